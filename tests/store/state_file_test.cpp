@@ -1,0 +1,184 @@
+#include "store/state_file.h"
+
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+struct Entry
+{
+    QString title;
+    std::optional<double> length;
+    bool operator==(const Entry &) const = default;
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("title", &Entry::title), json::member("length", &Entry::length));
+    }
+};
+using EntryMap = QMap<QString, Entry>;
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class StateFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(dataFolder()).removeRecursively();
+        Clock::setShared(&clock);
+    }
+    void TearDown() override
+    {
+        Clock::setShared(nullptr);
+        QDir(dataFolder()).removeRecursively();
+    }
+    QStringList dataFolderEntries() const
+    {
+        return QDir(dataFolder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    ManualClock clock; // 2025-03-07 14:05:09 UTC
+    LogCapture log;
+};
+
+TEST_F(StateFile, EveryFileIsNamedInTheFolderOfTheSortFile)
+{
+    EXPECT_EQ(QFileInfo(sortFileLocation()).fileName(), "sort.json");
+    EXPECT_EQ(QFileInfo(sortFileLocation()).path(), dataFolder());
+    EXPECT_EQ(stateFileLocation("eval/lyricmatches.json"), dataFolder() + "/eval/lyricmatches.json");
+    EXPECT_FALSE(QFileInfo::exists(dataFolder())) << "finding a location creates nothing";
+}
+
+TEST_F(StateFile, FirstLaunchLoadsNothingSilentlyAndTheFirstSaveMakesTheFolders)
+{
+    EXPECT_FALSE(loadStateFile<EntryMap>("names.json"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    saveStateFile(QStringList{"one"}, "eval/lyricmatches.json");
+    EXPECT_TRUE(QFileInfo(dataFolder() + "/eval").isDir());
+    EXPECT_EQ(loadStateFile<QStringList>("eval/lyricmatches.json"), QStringList{"one"});
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(StateFile, SavesReplaceTheWholeFileAndLeaveNoTemporaryFiles)
+{
+    EntryMap first = {{"a", Entry{"First", 1.5}}, {"b", Entry{"Second", std::nullopt}}};
+    saveStateFile(first, "names.json");
+    saveStateFile(EntryMap{{"c", Entry{"Third", 2}}}, "names.json");
+    EXPECT_EQ(dataFolderEntries(), QStringList{"names.json"});
+    EXPECT_EQ(loadStateFile<EntryMap>("names.json"), (EntryMap{{"c", Entry{"Third", 2}}}));
+}
+
+TEST_F(StateFile, UndecodableFilesAreSetAsideAndLogged)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"zero bytes", ""},
+        {"not JSON", "{\"a\": {\"title\": "},
+        {"a required member missing", "{\"a\": {\"length\": 2}}"},
+        {"a value of the wrong kind", "{\"a\": {\"title\": 7}}"},
+        {"a list where a map belongs", "[]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        log.clear();
+        writeAll(stateFileLocation("names.json"), c.bytes);
+
+        EXPECT_FALSE(loadStateFile<EntryMap>("names.json"));
+        const QString aside = "names.json.unreadable-2025-03-07T140509Z";
+        EXPECT_EQ(dataFolderEntries(), QStringList{aside});
+        EXPECT_EQ(readAll(dataFolder() + "/" + aside), c.bytes) << "set aside whole, never changed";
+        ASSERT_EQ(log.entries().size(), 1);
+        EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+        EXPECT_TRUE(log.lines()[0].startsWith("Could not read names.json, set aside as " + aside + ": "))
+            << log.lines()[0].toStdString();
+    }
+}
+
+TEST_F(StateFile, AFileWithAnExtraMemberLoads)
+{
+    writeAll(stateFileLocation("names.json"), R"({"a": {"title": "Verse", "colour": "red"}})");
+    EXPECT_EQ(loadStateFile<EntryMap>("names.json"), (EntryMap{{"a", Entry{"Verse", std::nullopt}}}));
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST_F(StateFile, ASecondFailureInTheSameSecondLeavesTheFileInPlace)
+{
+    const QString location = stateFileLocation("eval/scores.json");
+    writeAll(location, "garbage 1");
+    EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
+    writeAll(location, "garbage 2");
+    EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
+
+    const QString aside = "scores.json.unreadable-2025-03-07T140509Z";
+    EXPECT_EQ(readAll(dataFolder() + "/eval/" + aside), "garbage 1") << "the first set-aside file is kept";
+    EXPECT_EQ(readAll(location), "garbage 2") << "the second stays where it was";
+    ASSERT_EQ(log.lines().size(), 2);
+    for (const QString &line : log.lines())
+        EXPECT_TRUE(line.startsWith("Could not read scores.json, set aside as " + aside + ": ")) << line.toStdString();
+
+    clock.advance(1000);
+    EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
+    EXPECT_EQ(readAll(dataFolder() + "/eval/scores.json.unreadable-2025-03-07T140510Z"), "garbage 2");
+}
+
+TEST_F(StateFile, SetAsideStampsAreUtcWithoutSeparatorsInTheTime)
+{
+    const QDateTime late(QDate(2025, 12, 31), QTime(23, 59, 59, 999), Qt::OffsetFromUTC, 3600);
+    EXPECT_EQ(setAsideName("notes.json", late), "notes.json.unreadable-2025-12-31T225959Z");
+}
+
+TEST_F(StateFile, AFailedSaveLeavesThePreviousFileAndLogsTheNameAsPassed)
+{
+    saveStateFile(EntryMap{{"a", Entry{"Kept", 1}}}, "names.json");
+    const QByteArray before = readAll(stateFileLocation("names.json"));
+
+    saveStateFile(EntryMap{{"a", Entry{"Lost", std::numeric_limits<double>::quiet_NaN()}}}, "names.json");
+    EXPECT_EQ(readAll(stateFileLocation("names.json")), before);
+    EXPECT_EQ(dataFolderEntries(), QStringList{"names.json"});
+
+    // A file where the subfolder belongs: the folder cannot be made.
+    writeAll(dataFolder() + "/eval", "not a folder");
+    saveStateFile(QStringList{"x"}, "eval/lyricmatches.json");
+
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_EQ(log.lines()[0].toStdString(), R"(Could not save names.json: "a".length: the number is not finite)");
+    EXPECT_TRUE(log.lines()[1].startsWith("Could not save eval/lyricmatches.json: ")) << log.lines()[1].toStdString();
+    EXPECT_EQ(log.entries()[1].level, LogLevel::Error);
+}
+
+TEST_F(StateFile, AFolderInPlaceOfTheFileIsAFailedReadNotASetAside)
+{
+    QDir().mkpath(stateFileLocation("names.json"));
+    EXPECT_FALSE(loadStateFile<EntryMap>("names.json"));
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_TRUE(QFileInfo(stateFileLocation("names.json")).isDir());
+}
+
+} // namespace
+} // namespace vellory
