@@ -1,0 +1,332 @@
+#include "analysis/features/audio_analysis.h"
+
+#include "analysis/features/spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+namespace vellory::AudioAnalysis {
+
+const std::array<double, 12> majorKeyProfile = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+const std::array<double, 12> minorKeyProfile = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+
+namespace {
+
+constexpr int kTempoFrame = 1024;
+constexpr int kTempoHop = 256;
+constexpr int kKeyFrame = 8192;
+constexpr int kKeyHop = 4096;
+constexpr std::ptrdiff_t kMinSamples = 16384;
+constexpr int kMinTempoFrames = 262;  // N − 1024 ≥ 66816
+constexpr int kFirstLag = 13;
+constexpr int kLagLimit = 176;        // 60 bpm at 256-sample frames is lag 86; twice that plus room
+constexpr int kPeakLow = 28;          // 184.6 bpm
+constexpr int kPeakHigh = 87;         // 59.4 bpm
+constexpr double kBpmPerLag = 60.0 * kSampleRate / kTempoHop; // 5167.96875
+
+} // namespace
+
+Estimate estimate(std::span<const float> samples)
+{
+    Estimate out;
+    if (samples.empty())
+        return out;
+    // Decoders can hand over non-finite floats; they carry no sound and must not reach the numbers.
+    std::vector<float> copy(samples.begin(), samples.end());
+    float peak = 0;
+    for (float &x : copy) {
+        if (!std::isfinite(x))
+            x = 0;
+        peak = std::max(peak, std::fabs(x));
+    }
+    if (peak <= 0.00001f)
+        return out;
+    const float scale = 1.0f / peak;
+    for (float &x : copy)
+        x *= scale;
+
+    if (const auto t = tempo(copy)) {
+        out.bpm = t->bpm;
+        out.tempoConfidence = t->confidence;
+        out.strengthHalf = t->strengthHalf;
+        out.strengthDouble = t->strengthDouble;
+    }
+    if (const auto k = key(copy)) {
+        out.key = k->key;
+        out.keyConfidence = k->confidence;
+        out.keyClarity = k->clarity;
+    }
+    return out;
+}
+
+std::optional<Tempo> tempo(std::span<const float> x)
+{
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
+    if (N < kMinSamples)
+        return std::nullopt;
+    const int n = static_cast<int>((N - kTempoFrame) / kTempoHop + 1);
+    // Under about 3 s there are too few frames for the slowest tempo to repeat.
+    if (N - kTempoFrame < 66816 || n < kMinTempoFrames)
+        return std::nullopt;
+
+    // Spectral flux of log-compressed magnitudes.
+    Spectrum spectrum(kTempoFrame);
+    constexpr int bins = kTempoFrame / 2;
+    std::vector<float> mags(bins), logs(bins), previous(bins, 0.0f);
+    std::vector<float> flux(n, 0.0f);
+    for (int k = 0; k < n; ++k) {
+        spectrum.magnitudes(x.data() + static_cast<std::ptrdiff_t>(k) * kTempoHop, mags.data());
+        for (int b = 0; b < bins; ++b)
+            logs[b] = std::log1p(mags[b] * 0.9765625f);
+        if (k > 0) {
+            float sum = 0;
+            for (int b = 0; b < bins; ++b)
+                sum += std::max(0.0f, logs[b] - previous[b]);
+            flux[k] = sum;
+        }
+        std::swap(logs, previous);
+    }
+
+    // Onset envelope: flux above its local mean over about one second.
+    std::vector<double> prefix(n + 1, 0.0);
+    for (int k = 0; k < n; ++k)
+        prefix[k + 1] = prefix[k] + flux[k];
+    std::vector<float> env(n);
+    for (int k = 0; k < n; ++k) {
+        const int lo = std::max(0, k - 43);
+        const int hi = std::min(k + 43, n - 1);
+        const double mean = (prefix[hi + 1] - prefix[lo]) / (hi - lo + 1);
+        env[k] = static_cast<float>(std::max(0.0, flux[k] - mean));
+    }
+    std::vector<float> s(n);
+    s[0] = env[0];
+    s[n - 1] = env[n - 1];
+    for (int k = 1; k + 1 < n; ++k)
+        s[k] = 0.25f * env[k - 1] + 0.5f * env[k] + 0.25f * env[k + 1];
+
+    // Autocorrelation of the smoothed envelope.
+    const int maxLag = std::min(n / 2, kLagLimit);
+    std::vector<double> ac(maxLag + 2, 0.0);
+    for (int m = kFirstLag; m <= maxLag; ++m) {
+        const float *a = s.data();
+        const float *b = s.data() + m;
+        const int count = n - m;
+        float p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            p0 += a[i] * b[i];
+            p1 += a[i + 1] * b[i + 1];
+            p2 += a[i + 2] * b[i + 2];
+            p3 += a[i + 3] * b[i + 3];
+        }
+        for (; i < count; ++i)
+            p0 += a[i] * b[i];
+        ac[m] = (p0 + p1) + (p2 + p3);
+    }
+
+    return tempoFromAutocorrelation(ac);
+}
+
+std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac)
+{
+    if (ac.size() < std::size_t(kPeakHigh + 2))
+        return std::nullopt;
+    double G = 0;
+    for (int L = kPeakLow; L <= kPeakHigh; ++L)
+        G += ac[L];
+    G /= (kPeakHigh - kPeakLow + 1);
+    if (!(G > 0))
+        return std::nullopt;
+
+    // Strongest local peak by its three-lag sum; the faster tempo wins a tie.
+    int best = -1;
+    double bestSum = 0;
+    for (int L = kPeakLow; L <= kPeakHigh; ++L) {
+        if (ac[L] >= ac[L - 1] && ac[L] >= ac[L + 1]) {
+            const double sum = ac[L - 1] + ac[L] + ac[L + 1];
+            if (best < 0 || sum > bestSum) {
+                best = L;
+                bestSum = sum;
+            }
+        }
+    }
+    if (best < 0)
+        return std::nullopt;
+
+    const double a = ac[best - 1], b = ac[best], c = ac[best + 1];
+    const double d = a - 2 * b + c;
+    const double offset = d == 0 ? 0.0 : std::clamp(0.5 * (a - c) / d, -0.5, 0.5);
+    const double lag = best + offset;
+    const double bpm = kBpmPerLag / lag;
+    if (bpm < 60 || bpm > 180)
+        return std::nullopt;
+
+    Tempo t;
+    t.bpm = bpm;
+    t.confidence = (a + b + c) / (3 * G);
+    t.strengthHalf = tempoStrength(2 * lag, ac, G);
+    t.strengthDouble = tempoStrength(lag / 2, ac, G);
+    return t;
+}
+
+double tempoStrength(double lag, const std::vector<double> &ac, double mean)
+{
+    const int maxLag = static_cast<int>(ac.size()) - 2;
+    const long long i = std::llround(lag);
+    if (i <= 2 || i + 2 >= maxLag || !(mean > 0))
+        return 0;
+    double best = 0;
+    for (long long j = i - 1; j <= i + 1; ++j)
+        best = std::max(best, std::max(0.0, ac[j - 1] + ac[j] + ac[j + 1]));
+    return best / (3 * mean);
+}
+
+std::optional<std::array<double, 12>> chroma(std::span<const float> x)
+{
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
+    if (N < kMinSamples)
+        return std::nullopt;
+
+    // Bins of notes C3 … B6 (48 … 95); -1 for bins without one.
+    constexpr int bins = kKeyFrame / 2;
+    std::vector<int> noteOf(bins, -1);
+    int first = -1, last = -1;
+    for (int b = 1; b < bins; ++b) {
+        const double f = b * double(kSampleRate) / kKeyFrame;
+        const long note = std::lround(12.0 * std::log2(f / 440.0) + 69.0);
+        if (note >= 48 && note <= 95) {
+            noteOf[b] = static_cast<int>(note);
+            if (first < 0)
+                first = b;
+            last = b;
+        }
+    }
+
+    Spectrum spectrum(kKeyFrame);
+    std::vector<float> mags(bins);
+    std::array<double, 12> sums{};
+    const std::ptrdiff_t frames = (N - kKeyFrame) / kKeyHop + 1;
+    for (std::ptrdiff_t k = 0; k < frames; ++k) {
+        spectrum.magnitudes(x.data() + k * kKeyHop, mags.data());
+        std::array<float, 96> notes{};
+        for (int b = first; b <= last; ++b) {
+            const float m = mags[b];
+            float &slot = notes[noteOf[b]];
+            if (m > slot && m >= mags[b - 1] && m >= mags[b + 1])
+                slot = m;
+        }
+        for (int note = 48; note <= 95; ++note)
+            sums[note % 12] += notes[note];
+    }
+    return sums;
+}
+
+std::optional<KeyFound> key(std::span<const float> samples)
+{
+    const auto c = chroma(samples);
+    if (!c)
+        return std::nullopt;
+    return keyFromChroma(*c);
+}
+
+std::optional<KeyFound> keyFromChroma(const std::array<double, 12> &profile)
+{
+    const std::array<double, 12> *c = &profile;
+    const double mean = std::accumulate(c->begin(), c->end(), 0.0) / 12.0;
+    if (!(mean > 0))
+        return std::nullopt;
+    double var = 0;
+    for (double v : *c)
+        var += (v - mean) * (v - mean);
+    const double clarity = std::sqrt(var / 12.0) / mean;
+
+    auto pearson = [&](const std::array<double, 12> &profile, int tonic) {
+        double pm = 0;
+        for (double p : profile)
+            pm += p;
+        pm /= 12.0;
+        double sxy = 0, sxx = 0, syy = 0;
+        for (int i = 0; i < 12; ++i) {
+            const double dx = (*c)[i] - mean;
+            const double dy = profile[((i - tonic) % 12 + 12) % 12] - pm;
+            sxy += dx * dy;
+            sxx += dx * dx;
+            syy += dy * dy;
+        }
+        if (!(sxx > 0) || !(syy > 0))
+            return 0.0;
+        return sxy / std::sqrt(sxx * syy);
+    };
+
+    struct Candidate
+    {
+        MusicalKey key;
+        double score;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(24);
+    for (int t = 0; t < 12; ++t) {
+        candidates.push_back({{t, false}, pearson(majorKeyProfile, t)});
+        candidates.push_back({{t, true}, pearson(minorKeyProfile, t)});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
+    KeyFound found;
+    found.key = candidates[0].key;
+    found.confidence = std::max(0.0, candidates[0].score - candidates[1].score);
+    found.clarity = clarity;
+    return found;
+}
+
+std::vector<float> clickTrack(double bpm, double seconds)
+{
+    const auto count = static_cast<std::ptrdiff_t>(seconds * kSampleRate);
+    std::vector<float> out(std::max<std::ptrdiff_t>(0, count), 0.0f);
+    const double step = 60.0 / bpm;
+    for (int beat = 0;; ++beat) {
+        const double t = beat * step;
+        if (!(t < seconds))
+            break;
+        const auto p = static_cast<std::ptrdiff_t>(t * kSampleRate);
+        for (int i = 0; i <= 660 && p + i < count; ++i) {
+            const double v = std::sin(2 * M_PI * 1000.0 * i / kSampleRate) * std::exp(-(double(i) / kSampleRate) / 0.008);
+            out[p + i] += static_cast<float>(v);
+        }
+    }
+    return out;
+}
+
+std::vector<float> toneSequence(const std::vector<double> &frequencies, double noteSeconds, double seconds)
+{
+    const auto count = static_cast<std::ptrdiff_t>(seconds * kSampleRate);
+    std::vector<float> out(std::max<std::ptrdiff_t>(0, count), 0.0f);
+    const auto d = static_cast<std::ptrdiff_t>(noteSeconds * kSampleRate);
+    if (frequencies.empty() || d <= 0)
+        return out;
+    for (std::ptrdiff_t j = 0; j * d < count; ++j) {
+        const double f = frequencies[static_cast<std::size_t>(j) % frequencies.size()];
+        const std::ptrdiff_t start = j * d;
+        for (std::ptrdiff_t k = 0; k < d && start + k < count; ++k) {
+            const std::ptrdiff_t edge = std::min(k, d - k);
+            const double g = edge < 220 ? 0.5 * double(edge) / 220.0 : 0.5;
+            out[start + k] = static_cast<float>(std::sin(2 * M_PI * f * double(k) / kSampleRate) * g);
+        }
+    }
+    return out;
+}
+
+std::vector<float> noise(double seconds)
+{
+    const auto count = static_cast<std::ptrdiff_t>(seconds * kSampleRate);
+    std::vector<float> out(std::max<std::ptrdiff_t>(0, count));
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (float &v : out) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        v = static_cast<float>(double(state >> 11) * 0x1.0p-53 - 0.5);
+    }
+    return out;
+}
+
+} // namespace vellory::AudioAnalysis

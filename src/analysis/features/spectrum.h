@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+typedef struct fftwf_plan_s *fftwf_plan;
+
+namespace vellory {
+
+// The one FFT of the audio analyses: one frame length, a normalised Hann window and
+// scratch buffers made once, so a hop loop over a whole memo never allocates.
+// Magnitudes are at the packed real FFT's scale (twice the mathematical DFT) and the
+// DC and Nyquist values are dropped; every analysis threshold is set for that scale.
+// Scratch state for one task at a time; concurrent analyses each make their own.
+class Spectrum
+{
+public:
+    // `size` is a power of two; anything else is a programming error and stops the process.
+    explicit Spectrum(int size);
+    ~Spectrum();
+    Spectrum(const Spectrum &) = delete;
+    Spectrum &operator=(const Spectrum &) = delete;
+
+    int size() const { return m_size; }
+    unsigned log2n() const { return m_log2n; }
+    const std::vector<float> &window() const { return m_window; }
+
+    // frame: `size` samples; out: room for `size`/2 floats. out[0] is always 0.
+    void magnitudes(const float *frame, float *out);
+
+private:
+    int m_size;
+    unsigned m_log2n;
+    std::vector<float> m_window;
+    float *m_buffer = nullptr;   // the windowed frame
+    float *m_spectrum = nullptr; // interleaved complex output, size/2 + 1 pairs
+    fftwf_plan m_plan = nullptr;
+};
+
+} // namespace vellory

@@ -1,0 +1,250 @@
+#include "analysis/features/audio_analysis.h"
+
+#include "platform/logger.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace AA = vellory::AudioAnalysis;
+using vellory::MusicalKey;
+
+namespace {
+
+// A held C major triad with a few partials.
+std::vector<float> chord(std::size_t count, std::vector<double> freqs = {261.63, 329.63, 392.0})
+{
+    std::vector<float> out(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double v = 0;
+        for (double f : freqs)
+            v += 0.2 * std::sin(2 * M_PI * f * double(i) / AA::kSampleRate);
+        out[i] = static_cast<float>(v);
+    }
+    return out;
+}
+
+std::vector<float> clicksOfLength(double bpm, std::size_t count)
+{
+    auto c = AA::clickTrack(bpm, double(count) / AA::kSampleRate + 1);
+    c.resize(count);
+    return c;
+}
+
+bool allFinite(const AA::Estimate &e)
+{
+    return std::isfinite(e.tempoConfidence) && std::isfinite(e.strengthHalf) && std::isfinite(e.strengthDouble)
+        && std::isfinite(e.keyConfidence) && std::isfinite(e.keyClarity) && (!e.bpm || std::isfinite(*e.bpm));
+}
+
+} // namespace
+
+TEST(AudioAnalysis, SilentOrEmptyAudioGivesTheEmptyEstimate)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> samples;
+    };
+    std::vector<float> faint(100000, 0.0f);
+    faint[5000] = 0.00001f;
+    faint[9000] = -0.00001f;
+    const Case cases[] = {{"empty", {}}, {"zeros", std::vector<float>(200000, 0.0f)}, {"peak 0.00001", faint}};
+    for (const Case &c : cases)
+        EXPECT_EQ(AA::estimate(c.samples), AA::Estimate{}) << c.name;
+}
+
+TEST(AudioAnalysis, LengthDecidesWhetherKeyAndTempoCanBeHeard)
+{
+    EXPECT_FALSE(AA::estimate(chord(16383)).key) << "under 16384 samples: no key";
+    EXPECT_FALSE(AA::estimate(chord(16383)).bpm);
+    const auto shortChord = AA::estimate(chord(16384));
+    ASSERT_TRUE(shortChord.key) << "16384 samples of a chord can give a key";
+    EXPECT_TRUE(shortChord.key->sameOrRelative(MusicalKey{0, false})) << shortChord.key->name().toStdString();
+    EXPECT_FALSE(shortChord.bpm);
+
+    EXPECT_FALSE(AA::estimate(clicksOfLength(120, 67839)).bpm) << "fewer than 67840 samples never give a tempo";
+    const auto justEnough = AA::estimate(clicksOfLength(120, 67840));
+    ASSERT_TRUE(justEnough.bpm) << "67840 samples can";
+    EXPECT_NEAR(*justEnough.bpm, 120, 2.4);
+}
+
+TEST(AudioAnalysis, ClickTracksGiveTheirTempoOrAnOctaveWithinTheRange)
+{
+    for (double clicks : {60.0, 72.0, 84.0, 100.0, 120.0, 135.0, 150.0, 175.0}) {
+        const auto e = AA::estimate(AA::clickTrack(clicks, 30));
+        ASSERT_TRUE(e.bpm) << clicks;
+        EXPECT_GE(*e.bpm, 60);
+        EXPECT_LE(*e.bpm, 180);
+        const double ratio = *e.bpm / clicks;
+        const bool octave = std::fabs(ratio - 1) <= 0.02 || std::fabs(ratio - 0.5) <= 0.01 || std::fabs(ratio - 2) <= 0.04;
+        EXPECT_TRUE(octave) << clicks << " heard as " << *e.bpm;
+        EXPECT_GT(e.tempoConfidence, 1.6) << clicks;
+    }
+    // Four clicks a second are heard at 120, and the double strength tells the octaves apart.
+    const auto fast = AA::estimate(AA::clickTrack(240, 30));
+    ASSERT_TRUE(fast.bpm);
+    EXPECT_NEAR(*fast.bpm, 120, 2.4);
+    EXPECT_GT(fast.strengthDouble, 0.5 * fast.tempoConfidence);
+}
+
+TEST(AudioAnalysis, CallersSamplesAreNotChanged)
+{
+    auto samples = AA::toneSequence({220, 261.63, 329.63}, 0.25, 6);
+    for (float &v : samples)
+        v *= 0.1f;
+    const auto before = samples;
+    AA::estimate(samples);
+    EXPECT_EQ(samples, before);
+}
+
+TEST(AudioAnalysis, BadSamplesGiveFiniteNumbers)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> samples;
+    };
+    auto clipped = AA::toneSequence({261.63, 329.63, 392}, 0.25, 10);
+    for (float &v : clipped)
+        v = std::clamp(v * 4.0f, -1.0f, 1.0f);
+    auto offset = AA::clickTrack(100, 10);
+    for (float &v : offset)
+        v = 0.5f + 0.2f * v;
+    auto withNaN = AA::clickTrack(100, 10);
+    for (std::size_t i = 0; i < withNaN.size(); i += 997)
+        withNaN[i] = std::numeric_limits<float>::quiet_NaN();
+    auto withInf = AA::toneSequence({220, 261.63, 329.63}, 0.25, 10);
+    withInf[1234] = std::numeric_limits<float>::infinity();
+    withInf[4321] = -std::numeric_limits<float>::infinity();
+    std::vector<float> dcOnly(200000, 0.3f);
+    std::vector<float> allNaN(50000, std::numeric_limits<float>::quiet_NaN());
+    std::vector<float> impulse(100000, 0.0f);
+    impulse[50000] = 1.0f;
+    const Case cases[] = {{"clipped", clipped}, {"dc offset", offset}, {"NaN sprinkled", withNaN},
+                          {"infinities", withInf}, {"dc only", dcOnly}, {"all NaN", allNaN},
+                          {"one impulse", impulse}, {"a few ms", std::vector<float>(100, 0.5f)}};
+    for (const Case &c : cases) {
+        const auto e = AA::estimate(c.samples);
+        EXPECT_TRUE(allFinite(e)) << c.name;
+    }
+    EXPECT_EQ(AA::estimate(allNaN), AA::Estimate{});
+    const auto clippedKey = AA::estimate(clipped).key;
+    ASSERT_TRUE(clippedKey);
+    EXPECT_TRUE(clippedKey->sameOrRelative(MusicalKey{0, false})) << clippedKey->name().toStdString();
+    const auto offsetTempo = AA::estimate(offset).bpm;
+    ASSERT_TRUE(offsetTempo) << "a DC offset does not hide the beat";
+    EXPECT_NEAR(*offsetTempo, 100, 2);
+    const auto nanTempo = AA::estimate(withNaN).bpm;
+    ASSERT_TRUE(nanTempo);
+    EXPECT_NEAR(*nanTempo, 100, 2);
+}
+
+TEST(AudioAnalysis, PeakPickingPrefersTheFasterTempoOnEqualSumsAndNeedsAPositiveMean)
+{
+    std::vector<double> ac(178, 0.0);
+    for (int L = 13; L <= 176; ++L)
+        ac[L] = 1.0;
+    // two identical peaks: at lag 43 (≈120 bpm) and at lag 60 (≈86 bpm)
+    for (int L : {43, 60}) {
+        ac[L - 1] = 2;
+        ac[L] = 4;
+        ac[L + 1] = 2;
+    }
+    const auto t = AA::tempoFromAutocorrelation(ac);
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(t->bpm, 5167.96875 / 43, 1e-9);
+
+    std::vector<double> flat(178, 0.0);
+    EXPECT_FALSE(AA::tempoFromAutocorrelation(flat)) << "a mean of 0 gives no tempo";
+
+    // the refined lag moves towards the larger neighbour, by at most half a lag
+    std::vector<double> skew(178, 1.0);
+    skew[49] = 3;
+    skew[50] = 5;
+    skew[51] = 4.5;
+    const auto s = AA::tempoFromAutocorrelation(skew);
+    ASSERT_TRUE(s);
+    const double d = 3 - 2 * 5 + 4.5;
+    EXPECT_NEAR(s->bpm, 5167.96875 / (50 + 0.5 * (3 - 4.5) / d), 1e-9);
+}
+
+TEST(AudioAnalysis, TempoStrengthNeedsRoomAroundTheLag)
+{
+    std::vector<double> ac(178, 1.0); // maxLag 176
+    const double G = 1.0;
+    EXPECT_EQ(AA::tempoStrength(2.4, ac, G), 0.0);
+    EXPECT_EQ(AA::tempoStrength(174, ac, G), 0.0);
+    EXPECT_NEAR(AA::tempoStrength(173, ac, G), 1.0, 1e-12);
+    ac[100] = 7;
+    EXPECT_NEAR(AA::tempoStrength(99.6, ac, G), 9.0 / 3, 1e-12);
+    ac[120] = -50;
+    EXPECT_EQ(AA::tempoStrength(120, ac, G), 0.0) << "negative sums count as 0";
+    EXPECT_EQ(AA::tempoStrength(121, ac, G), 1.0) << "the best of the three neighbouring sums";
+}
+
+TEST(AudioAnalysis, KeyTiesGoToTheLowerTonicAndMajorFirst)
+{
+    std::array<double, 12> flat;
+    flat.fill(1.0);
+    const auto k = AA::keyFromChroma(flat);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->key, (MusicalKey{0, false}));
+    EXPECT_EQ(k->confidence, 0.0);
+    EXPECT_EQ(k->clarity, 0.0);
+
+    std::array<double, 12> none{};
+    EXPECT_FALSE(AA::keyFromChroma(none)) << "a mean of 0 gives no key";
+
+    // the major profile itself, on G
+    std::array<double, 12> g;
+    for (int i = 0; i < 12; ++i)
+        g[(i + 7) % 12] = AA::majorKeyProfile[i];
+    const auto kg = AA::keyFromChroma(g);
+    ASSERT_TRUE(kg);
+    EXPECT_EQ(kg->key, (MusicalKey{7, false}));
+    EXPECT_GT(kg->confidence, 0.0);
+}
+
+TEST(AudioAnalysis, SoundMakersFollowTheirRecipes)
+{
+    const auto clicks = AA::clickTrack(120, 2);
+    ASSERT_EQ(clicks.size(), 44100u);
+    EXPECT_EQ(clicks[0], 0.0f);
+    EXPECT_NEAR(clicks[5], std::sin(2 * M_PI * 1000 * 5 / 22050.0) * std::exp(-(5 / 22050.0) / 0.008), 1e-6);
+    EXPECT_NEAR(clicks[11025 + 5], clicks[5], 1e-6) << "the next click half a second later";
+    EXPECT_EQ(clicks[700], 0.0f) << "a click lasts 661 samples";
+
+    const auto tones = AA::toneSequence({440, 880}, 0.5, 1.5);
+    ASSERT_EQ(tones.size(), 33075u);
+    EXPECT_EQ(tones[0], 0.0f);
+    EXPECT_NEAR(tones[300], std::sin(2 * M_PI * 440 * 300 / 22050.0) * 0.5, 1e-6);
+    EXPECT_NEAR(tones[11025 + 300], std::sin(2 * M_PI * 880 * 300 / 22050.0) * 0.5, 1e-6);
+    EXPECT_NEAR(tones[110], std::sin(2 * M_PI * 440 * 110 / 22050.0) * 0.25, 1e-6) << "10 ms ramp";
+
+    const auto n = AA::noise(1);
+    ASSERT_EQ(n.size(), 22050u);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    EXPECT_EQ(n[0], static_cast<float>(double(state >> 11) * 0x1.0p-53 - 0.5));
+    for (float v : n)
+        ASSERT_TRUE(v >= -0.5f && v < 0.5f);
+}
+
+TEST(AudioAnalysis, SelfCheckHoldsAndLogsEachExample)
+{
+    vellory::LogCapture capture;
+    EXPECT_TRUE(vellory::audioAnalysisSelfCheck());
+    const QStringList lines = capture.lines();
+    EXPECT_EQ(lines.filter(QRegularExpression("^Analysis example .*: bpm \\d+\\.\\d tempo confidence \\d+\\.\\d\\d key "
+                                              ".* key confidence \\d\\.\\d\\d\\d clarity \\d+\\.\\d\\d\\d kept: ")).size(), 5)
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.startsWith(QLatin1String("Analysis example noise: bpm "))
+            && l.endsWith(QLatin1String("kept: nothing"));
+    }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.startsWith(QLatin1String("Analysis example C4 E4 G4: ")) && l.contains(QLatin1String("kept: C major"));
+    }));
+}
