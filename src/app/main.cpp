@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "platform/app_identity.h"
+#include "platform/defaults.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QString());
     QApplication::setApplicationDisplayName(QStringLiteral("Vellory"));
     QApplication::setDesktopFileName(vellory::bundleIdentifier());
+    // "-key value" switches on the command line override stored settings for this run.
+    vellory::Defaults::shared().setLaunchArguments(QApplication::arguments());
 
     vellory::MainWindow window;
     window.show();

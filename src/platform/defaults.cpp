@@ -1,0 +1,534 @@
+#include "platform/defaults.h"
+
+#include "platform/app_identity.h"
+#include "platform/logger.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+
+namespace vellory {
+
+namespace {
+
+// ---- The settings file: INI lines "key=value" whose values keep their type.
+//   true / false          bool
+//   12, -3                integer
+//   0.5, 2.0, 1e+20       double (always with a point or an exponent)
+//   "text"                text, with \" \\ \n \r \t \uXXXX escapes
+//   @Data(base64)         data
+//   @Double(nan|inf|-inf) a double that has no plain spelling
+//   @Variant(base64)      any other value, in Qt's data-stream form
+// A hand-edited value without quotes that spells none of these reads as text.
+
+QString quoted(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString unquoted(QStringView text)
+{
+    // text starts with the opening quote; a missing closing quote takes the rest.
+    QString out;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"'))
+            break;
+        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar e = text[++i];
+        switch (e.unicode()) {
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'u': {
+            bool ok = false;
+            const uint code = text.mid(i + 1, 4).toUInt(&ok, 16);
+            if (ok && i + 4 < text.size()) {
+                out += QChar(char16_t(code));
+                i += 4;
+            } else {
+                out += e;
+            }
+            break;
+        }
+        default: out += e;
+        }
+    }
+    return out;
+}
+
+QString shortestDouble(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QLatin1String(".0");
+    return text;
+}
+
+bool isIntegerType(int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    case QMetaType::ULongLong: // only when it fits; see normalized()
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One storage type per kind of value, so equal values compare equal after a reload.
+QVariant normalized(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::ULongLong && value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
+        return value;
+    if (isIntegerType(type))
+        return QVariant(qint64(value.toLongLong()));
+    if (type == QMetaType::Float)
+        return QVariant(double(value.toFloat()));
+    return value;
+}
+
+QString encodeValue(const QVariant &raw)
+{
+    const QVariant value = normalized(raw);
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::LongLong: return QString::number(value.toLongLong());
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return QStringLiteral("@Double(nan)");
+        if (std::isinf(d))
+            return d > 0 ? QStringLiteral("@Double(inf)") : QStringLiteral("@Double(-inf)");
+        return shortestDouble(d);
+    }
+    case QMetaType::QString: return quoted(value.toString());
+    case QMetaType::QByteArray: return QStringLiteral("@Data(%1)").arg(QLatin1String(value.toByteArray().toBase64()));
+    default: {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_6_0);
+        stream << value;
+        return QStringLiteral("@Variant(%1)").arg(QLatin1String(bytes.toBase64()));
+    }
+    }
+}
+
+QVariant decodeValue(QStringView text)
+{
+    static const QRegularExpression integer(QStringLiteral("^[-+]?[0-9]+$"));
+    static const QRegularExpression decimal(QStringLiteral("^[-+]?([0-9]+\\.[0-9]*|\\.[0-9]+|[0-9]+)([eE][-+]?[0-9]+)?$"));
+
+    if (text.startsWith(QLatin1Char('"')))
+        return unquoted(text);
+    const auto tagged = [&](QLatin1String tag) -> std::optional<QByteArray> {
+        if (!text.startsWith(tag) || !text.endsWith(QLatin1Char(')')))
+            return std::nullopt;
+        return text.mid(tag.size(), text.size() - tag.size() - 1).toLatin1();
+    };
+    if (auto data = tagged(QLatin1String("@Data(")))
+        return QByteArray::fromBase64(*data);
+    if (auto special = tagged(QLatin1String("@Double("))) {
+        if (*special == "nan")
+            return std::numeric_limits<double>::quiet_NaN();
+        if (*special == "inf")
+            return std::numeric_limits<double>::infinity();
+        if (*special == "-inf")
+            return -std::numeric_limits<double>::infinity();
+    }
+    if (auto variant = tagged(QLatin1String("@Variant("))) {
+        const QByteArray bytes = QByteArray::fromBase64(*variant);
+        QDataStream stream(bytes);
+        stream.setVersion(QDataStream::Qt_6_0);
+        QVariant value;
+        stream >> value;
+        if (stream.status() == QDataStream::Ok)
+            return value;
+    }
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    const QString plain = text.toString();
+    if (integer.match(plain).hasMatch()) {
+        bool ok = false;
+        const qint64 n = plain.toLongLong(&ok);
+        if (ok)
+            return QVariant(n);
+    }
+    if (decimal.match(plain).hasMatch()) {
+        bool ok = false;
+        const double d = plain.toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    return plain;
+}
+
+bool readTypedIni(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QString content = QString::fromUtf8(device.readAll());
+    for (QStringView line : QStringView(content).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';'))
+            || line.startsWith(QLatin1Char('[')))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(equals).trimmed().toUtf8()));
+        if (!key.isEmpty())
+            map.insert(key, decodeValue(line.mid(equals + 1).trimmed()));
+    }
+    return true;
+}
+
+bool writeTypedIni(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    QByteArray out;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        out += QUrl::toPercentEncoding(it.key(), "/");
+        out += '=';
+        out += encodeValue(it.value()).toUtf8();
+        out += '\n';
+    }
+    return device.write(out) == out.size();
+}
+
+QSettings::Format typedIniFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readTypedIni, writeTypedIni);
+    return format;
+}
+
+// ---- Reading values as a type, the way the defaults store of the original platform does.
+
+std::optional<bool> spelledBool(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+bool isNumber(const QVariant &v)
+{
+    return isIntegerType(v.typeId()) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+qint64 truncated(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9.2233720368547758e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+double asDouble(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    if (isNumber(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        if (auto b = spelledBool(text))
+            return *b ? 1.0 : 0.0;
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    return 0.0;
+}
+
+qint64 asInteger(const QVariant &v)
+{
+    if (isIntegerType(v.typeId()))
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    return truncated(asDouble(v));
+}
+
+bool asBool(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        if (auto b = spelledBool(v.toString()))
+            return *b;
+    }
+    return asDouble(v) != 0.0;
+}
+
+const QStringList &everyBuildSwitches()
+{
+    static const QStringList keys = {
+        QStringLiteral("devTools"),         QStringLiteral("devShots"),           QStringLiteral("devFilm"),
+        QStringLiteral("showWelcome"),      QStringLiteral("showGreeting"),       QStringLiteral("showSorting"),
+        QStringLiteral("showNewMemos"),     QStringLiteral("showProgressStrip"),  QStringLiteral("showWhatHappened"),
+        QStringLiteral("exportSelfTest"),   QStringLiteral("connectionSpread"),   QStringLiteral("deepPassNeverWaits"),
+        QStringLiteral("devNudgeAfter"),    QStringLiteral("previewRecentlyDeleted"),
+    };
+    return keys;
+}
+
+QVariantMap normalizedMap(const QVariantMap &map)
+{
+    QVariantMap out;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        out.insert(it.key(), normalized(it.value()));
+    return out;
+}
+
+} // namespace
+
+// ---- Defaults
+
+Defaults &Defaults::shared()
+{
+    // Never destroyed: every write is already on disk, and a QObject must not outlive
+    // the application in a static destructor.
+    static Defaults *instance = [] {
+        auto *defaults = new Defaults(standardSettingsPath());
+        registerStandardDefaults(*defaults);
+        if (QCoreApplication *app = QCoreApplication::instance())
+            defaults->moveToThread(app->thread());
+        return defaults;
+    }();
+    return *instance;
+}
+
+QString Defaults::standardSettingsPath()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(appFolderName() + QLatin1Char('/') + appFolderName() + QStringLiteral(".ini"));
+}
+
+Defaults::Defaults(const QString &settingsPath, QObject *parent)
+    : QObject(parent), m_settings(std::make_unique<QSettings>(settingsPath, typedIniFormat()))
+{
+}
+
+Defaults::~Defaults()
+{
+    std::lock_guard lock(m_mutex);
+    m_settings->sync();
+}
+
+QString Defaults::settingsPath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_settings->fileName();
+}
+
+QVariantMap Defaults::parseLaunchArguments(const QStringList &arguments)
+{
+    QVariantMap parsed;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QString &current = arguments[i];
+        const QString &next = arguments[i + 1];
+        if (current.size() < 2 || !current.startsWith(QLatin1Char('-')) || next.startsWith(QLatin1Char('-')))
+            continue;
+        const QString key = current.mid(1);
+        if (auto b = spelledBool(next))
+            parsed.insert(key, *b);
+        else
+            parsed.insert(key, next);
+        ++i; // the value is used up
+    }
+    return parsed;
+}
+
+void Defaults::setLaunchArguments(const QStringList &arguments)
+{
+    const QVariantMap parsed = parseLaunchArguments(arguments);
+    std::lock_guard lock(m_mutex);
+    m_arguments = parsed;
+}
+
+void Defaults::registerDefaults(const QVariantMap &defaults)
+{
+    const QVariantMap values = normalizedMap(defaults);
+    std::lock_guard lock(m_mutex);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        m_registered.insert(it.key(), it.value());
+}
+
+bool Defaults::contains(const QString &key) const
+{
+    if (key.isEmpty())
+        return false;
+    std::lock_guard lock(m_mutex);
+    return m_arguments.contains(key) || m_settings->contains(key);
+}
+
+QVariant Defaults::lookup(const QString &key) const
+{
+    if (key.isEmpty())
+        return QVariant();
+    std::lock_guard lock(m_mutex);
+    if (auto it = m_arguments.constFind(key); it != m_arguments.constEnd())
+        return *it;
+    const QVariant stored = m_settings->value(key);
+    if (stored.isValid())
+        return stored;
+    return m_registered.value(key);
+}
+
+QVariant Defaults::value(const QString &key) const { return lookup(key); }
+
+bool Defaults::boolValue(const QString &key) const { return asBool(lookup(key)); }
+
+QString Defaults::stringValue(const QString &key) const
+{
+    const QVariant v = lookup(key);
+    if (v.typeId() == QMetaType::Double)
+        return shortestDouble(v.toDouble());
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString();
+    return v.toString();
+}
+
+qint64 Defaults::integerValue(const QString &key) const { return asInteger(lookup(key)); }
+
+double Defaults::doubleValue(const QString &key) const { return asDouble(lookup(key)); }
+
+QByteArray Defaults::dataValue(const QString &key) const
+{
+    const QVariant v = lookup(key);
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+}
+
+void Defaults::setValue(const QString &key, const QVariant &value)
+{
+    if (key.isEmpty())
+        return;
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    const QVariant stored = normalized(value);
+    {
+        std::lock_guard lock(m_mutex);
+        const QVariant before = m_settings->value(key);
+        if (before.isValid() && before.typeId() == stored.typeId() && before == stored)
+            return;
+        m_settings->setValue(key, stored);
+        m_settings->sync();
+        if (m_settings->status() != QSettings::NoError)
+            appLogger().error("Could not write settings file %{public}s", m_settings->fileName());
+    }
+    emit changed(key);
+}
+
+void Defaults::remove(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_settings->contains(key))
+            return;
+        m_settings->remove(key);
+        m_settings->sync();
+    }
+    emit changed(key);
+}
+
+bool Defaults::isEveryBuildSwitch(const QString &key) { return everyBuildSwitches().contains(key); }
+
+bool Defaults::switchReadable(const QString &key, bool selfCheckBuild)
+{
+    return selfCheckBuild || isEveryBuildSwitch(key);
+}
+
+bool Defaults::switchOn(const QString &key) const
+{
+    return switchReadable(key, isSelfCheckBuild()) && boolValue(key);
+}
+
+QVariant Defaults::switchValue(const QString &key) const
+{
+    return switchReadable(key, isSelfCheckBuild()) ? value(key) : QVariant();
+}
+
+void Defaults::resetForTests()
+{
+    const QVariantMap standard = normalizedMap(standardDefaults());
+    std::lock_guard lock(m_mutex);
+    m_arguments.clear();
+    m_registered = standard;
+    m_settings->clear();
+    m_settings->sync();
+}
+
+QVariantMap standardDefaults()
+{
+    return {
+        {QStringLiteral("appearance"), QStringLiteral("light")},
+        {QStringLiteral("accent"), QStringLiteral("blue")},
+        {QStringLiteral("interfaceSize"), QStringLiteral("auto")},
+        {QStringLiteral("namingScheme"), QStringLiteral("songPartKeyBPM")},
+        {QStringLiteral("exportFormat"), QStringLiteral("wav")},
+        {QStringLiteral("exportEmbedsDetails"), true},
+        {QStringLiteral("keepNewMemosTidy"), false},
+        {QStringLiteral("includeRecentlyDeleted"), false},
+        {QStringLiteral("askBeforeRemoving"), true},
+        {QStringLiteral("checkForUpdates"), true},
+        {QStringLiteral("chaptersOnLongMemos"), true},
+        {QStringLiteral("settingsPage"), QStringLiteral("general")},
+    };
+}
+
+void registerStandardDefaults(Defaults &defaults) { defaults.registerDefaults(standardDefaults()); }
+
+} // namespace vellory

@@ -1,0 +1,237 @@
+#include "platform/temp_folder.h"
+
+#include "platform/clock.h"
+#include "platform/logger.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellory {
+
+namespace {
+
+// Deeper trees than this are not ours; refusing them bounds the open descriptors.
+constexpr int kMaxDepth = 128;
+
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Opens a folder without following a link at its last component.
+int openFolderNoFollow(int dirfd, const char *name)
+{
+    return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A real folder owned by us that nobody else may enter, checked on the open folder
+// itself so a swap between check and use cannot fool it.
+bool isPrivateFolder(const QString &path)
+{
+    const int fd = openFolderNoFollow(AT_FDCWD, QFile::encodeName(path).constData());
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool removeEntryAt(int dirfd, const char *name, int depth);
+
+bool removeContents(int dirfd, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    const int listfd = ::dup(dirfd);
+    if (listfd < 0)
+        return false;
+    DIR *dir = ::fdopendir(listfd);
+    if (!dir) {
+        ::close(listfd);
+        return false;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    bool ok = true;
+    for (const QByteArray &child : names)
+        ok = removeEntryAt(dirfd, child.constData(), depth + 1) && ok;
+    return ok;
+}
+
+// Removes one entry of an open folder; a link goes as a link, a folder with its contents.
+bool removeEntryAt(int dirfd, const char *name, int depth)
+{
+    struct stat st;
+    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirfd, name, 0) == 0 || errno == ENOENT;
+    const int fd = openFolderNoFollow(dirfd, name);
+    if (fd < 0)
+        return false;
+    const bool emptied = removeContents(fd, depth);
+    ::close(fd);
+    return emptied && (::unlinkat(dirfd, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
+}
+
+QString baseForPrivateRoot()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime))
+        return runtime;
+    return QDir::tempPath();
+}
+
+} // namespace
+
+Result<QString> ensurePrivateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return Result<QString>::fail(errnoText(errno));
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        return Result<QString>::fail(errnoText(errno));
+    if (S_ISLNK(st.st_mode))
+        return Result<QString>::fail(QStringLiteral("a symbolic link"));
+    if (!S_ISDIR(st.st_mode))
+        return Result<QString>::fail(QStringLiteral("not a folder"));
+    // The checks that count are made on the opened folder itself.
+    const int fd = openFolderNoFollow(AT_FDCWD, native.constData());
+    if (fd < 0)
+        return Result<QString>::fail(errnoText(errno));
+    QString problem;
+    if (::fstat(fd, &st) != 0)
+        problem = errnoText(errno);
+    else if (st.st_uid != ::geteuid())
+        problem = QStringLiteral("owned by another user");
+    else if ((st.st_mode & 0777) != 0700 && ::fchmod(fd, 0700) != 0)
+        problem = errnoText(errno);
+    ::close(fd);
+    if (!problem.isEmpty())
+        return Result<QString>::fail(problem);
+    return path;
+}
+
+QString privateTempRoot()
+{
+    const QString tempBase = QDir::tempPath();
+    const QString uidText = QString::number(::geteuid());
+    const QString wanted = QDir(baseForPrivateRoot()).filePath(QStringLiteral("vellory-") + uidText);
+    const Result<QString> root = ensurePrivateFolder(wanted);
+    if (root)
+        return *root;
+
+    // Someone else's folder or a link in its place: never use it, make one of our own.
+    static std::mutex mutex;
+    static QString fallback;
+    std::lock_guard lock(mutex);
+    if (!fallback.isEmpty() && ensurePrivateFolder(fallback))
+        return fallback;
+    QByteArray pattern = QFile::encodeName(QDir(tempBase).filePath(QStringLiteral("vellory-%1-XXXXXX").arg(uidText)));
+    if (!::mkdtemp(pattern.data())) {
+        appLogger().error("Could not make a private temporary folder: %{public}s", errnoText(errno));
+        fallback.clear();
+        return QString();
+    }
+    fallback = QFile::decodeName(pattern);
+    appLogger().error("Refused temporary folder %{public}s (%{public}s); using %{public}s", wanted, root.error(),
+                      fallback);
+    return fallback;
+}
+
+QString tempItemPath(const QString &prefix)
+{
+    const QString root = privateTempRoot();
+    if (root.isEmpty())
+        return QString();
+    return QDir(root).filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+Result<QString> makeTempFolder(const QString &prefix)
+{
+    const QString path = tempItemPath(prefix);
+    if (path.isEmpty())
+        return Result<QString>::fail(QStringLiteral("no private temporary folder"));
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+        return Result<QString>::fail(errnoText(errno));
+    return path;
+}
+
+bool removeTreeNoFollow(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    const int parent = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return errno == ENOENT;
+    const bool ok = removeEntryAt(parent, name.constData(), 0);
+    ::close(parent);
+    return ok;
+}
+
+int removeOldTempItems(const QString &folder, const QStringList &prefixes, const QDateTime &now, qint64 maxAgeSeconds)
+{
+    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return 0;
+    const int listfd = ::dup(dirfd);
+    DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr;
+    if (!dir) {
+        if (listfd >= 0)
+            ::close(listfd);
+        ::close(dirfd);
+        return 0;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        for (const QString &prefix : prefixes) {
+            if (name.startsWith(prefix)) {
+                names.emplace_back(entry->d_name);
+                break;
+            }
+        }
+    }
+    ::closedir(dir);
+
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    int removed = 0;
+    for (const QByteArray &name : names) {
+        struct stat st;
+        if (::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const qint64 modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        if (nowMs - modifiedMs <= maxAgeSeconds * 1000)
+            continue;
+        if (removeEntryAt(dirfd, name.constData(), 0))
+            ++removed;
+    }
+    ::close(dirfd);
+    return removed;
+}
+
+int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock)
+{
+    const QString root = privateTempRoot();
+    return root.isEmpty() ? 0 : removeOldTempItems(root, prefixes, clock.now(), maxAgeSeconds);
+}
+
+int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds)
+{
+    return removeOldTempItems(prefixes, maxAgeSeconds, Clock::shared());
+}
+
+} // namespace vellory

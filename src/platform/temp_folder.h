@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace vellory {
+
+class Clock;
+
+// The app's own temporary folder, private to the user: "vellory-<uid>" in
+// $XDG_RUNTIME_DIR when that is a real folder of ours with mode 0700, else in the
+// system's temporary folder. Made with mode 0700; an existing one must be a real
+// folder (not a link) owned by us, or a fresh folder of our own is used instead
+// (and the refusal logged). Empty only when no private folder can be made at all.
+QString privateTempRoot();
+
+// Makes `path` a private folder: creates it with mode 0700, or accepts an existing
+// real folder owned by us (taking away any group or other permissions).
+Result<QString> ensurePrivateFolder(const QString &path);
+
+// A fresh path in the private folder: `prefix` + a new upper-case UUID
+// ("Vellory-drag-…", "Vellory-…"). Nothing is made yet.
+QString tempItemPath(const QString &prefix);
+// The same, made as a folder with mode 0700.
+Result<QString> makeTempFolder(const QString &prefix);
+
+// Removes `path` and everything under it without ever following a symbolic link: a
+// link is removed as a link, its target stays. False when anything could not be removed.
+bool removeTreeNoFollow(const QString &path);
+
+// Removes the items of `folder` whose names start with one of `prefixes` and whose
+// modification date is more than `maxAgeSeconds` before `now`. Never follows links.
+// Items it cannot read or remove are skipped; a folder it cannot list gives 0.
+// Returns the number removed.
+int removeOldTempItems(const QString &folder, const QStringList &prefixes, const QDateTime &now,
+                       qint64 maxAgeSeconds = 86400);
+// The same in the private folder, at the clock's time.
+int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock);
+int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds = 86400);
+
+} // namespace vellory

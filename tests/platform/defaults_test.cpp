@@ -1,0 +1,337 @@
+#include "platform/defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace vellory;
+
+namespace {
+
+QStringList argv(std::initializer_list<const char *> parts)
+{
+    QStringList out{QStringLiteral("/usr/bin/vellory")};
+    for (const char *p : parts)
+        out << QString::fromUtf8(p);
+    return out;
+}
+
+class DefaultsFile : public ::testing::Test
+{
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("sub/Test.ini")); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(DefaultsArguments, ParsesKeyValuePairsLikeTheCommandLineOfTheOriginal)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList args;
+        QString key;
+        bool present;
+        bool asBool;
+        qint64 asInteger;
+        QString asString;
+    };
+    const Case cases[] = {
+        {"YES is true", argv({"-devTools", "YES"}), "devTools", true, true, 1, "true"},
+        {"NO is false", argv({"-devTools", "NO"}), "devTools", true, false, 0, "false"},
+        {"true word", argv({"-devTools", "true"}), "devTools", true, true, 1, "true"},
+        {"false word", argv({"-devTools", "false"}), "devTools", true, false, 0, "false"},
+        {"one", argv({"-devTools", "1"}), "devTools", true, true, 1, "1"},
+        {"zero", argv({"-devTools", "0"}), "devTools", true, false, 0, "0"},
+        {"number", argv({"-previewRecentlyDeleted", "12"}), "previewRecentlyDeleted", true, true, 12, "12"},
+        {"text", argv({"-devKit", "all"}), "devKit", true, false, 0, "all"},
+        {"text with spaces kept whole", argv({"-devOpenSong", "My Song"}), "devOpenSong", true, false, 0, "My Song"},
+        {"lone flag at the end", argv({"-a", "YES", "-flag"}), "flag", false, false, 0, ""},
+        {"pair after a lone flag", argv({"-flag", "-b", "YES"}), "b", true, true, 1, "true"},
+        {"flag followed by a dash is not given", argv({"-flag", "-b", "YES"}), "flag", false, false, 0, ""},
+        {"positional arguments are skipped", argv({"memo.m4a", "-devFilm", "YES", "other"}), "devFilm", true, true, 1, "true"},
+        {"a value is not a key", argv({"-a", "b", "c", "YES"}), "b", false, false, 0, ""},
+        {"platform-style pairs", argv({"-NSDocumentRevisionsDebugMode", "YES", "-ApplePersistenceIgnoreState", "NO"}),
+         "ApplePersistenceIgnoreState", true, false, 0, "false"},
+        {"negative value is a dash", argv({"-devNudgeAfter", "-5"}), "devNudgeAfter", false, false, 0, ""},
+        {"a lone dash is no key", argv({"-", "YES"}), "", false, false, 0, ""},
+        {"program name is not a key", QStringList{"-prog", "YES"}, "prog", false, false, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults defaults(QDir::temp().filePath(QStringLiteral("unused-%1.ini").arg(QUuid::createUuid().toString(QUuid::Id128))));
+        defaults.setLaunchArguments(c.args);
+        EXPECT_EQ(defaults.contains(c.key), c.present);
+        EXPECT_EQ(defaults.boolValue(c.key), c.asBool);
+        EXPECT_EQ(defaults.integerValue(c.key), c.asInteger);
+        EXPECT_EQ(defaults.stringValue(c.key), c.asString);
+    }
+}
+
+TEST_F(DefaultsFile, ArgumentsOverrideStoredValuesForThisRunOnly)
+{
+    {
+        Defaults defaults(path());
+        defaults.registerDefaults({{"appearance", "light"}});
+        EXPECT_EQ(defaults.stringValue("appearance"), "light");
+        EXPECT_FALSE(defaults.contains("appearance")) << "a registered default is not a stored value";
+
+        defaults.setValue("appearance", QStringLiteral("dark"));
+        EXPECT_EQ(defaults.stringValue("appearance"), "dark");
+
+        defaults.setLaunchArguments(argv({"-appearance", "auto"}));
+        EXPECT_EQ(defaults.stringValue("appearance"), "auto");
+        EXPECT_TRUE(defaults.contains("appearance"));
+
+        // A later write is stored but the argument still wins for this run.
+        defaults.setValue("appearance", QStringLiteral("light"));
+        EXPECT_EQ(defaults.stringValue("appearance"), "auto");
+    }
+    Defaults reopened(path());
+    EXPECT_EQ(reopened.stringValue("appearance"), "light") << "arguments never reach the file";
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("auto"));
+}
+
+TEST_F(DefaultsFile, StoredValuesKeepTheirTypeAcrossRuns)
+{
+    struct Case
+    {
+        const char *key;
+        QVariant value;
+        QMetaType::Type storedType;
+    };
+    const Case cases[] = {
+        {"boolTrue", true, QMetaType::Bool},
+        {"boolFalse", false, QMetaType::Bool},
+        {"int", 12, QMetaType::LongLong},
+        {"negative", -3, QMetaType::LongLong},
+        {"big", qint64(9007199254740993LL), QMetaType::LongLong},
+        {"double", 0.25, QMetaType::Double},
+        {"wholeDouble", 2.0, QMetaType::Double},
+        {"hugeDouble", 1e20, QMetaType::Double},
+        {"tinyDouble", -1.5e-300, QMetaType::Double},
+        {"precise", 0.1 + 0.2, QMetaType::Double},
+        {"text", QStringLiteral("songPartKeyBPM"), QMetaType::QString},
+        {"textLikeNumber", QStringLiteral("12"), QMetaType::QString},
+        {"textLikeBool", QStringLiteral("true"), QMetaType::QString},
+        {"textLikeTag", QStringLiteral("@Data(AAAA)"), QMetaType::QString},
+        {"textWithQuotes", QStringLiteral("say \"hi\"\\ \nnext\tline\r\x01"), QMetaType::QString},
+        {"emptyText", QString(""), QMetaType::QString},
+        {"spacedText", QStringLiteral("  padded  "), QMetaType::QString},
+        {"unicode", QStringLiteral("Café ♪ ünïcode"), QMetaType::QString},
+        {"data", QByteArray("\x00\x01\xff=\n\"", 6), QMetaType::QByteArray},
+        {"emptyData", QByteArray(""), QMetaType::QByteArray},
+        {"list", QStringList{"a", "b,c"}, QMetaType::QStringList},
+        {"odd key = with; #chars [x]", QStringLiteral("v"), QMetaType::QString},
+    };
+    {
+        Defaults writer(path());
+        for (const Case &c : cases)
+            writer.setValue(c.key, c.value);
+    }
+    Defaults reader(path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QVariant back = reader.value(c.key);
+        EXPECT_EQ(back.typeId(), int(c.storedType));
+        if (c.storedType == QMetaType::Double)
+            EXPECT_EQ(back.toDouble(), c.value.toDouble());
+        else if (c.storedType == QMetaType::LongLong)
+            EXPECT_EQ(back.toLongLong(), c.value.toLongLong());
+        else
+            EXPECT_EQ(back, c.value);
+    }
+    EXPECT_EQ(reader.dataValue("data"), QByteArray("\x00\x01\xff=\n\"", 6));
+    EXPECT_EQ(reader.integerValue("big"), 9007199254740993LL);
+}
+
+TEST_F(DefaultsFile, NonFiniteDoublesSurviveAReload)
+{
+    {
+        Defaults writer(path());
+        writer.setValue("nan", std::nan(""));
+        writer.setValue("inf", HUGE_VAL);
+        writer.setValue("minusInf", -HUGE_VAL);
+    }
+    Defaults reader(path());
+    EXPECT_TRUE(std::isnan(reader.doubleValue("nan")));
+    EXPECT_EQ(reader.doubleValue("inf"), HUGE_VAL);
+    EXPECT_EQ(reader.doubleValue("minusInf"), -HUGE_VAL);
+}
+
+TEST_F(DefaultsFile, ReadsAHandEditedFile)
+{
+    QDir().mkpath(QFileInfo(path()).path());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\n# a comment\n; another\n  appearance = dark \nsize=5\nratio=0.5\nflag=true\nname=\"x=y\"\n"
+               "broken line\n=novalue\n");
+    file.close();
+
+    Defaults defaults(path());
+    EXPECT_EQ(defaults.value("appearance"), QVariant(QStringLiteral("dark")));
+    EXPECT_EQ(defaults.value("size").typeId(), int(QMetaType::LongLong));
+    EXPECT_EQ(defaults.integerValue("size"), 5);
+    EXPECT_EQ(defaults.doubleValue("ratio"), 0.5);
+    EXPECT_TRUE(defaults.boolValue("flag"));
+    EXPECT_EQ(defaults.stringValue("name"), "x=y");
+    EXPECT_FALSE(defaults.contains("broken line"));
+}
+
+TEST_F(DefaultsFile, ChangedIsEmittedOnlyForARealChange)
+{
+    Defaults defaults(path());
+    QSignalSpy spy(&defaults, &Defaults::changed);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> action;
+        int emitted;
+    };
+    const Step steps[] = {
+        {"first write", [&] { defaults.setValue("accent", QStringLiteral("blue")); }, 1},
+        {"same value", [&] { defaults.setValue("accent", QStringLiteral("blue")); }, 0},
+        {"new value", [&] { defaults.setValue("accent", QStringLiteral("red")); }, 1},
+        {"integer", [&] { defaults.setValue("count", 12); }, 1},
+        {"same integer of another width", [&] { defaults.setValue("count", qint64(12)); }, 0},
+        {"same number as text is a change of type", [&] { defaults.setValue("count", QStringLiteral("12")); }, 1},
+        {"bool", [&] { defaults.setValue("flag", true); }, 1},
+        {"same bool", [&] { defaults.setValue("flag", true); }, 0},
+        {"remove present", [&] { defaults.remove("flag"); }, 1},
+        {"remove missing", [&] { defaults.remove("flag"); }, 0},
+        {"invalid value removes", [&] { defaults.setValue("accent", QVariant()); }, 1},
+        {"registering a default is no change", [&] { defaults.registerDefaults({{"accent", "green"}}); }, 0},
+        {"an argument is no change", [&] { defaults.setLaunchArguments(argv({"-accent", "pink"})); }, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        spy.clear();
+        step.action();
+        EXPECT_EQ(spy.count(), step.emitted);
+    }
+    EXPECT_FALSE(Defaults(path()).contains("accent"));
+}
+
+TEST_F(DefaultsFile, TypedReadsConvertLikeTheOriginalStore)
+{
+    Defaults defaults(path());
+    defaults.setValue("yesText", QStringLiteral("YES"));
+    defaults.setValue("noText", QStringLiteral("no"));
+    defaults.setValue("numberText", QStringLiteral("12"));
+    defaults.setValue("decimalText", QStringLiteral("0.75"));
+    defaults.setValue("word", QStringLiteral("hello"));
+    defaults.setValue("double", 12.7);
+    defaults.setValue("negativeDouble", -12.7);
+    defaults.setValue("bool", true);
+    defaults.setValue("data", QByteArray("abc"));
+
+    struct Case
+    {
+        const char *key;
+        bool b;
+        qint64 i;
+        double d;
+        QString s;
+    };
+    const Case cases[] = {
+        {"yesText", true, 1, 1.0, "YES"},
+        {"noText", false, 0, 0.0, "no"},
+        {"numberText", true, 12, 12.0, "12"},
+        {"decimalText", true, 0, 0.75, "0.75"},
+        {"word", false, 0, 0.0, "hello"},
+        {"double", true, 12, 12.7, "12.7"},
+        {"negativeDouble", true, -12, -12.7, "-12.7"},
+        {"bool", true, 1, 1.0, "true"},
+        {"data", false, 0, 0.0, ""},
+        {"missing", false, 0, 0.0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(defaults.boolValue(c.key), c.b);
+        EXPECT_EQ(defaults.integerValue(c.key), c.i);
+        EXPECT_DOUBLE_EQ(defaults.doubleValue(c.key), c.d);
+        EXPECT_EQ(defaults.stringValue(c.key), c.s);
+    }
+    EXPECT_TRUE(defaults.dataValue("word").isEmpty());
+    EXPECT_EQ(defaults.dataValue("data"), QByteArray("abc"));
+}
+
+TEST(DefaultsShared, LivesInTheConfigFolderWithTheConfigurationDefaults)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Vellory/Vellory.ini");
+    EXPECT_EQ(defaults.settingsPath(), expected);
+    EXPECT_TRUE(defaults.settingsPath().startsWith(qEnvironmentVariable("VELLORY_TEST_HOME")));
+
+    struct Case
+    {
+        const char *key;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"appearance", QStringLiteral("light")},      {"accent", QStringLiteral("blue")},
+        {"interfaceSize", QStringLiteral("auto")},    {"namingScheme", QStringLiteral("songPartKeyBPM")},
+        {"exportFormat", QStringLiteral("wav")},      {"exportEmbedsDetails", true},
+        {"keepNewMemosTidy", false},                  {"includeRecentlyDeleted", false},
+        {"askBeforeRemoving", true},                  {"checkForUpdates", true},
+        {"chaptersOnLongMemos", true},                {"settingsPage", QStringLiteral("general")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(defaults.value(c.key), c.value);
+        EXPECT_FALSE(defaults.contains(c.key));
+    }
+    EXPECT_EQ(standardDefaults().size(), std::size(cases));
+
+    defaults.setValue("appearance", QStringLiteral("dark"));
+    defaults.registerDefaults({{"extra", 1}});
+    defaults.setLaunchArguments(argv({"-accent", "pink"}));
+    EXPECT_TRUE(QFile::exists(expected));
+    defaults.resetForTests();
+    EXPECT_EQ(defaults.stringValue("appearance"), "light");
+    EXPECT_EQ(defaults.stringValue("accent"), "blue");
+    EXPECT_FALSE(defaults.value("extra").isValid());
+}
+
+TEST(DefaultsSwitches, SelfCheckSwitchesAreReadOnlyInTheSelfCheckBuild)
+{
+    struct Case
+    {
+        const char *key;
+        bool ordinaryBuild;
+    };
+    const Case cases[] = {
+        {"devTools", true},         {"devShots", true},          {"devFilm", true},
+        {"showWelcome", true},      {"showGreeting", true},      {"showSorting", true},
+        {"showNewMemos", true},     {"showProgressStrip", true}, {"showWhatHappened", true},
+        {"exportSelfTest", true},   {"connectionSpread", true},  {"deepPassNeverWaits", true},
+        {"devNudgeAfter", true},    {"previewRecentlyDeleted", true},
+        {"labelPairs", false},      {"evalReport", false},       {"devKit", false},
+        {"devSpaceTest", false},    {"devtools", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Defaults::switchReadable(c.key, false), c.ordinaryBuild);
+        EXPECT_TRUE(Defaults::switchReadable(c.key, true));
+    }
+
+    // This test program is an ordinary build.
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    defaults.setLaunchArguments(argv({"-devTools", "YES", "-labelPairs", "YES", "-previewRecentlyDeleted", "3", "-devKit", "all"}));
+    EXPECT_TRUE(defaults.switchOn("devTools"));
+    EXPECT_FALSE(defaults.switchOn("labelPairs"));
+    EXPECT_TRUE(defaults.boolValue("labelPairs")) << "the plain read is not gated";
+    EXPECT_EQ(defaults.switchValue("previewRecentlyDeleted").toLongLong(), 3);
+    EXPECT_FALSE(defaults.switchValue("devKit").isValid());
+    EXPECT_FALSE(defaults.switchOn("showWelcome"));
+    defaults.resetForTests();
+}
