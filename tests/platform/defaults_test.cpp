@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace vellory;
 
@@ -334,4 +335,27 @@ TEST(DefaultsSwitches, SelfCheckSwitchesAreReadOnlyInTheSelfCheckBuild)
     EXPECT_FALSE(defaults.switchValue("devKit").isValid());
     EXPECT_FALSE(defaults.switchOn("showWelcome"));
     defaults.resetForTests();
+}
+
+TEST_F(DefaultsFile, ReadsAndWritesFromManyThreadsAtOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 20;
+    {
+        Defaults defaults(path());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kWrites; ++i) {
+                    defaults.setValue(QStringLiteral("t%1").arg(t), i);
+                    EXPECT_GE(defaults.integerValue(QStringLiteral("t%1").arg((t + 1) % kThreads)), 0);
+                }
+            });
+        }
+        for (auto &thread : threads)
+            thread.join();
+    }
+    Defaults reopened(path());
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(reopened.integerValue(QStringLiteral("t%1").arg(t)), kWrites - 1);
 }
