@@ -1,0 +1,23 @@
+#include "analysis/listening/parallel_width.h"
+
+#include "platform/defaults.h"
+
+#include <QThread>
+#include <algorithm>
+
+namespace vellory {
+
+int parallelWidth(const char *key, int wanted) { return parallelWidth(key, wanted, QThread::idealThreadCount()); }
+
+int parallelWidth(const char *key, int wanted, int processors)
+{
+    const int cap = processors >= 4 ? processors - 2 : 1;
+    const QVariant asked = Defaults::shared().switchValue(QString::fromLatin1(key));
+    bool isNumber = false;
+    const qint64 askedWidth = asked.toLongLong(&isNumber);
+    if (asked.isValid() && isNumber && askedWidth >= 1)
+        wanted = int(std::min<qint64>(askedWidth, 1 << 20));
+    return wanted < 1 ? 1 : std::min(cap, wanted);
+}
+
+} // namespace vellory

@@ -1,0 +1,139 @@
+#include "analysis/listening/part_names.h"
+
+#include "songs/name_words.h"
+
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace vellory {
+
+const QStringList &builtInPartNames()
+{
+    static const QStringList names = {"Intro", "Verse", "Pre chorus", "Chorus", "Hook",
+                                      "Bridge", "Riff", "Melody", "Outro"};
+    return names;
+}
+
+namespace {
+
+std::vector<qsizetype> placesOf(const QString &text, const QString &needle)
+{
+    std::vector<qsizetype> places;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(needle, from);
+        if (at < 0)
+            break;
+        places.push_back(at);
+        from = at + needle.size();
+    }
+    return places;
+}
+
+// The first `count` user-perceived characters of a text.
+QString leftCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (seen < count) {
+        if (finder.toNextBoundary() < 0)
+            return text;
+        ++seen;
+    }
+    return text.left(finder.position());
+}
+
+} // namespace
+
+QStringList findPartNames(const QString &name)
+{
+    const QString text = nameWords(name).join(QLatin1Char(' '));
+    std::vector<qsizetype> preChorus = placesOf(text, QStringLiteral("prechorus"));
+    const auto spaced = placesOf(text, QStringLiteral("pre chorus"));
+    preChorus.insert(preChorus.end(), spaced.begin(), spaced.end());
+
+    std::vector<std::pair<qsizetype, QString>> found;
+    if (!preChorus.empty())
+        found.emplace_back(*std::min_element(preChorus.begin(), preChorus.end()), QStringLiteral("Pre chorus"));
+
+    for (const QString &part : builtInPartNames()) {
+        if (part == QLatin1String("Pre chorus"))
+            continue;
+        const QString lower = part.toLower();
+        const bool isChorus = part == QLatin1String("Chorus");
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype at = text.indexOf(lower, from);
+            if (at < 0)
+                break;
+            // The "chorus" inside "prechorus" or "pre chorus" is not a chorus of its own.
+            const bool insidePreChorus = isChorus && std::any_of(preChorus.begin(), preChorus.end(), [at](qsizetype f) {
+                                             return f < at && at <= f + 4;
+                                         });
+            if (!insidePreChorus) {
+                found.emplace_back(at, part);
+                break;
+            }
+            from = at + 1;
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto &entry : found)
+        names.append(entry.second);
+    return names;
+}
+
+QStringList findPartNamesCached(const QString &name)
+{
+    static std::mutex mutex;
+    static QHash<QString, QStringList> cache;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = cache.constFind(name);
+        if (it != cache.cend())
+            return it.value();
+    }
+    QStringList names = findPartNames(name);
+    std::lock_guard lock(mutex);
+    cache.insert(name, names);
+    return names;
+}
+
+QString cleanPartName(const QString &typed)
+{
+    QStringList pieces;
+    QString piece;
+    for (const QChar c : typed) {
+        if (c.isSpace()) {
+            if (!piece.isEmpty())
+                pieces.append(std::exchange(piece, QString()));
+        } else {
+            piece.append(c);
+        }
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    const QString collapsed = pieces.join(QLatin1Char(' '));
+    QString text = leftCharacters(collapsed, 24);
+    qsizetype begin = 0, end = text.size();
+    auto blankOrTab = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blankOrTab(text[begin]))
+        ++begin;
+    while (end > begin && blankOrTab(text[end - 1]))
+        --end;
+    text = text.mid(begin, end - begin);
+    for (const QString &part : builtInPartNames()) {
+        if (text.compare(part, Qt::CaseInsensitive) == 0)
+            return part;
+    }
+    if (text.compare(otherTakesName(), Qt::CaseInsensitive) == 0)
+        return otherTakesName();
+    return text;
+}
+
+} // namespace vellory
