@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <atomic>
+#include <optional>
+#include <vector>
+
+// Reading audio files: any local file FFmpeg can demux (m4a, qta, mov, caf, wav, aiff, mp3, flac, …),
+// every audio track mixed down to one channel of 32-bit float at the rate asked for.
+namespace vellory::audio {
+
+// Failure reasons, exactly as Result::error() gives them.
+inline constexpr char kNoAudio[] = "no audio";              // no audio stream, or nothing decoded
+inline constexpr char kReadFailed[] = "read failed";        // cannot open, demux or decode
+inline constexpr char kTooLong[] = "too long";              // more than kMaxSeconds at the rate asked
+inline constexpr char kNotLocal[] = "not a local file";     // a URL or another protocol
+inline constexpr char kBadSampleRate[] = "invalid sample rate";
+inline constexpr char kBadTimeRange[] = "invalid time range";
+
+// The most audio one request may produce, at the requested rate: 4 hours.
+inline constexpr double kMaxSeconds = 4 * 3600.0;
+inline constexpr int kMinSampleRate = 1000;
+inline constexpr int kMaxSampleRate = 384000;
+
+struct AudioInfo
+{
+    double duration = 0;                  // seconds, of the longest audio track (container's when unknown)
+    int audioTracks = 0;
+    int sampleRate = 0;                   // first audio track, as stored
+    int channels = 0;                     // first audio track, as stored
+    std::optional<QDateTime> creationTime; // the container's "creation_time" tag, UTC
+    QString codec;                        // FFmpeg's codec name of the first audio track ("aac", "pcm_s16le", …)
+};
+
+// What to decode. A negative start counts as 0; no duration reads to the end of the file.
+struct DecodeRequest
+{
+    int sampleRate = 22050;
+    double start = 0;
+    std::optional<double> duration;
+    // Polled between packets; once true, decoding stops and what was decoded so far is the result.
+    const std::atomic<bool> *stop = nullptr;
+};
+
+// Reads the file's header: fails with kNoAudio when it has no audio stream.
+Result<AudioInfo> probe(const QString &path);
+
+// Decodes [start, start + duration) of every audio track. Each track is downmixed to mono (equal
+// weight per channel) and resampled; the tracks are then averaged, so two tracks of the same level
+// keep that level. Encoder priming is skipped and end padding cut at the stream's duration.
+// A range that starts past the end gives an empty buffer; a whole file that gives no samples fails
+// with kNoAudio. Thread-safe: every call has its own decoder state.
+Result<std::vector<float>> readMono(const QString &path, const DecodeRequest &request);
+
+} // namespace vellory::audio

@@ -1,0 +1,414 @@
+#include "platform/audio/mono_decoder.h"
+
+#include "platform/audio/media_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace vellory::audio {
+
+using namespace detail;
+
+namespace {
+
+constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
+// Decoded before the start of a range and dropped, so codec overlap and the resampler's filter
+// have settled by the first sample handed out.
+constexpr double kPrerollSeconds = 0.2;
+// read() hands out runs of about this many samples.
+constexpr qint64 kRunLength = 16384;
+
+template <typename T>
+Result<T> failWith(const char *reason)
+{
+    return Result<T>::fail(QString::fromLatin1(reason));
+}
+
+} // namespace
+
+// One audio stream: its decoder, its resampler to mono at the output rate, and where its next
+// output sample lands on the output timeline.
+struct Track
+{
+    AVStream *stream = nullptr;
+    CodecPtr codec;
+    SwrPtr swr;
+    int inRate = 0;
+    int inFormat = -1;
+    AVChannelLayout inLayout{};
+    bool positioned = false;
+    qint64 cursor = 0; // output index of the next sample this track produces
+    qint64 end = kNoEnd;
+    bool finished = false;
+    std::vector<float> scratch;
+
+    ~Track() { av_channel_layout_uninit(&inLayout); }
+};
+
+struct MonoDecoder::State
+{
+    MediaInput input;
+    std::vector<std::unique_ptr<Track>> tracks;
+    std::vector<Track *> byStream; // stream index → track, null for other streams
+    PacketPtr packet;
+    FramePtr frame;
+    int rate = 0;
+    double rangeStart = 0;                  // seconds from the origin
+    bool seeked = false;
+    const std::atomic<bool> *stop = nullptr;
+    qint64 capSamples = 0;
+
+    std::vector<float> mix; // output samples from `emitted` on, not yet handed out
+    qint64 emitted = 0;
+    bool done = false;      // every track finished (or the file ended)
+    bool wasStopped = false;
+    bool failed = false;
+    const char *failure = nullptr;
+    int decodeErrors = 0;
+
+    bool allFinished() const
+    {
+        return std::all_of(tracks.begin(), tracks.end(), [](const auto &t) { return t->finished; });
+    }
+
+    void fail(const char *reason)
+    {
+        failed = true;
+        failure = reason;
+        done = true;
+    }
+
+    // Output samples that no track can still add to.
+    qint64 ready() const
+    {
+        const qint64 buffered = emitted + qint64(mix.size());
+        if (done)
+            return buffered;
+        qint64 limit = buffered;
+        for (const auto &track : tracks) {
+            if (track->finished || !track->positioned)
+                continue;
+            limit = std::min(limit, std::max(track->cursor, emitted));
+        }
+        return limit;
+    }
+
+    bool configureResampler(Track &track, const AVFrame *frame)
+    {
+        AVChannelLayout layout{};
+        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&frame->ch_layout) == 0)
+            av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
+        else if (av_channel_layout_copy(&layout, &frame->ch_layout) < 0)
+            return false;
+        const int channels = layout.nb_channels;
+        // 64: the most channels the resampler mixes.
+        if (channels <= 0 || channels > 64 || frame->sample_rate <= 0) {
+            av_channel_layout_uninit(&layout);
+            return false;
+        }
+        if (track.swr && track.inRate == frame->sample_rate && track.inFormat == frame->format
+            && av_channel_layout_compare(&track.inLayout, &layout) == 0) {
+            av_channel_layout_uninit(&layout);
+            return true;
+        }
+        if (track.swr)
+            drainResampler(track); // the old settings' tail belongs before the new samples
+
+        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+        SwrContext *raw = nullptr;
+        if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, rate, &layout, AVSampleFormat(frame->format),
+                                frame->sample_rate, 0, nullptr) < 0) {
+            av_channel_layout_uninit(&layout);
+            return false;
+        }
+        SwrPtr swr(raw);
+        // Every channel counts the same and the tracks are averaged: one gain per input channel.
+        const double gain = 1.0 / (double(channels) * double(tracks.size()));
+        std::vector<double> matrix(size_t(channels), gain);
+        if (swr_set_matrix(swr.get(), matrix.data(), channels) < 0 || swr_init(swr.get()) < 0) {
+            av_channel_layout_uninit(&layout);
+            return false;
+        }
+        track.swr = std::move(swr);
+        track.inRate = frame->sample_rate;
+        track.inFormat = frame->format;
+        av_channel_layout_uninit(&track.inLayout);
+        track.inLayout = layout;
+        return true;
+    }
+
+    // Adds n resampled samples of a track at its cursor, cut to the range and the stream's end.
+    void deliver(Track &track, const float *samples, qint64 n)
+    {
+        const qint64 from = track.cursor;
+        track.cursor += n;
+        const qint64 lo = std::max(from, emitted);
+        const qint64 hi = std::min(track.cursor, track.end);
+        if (track.cursor >= track.end)
+            track.finished = true;
+        if (hi <= lo)
+            return;
+        if (hi > capSamples) {
+            fail(kTooLong);
+            return;
+        }
+        const size_t need = size_t(hi - emitted);
+        if (mix.size() < need)
+            mix.resize(need, 0.0f);
+        float *target = mix.data() + (lo - emitted);
+        const float *source = samples + (lo - from);
+        for (qint64 i = 0, count = hi - lo; i < count; ++i)
+            target[i] += source[i];
+    }
+
+    void convert(Track &track, const uint8_t **data, int count)
+    {
+        const int room = swr_get_out_samples(track.swr.get(), count);
+        if (room <= 0)
+            return;
+        if (track.scratch.size() < size_t(room))
+            track.scratch.resize(size_t(room));
+        uint8_t *out = reinterpret_cast<uint8_t *>(track.scratch.data());
+        const int made = swr_convert(track.swr.get(), &out, room, data, count);
+        if (made > 0)
+            deliver(track, track.scratch.data(), made);
+    }
+
+    void drainResampler(Track &track)
+    {
+        if (!track.swr)
+            return;
+        for (int guard = 0; guard < 64 && !track.finished && !failed; ++guard) {
+            const int room = std::max(swr_get_out_samples(track.swr.get(), 0), 0) + 256;
+            if (track.scratch.size() < size_t(room))
+                track.scratch.resize(size_t(room));
+            uint8_t *out = reinterpret_cast<uint8_t *>(track.scratch.data());
+            const int made = swr_convert(track.swr.get(), &out, room, nullptr, 0);
+            if (made <= 0)
+                break;
+            deliver(track, track.scratch.data(), made);
+        }
+    }
+
+    void takeFrame(Track &track)
+    {
+        if (track.finished || frame->nb_samples <= 0)
+            return;
+        if (!track.positioned) {
+            track.positioned = true;
+            const int64_t ts = frame->best_effort_timestamp;
+            if (ts != AV_NOPTS_VALUE) {
+                const double at = double(ts) * av_q2d(track.stream->time_base) - input.origin - rangeStart;
+                track.cursor = std::isfinite(at) ? qint64(std::llround(at * rate)) : 0;
+            } else {
+                track.cursor = 0;
+            }
+        }
+        if (!configureResampler(track, frame.get())) {
+            ++decodeErrors;
+            return;
+        }
+        convert(track, const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+    }
+
+    void receiveFrames(Track &track)
+    {
+        while (!track.finished && !failed) {
+            const int got = avcodec_receive_frame(track.codec.get(), frame.get());
+            if (got < 0)
+                break;
+            takeFrame(track);
+            av_frame_unref(frame.get());
+        }
+    }
+
+    void finishAll()
+    {
+        for (auto &track : tracks) {
+            if (track->finished)
+                continue;
+            if (avcodec_send_packet(track->codec.get(), nullptr) >= 0)
+                receiveFrames(*track);
+            drainResampler(*track);
+            track->finished = true;
+        }
+        done = true;
+    }
+
+    // Reads and decodes one packet; false once nothing more will come.
+    bool step()
+    {
+        if (done)
+            return false;
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            wasStopped = true;
+            done = true;
+            return false;
+        }
+        if (allFinished()) {
+            done = true;
+            return false;
+        }
+        const int got = av_read_frame(input.format.get(), packet.get());
+        if (got == AVERROR_EOF) {
+            finishAll();
+            return false;
+        }
+        if (got < 0) {
+            fail(kReadFailed);
+            return false;
+        }
+        const int index = packet->stream_index;
+        Track *track = index >= 0 && size_t(index) < byStream.size() ? byStream[size_t(index)] : nullptr;
+        if (track && !track->finished) {
+            // A damaged packet is skipped, as players do; the decoder resynchronises on the next.
+            const int sent = avcodec_send_packet(track->codec.get(), packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                ++decodeErrors;
+            receiveFrames(*track);
+        }
+        av_packet_unref(packet.get());
+        return !done;
+    }
+
+    // Moves out the samples [emitted, upTo).
+    std::vector<float> take(qint64 upTo)
+    {
+        const size_t count = size_t(std::clamp<qint64>(upTo - emitted, 0, qint64(mix.size())));
+        std::vector<float> out;
+        if (count == mix.size()) {
+            out.swap(mix);
+        } else {
+            out.assign(mix.begin(), mix.begin() + qint64(count));
+            mix.erase(mix.begin(), mix.begin() + qint64(count));
+        }
+        emitted += qint64(count);
+        return out;
+    }
+
+    template <typename T>
+    Result<T> failureResult() const
+    {
+        return failWith<T>(failure ? failure : kReadFailed);
+    }
+
+    // A whole decode that gave nothing: damaged data reads as a failed read, clean data as no audio.
+    bool nothingAtAll() const { return emitted == 0 && mix.empty() && !wasStopped && rangeStart <= 0; }
+};
+
+MonoDecoder::MonoDecoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+MonoDecoder::~MonoDecoder() = default;
+
+Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, const DecodeRequest &request)
+{
+    using R = Result<std::unique_ptr<MonoDecoder>>;
+    if (request.sampleRate < kMinSampleRate || request.sampleRate > kMaxSampleRate)
+        return failWith<std::unique_ptr<MonoDecoder>>(kBadSampleRate);
+    if (!std::isfinite(request.start) || (request.duration && (!std::isfinite(*request.duration) || *request.duration <= 0)))
+        return failWith<std::unique_ptr<MonoDecoder>>(kBadTimeRange);
+
+    auto opened = openMedia(path);
+    if (!opened)
+        return R::fail(opened.error());
+
+    auto state = std::make_unique<State>();
+    state->input = std::move(opened).value();
+    state->rate = request.sampleRate;
+    state->rangeStart = std::max(request.start, 0.0);
+    state->stop = request.stop;
+    state->capSamples = qint64(kMaxSeconds * request.sampleRate);
+    AVFormatContext *format = state->input.format.get();
+    state->byStream.assign(format->nb_streams, nullptr);
+
+    const qint64 rangeEnd = request.duration ? qint64(std::llround(*request.duration * request.sampleRate)) : kNoEnd;
+    double longest = 0;
+    for (int index : state->input.audioStreams) {
+        AVStream *stream = format->streams[index];
+        const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!codec)
+            continue;
+        CodecPtr context(avcodec_alloc_context3(codec));
+        if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+            continue;
+        context->pkt_timebase = stream->time_base;
+        context->thread_count = 1;
+        if (avcodec_open2(context.get(), codec, nullptr) < 0)
+            continue;
+        auto track = std::make_unique<Track>();
+        track->stream = stream;
+        track->codec = std::move(context);
+        track->end = rangeEnd;
+        if (auto end = streamEnd(state->input, index)) {
+            longest = std::max(longest, *end);
+            const double left = (*end - state->rangeStart) * request.sampleRate;
+            track->end = std::min(track->end, qint64(std::max(0.0, std::round(left))));
+        }
+        state->byStream[size_t(index)] = track.get();
+        state->tracks.push_back(std::move(track));
+    }
+    if (state->tracks.empty())
+        return failWith<std::unique_ptr<MonoDecoder>>(kReadFailed);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (!state->byStream[i])
+            format->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    // Refuse before decoding what is known to be too much.
+    double wanted = request.duration ? *request.duration : std::numeric_limits<double>::infinity();
+    if (longest > 0)
+        wanted = std::min(wanted, longest - state->rangeStart);
+    if (std::isfinite(wanted) && wanted * request.sampleRate > double(state->capSamples))
+        return failWith<std::unique_ptr<MonoDecoder>>(kTooLong);
+    if (std::isfinite(wanted) && wanted > 0)
+        state->mix.reserve(size_t(wanted * request.sampleRate) + 4096);
+
+    state->packet.reset(av_packet_alloc());
+    state->frame.reset(av_frame_alloc());
+    if (!state->packet || !state->frame)
+        return failWith<std::unique_ptr<MonoDecoder>>(kReadFailed);
+
+    const double seekTo = state->rangeStart - kPrerollSeconds;
+    if (seekTo > 0) {
+        const int64_t target = int64_t((state->input.origin + seekTo) * AV_TIME_BASE);
+        // When the demuxer cannot seek, decoding from the top and dropping still gives the range.
+        if (avformat_seek_file(format, -1, std::numeric_limits<int64_t>::min(), target, target, 0) >= 0)
+            state->seeked = true;
+    }
+    return std::unique_ptr<MonoDecoder>(new MonoDecoder(std::move(state)));
+}
+
+Result<std::vector<float>> MonoDecoder::read()
+{
+    State &s = *m_state;
+    while (s.ready() - s.emitted < kRunLength && s.step()) {
+    }
+    if (s.failed)
+        return s.failureResult<std::vector<float>>();
+    if (s.done && s.nothingAtAll())
+        return failWith<std::vector<float>>(s.decodeErrors > 0 ? kReadFailed : kNoAudio);
+    return s.take(s.ready());
+}
+
+Result<std::vector<float>> MonoDecoder::readAll()
+{
+    State &s = *m_state;
+    while (s.step()) {
+    }
+    if (s.failed)
+        return s.failureResult<std::vector<float>>();
+    if (s.nothingAtAll())
+        return failWith<std::vector<float>>(s.decodeErrors > 0 ? kReadFailed : kNoAudio);
+    return s.take(s.emitted + qint64(s.mix.size()));
+}
+
+bool MonoDecoder::stopped() const { return m_state->wasStopped; }
+
+qint64 MonoDecoder::position() const { return m_state->emitted; }
+
+} // namespace vellory::audio
