@@ -1,0 +1,30 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace vellory {
+
+// One recording, passed by value. Its identity is `id`: it has no equality or hashing of its
+// own, and every set or map of memos is keyed by id.
+//
+// Ids: a Voice Memos recording is known by the unique id of its database row (when present,
+// not empty and not taken first by another memo of the same load), else by its audio file's
+// name, extension and letter case kept; an imported file by "import:" + the source's
+// upper-case UUID + ":" + its path inside the source. Ids compare as text under canonical
+// equivalence. An id is any text (a database may hold "..", "a/b"): code that makes a file
+// name from one must map it to a safe name first.
+struct Memo
+{
+    QString id;
+    QString url;           // the audio file's absolute path; only ever read
+    QString title;         // what the pages show; the songs model keeps it in line with display names
+    QString originalTitle; // the recording's own title when the record was made
+    QDateTime date;        // when it was recorded (UTC)
+    std::optional<double> duration; // seconds; nothing when no length is known
+    std::optional<QString> sourceName; // the import source's name; nothing for Voice Memos recordings
+    bool recentlyDeleted = false;      // Voice Memos holds it in Recently Deleted
+    std::optional<QDateTime> deletedAt; // when it went to Recently Deleted, when known
+};
+
+} // namespace vellory

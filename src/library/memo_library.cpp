@@ -1,0 +1,271 @@
+#include "library/memo_library.h"
+
+#include "library/recordings_folder.h"
+#include "platform/audio/audio_file.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "store/state_file.h"
+
+#include <QFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace vellory::MemoLibrary {
+
+namespace {
+
+constexpr char kLengthsFile[] = "lengths.json";
+constexpr char kPreviewKey[] = "previewRecentlyDeleted";
+constexpr int kMeasuringWidth = 8;
+
+struct LengthsCache
+{
+    std::mutex lock;
+    QHash<QString, double> lengths;
+    bool fileRead = false; // set before the file is read, never cleared
+};
+
+LengthsCache &cache()
+{
+    static LengthsCache c;
+    return c;
+}
+
+QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// Ids and names compare under canonical equivalence.
+QString canonical(const QString &text) { return text.normalized(QString::NormalizationForm_C); }
+
+double secondsBetween(const QDateTime &earlier, const QDateTime &later)
+{
+    return double(later.toMSecsSinceEpoch() - earlier.toMSecsSinceEpoch()) / 1000.0;
+}
+
+qint64 previewCount() { return Defaults::shared().integerValue(QLatin1String(kPreviewKey)); }
+
+} // namespace
+
+QString lengthKey(const FolderScan::AudioFile &file)
+{
+    // The shortest plain decimal that reads back as the same double; whole seconds get ".0".
+    char text[64];
+    const double seconds = toReferenceSeconds(file.modified);
+    const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed).ptr;
+    QString modified = QString::fromLatin1(text, end - text);
+    if (!modified.contains(QLatin1Char('.')))
+        modified += QStringLiteral(".0");
+    return file.url + QLatin1Char('|') + QString::number(file.size) + QLatin1Char('|') + modified;
+}
+
+void lookUpLengths(const std::vector<FolderScan::AudioFile> &files, QHash<QString, double> &found,
+                   std::vector<FolderScan::AudioFile> &missing)
+{
+    LengthsCache &c = cache();
+    if (!c.fileRead) {
+        c.fileRead = true;
+        if (const auto stored = loadStateFile<QHash<QString, double>>(QLatin1String(kLengthsFile)))
+            c.lengths.insert(*stored);
+    }
+    for (const FolderScan::AudioFile &file : files) {
+        const auto it = c.lengths.constFind(lengthKey(file));
+        if (it != c.lengths.constEnd())
+            found.insert(file.url, *it);
+        else
+            missing.push_back(file);
+    }
+}
+
+std::optional<double> fileLength(const QString &path)
+{
+    // Only regular files are opened: a pipe named like a recording would never answer.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const Result<audio::AudioInfo> info = audio::probe(path);
+    if (!info)
+        return std::nullopt;
+    const double seconds = info->duration;
+    if (!std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+QHash<QString, double> measureLengths(const std::vector<FolderScan::AudioFile> &files, const QString &folder)
+{
+    FolderAccessScope scope(folder);
+    std::vector<std::optional<double>> lengths(files.size());
+    if (!files.empty()) {
+        std::vector<size_t> indices(files.size());
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = i;
+        QThreadPool pool;
+        pool.setMaxThreadCount(kMeasuringWidth);
+        QtConcurrent::blockingMap(&pool, indices, [&](size_t i) { lengths[i] = fileLength(files[i].url); });
+    }
+    QHash<QString, double> measured;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (lengths[i])
+            measured.insert(files[i].url, *lengths[i]);
+    return measured;
+}
+
+Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>> &known)
+{
+    Result<FolderScan> scanned = scanRecordingsFolder(folder);
+    if (!scanned)
+        return Result<LoadResult>::fail(scanned.error());
+    const FolderScan &scan = *scanned;
+    const DatabaseRecords records = readDatabaseRecords(folder, scan.databaseNames);
+
+    QSet<QString> knownIds;
+    if (known)
+        for (const QString &id : *known)
+            knownIds.insert(canonical(id));
+
+    LoadResult result;
+
+    // Files that may still be being written wait for a later look.
+    std::vector<FolderScan::AudioFile> goOn;
+    std::vector<bool> isNew;
+    const QDateTime now = Clock::shared().now();
+    for (const FolderScan::AudioFile &file : scan.audioFiles) {
+        if (!known) {
+            goOn.push_back(file);
+            isNew.push_back(false);
+            continue;
+        }
+        const QString name = fileNameOf(file.url);
+        const DatabaseRecord *row = records.find(name);
+        if (knownIds.contains(canonical(name)) || (row && row->uniqueID && knownIds.contains(canonical(*row->uniqueID)))) {
+            goOn.push_back(file);
+            isNew.push_back(false);
+            continue;
+        }
+        const double age = secondsBetween(file.modified, now);
+        if (!(age >= 2) || (!records.byFileName.isEmpty() && !row && age < 3)) {
+            result.unsettled << name;
+            continue;
+        }
+        goOn.push_back(file);
+        isNew.push_back(true);
+    }
+
+    QHash<QString, double> lengths;
+    std::vector<FolderScan::AudioFile> missing;
+    {
+        std::lock_guard lock(cache().lock);
+        lookUpLengths(goOn, lengths, missing);
+    }
+    const QHash<QString, double> measured = measureLengths(missing, folder);
+    {
+        std::unique_lock lock(cache().lock);
+        QHash<QString, double> &cached = cache().lengths;
+        for (const FolderScan::AudioFile &file : missing)
+            if (const auto it = measured.constFind(file.url); it != measured.constEnd())
+                cached.insert(lengthKey(file), *it);
+        if (!measured.isEmpty()) {
+            if (cached.size() > kLengthsCacheLimit) {
+                QHash<QString, double> current;
+                for (const FolderScan::AudioFile &file : goOn)
+                    if (const auto it = cached.constFind(lengthKey(file)); it != cached.constEnd())
+                        current.insert(it.key(), *it);
+                cached = std::move(current);
+            }
+            const QHash<QString, double> snapshot = cached;
+            lock.unlock();
+            saveStateFile(snapshot, QLatin1String(kLengthsFile));
+        }
+    }
+    lengths.insert(measured);
+
+    // A new file that has no length yet and changed moments ago is probably still growing.
+    if (known) {
+        const QDateTime later = Clock::shared().now();
+        std::vector<FolderScan::AudioFile> settled;
+        for (size_t i = 0; i < goOn.size(); ++i) {
+            if (isNew[i] && !lengths.contains(goOn[i].url) && secondsBetween(goOn[i].modified, later) < 30) {
+                result.unsettled << fileNameOf(goOn[i].url);
+                continue;
+            }
+            settled.push_back(goOn[i]);
+        }
+        goOn = std::move(settled);
+    }
+
+    QSet<QString> taken;
+    for (const FolderScan::AudioFile &file : goOn) {
+        const QString name = fileNameOf(file.url);
+        const DatabaseRecord *row = records.find(name);
+
+        QString title = deletingPathExtension(name);
+        if (row && row->title && !row->title->isEmpty()) {
+            title = *row->title;
+            ++result.titlesFromDatabase;
+        }
+        QString id = name;
+        if (row && row->uniqueID && !row->uniqueID->isEmpty() && !taken.contains(canonical(*row->uniqueID)))
+            id = *row->uniqueID;
+        // A memo first known by its file name keeps that id.
+        if (known && id != name && !knownIds.contains(canonical(id)) && knownIds.contains(canonical(name)))
+            id = name;
+        taken.insert(canonical(id));
+
+        Memo memo;
+        memo.id = id;
+        memo.url = file.url;
+        memo.title = title;
+        memo.originalTitle = title;
+        memo.date = row && row->date ? *row->date : file.fileDate;
+        if (const auto it = lengths.constFind(file.url); it != lengths.constEnd())
+            memo.duration = *it;
+        else if (row)
+            memo.duration = row->duration;
+        memo.recentlyDeleted = row && row->recentlyDeleted;
+        if (memo.recentlyDeleted)
+            memo.deletedAt = row->deletedAt;
+        result.memos.append(std::move(memo));
+    }
+
+    std::stable_sort(result.memos.begin(), result.memos.end(),
+                     [](const Memo &a, const Memo &b) { return a.date > b.date; });
+
+    const qint64 preview = previewCount();
+    if (preview > 0) {
+        const qsizetype marked = std::min<qsizetype>(preview, result.memos.size());
+        for (qsizetype i = result.memos.size() - marked; i < result.memos.size(); ++i)
+            result.memos[i].recentlyDeleted = true;
+    }
+
+    result.databaseUsed = records.databaseName;
+    result.knowsRecentlyDeleted = preview > 0 || records.knowsRecentlyDeleted;
+    return result;
+}
+
+int recentlyDeletedCount(const QString &folder)
+{
+    const Result<FolderScan> scan = scanRecordingsFolder(folder);
+    if (!scan)
+        return 0;
+    const DatabaseRecords records = readDatabaseRecords(folder, scan->databaseNames);
+    const qint64 preview = previewCount();
+    if (preview >= 1)
+        return int(std::min<qint64>(preview, qint64(scan->audioFiles.size())));
+    return int(std::count_if(scan->audioFiles.begin(), scan->audioFiles.end(), [&](const FolderScan::AudioFile &f) {
+        const DatabaseRecord *row = records.find(fileNameOf(f.url));
+        return row && row->recentlyDeleted;
+    }));
+}
+
+void resetLengthsCacheForTesting()
+{
+    std::lock_guard lock(cache().lock);
+    cache().lengths.clear();
+    cache().fileRead = false;
+}
+
+} // namespace vellory::MemoLibrary

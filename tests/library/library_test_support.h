@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers shared by the library tests.
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace vellory::testing {
+
+// Makes an SQLite database at `path` by running `sql` (several statements).
+bool makeDatabase(const QString &path, const QString &sql);
+
+// Every entry under `folder` with its bytes' hash, size, modification and change times.
+QMap<QString, QString> folderFingerprint(const QString &folder);
+
+// Sets a file's modification time.
+bool setModified(const QString &path, const QDateTime &when);
+
+} // namespace vellory::testing

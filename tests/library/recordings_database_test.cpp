@@ -1,0 +1,311 @@
+#include "library/recordings_database.h"
+
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/voice_memos_folder.h"
+#include "library_test_support.h"
+#include "platform/bookmark.h"
+#include "platform/logger.h"
+#include "platform/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace vellory::MemoLibrary {
+namespace {
+
+using fixtures::VoiceMemoRecording;
+using fixtures::VoiceMemosFolder;
+
+QSet<QString> columnSet(const QStringList &names) { return QSet<QString>(names.begin(), names.end()); }
+
+QStringList leftoverCopies()
+{
+    QStringList found;
+    for (const QString &folder : {privateTempRoot(), QDir::tempPath()})
+        for (const QString &name : QDir(folder).entryList({"Vellory-*"}, QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (name.size() == QStringLiteral("Vellory-").size() + 36)
+                found << folder + "/" + name;
+    return found;
+}
+
+TEST(RecordingsDatabase, BuildsItsOneSelectFromThePresentColumnsOnly)
+{
+    QStringList every = {"ZPATH", "ZDATE", "ZDURATION", "ZUNIQUEID"};
+    every << titleColumns() << deletedDateColumns() << deletedFlagColumns();
+    EXPECT_EQ(selectStatement(columnSet(every)).toStdString(),
+              "SELECT ZPATH, COALESCE(NULLIF(CAST(ZENCRYPTEDTITLE AS TEXT), ''), NULLIF(CAST(ZCUSTOMLABEL AS TEXT), ''), "
+              "NULLIF(CAST(ZTITLE AS TEXT), ''), NULLIF(CAST(ZCUSTOMLABELFORSORTING AS TEXT), ''), NULL), ZDATE, "
+              "ZDURATION, ZUNIQUEID, CASE WHEN ZEVICTIONDATE IS NOT NULL OR ZDELETIONDATE IS NOT NULL OR ZDELETEDDATE "
+              "IS NOT NULL OR ZTRASHEDDATE IS NOT NULL OR ZRECENTLYDELETEDDATE IS NOT NULL OR "
+              "ZMOVEDTORECENTLYDELETEDDATE IS NOT NULL OR IFNULL(ZISRECENTLYDELETED, 0) != 0 OR "
+              "IFNULL(ZRECENTLYDELETED, 0) != 0 OR IFNULL(ZISDELETED, 0) != 0 OR IFNULL(ZDELETED, 0) != 0 OR "
+              "IFNULL(ZTRASHED, 0) != 0 THEN 1 ELSE 0 END, ZEVICTIONDATE FROM ZCLOUDRECORDING WHERE ZPATH IS NOT NULL");
+    EXPECT_EQ(selectStatement({"ZPATH"}).toStdString(),
+              "SELECT ZPATH, NULL, NULL, NULL, NULL, 0, NULL FROM ZCLOUDRECORDING WHERE ZPATH IS NOT NULL");
+    // A column name the reader does not know never reaches the SQL.
+    EXPECT_EQ(selectStatement({"ZPATH", "ZTITLE) FROM SQLITE_MASTER --"}), selectStatement({"ZPATH"}));
+}
+
+TEST(RecordingsDatabase, MarksRecentlyDeletedByDateColumnsThenFlagColumns)
+{
+    struct Case
+    {
+        QStringList columns;
+        std::optional<QString> marker;
+    };
+    const Case cases[] = {
+        {{"Z_PK", "ZPATH", "ZDATE", "ZDURATION", "ZEVICTIONDATE", "ZFLAGS", "ZFOLDER", "ZUNIQUEID"},
+         "CASE WHEN ZEVICTIONDATE IS NOT NULL THEN 1 ELSE 0 END"},
+        {{"ZPATH", "ZDATE"}, std::nullopt},
+        {{"ZTRASHED", "ZPATH", "ZDELETIONDATE"},
+         "CASE WHEN ZDELETIONDATE IS NOT NULL OR IFNULL(ZTRASHED, 0) != 0 THEN 1 ELSE 0 END"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(recentlyDeletedMarker(columnSet(c.columns)), c.marker) << c.columns.join(",").toStdString();
+}
+
+TEST(RecordingsDatabase, TriesCloudRecordingsFirstThenCodePointOrder)
+{
+    QStringList names = {"b.db", "A.sqlite", "CloudRecordings.db", "a.db", "cloudrecordings.db"};
+    std::stable_sort(names.begin(), names.end(), databaseNameOrder);
+    EXPECT_EQ(names, (QStringList{"CloudRecordings.db", "A.sqlite", "a.db", "b.db", "cloudrecordings.db"}));
+    EXPECT_FALSE(databaseNameOrder("CloudRecordings.db", "CloudRecordings.db"));
+}
+
+class DatabaseReader : public ::testing::Test
+{
+protected:
+    QString folder = fixtures::freshFolder();
+    LogCapture log;
+
+    QString db(const QString &name = "CloudRecordings.db") const { return folder + "/" + name; }
+    DatabaseRecords read(const QStringList &names = {"CloudRecordings.db"}) const
+    {
+        return readDatabaseRecords(folder, names);
+    }
+};
+
+TEST_F(DatabaseReader, ReadsEachColumnOfARow)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), R"(
+        CREATE TABLE ZCLOUDRECORDING (Z_PK INTEGER PRIMARY KEY, ZPATH TEXT, ZENCRYPTEDTITLE TEXT, ZCUSTOMLABEL TEXT,
+            ZDATE REAL, ZDURATION REAL, ZUNIQUEID TEXT, ZEVICTIONDATE REAL);
+        INSERT INTO ZCLOUDRECORDING VALUES (1, 'Recordings/a.m4a', '', 'Verse', 0, 12.5, 'UID-A', NULL);
+        INSERT INTO ZCLOUDRECORDING VALUES (2, 'b.m4a', '  Chorus idea' || char(10), NULL, NULL, NULL, NULL, 763049109.5);
+        INSERT INTO ZCLOUDRECORDING VALUES (3, 'c.m4a', '   ', 'ignored', 5, 0, '', NULL);
+        INSERT INTO ZCLOUDRECORDING VALUES (4, NULL, 'no path', NULL, 1, 1, 'UID-D', NULL);
+        INSERT INTO ZCLOUDRECORDING VALUES (5, 'folder/', 'trailing slash', NULL, 1, 1, 'UID-E', NULL);
+    )"));
+    const DatabaseRecords records = read();
+    ASSERT_EQ(records.databaseName, QString("CloudRecordings.db"));
+    EXPECT_TRUE(records.knowsRecentlyDeleted);
+    EXPECT_EQ(records.byFileName.keys().size(), 4) << "the row without a path is skipped";
+
+    const DatabaseRecord &a = *records.find("a.m4a");
+    EXPECT_EQ(a.title, QString("Verse")) << "an empty text is passed over for the next title column";
+    EXPECT_EQ(a.date, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(a.duration, 12.5);
+    EXPECT_EQ(a.uniqueID, QString("UID-A"));
+    EXPECT_FALSE(a.recentlyDeleted);
+    EXPECT_FALSE(a.deletedAt);
+
+    const DatabaseRecord &b = *records.find("b.m4a");
+    EXPECT_EQ(b.title, QString("Chorus idea"));
+    EXPECT_FALSE(b.date);
+    EXPECT_FALSE(b.duration);
+    EXPECT_FALSE(b.uniqueID);
+    EXPECT_TRUE(b.recentlyDeleted);
+    EXPECT_EQ(b.deletedAt, QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9, 500), Qt::UTC));
+
+    const DatabaseRecord &c = *records.find("c.m4a");
+    EXPECT_EQ(c.title, QString("")) << "a title of spaces trims to empty, not nothing";
+    EXPECT_EQ(c.duration, 0.0);
+    EXPECT_EQ(c.uniqueID, QString(""));
+
+    EXPECT_NE(records.find("folder"), nullptr);
+    EXPECT_TRUE(log.contains("Database columns: ZCUSTOMLABEL,ZDATE,ZDURATION,ZENCRYPTEDTITLE,ZEVICTIONDATE,ZPATH,ZUNIQUEID,Z_PK"));
+    EXPECT_TRUE(log.contains("Recently Deleted marker: CASE WHEN ZEVICTIONDATE IS NOT NULL THEN 1 ELSE 0 END, 1 memos"));
+}
+
+TEST_F(DatabaseReader, KeysRowsByFileNameUnderCanonicalEquivalenceAndTheLaterRowWins)
+{
+    const QString composed = QString::fromUtf8("Caf\u00e9.m4a");
+    const QString decomposed = composed.normalized(QString::NormalizationForm_D);
+    ASSERT_NE(composed, decomposed);
+    ASSERT_TRUE(testing::makeDatabase(db(), QString(R"(
+        CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZTITLE TEXT);
+        INSERT INTO ZCLOUDRECORDING VALUES ('take.m4a', 'first');
+        INSERT INTO ZCLOUDRECORDING VALUES ('Old/take.m4a', 'second');
+        INSERT INTO ZCLOUDRECORDING VALUES ('%1', 'cafe');
+        INSERT INTO ZCLOUDRECORDING VALUES ('Take.m4a', 'upper');
+    )").arg(decomposed)));
+    const DatabaseRecords records = read();
+    EXPECT_EQ(records.find("take.m4a")->title, QString("second"));
+    EXPECT_EQ(records.find("Take.m4a")->title, QString("upper")) << "letter case counts";
+    ASSERT_NE(records.find(composed), nullptr);
+    EXPECT_EQ(records.find(composed)->title, QString("cafe"));
+    EXPECT_FALSE(records.knowsRecentlyDeleted);
+    EXPECT_TRUE(log.contains("Recently Deleted marker: none in this database, 0 memos"));
+}
+
+TEST_F(DatabaseReader, RecognisesLowerCaseColumnsAndIgnoresUnknownOnes)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), R"(
+        CREATE TABLE ZCLOUDRECORDING (zpath TEXT, ztrashed INTEGER, zdeletiondate REAL, "ZTITLE) FROM sqlite_master --" TEXT, zextra BLOB);
+        INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a', 1, NULL, 'x', x'00');
+        INSERT INTO ZCLOUDRECORDING VALUES ('b.m4a', 0, NULL, 'y', NULL);
+    )"));
+    const DatabaseRecords records = read();
+    ASSERT_EQ(records.byFileName.size(), 2);
+    EXPECT_TRUE(records.find("a.m4a")->recentlyDeleted) << "a trashed row is marked";
+    EXPECT_FALSE(records.find("a.m4a")->deletedAt) << "only ZEVICTIONDATE gives the date";
+    EXPECT_FALSE(records.find("b.m4a")->recentlyDeleted);
+    EXPECT_FALSE(records.find("a.m4a")->title);
+    EXPECT_TRUE(records.knowsRecentlyDeleted);
+}
+
+TEST_F(DatabaseReader, SeesRowsThatLiveOnlyInTheWriteAheadLog)
+{
+    VoiceMemosFolder vm(folder + "/Recordings");
+    VoiceMemoRecording checkpointed;
+    checkpointed.fileName = "old.wav";
+    checkpointed.seconds = 0.1;
+    VoiceMemoRecording fresh;
+    fresh.fileName = "fresh.wav";
+    fresh.seconds = 0.1;
+    fresh.walOnly = true;
+    fresh.title = "Just now";
+    vm.add(checkpointed);
+    vm.add(fresh);
+    ASSERT_TRUE(vm.build()) << vm.error().toStdString();
+    ASSERT_TRUE(QFile::exists(vm.filePath("CloudRecordings.db-wal")));
+
+    const DatabaseRecords records = readDatabaseRecords(vm.path(), {"CloudRecordings.db"});
+    ASSERT_NE(records.find("fresh.wav"), nullptr);
+    EXPECT_EQ(records.find("fresh.wav")->title, QString("Just now"));
+    EXPECT_NE(records.find("old.wav"), nullptr);
+
+    // Without its log the database holds only the checkpointed row; no line about the missing file.
+    QFile::remove(vm.filePath("CloudRecordings.db-wal"));
+    log.clear();
+    const DatabaseRecords withoutLog = readDatabaseRecords(vm.path(), {"CloudRecordings.db"});
+    EXPECT_EQ(withoutLog.find("fresh.wav"), nullptr);
+    EXPECT_NE(withoutLog.find("old.wav"), nullptr);
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains("-wal")) << line.toStdString();
+}
+
+TEST_F(DatabaseReader, BadDatabasesGiveNoRowsAndTheNextNameIsTried)
+{
+    const QString table = "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZTITLE TEXT);";
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path)> make;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString &) {}},
+        {"garbage", [](const QString &p) { fixtures::writeRandomBytes(p, 5000); }},
+        {"zero bytes", [](const QString &p) { fixtures::writeTextFile(p, ""); }},
+        {"truncated", [&](const QString &p) {
+             testing::makeDatabase(p + ".full", table + "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a', 'x');");
+             fixtures::writeTruncatedCopy(p + ".full", p, 1000);
+             QFile::remove(p + ".full");
+         }},
+        {"no table", [](const QString &p) { testing::makeDatabase(p, "CREATE TABLE OTHER (ZPATH TEXT);"); }},
+        {"no path column", [](const QString &p) {
+             testing::makeDatabase(p, "CREATE TABLE ZCLOUDRECORDING (ZTITLE TEXT); INSERT INTO ZCLOUDRECORDING VALUES ('x');");
+         }},
+        {"empty table", [&](const QString &p) { testing::makeDatabase(p, table); }},
+        {"a folder by that name", [](const QString &p) { QDir().mkpath(p); }},
+        {"a pipe by that name", [](const QString &p) { mkfifo(QFile::encodeName(p).constData(), 0600); }},
+        {"a view by that name", [](const QString &p) {
+             testing::makeDatabase(p, "CREATE TABLE T (ZPATH TEXT); INSERT INTO T VALUES ('v.m4a');"
+                                      "CREATE VIEW ZCLOUDRECORDING AS SELECT * FROM T;");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = fixtures::freshFolder();
+        c.make(caseFolder + "/CloudRecordings.db");
+        ASSERT_TRUE(testing::makeDatabase(caseFolder + "/backup.sqlite", table + "INSERT INTO ZCLOUDRECORDING VALUES ('b.m4a', 'from backup');"));
+        const DatabaseRecords records = readDatabaseRecords(caseFolder, {"backup.sqlite", "CloudRecordings.db"});
+        EXPECT_EQ(records.databaseName, QString("backup.sqlite"));
+        ASSERT_NE(records.find("b.m4a"), nullptr);
+        EXPECT_EQ(records.find("b.m4a")->title, QString("from backup"));
+
+        // Alone, and never read before: the empty value.
+        const QString lone = fixtures::freshFolder();
+        c.make(lone + "/CloudRecordings.db");
+        const DatabaseRecords none = readDatabaseRecords(lone, {"CloudRecordings.db"});
+        EXPECT_TRUE(none.byFileName.isEmpty());
+        EXPECT_FALSE(none.databaseName);
+        EXPECT_FALSE(none.knowsRecentlyDeleted);
+    }
+    EXPECT_EQ(leftoverCopies(), QStringList()) << "every temporary copy is removed";
+}
+
+TEST_F(DatabaseReader, ACopyThatFailsIsLoggedByName)
+{
+    QDir().mkpath(db());
+    read();
+    ASSERT_FALSE(log.lines().filter("Could not copy CloudRecordings.db: ").isEmpty()) << log.lines().join("\n").toStdString();
+    EXPECT_EQ(log.entries().last().level, LogLevel::Error);
+}
+
+TEST_F(DatabaseReader, FallsBackToTheLastGoodReadOfTheSameFolderOnly)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZEVICTIONDATE REAL);"
+                                            "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a', 5);"));
+    const DatabaseRecords good = read();
+    ASSERT_EQ(good.byFileName.size(), 1);
+
+    QFile::remove(db());
+    log.clear();
+    const DatabaseRecords later = read();
+    EXPECT_EQ(later.databaseName, QString("CloudRecordings.db"));
+    EXPECT_TRUE(later.knowsRecentlyDeleted);
+    ASSERT_NE(later.find("a.m4a"), nullptr);
+    EXPECT_TRUE(later.find("a.m4a")->recentlyDeleted);
+    EXPECT_EQ(read({}).byFileName.size(), 1) << "no names at all: the last good read too";
+
+    const QString other = fixtures::freshFolder();
+    EXPECT_TRUE(readDatabaseRecords(other, {"CloudRecordings.db"}).byFileName.isEmpty());
+}
+
+TEST_F(DatabaseReader, ReadsALockedDatabaseAndLeavesItAlone)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), "PRAGMA journal_mode=WAL; CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT);"
+                                            "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db()).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; INSERT INTO ZCLOUDRECORDING VALUES ('pending.m4a');", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const auto before = testing::folderFingerprint(folder);
+
+    const DatabaseRecords records = read();
+    EXPECT_NE(records.find("a.m4a"), nullptr);
+    EXPECT_EQ(testing::folderFingerprint(folder), before);
+
+    sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+}
+
+TEST_F(DatabaseReader, CopiesAndReadsEvenWhenAccessDoesNotStart)
+{
+    int stops = 0;
+    setSecurityScopeHooks({[](const QString &) { return false; }, [&](const QString &) { ++stops; }});
+    ASSERT_TRUE(testing::makeDatabase(db(), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT); INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
+    const DatabaseRecords records = read();
+    setSecurityScopeHooks({});
+    EXPECT_NE(records.find("a.m4a"), nullptr);
+    EXPECT_TRUE(log.contains("startAccessingSecurityScopedResource: false"));
+    EXPECT_EQ(stops, 0);
+}
+
+} // namespace
+} // namespace vellory::MemoLibrary
