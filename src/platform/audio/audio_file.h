@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <vector>
@@ -14,15 +15,21 @@ namespace vellory::audio {
 // Failure reasons, exactly as Result::error() gives them.
 inline constexpr char kNoAudio[] = "no audio";              // no audio stream, or nothing decoded
 inline constexpr char kReadFailed[] = "read failed";        // cannot open, demux or decode
-inline constexpr char kTooLong[] = "too long";              // more than kMaxSeconds at the rate asked
+inline constexpr char kTooLong[] = "too long";              // more than maxSamples(rate) to hand out
 inline constexpr char kNotLocal[] = "not a local file";     // a URL or another protocol
 inline constexpr char kBadSampleRate[] = "invalid sample rate";
 inline constexpr char kBadTimeRange[] = "invalid time range";
 
-// The most audio one request may produce, at the requested rate: 4 hours.
+// The most audio one request may produce: 4 hours at the requested rate, and never more than
+// 4 hours at 48 kHz (about 2.8 GB of floats).
 inline constexpr double kMaxSeconds = 4 * 3600.0;
+inline constexpr qint64 kMaxSamples = qint64(kMaxSeconds) * 48000;
 inline constexpr int kMinSampleRate = 1000;
-inline constexpr int kMaxSampleRate = 384000;
+inline constexpr int kMaxSampleRate = 192000;
+inline constexpr qint64 maxSamples(int sampleRate)
+{
+    return std::min(qint64(kMaxSeconds) * sampleRate, kMaxSamples);
+}
 
 struct AudioInfo
 {

@@ -196,19 +196,33 @@ struct MonoDecoder::State
         }
     }
 
+    // Where a track's first decoded frame lands. Its timestamp places it, so priming that the
+    // decoder skipped and tracks that start late stay in line; a timestamp more than a second
+    // after where the track should begin is damage, not silence to fill.
+    qint64 firstPosition(const Track &track) const
+    {
+        const AVStream *stream = track.stream;
+        const double streamStart = stream->start_time != AV_NOPTS_VALUE
+                                       ? double(stream->start_time) * av_q2d(stream->time_base)
+                                       : input.origin;
+        const double expected = seeked ? 0.0 : std::max(streamStart - input.origin - rangeStart, 0.0);
+        const double latest = expected + 1.0;
+        const int64_t ts = frame->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE)
+            return qint64(std::llround(expected * rate));
+        const double at = double(ts) * av_q2d(stream->time_base) - input.origin - rangeStart;
+        if (!std::isfinite(at) || at > latest)
+            return qint64(std::llround(expected * rate));
+        return qint64(std::llround(std::max(at, -1.0e6) * rate));
+    }
+
     void takeFrame(Track &track)
     {
         if (track.finished || frame->nb_samples <= 0)
             return;
         if (!track.positioned) {
             track.positioned = true;
-            const int64_t ts = frame->best_effort_timestamp;
-            if (ts != AV_NOPTS_VALUE) {
-                const double at = double(ts) * av_q2d(track.stream->time_base) - input.origin - rangeStart;
-                track.cursor = std::isfinite(at) ? qint64(std::llround(at * rate)) : 0;
-            } else {
-                track.cursor = 0;
-            }
+            track.cursor = firstPosition(track);
         }
         if (!configureResampler(track, frame.get())) {
             ++decodeErrors;
@@ -322,7 +336,7 @@ Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, cons
     state->rate = request.sampleRate;
     state->rangeStart = std::max(request.start, 0.0);
     state->stop = request.stop;
-    state->capSamples = qint64(kMaxSeconds * request.sampleRate);
+    state->capSamples = maxSamples(request.sampleRate);
     AVFormatContext *format = state->input.format.get();
     state->byStream.assign(format->nb_streams, nullptr);
 

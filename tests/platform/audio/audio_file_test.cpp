@@ -6,6 +6,7 @@
 #include "audio_test_support.h"
 
 #include <QMap>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <numeric>
@@ -355,6 +356,8 @@ TEST(AudioFile, BadFilesGiveAFailureWithAReason)
         {"missing file", [](const QString &f) { return f + "/nothing-here.m4a"; }, kReadFailed, kReadFailed},
         {"directory", [](const QString &f) { QDir().mkpath(f + "/dir.m4a"); return f + "/dir.m4a"; }, kReadFailed, kReadFailed},
         {"empty path", [](const QString &) { return QString(); }, kReadFailed, kReadFailed},
+        {"named pipe", [](const QString &f) { ::mkfifo(QFile::encodeName(f + "/pipe.m4a").constData(), 0600); return f + "/pipe.m4a"; }, kReadFailed, kReadFailed},
+        {"device", [](const QString &) { return QString("/dev/zero"); }, kReadFailed, kReadFailed},
         {"zero-length file", [](const QString &f) { writeTextFile(f + "/empty.m4a", ""); return f + "/empty.m4a"; }, kReadFailed, kReadFailed},
         {"text named m4a", [](const QString &f) { writeTextFile(f + "/text.m4a"); return f + "/text.m4a"; }, kReadFailed, kReadFailed},
         {"random bytes named m4a", [](const QString &f) { writeRandomBytes(f + "/random.m4a", 200000, 7); return f + "/random.m4a"; }, kReadFailed, kReadFailed},
@@ -421,7 +424,7 @@ TEST(AudioFile, BadRequestsAreRefusedBeforeReading)
         const char *reason;
     } cases[] = {
         {0, 0, std::nullopt, kBadSampleRate},     {-22050, 0, std::nullopt, kBadSampleRate},
-        {999, 0, std::nullopt, kBadSampleRate},   {400000, 0, std::nullopt, kBadSampleRate},
+        {999, 0, std::nullopt, kBadSampleRate},   {192001, 0, std::nullopt, kBadSampleRate},
         {22050, nan, std::nullopt, kBadTimeRange}, {22050, inf, std::nullopt, kBadTimeRange},
         {22050, 0, 0.0, kBadTimeRange},           {22050, 0, -1.0, kBadTimeRange},
         {22050, 0, nan, kBadTimeRange},           {22050, 0, inf, kBadTimeRange},
