@@ -166,30 +166,30 @@ TEST(AnalysisResult, JsonLeavesOutWhatIsNone)
     r.bpm = 120;
     r.original = heard(120.25, 2, {}, 0.01, 0.2);
     r.heard = r.original;
-    const QJsonObject o = r.toJson();
+    const QJsonObject o = vellory::toJson(r)->toObject();
     EXPECT_EQ(o.keys(), (QStringList{"bpm", "heard", "original"}));
     EXPECT_EQ(o.value("heard").toObject().keys(),
               (QStringList{"bpm", "keyClarity", "keyConfidence", "strengthDouble", "strengthHalf", "tempoConfidence"}));
-    EXPECT_EQ(AnalysisResult::fromJson(o), r);
+    EXPECT_EQ(vellory::fromJson<AnalysisResult>(o).value(), r);
 
     AnalysisResult settled;
     settled.original = heard(100, 2, {});
     settled.settle(false);
-    EXPECT_FALSE(settled.toJson().contains("tempoWaitsForStems")) << "never written as false";
+    EXPECT_FALSE(vellory::toJson(settled)->toObject().contains("tempoWaitsForStems")) << "never written as false";
     settled.settle(true);
-    EXPECT_EQ(settled.toJson().value("tempoWaitsForStems"), QJsonValue(true));
-    EXPECT_EQ(AnalysisResult::fromJson(settled.toJson()), settled);
+    EXPECT_EQ(vellory::toJson(settled)->toObject().value("tempoWaitsForStems"), QJsonValue(true));
+    EXPECT_EQ(vellory::fromJson<AnalysisResult>(*vellory::toJson(settled)).value(), settled);
 
-    EXPECT_EQ(AnalysisResult::fromJson(QJsonObject{}), AnalysisResult{});
+    EXPECT_EQ(vellory::fromJson<AnalysisResult>(QJsonObject{}).value(), AnalysisResult{});
 }
 
 TEST(AnalysisResult, DecodingRefusesMissingNumbersAndWrongTypes)
 {
-    const QJsonObject good = heard(100, 2, QStringLiteral("A minor")).toJson();
+    const QJsonObject good = vellory::toJson(heard(100, 2, QStringLiteral("A minor")))->toObject();
     for (const char *field : {"tempoConfidence", "strengthHalf", "strengthDouble", "keyConfidence", "keyClarity"}) {
         QJsonObject h = good;
         h.remove(QLatin1String(field));
-        EXPECT_FALSE(HeardAnalysis::fromJson(h)) << field;
+        EXPECT_FALSE(vellory::fromJson<HeardAnalysis>(h)) << field;
     }
     struct Case
     {
@@ -204,11 +204,11 @@ TEST(AnalysisResult, DecodingRefusesMissingNumbersAndWrongTypes)
         {"heard not an object", {{"heard", 1}}},
     };
     for (const Case &c : cases)
-        EXPECT_FALSE(AnalysisResult::fromJson(c.entry)) << c.name;
+        EXPECT_FALSE(vellory::fromJson<AnalysisResult>(c.entry)) << c.name;
 
     QJsonObject lacking = good;
     lacking.remove("keyClarity");
-    const QJsonObject file{{"A", AnalysisResult{}.toJson()}, {"B", QJsonObject{{"heard", lacking}}}};
+    const QJsonObject file{{"A", QJsonObject{}}, {"B", QJsonObject{{"heard", lacking}}}};
     EXPECT_FALSE(AA::decodeKept(QJsonDocument(file).toJson())) << "one bad entry makes the whole file unreadable";
     EXPECT_FALSE(AA::decodeKept("not json"));
     EXPECT_FALSE(AA::decodeKept("[]"));

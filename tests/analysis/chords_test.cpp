@@ -291,34 +291,36 @@ TEST(ChordFile, JsonRoundTripAndRequiredMembers)
     ChordFile file;
     file.memos["memo one"] = MemoChords{{19, 10, 0, 14}, {4, 4, 4, 4}, {19, 10, 0, 14}};
     file.memos["empty"] = MemoChords{};
-    const QJsonObject o = file.toJson();
+    const QJsonObject o = toJson(file)->toObject();
     EXPECT_EQ(o.keys(), (QStringList{"memos", "version"}));
     EXPECT_EQ(o.value("version").toInt(), 1);
-    EXPECT_EQ(ChordFile::fromJson(o), file);
+    EXPECT_EQ(o.value("memos")["memo one"].toObject().keys(), (QStringList{"beats", "changes", "main"}));
+    EXPECT_EQ(fromJson<ChordFile>(o).value(), file);
 
     struct Case
     {
         const char *name;
         QJsonObject object;
     };
-    const QJsonObject entry = file.memos["memo one"].toJson();
+    const QJsonObject entry = toJson(file.memos["memo one"])->toObject();
     auto without = [&](const char *key) {
         QJsonObject e = entry;
         e.remove(QLatin1String(key));
         return QJsonObject{{"version", 1}, {"memos", QJsonObject{{"m", e}}}};
     };
+    const QJsonObject textChord{{"changes", QJsonArray{"Am"}}, {"beats", QJsonArray{}}, {"main", QJsonArray{}}};
     const Case cases[] = {
         {"no version", QJsonObject{{"memos", QJsonObject{}}}},
         {"no memos", QJsonObject{{"version", 1}}},
         {"no changes", without("changes")},
         {"no beats", without("beats")},
         {"no main", without("main")},
-        {"chord as text", QJsonObject{{"version", 1}, {"memos", QJsonObject{{"m", QJsonObject{{"changes", QJsonArray{"Am"}}, {"beats", QJsonArray{}}, {"main", QJsonArray{}}}}}}}},
+        {"chord as text", QJsonObject{{"version", 1}, {"memos", QJsonObject{{"m", textChord}}}}},
     };
     for (const Case &c : cases)
-        EXPECT_FALSE(ChordFile::fromJson(c.object)) << c.name;
+        EXPECT_FALSE(fromJson<ChordFile>(c.object)) << c.name;
 
-    const auto other = ChordFile::fromJson(QJsonObject{{"version", 2}, {"memos", QJsonObject{}}});
+    const auto other = fromJson<ChordFile>(QJsonObject{{"version", 2}, {"memos", QJsonObject{}}});
     ASSERT_TRUE(other) << "another version decodes; its reader treats it as empty";
     EXPECT_EQ(other->version, 2);
 }

@@ -1,87 +1,16 @@
 #include "analysis/features/analysis_result.h"
 
-#include "platform/app_identity.h"
 #include "platform/logger.h"
+#include "store/state_file.h"
 
 #include <QDir>
-#include <QJsonDocument>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
-#include <limits>
 
 namespace vellory {
 
 std::atomic<bool> preferOriginalAnalysis{true};
-
-namespace {
-
-// A required number: present and numeric.
-bool readNumber(const QJsonObject &o, const char *name, double &out)
-{
-    const QJsonValue v = o.value(QLatin1String(name));
-    if (!v.isDouble())
-        return false;
-    out = v.toDouble();
-    return true;
-}
-
-// An optional member: absent or null reads as none; any other wrong type fails.
-template <typename T, typename Read>
-bool readOptional(const QJsonObject &o, const char *name, std::optional<T> &out, Read read)
-{
-    const QJsonValue v = o.value(QLatin1String(name));
-    if (v.isUndefined() || v.isNull()) {
-        out.reset();
-        return true;
-    }
-    return read(v, out);
-}
-
-bool readDouble(const QJsonValue &v, std::optional<double> &out)
-{
-    if (!v.isDouble())
-        return false;
-    out = v.toDouble();
-    return true;
-}
-
-bool readString(const QJsonValue &v, std::optional<QString> &out)
-{
-    if (!v.isString())
-        return false;
-    out = v.toString();
-    return true;
-}
-
-// Whole numbers only, as a strict integer decode would take them.
-bool readInt(const QJsonValue &v, std::optional<int> &out)
-{
-    if (!v.isDouble())
-        return false;
-    const double d = v.toDouble();
-    if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-        return false;
-    out = static_cast<int>(d);
-    return true;
-}
-
-bool readBool(const QJsonValue &v, std::optional<bool> &out)
-{
-    if (!v.isBool())
-        return false;
-    out = v.toBool();
-    return true;
-}
-
-bool readHeard(const QJsonValue &v, std::optional<HeardAnalysis> &out)
-{
-    if (!v.isObject())
-        return false;
-    out = HeardAnalysis::fromJson(v.toObject());
-    return out.has_value();
-}
-
-} // namespace
 
 HeardAnalysis HeardAnalysis::fromEstimate(const AudioAnalysis::Estimate &e)
 {
@@ -94,33 +23,6 @@ HeardAnalysis HeardAnalysis::fromEstimate(const AudioAnalysis::Estimate &e)
         h.key = e.key->name();
     h.keyConfidence = e.keyConfidence;
     h.keyClarity = e.keyClarity;
-    return h;
-}
-
-QJsonObject HeardAnalysis::toJson() const
-{
-    QJsonObject o;
-    if (bpm)
-        o.insert(QStringLiteral("bpm"), *bpm);
-    o.insert(QStringLiteral("tempoConfidence"), tempoConfidence);
-    o.insert(QStringLiteral("strengthHalf"), strengthHalf);
-    o.insert(QStringLiteral("strengthDouble"), strengthDouble);
-    if (key)
-        o.insert(QStringLiteral("key"), *key);
-    o.insert(QStringLiteral("keyConfidence"), keyConfidence);
-    o.insert(QStringLiteral("keyClarity"), keyClarity);
-    return o;
-}
-
-std::optional<HeardAnalysis> HeardAnalysis::fromJson(const QJsonObject &o)
-{
-    HeardAnalysis h;
-    if (!readOptional(o, "bpm", h.bpm, readDouble) || !readOptional(o, "key", h.key, readString))
-        return std::nullopt;
-    if (!readNumber(o, "tempoConfidence", h.tempoConfidence) || !readNumber(o, "strengthHalf", h.strengthHalf)
-        || !readNumber(o, "strengthDouble", h.strengthDouble) || !readNumber(o, "keyConfidence", h.keyConfidence)
-        || !readNumber(o, "keyClarity", h.keyClarity))
-        return std::nullopt;
     return h;
 }
 
@@ -196,79 +98,33 @@ std::optional<QString> AnalysisResult::summary() const
     return parts.join(QStringLiteral(", "));
 }
 
-QJsonObject AnalysisResult::toJson() const
-{
-    QJsonObject o;
-    if (key)
-        o.insert(QStringLiteral("key"), *key);
-    if (bpm)
-        o.insert(QStringLiteral("bpm"), *bpm);
-    if (heard)
-        o.insert(QStringLiteral("heard"), heard->toJson());
-    if (original)
-        o.insert(QStringLiteral("original"), original->toJson());
-    if (stems)
-        o.insert(QStringLiteral("stems"), stems->toJson());
-    if (tempoWaitsForStems)
-        o.insert(QStringLiteral("tempoWaitsForStems"), *tempoWaitsForStems);
-    return o;
-}
-
-std::optional<AnalysisResult> AnalysisResult::fromJson(const QJsonObject &o)
-{
-    AnalysisResult r;
-    if (!readOptional(o, "key", r.key, readString) || !readOptional(o, "bpm", r.bpm, readInt)
-        || !readOptional(o, "heard", r.heard, readHeard) || !readOptional(o, "original", r.original, readHeard)
-        || !readOptional(o, "stems", r.stems, readHeard)
-        || !readOptional(o, "tempoWaitsForStems", r.tempoWaitsForStems, readBool))
-        return std::nullopt;
-    return r;
-}
-
 namespace AudioAnalysis {
-
-QByteArray encodeKept(const KeptMap &results)
-{
-    QJsonObject o;
-    for (auto it = results.cbegin(); it != results.cend(); ++it)
-        o.insert(it.key(), it.value().toJson());
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
-}
 
 std::optional<KeptMap> decodeKept(const QByteArray &bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    Result<KeptMap> decoded = decodeStateJson<KeptMap>(bytes);
+    if (!decoded)
         return std::nullopt;
-    KeptMap out;
-    const QJsonObject o = doc.object();
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-        if (!it.value().isObject())
-            return std::nullopt;
-        auto r = AnalysisResult::fromJson(it.value().toObject());
-        if (!r)
-            return std::nullopt;
-        out.insert(it.key(), std::move(*r));
-    }
-    return out;
+    return std::move(decoded).value();
 }
 
 void save(const KeptMap &results)
 {
-    const QString folder = dataFolder();
-    if (!QDir().mkpath(folder)) {
-        appLogger().error("Could not save analysis: %{public}s", QStringLiteral("The folder “%1” could not be made.").arg(folder));
-        return;
+    const QString location = stateFileLocation(QStringLiteral("analysis.json"));
+    const QString folder = QFileInfo(location).path();
+    QString failure;
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        failure = QStringLiteral("The folder “%1” could not be made.").arg(folder);
+    const Result<QByteArray> bytes = encodeStateJson(results);
+    if (failure.isEmpty() && !bytes)
+        failure = bytes.error();
+    if (failure.isEmpty()) {
+        QSaveFile file(location);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+            failure = file.errorString();
     }
-    QSaveFile file(QDir(folder).filePath(QStringLiteral("analysis.json")));
-    if (!file.open(QIODevice::WriteOnly)) {
-        appLogger().error("Could not save analysis: %{public}s", file.errorString());
-        return;
-    }
-    const QByteArray bytes = encodeKept(results);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        appLogger().error("Could not save analysis: %{public}s", file.errorString());
+    if (!failure.isEmpty())
+        appLogger().error("Could not save analysis: %{public}s", failure);
 }
 
 } // namespace AudioAnalysis

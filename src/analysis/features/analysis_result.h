@@ -1,7 +1,7 @@
 #pragma once
 #include "analysis/features/audio_analysis.h"
+#include "store/json_codec.h"
 
-#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <atomic>
@@ -22,9 +22,17 @@ struct HeardAnalysis
 
     static HeardAnalysis fromEstimate(const AudioAnalysis::Estimate &estimate);
 
-    QJsonObject toJson() const;
-    // Nothing when a required number is missing or a member has the wrong type.
-    static std::optional<HeardAnalysis> fromJson(const QJsonObject &object);
+    // The five numbers are required; bpm and key are written only when present.
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("bpm", &HeardAnalysis::bpm),
+                          json::member("tempoConfidence", &HeardAnalysis::tempoConfidence),
+                          json::member("strengthHalf", &HeardAnalysis::strengthHalf),
+                          json::member("strengthDouble", &HeardAnalysis::strengthDouble),
+                          json::member("key", &HeardAnalysis::key),
+                          json::member("keyConfidence", &HeardAnalysis::keyConfidence),
+                          json::member("keyClarity", &HeardAnalysis::keyClarity));
+    }
 
     friend bool operator==(const HeardAnalysis &, const HeardAnalysis &) = default;
 };
@@ -52,8 +60,14 @@ struct AnalysisResult
     static std::optional<int> shownBpm(const HeardAnalysis &heard);
     static std::optional<QString> shownKey(const HeardAnalysis &heard);
 
-    QJsonObject toJson() const;
-    static std::optional<AnalysisResult> fromJson(const QJsonObject &object);
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("key", &AnalysisResult::key), json::member("bpm", &AnalysisResult::bpm),
+                          json::member("heard", &AnalysisResult::heard),
+                          json::member("original", &AnalysisResult::original),
+                          json::member("stems", &AnalysisResult::stems),
+                          json::member("tempoWaitsForStems", &AnalysisResult::tempoWaitsForStems));
+    }
 
     friend bool operator==(const AnalysisResult &, const AnalysisResult &) = default;
 };
@@ -70,8 +84,8 @@ using KeptMap = QMap<QString, AnalysisResult>;
 // sorted keys and atomically; a failure is logged and not retried.
 void save(const KeptMap &results);
 
-// The JSON of analysis.json and its plain decode: nothing when any entry does not decode.
-QByteArray encodeKept(const KeptMap &results);
+// The plain decode of analysis.json: nothing when any entry does not decode. The file is
+// left where it is; its reader starts empty.
 std::optional<KeptMap> decodeKept(const QByteArray &bytes);
 
 } // namespace AudioAnalysis

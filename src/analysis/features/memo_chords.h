@@ -1,8 +1,8 @@
 #pragma once
-#include <QJsonObject>
+#include "store/json_codec.h"
+
 #include <QMap>
 #include <QString>
-#include <optional>
 #include <vector>
 
 namespace vellory {
@@ -14,23 +14,27 @@ struct MemoChords
     std::vector<int> beats;   // beats of each change, each at least 2
     std::vector<int> main;    // the main loop in playing order
 
-    QJsonObject toJson() const;
-    // All three members are required.
-    static std::optional<MemoChords> fromJson(const QJsonObject &object);
+    // All three are required.
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("changes", &MemoChords::changes), json::member("beats", &MemoChords::beats),
+                          json::member("main", &MemoChords::main));
+    }
 
     friend bool operator==(const MemoChords &, const MemoChords &) = default;
 };
 
-// chords.json: memo id to chords.
+// chords.json: memo id to chords. Its reader treats another version as empty.
 struct ChordFile
 {
     static constexpr int kVersion = 1;
     int version = kVersion;
     QMap<QString, MemoChords> memos;
 
-    QJsonObject toJson() const;
-    // Nothing when a member is missing or any entry does not decode.
-    static std::optional<ChordFile> fromJson(const QJsonObject &object);
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("version", &ChordFile::version), json::member("memos", &ChordFile::memos));
+    }
 
     friend bool operator==(const ChordFile &, const ChordFile &) = default;
 };

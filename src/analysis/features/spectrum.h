@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
-#include <vector>
+#include "platform/dsp/fft.h"
 
-typedef struct fftwf_plan_s *fftwf_plan;
+#include <complex>
+#include <vector>
 
 namespace vellory {
 
@@ -16,7 +16,6 @@ class Spectrum
 public:
     // `size` is a power of two; anything else is a programming error and stops the process.
     explicit Spectrum(int size);
-    ~Spectrum();
     Spectrum(const Spectrum &) = delete;
     Spectrum &operator=(const Spectrum &) = delete;
 
@@ -31,9 +30,9 @@ private:
     int m_size;
     unsigned m_log2n;
     std::vector<float> m_window;
-    float *m_buffer = nullptr;   // the windowed frame
-    float *m_spectrum = nullptr; // interleaved complex output, size/2 + 1 pairs
-    fftwf_plan m_plan = nullptr;
+    std::vector<float> m_buffer;                 // the windowed frame
+    std::vector<std::complex<float>> m_spectrum; // size/2 + 1 values
+    dsp::RealFft m_fft;
 };
 
 } // namespace vellory

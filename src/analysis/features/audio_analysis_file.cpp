@@ -1,0 +1,30 @@
+// Reading recordings for the analyses.
+#include "analysis/features/audio_analysis.h"
+
+#include "platform/audio/audio_file.h"
+#include "platform/logger.h"
+
+#include <algorithm>
+
+namespace vellory::AudioAnalysis {
+
+Result<std::vector<float>> readMono(const QString &path, double start, double seconds)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = kSampleRate;
+    request.start = std::max(start, 0.0);
+    request.duration = std::max(seconds, 0.0);
+    return audio::readMono(path, request);
+}
+
+std::optional<Estimate> estimateFromFile(const QString &path, double start)
+{
+    const Result<std::vector<float>> samples = readMono(path, start, kKeyTempoSeconds);
+    if (!samples) {
+        appLogger().error("Could not analyse a memo: %{public}s", samples.error());
+        return std::nullopt;
+    }
+    return estimate(*samples);
+}
+
+} // namespace vellory::AudioAnalysis
