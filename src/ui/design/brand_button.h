@@ -1,0 +1,63 @@
+#pragma once
+#include <QAbstractButton>
+#include <QVariantAnimation>
+
+namespace vellory {
+
+class FocusRing;
+
+// The app's push button: a rounded, ink-outlined face resting on a hard shadow that
+// it sinks into when pressed. Primary buttons are filled with the accent (or the
+// subtree's accent override), secondary ones with the quiet button fill; danger
+// buttons show red text that turns into a red fill while hovered or pressed.
+//
+// The frame holds the face plus the shadow's depth on the trailing and bottom edges,
+// and 2 × s above the face for the hover lift; the whole frame takes clicks.
+class BrandButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum class Style { primary, secondary, danger };
+
+    BrandButton(const QString &text, Style style, bool compact = false, QWidget *parent = nullptr);
+
+    Style style() const { return m_style; }
+    bool compact() const { return m_compact; }
+    bool hovering() const { return m_hovering; }
+
+    // The shadow's depth, 4 × s (compact 3 × s).
+    double depth() const;
+    // Where the face rests, and where it is drawn now (moved by press or hover).
+    QRectF restingFaceRect() const;
+    QRectF faceRect() const;
+    // The offset the face is heading for in its present state.
+    QPointF targetOffset() const;
+    // Danger buttons: hovered or pressed, and enabled.
+    bool hot() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void stateChanged();
+    void paintButton(QPainter &painter);
+    QFont labelFont() const;
+    QSizeF faceSize() const;
+    double liftRoom() const;
+
+    Style m_style;
+    bool m_compact;
+    bool m_hovering = false;
+    QPointF m_offset;
+    QPointF m_offsetTarget;
+    double m_hotness = 0;
+    QVariantAnimation m_offsetMove;
+    QVariantAnimation m_hotFade;
+    FocusRing *m_ring = nullptr;
+};
+
+} // namespace vellory

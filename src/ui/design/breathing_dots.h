@@ -1,0 +1,74 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace vellory {
+
+// The quiet busy indicator: a field of faint dots over which, while work is under way,
+// a soft diagonal band of larger dots drifts up and to the right. It fills whatever
+// it is given. The band moves only while the user can see it and motion is welcome
+// (app active, window shown, exposed and not minimised, Reduce Motion off, no developer
+// snapshot run); otherwise the still field shows. Its frame timer runs only while the
+// band moves.
+class BreathingDotsView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BreathingDotsView(QWidget *parent = nullptr);
+    ~BreathingDotsView() override;
+
+    // Every live view (self-checks look for the ones that breathe).
+    static QList<BreathingDotsView *> live();
+
+    bool isBreathing() const { return m_breathing; }
+    // The band's spacing along its axis, 480 × s.
+    double period() const { return m_period; }
+    bool shouldBreathe() const;
+    // Re-checks whether to breathe; starts or stops the band when that changed.
+    void recheck();
+
+    // The band layer's size (u spacings long, 2P + diagonal tall) and its gradient's stop count.
+    QSizeF bandSize() const;
+    int gradientStopCount() const;
+    // Pixels per point the dot patterns are rendered for: the window's, or 2 without one.
+    double backingScale() const;
+    // One tile of a dot pattern: a dot of `radius` points at `opacity` in the ink of
+    // this view's appearance, in a 20 × s tile rendered at `backingScale`.
+    QImage dotPattern(double radius, double opacity, double backingScale) const;
+
+    // The band's opacity ((1 − cos 2πx/P) / 2)² squared raised cosine share above 0.5 is a third.
+    static bool breathingThirdHolds();
+
+    // Draws the view as it looks `seconds` into the band's loop (tests and pictures).
+    void renderAt(QPainter &painter, double seconds, bool breathing) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refreshColours();
+    void restartBand();
+    void watchWindow();
+    void paintField(QPainter &painter, const QImage &small, const QImage &big, double seconds, bool breathing) const;
+
+    double m_period;
+    bool m_breathing = false;
+    QImage m_smallTile;
+    QImage m_bigTile;
+    QTimer m_frames;
+    QElapsedTimer m_bandClock;
+    QPointer<QObject> m_watchedWindow;
+};
+
+// In Qt the view is its own wrapper.
+using BreathingDots = BreathingDotsView;
+
+} // namespace vellory

@@ -1,0 +1,36 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+namespace vellory {
+
+// A transparent widget laid over a host widget (or over part of it, and beyond its
+// edge when the host has a parent): it follows the host's geometry, visibility and
+// stacking, takes no clicks and never changes the layout.
+class DecorationOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    // With `insideHost` the overlay is a child of the host and cannot leave its
+    // rectangle; otherwise it is the host's sibling and may reach `outset()` beyond it.
+    // Subclasses that override hostArea() or outset() call place() once they are made.
+    DecorationOverlay(QWidget *host, bool insideHost);
+
+    QWidget *host() const { return m_host; }
+    // The part of the host the overlay covers, in host coordinates (the host's rect by default).
+    virtual QRectF hostArea() const;
+    virtual double outset() const { return 0; }
+    // The overlay's own rectangle as it maps to the host area.
+    QRectF areaInOverlay() const;
+
+    void place();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_host;
+    bool m_insideHost;
+};
+
+} // namespace vellory
