@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace vellory::testing {
 
 // Makes an SQLite database at `path` by running `sql` (several statements).

@@ -1,0 +1,127 @@
+#include "library/folder_scan.h"
+
+#include "fixtures/audio_fixtures.h"
+#include "library_test_support.h"
+#include "platform/logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+void touch(const QString &path, const QByteArray &bytes = "x")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(FolderScanTest, TalliesEveryEntryAndKeepsAudioFilesAndDatabases)
+{
+    const QString folder = fixtures::freshFolder();
+    touch(folder + "/Take.M4A", "12345");
+    touch(folder + "/notes.txt");
+    touch(folder + "/CloudRecordings.db");
+    touch(folder + "/CloudRecordings.db-wal");
+    touch(folder + "/Backup.SQLITE");
+    touch(folder + "/.DS_Store");
+    touch(folder + "/.hidden.m4a");
+    touch(folder + "/README");
+    touch(folder + "/odd.");
+    QDir().mkpath(folder + "/Old");
+    QDir().mkpath(folder + "/x.m4a");
+    touch(folder + "/Old/inside.m4a");
+
+    const auto scan = FolderScan::read(folder);
+    ASSERT_TRUE(scan) << scan.error().toStdString();
+    const QMap<QString, int> all = {{"m4a", 2}, {"txt", 1}, {"db", 1}, {"db-wal", 1}, {"sqlite", 1},
+                                    {"(no extension)", 3}, {"(no extension) (folder)", 1}, {"m4a (folder)", 1}};
+    EXPECT_EQ(scan->allExtensions, all);
+    EXPECT_EQ(scan->audioExtensions, (QMap<QString, int>{{"m4a", 2}}));
+    QStringList databases = scan->databaseNames;
+    databases.sort();
+    EXPECT_EQ(databases, (QStringList{"Backup.SQLITE", "CloudRecordings.db"}));
+
+    QStringList audio;
+    for (const auto &file : scan->audioFiles)
+        audio << QFileInfo(file.url).fileName();
+    audio.sort();
+    EXPECT_EQ(audio, (QStringList{".hidden.m4a", "Take.M4A"})) << "nothing from inside subfolders";
+    for (const auto &file : scan->audioFiles)
+        if (file.url.endsWith("Take.M4A")) {
+            EXPECT_EQ(file.url, folder + "/Take.M4A");
+            EXPECT_EQ(file.size, 5);
+            EXPECT_EQ(file.modified, QFileInfo(file.url).lastModified().toUTC());
+            EXPECT_TRUE(file.fileDate.isValid());
+        }
+}
+
+TEST(FolderScanTest, AnEntryWhosePropertiesCannotBeReadCountsAsAFileOfNoAge)
+{
+    const QString folder = fixtures::freshFolder();
+    ASSERT_TRUE(QFile::link(folder + "/nowhere.m4a", folder + "/gone.m4a"));
+    const auto scan = FolderScan::read(folder);
+    ASSERT_TRUE(scan);
+    ASSERT_EQ(scan->audioFiles.size(), 1u);
+    EXPECT_EQ(scan->audioFiles[0].fileDate, distantPast());
+    EXPECT_EQ(scan->audioFiles[0].modified, distantPast());
+    EXPECT_EQ(scan->audioFiles[0].size, 0);
+    EXPECT_EQ(distantPast().toString(Qt::ISODate), "0001-01-01T00:00:00Z");
+}
+
+TEST(FolderScanTest, AFolderThatCannotBeListedFailsWithTheReason)
+{
+    const QString folder = fixtures::freshFolder();
+    touch(folder + "/file.m4a");
+    for (const QString &path : {folder + "/missing", folder + "/file.m4a"}) {
+        LogCapture log;
+        const auto scan = scanRecordingsFolder(path);
+        ASSERT_FALSE(scan);
+        EXPECT_FALSE(scan.error().isEmpty());
+        EXPECT_EQ(log.lines(), QStringList{"startAccessingSecurityScopedResource: true"});
+    }
+}
+
+TEST(FolderScanTest, AudioIsTheFixedTwelvePlusWhatTheTypeDatabaseKnowsAsAudio)
+{
+    for (const char *e : {"m4a", "qta", "wav", "caf", "aac", "mp3", "aif", "aiff", "aifc", "flac", "m4b", "m4r"})
+        EXPECT_TRUE(knownAudioExtensions().contains(e) && isAudioExtension(e)) << e;
+    EXPECT_EQ(knownAudioExtensions().size(), 12);
+    struct Case
+    {
+        const char *extension;
+        bool audio;
+    };
+    const Case cases[] = {{"ogg", true}, {"opus", true}, {"wma", true}, {"txt", false}, {"db", false},
+                          {"mp4", false}, {"png", false}, {"zz9unknown", false}, {"", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(isAudioExtension(c.extension), c.audio) << c.extension;
+}
+
+TEST(FolderScanTest, DescribesATallyLargestFirstThenByName)
+{
+    EXPECT_EQ(describeTally({{"wav", 3}, {"m4a", 120}}), "120 m4a, 3 wav");
+    EXPECT_EQ(describeTally({{"txt", 2}, {"db", 2}, {"Zip", 2}, {"m4a (folder)", 9}}), "9 m4a (folder), 2 Zip, 2 db, 2 txt");
+    EXPECT_EQ(describeTally({}), "");
+}
+
+TEST(FolderScanTest, ExtensionsFollowTheLastDotOfTheName)
+{
+    struct Case
+    {
+        const char *name, *extension, *stem;
+    };
+    const Case cases[] = {{"Take 1.m4a", "m4a", "Take 1"},   {"a.b.wav", "wav", "a.b"},
+                          {".DS_Store", "", ".DS_Store"},     {".hidden.m4a", "m4a", ".hidden"},
+                          {"README", "", "README"},           {"odd.", "", "odd."},
+                          {"CloudRecordings.db-wal", "db-wal", "CloudRecordings"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(pathExtension(c.name), c.extension) << c.name;
+        EXPECT_EQ(deletingPathExtension(c.name), c.stem) << c.name;
+    }
+}
+
+} // namespace
+} // namespace vellory

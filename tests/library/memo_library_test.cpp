@@ -1,0 +1,424 @@
+#include "library/memo_library.h"
+
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/voice_memos_folder.h"
+#include "library_test_support.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/logger.h"
+#include "store/state_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace vellory::MemoLibrary {
+namespace {
+
+using fixtures::VoiceMemoRecording;
+using fixtures::VoiceMemosFolder;
+
+const QDateTime kNow(QDate(2025, 3, 7), QTime(14, 5, 9), Qt::UTC);
+
+VoiceMemoRecording recording(const QString &fileName, double seconds = 0.25)
+{
+    VoiceMemoRecording r;
+    r.fileName = fileName;
+    r.seconds = seconds;
+    return r;
+}
+
+const Memo *memoWithUrlEnding(const LoadResult &result, const QString &fileName)
+{
+    for (const Memo &m : result.memos)
+        if (m.url.endsWith("/" + fileName))
+            return &m;
+    return nullptr;
+}
+
+QStringList ids(const LoadResult &result)
+{
+    QStringList list;
+    for (const Memo &m : result.memos)
+        list << m.id;
+    return list;
+}
+
+class MemoLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetLengthsCacheForTesting();
+        QDir(dataFolder()).removeRecursively();
+        Defaults::shared().resetForTests();
+        Clock::setShared(&clock);
+    }
+    void TearDown() override
+    {
+        Clock::setShared(nullptr);
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        resetLengthsCacheForTesting();
+    }
+    std::unique_ptr<VoiceMemosFolder> build(const std::vector<VoiceMemoRecording> &recordings)
+    {
+        auto folder = std::make_unique<VoiceMemosFolder>();
+        for (const VoiceMemoRecording &r : recordings)
+            folder->add(r);
+        EXPECT_TRUE(folder->build()) << folder->error().toStdString();
+        return folder;
+    }
+    static bool lengthsFileExists() { return QFile::exists(stateFileLocation("lengths.json")); }
+
+    ManualClock clock{kNow};
+};
+
+TEST_F(MemoLibraryTest, MakesOneMemoPerAudioFileNewestFirst)
+{
+    VoiceMemoRecording plain = recording("Plain.wav", 0.5);
+    plain.date = QDateTime(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+    VoiceMemoRecording titled = recording("20240102 0800.wav", 0.75);
+    titled.date = QDateTime(QDate(2024, 1, 2), QTime(8, 0), Qt::UTC);
+    titled.title = "Verse idea";
+    VoiceMemoRecording deleted = recording("Gone soon.wav");
+    deleted.date = QDateTime(QDate(2024, 1, 3), QTime(8, 0), Qt::UTC);
+    deleted.deletedAt = QDateTime(QDate(2024, 2, 1), QTime(12, 0), Qt::UTC);
+    VoiceMemoRecording noFile = recording("No file.wav");
+    noFile.writeFile = false;
+    VoiceMemoRecording noRow = recording("No row.wav");
+    noRow.writeRow = false;
+    auto folder = build({plain, titled, deleted, noFile, noRow});
+
+    const auto result = load(folder->path(), std::nullopt);
+    ASSERT_TRUE(result) << result.error().toStdString();
+    ASSERT_EQ(result->memos.size(), 4);
+    EXPECT_EQ(result->databaseUsed, QString("CloudRecordings.db"));
+    EXPECT_TRUE(result->knowsRecentlyDeleted);
+    EXPECT_EQ(result->titlesFromDatabase, 1);
+    EXPECT_TRUE(result->unsettled.isEmpty());
+    for (qsizetype i = 1; i < result->memos.size(); ++i)
+        EXPECT_GE(result->memos[i - 1].date, result->memos[i].date);
+
+    const auto &rec = folder->recordings();
+    const Memo &p = *memoWithUrlEnding(*result, "Plain.wav");
+    EXPECT_EQ(p.id, *rec[0].uniqueId);
+    EXPECT_EQ(p.url, folder->filePath("Plain.wav"));
+    EXPECT_EQ(p.title, "Plain");
+    EXPECT_EQ(p.originalTitle, p.title);
+    EXPECT_EQ(p.date, *plain.date);
+    EXPECT_NEAR(p.duration.value_or(-1), 0.5, 0.01);
+    EXPECT_FALSE(p.sourceName);
+    EXPECT_FALSE(p.recentlyDeleted);
+
+    const Memo &t = *memoWithUrlEnding(*result, "20240102 0800.wav");
+    EXPECT_EQ(t.title, "Verse idea");
+    EXPECT_EQ(t.originalTitle, "Verse idea");
+
+    const Memo &d = *memoWithUrlEnding(*result, "Gone soon.wav");
+    EXPECT_TRUE(d.recentlyDeleted);
+    EXPECT_EQ(d.deletedAt, *deleted.deletedAt);
+
+    const Memo &n = *memoWithUrlEnding(*result, "No row.wav");
+    EXPECT_EQ(n.id, "No row.wav");
+    EXPECT_EQ(n.title, "No row");
+    const auto scan = FolderScan::read(folder->path());
+    for (const auto &file : scan->audioFiles) {
+        if (file.url == n.url)
+            EXPECT_EQ(n.date, file.fileDate) << "without a row, the file's own date";
+    }
+    EXPECT_EQ(result->memos.first().id, n.id) << "made today, newer than every row";
+}
+
+TEST_F(MemoLibraryTest, HoldsBackFilesThatMayStillBeBeingWritten)
+{
+    struct Case
+    {
+        const char *name;
+        double age;         // seconds since the file last changed
+        bool hasRow;        // the database lists this file
+        bool otherRows;     // the database lists other files
+        const char *known;  // "name", "uid", "other" or nullptr for no known set
+        bool held;
+    };
+    const Case cases[] = {
+        {"new, 1 s, listed", 1, true, true, "other", true},
+        {"new, 2.5 s, unlisted among listed", 2.5, false, true, "other", true},
+        {"new, 2.5 s, listed", 2.5, true, true, "other", false},
+        {"new, 2.5 s, no rows anywhere", 2.5, false, false, "other", false},
+        {"new, 3 s, unlisted among listed", 3, false, true, "other", false},
+        {"new, modified in the future", -5, true, true, "other", true},
+        {"known by name, this very second", 0, true, true, "name", false},
+        {"known by unique id, this very second", 0, true, true, "uid", false},
+        {"no known set, this very second", 0, false, true, nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLengthsCacheForTesting();
+        VoiceMemoRecording subject = recording("subject.wav");
+        subject.writeRow = c.hasRow;
+        subject.modified = kNow.addMSecs(qint64(-c.age * 1000));
+        VoiceMemoRecording other = recording("other.wav");
+        other.writeRow = c.otherRows;
+        auto folder = build({subject, other});
+        const QString uid = *folder->recordings()[0].uniqueId;
+
+        std::optional<QSet<QString>> known;
+        if (c.known)
+            known = QSet<QString>{QString(c.known) == "name" ? "subject.wav" : QString(c.known) == "uid" ? uid : "someone"};
+        const auto result = load(folder->path(), known);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->unsettled.contains("subject.wav"), c.held);
+        EXPECT_EQ(memoWithUrlEnding(*result, "subject.wav") != nullptr, !c.held);
+    }
+}
+
+TEST_F(MemoLibraryTest, HoldsBackANewFileWithoutALengthForHalfAMinute)
+{
+    for (const double age : {10.0, 40.0}) {
+        SCOPED_TRACE(age);
+        resetLengthsCacheForTesting();
+        VoiceMemoRecording listed = recording("listed.wav");
+        listed.duration = 61.5;
+        VoiceMemoRecording unlisted = recording("unlisted.wav");
+        unlisted.writeRow = false;
+        auto folder = build({listed, unlisted});
+        for (const char *name : {"listed.wav", "unlisted.wav"}) {
+            ASSERT_TRUE(fixtures::writeTextFile(folder->filePath(name), "still being written"));
+            ASSERT_TRUE(testing::setModified(folder->filePath(name), kNow.addSecs(qint64(-age))));
+        }
+
+        const auto result = load(folder->path(), QSet<QString>{});
+        ASSERT_TRUE(result);
+        if (age < 30) {
+            EXPECT_EQ(result->unsettled, (QStringList{"listed.wav", "unlisted.wav"}) ) << result->unsettled.join(",").toStdString();
+            EXPECT_TRUE(result->memos.isEmpty());
+        } else {
+            EXPECT_TRUE(result->unsettled.isEmpty());
+            EXPECT_EQ(memoWithUrlEnding(*result, "listed.wav")->duration, 61.5) << "the database's length";
+            EXPECT_FALSE(memoWithUrlEnding(*result, "unlisted.wav")->duration);
+        }
+        EXPECT_FALSE(lengthsFileExists()) << "nothing measured, nothing cached";
+    }
+}
+
+TEST_F(MemoLibraryTest, GivesEachUniqueIdToOneMemoOnly)
+{
+    VoiceMemoRecording a = recording("a.wav"), b = recording("b.wav");
+    a.uniqueId = b.uniqueId = "SAME-ID";
+    VoiceMemoRecording empty = recording("empty.wav");
+    empty.uniqueId = "";
+    empty.title = "";
+    auto folder = build({a, b, empty});
+
+    const auto result = load(folder->path(), std::nullopt);
+    ASSERT_TRUE(result);
+    QStringList got = ids(*result);
+    got.sort();
+    EXPECT_TRUE(got == (QStringList{"SAME-ID", "b.wav", "empty.wav"}) || got == (QStringList{"SAME-ID", "a.wav", "empty.wav"}))
+        << got.join(",").toStdString();
+    EXPECT_EQ(memoWithUrlEnding(*result, "empty.wav")->title, "empty") << "an empty title gives the file's name";
+    EXPECT_EQ(result->titlesFromDatabase, 0);
+}
+
+TEST_F(MemoLibraryTest, AMemoFirstKnownByItsFileNameKeepsThatId)
+{
+    VoiceMemoRecording x = recording("x.wav");
+    x.uniqueId = "UID-X";
+    auto folder = build({x});
+    struct Case
+    {
+        QSet<QString> known;
+        const char *id;
+    };
+    const Case cases[] = {
+        {{"x.wav"}, "x.wav"},
+        {{"x.wav", "UID-X"}, "UID-X"},
+        {{"other"}, "UID-X"},
+    };
+    for (const Case &c : cases) {
+        const auto result = load(folder->path(), c.known);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(ids(*result), QStringList{c.id});
+    }
+    EXPECT_EQ(ids(*load(folder->path(), std::nullopt)), QStringList{"UID-X"});
+}
+
+TEST_F(MemoLibraryTest, ThePreviewSwitchMarksTheOldestMemos)
+{
+    auto folder = build({recording("old.wav"), recording("new.wav")});
+    Defaults::shared().setLaunchArguments({"vellory", "-previewRecentlyDeleted", "1"});
+    auto result = load(folder->path(), std::nullopt);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->memos.size(), 2);
+    EXPECT_FALSE(result->memos[0].recentlyDeleted);
+    EXPECT_TRUE(result->memos[1].recentlyDeleted);
+    EXPECT_EQ(result->memos[1].url, folder->filePath("old.wav"));
+    EXPECT_FALSE(result->memos[1].deletedAt);
+    EXPECT_EQ(recentlyDeletedCount(folder->path()), 1);
+
+    Defaults::shared().setLaunchArguments({"vellory", "-previewRecentlyDeleted", "3"});
+    result = load(folder->path(), std::nullopt);
+    EXPECT_TRUE(result->memos[0].recentlyDeleted && result->memos[1].recentlyDeleted);
+    EXPECT_TRUE(result->knowsRecentlyDeleted);
+    EXPECT_EQ(recentlyDeletedCount(folder->path()), 2);
+}
+
+TEST_F(MemoLibraryTest, CountsTheAudioFilesTheDatabaseMarks)
+{
+    VoiceMemoRecording marked = recording("marked.wav");
+    marked.deletedAt = kNow;
+    VoiceMemoRecording markedWithoutFile = recording("ghost.wav");
+    markedWithoutFile.deletedAt = kNow;
+    markedWithoutFile.writeFile = false;
+    auto folder = build({marked, markedWithoutFile, recording("kept.wav")});
+    EXPECT_EQ(recentlyDeletedCount(folder->path()), 1);
+    EXPECT_EQ(recentlyDeletedCount(folder->path() + "/gone"), 0);
+}
+
+TEST_F(MemoLibraryTest, AnEmptyFolderGivesNothingAndWritesNoCache)
+{
+    const QString folder = fixtures::freshFolder();
+    LogCapture log;
+    const auto result = load(folder, QSet<QString>{});
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->memos.isEmpty());
+    EXPECT_TRUE(result->unsettled.isEmpty());
+    EXPECT_FALSE(result->databaseUsed);
+    EXPECT_FALSE(result->knowsRecentlyDeleted);
+    EXPECT_FALSE(lengthsFileExists());
+    EXPECT_EQ(log.lines(), (QStringList{"startAccessingSecurityScopedResource: true", "startAccessingSecurityScopedResource: true"}))
+        << "the scan's scope and the measuring scope";
+}
+
+TEST_F(MemoLibraryTest, AFolderThatIsGoneFailsTheLoad)
+{
+    const QString folder = fixtures::freshFolder() + "/Recordings";
+    EXPECT_FALSE(load(folder, std::nullopt));
+    EXPECT_FALSE(lengthsFileExists());
+}
+
+TEST_F(MemoLibraryTest, KeysLengthsByPathSizeAndModificationTime)
+{
+    FolderScan::AudioFile file;
+    file.url = "/r/a.m4a";
+    file.size = 2048;
+    file.modified = kNow;
+    EXPECT_EQ(lengthKey(file), "/r/a.m4a|2048|763049109.0");
+    file.modified = kNow.addMSecs(250);
+    EXPECT_EQ(lengthKey(file), "/r/a.m4a|2048|763049109.25");
+    file.modified = QDateTime(QDate(2000, 12, 31), QTime(23, 59, 59, 100), Qt::UTC);
+    EXPECT_EQ(lengthKey(file), "/r/a.m4a|2048|-0.9");
+}
+
+TEST_F(MemoLibraryTest, AnUnchangedLibraryIsNotMeasuredAgain)
+{
+    VoiceMemoRecording one = recording("one.wav", 0.5);
+    one.duration = 9;
+    auto folder = build({one, recording("two.wav", 0.25)});
+    const auto first = load(folder->path(), std::nullopt);
+    ASSERT_TRUE(first);
+    const auto stored = loadStateFile<QHash<QString, double>>("lengths.json");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 2);
+
+    // Same size and time, other bytes: only a measurement would notice.
+    const QString path = folder->filePath("one.wav");
+    const QDateTime modified = QFileInfo(path).lastModified();
+    fixtures::writeTextFile(path, QByteArray(QFileInfo(path).size(), 'x'));
+    testing::setModified(path, modified);
+    QFile::remove(stateFileLocation("lengths.json"));
+
+    const auto second = load(folder->path(), std::nullopt);
+    EXPECT_NEAR(memoWithUrlEnding(*second, "one.wav")->duration.value_or(-1), 0.5, 0.01);
+    EXPECT_FALSE(lengthsFileExists()) << "nothing new measured, nothing written";
+
+    // A new process reads the cache file once; a changed file is measured again.
+    saveStateFile(*stored, "lengths.json");
+    resetLengthsCacheForTesting();
+    EXPECT_NEAR(memoWithUrlEnding(*load(folder->path(), std::nullopt), "one.wav")->duration.value_or(-1), 0.5, 0.01);
+    testing::setModified(path, modified.addSecs(-60));
+    EXPECT_EQ(memoWithUrlEnding(*load(folder->path(), std::nullopt), "one.wav")->duration, 9.0)
+        << "measured again, and failing, the database's length stands in";
+}
+
+TEST_F(MemoLibraryTest, CutsTheCacheDownToTheCurrentFilesBeyondItsLimit)
+{
+    QHash<QString, double> crowded;
+    for (int i = 0; i <= kLengthsCacheLimit; ++i)
+        crowded.insert(QString("/elsewhere/%1.m4a|1|0.0").arg(i), 1);
+    saveStateFile(crowded, "lengths.json");
+    auto folder = build({recording("only.wav")});
+
+    ASSERT_TRUE(load(folder->path(), std::nullopt));
+    const auto stored = loadStateFile<QHash<QString, double>>("lengths.json");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->keys(), QStringList{lengthKey(FolderScan::read(folder->path())->audioFiles[0])});
+}
+
+TEST_F(MemoLibraryTest, BadFilesBecomeMemosWithoutLengthsAndNothingHangs)
+{
+    VoiceMemoRecording zero = recording("zero.m4a"), truncated = recording("truncated.wav"),
+                       text = recording("text.m4a"), pipe = recording("pipe.m4a");
+    zero.duration = 12;
+    pipe.duration = 3;
+    auto folder = build({recording("good.wav", 0.5), zero, truncated, text, pipe});
+    fixtures::writeTextFile(folder->filePath("zero.m4a"), "");
+    fixtures::writeTruncatedCopy(folder->filePath("good.wav"), folder->filePath("truncated.wav"), 20);
+    fixtures::writeTextFile(folder->filePath("text.m4a"));
+    QFile::remove(folder->filePath("pipe.m4a"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder->filePath("pipe.m4a")).constData(), 0600), 0);
+
+    const auto result = load(folder->path(), std::nullopt);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->memos.size(), 5);
+    EXPECT_NEAR(memoWithUrlEnding(*result, "good.wav")->duration.value_or(-1), 0.5, 0.01);
+    EXPECT_EQ(memoWithUrlEnding(*result, "zero.m4a")->duration, 12.0) << "the database's length";
+    EXPECT_EQ(memoWithUrlEnding(*result, "pipe.m4a")->duration, 3.0);
+    EXPECT_EQ((loadStateFile<QHash<QString, double>>("lengths.json")->size()), 1) << "only real lengths are cached";
+}
+
+TEST_F(MemoLibraryTest, NamesThatDifferOnlyByNormalisationOrCaseStayApart)
+{
+    const QString composed = QString::fromUtf8("Caf\u00e9 idea.wav");
+    const QString decomposed = composed.normalized(QString::NormalizationForm_D);
+    VoiceMemoRecording a = recording(composed), b = recording(decomposed);
+    a.writeRow = b.writeRow = false;
+    VoiceMemoRecording upper = recording("Take 1.wav"), lower = recording("take 1.wav");
+    upper.writeRow = lower.writeRow = false;
+    auto folder = build({a, b, upper, lower});
+
+    const auto result = load(folder->path(), std::nullopt);
+    ASSERT_TRUE(result);
+    QStringList got = ids(*result);
+    EXPECT_EQ(got.size(), 4);
+    EXPECT_TRUE(got.contains(composed) && got.contains(decomposed));
+    EXPECT_TRUE(got.contains("Take 1.wav") && got.contains("take 1.wav"));
+}
+
+TEST_F(MemoLibraryTest, ALoadChangesNothingInTheRecordingsFolder)
+{
+    VoiceMemoRecording aac = recording("Morning.m4a", 1.0);
+    aac.title = "Morning riff";
+    VoiceMemoRecording walOnly = recording("Fresh.wav");
+    walOnly.walOnly = true;
+    VoiceMemoRecording deleted = recording("Deleted.qta");
+    deleted.deletedAt = kNow;
+    auto folder = build({aac, walOnly, deleted, recording("Plain.wav")});
+    folder->addFile("notes.txt", "hello");
+    const auto before = testing::folderFingerprint(folder->path());
+    ASSERT_TRUE(before.contains("/CloudRecordings.db-wal"));
+
+    const auto result = load(folder->path(), QSet<QString>{});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->memos.size(), 4);
+    EXPECT_EQ(memoWithUrlEnding(*result, "Morning.m4a")->title, "Morning riff");
+    EXPECT_NEAR(memoWithUrlEnding(*result, "Morning.m4a")->duration.value_or(-1), 1.0, 0.05);
+    EXPECT_EQ(recentlyDeletedCount(folder->path()), 1);
+    EXPECT_EQ(testing::folderFingerprint(folder->path()), before);
+}
+
+} // namespace
+} // namespace vellory::MemoLibrary
