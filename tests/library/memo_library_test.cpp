@@ -126,8 +126,9 @@ TEST_F(MemoLibraryTest, MakesOneMemoPerAudioFileNewestFirst)
     EXPECT_EQ(n.title, "No row");
     const auto scan = FolderScan::read(folder->path());
     for (const auto &file : scan->audioFiles) {
-        if (file.url == n.url)
+        if (file.url == n.url) {
             EXPECT_EQ(n.date, file.fileDate) << "without a row, the file's own date";
+        }
     }
     EXPECT_EQ(result->memos.first().id, n.id) << "made today, newer than every row";
 }
