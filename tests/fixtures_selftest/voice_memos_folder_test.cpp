@@ -119,6 +119,50 @@ TEST(VoiceMemosFolder, RowsAndFilesAreReal)
     }
 }
 
+// Every extension the library counts as audio can be made, and ffprobe reads each back at
+// the length the row records; recordings with the same sound share one encode.
+TEST(VoiceMemosFolder, EveryAudioKindIsReal)
+{
+    struct Case
+    {
+        const char *extension;
+        const char *codec;
+    } cases[] = {{"m4a", "aac"},       {"qta", "aac"},       {"wav", "pcm_s16le"}, {"caf", "pcm_s16be"},
+                 {"aac", "aac"},       {"mp3", "mp3"},       {"aif", "pcm_s16be"}, {"aiff", "pcm_s16be"},
+                 {"aifc", "pcm_s16be"}, {"flac", "flac"},    {"m4b", "aac"},       {"m4r", "aac"}};
+    VoiceMemosFolder folder;
+    for (const Case &c : cases) {
+        VoiceMemoRecording r;
+        r.fileName = QString("Take.%1").arg(c.extension);
+        r.seconds = 0.8;
+        folder.add(r);
+    }
+    VoiceMemoRecording again;
+    again.fileName = "Again.m4a";
+    again.seconds = 0.8;
+    folder.add(again);
+    VoiceMemoRecording spoken;
+    spoken.fileName = "Spoken.m4a";
+    spoken.speech = "the chorus goes up here";
+    folder.add(spoken);
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString path = folder.filePath(folder.recordings()[i].fileName);
+        const auto fields = checks::probe(path);
+        ASSERT_FALSE(fields.isEmpty()) << path.toStdString();
+        EXPECT_EQ(fields.value("codec_name"), cases[i].codec) << path.toStdString();
+        EXPECT_NEAR(fields.value("duration").toDouble(), 0.8, 0.1) << path.toStdString();
+        EXPECT_EQ(*folder.recordings()[i].duration, 0.8);
+    }
+    QFile first(folder.filePath("Take.m4a")), copy(folder.filePath("Again.m4a"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), copy.readAll());
+    const double spokenLength = *folder.recordings().back().duration;
+    EXPECT_GT(spokenLength, 0.8);
+    EXPECT_NEAR(checks::probe(folder.filePath("Spoken.m4a")).value("duration").toDouble(), spokenLength, 0.1);
+}
+
 // Rows marked as living only in the log are invisible in the main file alone and seen with
 // the "-wal" file beside it.
 TEST(VoiceMemosFolder, WalOnlyRowsNeedTheLog)
