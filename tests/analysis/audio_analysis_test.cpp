@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
 
 namespace AA = vellory::AudioAnalysis;
 using vellory::MusicalKey;
@@ -247,4 +248,21 @@ TEST(AudioAnalysis, SelfCheckHoldsAndLogsEachExample)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
         return l.startsWith(QLatin1String("Analysis example C4 E4 G4: ")) && l.contains(QLatin1String("kept: C major"));
     }));
+}
+
+TEST(AudioAnalysis, ParallelEstimatesMatchTheSerialOnes)
+{
+    const std::vector<std::vector<float>> inputs = {AA::clickTrack(120, 12), AA::toneSequence({220, 261.63, 329.63}, 0.25, 12),
+                                                    AA::clickTrack(84, 12), AA::toneSequence({261.63, 329.63, 392}, 0.25, 12)};
+    std::vector<AA::Estimate> serial;
+    for (const auto &in : inputs)
+        serial.push_back(AA::estimate(in));
+    std::vector<AA::Estimate> parallel(inputs.size() * 3);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < parallel.size(); ++i)
+        threads.emplace_back([&, i] { parallel[i] = AA::estimate(inputs[i % inputs.size()]); });
+    for (auto &t : threads)
+        t.join();
+    for (std::size_t i = 0; i < parallel.size(); ++i)
+        EXPECT_EQ(parallel[i], serial[i % inputs.size()]) << i;
 }

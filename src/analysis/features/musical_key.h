@@ -27,6 +27,11 @@ struct MusicalKey
 extern const char *const majorNoteNames[12];
 extern const char *const minorNoteNames[12];
 
+inline std::size_t qHash(const MusicalKey &k, std::size_t seed = 0) noexcept
+{
+    return std::hash<int>()(k.pitchClass * 2 + (k.isMinor ? 1 : 0)) ^ seed;
+}
+
 } // namespace vellory
 
 template <>
@@ -34,11 +39,6 @@ struct std::hash<vellory::MusicalKey>
 {
     std::size_t operator()(const vellory::MusicalKey &k) const noexcept
     {
-        return std::hash<int>()(k.pitchClass * 2 + (k.isMinor ? 1 : 0));
+        return vellory::qHash(k);
     }
 };
-
-inline std::size_t qHash(const vellory::MusicalKey &k, std::size_t seed = 0) noexcept
-{
-    return std::hash<vellory::MusicalKey>()(k) ^ seed;
-}
