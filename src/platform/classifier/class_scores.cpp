@@ -1,0 +1,127 @@
+#include "platform/classifier/class_scores.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace vellory::classifier {
+
+const QStringList &soundIdentifiers()
+{
+    static const QStringList identifiers = {
+        "speech",          "singing",        "humming",   "whistling",      "music",
+        "plucked_string_instrument",         "guitar",    "acoustic_guitar", "electric_guitar",
+        "guitar_strum",    "bass_guitar",    "keyboard_musical",          "piano",
+        "electric_piano",  "organ",          "synthesizer", "percussion", "drum_kit",
+        "drum",            "snare_drum",     "bass_drum", "hi_hat",         "cymbal",
+        "clapping",        "finger_snapping",
+    };
+    Q_ASSERT(identifiers.size() == kSoundCount);
+    return identifiers;
+}
+
+namespace {
+
+// 0 at `a`, 1 at `b`, straight in between; a above b makes it fall instead of rise.
+double ramp(double x, double a, double b)
+{
+    return std::clamp((x - a) / (b - a), 0.0, 1.0);
+}
+
+double largest(std::initializer_list<double> values) { return std::max(values); }
+
+} // namespace
+
+// Every confidence is a product of soft conditions (ramps) on the window measures, so a
+// sound is clear (0.4 and above) only when all of its signs are there, and faint (0.25 to
+// 0.4) when they are there in part. The top factors below 1 keep a single perfect sign
+// from reading as certainty. The thresholds of the ramps sit between what recordings of
+// each kind of sound measure.
+SoundScores scoreWindow(const WindowFeatures &w)
+{
+    SoundScores s{};
+    auto set = [&s](Sound sound, double value) { s[size_t(sound)] = float(std::clamp(value, 0.0, 1.0)); };
+    auto get = [&s](Sound sound) { return double(s[size_t(sound)]); };
+
+    // How much of the window sounds at all: a sound in a few frames is heard faintly.
+    const double present = ramp(w.activeShare, 0.05, 0.3);
+    if (present <= 0)
+        return s;
+
+    // A voice: a clearly periodic sound whose partials keep moving a little from frame to
+    // frame (vibrato, glides, the unsteadiness of a throat), unlike strings, keys and pipes.
+    const double voice = ramp(w.movingShare, 0.3, 0.55) * ramp(w.harmonicity, 0.45, 0.7);
+
+    // Talking rather than a held tune: a restless spectrum, consonants (power above 2 kHz),
+    // a pitch that slides, many syllable onsets, short voiced stretches broken by unvoiced ones.
+    const double speechLike = 0.25 * ramp(w.flux, 0.17, 0.26) + 0.15 * ramp(w.highShare, 0.06, 0.15) +
+                              0.2 * ramp(w.pitchGlide, 0.15, 0.22) + 0.15 * ramp(w.onsetRate, 1.5, 3.5) +
+                              0.15 * ramp(w.voicedRun, 0.8, 0.35) + 0.1 * ramp(w.voicedShare, 0.95, 0.8);
+    const double talking = ramp(speechLike, 0.3, 0.7);
+    const double tuneful = ramp(speechLike, 0.6, 0.3);
+
+    // Whistling: nearly all the power in one partial, high above a voice's pitch, without
+    // overtones.
+    const double whistle = ramp(w.peakiness, 0.8, 0.95) * ramp(w.peakFrequency, 550, 800) *
+                           ramp(w.peakCount, 3, 1.5) * ramp(w.tonalPeakShare, 0.4, 0.8);
+
+    // Humming: the closed mouth leaves the power on the fundamental, with few overtones.
+    const double centroidOverPitch = w.pitchMedian > 0 ? w.centroid / w.pitchMedian : 10.0;
+    const double hum = (ramp(centroidOverPitch, 1.6, 1.2) + ramp(w.upperShare, 0.2, 0.05) + ramp(w.peakCount, 4, 2)) / 3;
+
+    set(Sound::Speech, 0.92 * present * voice * talking);
+    set(Sound::Whistling, 0.92 * present * whistle * ramp(w.movingShare, 0.25, 0.45));
+    const double tune = present * voice * tuneful * (1 - whistle);
+    set(Sound::Singing, 0.92 * tune * (1 - 0.8 * hum));
+    set(Sound::Humming, 0.9 * tune * hum);
+
+    // Instruments: periodic tones whose partials hold their frequency.
+    const double steadyTone = ramp(w.holdingShare, 0.45, 0.7) * ramp(w.harmonicity, 0.35, 0.55) * (1 - voice);
+    // Struck or plucked: the level falls after each onset, or across the window.
+    const double struck = std::max(ramp(w.decay, 5, 12), ramp(w.falling - w.rising, 0.15, 0.45));
+    // A guitar rather than keys: a brighter sound with more partials, and strums whose
+    // strings start one after another.
+    const double guitarish = 0.5 * ramp(w.centroid, 380, 540) + 0.25 * ramp(w.peakCount, 20, 26) +
+                             0.25 * ramp(w.attack, 3.3, 4.5);
+    const double plucked = present * steadyTone * struck;
+    set(Sound::Guitar, 0.9 * plucked * guitarish);
+    set(Sound::AcousticGuitar, 0.85 * get(Sound::Guitar));
+    set(Sound::GuitarStrum, 0.85 * get(Sound::Guitar) * ramp(w.peakCount, 18, 28));
+    set(Sound::ElectricGuitar, 0.5 * get(Sound::Guitar) * ramp(w.decay, 20, 8));
+    set(Sound::PluckedString, 0.85 * plucked * std::max(guitarish, 0.3));
+    set(Sound::Piano, 0.9 * plucked * (1 - guitarish));
+    set(Sound::KeyboardMusical, 0.8 * plucked * (1 - guitarish));
+    set(Sound::ElectricPiano, 0.4 * get(Sound::Piano));
+    // A low plucked line on its own.
+    set(Sound::BassGuitar, 0.85 * plucked * ramp(w.lowShare, 0.6, 0.85) * ramp(w.centroid, 300, 200) *
+                               ramp(w.peakCount, 12, 6));
+
+    // Held chords that neither fall nor start again: organ, or a synthesizer when bright.
+    const double held = present * steadyTone * (1 - struck) * ramp(w.onsetRate, 1.0, 0.3) * ramp(w.peakCount, 6, 12);
+    const double bright = ramp(w.centroid, 900, 1600);
+    set(Sound::Organ, 0.85 * held * (1 - bright));
+    set(Sound::Synthesizer, 0.85 * held * bright);
+
+    // Drums: noisy hits that die away fast, again and again, with little pitch.
+    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * ramp(w.decay, 35, 70) * ramp(w.flatness, 0.06, 0.15) *
+                        ramp(w.harmonicity, 0.7, 0.45);
+    set(Sound::Percussion, 0.85 * hits);
+    set(Sound::DrumKit, 0.9 * hits * ramp(w.lowShare, 0.1, 0.3) * ramp(w.highShare + w.airShare, 0.05, 0.15));
+    set(Sound::Drum, 0.85 * hits * ramp(w.lowShare, 0.05, 0.2));
+    set(Sound::BassDrum, 0.8 * hits * ramp(w.lowShare, 0.4, 0.7));
+    set(Sound::SnareDrum, 0.75 * hits * ramp(w.highShare, 0.1, 0.25));
+    set(Sound::HiHat, 0.7 * hits * ramp(w.airShare, 0.05, 0.15));
+    set(Sound::Cymbal, 0.6 * hits * ramp(w.airShare, 0.1, 0.25) * ramp(w.decay, 80, 40));
+    // Hands: the same noisy hits, centred higher and without a drum's low end; a snap is
+    // higher and shorter than a clap.
+    const double hands = hits * ramp(w.lowShare, 0.25, 0.1) * ramp(w.centroid, 800, 1500);
+    set(Sound::Clapping, 0.85 * hands * ramp(w.centroid, 3500, 2500));
+    set(Sound::FingerSnapping, 0.8 * hands * ramp(w.centroid, 2000, 3000));
+
+    set(Sound::Music, 0.95 * largest({get(Sound::Singing), get(Sound::Humming), get(Sound::Whistling),
+                                      get(Sound::Guitar), get(Sound::Piano), get(Sound::PluckedString),
+                                      get(Sound::Organ), get(Sound::Synthesizer), get(Sound::BassGuitar),
+                                      get(Sound::DrumKit), get(Sound::Percussion)}));
+    return s;
+}
+
+} // namespace vellory::classifier

@@ -1,0 +1,200 @@
+#include "platform/classifier/window_features.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vellory::classifier {
+
+namespace {
+
+constexpr double kFloorDb = -55;     // below this a frame counts as quiet
+constexpr double kBelowLoudest = 40; // and this far under the window's loudest frame
+constexpr double kOnsetRiseDb = 9;   // a sharp onset: the level jumps this much within 60 ms
+constexpr int kOnsetGap = 5;         // frames between onsets at least (100 ms)
+constexpr int kDecayFrames = 10;     // the fall after an onset is measured over 200 ms
+constexpr float kOnsetFlux = 0.3f;   // or a burst of new partials this strong
+constexpr float kAttackFlux = 0.12f; // the frames of an onset's burst
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const size_t mid = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + mid, values.end());
+    return values[mid];
+}
+
+bool isVoiced(const FrameFeatures &f)
+{
+    return f.harmonicity >= 0.6f && f.pitch >= kMinPitch && f.pitch <= kMaxPitch;
+}
+
+} // namespace
+
+WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
+{
+    WindowFeatures w;
+    lead = std::min(lead, frames.size());
+    const std::span<const FrameFeatures> own = frames.subspan(lead);
+    const size_t n = own.size();
+    if (n == 0)
+        return w;
+
+    float loudest = -120;
+    for (const FrameFeatures &f : own)
+        loudest = std::max(loudest, f.level);
+    std::vector<bool> active(n);
+    size_t activeCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        active[i] = own[i].level > kFloorDb && own[i].level > loudest - kBelowLoudest;
+        activeCount += active[i];
+    }
+    w.activeShare = double(activeCount) / n;
+    if (activeCount == 0)
+        return w;
+
+    double power = 0, levelSum = 0, levelSquares = 0, harmonicity = 0;
+    double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0;
+    std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches;
+    size_t voiced = 0, tonal = 0;
+    size_t first = n, last = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!active[i])
+            continue;
+        const FrameFeatures &f = own[i];
+        first = std::min(first, i);
+        last = i;
+        power += std::pow(10.0, f.level / 10.0);
+        levelSum += f.level;
+        levelSquares += double(f.level) * f.level;
+        harmonicity += f.harmonicity;
+        low += f.lowShare;
+        high += f.highShare;
+        air += f.airShare;
+        flux += f.flux;
+        peaks += f.peakCount;
+        moving += f.movingShare;
+        holding += f.holdingShare;
+        flatness.push_back(f.flatness);
+        centroid.push_back(f.centroid);
+        peakiness.push_back(f.peakiness);
+        peakFrequency.push_back(f.peakFrequency);
+        if (isVoiced(f)) {
+            ++voiced;
+            pitches.push_back(f.pitch);
+            upper += f.upperShare;
+        }
+        if (f.peakiness >= 0.5f && f.peakFrequency >= 500 && f.peakFrequency <= 4000)
+            ++tonal;
+    }
+    const double count = double(activeCount);
+    w.loudness = 10.0 * std::log10(power / count);
+    const double meanLevel = levelSum / count;
+    w.levelSpread = std::sqrt(std::max(0.0, levelSquares / count - meanLevel * meanLevel));
+    w.harmonicity = harmonicity / count;
+    w.lowShare = low / count;
+    w.highShare = high / count;
+    w.airShare = air / count;
+    w.flux = flux / count;
+    w.peakCount = peaks / count;
+    w.movingShare = moving / count;
+    w.holdingShare = holding / count;
+    w.flatness = median(flatness);
+    w.centroid = median(centroid);
+    w.peakiness = median(peakiness);
+    w.peakFrequency = median(peakFrequency);
+    w.voicedShare = voiced / count;
+    w.tonalPeakShare = tonal / count;
+    w.pitchMedian = median(pitches);
+    w.upperShare = voiced ? upper / voiced : 0;
+
+    size_t gaps = 0;
+    for (size_t i = first; i <= last; ++i)
+        gaps += !active[i];
+    w.gapShare = double(gaps) / double(last - first + 1);
+
+    // Runs of voiced frames and how the pitch moves inside them.
+    size_t runs = 0, runFrames = 0, pairs = 0, steady = 0, glidePairs = 0;
+    double glide = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const bool v = active[i] && isVoiced(own[i]);
+        if (!v)
+            continue;
+        ++runFrames;
+        const bool continues = i > 0 && active[i - 1] && isVoiced(own[i - 1]);
+        if (!continues) {
+            ++runs;
+            continue;
+        }
+        const double step = std::abs(12.0 * std::log2(double(own[i].pitch) / own[i - 1].pitch));
+        ++pairs;
+        if (step < 0.35)
+            ++steady;
+        if (step < 2) {
+            glide += step;
+            ++glidePairs;
+        }
+    }
+    w.voicedRun = runs ? double(runFrames) / runs / kFrameRate : 0;
+    w.pitchSteady = pairs ? double(steady) / pairs : 0;
+    w.pitchGlide = glidePairs ? glide / glidePairs : 0;
+
+    // Onsets, counted over the window's own frames but measured against the frames before
+    // them too: a jump of the level, or a burst of new partials (a chord struck while the
+    // last one still rings). After each, how fast the level falls, and how long the burst lasts.
+    std::vector<double> decays;
+    size_t onsets = 0, attackFrames = 0;
+    long lastOnset = -1000;
+    for (size_t j = lead; j < frames.size(); ++j) {
+        const long i = long(j);
+        const float now = frames[j].hopLevel;
+        if (now < kFloorDb + 5 || i - lastOnset < kOnsetGap)
+            continue;
+        float before = now;
+        for (long back = 1; back <= 3 && i - back >= 0; ++back)
+            before = std::min(before, frames[j - back].hopLevel);
+        const float flux = frames[j].flux;
+        const bool fluxPeak = flux >= kOnsetFlux && (j == 0 || flux >= frames[j - 1].flux) &&
+                              (j + 1 >= frames.size() || flux >= frames[j + 1].flux);
+        if (now - before < kOnsetRiseDb && !fluxPeak)
+            continue;
+        size_t peak = j;
+        for (size_t k = j + 1; k < std::min(frames.size(), j + 4); ++k) {
+            if (frames[k].hopLevel > frames[peak].hopLevel)
+                peak = k;
+        }
+        ++onsets;
+        lastOnset = i;
+        if (peak + kDecayFrames < frames.size())
+            decays.push_back((frames[peak].hopLevel - frames[peak + kDecayFrames].hopLevel) /
+                             (kDecayFrames / kFrameRate));
+        size_t first = j, last = j;
+        while (first > 0 && j - first < 3 && frames[first - 1].flux >= kAttackFlux)
+            --first;
+        while (last + 1 < frames.size() && last - j < 6 && frames[last + 1].flux >= kAttackFlux)
+            ++last;
+        attackFrames += last - first + 1;
+    }
+    w.onsetRate = onsets / (n / kFrameRate);
+    w.decay = median(decays);
+    w.attack = onsets ? double(attackFrames) / onsets : 0;
+
+    // Whether the level mostly falls (struck and plucked sounds dying away) or holds.
+    size_t falling = 0, rising = 0, compared = 0;
+    for (size_t i = 5; i < n; ++i) {
+        if (!active[i] || !active[i - 5])
+            continue;
+        const double change = own[i].level - own[i - 5].level;
+        ++compared;
+        falling += change <= -0.75;
+        rising += change >= 0.75;
+    }
+    if (compared > 0) {
+        w.falling = double(falling) / compared;
+        w.rising = double(rising) / compared;
+    }
+    return w;
+}
+
+} // namespace vellory::classifier

@@ -1,0 +1,207 @@
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/musical_fixtures.h"
+#include "platform/classifier/sound_analyzer.h"
+
+#include <QtConcurrent>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace vellory {
+namespace {
+
+using fixtures::freshFolder;
+
+std::vector<float> noise(size_t count, float amplitude, unsigned seed = 1)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
+    std::vector<float> samples(count);
+    for (float &s : samples)
+        s = uniform(random);
+    return samples;
+}
+
+double highest(const QList<SoundClassifierWindow> &windows)
+{
+    double best = 0;
+    for (const auto &w : windows)
+        for (const auto &c : w.classifications)
+            best = std::max(best, c.confidence);
+    return best;
+}
+
+// A sung melody at the classifier's rate, made once for the tests that need real sound.
+const std::vector<float> &sungMelody()
+{
+    static const std::vector<float> samples = [] {
+        const QString path = freshFolder() + "/sung.wav";
+        fixtures::MelodySpec spec;
+        spec.tonicOctave = 3;
+        EXPECT_TRUE(fixtures::writeVoiceMelody(path, spec, fixtures::VoiceStyle::Sung).has_value());
+        auto read = fixtures::readFixtureAudio(path);
+        return read ? *read : std::vector<float>();
+    }();
+    return samples;
+}
+
+TEST(SoundClassifier, WindowsStartEveryHopAndReachTheEnd)
+{
+    struct Case
+    {
+        qint64 samples;
+        qint64 windows;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {48000, 1}, {48001, 2}, {72000, 2}, {72001, 3}, {16000 * 60, 39}};
+    for (const Case &c : cases)
+        EXPECT_EQ(SoundClassifier::windowCount(c.samples), c.windows) << c.samples;
+
+    const auto windows = SoundClassifier::classify(noise(16000 * 7, 0.1f), 16000);
+    ASSERT_EQ(windows.size(), 4);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        EXPECT_DOUBLE_EQ(windows[i].start, 1.5 * i);
+        EXPECT_DOUBLE_EQ(windows[i].duration, 3.0);
+        ASSERT_EQ(windows[i].classifications.size(), SoundClassifier::knownClassifications().size());
+        for (qsizetype k = 0; k < windows[i].classifications.size(); ++k) {
+            EXPECT_EQ(windows[i].classifications[k].identifier, SoundClassifier::knownClassifications()[k]);
+            EXPECT_GE(windows[i].classifications[k].confidence, 0.0);
+            EXPECT_LE(windows[i].classifications[k].confidence, 1.0);
+        }
+    }
+    EXPECT_TRUE(SoundClassifier::classify({}, 16000).isEmpty());
+    EXPECT_EQ(SoundClassifier::classify(std::vector<float>(10, 0.2f), 16000).size(), 1) << "any sound gets a window";
+}
+
+TEST(SoundClassifier, PiecesGiveTheSameWindows)
+{
+    const std::vector<float> &sung = sungMelody();
+    ASSERT_FALSE(sung.empty());
+    const auto whole = SoundClassifier::classify(sung, fixtures::kMusicRate);
+
+    struct Collect : SoundResultsObserver
+    {
+        QList<SoundClassifierWindow> windows;
+        int completions = 0;
+        void didProduce(const SoundClassifierWindow &w) override { windows.append(w); }
+        void didFail(const QString &) override { ADD_FAILURE() << "a stream never fails"; }
+        void didComplete() override { ++completions; }
+    } collect;
+    SoundStreamAnalyzer stream(fixtures::kMusicRate, &collect);
+    for (size_t at = 0; at < sung.size(); at += 4410) // buffers of 0.1 s, as a reader hands them over
+        stream.analyze(std::span<const float>(sung).subspan(at, std::min<size_t>(4410, sung.size() - at)));
+    stream.completeAnalysis();
+    stream.completeAnalysis();
+    EXPECT_EQ(collect.completions, 1);
+    EXPECT_EQ(collect.windows.size(), whole.size());
+    for (qsizetype i = 0; i < std::min(whole.size(), collect.windows.size()); ++i) {
+        for (qsizetype k = 0; k < whole[i].classifications.size(); ++k)
+            EXPECT_NEAR(collect.windows[i].classifications[k].confidence, whole[i].classifications[k].confidence, 0.02)
+                << i << " " << whole[i].classifications[k].identifier.toStdString();
+    }
+}
+
+TEST(SoundClassifier, QuietAndFeaturelessSoundIsNothingClear)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> samples;
+    };
+    std::vector<float> dc(16000 * 6, 0.3f);
+    std::vector<float> clipped = fixtures::sineSamples(220, 6, 16000, 3.0);
+    for (float &s : clipped)
+        s = std::clamp(s, -1.0f, 1.0f);
+    const Case cases[] = {
+        {"silence", std::vector<float>(16000 * 6, 0.0f)},
+        {"a faint hiss", noise(16000 * 6, 0.001f)},
+        {"loud white noise", noise(16000 * 6, 0.5f)},
+        {"a steady test tone", fixtures::sineSamples(440, 6, 16000)},
+        {"a constant offset", dc},
+    };
+    for (const Case &c : cases) {
+        const auto windows = SoundClassifier::classify(c.samples, 16000);
+        EXPECT_FALSE(windows.isEmpty()) << c.name;
+        EXPECT_LT(highest(windows), 0.25) << c.name;
+    }
+    // Whatever the input, confidences stay numbers between 0 and 1.
+    const auto windows = SoundClassifier::classify(clipped, 16000);
+    for (const auto &w : windows)
+        for (const auto &c : w.classifications)
+            EXPECT_TRUE(std::isfinite(c.confidence) && c.confidence >= 0 && c.confidence <= 1);
+}
+
+TEST(SoundClassifier, AStopEndsTheWorkWithinOneWindow)
+{
+    const std::vector<float> samples = noise(16000 * 60, 0.1f);
+    std::atomic<bool> stop{true};
+    EXPECT_TRUE(SoundClassifier::classify(samples, 16000, &stop).isEmpty());
+
+    struct StopAfterFirst : SoundResultsObserver
+    {
+        std::atomic<bool> stop{false};
+        int windows = 0;
+        bool completed = false;
+        void didProduce(const SoundClassifierWindow &) override
+        {
+            ++windows;
+            stop = true;
+        }
+        void didFail(const QString &) override {}
+        void didComplete() override { completed = true; }
+    } observer;
+    SoundStreamAnalyzer stream(16000, &observer, &observer.stop);
+    stream.analyze(samples);
+    stream.completeAnalysis();
+    EXPECT_EQ(observer.windows, 1);
+    EXPECT_TRUE(stream.stopped());
+    EXPECT_TRUE(observer.completed) << "a waiting reader is still released";
+}
+
+TEST(SoundClassifier, AnalysesRunSideBySide)
+{
+    const std::vector<float> &sung = sungMelody();
+    ASSERT_FALSE(sung.empty());
+    const auto alone = SoundClassifier::classify(sung, fixtures::kMusicRate);
+    const QList<int> runs = {0, 1, 2, 3, 4, 5, 6, 7};
+    const auto together = QtConcurrent::blockingMapped(
+        runs, [&](int) { return SoundClassifier::classify(sung, fixtures::kMusicRate); });
+    for (const auto &result : together) {
+        ASSERT_EQ(result.size(), alone.size());
+        for (qsizetype i = 0; i < alone.size(); ++i)
+            EXPECT_EQ(result[i].classifications, alone[i].classifications);
+    }
+}
+
+TEST(SoundClassifier, FilesAreReadOrRefused)
+{
+    const QString folder = freshFolder();
+    ASSERT_TRUE(fixtures::writeSamples(folder + "/sung.wav", sungMelody(), fixtures::kMusicRate));
+    ASSERT_TRUE(fixtures::convertAudio(folder + "/sung.wav", folder + "/sung.m4a"));
+    ASSERT_TRUE(fixtures::writeTextFile(folder + "/notes.m4a"));
+    ASSERT_TRUE(fixtures::writeRandomBytes(folder + "/noise.wav", 4096));
+
+    struct Collect : SoundResultsObserver
+    {
+        QList<SoundClassifierWindow> windows;
+        QString failure;
+        bool completed = false;
+        void didProduce(const SoundClassifierWindow &w) override { windows.append(w); }
+        void didFail(const QString &reason) override { failure = reason; }
+        void didComplete() override { completed = true; }
+    };
+
+    auto analyzer = SoundFileAnalyzer::open(folder + "/sung.m4a");
+    ASSERT_TRUE(analyzer.ok()) << analyzer.error().toStdString();
+    Collect collect;
+    (*analyzer)->analyze(collect);
+    EXPECT_TRUE(collect.completed);
+    EXPECT_TRUE(collect.failure.isEmpty());
+    EXPECT_EQ(collect.windows.size(), SoundClassifier::classify(sungMelody(), fixtures::kMusicRate).size());
+    EXPECT_GE(collect.windows.first().confidence("singing"), 0.4);
+
+    for (const char *name : {"/notes.m4a", "/noise.wav", "/missing.wav"})
+        EXPECT_FALSE(SoundFileAnalyzer::open(folder + name).ok()) << name;
+}
+
+} // namespace
+} // namespace vellory
