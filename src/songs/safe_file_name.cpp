@@ -1,0 +1,32 @@
+#include "songs/safe_file_name.h"
+
+#include "songs/text_order.h"
+
+namespace vellory {
+
+QString safeFileName(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('/'), QLatin1Char(' ')).replace(QLatin1Char(':'), QLatin1Char(' '));
+    t = t.simplified(); // runs of white space, line breaks included, become one blank
+
+    QStringList chars = characters(t);
+    if (chars.size() > 120)
+        chars = chars.mid(0, 120);
+    QString joined = chars.join(QString());
+    while (!chars.isEmpty() && joined.normalized(QString::NormalizationForm_D).size() >= 248) {
+        chars.removeLast();
+        joined = chars.join(QString());
+    }
+
+    qsizetype first = 0, last = joined.size();
+    auto trimmable = [](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(' '); };
+    while (first < last && trimmable(joined[first]))
+        ++first;
+    while (last > first && trimmable(joined[last - 1]))
+        --last;
+    joined = joined.mid(first, last - first);
+    return joined.isEmpty() ? QStringLiteral("Untitled") : joined;
+}
+
+} // namespace vellory

@@ -1,0 +1,11 @@
+#pragma once
+// Any text made usable as one file or folder name: never empty, no "/" or ":", no runs of
+// white space, at most 120 characters and under 248 UTF-16 units decomposed, no dots or
+// spaces at its ends (so never "." or "..").
+#include <QString>
+
+namespace vellory {
+
+QString safeFileName(const QString &text);
+
+} // namespace vellory

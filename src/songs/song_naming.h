@@ -1,0 +1,42 @@
+#pragma once
+// Naming styles of single songs (songnaming.json): a song's own style wins over the
+// app-wide one for its memos. One shared store on the main thread.
+#include "songs/naming_scheme.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace vellory {
+
+class SongNaming : public QObject
+{
+    Q_OBJECT
+public:
+    static SongNaming &shared();
+    // Tests: forget the shared store; the next use reads songnaming.json again.
+    static void resetSharedForTesting();
+
+    // Song UUID (upper-case text) -> raw style text; other texts read as no style.
+    const QMap<QString, QString> &styles() const { return m_styles; }
+    qint64 revision() const { return m_revision; }
+
+    // The song's own style, or nothing when it has none.
+    std::optional<NamingScheme> style(const QUuid &songID) const;
+    // Nothing: the song follows the app-wide style again. Saves on every change.
+    void setStyle(const std::optional<NamingScheme> &style, const QUuid &songID);
+
+Q_SIGNALS:
+    void stylesChanged();
+    void revisionChanged();
+
+private:
+    SongNaming();
+
+    QMap<QString, QString> m_styles;
+    qint64 m_revision = 0;
+};
+
+} // namespace vellory

@@ -1,0 +1,268 @@
+// The user's edits of the sort: making, moving, renaming, combining and breaking up songs,
+// "not this song", and throwing away a new song that was never named.
+#include "songs/name_words.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
+#include "songs/songs_model.h"
+#include "songs/songs_model_support.h"
+#include "songs/text_order.h"
+#include "songs/tidy_namer.h"
+#include "songs/title_key.h"
+
+#include <algorithm>
+
+namespace vellory {
+
+using namespace songs_detail;
+
+namespace {
+
+const QString kNewSong = QStringLiteral("New song");
+
+Song *findSong(SortState &state, const QUuid &id)
+{
+    const auto it = std::find_if(state.songs.begin(), state.songs.end(), [&](const Song &s) { return s.id == id; });
+    return it == state.songs.end() ? nullptr : &*it;
+}
+
+bool hasSong(const SortState &state, const QUuid &id)
+{
+    return std::any_of(state.songs.cbegin(), state.songs.cend(), [&](const Song &s) { return s.id == id; });
+}
+
+} // namespace
+
+// ---- the edits -------------------------------------------------------------------------
+
+void SongsModel::placeMemosEdit(SortState &state, const QSet<QString> &ids, const QUuid &target,
+                                const QStringList &ordered)
+{
+    removeEverywhere(ids, state);
+    Song *song = target == looseIdeasID() ? nullptr : findSong(state, target);
+    if (song)
+        song->memoIDs.append(ordered);
+    else
+        state.looseIDs.append(ordered);
+}
+
+void SongsModel::takeMemosAndAddSongEdit(SortState &state, const QSet<QString> &ids, const Song &song)
+{
+    removeEverywhere(ids, state);
+    state.songs.append(song);
+}
+
+void SongsModel::addSongEdit(SortState &state, const Song &song) { state.songs.append(song); }
+
+void SongsModel::renameSongEdit(SortState &state, const QUuid &songID, const QString &name)
+{
+    if (Song *song = findSong(state, songID))
+        song->name = name;
+}
+
+void SongsModel::combineEdit(SortState &state, const QUuid &merged, const QUuid &into)
+{
+    const Song *a = findSong(state, merged);
+    Song *b = findSong(state, into);
+    if (!a || !b)
+        return;
+    const Song from = *a;
+    b->memoIDs.append(from.memoIDs);
+    for (const QString &key : from.keys)
+        if (!b->keys.contains(key))
+            b->keys.append(key);
+    state.songs.removeIf([&](const Song &s) { return s.id == merged; });
+}
+
+void SongsModel::breakUpSongEdit(SortState &state, const QUuid &songID)
+{
+    const Song *song = findSong(state, songID);
+    if (!song)
+        return;
+    state.looseIDs.append(song->memoIDs);
+    state.songs.removeIf([&](const Song &s) { return s.id == songID; });
+}
+
+void SongsModel::setNotThisEdit(SortState &state, const QMap<QString, QList<QUuid>> &notThis)
+{
+    state.notThis = notThis;
+}
+
+// ---- the operations --------------------------------------------------------------------
+
+namespace {
+
+// A song made from memos: named by the key their titles share, or "New song" when that
+// key holds no meaningful word.
+Song songFromMemos(const QStringList &ordered, const QHash<QString, Memo> &memos)
+{
+    QStringList titles;
+    for (const QString &id : ordered)
+        titles.append(memos.value(id).title);
+    const QString key = commonNameKey(titles);
+    Song song;
+    song.id = QUuid::createUuid();
+    song.name = TidyNamer::cleanTitleWords(key).isEmpty() ? kNewSong : key;
+    song.memoIDs = ordered;
+    return song;
+}
+
+} // namespace
+
+std::optional<std::pair<QUuid, QUuid>> SongsModel::makeSong(const QSet<QString> &memoIDs)
+{
+    const QStringList ordered = oldestFirst(memoIDs);
+    if (ordered.isEmpty())
+        return std::nullopt;
+    const Song song = songFromMemos(ordered, m_memos);
+    const QUuid token =
+        applyUndoable([] {}, [&](SortState &state) { takeMemosAndAddSongEdit(state, memoIDs, song); });
+    setSelectedMemoIDs({});
+    return std::make_pair(song.id, token);
+}
+
+void SongsModel::makeSongFromMemos(const QSet<QString> &memoIDs)
+{
+    const QStringList ordered = oldestFirst(memoIDs);
+    if (ordered.isEmpty())
+        return;
+    const Song song = songFromMemos(ordered, m_memos);
+    changeUndoably([&](SortState &state) { takeMemosAndAddSongEdit(state, memoIDs, song); });
+    setSelectedSongID(song.id);
+    setSelectedMemoIDs({});
+}
+
+void SongsModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &target)
+{
+    const QStringList ordered = oldestFirst(memoIDs);
+    if (ordered.isEmpty())
+        return;
+    QSet<QString> heldBefore;
+    if (target != looseIdeasID())
+        for (const Song &song : m_state.songs)
+            if (song.id == target) {
+                heldBefore = QSet<QString>(song.memoIDs.cbegin(), song.memoIDs.cend());
+                break;
+            }
+    changeUndoably([&](SortState &state) { placeMemosEdit(state, memoIDs, target, ordered); });
+    setSelectedMemoIDs({});
+    // A target no song has sent the memos to Loose ideas: no song style applies then.
+    if (target == looseIdeasID() || !hasSong(m_state, target))
+        return;
+    const std::optional<NamingScheme> style = SongNaming::shared().style(target);
+    if (!style)
+        return;
+    QHash<QString, QString> names = m_names;
+    bool renamed = false;
+    for (const QString &id : ordered) {
+        if (m_handNamed.contains(id) || heldBefore.contains(id))
+            continue;
+        const QString title = m_memos.value(id).title;
+        const QString styled = NameWords::restyle(title, *style);
+        if (!styled.isEmpty() && styled != title) {
+            names.insert(id, styled);
+            renamed = true;
+        }
+    }
+    if (!renamed)
+        return;
+    setNames(names);
+    saveNames();
+    raiseRevision();
+    refreshTitles({});
+}
+
+std::optional<QUuid> SongsModel::moveMemosToSong(const QSet<QString> &memoIDs, const QUuid &target)
+{
+    const QStringList ordered = oldestFirst(memoIDs);
+    if (ordered.isEmpty())
+        return std::nullopt;
+    const SortState before = m_state;
+    const QUuid token =
+        applyUndoable([] {}, [&](SortState &state) { placeMemosEdit(state, memoIDs, target, ordered); });
+    setSelectedMemoIDs({});
+    if (m_state == before)
+        return std::nullopt;
+    return token;
+}
+
+void SongsModel::renameSong(const QUuid &songID, const QString &newName)
+{
+    const QString name = newName.trimmed();
+    if (name.isEmpty() || songID == looseIdeasID())
+        return;
+    const QString oldName = songName(songID);
+    changeUndoably([&](SortState &state) { renameSongEdit(state, songID, name); });
+    if (oldName == name || songName(songID) != name)
+        return;
+    SongRenames &renames = SongRenames::shared();
+    renames.remember(songID, oldName);
+    if (!isWorthRemembering(oldName))
+        return;
+    int count = 0;
+    for (const Memo &memo : memosOfSong(songID))
+        if (!containsWordRun(name, memo.title) && NameWords::swapSongName(memo.title, oldName, name))
+            ++count;
+    if (count > 0)
+        renames.setAsking(SongRenames::Ask{QUuid::createUuid(), songID, oldName, name, count});
+    else
+        renames.setAsking(std::nullopt);
+}
+
+std::optional<QUuid> SongsModel::combineSongs(const QUuid &merged, const QUuid &into)
+{
+    if (merged == into || merged == looseIdeasID() || into == looseIdeasID())
+        return std::nullopt;
+    if (!hasSong(m_state, merged) || !hasSong(m_state, into))
+        return std::nullopt;
+    return applyUndoable([] {}, [&](SortState &state) { combineEdit(state, merged, into); });
+}
+
+void SongsModel::markNotThisSong(const QString &memoID, const QUuid &songID, bool undoable)
+{
+    QMap<QString, QList<QUuid>> map = m_state.notThis.value_or(QMap<QString, QList<QUuid>>{});
+    QList<QUuid> &songs = map[memoID];
+    if (!songs.contains(songID))
+        songs.append(songID);
+    if (undoable) {
+        changeUndoably([&](SortState &state) { setNotThisEdit(state, map); });
+        return;
+    }
+    SortState next = m_state;
+    next.notThis = map;
+    setState(next);
+    saveSort(m_state);
+    raiseRevision();
+}
+
+QHash<QString, QSet<QUuid>> SongsModel::notThisSets() const
+{
+    QHash<QString, QSet<QUuid>> sets;
+    if (!m_state.notThis)
+        return sets;
+    for (auto it = m_state.notThis->cbegin(); it != m_state.notThis->cend(); ++it)
+        sets.insert(it.key(), QSet<QUuid>(it->cbegin(), it->cend()));
+    return sets;
+}
+
+bool SongsModel::discardNewSong(const QUuid &songID)
+{
+    const auto song = std::find_if(m_state.songs.cbegin(), m_state.songs.cend(),
+                                   [&](const Song &s) { return s.id == songID; });
+    if (song == m_state.songs.cend())
+        return false;
+    if (!song->memoIDs.isEmpty() || song->name != kNewSong)
+        return false;
+    if (!m_undoStack.isEmpty() && !m_undoStack.last().restore && !hasSong(m_undoStack.last().state, songID)) {
+        m_undoStack.removeLast();
+        Q_EMIT undoStackChanged();
+    }
+    SortState next = m_state;
+    next.songs.removeIf([&](const Song &s) { return s.id == songID; });
+    setState(next);
+    raiseRevision();
+    saveSort(m_state);
+    clearStaleSelection();
+    return true;
+}
+
+} // namespace vellory

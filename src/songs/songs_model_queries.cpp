@@ -1,0 +1,215 @@
+// What the pages ask of the songs model, and the small routines its changes share.
+#include "songs/songs_model.h"
+#include "songs/songs_model_support.h"
+#include "songs/text_order.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vellory {
+
+using namespace songs_detail;
+
+void SongsModel::removeEverywhere(const QSet<QString> &ids, SortState &state)
+{
+    if (ids.isEmpty())
+        return;
+    auto listed = [&](const QString &id) { return ids.contains(id); };
+    for (Song &song : state.songs)
+        song.memoIDs.removeIf(listed);
+    state.looseIDs.removeIf(listed);
+}
+
+QSet<QString> SongsModel::goneForGood(const QSet<QString> &ids) const
+{
+    QSet<QString> gone;
+    for (const QString &id : ids)
+        if (!isOutOfReach(id))
+            gone.insert(id);
+    return gone;
+}
+
+QHash<QString, QUuid> SongsModel::placementsStillOpen(const QHash<QString, QUuid> &placements) const
+{
+    if (placements.isEmpty())
+        return {};
+    const QSet<QString> loose(m_state.looseIDs.cbegin(), m_state.looseIDs.cend());
+    QSet<QUuid> songs;
+    for (const Song &song : m_state.songs)
+        songs.insert(song.id);
+    QHash<QString, QUuid> open;
+    for (auto it = placements.cbegin(); it != placements.cend(); ++it)
+        if (loose.contains(it.key()) && songs.contains(it.value()))
+            open.insert(it.key(), it.value());
+    return open;
+}
+
+QHash<QString, QString> SongsModel::namesWithout(const QHash<QString, QString> &names, const QSet<QString> &ids)
+{
+    if (ids.isEmpty())
+        return names;
+    QHash<QString, QString> out = names;
+    for (const QString &id : ids)
+        out.remove(id);
+    return out;
+}
+
+QList<Memo> SongsModel::allMemos() const
+{
+    QList<Memo> list;
+    list.reserve(m_memos.size());
+    for (const Memo &memo : m_memos)
+        if (!m_removedIDs.contains(memo.id))
+            list.append(memo);
+    std::sort(list.begin(), list.end(), newerFirst);
+    return list;
+}
+
+QList<Memo> SongsModel::memosOfSong(const QUuid &songID) const
+{
+    QStringList ids;
+    if (songID == looseIdeasID()) {
+        for (const QString &id : m_state.looseIDs)
+            if (!m_hiddenIDs.contains(id))
+                ids.append(id);
+    } else {
+        const auto song = std::find_if(m_state.songs.cbegin(), m_state.songs.cend(),
+                                       [&](const Song &s) { return s.id == songID; });
+        if (song == m_state.songs.cend())
+            return {};
+        ids = song->memoIDs;
+    }
+    QList<Memo> list;
+    for (const QString &id : ids) {
+        if (m_removedIDs.contains(id))
+            continue;
+        const auto memo = m_memos.constFind(id);
+        if (memo != m_memos.constEnd())
+            list.append(*memo);
+    }
+    std::sort(list.begin(), list.end(), olderFirst);
+    return list;
+}
+
+QList<Memo> SongsModel::looseMemos() const
+{
+    QList<Memo> list;
+    for (const QString &id : m_state.looseIDs) {
+        if (m_removedIDs.contains(id))
+            continue;
+        const auto memo = m_memos.constFind(id);
+        if (memo != m_memos.constEnd())
+            list.append(*memo);
+    }
+    return list;
+}
+
+QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
+{
+    struct Row
+    {
+        qint64 when; // ms since the epoch; the two ends stand for the distant future and past
+        const Song *song;
+        int count;
+    };
+    constexpr qint64 distantFuture = std::numeric_limits<qint64>::max();
+    constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
+    QList<Row> rows;
+    rows.reserve(m_state.songs.size());
+    for (const Song &song : m_state.songs) {
+        int live = 0;
+        std::optional<QDateTime> newest;
+        for (const QString &id : song.memoIDs) {
+            if (m_removedIDs.contains(id))
+                continue;
+            ++live;
+            const auto memo = m_memos.constFind(id);
+            if (memo != m_memos.constEnd() && (!newest || *newest < memo->date))
+                newest = memo->date;
+        }
+        if (!song.isKeptEmpty() && !song.memoIDs.isEmpty() && live == 0)
+            continue;
+        qint64 when = distantPast;
+        if (live == 0)
+            when = distantFuture;
+        else if (newest)
+            when = newest->isValid() ? std::clamp(newest->toMSecsSinceEpoch(), distantPast + 1, distantFuture - 1)
+                                     : distantPast + 1;
+        rows.append(Row{when, &song, live});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        if (a.when != b.when)
+            return a.when > b.when;
+        return textLess(a.song->name, b.song->name);
+    });
+    QList<SidebarItem> items;
+    items.reserve(rows.size() + 1);
+    for (const Row &row : rows)
+        items.append(SidebarItem{row.song->id, row.song->name, row.count});
+    int loose = 0;
+    for (const QString &id : m_state.looseIDs)
+        if (!m_hiddenIDs.contains(id) && !m_removedIDs.contains(id))
+            ++loose;
+    items.append(SidebarItem{looseIdeasID(), looseIdeasName(), loose});
+    return items;
+}
+
+QString SongsModel::songName(const QUuid &songID) const
+{
+    if (songID == looseIdeasID())
+        return looseIdeasName();
+    for (const Song &song : m_state.songs)
+        if (song.id == songID)
+            return song.name;
+    return QString();
+}
+
+QHash<QString, QString> SongsModel::songNameByMemo() const
+{
+    QHash<QString, QString> map;
+    for (const Song &song : m_state.songs)
+        for (const QString &id : song.memoIDs)
+            map.insert(id, song.name);
+    return map;
+}
+
+const QHash<QString, std::pair<QUuid, QString>> &SongsModel::songByMemo() const
+{
+    if (!m_songByMemoCache || m_songByMemoCache->first != m_revision) {
+        QHash<QString, std::pair<QUuid, QString>> map;
+        for (const Song &song : m_state.songs)
+            for (const QString &id : song.memoIDs)
+                map.insert(id, {song.id, song.name});
+        m_songByMemoCache.emplace(m_revision, std::move(map));
+    }
+    return m_songByMemoCache->second;
+}
+
+void SongsModel::clearStaleSelection()
+{
+    if (!m_selectedSongID || specialPageIDs().contains(*m_selectedSongID))
+        return;
+    for (const SidebarItem &item : sidebarItems())
+        if (item.id == *m_selectedSongID)
+            return;
+    setSelectedSongID(std::nullopt);
+}
+
+QStringList SongsModel::oldestFirst(const QSet<QString> &ids) const
+{
+    QList<const Memo *> held;
+    held.reserve(ids.size());
+    for (const QString &id : ids) {
+        const auto memo = m_memos.constFind(id);
+        if (memo != m_memos.constEnd())
+            held.append(&*memo);
+    }
+    std::sort(held.begin(), held.end(), [](const Memo *a, const Memo *b) { return olderFirst(*a, *b); });
+    QStringList out;
+    out.reserve(held.size());
+    for (const Memo *memo : held)
+        out.append(memo->id);
+    return out;
+}
+
+} // namespace vellory

@@ -1,0 +1,24 @@
+#pragma once
+// How texts of the songs model compare: canonically equivalent texts are equal, and texts
+// are ordered code point by code point on their composed form, with no locale (so upper
+// case comes before lower case). Qt compares UTF-16 units, which differs above U+D7FF.
+#include <QString>
+#include <QStringList>
+
+namespace vellory {
+
+// The canonically composed form (NFC); text that cannot change comes back as it is, cheaply.
+QString canonicalText(const QString &text);
+
+// Canonical equivalence.
+bool sameText(const QString &a, const QString &b);
+
+// Negative, zero or positive as `a` comes before, with or after `b`.
+int compareText(const QString &a, const QString &b);
+
+inline bool textLess(const QString &a, const QString &b) { return compareText(a, b) < 0; }
+
+// The user-perceived characters (extended grapheme clusters) of a text, in order.
+QStringList characters(const QString &text);
+
+} // namespace vellory
