@@ -165,6 +165,8 @@ Result<FolderScan> FolderScan::read(const QString &folder)
     struct stat after;
     if (::stat(path.constData(), &after) != 0)
         return Result<FolderScan>::fail(errnoText(errno));
+    if (::fstat(dirfd(listing.dir), &after) != 0 || after.st_nlink == 0)
+        return Result<FolderScan>::fail(errnoText(ENOENT));
     return scan;
 }
 

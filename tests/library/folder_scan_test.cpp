@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace vellory {
 namespace {
@@ -82,6 +84,21 @@ TEST(FolderScanTest, AFolderThatCannotBeListedFailsWithTheReason)
         EXPECT_FALSE(scan.error().isEmpty());
         EXPECT_EQ(log.lines(), QStringList{"startAccessingSecurityScopedResource: true"});
     }
+}
+
+TEST(FolderScanTest, AFolderRemovedWhileItIsListedIsNoEmptyListing)
+{
+    const QString folder = fixtures::freshFolder() + "/Recordings";
+    QDir().mkpath(folder);
+    touch(folder + "/a.m4a");
+    // Held open and then removed: what a scan sees when the folder goes away under it.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    QDir(folder).removeRecursively();
+    const auto scan = FolderScan::read(QString("/proc/self/fd/%1").arg(fd));
+    ::close(fd);
+    ASSERT_FALSE(scan);
+    EXPECT_EQ(scan.error(), "No such file or directory");
 }
 
 TEST(FolderScanTest, AudioIsTheFixedTwelvePlusWhatTheTypeDatabaseKnowsAsAudio)

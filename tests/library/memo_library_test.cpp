@@ -224,6 +224,18 @@ TEST_F(MemoLibraryTest, GivesEachUniqueIdToOneMemoOnly)
     EXPECT_EQ(result->titlesFromDatabase, 0);
 }
 
+TEST_F(MemoLibraryTest, KeepsDatabaseIdsAsTheyAreEvenWhenTheyCouldNotNameAFile)
+{
+    // Whoever makes a file name from an id maps it to a safe name; the id itself stays.
+    VoiceMemoRecording dots = recording("dots.wav"), slash = recording("slash.wav");
+    dots.uniqueId = "..";
+    slash.uniqueId = "a/b";
+    auto folder = build({dots, slash});
+    QStringList got = ids(*load(folder->path(), std::nullopt));
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"..", "a/b"}));
+}
+
 TEST_F(MemoLibraryTest, AMemoFirstKnownByItsFileNameKeepsThatId)
 {
     VoiceMemoRecording x = recording("x.wav");
