@@ -24,7 +24,8 @@ const fixtures::VoiceMemosFolder &folder()
 {
     static fixtures::VoiceMemosFolder *built = [] {
         Logger::setConsoleLevel(LogLevel::Error);
-        auto *vm = new fixtures::VoiceMemosFolder();
+        // Inside the run's throw-away home, so the files go when the program ends.
+        auto *vm = new fixtures::VoiceMemosFolder(fixtures::freshFolder() + "/Recordings");
         for (int i = 0; i < kMemos; ++i) {
             fixtures::VoiceMemoRecording r;
             r.fileName = QString("2024%1 Recording.m4a").arg(i, 5, 10, QLatin1Char('0'));
