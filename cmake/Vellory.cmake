@@ -13,6 +13,8 @@ function(vellory_library folder)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  # New headers found by the glob must re-run moc, which otherwise only watches the files it saw.
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${srcs})
 endfunction()
 
 # One test executable per folder of tests/ (mirrors src/), cases registered with ctest.
@@ -30,6 +32,7 @@ function(vellory_tests folder)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_tests.h)
   add_dependencies(${target} vellory_resources)
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${srcs})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
