@@ -173,6 +173,16 @@ QString renderLogFormat(const char *format, std::initializer_list<LogArg> args)
         if (!conv) { literal += start; break; }
         ++p;
         flushLiteral();
+        // A "*" width or precision takes its number from the arguments, as printf does.
+        for (size_t star = flags.find('*'); star != std::string::npos; star = flags.find('*')) {
+            long long n = 0;
+            if (arg != args.end()) {
+                if (auto v = std::get_if<long long>(&arg->value())) n = *v;
+                else if (auto u = std::get_if<unsigned long long>(&arg->value())) n = static_cast<long long>(*u);
+                ++arg;
+            }
+            flags.replace(star, 1, std::to_string(std::max(0LL, n)));
+        }
         const bool isPrivate = annotation.find("private") != std::string::npos;
         const bool asBool = annotation.find("bool") != std::string::npos;
         if (arg == args.end()) {

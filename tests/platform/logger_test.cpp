@@ -28,6 +28,8 @@ TEST(Logger, RendersTheFormatsLogLinesAreWrittenIn)
         {"percent literal", renderLogFormat("100%% done %d", {3}), "100% done 3"},
         {"plain conversions", renderLogFormat("%s=%d %u %zu", {"n", -1, 7u, std::size_t(9)}), "n=-1 7 9"},
         {"int for float", renderLogFormat("%{public}.2f", {3}), "3.00"},
+        {"precision from the arguments", renderLogFormat("in %{public}.*f s after %{public}ld", {1, 2.25, 3L}),
+         "in 2.2 s after 3"},
         {"missing argument", renderLogFormat("a %{public}s b %{public}s", {"x"}), "a x b <missing>"},
         {"unicode text", renderLogFormat("%{public}s", {QStringLiteral("Café ☕")}), QStringLiteral("Café ☕")},
         {"width on text", renderLogFormat("[%5s]", {"ab"}), "[   ab]"},
