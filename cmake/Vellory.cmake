@@ -1,3 +1,13 @@
+# moc only re-runs for files it saw before: when the folder glob finds new or
+# removed files, drop the target's autogen stamp so moc looks at them all again.
+function(vellory_refresh_moc target srcs)
+  string(SHA1 digest "${srcs}")
+  if(NOT "${digest}" STREQUAL "${VELLORY_SOURCES_${target}}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    set(VELLORY_SOURCES_${target} "${digest}" CACHE INTERNAL "")
+  endif()
+endfunction()
+
 # One static library per folder of src/, sources picked up from the folder tree.
 # vellory_library(<folder> [QT <components...>] [DEPS <targets...>])
 function(vellory_library folder)
@@ -13,8 +23,7 @@ function(vellory_library folder)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
-  # New headers found by the glob must re-run moc, which otherwise only watches the files it saw.
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${srcs})
+  vellory_refresh_moc(${target} "${srcs}")
 endfunction()
 
 # One test executable per folder of tests/ (mirrors src/), cases registered with ctest.
@@ -32,7 +41,7 @@ function(vellory_tests folder)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_tests.h)
   add_dependencies(${target} vellory_resources)
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${srcs})
+  vellory_refresh_moc(${target} "${srcs}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
