@@ -166,8 +166,24 @@ QString renderLogFormat(const char *format, std::initializer_list<LogArg> args)
             annotation.assign(p + 1, close);
             p = close + 1;
         }
+        // A '*' width or precision takes its value from the next argument, as printf does.
         std::string flags;
-        while (*p && std::strchr("-+ #0123456789.*", *p)) flags += *p++;
+        while (*p && std::strchr("-+ #0123456789.*", *p)) {
+            if (*p == '*') {
+                long long n = 0;
+                if (arg != args.end()) {
+                    const auto &v = arg->value();
+                    if (auto q = std::get_if<long long>(&v)) n = *q;
+                    else if (auto q = std::get_if<unsigned long long>(&v)) n = static_cast<long long>(*q);
+                    else if (auto q = std::get_if<double>(&v)) n = static_cast<long long>(*q);
+                    ++arg;
+                }
+                flags += std::to_string(std::max(0LL, n));
+                ++p;
+            } else {
+                flags += *p++;
+            }
+        }
         while (*p && std::strchr("hlqLzjt", *p)) ++p; // length modifiers: the argument knows its size
         const char conv = *p;
         if (!conv) { literal += start; break; }

@@ -34,6 +34,7 @@ TEST(Logger, RendersTheFormatsLogLinesAreWrittenIn)
         {"unicode text", renderLogFormat("%{public}s", {QStringLiteral("Café ☕")}), QStringLiteral("Café ☕")},
         {"width on text", renderLogFormat("[%5s]", {"ab"}), "[   ab]"},
         {"dangling percent", renderLogFormat("50%", {}), "50%"},
+        {"star precision", renderLogFormat("bpm %{public}.*f tempo %{public}.*f", {1, 120.04, 2, 0.5}), "bpm 120.0 tempo 0.50"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.rendered, c.expected) << c.name;
