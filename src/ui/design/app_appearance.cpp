@@ -62,11 +62,11 @@ QPalette appearancePalette(bool dark)
 void setAppearanceOverride(QWidget *widget, std::optional<bool> dark)
 {
     if (dark) {
-        widget->setPalette(appearancePalette(*dark));
         setEnvironmentValue(widget, env::darkAppearance, *dark);
+        widget->setPalette(appearancePalette(*dark));
     } else {
-        widget->setPalette(QPalette());
         setEnvironmentValue(widget, env::darkAppearance, QVariant());
+        widget->setPalette(QPalette());
     }
 }
 

@@ -269,11 +269,12 @@ void AppearanceSettings::refresh()
         swatch->setState(accent == storedText(swatch->choice()), dark);
 }
 
-void AppearanceSettings::changeEvent(QEvent *event)
+bool AppearanceSettings::event(QEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    // The swatches show the accents of the appearance this section is drawn in.
+    if (event->type() == environmentChangeEvent())
         refresh();
+    return QWidget::event(event);
 }
 
 } // namespace vellory

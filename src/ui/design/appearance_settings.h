@@ -68,7 +68,7 @@ public:
     void refresh();
 
 protected:
-    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void rescale();

@@ -145,6 +145,14 @@ void BrandButton::stateChanged()
     update();
 }
 
+void BrandButton::finishMotion()
+{
+    for (QVariantAnimation *motion : {&m_offsetMove, &m_hotFade}) {
+        if (motion->state() == QAbstractAnimation::Running)
+            motion->setCurrentTime(motion->duration());
+    }
+}
+
 void BrandButton::changeEvent(QEvent *event)
 {
     QAbstractButton::changeEvent(event);

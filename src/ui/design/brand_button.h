@@ -35,6 +35,9 @@ public:
     // Danger buttons: hovered or pressed, and enabled.
     bool hot() const;
 
+    // Jumps a running press, hover or colour change to its end (still pictures, tests).
+    void finishMotion();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -9,6 +9,7 @@ namespace vellory {
 DecorationOverlay::DecorationOverlay(QWidget *host, bool insideHost)
     : QWidget(insideHost || !host->parentWidget() ? host : host->parentWidget()),
       m_host(host),
+      m_wantsInside(insideHost),
       m_insideHost(insideHost || !host->parentWidget())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -43,9 +44,25 @@ void DecorationOverlay::place()
                       int(std::ceil(area.right()) - std::floor(area.left())),
                       int(std::ceil(area.bottom()) - std::floor(area.top())));
     setGeometry(m_insideHost ? whole.intersected(m_host->rect()) : whole);
-    setVisible(m_insideHost ? true : m_host->isVisibleTo(parentWidget()));
+    // Hidden with a host that was hidden on purpose; otherwise shown whenever its parent is.
+    const bool hostHidden = m_host->isHidden() && m_host->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    setVisible(m_insideHost || !hostHidden);
     raise();
     update();
+}
+
+void DecorationOverlay::follow(QWidget *parent)
+{
+    QWidget *wanted = parent ? parent : m_host.data();
+    if (wanted == parentWidget())
+        return;
+    if (parentWidget() != m_host)
+        parentWidget()->removeEventFilter(this);
+    m_insideHost = !parent;
+    setParent(wanted);
+    if (parent)
+        parent->installEventFilter(this);
+    place();
 }
 
 bool DecorationOverlay::eventFilter(QObject *watched, QEvent *event)
@@ -67,12 +84,8 @@ bool DecorationOverlay::eventFilter(QObject *watched, QEvent *event)
             place();
             break;
         case QEvent::ParentChange:
-            if (!m_insideHost && m_host->parentWidget() && m_host->parentWidget() != parentWidget()) {
-                parentWidget()->removeEventFilter(this);
-                setParent(m_host->parentWidget());
-                parentWidget()->installEventFilter(this);
-                place();
-            }
+            if (!m_wantsInside)
+                follow(m_host->parentWidget());
             break;
         default:
             break;

@@ -29,7 +29,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void follow(QWidget *parent);
+
     QPointer<QWidget> m_host;
+    bool m_wantsInside;
+    // Inside the host when asked, or for as long as the host has no parent.
     bool m_insideHost;
 };
 

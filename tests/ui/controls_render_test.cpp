@@ -1,0 +1,259 @@
+// Real pixels of the controls: light and dark faces, the accent, the hard shadow and
+// its offset, the press, and the focus ring that shows only in keyboard mode.
+#include "design_test_support.h"
+
+#include "ui/design/app_appearance.h"
+#include "ui/design/brand_button.h"
+#include "ui/design/chip.h"
+#include "ui/design/environment.h"
+#include "ui/design/input_mode.h"
+#include "ui/design/interface_scale.h"
+#include "ui/design/readable_colour.h"
+#include "ui/design/theme.h"
+#include "ui/design/tint.h"
+
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+namespace vellory {
+namespace {
+
+using test::countNear;
+using test::DesignTest;
+using test::near;
+using test::render;
+using test::savePicture;
+
+class ControlsRenderTest : public DesignTest
+{
+protected:
+    // A page of one appearance holding one button at (20, 20).
+    BrandButton *place(BrandButton::Style style, bool dark, bool compact = false)
+    {
+        page = std::make_unique<QWidget>();
+        setAppearanceOverride(page.get(), dark);
+        page->resize(260, 110);
+        button = new BrandButton(QStringLiteral("Sort"), style, compact, page.get());
+        button->move(20, 20);
+        button->resize(button->sizeHint());
+        return button;
+    }
+
+    // A point of the face's padding, clear of the label and the outline.
+    QPoint facePoint() const
+    {
+        const QRectF face = button->faceRect();
+        return button->mapTo(page.get(), QPointF(face.left() + 8, face.center().y()).toPoint());
+    }
+
+    QColor at(const QImage &image, QPointF inButton) const
+    {
+        return image.pixelColor(button->mapTo(page.get(), inButton.toPoint()));
+    }
+
+    std::unique_ptr<QWidget> page;
+    BrandButton *button = nullptr;
+};
+
+TEST_F(ControlsRenderTest, FacesTakeTheirColoursFromTheAppearance)
+{
+    struct Case
+    {
+        const char *name;
+        BrandButton::Style style;
+        bool dark;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {"secondary-light", BrandButton::Style::secondary, false, srgb(0xF5EEDD)},
+        {"secondary-dark", BrandButton::Style::secondary, true, srgb(0x151F49)},
+        {"danger-light", BrandButton::Style::danger, false, srgb(0xF5EEDD)},
+        {"danger-dark", BrandButton::Style::danger, true, srgb(0x151F49)},
+        {"primary-light", BrandButton::Style::primary, false, accentColour(false, AccentChoice::blue)},
+        {"primary-dark", BrandButton::Style::primary, true, accentColour(true, AccentChoice::blue)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        place(c.style, c.dark);
+        const QImage image = render(page.get());
+        savePicture(image, QStringLiteral("button-%1.png").arg(QLatin1String(c.name)));
+        EXPECT_TRUE(near(image.pixelColor(facePoint()), c.fill)) << image.pixelColor(facePoint()).name().toStdString();
+        // The page around it is the appearance's paper.
+        EXPECT_TRUE(near(image.pixelColor(5, 5), Theme::paper.resolve(c.dark)));
+        // The outline is ink, just inside the face's left edge.
+        const QRectF face = button->faceRect();
+        EXPECT_TRUE(near(at(image, QPointF(face.left() + 1, face.center().y())), Theme::ink.resolve(c.dark), 40));
+    }
+}
+
+TEST_F(ControlsRenderTest, PrimaryButtonsWearTheAccentOrTheOverride)
+{
+    place(BrandButton::Style::primary, false);
+    Tint::shared().change(AccentChoice::green, 0);
+    EXPECT_TRUE(near(render(page.get()).pixelColor(facePoint()), accentColour(false, AccentChoice::green)));
+
+    setAccentOverride(page.get(), QColor(200, 0, 0));
+    EXPECT_TRUE(near(render(page.get()).pixelColor(facePoint()), QColor(200, 0, 0)));
+
+    // The override is for primary buttons only.
+    auto *secondary = new BrandButton(QStringLiteral("Other"), BrandButton::Style::secondary, false, page.get());
+    secondary->move(140, 20);
+    secondary->resize(secondary->sizeHint());
+    const QImage image = render(page.get());
+    const QPoint inside = secondary->mapTo(page.get(), QPointF(secondary->faceRect().left() + 8, secondary->faceRect().center().y()).toPoint());
+    EXPECT_TRUE(near(image.pixelColor(inside), srgb(0xF5EEDD)));
+}
+
+TEST_F(ControlsRenderTest, TheHardShadowLiesDepthPointsRightAndDown)
+{
+    for (double scale : {1.0, 1.3}) {
+        for (bool compact : {false, true}) {
+            SCOPED_TRACE(scale);
+            SCOPED_TRACE(compact);
+            useScale(scale);
+            place(BrandButton::Style::secondary, true, compact);
+            const double d = (compact ? 3 : 4) * scale;
+            EXPECT_DOUBLE_EQ(button->depth(), d);
+            const QRectF face = button->restingFaceRect();
+            // The frame holds the shadow on the trailing and bottom edges.
+            EXPECT_NEAR(button->width(), face.width() + d, 1);
+            EXPECT_NEAR(button->height(), face.bottom() + d, 1);
+            const QImage image = render(page.get());
+            const QColor shadow = Theme::shadowInk.resolve(true);
+            EXPECT_TRUE(near(at(image, {face.center().x(), face.bottom() + d / 2}), shadow));
+            EXPECT_TRUE(near(at(image, {face.right() + d / 2, face.center().y()}), shadow));
+            // Left of the shadow's own edge (face left + d) the page shows.
+            EXPECT_TRUE(near(at(image, {face.left() + d / 2 - 0.5, face.bottom() + d / 2}), Theme::paper.resolve(true)));
+        }
+    }
+}
+
+TEST_F(ControlsRenderTest, APressedFaceSitsExactlyOnItsShadow)
+{
+    place(BrandButton::Style::secondary, true);
+    const QColor shadow = Theme::shadowInk.resolve(true);
+    EXPECT_GT(countNear(render(page.get()), shadow), 50);
+    button->setDown(true);
+    emit button->pressed();
+    button->finishMotion();
+    EXPECT_EQ(button->faceRect(), button->restingFaceRect().translated(button->depth(), button->depth()));
+    const QImage pressed = render(page.get());
+    savePicture(pressed, QStringLiteral("button-pressed-dark.png"));
+    EXPECT_EQ(countNear(pressed, shadow), 0);
+}
+
+TEST_F(ControlsRenderTest, WithoutHardShadowTheButtonKeepsItsPlaceButShowsNone)
+{
+    place(BrandButton::Style::secondary, true);
+    const QSize before = button->sizeHint();
+    setEnvironmentValue(page.get(), env::withoutHardShadow, true);
+    EXPECT_EQ(button->sizeHint(), before);
+    EXPECT_EQ(countNear(render(page.get()), Theme::shadowInk.resolve(true)), 0);
+}
+
+TEST_F(ControlsRenderTest, UnderReduceMotionAPressDimsInsteadOfSinking)
+{
+    desktop->setReducedMotion(true);
+    place(BrandButton::Style::primary, false);
+    button->setDown(true);
+    emit button->pressed();
+    button->finishMotion();
+    EXPECT_EQ(button->faceRect(), button->restingFaceRect());
+    const QColor face = render(page.get()).pixelColor(facePoint());
+    EXPECT_TRUE(near(face, mixColours(srgb(0xF5EEDD), accentColour(false, AccentChoice::blue), 0.75), 3));
+}
+
+TEST_F(ControlsRenderTest, ADisabledButtonDrawsAtFortyPercent)
+{
+    place(BrandButton::Style::secondary, true);
+    button->setEnabled(false);
+    const QImage image = render(page.get());
+    const QRectF face = button->restingFaceRect();
+    const QColor shadowSeen = at(image, {face.center().x(), face.bottom() + button->depth() / 2});
+    EXPECT_TRUE(near(shadowSeen, mixColours(Theme::paper.resolve(true), Theme::shadowInk.resolve(true), 0.4), 3));
+}
+
+TEST_F(ControlsRenderTest, TheFocusRingShowsOnlyInKeyboardMode)
+{
+    place(BrandButton::Style::primary, false);
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    const double s = interfaceScale();
+    const QRectF face = button->faceRect();
+    const QPointF ringPoint(face.center().x(), face.top() - 3 * s); // 2 to 4 points outside the face
+    const QColor accent = accentColour(false, AccentChoice::blue);
+
+    EXPECT_TRUE(near(at(render(page.get()), ringPoint), srgb(0xF5EEDD)));
+    QTest::keyClick(page.get(), Qt::Key_Shift);
+    EXPECT_TRUE(InputMode::shared().keyboard());
+    QImage image = render(page.get());
+    savePicture(image, QStringLiteral("button-focus-keyboard.png"));
+    EXPECT_TRUE(near(at(image, ringPoint), accent, 40));
+    // A click anywhere hides every ring at once, though the focus stays.
+    QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(240, 100));
+    EXPECT_TRUE(button->hasFocus());
+    EXPECT_TRUE(near(at(render(page.get()), ringPoint), srgb(0xF5EEDD)));
+    // A key brings it back.
+    QTest::keyClick(page.get(), Qt::Key_Shift);
+    EXPECT_TRUE(near(at(render(page.get()), ringPoint), accent, 40));
+    // Without focus there is no ring, keyboard mode or not.
+    button->clearFocus();
+    EXPECT_TRUE(near(at(render(page.get()), ringPoint), srgb(0xF5EEDD)));
+}
+
+TEST_F(ControlsRenderTest, ChipsLookAsTheirKindAndStateSay)
+{
+    struct Case
+    {
+        Chip::Kind kind;
+        bool active;
+        QColor fill;
+    };
+    const QColor accent = accentColour(false, AccentChoice::blue);
+    const Case cases[] = {{Chip::Kind::sound, false, accentWash(false, AccentChoice::blue)},
+                          {Chip::Kind::part, false, srgb(0xF5EEDD)},
+                          {Chip::Kind::suggestion, false, srgb(0xF5EEDD)},
+                          {Chip::Kind::suggestion, true, accent},
+                          {Chip::Kind::part, true, accent}};
+    for (const Case &c : cases) {
+        QWidget page;
+        setAppearanceOverride(&page, false);
+        Chip chip(QStringLiteral("guitar"), c.kind, c.active, &page);
+        chip.resize(chip.sizeHint());
+        page.resize(chip.size());
+        const QImage image = render(&page);
+        // Inside the capsule, left of the text.
+        EXPECT_TRUE(near(image.pixelColor(int(4 * interfaceScale()), image.height() / 2), c.fill));
+    }
+    const Chip::Look suggestion = Chip::look(Chip::Kind::suggestion, false, nullptr);
+    EXPECT_EQ(suggestion.label, accent);
+    EXPECT_EQ(suggestion.outline, accent);
+    // A long text grows the chip instead of wrapping.
+    Chip shortChip(QStringLiteral("a"), Chip::Kind::part);
+    Chip longChip(QStringLiteral("a very long chip label that would wrap elsewhere"), Chip::Kind::part);
+    EXPECT_EQ(longChip.sizeHint().height(), shortChip.sizeHint().height());
+    EXPECT_GT(longChip.sizeHint().width(), 5 * shortChip.sizeHint().width());
+}
+
+TEST_F(ControlsRenderTest, AnOutlineCardsBorderStaysInsideTheCard)
+{
+    QWidget page;
+    setAppearanceOverride(&page, false);
+    page.resize(100, 80);
+    QWidget card(&page);
+    card.setGeometry(20, 20, 60, 40);
+    outlineCard(&card, 1.5, 12);
+    EXPECT_EQ(card.geometry(), QRect(20, 20, 60, 40));
+    const QImage image = render(&page);
+    // Along the card's top edge, clear of the corners, the border is ink; just outside it, paper.
+    EXPECT_TRUE(near(image.pixelColor(50, 20), srgb(0x0E1430), 60));
+    EXPECT_TRUE(near(image.pixelColor(50, 19), srgb(0xF5EEDD)));
+    EXPECT_TRUE(near(image.pixelColor(50, 40), srgb(0xF5EEDD)));
+}
+
+} // namespace
+} // namespace vellory

@@ -1,0 +1,90 @@
+#include "design_test_support.h"
+
+#include "platform/defaults.h"
+#include "ui/design/app_appearance.h"
+#include "ui/design/fonts.h"
+#include "ui/design/input_mode.h"
+#include "ui/design/interface_scale.h"
+#include "ui/design/tint.h"
+
+#include <QDir>
+#include <QWidget>
+#include <cmath>
+
+namespace vellory::test {
+
+void DesignTest::SetUp()
+{
+    Clock::setShared(&clock);
+    auto reader = std::make_unique<FixedSettingsReader>();
+    desktop = reader.get();
+    DesktopSettings::shared().setReader(std::move(reader));
+    Tint::shared().change(AccentChoice::blue, 0);
+    Defaults::shared().resetForTests();
+    InterfaceScale::shared().setWidthForTest(std::nullopt);
+    InterfaceScale::shared().setDraggingForTest(std::nullopt);
+    useScale(1.0);
+    AppAppearance::shared().apply(false);
+    InputMode::shared().installMonitor();
+    InputMode::shared().notePress(false);
+    static const bool fonts = [] {
+        registerFonts();
+        return true;
+    }();
+    Q_UNUSED(fonts);
+}
+
+void DesignTest::TearDown()
+{
+    DesktopSettings::shared().setReader(nullptr);
+    Clock::setShared(nullptr);
+}
+
+void DesignTest::useScale(double scale)
+{
+    InterfaceScale &interface = InterfaceScale::shared();
+    if (scale == 0.9 || scale == 1.0 || scale == 1.2) {
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"),
+                                    scale == 0.9 ? QStringLiteral("small") : scale == 1.0 ? QStringLiteral("default") : QStringLiteral("large"));
+        interface.setWidthForTest(std::nullopt);
+    } else {
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("auto"));
+        interface.setWidthForTest(1600 + (scale - 1.0) * 20 * 160);
+    }
+    interface.settle();
+    ASSERT_DOUBLE_EQ(interface.value(), scale);
+}
+
+QImage render(QWidget *widget)
+{
+    widget->ensurePolished();
+    if (widget->size().isEmpty())
+        widget->adjustSize();
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QString savePicture(const QImage &image, const QString &name)
+{
+    const QString folder = QStringLiteral(VELLORY_TEST_OUTPUT);
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    image.save(path);
+    return path;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+int countNear(const QImage &image, const QColor &colour, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+} // namespace vellory::test
