@@ -1,0 +1,313 @@
+// Taking in the library: fitting the saved sort, the naming-rules upgrades, the refresh,
+// filing matches, and reads that cannot say which memos are gone.
+#include "songs_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+using TakeIn = SongsTest;
+
+TEST_F(TakeIn, FirstLaunchSortsFromScratchAndSavesAtOnce)
+{
+    SongsModel songs;
+    const QStringList fresh = songs.takeInLibrary({memo("a", "Blue sky", 1), memo("b", "Blue sky 2", 2),
+                                                   memo("c", "Harbour", 3)});
+    EXPECT_TRUE(fresh.isEmpty());
+    ASSERT_EQ(songs.state().songs.size(), 1);
+    EXPECT_EQ(songs.state().songs[0].name, "Blue Sky");
+    EXPECT_EQ(songs.state().looseIDs, QStringList{"c"});
+    EXPECT_EQ(songs.state().rulesVersion, 3);
+    EXPECT_EQ(savedSort(), songs.state());
+    EXPECT_EQ(songs.selectedSongID(), songs.state().songs[0].id);
+    EXPECT_EQ(songs.revision(), 1);
+}
+
+TEST_F(TakeIn, AReadySortIsTakenAsItIs)
+{
+    SongsModel songs;
+    SortState ready = sort({song("Kept", {"gone"})}, {"a"}, std::nullopt);
+    EXPECT_TRUE(songs.takeInLibrary({memo("a", "x"), memo("b", "y")}, ready).isEmpty());
+    EXPECT_EQ(songs.state(), ready) << "no pruning, no naming step, no filing";
+    EXPECT_EQ(savedSort(), ready);
+}
+
+TEST_F(TakeIn, TheSavedSortIsFittedToTheMemosPresent)
+{
+    const SortState saved = sort({song("Porch", {"a", "gone1"}), song("Only gone", {"gone2"}),
+                                  song("Kept empty", {"gone3"}, {}, true)},
+                                 {"gone4", "b"});
+    SongsModel &songs = takeIn({memo("a", "Porch"), memo("b", "x"), memo("new1", "y", 5), memo("new2", "z", 1)}, saved);
+    const SortState expected = sort({song("Porch", {"a"}), song("Kept empty", {}, {}, true)}, {"b", "new1", "new2"});
+    EXPECT_EQ(songs.state(), expected);
+    EXPECT_EQ(savedSort(), expected);
+    EXPECT_FALSE(songs.canUndo());
+}
+
+TEST_F(TakeIn, NewMemosAreReturnedInInputOrder)
+{
+    SongsModel songs;
+    writeSort(sort({song("Porch", {"a"})}));
+    EXPECT_EQ(songs.takeInLibrary({memo("n2", "x"), memo("a", "Porch"), memo("n1", "y"), memo("n2", "dup")}),
+              (QStringList{"n2", "n1"}));
+    EXPECT_EQ(songs.memos()["n2"].title, "x") << "the first record of an id wins";
+}
+
+TEST_F(TakeIn, MemosOutOfReachKeepTheirPlaces)
+{
+    const QString source = "import:7F1C2A3B-0000-4000-8000-00000000ABCD:";
+    const SortState saved =
+        sort({song("Porch", {"vm1", source + "/a.m4a", "import:OTHER:/b.m4a"})}, {"vm2", source + "/c.m4a"});
+    writeSort(saved);
+    SongsModel songs;
+    songs.setVoiceMemosUnread(true);
+    songs.setOutOfReach({source});
+    songs.takeInLibrary({});
+    const SortState expected = sort({song("Porch", {"vm1", source + "/a.m4a"})}, {"vm2", source + "/c.m4a"});
+    EXPECT_EQ(songs.state(), expected);
+}
+
+TEST_F(TakeIn, IdsInAnotherUnicodeFormStayTheSameMemo)
+{
+    writeSort(sort({song("Caf\u00e9", {"Caf\u00e9 1.m4a"})}));
+    SongsModel songs;
+    EXPECT_TRUE(songs.takeInLibrary({memo("Cafe\u0301 1.m4a", "Cafe 1")}).isEmpty());
+    EXPECT_EQ(songs.state().songs[0].memoIDs, QStringList{"Cafe\u0301 1.m4a"});
+    EXPECT_EQ(songs.memosOfSong(songID("Caf\u00e9")).size(), 1);
+}
+
+TEST_F(TakeIn, VersionTwoSongsGetTheirFirstPieceNames)
+{
+    const SortState saved = sort({song("Harbour Vocal Melody Upbeat", {"a", "b"}, {"harbour"}),
+                                  song("My Own Name", {"c", "d"}, {"fern"})},
+                                 {}, 2);
+    SongsModel &songs = takeIn({memo("a", "Harbour_VocalMelody_Upbeat"), memo("b", "Harbour_VocalMelody_Upbeat_V2"),
+                                memo("c", "Fern Street 1"), memo("d", "Fern Street 2")},
+                               saved);
+    EXPECT_EQ(songs.state().songs[0].name, "Harbour");
+    EXPECT_EQ(songs.state().songs[1].name, "My Own Name");
+    EXPECT_EQ(songs.state().rulesVersion, 3);
+    EXPECT_EQ(songs.leadRenamed(), (QHash<QUuid, QString>{{songID("Harbour Vocal Melody Upbeat"),
+                                                           "Harbour Vocal Melody Upbeat"}}));
+    EXPECT_TRUE(log.contains("Song renamed: Harbour Vocal Melody Upbeat -> Harbour"));
+    EXPECT_EQ(savedSort()->songs[0].name, "Harbour");
+}
+
+TEST_F(TakeIn, LaterRulesVersionsComeDownToThree)
+{
+    SongsModel &songs = takeIn({memo("a", "x")}, sort({}, {"a"}, 7));
+    EXPECT_EQ(songs.state().rulesVersion, 3);
+}
+
+TEST_F(TakeIn, OldFirstWordSongsAreKeptRenamedOrTakenApart)
+{
+    // Formed by the first word of the titles: one key, named by the words all titles share.
+    const SortState saved = sort({song("Porch Light Beat", {"a", "b"}, {"porch"}),       // one lead key: stays
+                                  song("The", {"c", "d", "e"}, {"the"}),                  // lead keys differ: apart
+                                  song("Two Keys", {"f"}, {"two", "keys"}),               // never touched
+                                  song("Typed By Me", {"g", "h"}, {"fern"})},             // a name of the user's
+                                 {}, std::nullopt);
+    SongsModel &songs = takeIn({memo("a", "Porch Light_Beat_1"), memo("b", "Porch Light_Beat_2"),
+                                memo("c", "The Long Way"), memo("d", "The Long Way 2"), memo("e", "The Sun"),
+                                memo("f", "Two keys"), memo("g", "Fern 1"), memo("h", "Fern 2")},
+                               saved);
+    QStringList names;
+    for (const Song &s : songs.state().songs)
+        names.append(s.name);
+    EXPECT_EQ(names, (QStringList{"Porch Light", "Two Keys", "Typed By Me", "The Long Way"}));
+    const Song *porch = find("Porch Light");
+    ASSERT_TRUE(porch);
+    EXPECT_EQ(porch->keys, QStringList{"porch"});
+    EXPECT_EQ(songs.leadRenamed().value(songID("Porch Light Beat")), "Porch Light Beat");
+    EXPECT_TRUE(log.contains("Song renamed: Porch Light Beat -> Porch Light"));
+    const Song *regrouped = find("The Long Way");
+    ASSERT_TRUE(regrouped);
+    EXPECT_EQ(regrouped->memoIDs, (QStringList{"c", "d"}));
+    EXPECT_EQ(regrouped->keys, QStringList{"the long"});
+    EXPECT_EQ(songs.state().looseIDs, QStringList{"e"});
+    EXPECT_TRUE(log.contains("Song taken apart: The (3 memos)"));
+    EXPECT_TRUE(log.contains("Song made: The Long Way (2 memos)"));
+    EXPECT_TRUE(log.contains("New naming rules applied. before: 4 songs 0 loose after: 4 songs 1 loose a sort from "
+                             "scratch would give: 3 songs 2 loose"))
+        << log.lines().join('\n').toStdString();
+}
+
+TEST_F(TakeIn, OldFirstWordSongRenamedByItsSharedKey)
+{
+    SongsModel &songs = takeIn({memo("a", "SpareKey_Instrumental_V1"), memo("b", "SpareKey_Instrumental_V2")},
+                               sort({song("Spare Key Instrumental V", {"a", "b"}, {"spare"})}, {}, 1));
+    EXPECT_EQ(songs.state().songs[0].name, "Spare Key");
+    EXPECT_EQ(songs.leadRenamed().value(songID("Spare Key Instrumental V")), "Spare Key Instrumental V");
+}
+
+TEST_F(TakeIn, RenamingToNewRulesLeavesNamesTheUserGave)
+{
+    struct Case
+    {
+        const char *what;
+        Song song;
+        QHash<QString, QString> titles;
+        QString name;
+    } cases[] = {
+        {"typed by the user", song("Nice", {"a", "b"}), {{"a", "Porch_Beat_1"}, {"b", "Porch_Beat_2"}}, "Nice"},
+        {"three titles with a first piece", song("Porch Light Night", {"a", "b", "c"}),
+         {{"a", "Porch Light_Night_1"}, {"b", "Porch Light_Night_2"}, {"c", "Porch Light_Night_3"}}, "Porch Light"},
+        {"one of several key titles begins with the name", song("Porch Light Night", {"a", "b"}, {"porch"}),
+         {{"a", "Porch Light Night_x"}, {"b", "Porch Dawn"}}, "Porch Light Night"},
+        {"one memo", song("Harbour Moon Sketch", {"a"}), {{"a", "Harbour Moon_Sketch"}}, "Harbour Moon"},
+        {"other lead keys take no part", song("Fern Sky Blue", {"a", "c"}, {"fern"}),
+         {{"a", "Fern_Sky_Blue"}, {"c", "Oak tree"}}, "Fern"},
+        {"no memo in the library", song("Fern Sky", {"x"}), {{"a", "Fern_Sky"}}, "Fern Sky"},
+        {"the new name is the old one", song("Fern", {"a", "b"}), {{"a", "Fern 1"}, {"b", "Fern 2"}}, "Fern"},
+    };
+    SongsModel songs;
+    for (const Case &c : cases) {
+        QList<Song> list{c.song};
+        const QHash<QUuid, QString> former = songs.renameSongsToNewRules(list, c.titles);
+        EXPECT_EQ(list[0].name, c.name) << c.what;
+        EXPECT_EQ(former.contains(c.song.id), c.name != c.song.name) << c.what;
+    }
+    EXPECT_FALSE(log.contains("Song renamed: Fern -> Fern"));
+}
+
+using Refresh = SongsTest;
+
+TEST_F(Refresh, ANewRecordingGoesToLooseIdeas)
+{
+    SongsModel &songs = takeIn({memo("a", "Porch 1"), memo("b", "Porch 2")});
+    songs.renameSong(songs.state().songs[0].id, "Porch Light");
+    const qint64 before = songs.revision();
+    EXPECT_EQ(songs.takeInRefresh({memo("a", "Porch 1"), memo("b", "Porch 2"), memo("c", "New", 9)}),
+              QStringList{"c"});
+    EXPECT_EQ(songs.state().looseIDs, QStringList{"c"});
+    EXPECT_EQ(songs.revision(), before + 1);
+    EXPECT_EQ(savedSort(), songs.state());
+    EXPECT_EQ(songs.undoStack().size(), 1) << "the refresh keeps the history";
+}
+
+TEST_F(Refresh, TheSameLibraryChangesNothing)
+{
+    SongsModel &songs = takeIn({memo("a", "Porch 1"), memo("b", "Porch 2")});
+    songs.applyNames({{"a", "Shown name"}});
+    QFile::remove(stateFileLocation("sort.json"));
+    QSignalSpy memos(&songs, &SongsModel::memosChanged);
+    const qint64 before = songs.revision();
+    EXPECT_TRUE(songs.takeInRefresh({memo("a", "Porch 1"), memo("b", "Porch 2")}).isEmpty());
+    EXPECT_EQ(memos.count(), 0);
+    EXPECT_EQ(songs.revision(), before);
+    EXPECT_FALSE(dataExists("sort.json"));
+    EXPECT_EQ(songs.memos()["a"].title, "Shown name");
+}
+
+TEST_F(Refresh, AChangedOriginalTitleRaisesTheRevisionOnly)
+{
+    SongsModel &songs = takeIn({memo("a", "Porch 1"), memo("b", "Porch 2")});
+    QFile::remove(stateFileLocation("sort.json"));
+    const qint64 before = songs.revision();
+    EXPECT_TRUE(songs.takeInRefresh({memo("a", "Renamed in Voice Memos"), memo("b", "Porch 2")}).isEmpty());
+    EXPECT_EQ(songs.memos()["a"].title, "Renamed in Voice Memos");
+    EXPECT_EQ(songs.revision(), before + 1);
+    EXPECT_FALSE(dataExists("sort.json"));
+}
+
+TEST_F(Refresh, VanishedMemosLeaveTheirSongsUnlessOutOfReach)
+{
+    const QString source = "import:7F1C2A3B-0000-4000-8000-00000000ABCD:";
+    SongsModel &songs = takeIn({memo("a", "x"), memo("b", "y"), memo(source + "/c", "z")},
+                               sort({song("Pair", {"a", "b"}), song("Import", {source + "/c"})}));
+    songs.setSelectedSongID(songID("Pair"));
+    songs.setOutOfReach({source});
+    EXPECT_TRUE(songs.takeInRefresh({memo("b", "y")}).isEmpty());
+    EXPECT_EQ(songs.state(), sort({song("Pair", {"b"}), song("Import", {source + "/c"})}));
+    songs.takeInRefresh({});
+    EXPECT_EQ(songs.state(), sort({song("Import", {source + "/c"})}));
+    EXPECT_FALSE(songs.selectedSongID()) << "the selected song went";
+}
+
+// A read that failed, or that found nothing while the folder was away, must not take every
+// song apart and write that down.
+TEST_F(Refresh, AnUntrustedReadKeepsTheSortAsItWas)
+{
+    struct Case
+    {
+        const char *what;
+        SongsModel::LibraryRead read;
+        QList<Memo> memos;
+    } cases[] = {
+        {"failed", SongsModel::LibraryRead::failed, {}},
+        {"failed with some memos", SongsModel::LibraryRead::failed, {memo("a", "x")}},
+        {"nothing found, folder unreachable", SongsModel::LibraryRead::folderUnreachable, {}},
+    };
+    for (const Case &c : cases) {
+        QDir(dataFolder()).removeRecursively();
+        SongsModel &songs = takeIn({memo("a", "x"), memo("b", "y")}, sort({song("Pair", {"a", "b"})}));
+        const SortState before = songs.state();
+        const QByteArray file = readData("sort.json");
+        const qint64 revision = songs.revision();
+        EXPECT_TRUE(songs.takeInRefresh(c.memos, c.read).isEmpty()) << c.what;
+        EXPECT_EQ(songs.state(), before) << c.what;
+        EXPECT_EQ(readData("sort.json"), file) << c.what;
+        EXPECT_EQ(songs.revision(), revision) << c.what;
+    }
+}
+
+TEST_F(TakeIn, AnUntrustedReadAtLaunchKeepsTheSavedSortAndWritesNothing)
+{
+    const SortState saved = sort({song("Pair", {"a", "b"})}, {"c"}, 2);
+    writeSort(saved);
+    const QByteArray file = readData("sort.json");
+    SongsModel songs;
+    EXPECT_TRUE(songs.takeInLibrary({}, std::nullopt, SongsModel::LibraryRead::failed).isEmpty());
+    EXPECT_EQ(songs.state(), saved) << "no pruning and no rules upgrade on an empty read";
+    EXPECT_EQ(readData("sort.json"), file);
+
+    // With no saved sort, nothing is written either: an empty sort.json would be taken for
+    // the user's sort at the next launch.
+    QDir(dataFolder()).removeRecursively();
+    SongsModel fresh;
+    fresh.takeInLibrary({}, std::nullopt, SongsModel::LibraryRead::folderUnreachable);
+    EXPECT_FALSE(dataExists("sort.json"));
+
+    // A complete read of an empty library is taken in like any other.
+    writeSort(saved);
+    SongsModel empty;
+    empty.takeInLibrary({});
+    EXPECT_EQ(empty.state(), sort({}));
+}
+
+using FileMatches = SongsTest;
+
+TEST_F(FileMatches, MatchedMemosJoinTheirSongsAsOneStep)
+{
+    SongsModel &songs = takeIn({memo("a", "Porch 1"), memo("b", "Porch 2"), memo("c", "x"), memo("d", "y")},
+                               sort({song("Porch", {"a", "b"}), song("Empty", {})}, {"c", "d"}));
+    songs.fileMatches({{"c", songID("Porch")}, {"d", songID("Gone")}});
+    EXPECT_EQ(songs.state(), sort({song("Porch", {"a", "b", "c"})}, {"d"}));
+    EXPECT_EQ(songs.undoStack().size(), 1);
+
+    const qint64 revision = songs.revision();
+    songs.fileMatches({{"d", songID("Gone")}});
+    EXPECT_EQ(songs.undoStack().size(), 1) << "a song deleted meanwhile: nothing changes, no step";
+    EXPECT_EQ(songs.revision(), revision);
+}
+
+TEST_F(FileMatches, NotThisAnswersFollowRemadeSongs)
+{
+    SongsModel &songs = takeIn({memo("a", "x")}, sort({}, {"a"}));
+    songs.remapNotThis({{songID("Old"), songID("New")}});
+    EXPECT_FALSE(songs.state().notThis) << "no notThis: nothing to do";
+    songs.markNotThisSong("a", songID("Old"), false);
+    songs.markNotThisSong("a", songID("Kept"), false);
+    QFile::remove(stateFileLocation("sort.json"));
+    const qint64 revision = songs.revision();
+    songs.remapNotThis({{songID("Old"), songID("New")}});
+    EXPECT_EQ(songs.state().notThis->value("a"), (QList<QUuid>{songID("New"), songID("Kept")}));
+    EXPECT_EQ(songs.revision(), revision + 1);
+    EXPECT_TRUE(dataExists("sort.json"));
+    songs.remapNotThis({{songID("Nowhere"), songID("New")}});
+    EXPECT_EQ(songs.revision(), revision + 2) << "a map that touches nothing still saves and raises";
+}
+
+} // namespace
+} // namespace vellory::testing
