@@ -17,7 +17,6 @@ OpFn findOp(const std::string &op);
 
 // Builds the failure text every kernel uses: "<op> <node>: <what>".
 Failure opError(const Node &node, const QString &what);
-QString shapeText(const Shape &shape);
 
 // Kernels, grouped by file.
 Result<Tensor> opIdentity(const Node &, Inputs, BufferPool &);

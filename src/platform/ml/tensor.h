@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,9 @@ inline int64_t elementCount(const Shape &shape)
         n *= d;
     return n;
 }
+
+// "[1,172,88]", for messages.
+QString shapeText(const Shape &shape);
 
 // A dense row-major tensor. Float data is shared between tensors that only reshape it
 // (Reshape, Squeeze, ExpandDims, Identity cost nothing); operations never write into
