@@ -1,6 +1,10 @@
 #include "app/main_window.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
+#include "ui/design/appearance.h"
+#include "ui/design/fonts.h"
+#include "ui/design/input_mode.h"
+#include "ui/design/interface_scale.h"
 
 #include <QApplication>
 
@@ -14,7 +18,16 @@ int main(int argc, char *argv[])
     // "-key value" switches on the command line override stored settings for this run.
     vellory::Defaults::shared().setLaunchArguments(QApplication::arguments());
 
+    vellory::registerFonts();
+
     vellory::MainWindow window;
+    vellory::applyAppAppearance();
     window.show();
+    // The design system's watches: the interface scale, Auto appearance, window
+    // backgrounds and the keyboard mode.
+    vellory::InterfaceScale::shared().start();
+    vellory::startAppearanceWatch();
+    vellory::startWindowDressing();
+    vellory::InputMode::shared().installMonitor();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop_settings.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusReply>
 
@@ -24,15 +25,27 @@ QVariant unwrap(QVariant v)
     return v;
 }
 
-std::optional<QVariant> readSetting(const QString &group, const QString &key)
+// One setting; `portalAbsent` is set when the portal itself did not answer (as
+// opposed to not knowing the key), so the caller stops asking.
+std::optional<QVariant> readSetting(const QString &group, const QString &key, bool &portalAbsent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (portalAbsent || !bus.isConnected()) {
+        portalAbsent = true;
         return std::nullopt;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kInterface), QStringLiteral("Read"));
     call << group << key;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QDBusError::ErrorType error = QDBusError(reply).type();
+        if (error == QDBusError::ServiceUnknown || error == QDBusError::NoReply || error == QDBusError::Timeout
+            || error == QDBusError::TimedOut || error == QDBusError::Disconnected || error == QDBusError::UnknownInterface
+            || error == QDBusError::UnknownMethod || error == QDBusError::UnknownObject)
+            portalAbsent = true;
+        return std::nullopt;
+    }
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     const QVariant value = unwrap(reply.arguments().constFirst());
@@ -66,10 +79,11 @@ void PortalSettingsReader::readOnce()
     if (m_read)
         return;
     m_read = true;
-    m_scheme = asUInt(readSetting(QString::fromLatin1(kAppearance), QStringLiteral("color-scheme")));
-    m_reducedMotion = asUInt(readSetting(QString::fromLatin1(kAppearance), QStringLiteral("reduced-motion")));
-    m_animations = asBool(readSetting(QString::fromLatin1(kGnomeInterface), QStringLiteral("enable-animations")));
-    if (!m_connected) {
+    bool absent = false;
+    m_scheme = asUInt(readSetting(QString::fromLatin1(kAppearance), QStringLiteral("color-scheme"), absent));
+    m_reducedMotion = asUInt(readSetting(QString::fromLatin1(kAppearance), QStringLiteral("reduced-motion"), absent));
+    m_animations = asBool(readSetting(QString::fromLatin1(kGnomeInterface), QStringLiteral("enable-animations"), absent));
+    if (!m_connected && !absent) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (bus.isConnected())
             m_connected = bus.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kInterface),

@@ -3,6 +3,7 @@
 #include "platform/desktop_settings.h"
 #include "ui/design/app_appearance.h"
 #include "ui/design/dev_switches.h"
+#include "ui/design/environment.h"
 #include "ui/design/interface_scale.h"
 #include "ui/design/motion.h"
 #include "ui/design/theme.h"
@@ -201,6 +202,16 @@ void BreathingDotsView::changeEvent(QEvent *event)
         refreshColours();
         recheck();
     }
+}
+
+bool BreathingDotsView::event(QEvent *event)
+{
+    // A new appearance or pixel density re-renders the dots; a running band keeps running.
+    if (event->type() == environmentChangeEvent() || event->type() == QEvent::ScreenChangeInternal) {
+        refreshColours();
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void BreathingDotsView::resizeEvent(QResizeEvent *)
