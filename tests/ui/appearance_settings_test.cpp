@@ -7,10 +7,12 @@
 #include "ui/design/appearance.h"
 #include "ui/design/appearance_settings.h"
 #include "ui/design/film_mark.h"
+#include "ui/design/section_header.h"
 #include "ui/design/interface_scale.h"
 #include "ui/design/tint.h"
 #include "ui/settings/choice_button.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 namespace vellory {
@@ -138,6 +140,27 @@ TEST_F(AppearanceSettingsTest, SwatchesReadInOrderAndTheCurrentOneDoesNothing)
     Defaults::shared().setValue(QStringLiteral("accent"), QStringLiteral("teal"));
     for (AccentSwatch *swatch : section->swatches())
         EXPECT_FALSE(swatch->selected());
+}
+
+TEST_F(AppearanceSettingsTest, ScreenReadersHearHeadingsSelectionAndNoDecoration)
+{
+    Defaults::shared().setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+    QAccessibleInterface *dark = QAccessible::queryAccessibleInterface(section->themeButtons().at(1));
+    QAccessibleInterface *light = QAccessible::queryAccessibleInterface(section->themeButtons().at(0));
+    ASSERT_TRUE(dark && light);
+    EXPECT_TRUE(dark->state().selected);
+    EXPECT_FALSE(light->state().selected);
+    EXPECT_EQ(dark->text(QAccessible::Name), "Dark");
+
+    SectionHeader header(QStringLiteral("Recent"));
+    QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(&header);
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+
+    HalfMoonIcon moon;
+    QAccessibleInterface *decoration = QAccessible::queryAccessibleInterface(&moon);
+    ASSERT_TRUE(decoration);
+    EXPECT_TRUE(decoration->state().invisible);
 }
 
 } // namespace

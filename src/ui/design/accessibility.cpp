@@ -11,6 +11,21 @@ namespace {
 
 const char kHeading[] = "vellory.a11y.heading";
 const char kSelected[] = "vellory.a11y.selected";
+const char kHidden[] = "vellory.a11y.hidden";
+
+class HiddenAccessible : public QAccessibleWidget
+{
+public:
+    explicit HiddenAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.invisible = true;
+        return st;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
 
 class HeadingAccessible : public QAccessibleWidget
 {
@@ -56,6 +71,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(kHidden).toBool())
+        return new HiddenAccessible(widget);
     if (widget->property(kHeading).toBool())
         return new HeadingAccessible(widget);
     if (widget->property(kSelected).isValid())
@@ -73,18 +90,25 @@ void installFactoryOnce()
     Q_UNUSED(installed);
 }
 
+// Marks `widget` with `key`; an interface made for it before the mark is dropped so
+// the next question gets one that knows.
+void mark(QWidget *widget, const char *key, const QVariant &value)
+{
+    installFactoryOnce();
+    const bool first = !widget->property(key).isValid();
+    widget->setProperty(key, value);
+    if (first) {
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
+
 } // namespace
 
-void markAsHeading(QWidget *widget)
-{
-    installFactoryOnce();
-    widget->setProperty(kHeading, true);
-}
+void markAsHeading(QWidget *widget) { mark(widget, kHeading, true); }
 
-void setAccessibleSelected(QWidget *widget, bool selected)
-{
-    installFactoryOnce();
-    widget->setProperty(kSelected, selected);
-}
+void hideFromAccessibility(QWidget *widget) { mark(widget, kHidden, true); }
+
+void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelected, selected); }
 
 } // namespace vellory

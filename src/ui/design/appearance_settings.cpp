@@ -91,7 +91,7 @@ QWidget *row(QWidget *parent, QList<QLayout *> &rows, const QList<QWidget *> &it
 
 HalfMoonIcon::HalfMoonIcon(QWidget *parent) : QWidget(parent)
 {
-    setAccessibleName(QString());
+    hideFromAccessibility(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     followDesign(this);
 }

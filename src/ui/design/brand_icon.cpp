@@ -1,6 +1,8 @@
 #include "ui/design/brand_icon.h"
 
 #include "platform/clock.h"
+#include "platform/desktop_settings.h"
+#include "ui/design/accessibility.h"
 #include "ui/design/drawn_pictures.h"
 #include "ui/design/follow_design.h"
 #include "ui/design/interface_scale.h"
@@ -158,9 +160,13 @@ BrandIconView::BrandIconView(const BrandIcon &icon, QColor tint, QWidget *parent
     : QWidget(parent), m_icon(icon), m_tint(tint)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(QString());
+    hideFromAccessibility(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     followDesign(this);
+    connect(&DesktopSettings::shared(), &DesktopSettings::changed, this, [this] {
+        updateReels();
+        update();
+    });
     m_play.setStartValue(0.0);
     m_play.setEndValue(1.0);
     connect(&m_play, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
