@@ -1,0 +1,39 @@
+#pragma once
+#include "analysis/stems/split_error.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vellory {
+
+namespace audio {
+class MonoDecoder;
+}
+
+// A recording read as a stream of mono 32-bit float samples at a chosen rate, every audio
+// track and channel mixed into one.
+class MonoReader
+{
+public:
+    // A file without audio fails with fileReadCorruptFile, one that cannot be read with
+    // fileReadUnknown. Once `stop` is set the stream ends early, as if the recording ended.
+    static SplitResult<std::unique_ptr<MonoReader>> open(const QString &path, int sampleRate,
+                                                         const std::atomic<bool> *stop = nullptr);
+    ~MonoReader();
+
+    MonoReader(const MonoReader &) = delete;
+    MonoReader &operator=(const MonoReader &) = delete;
+
+    // The next run of samples (of no promised length), or nothing at the end of the recording.
+    SplitResult<std::optional<std::vector<float>>> read();
+
+private:
+    explicit MonoReader(std::unique_ptr<audio::MonoDecoder> decoder);
+    std::unique_ptr<audio::MonoDecoder> m_decoder;
+    bool m_ended = false;
+};
+
+} // namespace vellory

@@ -1,0 +1,633 @@
+#include "analysis/stems/split_engine.h"
+
+#include "analysis/stems/mono_reader.h"
+#include "analysis/stems/stem_places.h"
+#include "analysis/stems/window_dsp.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <semaphore>
+
+namespace vellory::StemEngine {
+
+namespace {
+
+double uptime()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+SplitError fsError(const std::error_code &code, const QString &what)
+{
+    return SplitError::posix(code.value(), what + QStringLiteral(": ") + QString::fromLocal8Bit(code.message().c_str()));
+}
+
+// Outputs handed to the after queue that are not yet placed or skipped.
+class WaitGroup
+{
+public:
+    void enter()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+    }
+    void leave()
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_count == 0)
+            m_idle.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_count == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    int m_count = 0;
+};
+
+struct ProgressGate
+{
+    std::mutex lock;
+    Progress progress;
+    void call(double fraction)
+    {
+        std::lock_guard guard(lock);
+        if (progress)
+            progress(fraction);
+    }
+    void close()
+    {
+        std::lock_guard guard(lock);
+        progress = nullptr;
+    }
+};
+
+using Input = std::optional<StemFeatures>;
+using Record = SplitTurn::Answer<StemRecord>;
+
+// One memo's split: prepare (before queue), model (split queue), write (after queue), close.
+class Job
+{
+public:
+    static SplitResult<std::shared_ptr<Job>> make(std::shared_ptr<StemSplitter> model, CleanCopy::Measure measure,
+                                                  std::unique_ptr<MonoReader> reader, const QString &memoID,
+                                                  std::shared_ptr<SplitTurn::Stop> stop, Progress progress,
+                                                  const SplitEnvironment &environment);
+    ~Job();
+
+    void start(std::shared_ptr<Job> self, std::shared_ptr<Record> answer);
+
+private:
+    Job() = default;
+
+    void run(std::shared_ptr<Job> self, std::shared_ptr<Record> answer);
+    void feedModel();
+    std::shared_ptr<SplitTurn::Later<Input>> prepareNext();
+    void prepareWindow(SplitTurn::Later<Input> &later);
+    SplitResult<std::optional<std::vector<float>>> nextWindow();
+    void takeOutput(const StemFeatures &output);
+    std::optional<SplitError> placeOutput(const StemFeatures &output);
+    std::optional<SplitError> write(std::span<float> voice, std::span<float> music);
+    SplitResult<StemRecord> finish();
+    std::optional<SplitError> putInPlace();
+    void discardTemporaries();
+    bool urgent() const { return m_environment.isUrgent(m_id); }
+
+    SplitEnvironment m_environment;
+    std::shared_ptr<StemSplitter> m_model;
+    CleanCopy::Measure m_measure;
+    std::unique_ptr<MonoReader> m_reader;
+    QString m_id;
+    std::shared_ptr<SplitTurn::Stop> m_stop;
+    Progress m_progress;
+    float m_gain = 1;
+    std::vector<float> m_gate;
+    QString m_folder;
+    QString m_tempVoice, m_tempMusic;
+    std::unique_ptr<StemWriter> m_voiceWriter, m_musicWriter;
+
+    // Before queue only.
+    std::unique_ptr<WindowDSP> m_beforeDSP;
+    Biquad m_highPass = Biquad::stemHighPass();
+    std::vector<float> m_pending;
+    qint64 m_position = 0;
+    int m_made = 0;
+    bool m_readAll = false;
+
+    std::shared_ptr<SplitTurn::Later<Input>> m_upcoming;
+
+    // After queue only (and closing, once both queues are drained).
+    std::unique_ptr<WindowDSP> m_afterDSP;
+    WaitGroup m_writing;
+    std::counting_semaphore<2> m_room{2};
+    SplitTurn::Failure m_failure;
+    std::optional<std::pair<std::vector<float>, std::vector<float>>> m_tail;
+    qint64 m_written = 0;
+
+    // Last, so they are stopped first when the job goes, while everything above still exists.
+    std::unique_ptr<SerialQueue> m_before;
+    std::unique_ptr<SerialQueue> m_after;
+};
+
+SplitResult<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, CleanCopy::Measure measure,
+                                            std::unique_ptr<MonoReader> reader, const QString &memoID,
+                                            std::shared_ptr<SplitTurn::Stop> stop, Progress progress,
+                                            const SplitEnvironment &environment)
+{
+    std::shared_ptr<Job> job(new Job);
+    job->m_environment = environment;
+    job->m_before = std::make_unique<SerialQueue>(QStringLiteral(".split.before"));
+    job->m_beforeDSP = std::make_unique<WindowDSP>();
+    job->m_after = std::make_unique<SerialQueue>(QStringLiteral(".split.after"));
+    job->m_afterDSP = std::make_unique<WindowDSP>();
+    job->m_model = std::move(model);
+    job->m_reader = std::move(reader);
+    job->m_id = memoID;
+    job->m_stop = std::move(stop);
+    job->m_progress = std::move(progress);
+    job->m_gain = gainFor(measure.loudness);
+    job->m_gate = CleanCopy::gate(measure.frames);
+    job->m_measure = std::move(measure);
+
+    job->m_folder = stemFolder(memoID);
+    std::error_code made;
+    std::filesystem::create_directories(fsPath(job->m_folder), made);
+    if (made)
+        return fsError(made, QStringLiteral("could not make the stem folder"));
+
+    const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
+    job->m_tempVoice = job->m_folder + QStringLiteral("/voice-writing-") + mark + QStringLiteral(".m4a");
+    job->m_tempMusic = job->m_folder + QStringLiteral("/music-writing-") + mark + QStringLiteral(".m4a");
+
+    // What a crashed split left behind; a split of the same memo running now is younger.
+    const QDateTime now = environment.now();
+    QDirIterator leftovers(job->m_folder, QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (leftovers.hasNext()) {
+        leftovers.next();
+        const QFileInfo item = leftovers.fileInfo();
+        if (!item.fileName().contains(QLatin1String("-writing")))
+            continue;
+        const QDateTime modified = item.lastModified();
+        if (!modified.isValid() || modified.secsTo(now) > kLeftoverAge) {
+            std::error_code ignored;
+            std::filesystem::remove_all(fsPath(item.filePath()), ignored);
+        }
+    }
+
+    job->m_pending.reserve(size_t(kPendingReserve));
+    job->m_upcoming = std::make_shared<SplitTurn::Later<Input>>();
+
+    auto voice = environment.openWriter(job->m_tempVoice, kRate);
+    if (voice)
+        job->m_voiceWriter = std::move(*voice);
+    auto music = voice ? environment.openWriter(job->m_tempMusic, kRate) : voice.error();
+    if (!voice || !music) {
+        job->discardTemporaries();
+        return voice ? music.error() : voice.error();
+    }
+    job->m_musicWriter = std::move(*music);
+
+    job->m_upcoming = job->prepareNext();
+    return job;
+}
+
+Job::~Job()
+{
+    // Queues first: nothing queued may outlive the state it works on.
+    m_before.reset();
+    m_after.reset();
+}
+
+void Job::start(std::shared_ptr<Job> self, std::shared_ptr<Record> answer)
+{
+    if (urgent())
+        urgentSplitQueue().async([self, answer] { self->run(self, answer); });
+    else
+        splitQueue().async([self, answer] { self->run(self, answer); });
+}
+
+void Job::run(std::shared_ptr<Job> self, std::shared_ptr<Record> answer)
+{
+    feedModel();
+    closingSplitQueue().async([self, answer] { answer->give(self->finish()); });
+}
+
+void Job::feedModel()
+{
+    GiveWay &giveWay = *m_environment.giveWay;
+    giveWay.splitStarted();
+    const double t0 = uptime();
+    for (;;) {
+        SplitResult<Input> &ready = m_upcoming->wait();
+        if (!ready) {
+            m_failure.record(ready.error());
+            break;
+        }
+        if (!*ready)
+            break;
+        if (m_stop->isSet() || m_failure.any())
+            break;
+        const StemFeatures input = std::move(**ready);
+        m_upcoming = prepareNext();
+
+        const double t1 = uptime();
+        auto output = predictStems(input, *m_model, giveWay);
+        if (!output) {
+            m_failure.record(output.error());
+            break;
+        }
+        if (m_stop->isSet())
+            break;
+        m_room.acquire();
+        m_writing.enter();
+        auto shared = std::make_shared<StemFeatures>(std::move(*output));
+        m_after->async([this, shared] {
+            takeOutput(*shared);
+            m_writing.leave();
+        });
+        if (!urgent())
+            giveWay.afterWindow(*m_stop, uptime() - t1);
+    }
+    giveWay.splitEnded(uptime() - t0);
+}
+
+std::shared_ptr<SplitTurn::Later<Input>> Job::prepareNext()
+{
+    auto later = std::make_shared<SplitTurn::Later<Input>>();
+    m_before->async([this, later] { prepareWindow(*later); });
+    return later;
+}
+
+void Job::prepareWindow(SplitTurn::Later<Input> &later)
+{
+    auto window = nextWindow();
+    if (!window) {
+        later.resolve(window.error());
+        return;
+    }
+    if (!*window) {
+        later.resolve(Input());
+        return;
+    }
+    auto input = makeInput(**window, *m_beforeDSP);
+    if (!input) {
+        later.resolve(input.error());
+        return;
+    }
+    later.resolve(Input(std::move(*input)));
+}
+
+SplitResult<std::optional<std::vector<float>>> Job::nextWindow()
+{
+    while (qsizetype(m_pending.size()) < kWindow && !m_readAll) {
+        auto run = m_reader->read();
+        if (!run)
+            return run.error();
+        if (!*run) {
+            m_readAll = true;
+            break;
+        }
+        std::vector<float> &buffer = **run;
+        cleanRun(buffer, m_highPass, m_gate, m_position, m_gain);
+        m_position += qint64(buffer.size());
+        m_pending.insert(m_pending.end(), buffer.begin(), buffer.end());
+    }
+    if (qsizetype(m_pending.size()) >= kWindow) {
+        std::vector<float> window(m_pending.begin(), m_pending.begin() + kWindow);
+        m_pending.erase(m_pending.begin(), m_pending.begin() + kHop);
+        ++m_made;
+        return std::optional<std::vector<float>>(std::move(window));
+    }
+    if (qsizetype(m_pending.size()) <= kOverlap && m_made > 0)
+        return std::optional<std::vector<float>>();
+    std::vector<float> window = std::move(m_pending);
+    window.resize(size_t(kWindow), 0.0f);
+    m_pending.clear();
+    ++m_made;
+    return std::optional<std::vector<float>>(std::move(window));
+}
+
+void Job::takeOutput(const StemFeatures &output)
+{
+    if (!m_failure.any() && !m_stop->isSet()) {
+        if (auto error = placeOutput(output))
+            m_failure.record(*error);
+    }
+    m_room.release();
+}
+
+std::optional<SplitError> Job::placeOutput(const StemFeatures &output)
+{
+    auto decoded = decodeStemOutputs(output, *m_afterDSP);
+    if (!decoded)
+        return decoded.error();
+    std::vector<float> &voice = decoded->first;
+    std::vector<float> &music = decoded->second;
+    if (m_tail) {
+        for (qsizetype i = 0; i < kOverlap; ++i) {
+            const float m = float(i) / float(kOverlap);
+            voice[size_t(i)] = voice[size_t(i)] * m + m_tail->first[size_t(i)] * (1 - m);
+            music[size_t(i)] = music[size_t(i)] * m + m_tail->second[size_t(i)] * (1 - m);
+        }
+    }
+    if (auto error = write(std::span<float>(voice).first(size_t(kHop)), std::span<float>(music).first(size_t(kHop))))
+        return error;
+    m_tail.emplace(std::vector<float>(voice.begin() + kHop, voice.begin() + kWindow),
+                   std::vector<float>(music.begin() + kHop, music.begin() + kWindow));
+    if (m_progress)
+        m_progress(std::min(double(m_written) / double(std::max<qint64>(m_measure.samples, 1)), 1.0));
+    return std::nullopt;
+}
+
+std::optional<SplitError> Job::write(std::span<float> voice, std::span<float> music)
+{
+    const qint64 n = std::min<qint64>(m_measure.samples - m_written, qint64(voice.size()));
+    if (n < 1)
+        return std::nullopt;
+    const float undo = 1 / m_gain; // the gate stays: quiet stretches stay quiet in the stems
+    for (qint64 i = 0; i < n; ++i) {
+        voice[size_t(i)] *= undo;
+        music[size_t(i)] *= undo;
+    }
+    if (m_voiceWriter) {
+        if (auto error = m_voiceWriter->write(voice.first(size_t(n))))
+            return error;
+    }
+    if (m_musicWriter) {
+        if (auto error = m_musicWriter->write(music.first(size_t(n))))
+            return error;
+    }
+    m_written += n;
+    return std::nullopt;
+}
+
+SplitResult<StemRecord> Job::finish()
+{
+    m_upcoming->wait();
+    m_writing.wait();
+    if (m_stop->isSet()) {
+        discardTemporaries();
+        return SplitError::cancelled();
+    }
+    if (auto failure = m_failure.first()) {
+        discardTemporaries();
+        return *failure;
+    }
+    if (m_tail) {
+        if (auto error = write(m_tail->first, m_tail->second)) {
+            discardTemporaries();
+            return *error;
+        }
+    }
+    // The stems count only once their files are complete.
+    for (auto *writer : {&m_voiceWriter, &m_musicWriter}) {
+        if (*writer) {
+            if (auto error = (*writer)->finish()) {
+                discardTemporaries();
+                return *error;
+            }
+            writer->reset();
+        }
+    }
+    if (auto error = putInPlace()) {
+        discardTemporaries();
+        return *error;
+    }
+    StemRecord record;
+    record.model = QString::fromLatin1(kStemModelID);
+    record.seconds = double(m_measure.samples) / kRate;
+    record.loudness = m_measure.loudness;
+    record.noiseFloor = m_measure.rawFloor;
+    record.clipped = m_measure.clipped;
+    return record;
+}
+
+// Puts both new files in place of the memo's stems. The previous stems stay in place until each
+// is replaced in one step, and come back when the second replacement fails or the split was
+// cancelled meanwhile, so a memo never ends up with no stems or with half a new pair.
+std::optional<SplitError> Job::putInPlace()
+{
+    struct Place
+    {
+        QString temp, final, kept;
+        bool hadPrevious = false;
+        bool replaced = false;
+    };
+    const QString mark = QFileInfo(m_tempVoice).completeBaseName().section(QLatin1Char('-'), -1);
+    Place places[2] = {
+        {m_tempVoice, stemVoiceURL(m_id), m_folder + QStringLiteral("/voice-writing-") + mark + QStringLiteral("-kept.m4a")},
+        {m_tempMusic, stemMusicURL(m_id), m_folder + QStringLiteral("/music-writing-") + mark + QStringLiteral("-kept.m4a")},
+    };
+    auto dropKept = [&] {
+        for (Place &p : places) {
+            std::error_code ignored;
+            std::filesystem::remove(fsPath(p.kept), ignored);
+        }
+    };
+    auto restore = [&] {
+        for (Place &p : places) {
+            if (!p.replaced)
+                continue;
+            std::error_code ignored;
+            if (p.hadPrevious)
+                std::filesystem::rename(fsPath(p.kept), fsPath(p.final), ignored);
+            else
+                std::filesystem::remove(fsPath(p.final), ignored);
+        }
+        dropKept();
+    };
+
+    for (Place &p : places) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(fsPath(p.final), error);
+        p.hadPrevious = !error && std::filesystem::exists(status);
+        if (!p.hadPrevious)
+            continue;
+        std::filesystem::create_hard_link(fsPath(p.final), fsPath(p.kept), error);
+        if (error) {
+            error.clear();
+            std::filesystem::copy_file(fsPath(p.final), fsPath(p.kept), std::filesystem::copy_options::overwrite_existing,
+                                       error);
+        }
+        if (error) {
+            dropKept();
+            return fsError(error, QStringLiteral("could not keep the previous stems"));
+        }
+    }
+    for (Place &p : places) {
+        std::error_code error;
+        std::filesystem::rename(fsPath(p.temp), fsPath(p.final), error);
+        if (error) {
+            restore();
+            return fsError(error, QStringLiteral("could not put the stems in place"));
+        }
+        p.replaced = true;
+    }
+    if (m_stop->isSet()) {
+        restore();
+        return SplitError::cancelled();
+    }
+    dropKept();
+    return std::nullopt;
+}
+
+void Job::discardTemporaries()
+{
+    m_voiceWriter.reset();
+    m_musicWriter.reset();
+    for (const QString &path : {m_tempVoice, m_tempMusic}) {
+        std::error_code ignored;
+        std::filesystem::remove(fsPath(path), ignored);
+    }
+}
+
+} // namespace
+
+float gainFor(double loudness)
+{
+    const double h = kTargetLoudness - loudness;
+    if (std::isnan(h) || h < -20)
+        return 0.1f;
+    return float(std::pow(10.0, std::min(h, 30.0) / 20));
+}
+
+void cleanRun(std::span<float> run, Biquad &highPass, std::span<const float> gate, qint64 position, float gain)
+{
+    highPass.process(run);
+    if (gate.empty()) {
+        for (float &s : run)
+            s *= gain;
+        return;
+    }
+    const qint64 last = qint64(gate.size()) - 1;
+    for (size_t i = 0; i < run.size(); ++i) {
+        const qint64 g = position + qint64(i);
+        const qint64 k = g / CleanCopy::kFrame;
+        const float a = gate[size_t(std::min(k, last))];
+        const float b = gate[size_t(std::min(k + 1, last))];
+        const float t = float(g % CleanCopy::kFrame) / float(CleanCopy::kFrame);
+        run[i] *= (a + t * (b - a)) * gain;
+    }
+}
+
+SplitResult<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model, GiveWay &giveWay)
+{
+    std::lock_guard lock(stemPredictionLock());
+    const double start = uptime();
+    auto output = model.predict(input);
+    if (output)
+        giveWay.addModelSeconds(uptime() - start);
+    return output;
+}
+
+SplitResult<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+                                                                                WindowDSP &dsp)
+{
+    const auto spec = output.find(StemFeature::specOut);
+    const auto wave = output.find(StemFeature::waveOut);
+    if (spec == output.end() || wave == output.end())
+        return SplitError::app(SplitError::coderValueNotFound, QStringLiteral("the stem model gave no spec_out or wave_out"));
+    const MultiArray &specOut = spec->second;
+    const MultiArray &waveOut = wave->second;
+    if (specOut.shape().size() != 5 || specOut.shape()[1] < 2 || specOut.shape()[2] < 4
+        || specOut.shape()[3] < WindowDSP::bins || specOut.shape()[4] < WindowDSP::frames || waveOut.shape().size() != 4
+        || waveOut.shape()[1] < 2 || waveOut.shape()[2] < 2 || waveOut.shape()[3] < kWindow)
+        return SplitError::app(SplitError::coderValueNotFound, QStringLiteral("the stem model's outputs have the wrong shape"));
+
+    auto [voice, music] = withFloatElements(specOut, [&](const float *elements, std::span<const qsizetype> strides) {
+        return std::pair(dsp.inverse(elements, strides, 0), dsp.inverse(elements, strides, 1));
+    });
+    withFloatElements(waveOut, [&](const float *elements, std::span<const qsizetype> strides) {
+        WindowDSP::addWave(elements, strides, 0, voice);
+        WindowDSP::addWave(elements, strides, 1, music);
+        return 0;
+    });
+    return std::pair(std::move(voice), std::move(music));
+}
+
+SplitResult<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp)
+{
+    if (qsizetype(window.size()) != kWindow)
+        return SplitError::app(SplitError::fileReadUnknown, QStringLiteral("a window of the wrong length"));
+    StemFeatures input;
+    MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
+    MultiArray mix({1, 2, kWindow});
+    dsp.forward(window, spec);
+    float *channels = mix.floats();
+    const qsizetype channelStride = mix.strides()[1];
+    std::copy(window.begin(), window.end(), channels);
+    std::copy(window.begin(), window.end(), channels + channelStride);
+    input.emplace(StemFeature::spec, std::move(spec));
+    input.emplace(StemFeature::mix, std::move(mix));
+    return input;
+}
+
+SplitResult<StemRecord> split(const QString &url, const QString &memoID, Progress progress, CancelToken *cancel,
+                              const SplitEnvironment &environment)
+{
+    std::shared_ptr<StemSplitter> model = environment.model ? environment.model() : nullptr;
+    if (!model)
+        return SplitError::app(SplitError::featureUnsupported, QStringLiteral("no stem model"));
+
+    auto stop = std::make_shared<SplitTurn::Stop>();
+    auto answer = std::make_shared<Record>();
+    // The caller's progress closure is never called once split() has returned.
+    auto gate = std::make_shared<ProgressGate>();
+    gate->progress = std::move(progress);
+    Progress guarded;
+    if (gate->progress)
+        guarded = [gate](double fraction) { gate->call(fraction); };
+    // Cancelling answers the caller at once; the job, once made, stops at its next look at the flag.
+    const CancelToken::HandlerID handler = cancel ? cancel->onCancel([stop, answer] {
+        stop->set();
+        answer->give(SplitError::cancelled());
+    })
+                                                  : 0;
+    auto leave = [&](SplitResult<StemRecord> result) {
+        if (cancel)
+            cancel->removeHandler(handler);
+        gate->close();
+        return result;
+    };
+
+    auto measure = CleanCopy::measure(url, kRate, stop->flag());
+    if (stop->isSet())
+        return leave(SplitError::cancelled());
+    if (!measure)
+        return leave(measure.error());
+    if (measure->samples == 0)
+        return leave(SplitError::app(SplitError::fileReadCorruptFile, QStringLiteral("no samples")));
+    auto reader = MonoReader::open(url, kRate, stop->flag());
+    if (!reader)
+        return leave(reader.error());
+    if (stop->isSet())
+        return leave(SplitError::cancelled());
+
+    auto job = Job::make(model, std::move(*measure), std::move(*reader), memoID, stop, std::move(guarded), environment);
+    if (!job)
+        return leave(job.error());
+
+    std::promise<SplitResult<StemRecord>> done;
+    std::future<SplitResult<StemRecord>> result = done.get_future();
+    answer->attach([&done](SplitResult<StemRecord> r) { done.set_value(std::move(r)); });
+    (*job)->start(*job, answer);
+    (*job).reset();
+    return leave(result.get());
+}
+
+} // namespace vellory::StemEngine

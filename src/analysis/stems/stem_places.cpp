@@ -1,0 +1,64 @@
+#include "analysis/stems/stem_places.h"
+
+#include "analysis/stems/stem_file.h"
+#include "store/state_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace vellory {
+
+QString stemsFolder()
+{
+    return QDir(QFileInfo(sortFileLocation()).absolutePath()).filePath(QStringLiteral("stems"));
+}
+
+QString stemFolder(const QString &memoID) { return stemsFolder() + QLatin1Char('/') + stemFolderName(memoID); }
+
+QString stemFileURL(const QString &memoID, const QString &fileName)
+{
+    return stemFolder(memoID) + QLatin1Char('/') + fileName;
+}
+
+QString stemVoiceURL(const QString &memoID) { return stemFileURL(memoID, QStringLiteral("voice.m4a")); }
+
+QString stemMusicURL(const QString &memoID) { return stemFileURL(memoID, QStringLiteral("music.m4a")); }
+
+bool stemsAreOutdated(const QString &memoID, const QString &recordingPath)
+{
+    const QFileInfo recording(recordingPath);
+    const QDateTime recorded = recording.exists() ? recording.lastModified() : QDateTime();
+    if (!recorded.isValid())
+        return false;
+    const QFileInfo voice(stemVoiceURL(memoID));
+    const QDateTime made = voice.exists() ? voice.lastModified() : QDateTime();
+    if (!made.isValid())
+        return false;
+    return recorded > made;
+}
+
+bool isDiskTrouble(const SplitError &error)
+{
+    switch (error.domain) {
+    case SplitError::Domain::App:
+        if (error.code == SplitError::fileWriteOutOfSpace || error.code == SplitError::fileWriteNoPermission
+            || error.code == SplitError::fileWriteVolumeReadOnly || error.code == SplitError::fileWriteUnknown)
+            return true;
+        break;
+    case SplitError::Domain::Posix:
+        if (error.code == ENOSPC || error.code == EDQUOT || error.code == EROFS || error.code == EACCES)
+            return true;
+        break;
+    case SplitError::Domain::Media:
+        // The original platform's storage status codes (disk full, permission, write permission).
+        if (error.code == -34 || error.code == -54 || error.code == -61)
+            return true;
+        break;
+    case SplitError::Domain::Cancelled:
+        break;
+    }
+    return error.underlying && isDiskTrouble(*error.underlying);
+}
+
+} // namespace vellory

@@ -1,0 +1,15 @@
+#pragma once
+#include "analysis/stems/stem_model.h"
+
+namespace vellory {
+
+// The built-in stem model: signal processing behind the stem model's contract. It follows the
+// predominant voice's pitch and keeps the voice's harmonics (a soft comb mask); everything else
+// (chords, percussion, noise) is music. Voice + music always add back to the input.
+class VoiceMusicSplitter : public StemSplitter
+{
+public:
+    SplitResult<StemFeatures> predict(const StemFeatures &input) override;
+};
+
+} // namespace vellory

@@ -1,0 +1,144 @@
+#include "analysis/stems/window_dsp.h"
+
+#include "platform/dsp/window.h"
+
+#include <algorithm>
+
+namespace vellory {
+
+namespace {
+
+// Frames are transformed in blocks, so that reading and writing the model's arrays (frames
+// fastest) runs along rows instead of jumping a whole row per value.
+constexpr int kBlock = 16;
+constexpr int kSpectrum = WindowDSP::bins + 1; // what the FFT gives per frame
+// Frame t of the window sits at (t + 2) × hop in the padded signal; the two frames either side
+// that the padding would allow are never made.
+constexpr int kFirstFrame = 2;
+
+} // namespace
+
+std::vector<float> reflectPad(std::span<const float> x, qsizetype left, qsizetype right)
+{
+    const qsizetype c = qsizetype(x.size());
+    Q_ASSERT(left < c && right < c);
+    std::vector<float> out(size_t(left + c + right));
+    for (qsizetype i = 0; i < left; ++i)
+        out[size_t(i)] = x[size_t(left - i)];
+    std::copy(x.begin(), x.end(), out.begin() + left);
+    for (qsizetype j = 0; j < right; ++j)
+        out[size_t(left + c + j)] = x[size_t(c - 2 - j)];
+    return out;
+}
+
+WindowDSP::WindowDSP()
+    : m_fft(n), m_hann(dsp::hannPeriodic(n)), m_envelope(size_t(paddedLength), 0.0f), m_frame(size_t(n)),
+      m_spectra(size_t(kBlock) * kSpectrum)
+{
+    // The overlap-add normaliser counts the frames that are actually placed (2 to 337): counting
+    // the two unplaced frames at either end as well would scale the first 1536 and last 1452
+    // samples of every window down, so an unchanged spectrum would not give back its window.
+    for (int k = kFirstFrame; k < kFirstFrame + frames; ++k) {
+        float *at = m_envelope.data() + qsizetype(k) * hop;
+        for (int j = 0; j < n; ++j)
+            at[j] += m_hann[size_t(j)] * m_hann[size_t(j)];
+    }
+}
+
+void WindowDSP::forward(std::span<const float> window, MultiArray &spec)
+{
+    Q_ASSERT(qsizetype(window.size()) == length);
+    // Frame t covers samples t × hop … t × hop + n − 1 of the mirror-padded window; the outer
+    // 2048-sample padding on either side lies wholly outside the frames that are kept.
+    const std::vector<float> padded = reflectPad(window, leftPad, rightPad);
+    const std::span<const qsizetype> s = spec.strides();
+    float *out = spec.floats();
+    constexpr float scale = 1.0f / 64; // the DFT of the windowed frame, divided by 64
+
+    for (int t0 = 0; t0 < frames; t0 += kBlock) {
+        const int count = std::min(kBlock, frames - t0);
+        for (int b = 0; b < count; ++b) {
+            const float *frame = padded.data() + qsizetype(t0 + b) * hop;
+            dsp::applyWindow({frame, size_t(n)}, m_hann, m_frame);
+            m_fft.forward(m_frame, {m_spectra.data() + qsizetype(b) * kSpectrum, size_t(kSpectrum)});
+        }
+        for (int k = 0; k < bins; ++k) {
+            float *re0 = out + 0 * s[1] + k * s[2] + t0 * s[3];
+            float *im0 = out + 1 * s[1] + k * s[2] + t0 * s[3];
+            float *re1 = out + 2 * s[1] + k * s[2] + t0 * s[3];
+            float *im1 = out + 3 * s[1] + k * s[2] + t0 * s[3];
+            for (int b = 0; b < count; ++b) {
+                const std::complex<float> v = m_spectra[size_t(b) * kSpectrum + size_t(k)] * scale;
+                const float im = k == 0 ? 0.0f : v.imag();
+                re0[b * s[3]] = v.real();
+                im0[b * s[3]] = im;
+                re1[b * s[3]] = v.real();
+                im1[b * s[3]] = im;
+            }
+        }
+    }
+}
+
+std::vector<float> WindowDSP::inverse(const MultiArray &specOut, int source)
+{
+    return withFloatElements(specOut, [&](const float *elements, std::span<const qsizetype> strides) {
+        return inverse(elements, strides, source);
+    });
+}
+
+std::vector<float> WindowDSP::inverse(const float *elements, std::span<const qsizetype> s, int source)
+{
+    std::vector<float> out(size_t(paddedLength), 0.0f);
+    const float *base = elements + source * s[1];
+    constexpr float scale = 1.0f / 128;
+
+    for (int t0 = 0; t0 < frames; t0 += kBlock) {
+        const int count = std::min(kBlock, frames - t0);
+        for (int k = 0; k < bins; ++k) {
+            const float *c0 = base + 0 * s[2] + k * s[3] + t0 * s[4];
+            const float *c1 = base + 1 * s[2] + k * s[3] + t0 * s[4];
+            const float *c2 = base + 2 * s[2] + k * s[3] + t0 * s[4];
+            const float *c3 = base + 3 * s[2] + k * s[3] + t0 * s[4];
+            for (int b = 0; b < count; ++b) {
+                const qsizetype at = b * s[4];
+                m_spectra[size_t(b) * kSpectrum + size_t(k)] =
+                    std::complex<float>((c0[at] + c2[at]) * scale, (c1[at] + c3[at]) * scale);
+            }
+        }
+        for (int b = 0; b < count; ++b) {
+            std::complex<float> *spectrum = m_spectra.data() + qsizetype(b) * kSpectrum;
+            spectrum[0] = {spectrum[0].real(), 0.0f};
+            spectrum[bins] = {0.0f, 0.0f};
+            m_fft.inverse({spectrum, size_t(kSpectrum)}, m_frame);
+            float *at = out.data() + qsizetype(t0 + b + kFirstFrame) * hop;
+            for (int j = 0; j < n; ++j)
+                at[j] += m_frame[size_t(j)] * m_hann[size_t(j)];
+        }
+    }
+
+    std::vector<float> y(static_cast<size_t>(length));
+    constexpr qsizetype first = centrePad + leftPad; // 3584
+    for (qsizetype i = 0; i < length; ++i) {
+        const float e = m_envelope[size_t(first + i)];
+        y[size_t(i)] = e > 1e-11f ? out[size_t(first + i)] / e : 0.0f;
+    }
+    return y;
+}
+
+void WindowDSP::addWave(const MultiArray &waveOut, int source, std::span<float> target)
+{
+    withFloatElements(waveOut, [&](const float *elements, std::span<const qsizetype> strides) {
+        addWave(elements, strides, source, target);
+        return 0;
+    });
+}
+
+void WindowDSP::addWave(const float *elements, std::span<const qsizetype> s, int source, std::span<float> target)
+{
+    const float *left = elements + source * s[1];
+    const float *right = left + s[2];
+    for (size_t i = 0; i < target.size(); ++i)
+        target[i] += 0.5f * (left[qsizetype(i) * s[3]] + right[qsizetype(i) * s[3]]);
+}
+
+} // namespace vellory
