@@ -210,6 +210,81 @@ void convRow(const float *const *rowStarts, const ConvGeometry &g, const float *
     }
 }
 
+// Stride-1 rows with few output channels (the first layer after the harmonic stack:
+// 8 channels, a 3×39 filter). Channel panels would spend a load on every input value
+// for 8 multiply-adds; here the input is laid out channel-planar so 8 neighbouring
+// output columns are one vector load, and each block keeps 3 × 8 columns × 4 channels
+// in 12 accumulators: 7 loads for 12 vector multiply-adds.
+constexpr int kPlanarColumns = 24;
+constexpr int kPlanarChannels = 4;
+
+struct PlanarGeometry
+{
+    int64_t kh = 0, kw = 0, channels = 0;
+    int64_t planeRows = 0, planeWidth = 0; // one channel's plane
+    int64_t outCols = 0, blockedCols = 0;  // blockedCols: outCols rounded up to whole blocks
+    int64_t groups = 0;                    // of 4 output channels
+};
+
+// One output row into `rowOut` [group·4 + j][blockedCols]. `weights` [group][kh][kw][C][4].
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+void planarRow(const float *plane, int64_t top, const PlanarGeometry &g, const float *weights, const float *bias,
+               float *rowOut)
+{
+    const int64_t channelStride = g.planeRows * g.planeWidth;
+    for (int64_t group = 0; group < g.groups; ++group) {
+        const float *wg = weights + group * g.kh * g.kw * g.channels * kPlanarChannels;
+        const float *bg = bias + group * kPlanarChannels;
+        for (int64_t col = 0; col < g.blockedCols; col += kPlanarColumns) {
+            v8f a00, a01, a02, a03, a10, a11, a12, a13, a20, a21, a22, a23;
+            a00 = a10 = a20 = v8f{} + bg[0];
+            a01 = a11 = a21 = v8f{} + bg[1];
+            a02 = a12 = a22 = v8f{} + bg[2];
+            a03 = a13 = a23 = v8f{} + bg[3];
+            const float *w = wg;
+            for (int64_t h = 0; h < g.kh; ++h) {
+                const float *row = plane + (top + h) * g.planeWidth + col;
+                for (int64_t k = 0; k < g.kw; ++k) {
+                    const float *x = row + k;
+                    for (int64_t c = 0; c < g.channels; ++c, x += channelStride, w += kPlanarChannels) {
+                        v8f x0, x1, x2;
+                        LOAD8(x0, x);
+                        LOAD8(x1, x + 8);
+                        LOAD8(x2, x + 16);
+                        const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+                        a00 += x0 * w0;
+                        a10 += x1 * w0;
+                        a20 += x2 * w0;
+                        a01 += x0 * w1;
+                        a11 += x1 * w1;
+                        a21 += x2 * w1;
+                        a02 += x0 * w2;
+                        a12 += x1 * w2;
+                        a22 += x2 * w2;
+                        a03 += x0 * w3;
+                        a13 += x1 * w3;
+                        a23 += x2 * w3;
+                    }
+                }
+            }
+            float *o = rowOut + group * kPlanarChannels * g.blockedCols + col;
+            const int64_t s = g.blockedCols;
+            *reinterpret_cast<v8fu *>(o) = a00;
+            *reinterpret_cast<v8fu *>(o + 8) = a10;
+            *reinterpret_cast<v8fu *>(o + 16) = a20;
+            *reinterpret_cast<v8fu *>(o + s) = a01;
+            *reinterpret_cast<v8fu *>(o + s + 8) = a11;
+            *reinterpret_cast<v8fu *>(o + s + 16) = a21;
+            *reinterpret_cast<v8fu *>(o + 2 * s) = a02;
+            *reinterpret_cast<v8fu *>(o + 2 * s + 8) = a12;
+            *reinterpret_cast<v8fu *>(o + 2 * s + 16) = a22;
+            *reinterpret_cast<v8fu *>(o + 3 * s) = a03;
+            *reinterpret_cast<v8fu *>(o + 3 * s + 8) = a13;
+            *reinterpret_cast<v8fu *>(o + 3 * s + 16) = a23;
+        }
+    }
+}
+
 struct Window
 {
     int64_t out = 0;
@@ -224,6 +299,59 @@ Window windowFor(int64_t in, int64_t k, int64_t stride, bool same)
         return {out, total / 2};
     }
     return {in >= k ? (in - k) / stride + 1 : 0, 0};
+}
+
+void convPlanar(BufferPool &pool, const Tensor &x, const Tensor &filter, const Tensor *biasTensor, bool relu,
+                int64_t strideH, int64_t padTop, int64_t padLeft, int64_t outH, int64_t outW, float *out)
+{
+    const int64_t batch = x.shape[0], height = x.shape[1], width = x.shape[2], channels = x.shape[3];
+    const int64_t kh = filter.shape[0], kw = filter.shape[1], outChannels = filter.shape[3];
+    PlanarGeometry g;
+    g.kh = kh;
+    g.kw = kw;
+    g.channels = channels;
+    g.outCols = outW;
+    g.blockedCols = (outW + kPlanarColumns - 1) / kPlanarColumns * kPlanarColumns;
+    g.planeRows = (outH - 1) * strideH + kh;
+    g.planeWidth = g.blockedCols + kw - 1;
+    g.groups = (outChannels + kPlanarChannels - 1) / kPlanarChannels;
+
+    std::vector<float> weights = pool.take(static_cast<size_t>(g.groups * kh * kw * channels * kPlanarChannels));
+    std::fill(weights.begin(), weights.end(), 0.0f);
+    const float *f = filter.f();
+    for (int64_t t = 0; t < kh * kw * channels; ++t)
+        for (int64_t co = 0; co < outChannels; ++co)
+            weights[((co / kPlanarChannels) * kh * kw * channels + t) * kPlanarChannels + co % kPlanarChannels] = f[t * outChannels + co];
+    std::vector<float> bias(static_cast<size_t>(g.groups * kPlanarChannels), 0.0f);
+    if (biasTensor)
+        std::copy_n(biasTensor->f(), outChannels, bias.begin());
+
+    std::vector<float> plane = pool.take(static_cast<size_t>(channels * g.planeRows * g.planeWidth));
+    std::vector<float> rowOut = pool.take(static_cast<size_t>(g.groups * kPlanarChannels * g.blockedCols));
+    for (int64_t n = 0; n < batch; ++n) {
+        const float *image = x.f() + n * height * width * channels;
+        std::fill(plane.begin(), plane.end(), 0.0f);
+        for (int64_t y = 0; y < g.planeRows; ++y) {
+            const int64_t sy = y - padTop;
+            if (sy < 0 || sy >= height)
+                continue;
+            for (int64_t sx = 0; sx < width && sx + padLeft < g.planeWidth; ++sx)
+                for (int64_t c = 0; c < channels; ++c)
+                    plane[(c * g.planeRows + y) * g.planeWidth + sx + padLeft] = image[(sy * width + sx) * channels + c];
+        }
+        for (int64_t oy = 0; oy < outH; ++oy) {
+            planarRow(plane.data(), oy * strideH, g, weights.data(), bias.data(), rowOut.data());
+            float *o = out + (n * outH + oy) * outW * outChannels;
+            for (int64_t ox = 0; ox < outW; ++ox)
+                for (int64_t co = 0; co < outChannels; ++co) {
+                    const float v = rowOut[co * g.blockedCols + ox];
+                    o[ox * outChannels + co] = relu ? std::max(v, 0.0f) : v;
+                }
+        }
+    }
+    pool.give(std::move(weights));
+    pool.give(std::move(plane));
+    pool.give(std::move(rowOut));
 }
 
 Result<Tensor> conv(const Node &node, BufferPool &pool, const Tensor &x, const Tensor &filter, const Tensor *biasTensor, bool relu)
@@ -261,6 +389,11 @@ Result<Tensor> conv(const Node &node, BufferPool &pool, const Tensor &x, const T
     std::vector<float> out = pool.take(static_cast<size_t>(batch * outH * outW * outChannels));
     if (out.empty())
         return pool.wrap({batch, outH, outW, outChannels}, std::move(out));
+
+    if (strides[2] == 1 && outChannels >= 2 && outChannels <= 8) {
+        convPlanar(pool, x, filter, biasTensor, relu, strides[1], rowsW.padBefore, colsW.padBefore, outH, outW, out.data());
+        return pool.wrap({batch, outH, outW, outChannels}, std::move(out));
+    }
 
     // The input as the filter sees it: zero borders made real so the kernel never tests edges.
     const int64_t padH = (outH - 1) * strides[1] + kh, padW = (outW - 1) * strides[2] + kw;

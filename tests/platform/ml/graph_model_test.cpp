@@ -188,7 +188,8 @@ std::vector<float> naiveConv(const std::vector<float> &x, const Shape &xs, const
 }
 
 // Shapes the pitch model does not use: odd widths, channel counts around the 8-wide
-// panels, strides on both axes, VALID with a ragged right edge.
+// panels and the 4-channel groups of stride-1 rows, strides on both axes, VALID with a
+// ragged right edge, more than one image.
 TEST(GraphModel, ConvolutionsMatchAPlainLoop)
 {
     struct Case
@@ -204,6 +205,8 @@ TEST(GraphModel, ConvolutionsMatchAPlainLoop)
         {"valid ragged edge, one channel", {1, 6, 23, 2}, {2, 7, 2, 1}, 1, 4, false, true, false},
         {"valid wide filter, 9 out channels", {1, 3, 40, 1}, {3, 16, 1, 9}, 1, 2, false, false, false},
         {"same one channel, bias and relu", {1, 5, 10, 6}, {3, 3, 6, 1}, 1, 1, true, true, true},
+        {"stride-1 rows, 8 channels over several blocks", {1, 4, 53, 3}, {3, 7, 3, 8}, 2, 1, true, true, true},
+        {"valid stride-1 rows, 3 channels, two images", {2, 5, 30, 2}, {2, 4, 2, 3}, 1, 1, false, false, false},
     };
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> uni(-1, 1);
