@@ -234,7 +234,9 @@ Result<Tensor> opReshape(const Node &node, Inputs in, BufferPool &pool)
         } else if (shape[d] < 0) {
             return opError(node, QStringLiteral("negative dimension in the shape"));
         } else {
-            known *= shape[d];
+            constexpr int64_t kHuge = int64_t(1) << 40; // keeps the product from overflowing
+            if (shape[d] > kHuge || (known *= shape[d]) > kHuge)
+                return opError(node, QStringLiteral("cannot reshape %1 to %2").arg(shapeText(x.shape), shapeText(shape)));
         }
     }
     if (unknown >= 0) {
@@ -329,6 +331,8 @@ Result<Tensor> opStridedSlice(const Node &node, Inputs in, BufferPool &pool)
     const size_t specs = begin->size();
     if (end->size() != specs || step->size() != specs)
         return opError(node, QStringLiteral("begin, end and strides differ in length"));
+    if (specs > 32)
+        return opError(node, QStringLiteral("more than 32 slice dimensions"));
     if (node.attrInt("ellipsis_mask") != 0)
         return opError(node, QStringLiteral("ellipsis_mask is not supported"));
     const int64_t beginMask = node.attrInt("begin_mask"), endMask = node.attrInt("end_mask");
