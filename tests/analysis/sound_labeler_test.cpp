@@ -16,53 +16,70 @@ namespace {
 
 using namespace fixtures;
 
-// Made once: every test of this file reads from the same folder of generated memos.
-const QString &memos()
+// The generated memos, each made the first time a test asks for it.
+QString memo(const QString &name)
 {
-    static const QString folder = [] {
-        const QString f = freshFolder();
-        MelodySpec low;
-        low.tonicOctave = 3;
-        MelodySpec high;
-        high.key = KeySpec{7, false};
-        ProgressionSpec piano;
-        ProgressionSpec guitar;
-        guitar.timbre = Timbre::Guitar;
-        guitar.key = KeySpec{9, true};
-        guitar.numerals = {"i", "VI", "III", "VII"};
-        guitar.bpm = 120;
-        ProgressionSpec heldGuitar = guitar;
-        heldGuitar.everyBeat = false;
-        heldGuitar.bpm = 80;
+    static const QString folder = freshFolder();
+    static QSet<QString> made;
+    const QString path = folder + "/" + name;
+    if (made.contains(name))
+        return path;
+    made.insert(name);
+    MelodySpec low;
+    low.tonicOctave = 3;
+    MelodySpec high;
+    high.key = KeySpec{7, false};
+    ProgressionSpec guitar;
+    guitar.timbre = Timbre::Guitar;
+    guitar.key = KeySpec{9, true};
+    guitar.numerals = {"i", "VI", "III", "VII"};
+    guitar.bpm = 120;
+    bool ok = false;
+    if (name == "speech.wav") {
         SpeechSpec speech;
         speech.text = "So this is the idea for the second verse, I think it goes somewhere after the chorus";
-        SpeechSpec otherVoice;
-        otherVoice.text = "Remember to change the words in the bridge, the last line is not working yet";
-        otherVoice.voice = "en-us+f3";
-        otherVoice.pitch = 70;
-        const bool made = writeSpeech(f + "/speech.wav", speech) && writeSpeech(f + "/other voice.wav", otherVoice) &&
-                          writeVoiceMelody(f + "/sung low.wav", low, VoiceStyle::Sung) &&
-                          writeVoiceMelody(f + "/sung high.wav", high, VoiceStyle::Sung) &&
-                          writeVoiceMelody(f + "/hummed.wav", low, VoiceStyle::Hummed) &&
-                          writeVoiceMelody(f + "/whistled.wav", high, VoiceStyle::Whistled) &&
-                          writeProgression(f + "/piano chords.wav", piano) &&
-                          writeProgression(f + "/strummed chords.wav", guitar) &&
-                          writeProgression(f + "/held chords.wav", heldGuitar) &&
-                          writeMelody(f + "/piano melody.wav", low, Timbre::Piano) &&
-                          writeDrumPattern(f + "/drums.wav", DrumSpec{}) && writeSilence(f + "/silence.wav", 8) &&
-                          writeNoise(f + "/room noise.wav", 8, 44100, 1, 0.02) &&
-                          convertAudio(f + "/speech.wav", f + "/speech.m4a") &&
-                          convertAudio(f + "/sung low.wav", f + "/sung low.m4a") &&
-                          mixToFile(f + "/sung over guitar.wav", {MixPart{"voice", f + "/sung low.wav", {}, 0, 0.5},
-                                                                  MixPart{"chords", f + "/strummed chords.wav", {}, -6, 0}})
-                              .has_value();
-        EXPECT_TRUE(made);
-        return f;
-    }();
-    return folder;
+        ok = writeSpeech(path, speech).has_value();
+    } else if (name == "other voice.wav") {
+        SpeechSpec other;
+        other.text = "Remember to change the words in the bridge, the last line is not working yet";
+        other.voice = "en-us+f3";
+        other.pitch = 70;
+        ok = writeSpeech(path, other).has_value();
+    } else if (name == "sung low.wav") {
+        ok = writeVoiceMelody(path, low, VoiceStyle::Sung).has_value();
+    } else if (name == "sung high.wav") {
+        ok = writeVoiceMelody(path, high, VoiceStyle::Sung).has_value();
+    } else if (name == "hummed.wav") {
+        ok = writeVoiceMelody(path, low, VoiceStyle::Hummed).has_value();
+    } else if (name == "whistled.wav") {
+        ok = writeVoiceMelody(path, high, VoiceStyle::Whistled).has_value();
+    } else if (name == "piano chords.wav") {
+        ok = writeProgression(path, ProgressionSpec{}).has_value();
+    } else if (name == "strummed chords.wav") {
+        ok = writeProgression(path, guitar).has_value();
+    } else if (name == "held chords.wav") {
+        ProgressionSpec held = guitar;
+        held.everyBeat = false;
+        held.bpm = 80;
+        ok = writeProgression(path, held).has_value();
+    } else if (name == "piano melody.wav") {
+        ok = writeMelody(path, low, Timbre::Piano).has_value();
+    } else if (name == "drums.wav") {
+        ok = writeDrumPattern(path, DrumSpec{}).has_value();
+    } else if (name == "silence.wav") {
+        ok = writeSilence(path, 8);
+    } else if (name == "room noise.wav") {
+        ok = writeNoise(path, 8, 44100, 1, 0.02);
+    } else if (name.endsWith(".m4a")) {
+        ok = convertAudio(memo(QString(name).replace(".m4a", ".wav")), path);
+    } else if (name == "sung over guitar.wav") {
+        ok = mixToFile(path, {MixPart{"voice", memo("sung low.wav"), {}, 0, 0.5},
+                              MixPart{"chords", memo("strummed chords.wav"), {}, -6, 0}})
+                 .has_value();
+    }
+    EXPECT_TRUE(ok) << name.toStdString();
+    return path;
 }
-
-QString memo(const char *name) { return memos() + "/" + name; }
 
 QStringList heardLabels(const char *name)
 {
