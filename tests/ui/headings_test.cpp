@@ -1,0 +1,82 @@
+// Count lines, pixel headings and the empty-page line.
+#include "design_test_support.h"
+
+#include "ui/design/app_appearance.h"
+#include "ui/design/count_line.h"
+#include "ui/design/empty_page_line.h"
+#include "ui/design/film_mark.h"
+#include "ui/design/interface_scale.h"
+#include "ui/design/pixel_heading.h"
+#include "ui/design/theme.h"
+
+#include <QWidget>
+#include <cmath>
+#include <numbers>
+
+namespace vellory {
+namespace {
+
+using test::DesignTest;
+using test::near;
+using test::render;
+
+using HeadingsTest = DesignTest;
+
+TEST_F(HeadingsTest, CountLinesPickTheNounByCountAndAppendTheSuffixDirectly)
+{
+    struct Case
+    {
+        qint64 count;
+        const char *noun;
+    };
+    const Case cases[] = {{0, "memos left"}, {1, "memo left"}, {2, "memos left"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        CountLine line(c.count, QStringLiteral("memo"), QStringLiteral("memos"), QStringLiteral(" left"));
+        EXPECT_EQ(line.noun(), QString::fromLatin1(c.noun));
+        EXPECT_EQ(line.accessibleName(), QString::number(c.count) + QLatin1Char(' ') + QString::fromLatin1(c.noun));
+    }
+    // Digits of equal width: a count of 11 is as wide as a count of 88.
+    CountLine ones(11, QStringLiteral("x"), QStringLiteral("x"));
+    CountLine eights(88, QStringLiteral("x"), QStringLiteral("x"));
+    EXPECT_EQ(ones.sizeHint().width(), eights.sizeHint().width());
+}
+
+TEST_F(HeadingsTest, PixelHeadingCopiesRingItAtTwoDistances)
+{
+    const QList<QPointF> offsets = PixelHeading::copyOffsets(40);
+    ASSERT_EQ(offsets.size(), 24);
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(std::hypot(offsets[i].x(), offsets[i].y()), i < 16 ? 1.04 : 0.52, 1e-9);
+    }
+    EXPECT_NEAR(offsets[0].x(), 1.04, 1e-9);                          // the first copy to the right
+    EXPECT_NEAR(std::atan2(offsets[16].y(), offsets[16].x()), std::numbers::pi / 8, 1e-9); // the inner ring starts at 22.5°
+}
+
+TEST_F(HeadingsTest, AnEmptyPageLineCentresWrappedTextNoWiderThanTheColumn)
+{
+    QWidget page;
+    setAppearanceOverride(&page, false);
+    page.resize(900, 400);
+    EmptyPageLine *line = EmptyPageLine::attach(&page, std::nullopt, 15, BodyWeight::medium, 0.6);
+    EXPECT_TRUE(line->textRect().isEmpty());
+    const QImage untouched = render(&page);
+    EXPECT_EQ(test::countNear(untouched, Theme::paper.resolve(false), 0), 900 * 400);
+
+    const QString text = QStringLiteral("Nothing here yet. When memos arrive they gather on this page, song by song, "
+                                        "and the ones that belong nowhere wait in Loose ideas.");
+    EmptyPageLine::attach(&page, text, 15, BodyWeight::medium, 0.6);
+    const QRectF rect = line->textRect();
+    EXPECT_LE(rect.width(), 560);
+    EXPECT_GT(rect.height(), 30); // wrapped onto several lines
+    EXPECT_NEAR(rect.center().x(), 450, 1);
+    EXPECT_NEAR(rect.center().y(), 200, 1);
+    EXPECT_EQ(line->property(filmMarkProperty()).toString(), "empty:line");
+    // On a narrow page the padding of 28 each side holds.
+    page.resize(300, 400);
+    EXPECT_LE(line->textRect().width(), 300 - 56);
+}
+
+} // namespace
+} // namespace vellory
