@@ -29,13 +29,11 @@ QString writeSortFile(const QString &location, const SortState &state)
     std::filesystem::create_directories(folder, error);
     if (error)
         return QString::fromStdString(error.message());
-    const Result<QByteArray> bytes = encodeStateJson(state);
-    if (!bytes)
-        return bytes.error();
+    const QByteArray bytes = encodeSortFile(state);
     QSaveFile file(location);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(*bytes) != bytes->size()) {
+    if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return why;

@@ -10,6 +10,20 @@ namespace vellory {
 
 using namespace songs_detail;
 
+namespace {
+
+// The song list leaves out a song whose memos have all been taken out of the app, unless
+// it is kept empty; a song with no memo ids at all stays.
+bool isListed(const Song &song, const QSet<QString> &removed)
+{
+    if (song.isKeptEmpty() || song.memoIDs.isEmpty() || removed.isEmpty())
+        return true;
+    return std::any_of(song.memoIDs.cbegin(), song.memoIDs.cend(),
+                       [&](const QString &id) { return !removed.contains(id); });
+}
+
+} // namespace
+
 void SongsModel::removeEverywhere(const QSet<QString> &ids, SortState &state)
 {
     if (ids.isEmpty())
@@ -127,7 +141,7 @@ QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
             if (memo != m_memos.constEnd() && (!newest || *newest < memo->date))
                 newest = memo->date;
         }
-        if (!song.isKeptEmpty() && !song.memoIDs.isEmpty() && live == 0)
+        if (!isListed(song, m_removedIDs))
             continue;
         qint64 when = distantPast;
         if (live == 0)
@@ -187,10 +201,11 @@ const QHash<QString, std::pair<QUuid, QString>> &SongsModel::songByMemo() const
 
 void SongsModel::clearStaleSelection()
 {
-    if (!m_selectedSongID || specialPageIDs().contains(*m_selectedSongID))
+    // The ids of the song list (Loose ideas included) and the special pages stay selected.
+    if (!m_selectedSongID || *m_selectedSongID == looseIdeasID() || specialPageIDs().contains(*m_selectedSongID))
         return;
-    for (const SidebarItem &item : sidebarItems())
-        if (item.id == *m_selectedSongID)
+    for (const Song &song : m_state.songs)
+        if (song.id == *m_selectedSongID && isListed(song, m_removedIDs))
             return;
     setSelectedSongID(std::nullopt);
 }

@@ -2,6 +2,7 @@
 // The whole sort of the library into songs and "Loose ideas": the content of sort.json.
 #include "songs/song.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -32,5 +33,9 @@ struct SortState
                           json::member("notThis", &SortState::notThis));
     }
 };
+
+// The bytes of sort.json: the same pretty-printed, key-sorted JSON the generic state-file
+// encoder makes, written directly, since the sort is saved after every change.
+QByteArray encodeSortFile(const SortState &state);
 
 } // namespace vellory

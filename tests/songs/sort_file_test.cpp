@@ -74,6 +74,28 @@ TEST(SortFile, OptionalFieldsComeBackAsTheyWere)
     EXPECT_NE(emptyMap, bare) << "an empty notThis map differs from none";
 }
 
+TEST(SortFile, TheDirectWriterMakesTheBytesOfTheGenericEncoder)
+{
+    SortState tricky;
+    Song awkward = song("Quote \" back\\ tab\t nl\n ctl\u0001 caf\u00e9 \u20ac \U0001F525", {}, {}, false);
+    awkward.keys = {"k\u00e9y", "\uFFFD"};
+    tricky.songs = {song("Plain", {"a", "b"}, {"plain"}), awkward, song("Kept", {"c"}, {}, true)};
+    tricky.looseIDs = {"l\u00fcbeck.m4a", "import:7F1C2A3B-0000-4000-8000-00000000ABCD:/x/y.m4a"};
+    tricky.rulesVersion = 3;
+    tricky.notThis = QMap<QString, QList<QUuid>>{
+        {"z", {songID("A"), songID("B")}}, {"a", {}}, {"\uFFFD", {songID("C")}}, {"\U0001F525", {}}, {"\u00e9", {}}};
+    struct Case
+    {
+        const char *name;
+        SortState state;
+    } cases[] = {{"empty", SortState{}}, {"plain", sort({song("S", {"a"})}, {"b"})}, {"tricky", tricky}};
+    for (const Case &c : cases)
+        EXPECT_EQ(encodeSortFile(c.state), *encodeStateJson(c.state)) << c.name;
+    SortState emptyNotThis;
+    emptyNotThis.notThis = QMap<QString, QList<QUuid>>{};
+    EXPECT_EQ(encodeSortFile(emptyNotThis), *encodeStateJson(emptyNotThis));
+}
+
 using SaveSort = SongsTest;
 
 TEST_F(SaveSort, WritesPrettySortedJsonThatTheStoreReadsBack)
