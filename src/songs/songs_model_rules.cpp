@@ -137,16 +137,20 @@ void SongsModel::applyNamingRules(SortState &state)
     }
 
     QList<SongSorter::Input> inputs;
+    QStringList unseen; // out of reach: no title to regroup by, but not to be lost from the sort
     for (const QString &id : pool) {
         const auto memo = m_memos.constFind(id);
         if (memo != m_memos.constEnd())
             inputs.append(SongSorter::Input{id, memo->originalTitle});
+        else if (isOutOfReach(id))
+            unseen.append(id);
     }
     const SortState regrouped = SongSorter::group(inputs);
     for (const Song &song : regrouped.songs)
         appLogger().log("Song made: %{public}s (%{public}ld memos)", song.name, song.memoIDs.size());
     state.songs = kept + regrouped.songs;
     state.looseIDs.append(regrouped.looseIDs);
+    state.looseIDs.append(unseen);
 
     QList<SongSorter::Input> everything;
     for (const Memo &memo : allMemos())

@@ -133,6 +133,20 @@ TEST_F(TakeIn, OldFirstWordSongsAreKeptRenamedOrTakenApart)
         << log.lines().join('\n').toStdString();
 }
 
+// A memo out of reach has no title to regroup by; when its song is taken apart it waits in
+// Loose ideas rather than leaving the sort (and coming back later as if it were new).
+TEST_F(TakeIn, AnOutOfReachMemoOfASongTakenApartStaysInTheSort)
+{
+    const QString away = "import:7F1C2A3B-0000-4000-8000-00000000ABCD:/away.m4a";
+    writeSort(sort({song("The", {"c", "e", away}, {"the"})}, {}, std::nullopt));
+    SongsModel songs;
+    songs.setOutOfReach({"import:7F1C2A3B-0000-4000-8000-00000000ABCD:"});
+    songs.takeInLibrary({memo("c", "The Long Way"), memo("e", "The Sun")});
+    EXPECT_TRUE(songs.state().songs.isEmpty());
+    EXPECT_EQ(songs.state().looseIDs, (QStringList{"c", "e", away}));
+    EXPECT_TRUE(songs.takeInRefresh({memo("c", "The Long Way"), memo("e", "The Sun"), memo(away, "Away")}).isEmpty());
+}
+
 TEST_F(TakeIn, OldFirstWordSongRenamedByItsSharedKey)
 {
     SongsModel &songs = takeIn({memo("a", "SpareKey_Instrumental_V1"), memo("b", "SpareKey_Instrumental_V2")},

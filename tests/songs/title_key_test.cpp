@@ -1,6 +1,7 @@
 // The title rules: words, leading keys, take words, trimming, shared names, and the sorter.
 #include "songs/name_words.h"
 #include "songs/song_sorter.h"
+#include "songs/sort_examples.h"
 #include "songs/title_key.h"
 #include "songs_fixture.h"
 
@@ -196,6 +197,12 @@ TEST(SongSorterGroup, LooseOrderAndSmallGroups)
     const SortState mine = groupTitles({"my song idea", "my song take 2"});
     ASSERT_EQ(mine.songs.size(), 1);
     EXPECT_EQ(mine.songs[0].name, "My Song");
+}
+
+TEST(SongSorterGroup, TheLaunchExampleSetsHold)
+{
+    EXPECT_TRUE(firstPieceExamplesHold());
+    EXPECT_TRUE(sortExamplesHold());
 }
 
 } // namespace
