@@ -1,0 +1,529 @@
+#include "analysis/stems/split_engine.h"
+
+#include "analysis/stems/stem_places.h"
+#include "analysis/stems/voice_music_splitter.h"
+#include "analysis/stems/window_dsp.h"
+#include "platform/audio/audio_file.h"
+
+#include "fixtures/audio_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <cmath>
+#include <future>
+#include <latch>
+#include <random>
+#include <thread>
+#include <utime.h>
+
+namespace vellory {
+namespace {
+
+using fixtures::WavSamples;
+
+// A stand-in model: `share` of the spectrum is the voice, the rest the music; it can count,
+// wait, fail or leave out an output.
+class ShareSplitter : public StemSplitter
+{
+public:
+    explicit ShareSplitter(float share = 0.3f) : m_share(share) {}
+
+    std::atomic<int> predictions{0};
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    int failOn = -1;           // the prediction (from 0) that fails
+    bool leaveOutWave = false;
+    std::function<void(int)> during; // called inside each prediction
+
+    SplitResult<StemFeatures> predict(const StemFeatures &input) override
+    {
+        const int index = predictions++;
+        const int now = ++running;
+        mostAtOnce = std::max(mostAtOnce.load(), now);
+        if (during)
+            during(index);
+        --running;
+        if (index == failOn)
+            return SplitError::media(-1, "the model gave up");
+        const MultiArray &spec = input.at(StemFeature::spec);
+        MultiArray specOut({1, 2, 4, WindowDSP::bins, WindowDSP::frames});
+        const qsizetype plane = spec.span();
+        for (qsizetype i = 0; i < plane; ++i) {
+            specOut.floats()[i] = spec.floats()[i] * m_share;
+            specOut.floats()[plane + i] = spec.floats()[i] * (1 - m_share);
+        }
+        StemFeatures out;
+        out.emplace(StemFeature::specOut, std::move(specOut));
+        if (!leaveOutWave)
+            out.emplace(StemFeature::waveOut, MultiArray({1, 2, 2, WindowDSP::length}));
+        return out;
+    }
+
+private:
+    float m_share;
+};
+
+// Writes raw 32-bit floats, so a test reads back exactly what the engine wrote.
+class RawWriter : public StemWriter
+{
+public:
+    RawWriter(const QString &path, std::shared_ptr<std::function<std::optional<SplitError>(qint64)>> hook)
+        : m_file(path), m_hook(std::move(hook))
+    {
+    }
+    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    std::optional<SplitError> write(std::span<const float> samples) override
+    {
+        m_written += qint64(samples.size());
+        if (*m_hook)
+            if (auto e = (*m_hook)(m_written))
+                return e;
+        m_file.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size_bytes()));
+        return std::nullopt;
+    }
+    std::optional<SplitError> finish() override
+    {
+        m_file.close();
+        return std::nullopt;
+    }
+
+private:
+    QFile m_file;
+    qint64 m_written = 0;
+    std::shared_ptr<std::function<std::optional<SplitError>(qint64)>> m_hook;
+};
+
+std::vector<float> readRaw(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    std::vector<float> s(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(s.data(), bytes.constData(), s.size() * sizeof(float));
+    return s;
+}
+
+QString writeContent(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return path;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList writingFiles(const QString &id)
+{
+    return QDir(stemFolder(id)).entryList({"*-writing*"}, QDir::Files);
+}
+
+// Chords of sines with a few seconds of quiet in the middle, so the gate has work to do.
+std::vector<float> recording(size_t count, double level = 0.3)
+{
+    std::mt19937 rng(8);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    std::vector<float> s(count);
+    float previous = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / 44100;
+        const bool quiet = t > 2.0 && t < 3.0;
+        const double v = std::sin(2 * M_PI * 220 * t) + 0.5 * std::sin(2 * M_PI * 330 * t) + 0.3 * std::sin(2 * M_PI * 1250 * t);
+        // Room noise, averaged over sample pairs: nothing at the top bin that the model never sees.
+        const float n = noise(rng);
+        s[i] = float((quiet ? 0.001 : level) * v / 1.8 + 5e-5 * (n + previous));
+        previous = n;
+    }
+    return s;
+}
+
+class SplitEngineTest : public ::testing::Test
+{
+public:
+    QString id = "memo-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::shared_ptr<ShareSplitter> model = std::make_shared<ShareSplitter>();
+    std::shared_ptr<std::function<std::optional<SplitError>(qint64)>> writeHook =
+        std::make_shared<std::function<std::optional<SplitError>(qint64)>>();
+    std::function<std::optional<SplitError>()> onFinish;
+
+    SplitEnvironment rawEnvironment()
+    {
+        SplitEnvironment env;
+        env.model = [m = model] { return m; };
+        auto hook = writeHook;
+        env.openWriter = [hook](const QString &path, int) -> SplitResult<std::unique_ptr<StemWriter>> {
+            auto writer = std::make_unique<RawWriter>(path, hook);
+            if (!writer->open())
+                return SplitError::posix(ENOENT);
+            return std::unique_ptr<StemWriter>(std::move(writer));
+        };
+        return env;
+    }
+
+    QString input(const std::vector<float> &samples)
+    {
+        const QString path = QDir(fixtures::freshFolder()).filePath("take.wav");
+        EXPECT_TRUE(fixtures::writeWav(path, samples, 44100, 1, WavSamples::Float32));
+        return path;
+    }
+
+    // The recording as the model's input is cleaned, gain taken out again.
+    static std::vector<float> processed(const QString &path)
+    {
+        auto measure = CleanCopy::measure(path, 44100);
+        auto samples = audio::readMono(path, {44100});
+        EXPECT_TRUE(measure.ok() && samples.ok());
+        const float gain = StemEngine::gainFor(measure->loudness);
+        Biquad highPass = Biquad::stemHighPass();
+        std::vector<float> out = *samples;
+        StemEngine::cleanRun(out, highPass, CleanCopy::gate(measure->frames), 0, gain);
+        for (float &s : out)
+            s /= gain;
+        return out;
+    }
+
+    static double errorDb(const std::vector<float> &got, const std::vector<float> &want)
+    {
+        double err = 0, ref = 0;
+        for (size_t i = 0; i < want.size(); ++i) {
+            const double d = (i < got.size() ? got[i] : 0.0) - want[i];
+            err += d * d;
+            ref += double(want[i]) * want[i];
+        }
+        return 10 * std::log10(std::max(err, 1e-30) / ref);
+    }
+};
+
+TEST_F(SplitEngineTest, WindowsJoinIntoStemsThatAddBackToTheCleanedRecording)
+{
+    struct Case
+    {
+        const char *name;
+        size_t samples;
+        int windows;
+        double level;
+    };
+    const Case cases[] = {
+        {"3 seconds: one padded window", 3 * 44100, 1, 0.3},
+        {"exactly one window", 343980, 1, 0.3},
+        {"one sample more: a second window", 343981, 2, 0.3},
+        {"20 seconds", 20 * 44100, 3, 0.3},
+        {"very quiet: the largest gain, divided out again", 5 * 44100, 1, 0.0003},
+    };
+    for (const Case &c : cases) {
+        model = std::make_shared<ShareSplitter>(0.3f);
+        const QString path = input(recording(c.samples, c.level));
+        std::vector<double> fractions;
+        auto record = StemEngine::split(path, id, [&](double f) { fractions.push_back(f); }, nullptr, rawEnvironment());
+        ASSERT_TRUE(record.ok()) << c.name << ": " << record.error().text().toStdString();
+        EXPECT_EQ(model->predictions, c.windows) << c.name;
+        const std::vector<float> voice = readRaw(stemVoiceURL(id)), music = readRaw(stemMusicURL(id));
+        ASSERT_EQ(voice.size(), c.samples) << c.name << ": never longer than the recording";
+        ASSERT_EQ(music.size(), c.samples) << c.name;
+
+        const std::vector<float> want = processed(path);
+        std::vector<float> sum(voice.size()), voiceShare(want.size());
+        for (size_t i = 0; i < sum.size(); ++i)
+            sum[i] = voice[i] + music[i];
+        for (size_t i = 0; i < want.size(); ++i)
+            voiceShare[i] = 0.3f * want[i];
+        EXPECT_LT(errorDb(sum, want), -60) << c.name;
+        // Each stem on its own is seamless too: the cross-fades join like with like.
+        EXPECT_LT(errorDb(voice, voiceShare), -60) << c.name;
+
+        EXPECT_EQ(record->model, "dsp-voice-music-1");
+        EXPECT_DOUBLE_EQ(record->seconds, double(c.samples) / 44100);
+        EXPECT_TRUE(record->loudness && record->noiseFloor && record->clipped) << c.name;
+        EXPECT_FALSE(record->failed || record->system || record->heard || record->shown) << c.name;
+        EXPECT_TRUE(writingFiles(id).isEmpty()) << c.name;
+        ASSERT_FALSE(fractions.empty());
+        EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end())) << c.name;
+        EXPECT_LE(fractions.back(), 1.0);
+    }
+}
+
+TEST_F(SplitEngineTest, TheGainBringsTheRecordingToMinusSixteen)
+{
+    struct Case
+    {
+        double loudness;
+        float gain;
+    };
+    for (const Case c : {Case{-16, 1.0f}, Case{-26, std::sqrt(10.0f)}, Case{-70, std::pow(10.0f, 1.5f)},
+                         Case{4, 0.1f}, Case{10, 0.1f}, Case{std::nan(""), 0.1f}})
+        EXPECT_NEAR(StemEngine::gainFor(c.loudness), c.gain, 1e-4) << c.loudness;
+}
+
+TEST_F(SplitEngineTest, TheAppsModelWritesMonoAACStemsAsLongAsTheRecording)
+{
+    const QString path = input(recording(3 * 44100 + 123));
+    SplitEnvironment env;
+    env.model = [] { return std::make_shared<VoiceMusicSplitter>(); };
+    auto record = StemEngine::split(path, id, nullptr, nullptr, env);
+    ASSERT_TRUE(record.ok()) << record.error().text().toStdString();
+    for (const QString &stem : {stemVoiceURL(id), stemMusicURL(id)}) {
+        auto info = audio::probe(stem);
+        ASSERT_TRUE(info.ok()) << stem.toStdString();
+        EXPECT_EQ(info->codec, "aac");
+        EXPECT_EQ(info->channels, 1);
+        EXPECT_EQ(info->sampleRate, 44100);
+        auto samples = audio::readMono(stem, {44100});
+        ASSERT_TRUE(samples.ok());
+        EXPECT_NEAR(double(samples->size()), 3 * 44100 + 123, 64) << stem.toStdString();
+    }
+    EXPECT_TRUE(writingFiles(id).isEmpty());
+}
+
+TEST_F(SplitEngineTest, FailuresKeepThePreviousStems)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SplitEngineTest &, QString &path)> arrange;
+        SplitError::Domain domain;
+        int code;
+        bool diskTrouble;
+    };
+    const Case cases[] = {
+        {"no model", [](SplitEngineTest &t, QString &) { t.model = nullptr; }, SplitError::Domain::App,
+         SplitError::featureUnsupported, false},
+        {"no samples", [](SplitEngineTest &t, QString &path) { path = t.input({}); }, SplitError::Domain::App,
+         SplitError::fileReadCorruptFile, false},
+        {"not audio",
+         [](SplitEngineTest &, QString &path) {
+             path = QDir(fixtures::freshFolder()).filePath("x.m4a");
+             fixtures::writeTextFile(path);
+         },
+         SplitError::Domain::App, 0 /* either read error */, false},
+        {"the model fails on the second window", [](SplitEngineTest &t, QString &) { t.model->failOn = 1; },
+         SplitError::Domain::Media, -1, false},
+        {"an output is missing", [](SplitEngineTest &t, QString &) { t.model->leaveOutWave = true; },
+         SplitError::Domain::App, SplitError::coderValueNotFound, false},
+        {"the disk fills up",
+         [](SplitEngineTest &t, QString &) {
+             *t.writeHook = [](qint64 written) -> std::optional<SplitError> {
+                 if (written > 400000)
+                     return SplitError::posix(ENOSPC);
+                 return std::nullopt;
+             };
+         },
+         SplitError::Domain::Posix, ENOSPC, true},
+    };
+    for (const Case &c : cases) {
+        model = std::make_shared<ShareSplitter>();
+        *writeHook = nullptr;
+        writeContent(stemVoiceURL(id), "old voice");
+        writeContent(stemMusicURL(id), "old music");
+        QString path = input(recording(15 * 44100));
+        c.arrange(*this, path);
+        auto record = StemEngine::split(path, id, nullptr, nullptr, rawEnvironment());
+        ASSERT_FALSE(record.ok()) << c.name;
+        const SplitError &e = record.error();
+        EXPECT_EQ(e.domain, c.domain) << c.name << ": " << e.text().toStdString();
+        if (c.code != 0)
+            EXPECT_EQ(e.code, c.code) << c.name;
+        EXPECT_EQ(isDiskTrouble(e), c.diskTrouble) << c.name;
+        EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice") << c.name;
+        EXPECT_EQ(contentOf(stemMusicURL(id)), "old music") << c.name;
+        EXPECT_TRUE(writingFiles(id).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(SplitEngineTest, AStemThatCannotBePutInPlaceLeavesThePreviousPair)
+{
+    writeContent(stemVoiceURL(id), "old voice");
+    // Something that a file cannot replace sits where the music stem goes.
+    writeContent(stemMusicURL(id) + "/inside", "x");
+    auto record = StemEngine::split(input(recording(3 * 44100)), id, nullptr, nullptr, rawEnvironment());
+    ASSERT_FALSE(record.ok());
+    EXPECT_EQ(record.error().domain, SplitError::Domain::Posix);
+    EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice") << "the new voice stem was taken back";
+    EXPECT_TRUE(writingFiles(id).isEmpty());
+}
+
+TEST_F(SplitEngineTest, CancellingAnswersAtOnceAndTheJobCleansUpAfterItself)
+{
+    writeContent(stemVoiceURL(id), "old voice");
+    writeContent(stemMusicURL(id), "old music");
+    CancelToken cancel;
+    std::latch inModel(1), release(1);
+    model->during = [&](int index) {
+        if (index == 1) {
+            inModel.count_down();
+            release.wait();
+        }
+    };
+    const QString path = input(recording(20 * 44100));
+    auto env = rawEnvironment();
+    auto running = std::async(std::launch::async, [&] { return StemEngine::split(path, id, nullptr, &cancel, env); });
+    inModel.wait();
+    cancel.cancel();
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "answered while the model runs";
+    auto record = running.get();
+    ASSERT_FALSE(record.ok());
+    EXPECT_TRUE(record.error().isCancellation());
+    release.count_down();
+    closingSplitQueue().waitForIdle();
+    splitQueue().waitForIdle();
+    closingSplitQueue().waitForIdle();
+    EXPECT_TRUE(writingFiles(id).isEmpty());
+    EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice");
+    EXPECT_EQ(contentOf(stemMusicURL(id)), "old music");
+    EXPECT_EQ(model->predictions, 2) << "no window after the cancel";
+}
+
+TEST_F(SplitEngineTest, ACancelAfterTheStemsWereReplacedBringsBackThePreviousOnes)
+{
+    struct Case
+    {
+        const char *name;
+        bool previous;
+    };
+    for (const Case c : {Case{"with previous stems", true}, Case{"first split", false}}) {
+        id = "memo-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (c.previous) {
+            writeContent(stemVoiceURL(id), "old voice");
+            writeContent(stemMusicURL(id), "old music");
+        }
+        CancelToken cancel;
+        auto env = rawEnvironment();
+        // The cancel lands while the files are being finished, after the last look at the flag
+        // before they are moved into place.
+        const auto open = env.openWriter;
+        env.openWriter = [open, &cancel](const QString &path, int rate) -> SplitResult<std::unique_ptr<StemWriter>> {
+            auto inner = open(path, rate);
+            if (!inner)
+                return inner;
+            struct CancelOnFinish : StemWriter
+            {
+                std::unique_ptr<StemWriter> inner;
+                CancelToken *cancel;
+                std::optional<SplitError> write(std::span<const float> s) override { return inner->write(s); }
+                std::optional<SplitError> finish() override
+                {
+                    cancel->cancel();
+                    return inner->finish();
+                }
+            };
+            auto w = std::make_unique<CancelOnFinish>();
+            w->inner = std::move(*inner);
+            w->cancel = &cancel;
+            return std::unique_ptr<StemWriter>(std::move(w));
+        };
+        auto record = StemEngine::split(input(recording(3 * 44100)), id, nullptr, &cancel, env);
+        ASSERT_FALSE(record.ok()) << c.name;
+        EXPECT_TRUE(record.error().isCancellation()) << c.name;
+        closingSplitQueue().waitForIdle();
+        if (c.previous) {
+            EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice") << c.name;
+            EXPECT_EQ(contentOf(stemMusicURL(id)), "old music") << c.name;
+        } else {
+            EXPECT_FALSE(QFile::exists(stemVoiceURL(id))) << c.name;
+            EXPECT_FALSE(QFile::exists(stemMusicURL(id))) << c.name;
+        }
+        EXPECT_TRUE(writingFiles(id).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(SplitEngineTest, LeftoversOfACrashAreRemovedOnceAnHourOld)
+{
+    const QString old = writeContent(stemFolder(id) + "/voice-writing-0A1B2C3D.m4a", "crashed");
+    const QString young = writeContent(stemFolder(id) + "/music-writing-4E5F6A7B.m4a", "running");
+    const QString mine = writeContent(stemFolder(id) + "/notes.txt", "kept");
+    const time_t twoHoursAgo = time(nullptr) - 7200, tenMinutesAgo = time(nullptr) - 600;
+    const utimbuf oldTimes{twoHoursAgo, twoHoursAgo}, youngTimes{tenMinutesAgo, tenMinutesAgo};
+    utime(QFile::encodeName(old).constData(), &oldTimes);
+    utime(QFile::encodeName(young).constData(), &youngTimes);
+    utime(QFile::encodeName(mine).constData(), &oldTimes);
+    ASSERT_TRUE(StemEngine::split(input(recording(44100)), id, nullptr, nullptr, rawEnvironment()).ok());
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(young));
+    EXPECT_TRUE(QFile::exists(mine));
+}
+
+TEST_F(SplitEngineTest, OrdinarySplitsGiveWayAndUrgentOnesDoNot)
+{
+    // A user who never rests; pauses cost no real time here.
+    struct BusyUser : GiveWay::Timing
+    {
+        std::atomic<double> now{1000};
+        double uptime() const override { return now.load(); }
+        void sleep(double seconds) override { now = now.load() + seconds; }
+        std::optional<double> machineIdleSeconds() const override { return 0.0; }
+    };
+    struct Case
+    {
+        const char *name;
+        bool urgent;
+        int windowsSeen;
+    };
+    for (const Case c : {Case{"ordinary", false, 3}, Case{"a demo waits for it", true, 0}}) {
+        GiveWay giveWay(std::make_shared<BusyUser>());
+        model = std::make_shared<ShareSplitter>();
+        auto env = rawEnvironment();
+        env.giveWay = &giveWay;
+        env.isUrgent = [&](const QString &memo) { return c.urgent && memo == id; };
+        ASSERT_TRUE(StemEngine::split(input(recording(20 * 44100)), id, nullptr, nullptr, env).ok()) << c.name;
+        EXPECT_EQ(giveWay.counters().windows, c.windowsSeen) << c.name;
+        EXPECT_EQ(giveWay.counters().waits, c.windowsSeen) << c.name;
+        EXPECT_GT(giveWay.counters().modelSeconds, 0) << c.name;
+        EXPECT_GT(giveWay.counters().splitSeconds, 0) << c.name;
+        EXPECT_FALSE(giveWay.counters().pulseRunning) << c.name;
+    }
+}
+
+TEST_F(SplitEngineTest, OnePredictionAtATimeInTheProcess)
+{
+    model->during = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    const QString path = input(recording(20 * 44100));
+    auto env = rawEnvironment();
+    const QString urgentID = id + "-urgent";
+    env.isUrgent = [urgentID](const QString &memo) { return memo == urgentID; };
+    auto a = std::async(std::launch::async, [&] { return StemEngine::split(path, id, nullptr, nullptr, env); });
+    auto b = std::async(std::launch::async, [&] { return StemEngine::split(path, urgentID, nullptr, nullptr, env); });
+    EXPECT_TRUE(a.get().ok());
+    EXPECT_TRUE(b.get().ok());
+    EXPECT_EQ(model->predictions, 6);
+    EXPECT_EQ(model->mostAtOnce, 1);
+}
+
+TEST_F(SplitEngineTest, DecodingReadsSixteenBitOutputs)
+{
+    WindowDSP dsp;
+    std::vector<float> window(size_t(WindowDSP::length));
+    for (size_t i = 0; i < window.size(); ++i)
+        window[i] = float(0.25 * std::sin(2 * M_PI * 330 * double(i) / 44100));
+    auto input = StemEngine::makeInput(window, dsp);
+    ASSERT_TRUE(input.ok());
+    const MultiArray &spec = input->at(StemFeature::spec);
+    // Half floats, the source dimension slowest in memory and bins fastest.
+    const std::vector<qsizetype> shape = {1, 2, 4, WindowDSP::bins, WindowDSP::frames};
+    const std::vector<qsizetype> strides = {0, 4 * WindowDSP::bins * WindowDSP::frames, WindowDSP::bins * WindowDSP::frames, 1,
+                                            WindowDSP::bins};
+    MultiArray specOut(shape, strides, MultiArray::Type::Float16);
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < WindowDSP::bins; ++k)
+            for (int t = 0; t < WindowDSP::frames; ++t)
+                specOut.halves()[specOut.offset({0, 1, c, k, t})] = floatToHalf(spec.floats()[spec.offset({0, c, k, t})]);
+    StemFeatures output;
+    output.emplace(StemFeature::specOut, std::move(specOut));
+    output.emplace(StemFeature::waveOut, MultiArray({1, 2, 2, WindowDSP::length}, MultiArray::Type::Float16));
+    auto decoded = StemEngine::decodeStemOutputs(output, dsp);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_LT(errorDb(decoded->second, window), -45);
+    EXPECT_EQ(*std::max_element(decoded->first.begin(), decoded->first.end()), 0.0f);
+    EXPECT_EQ(input->at(StemFeature::mix).floats()[input->at(StemFeature::mix).offset({0, 1, 1000})], window[1000]);
+}
+
+} // namespace
+} // namespace vellory
