@@ -1,0 +1,219 @@
+#include "platform/speech/speech_recognizer.h"
+
+#include "platform/audio/audio_file.h"
+#include "platform/speech/voice_activity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/logmath.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace vellory::speech {
+
+namespace {
+
+struct ModelFiles
+{
+    QString acoustic;
+    QString language;
+    QString dictionary;
+};
+
+// Debian's folder name of each locale's model.
+QString modelFolderName(const QString &locale)
+{
+    if (locale == QLatin1String("en_US"))
+        return QStringLiteral("en-us");
+    return {};
+}
+
+std::optional<ModelFiles> modelFiles(const QString &locale, const QString &root)
+{
+    const QString name = modelFolderName(locale);
+    if (name.isEmpty())
+        return std::nullopt;
+    const QDir folder(QDir(root).filePath(name));
+    ModelFiles files{folder.filePath(name), folder.filePath(name + QStringLiteral(".lm.bin")),
+                     folder.filePath(QStringLiteral("cmudict-") + name + QStringLiteral(".dict"))};
+    for (const char *part : {"mdef", "means", "variances", "transition_matrices", "feat.params"}) {
+        if (!QFileInfo(QDir(files.acoustic).filePath(QLatin1String(part))).isFile())
+            return std::nullopt;
+    }
+    if (!QFileInfo(files.language).isFile() || !QFileInfo(files.dictionary).isFile())
+        return std::nullopt;
+    return files;
+}
+
+// The recogniser's own chatter goes nowhere; setting its log is process-wide.
+void silenceRecognizerLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
+
+// Model loading touches process-wide state of the recogniser library; decoding does not.
+std::mutex &loadLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+bool isFiller(const char *word)
+{
+    return word[0] == '<' || word[0] == '[' || word[0] == '+';
+}
+
+// "read(2)" is the dictionary's second pronunciation of "read".
+QString plainWord(const char *word)
+{
+    QString text = QString::fromUtf8(word);
+    if (text.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        if (open > 0)
+            text.truncate(open);
+    }
+    return text;
+}
+
+// Voice stems can be quiet: bring the loudest sample near full scale (at most +30 dB) so the
+// 16-bit samples the recogniser takes keep their detail.
+void levelForRecognition(std::vector<float> &samples)
+{
+    float peak = 0;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    if (peak <= 0)
+        return;
+    const float gain = std::min(0.7f / peak, 31.6f);
+    for (float &s : samples)
+        s *= gain;
+}
+
+bool stopped(const std::atomic<bool> *stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+QString defaultModelRoot()
+{
+    return QStringLiteral("/usr/share/pocketsphinx/model");
+}
+
+QStringList installedLocales(const QString &root)
+{
+    QStringList locales;
+    for (const QString &locale : {QStringLiteral("en_US")}) {
+        if (modelFiles(locale, root))
+            locales.append(locale);
+    }
+    return locales;
+}
+
+Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::make(const QString &locale, const QString &root)
+{
+    const std::optional<ModelFiles> files = modelFiles(locale, root);
+    if (!files)
+        return Failure{QString::fromLatin1(kNoModel)};
+    silenceRecognizerLog();
+    const QByteArray acoustic = QFile::encodeName(files->acoustic);
+    const QByteArray language = QFile::encodeName(files->language);
+    const QByteArray dictionary = QFile::encodeName(files->dictionary);
+    std::lock_guard guard(loadLock());
+    // Utterances come already cut at pauses, so every frame is kept and word times stay
+    // true to the file. The search limits trade a little accuracy for several times the
+    // speed of the defaults.
+    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, //
+                                   "-hmm", acoustic.constData(), //
+                                   "-lm", language.constData(), //
+                                   "-dict", dictionary.constData(), //
+                                   "-remove_silence", "no", //
+                                   "-bestpath", "yes", //
+                                   "-fwdflat", "no", //
+                                   "-pl_window", "5", //
+                                   "-maxhmmpf", "3000", //
+                                   "-maxwpf", "5", //
+                                   nullptr);
+    if (!config)
+        return Failure{QString::fromLatin1(kDecoderFailed)};
+    ps_decoder_t *decoder = ps_init(config);
+    cmd_ln_free_r(config); // the decoder keeps its own reference
+    if (!decoder)
+        return Failure{QString::fromLatin1(kDecoderFailed)};
+    return std::unique_ptr<SpeechRecognizer>(new SpeechRecognizer(decoder));
+}
+
+SpeechRecognizer::SpeechRecognizer(ps_decoder_s *decoder) : m_decoder(decoder) {}
+
+SpeechRecognizer::~SpeechRecognizer()
+{
+    ps_free(m_decoder);
+}
+
+Utterance SpeechRecognizer::recognise(const float *samples, size_t count, double offsetSeconds)
+{
+    Utterance words;
+    if (count == 0)
+        return words;
+    m_pcm.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_pcm[i] = int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+
+    // The whole utterance at once: its cepstral mean is then its own, not a running guess.
+    if (ps_start_utt(m_decoder) < 0)
+        return words;
+    const int processed = ps_process_raw(m_decoder, m_pcm.data(), m_pcm.size(), FALSE, TRUE);
+    ps_end_utt(m_decoder);
+    if (processed < 0)
+        return words;
+
+    const double frameRate = double(cmd_ln_int32_r(ps_get_config(m_decoder), "-frate"));
+    logmath_t *logMath = ps_get_logmath(m_decoder);
+    for (ps_seg_t *seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+        const char *word = ps_seg_word(seg);
+        if (!word || !*word || isFiller(word))
+            continue;
+        int first = 0, last = 0;
+        ps_seg_frames(seg, &first, &last);
+        int32 acoustic = 0, language = 0, backoff = 0;
+        const double posterior = logmath_exp(logMath, ps_seg_prob(seg, &acoustic, &language, &backoff));
+        words.push_back({plainWord(word), offsetSeconds + first / frameRate, offsetSeconds + (last + 1) / frameRate,
+                         std::clamp(posterior, 0.0, 1.0)});
+    }
+    return words;
+}
+
+Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
+                                              const std::atomic<bool> *stop, const QString &root)
+{
+    auto recognizer = SpeechRecognizer::make(locale, root);
+    if (!recognizer)
+        return Failure{recognizer.error()};
+    audio::DecodeRequest request;
+    request.sampleRate = kSampleRate;
+    request.stop = stop;
+    auto samples = audio::readMono(path, request);
+    if (!samples)
+        return Failure{samples.error()};
+    if (stopped(stop))
+        return Failure{QString::fromLatin1(kStopped)};
+    levelForRecognition(*samples);
+
+    std::vector<Utterance> utterances;
+    for (const SampleSpan &span : VoiceActivity::utterances(*samples, kSampleRate)) {
+        if (stopped(stop))
+            return Failure{QString::fromLatin1(kStopped)};
+        utterances.push_back((*recognizer)->recognise(samples->data() + span.start, span.end - span.start,
+                                                      double(span.start) / kSampleRate));
+    }
+    return utterances;
+}
+
+} // namespace vellory::speech

@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/result.h"
+#include "platform/speech/recognised_word.h"
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct ps_decoder_s;
+
+// On-device English speech recognition (pocketsphinx with the packaged US English model).
+// Nothing is ever sent anywhere.
+namespace vellory::speech {
+
+// Failure reasons, exactly as Result::error() gives them (an audio reading failure passes
+// the audio reader's own reason through).
+inline constexpr char kNoModel[] = "no speech model for this locale";
+inline constexpr char kDecoderFailed[] = "the speech recogniser could not start";
+inline constexpr char kStopped[] = "stopped";
+
+// The recogniser hears audio at this rate only.
+inline constexpr int kSampleRate = 16000;
+
+// Where Debian's pocketsphinx model packages put their models.
+QString defaultModelRoot();
+
+// The locales ("en_US") whose model files are all present under `root`.
+QStringList installedLocales(const QString &root = defaultModelRoot());
+
+// One decoder over one locale's model. Not thread-safe: every concurrent recognition has a
+// recogniser of its own (they share nothing).
+class SpeechRecognizer
+{
+public:
+    // Fails with kNoModel when the locale's model files are missing, kDecoderFailed when
+    // the recogniser does not accept them.
+    static Result<std::unique_ptr<SpeechRecognizer>> make(const QString &locale,
+                                                          const QString &root = defaultModelRoot());
+    ~SpeechRecognizer();
+    SpeechRecognizer(const SpeechRecognizer &) = delete;
+    SpeechRecognizer &operator=(const SpeechRecognizer &) = delete;
+
+    // The words of one whole utterance of kSampleRate mono samples (nominally within ±1),
+    // timed from `offsetSeconds`. Silence, fillers and noise marks are left out, and
+    // alternative pronunciations are reported by their plain word ("read(2)" as "read").
+    Utterance recognise(const float *samples, size_t count, double offsetSeconds = 0);
+
+private:
+    explicit SpeechRecognizer(ps_decoder_s *decoder);
+    ps_decoder_s *m_decoder;
+    std::vector<int16_t> m_pcm;
+};
+
+// Recognises a whole audio file: decoded to kSampleRate mono, split into utterances at its
+// pauses (VoiceActivity), one word list per utterance with times from the file's start.
+// `stop` is polled while decoding and between utterances; once set, the call fails with
+// kStopped. Fails with the audio reader's reason when the file cannot be read.
+Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
+                                              const std::atomic<bool> *stop = nullptr,
+                                              const QString &root = defaultModelRoot());
+
+} // namespace vellory::speech
