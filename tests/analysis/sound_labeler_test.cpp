@@ -72,6 +72,16 @@ QString memo(const QString &name)
         ok = writeNoise(path, 8, 44100, 1, 0.02);
     } else if (name.endsWith(".m4a")) {
         ok = convertAudio(memo(QString(name).replace(".m4a", ".wav")), path);
+    } else if (name.endsWith(" in a hissing room.wav")) {
+        // White noise 20 dB under the memo's level, as long as the memo.
+        const QString base = memo(QString(name).replace(" in a hissing room", ""));
+        const auto samples = readFixtureAudio(base);
+        const QString noise = folder + "/hiss " + name;
+        ok = samples && writeNoise(noise, double(samples->size()) / kMusicRate, kMusicRate, 1, 0.3) &&
+             mixToFile(path, {MixPart{"memo", base, {}, 0, 0}, MixPart{"hiss", noise, {}, -24.8, 0}}).has_value();
+    } else if (name == "talking far from the phone.wav") {
+        // Talking far from the phone: 25 dB under the usual level.
+        ok = mixToFile(path, {MixPart{"memo", memo("speech.wav"), {}, -25, 0}}).has_value();
     } else if (name == "sung over guitar.wav") {
         ok = mixToFile(path, {MixPart{"voice", memo("sung low.wav"), {}, 0, 0.5},
                               MixPart{"chords", memo("strummed chords.wav"), {}, -6, 0}})
@@ -114,6 +124,11 @@ TEST(SoundLabeler, HearsEachKindOfMemoAsItsLabel)
         {"piano melody.wav", {"Guitar", "Keys"}},
         {"drums.wav", {"Beat", "Perc"}, "Beat"},
         {"sung over guitar.wav", {"Vocals", "Humming", "Guitar", "Keys"}, "Vocals"},
+        {"speech in a hissing room.wav", {"Talking"}, "Talking"},
+        {"talking far from the phone.wav", {"Talking"}, "Talking"},
+        {"sung low in a hissing room.wav", {"Vocals", "Humming"}},
+        {"strummed chords in a hissing room.wav", {"Guitar", "Keys"}},
+        {"drums in a hissing room.wav", {"Beat", "Perc"}, "Beat"},
         {"silence.wav", {"Not sure"}},
         {"room noise.wav", {"Not sure"}},
     };

@@ -53,7 +53,7 @@ SoundScores scoreWindow(const WindowFeatures &w)
 
     // Talking rather than a held tune: a restless spectrum, consonants (power above 2 kHz),
     // a pitch that slides, many syllable onsets, short voiced stretches broken by unvoiced ones.
-    const double speechLike = 0.25 * ramp(w.flux, 0.17, 0.26) + 0.15 * ramp(w.highShare, 0.06, 0.15) +
+    const double speechLike = 0.25 * ramp(w.flux, 0.08, 0.16) + 0.15 * ramp(w.highShare, 0.06, 0.15) +
                               0.2 * ramp(w.pitchGlide, 0.15, 0.22) + 0.15 * ramp(w.onsetRate, 1.5, 3.5) +
                               0.15 * ramp(w.voicedRun, 0.8, 0.35) + 0.1 * ramp(w.voicedShare, 0.95, 0.8);
     const double talking = ramp(speechLike, 0.3, 0.7);
@@ -81,7 +81,7 @@ SoundScores scoreWindow(const WindowFeatures &w)
     // A guitar rather than keys: a brighter sound with more partials, and strums whose
     // strings start one after another.
     const double guitarish = 0.5 * ramp(w.centroid, 380, 540) + 0.25 * ramp(w.peakCount, 20, 26) +
-                             0.25 * ramp(w.attack, 3.3, 4.5);
+                             0.25 * ramp(w.attack, 3.0, 3.8);
     const double plucked = present * steadyTone * struck;
     set(Sound::Guitar, 0.9 * plucked * guitarish);
     set(Sound::AcousticGuitar, 0.85 * get(Sound::Guitar));
@@ -102,8 +102,8 @@ SoundScores scoreWindow(const WindowFeatures &w)
     set(Sound::Synthesizer, 0.85 * held * bright);
 
     // Drums: noisy hits that die away fast, again and again, with little pitch.
-    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * ramp(w.decay, 35, 70) * ramp(w.flatness, 0.06, 0.15) *
-                        ramp(w.harmonicity, 0.7, 0.45);
+    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * ramp(w.decay, 25, 45) * ramp(w.flatness, 0.06, 0.15) *
+                        ramp(w.harmonicity, 0.45, 0.3);
     set(Sound::Percussion, 0.85 * hits);
     set(Sound::DrumKit, 0.9 * hits * ramp(w.lowShare, 0.1, 0.3) * ramp(w.highShare + w.airShare, 0.05, 0.15));
     set(Sound::Drum, 0.85 * hits * ramp(w.lowShare, 0.05, 0.2));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vellory::classifier {
 
@@ -14,6 +15,11 @@ constexpr int kBins = kPadded / 2 + 1;
 constexpr double kRate = 16000.0;
 constexpr double kBinHz = kRate / kPadded;
 constexpr float kTiny = 1e-12f;
+constexpr float kNoiseSmoothing = 0.3f; // weight of the newest frame in the smoothed power
+constexpr int kRunFrames = 50;          // one second per sub-window of the noise minimum
+constexpr size_t kPastRuns = 4;         // and the noise is the lowest of about five seconds
+constexpr float kOverSubtraction = 2.5f; // a minimum lies below the noise's mean
+constexpr float kNoiseGate = 10.0f;      // and what is left counts only this far above the minimum
 
 int binOf(double hz) { return std::clamp(int(std::lround(hz / kBinHz)), 0, kBins - 1); }
 
@@ -23,8 +29,10 @@ float decibels(double meanSquare) { return meanSquare <= 1e-12 ? -120.0f : float
 
 FrameAnalyzer::FrameAnalyzer()
     : m_fft(kPadded), m_window(dsp::hannPeriodic(kFrameSize)), m_windowLag(kFrameSize, 0.0f),
-      m_buffer(kPadded, 0.0f), m_spectrum(kBins), m_power(kBins, 0.0f), m_magnitude(kBins, 0.0f),
-      m_previousMagnitude(kBins, 0.0f), m_acf(kPadded, 0.0f)
+      m_buffer(kPadded, 0.0f), m_spectrum(kBins), m_raw(kBins, 0.0f), m_power(kBins, 0.0f), m_acf(kPadded, 0.0f),
+      m_smoothed(kBins, 0.0f),
+      m_runMinimum(kBins, std::numeric_limits<float>::max()),
+      m_pastMinima(kPastRuns, std::vector<float>(kBins, std::numeric_limits<float>::max())), m_noise(kBins, 0.0f)
 {
     for (int lag = 0; lag < kFrameSize; ++lag) {
         double sum = 0;
@@ -51,10 +59,28 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
     std::fill(m_buffer.begin(), m_buffer.end(), 0.0f);
     dsp::applyWindow(frame, m_window, std::span<float>(m_buffer.data(), kFrameSize));
     m_fft.forward(m_buffer, m_spectrum);
+    double rawTotal = 0;
     for (int k = 0; k < kBins; ++k) {
-        m_power[k] = std::norm(m_spectrum[k]);
-        m_magnitude[k] = std::sqrt(m_power[k]);
+        m_raw[k] = std::norm(m_spectrum[k]);
+        rawTotal += m_raw[k];
     }
+    // Flatness of the sound as heard, noise and all: a drum hit is noise-like either way.
+    {
+        const int a = binOf(150), b = binOf(5000);
+        double logSum = 0, sum = 0;
+        for (int k = a; k < b; ++k) {
+            logSum += std::log(double(m_raw[k]) + 1e-10);
+            sum += m_raw[k] + 1e-10;
+        }
+        const int n = b - a;
+        f.flatness = float(std::exp(logSum / n) / (sum / n));
+    }
+    removeNoise();
+    f.flux = bandFlux();
+    double cleanTotal = 0;
+    for (int k = 0; k < kBins; ++k)
+        cleanTotal += m_power[k];
+    f.cleanLevel = rawTotal > 0 && cleanTotal > 0 ? float(f.level + 10.0 * std::log10(cleanTotal / rawTotal)) : -120.0f;
 
     // Spectral shape.
     double total = 0, weighted = 0, low = 0, high = 0, air = 0;
@@ -75,17 +101,6 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         f.lowShare = float(low / total);
         f.highShare = float(high / total);
         f.airShare = float(air / total);
-    }
-
-    {
-        const int a = binOf(150), b = binOf(5000);
-        double logSum = 0, sum = 0;
-        for (int k = a; k < b; ++k) {
-            logSum += std::log(double(m_power[k]) + 1e-10);
-            sum += m_power[k] + 1e-10;
-        }
-        const int n = b - a;
-        f.flatness = float(std::exp(logSum / n) / (sum / n));
     }
 
     {
@@ -122,16 +137,6 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
     }
 
     trackPartials(f);
-
-    {
-        double rise = 0, sum = 0;
-        for (int k = binOf(50); k < kBins; ++k) {
-            rise += std::max(0.0f, m_magnitude[k] - m_previousMagnitude[k]);
-            sum += m_magnitude[k];
-        }
-        f.flux = sum > 1e-6 ? float(rise / sum) : 0.0f;
-        std::swap(m_magnitude, m_previousMagnitude);
-    }
 
     // Pitch: the autocorrelation is the inverse transform of the power spectrum; divided by
     // the window's own autocorrelation it is unbiased, so a perfectly periodic frame peaks
@@ -170,6 +175,55 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         }
     }
     return f;
+}
+
+void FrameAnalyzer::removeNoise()
+{
+    for (int k = 0; k < kBins; ++k) {
+        m_smoothed[k] = m_first ? m_raw[k] : (1 - kNoiseSmoothing) * m_smoothed[k] + kNoiseSmoothing * m_raw[k];
+        m_runMinimum[k] = std::min(m_runMinimum[k], m_smoothed[k]);
+        float noise = m_runMinimum[k];
+        for (const std::vector<float> &past : m_pastMinima)
+            noise = std::min(noise, past[k]);
+        m_noise[k] = noise;
+        const float left = m_raw[k] - kOverSubtraction * noise;
+        m_power[k] = left > kNoiseGate * noise ? left : 0.0f;
+    }
+    m_first = false;
+    if (++m_framesInRun == kRunFrames) {
+        m_framesInRun = 0;
+        std::swap(m_pastMinima[m_nextPast], m_runMinimum);
+        std::fill(m_runMinimum.begin(), m_runMinimum.end(), std::numeric_limits<float>::max());
+        m_nextPast = (m_nextPast + 1) % kPastRuns;
+    }
+}
+
+float FrameAnalyzer::bandFlux()
+{
+    // Energies of bands a third of an octave wide from 100 Hz up, above the noise, compared
+    // with the frame before in dB; the noise is added to both sides so that its flicker
+    // cannot rise.
+    if (m_bandEdges.empty()) {
+        for (double hz = 100; hz < 7900; hz *= std::pow(2.0, 1.0 / 3.0))
+            m_bandEdges.push_back(binOf(hz));
+        m_bandEdges.push_back(binOf(7900));
+        m_previousBands.assign(m_bandEdges.size() - 1, -1.0);
+    }
+    double rise = 0;
+    const size_t bands = m_bandEdges.size() - 1;
+    for (size_t b = 0; b < bands; ++b) {
+        double energy = 0, floor = 0;
+        for (int k = m_bandEdges[b]; k < std::max(m_bandEdges[b + 1], m_bandEdges[b] + 1); ++k) {
+            energy += std::max(0.0f, m_raw[k] - kOverSubtraction * m_noise[k]);
+            floor += kOverSubtraction * m_noise[k];
+        }
+        // A floor about 70 dB under full scale keeps digital silence from counting as a rise.
+        const double now = energy + floor + 1e-3;
+        if (m_previousBands[b] > 0)
+            rise += std::max(0.0, 10.0 * std::log10(now / m_previousBands[b]));
+        m_previousBands[b] = now;
+    }
+    return float(rise / bands / 10.0);
 }
 
 void FrameAnalyzer::trackPartials(FrameFeatures &f)

@@ -21,6 +21,7 @@ struct FrameFeatures
 {
     float level = -120;       // dBFS of the frame's mean square
     float hopLevel = -120;    // dBFS of its middle 20 ms, for sharp onsets and decays
+    float cleanLevel = -120;  // dBFS of what stands above the steady background noise
     float harmonicity = 0;    // height of the best autocorrelation peak in the voice range, 0 to 1
     float pitch = 0;          // Hz at that peak (0 when none)
     float centroid = 0;       // spectral centroid, Hz
@@ -30,7 +31,7 @@ struct FrameFeatures
     float lowShare = 0;       // share of the power below 250 Hz
     float highShare = 0;      // share of the power above 2 kHz
     float airShare = 0;       // share of the power above 5 kHz
-    float flux = 0;           // rise of the magnitude spectrum over the frame before, relative
+    float flux = 0;           // rise of the band energies over the frame before: mean dB per band / 10
     float peakCount = 0;      // spectral peaks within 30 dB of the strongest, 80 Hz to 4 kHz
     float upperShare = 0;     // share of the power above 2.5 times the pitch (0 without one)
     // The frame's strongest partials (150 Hz to 4 kHz) followed from the frame before:
@@ -40,7 +41,9 @@ struct FrameFeatures
     float holdingShare = 0;
 };
 
-// Computes frame measures; one instance serves one thread.
+// Computes frame measures; one instance serves one thread and one recording, frame after
+// frame, since it follows the recording's steady background noise (hiss, hum of a room)
+// and measures the spectrum with that noise taken away.
 class FrameAnalyzer
 {
 public:
@@ -51,6 +54,8 @@ public:
 
 private:
     void trackPartials(FrameFeatures &f);
+    void removeNoise();
+    float bandFlux();
 
     // The frame zero-padded to twice its length: its spectrum, and through it the
     // autocorrelation without wrap-around.
@@ -59,10 +64,20 @@ private:
     std::vector<float> m_windowLag; // the window's own autocorrelation, for the unbiased estimate
     std::vector<float> m_buffer;
     std::vector<std::complex<float>> m_spectrum;
-    std::vector<float> m_power;
-    std::vector<float> m_magnitude;
-    std::vector<float> m_previousMagnitude;
+    std::vector<float> m_raw;   // the frame's power spectrum
+    std::vector<float> m_power; // the same with the background noise taken away
+    std::vector<int> m_bandEdges;
+    std::vector<double> m_previousBands;
     std::vector<float> m_acf;
+    // Background noise per bin: the lowest smoothed power over the last few seconds, kept
+    // as the minima of a few sub-windows so that it follows a noise that changes.
+    std::vector<float> m_smoothed;
+    std::vector<float> m_runMinimum;
+    std::vector<std::vector<float>> m_pastMinima;
+    std::vector<float> m_noise;
+    int m_framesInRun = 0;
+    size_t m_nextPast = 0;
+    bool m_first = true;
     struct Partial
     {
         float frequency;

@@ -13,7 +13,7 @@ constexpr double kBelowLoudest = 40; // and this far under the window's loudest 
 constexpr double kOnsetRiseDb = 9;   // a sharp onset: the level jumps this much within 60 ms
 constexpr int kOnsetGap = 5;         // frames between onsets at least (100 ms)
 constexpr int kDecayFrames = 10;     // the fall after an onset is measured over 200 ms
-constexpr float kOnsetFlux = 0.3f;   // or a burst of new partials this strong
+constexpr float kOnsetFlux = 0.35f;  // or the bands rise this much at once (3.5 dB each on average)
 constexpr float kAttackFlux = 0.12f; // the frames of an onset's burst
 
 double median(std::vector<double> values)
@@ -41,13 +41,14 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     if (n == 0)
         return w;
 
+    // What stands above the background noise counts, so a hissing room is not a sound.
     float loudest = -120;
     for (const FrameFeatures &f : own)
-        loudest = std::max(loudest, f.level);
+        loudest = std::max(loudest, f.cleanLevel);
     std::vector<bool> active(n);
     size_t activeCount = 0;
     for (size_t i = 0; i < n; ++i) {
-        active[i] = own[i].level > kFloorDb && own[i].level > loudest - kBelowLoudest;
+        active[i] = own[i].cleanLevel > kFloorDb && own[i].cleanLevel > loudest - kBelowLoudest;
         activeCount += active[i];
     }
     w.activeShare = double(activeCount) / n;
@@ -66,8 +67,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
         first = std::min(first, i);
         last = i;
         power += std::pow(10.0, f.level / 10.0);
-        levelSum += f.level;
-        levelSquares += double(f.level) * f.level;
+        levelSum += f.cleanLevel;
+        levelSquares += double(f.cleanLevel) * f.cleanLevel;
         harmonicity += f.harmonicity;
         low += f.lowShare;
         high += f.highShare;
@@ -185,7 +186,7 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     for (size_t i = 5; i < n; ++i) {
         if (!active[i] || !active[i - 5])
             continue;
-        const double change = own[i].level - own[i - 5].level;
+        const double change = own[i].cleanLevel - own[i - 5].cleanLevel;
         ++compared;
         falling += change <= -0.75;
         rising += change >= 0.75;
