@@ -13,6 +13,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::MemoLibrary {
 namespace {
@@ -374,23 +375,35 @@ TEST_F(MemoLibraryTest, CutsTheCacheDownToTheCurrentFilesBeyondItsLimit)
 TEST_F(MemoLibraryTest, BadFilesBecomeMemosWithoutLengthsAndNothingHangs)
 {
     VoiceMemoRecording zero = recording("zero.m4a"), truncated = recording("truncated.wav"),
-                       text = recording("text.m4a"), pipe = recording("pipe.m4a");
+                       text = recording("text.m4a"), pipe = recording("pipe.m4a"), locked = recording("locked.wav");
     zero.duration = 12;
     pipe.duration = 3;
-    auto folder = build({recording("good.wav", 0.5), zero, truncated, text, pipe});
+    auto folder = build({recording("good.wav", 0.5), zero, truncated, text, pipe, locked});
     fixtures::writeTextFile(folder->filePath("zero.m4a"), "");
     fixtures::writeTruncatedCopy(folder->filePath("good.wav"), folder->filePath("truncated.wav"), 20);
     fixtures::writeTextFile(folder->filePath("text.m4a"));
     QFile::remove(folder->filePath("pipe.m4a"));
     ASSERT_EQ(mkfifo(QFile::encodeName(folder->filePath("pipe.m4a")).constData(), 0600), 0);
+    // A pipe in place of the database's log, a file and a subfolder nobody may read (root
+    // still reads them; any other user cannot).
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder->filePath("CloudRecordings.db-wal")).constData(), 0600), 0);
+    QDir().mkpath(folder->filePath("Locked"));
+    fixtures::writeTextFile(folder->filePath("Locked/inside.m4a"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder->filePath("Locked")).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder->filePath("locked.wav")).constData(), 0), 0);
 
     const auto result = load(folder->path(), std::nullopt);
+    ::chmod(QFile::encodeName(folder->filePath("Locked")).constData(), 0700);
     ASSERT_TRUE(result);
-    ASSERT_EQ(result->memos.size(), 5);
+    ASSERT_EQ(result->memos.size(), 6);
+    EXPECT_EQ(result->databaseUsed, QString("CloudRecordings.db"));
+    EXPECT_EQ(result->titlesFromDatabase, 0);
+    EXPECT_EQ(memoWithUrlEnding(*result, "locked.wav")->id, *folder->recordings()[5].uniqueId);
     EXPECT_NEAR(memoWithUrlEnding(*result, "good.wav")->duration.value_or(-1), 0.5, 0.01);
     EXPECT_EQ(memoWithUrlEnding(*result, "zero.m4a")->duration, 12.0) << "the database's length";
     EXPECT_EQ(memoWithUrlEnding(*result, "pipe.m4a")->duration, 3.0);
-    EXPECT_EQ((loadStateFile<QHash<QString, double>>("lengths.json")->size()), 1) << "only real lengths are cached";
+    const qsizetype cached = loadStateFile<QHash<QString, double>>("lengths.json")->size();
+    EXPECT_EQ(cached, ::geteuid() == 0 ? 2 : 1) << "only real lengths are cached";
 }
 
 TEST_F(MemoLibraryTest, NamesThatDifferOnlyByNormalisationOrCaseStayApart)
@@ -413,24 +426,33 @@ TEST_F(MemoLibraryTest, NamesThatDifferOnlyByNormalisationOrCaseStayApart)
 
 TEST_F(MemoLibraryTest, ALoadChangesNothingInTheRecordingsFolder)
 {
-    VoiceMemoRecording aac = recording("Morning.m4a", 1.0);
-    aac.title = "Morning riff";
-    VoiceMemoRecording walOnly = recording("Fresh.wav");
-    walOnly.walOnly = true;
-    VoiceMemoRecording deleted = recording("Deleted.qta");
-    deleted.deletedAt = kNow;
-    auto folder = build({aac, walOnly, deleted, recording("Plain.wav")});
-    folder->addFile("notes.txt", "hello");
-    const auto before = testing::folderFingerprint(folder->path());
-    ASSERT_TRUE(before.contains("/CloudRecordings.db-wal"));
+    // Opening either database where it lies would write: the log's shared memory, or new
+    // "-wal" and "-shm" files beside a database in WAL mode that was closed cleanly.
+    for (const bool rowsInTheLog : {true, false}) {
+        SCOPED_TRACE(rowsInTheLog ? "rows only in the -wal file" : "WAL mode, closed cleanly");
+        resetLengthsCacheForTesting();
+        VoiceMemoRecording aac = recording("Morning.m4a", 1.0);
+        aac.title = "Morning riff";
+        VoiceMemoRecording fresh = recording("Fresh.wav");
+        fresh.walOnly = rowsInTheLog;
+        VoiceMemoRecording deleted = recording("Deleted.qta");
+        deleted.deletedAt = kNow;
+        auto folder = build({aac, fresh, deleted, recording("Plain.wav")});
+        folder->addFile("notes.txt", "hello");
+        const auto before = testing::folderFingerprint(folder->path());
+        ASSERT_EQ(before.contains("/CloudRecordings.db-wal"), rowsInTheLog);
+        ASSERT_EQ(before.contains("/CloudRecordings.db-shm"), rowsInTheLog);
 
-    const auto result = load(folder->path(), QSet<QString>{});
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->memos.size(), 4);
-    EXPECT_EQ(memoWithUrlEnding(*result, "Morning.m4a")->title, "Morning riff");
-    EXPECT_NEAR(memoWithUrlEnding(*result, "Morning.m4a")->duration.value_or(-1), 1.0, 0.05);
-    EXPECT_EQ(recentlyDeletedCount(folder->path()), 1);
-    EXPECT_EQ(testing::folderFingerprint(folder->path()), before);
+        const auto result = load(folder->path(), QSet<QString>{});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->memos.size(), 4);
+        EXPECT_EQ(memoWithUrlEnding(*result, "Morning.m4a")->title, "Morning riff");
+        EXPECT_NEAR(memoWithUrlEnding(*result, "Morning.m4a")->duration.value_or(-1), 1.0, 0.05);
+        EXPECT_EQ(memoWithUrlEnding(*result, "Fresh.wav")->id, *folder->recordings()[1].uniqueId)
+            << "its row is read, wherever it lives";
+        EXPECT_EQ(recentlyDeletedCount(folder->path()), 1);
+        EXPECT_EQ(testing::folderFingerprint(folder->path()), before);
+    }
 }
 
 } // namespace
