@@ -360,16 +360,27 @@ TEST_F(MemoLibraryTest, AnUnchangedLibraryIsNotMeasuredAgain)
 
 TEST_F(MemoLibraryTest, CutsTheCacheDownToTheCurrentFilesBeyondItsLimit)
 {
-    QHash<QString, double> crowded;
-    for (int i = 0; i <= kLengthsCacheLimit; ++i)
-        crowded.insert(QString("/elsewhere/%1.m4a|1|0.0").arg(i), 1);
-    saveStateFile(crowded, "lengths.json");
-    auto folder = build({recording("only.wav")});
+    // Counted after the new length goes in: 20000 entries stay, 20001 are cut down.
+    for (const int before : {kLengthsCacheLimit - 1, kLengthsCacheLimit}) {
+        SCOPED_TRACE(before);
+        resetLengthsCacheForTesting();
+        QHash<QString, double> crowded;
+        for (int i = 0; i < before; ++i)
+            crowded.insert(QString("/elsewhere/%1.m4a|1|0.0").arg(i), 1);
+        saveStateFile(crowded, "lengths.json");
+        auto folder = build({recording("only.wav")});
 
-    ASSERT_TRUE(load(folder->path(), std::nullopt));
-    const auto stored = loadStateFile<QHash<QString, double>>("lengths.json");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->keys(), QStringList{lengthKey(FolderScan::read(folder->path())->audioFiles[0])});
+        ASSERT_TRUE(load(folder->path(), std::nullopt));
+        const auto stored = loadStateFile<QHash<QString, double>>("lengths.json");
+        ASSERT_TRUE(stored);
+        const QString key = lengthKey(FolderScan::read(folder->path())->audioFiles[0]);
+        if (before < kLengthsCacheLimit) {
+            EXPECT_EQ(stored->size(), kLengthsCacheLimit);
+            EXPECT_TRUE(stored->contains(key));
+        } else {
+            EXPECT_EQ(stored->keys(), QStringList{key});
+        }
+    }
 }
 
 TEST_F(MemoLibraryTest, BadFilesBecomeMemosWithoutLengthsAndNothingHangs)
