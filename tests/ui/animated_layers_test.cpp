@@ -6,6 +6,7 @@
 #include "ui/design/app_appearance.h"
 #include "ui/design/breathing_dots.h"
 #include "ui/design/interface_scale.h"
+#include "ui/design/motion.h"
 #include "ui/design/pulse_layers.h"
 #include "ui/design/readable_colour.h"
 #include "ui/design/theme.h"
@@ -184,6 +185,29 @@ TEST_F(AnimatedLayersTest, SquaresSitOnAThirteenPointGridAndPulseUnlessMotionIsR
     EXPECT_EQ(squares.path().boundingRect().topLeft(), QPointF(0, 13 * 1.3 * 3));
     desktop->setReducedMotion(true);
     EXPECT_FALSE(squares.pulsing());
+}
+
+TEST_F(AnimatedLayersTest, LayersMoveOnTheStandardTimingCurves)
+{
+    // Ease-in-ease-out is the cubic Bézier (0.42, 0, 0.58, 1), ease-out (0, 0, 0.58, 1).
+    struct Case
+    {
+        double progress, inOut, out;
+    };
+    const Case cases[] = {{0, 0, 0},
+                          {0.1, 0.019722, 0.160572},
+                          {0.25, 0.129162, 0.378138},
+                          {0.5, 0.5, 0.684643},
+                          {0.75, 0.870838, 0.906535},
+                          {1, 1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.progress);
+        EXPECT_NEAR(easeInEaseOut().valueForProgress(c.progress), c.inOut, 1e-3);
+        EXPECT_NEAR(easeOut().valueForProgress(c.progress), c.out, 1e-3);
+    }
+    // A quarter of the way into the pulse's fade and the bars' rise.
+    EXPECT_NEAR(PulsingSquares::pulseOpacity(0.15), 1 - 0.6 * 0.129162, 1e-3);
+    EXPECT_NEAR(BarsLayer::barScale(0, 0.105, true), 0.36 + 0.64 * 0.129162, 1e-3);
 }
 
 TEST_F(AnimatedLayersTest, BarsRiseOutOfStepAndStandStillUnderReduceMotion)

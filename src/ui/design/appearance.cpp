@@ -48,7 +48,7 @@ public:
         m_fade.setStartValue(1.0);
         m_fade.setEndValue(0.0);
         m_fade.setDuration(int(duration * 1000));
-        m_fade.setEasingCurve(QEasingCurve::InOutSine);
+        m_fade.setEasingCurve(easeInEaseOut());
         QObject::connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_opacity = v.toDouble();
             update();

@@ -36,14 +36,14 @@ BrandButton::BrandButton(const QString &text, Style style, bool compact, QWidget
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     followDesign(this);
 
-    m_offsetMove.setEasingCurve(QEasingCurve::OutCubic);
+    m_offsetMove.setEasingCurve(easeOut());
     connect(&m_offsetMove, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_offset = v.toPointF();
         if (m_ring)
             m_ring->refresh();
         update();
     });
-    m_hotFade.setEasingCurve(QEasingCurve::OutCubic);
+    m_hotFade.setEasingCurve(easeOut());
     m_hotFade.setDuration(120);
     connect(&m_hotFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_hotness = v.toDouble();

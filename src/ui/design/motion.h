@@ -1,4 +1,5 @@
 #pragma once
+#include <QEasingCurve>
 
 namespace vellory {
 
@@ -6,5 +7,10 @@ namespace vellory {
 // stand still and a pressed button dims instead of sinking. Off when the desktop
 // does not say.
 bool reduceMotion();
+
+// The two timing curves the interface moves on, the standard cubic Béziers:
+// ease-in-ease-out (0.42, 0, 0.58, 1) and ease-out (0, 0, 0.58, 1).
+QEasingCurve easeInEaseOut();
+QEasingCurve easeOut();
 
 } // namespace vellory

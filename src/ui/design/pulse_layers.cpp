@@ -7,7 +7,6 @@
 #include "ui/design/theme.h"
 #include "ui/design/tint.h"
 
-#include <QEasingCurve>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -26,7 +25,7 @@ double reversingPosition(double seconds, double half)
     if (t < 0)
         t += cycle;
     const double linear = t < half ? t / half : (cycle - t) / half;
-    return QEasingCurve(QEasingCurve::InOutSine).valueForProgress(linear);
+    return easeInEaseOut().valueForProgress(linear);
 }
 
 } // namespace
@@ -37,7 +36,7 @@ RingLayer::RingLayer(QWidget *parent) : QWidget(parent)
 {
     followDesign(this);
     m_slide.setDuration(500);
-    m_slide.setEasingCurve(QEasingCurve::OutCubic);
+    m_slide.setEasingCurve(easeOut());
     connect(&m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_drawn = v.toDouble();
         update();
