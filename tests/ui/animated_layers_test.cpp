@@ -66,9 +66,11 @@ TEST_F(AnimatedLayersTest, DotsBreatheOnlyWhenSeenAndWelcome)
     EXPECT_FALSE(dots->isBreathing()); // not in a shown window
     showActive(&window);
     EXPECT_TRUE(dots->isBreathing());
+    EXPECT_DOUBLE_EQ(dots->smallDotOpacity(), 0.55 * 0.16);
 
     desktop->setReducedMotion(true);
     EXPECT_FALSE(dots->isBreathing());
+    EXPECT_DOUBLE_EQ(dots->smallDotOpacity(), 0.16);
     desktop->setReducedMotion(false);
     EXPECT_TRUE(dots->isBreathing());
 
@@ -94,6 +96,10 @@ TEST_F(AnimatedLayersTest, AZeroWidthViewNeverStartsTheBand)
     dots->resize(0, 200);
     showActive(&window);
     EXPECT_FALSE(dots->isBreathing());
+    // Given room, the next layout starts the band with the small dots already faint.
+    dots->resize(300, 200);
+    EXPECT_TRUE(dots->isBreathing());
+    EXPECT_DOUBLE_EQ(dots->smallDotOpacity(), 0.55 * 0.16);
 }
 
 TEST_F(AnimatedLayersTest, StillDotsAreFaintInkOnAGrid)

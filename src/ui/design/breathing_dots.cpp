@@ -107,7 +107,10 @@ void BreathingDotsView::refreshColours()
 {
     const double s = interfaceScale();
     const double b = backingScale();
-    m_smallTile = dotPattern(kSmallRadius * s, m_breathing ? kBreathingOpacity : kStillOpacity, b);
+    // Whether the band should run now, not whether it ran before: a layout may be
+    // about to start it.
+    m_smallOpacity = shouldBreathe() ? kBreathingOpacity : kStillOpacity;
+    m_smallTile = dotPattern(kSmallRadius * s, m_smallOpacity, b);
     m_bigTile = dotPattern(kBigRadius * s, kBigOpacity, b);
 }
 

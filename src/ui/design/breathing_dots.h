@@ -38,6 +38,8 @@ public:
     // One tile of a dot pattern: a dot of `radius` points at `opacity` in the ink of
     // this view's appearance, in a 20 × s tile rendered at `backingScale`.
     QImage dotPattern(double radius, double opacity, double backingScale) const;
+    // The opacity the small dots are drawn at now: fainter while the band should run.
+    double smallDotOpacity() const { return m_smallOpacity; }
 
     // The band's opacity ((1 − cos 2πx/P) / 2)² squared raised cosine share above 0.5 is a third.
     static bool breathingThirdHolds();
@@ -62,6 +64,7 @@ private:
 
     double m_period;
     bool m_breathing = false;
+    double m_smallOpacity = 0.16;
     QImage m_smallTile;
     QImage m_bigTile;
     QTimer m_frames;
