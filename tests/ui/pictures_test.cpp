@@ -173,6 +173,13 @@ TEST_F(BrandArtTest, CassetteGeometry)
     EXPECT_NEAR(cassetteReelAngle(true, t), 90, 1e-6);
 }
 
+TEST_F(BrandArtTest, TheMagnifiersQuestionMarkIsHeavyAtEightPoints)
+{
+    EXPECT_EQ(magnifierQuestionFont(1.0).weight(), QFont::ExtraBold);
+    EXPECT_EQ(magnifierQuestionFont(1.0).pixelSize(), 8);
+    EXPECT_EQ(magnifierQuestionFont(1.25).pixelSize(), 10);
+}
+
 TEST_F(BrandArtTest, PixelNoteFillsThirteenCells)
 {
     EXPECT_EQ(pixelNoteSize(2), QSizeF(10, 14));

@@ -67,16 +67,21 @@ void paintCassettePlus(QPainter &painter, const QPointF &topLeft, double s, cons
     painter.restore();
 }
 
+QFont magnifierQuestionFont(double s)
+{
+    QFont mark;
+    mark.setStyleHint(QFont::SansSerif);
+    mark.setWeight(QFont::ExtraBold); // heavy, one step under black
+    mark.setPixelSize(std::max(1, int(std::lround(8 * s))));
+    return mark;
+}
+
 void paintMagnifierQuestion(QPainter &painter, const QPointF &topLeft, double s, const QColor &tint)
 {
     painter.save();
     const QRectF lens(topLeft, QSizeF(11 * s, 11 * s));
     ringInside(painter, lens, 1.7 * s, tint);
-    QFont mark;
-    mark.setStyleHint(QFont::SansSerif);
-    mark.setWeight(QFont::Black);
-    mark.setPixelSize(std::max(1, int(std::lround(8 * s))));
-    painter.setFont(mark);
+    painter.setFont(magnifierQuestionFont(s));
     painter.setPen(tint);
     painter.drawText(lens, Qt::AlignCenter, QStringLiteral("?"));
     line(painter, topLeft, s, {9.6, 9.6}, {14.5, 14.5}, 2.2, tint);

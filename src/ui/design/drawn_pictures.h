@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QDateTime>
 #include <QPointF>
 #include <QSizeF>
@@ -21,6 +22,8 @@ void paintCassetteReel(QPainter &painter, const QPointF &centre, double s, const
 double cassetteReelAngle(bool spinning, const QDateTime &now);
 
 void paintMagnifierQuestion(QPainter &painter, const QPointF &topLeft, double s, const QColor &tint);
+// The lens's question mark: the system sans, heavy, 8 × s.
+QFont magnifierQuestionFont(double s);
 void paintBroom(QPainter &painter, const QPointF &topLeft, double s, const QColor &tint);
 
 // A blocky quaver of 5 × 7 cells, each `pixel` points square (used as given).
