@@ -43,10 +43,15 @@ TEST(AudioAnalysisFile, UnreadableFilesAreLoggedAndGiveNothing)
         {"random bytes", QDir(dir).filePath("noise.wav")},
         {"header only", QDir(dir).filePath("cut.m4a")},
         {"a folder", dir},
+        {"no audio track", QDir(dir).filePath("trackless.m4a")},
     };
     ASSERT_TRUE(fx::writeTextFile(cases[1].path));
     ASSERT_TRUE(fx::writeRandomBytes(cases[2].path, 20000));
     ASSERT_TRUE(fx::writeTruncatedCopy(QDir(dir).filePath("tone.m4a"), cases[3].path, 40));
+    // The MP4 muxer leaves an empty track out: a valid file without any audio track.
+    const QString empty = QDir(dir).filePath("empty.wav");
+    ASSERT_TRUE(fx::writeSamples(empty, {}, 22050));
+    ASSERT_TRUE(fx::convertAudio(empty, cases[5].path));
     for (const Case &c : cases) {
         LogCapture capture;
         EXPECT_FALSE(AA::estimateFromFile(c.path, 0)) << c.name;
@@ -82,6 +87,27 @@ TEST(AudioAnalysisFile, ReaderGivesMono22050WithinItsLimits)
     const auto estimate = AA::estimateFromFile(path, 200);
     ASSERT_TRUE(estimate) << "nothing to hear is no failure";
     EXPECT_EQ(*estimate, AA::Estimate{});
+}
+
+// A recording stopped as soon as it started has an audio track with no sound in it: that is
+// too little sound, not an unreadable file.
+TEST(AudioAnalysisFile, AnEmptyAudioTrackGivesTheEmptyEstimate)
+{
+    const QString dir = fx::freshFolder();
+    const QString wav = QDir(dir).filePath("empty.wav");
+    ASSERT_TRUE(fx::writeSamples(wav, {}, 22050));
+    const QString flac = QDir(dir).filePath("empty.flac");
+    ASSERT_TRUE(fx::convertAudio(wav, flac));
+    for (const QString &path : {wav, flac}) {
+        LogCapture capture;
+        const auto samples = AA::readMono(path, 0, AA::kKeyTempoSeconds);
+        ASSERT_TRUE(samples) << path.toStdString() << ": " << samples.error().toStdString();
+        EXPECT_TRUE(samples->empty());
+        const auto estimate = AA::estimateFromFile(path, 0);
+        ASSERT_TRUE(estimate) << path.toStdString();
+        EXPECT_EQ(*estimate, AA::Estimate{});
+        EXPECT_TRUE(capture.lines().isEmpty()) << capture.lines().join('\n').toStdString();
+    }
 }
 
 TEST(AudioAnalysisFile, TwoTracksAreHeardAsTheirMix)
