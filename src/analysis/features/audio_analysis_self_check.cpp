@@ -24,11 +24,10 @@ bool audioAnalysisSelfCheck()
     for (const Example &example : examples) {
         const Estimate e = estimate(example.samples);
         const AnalysisResult result = AnalysisResult::fromEstimate(e);
-        // The precisions of the line are fixed: 1, 2, 3 and 3 decimals.
-        appLogger().log("Analysis example %{public}s: bpm %{public}.1f tempo confidence %{public}.2f key %{public}s "
-                        "key confidence %{public}.3f clarity %{public}.3f kept: %{public}s",
-                        example.name, e.bpm.value_or(0), e.tempoConfidence,
-                        e.key ? e.key->name() : QStringLiteral("none"), e.keyConfidence, e.keyClarity,
+        appLogger().log("Analysis example %{public}s: bpm %{public}.*f tempo confidence %{public}.*f key %{public}s "
+                        "key confidence %{public}.*f clarity %{public}.*f kept: %{public}s",
+                        example.name, 1, e.bpm.value_or(0), 2, e.tempoConfidence,
+                        e.key ? e.key->name() : QStringLiteral("none"), 3, e.keyConfidence, 3, e.keyClarity,
                         result.summary().value_or(QStringLiteral("nothing")));
         kept.push_back(result);
     }

@@ -449,9 +449,9 @@ bool chordSelfCheck()
     };
     const double otherKey = chordSimilarity(first.changes, second.changes).score;
     const double otherLoopScore = chordSimilarity(first.changes, third.changes).score;
-    appLogger().log("Chord example: %{public}s main %{public}s (%{public}s), other key %{public}.2f, other loop %{public}.2f",
-                    join(first.changes, chordName), join(first.main, chordName), join(first.main, chordNumeral),
-                    otherKey, otherLoopScore);
+    appLogger().log("Chord example: %{public}s main %{public}s (%{public}s), other key %{public}.*f, other loop %{public}.*f",
+                    join(first.changes, chordName), join(first.main, chordName), join(first.main, chordNumeral), 2,
+                    otherKey, 2, otherLoopScore);
 
     bool rotation = false;
     if (first.main.size() == loop.size()) {
