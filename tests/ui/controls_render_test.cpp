@@ -12,7 +12,9 @@
 #include "ui/design/theme.h"
 #include "ui/design/tint.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -203,6 +205,50 @@ TEST_F(ControlsRenderTest, TheFocusRingShowsOnlyInKeyboardMode)
     // Without focus there is no ring, keyboard mode or not.
     button->clearFocus();
     EXPECT_TRUE(near(at(render(page.get()), ringPoint), srgb(0xF5EEDD)));
+}
+
+TEST_F(ControlsRenderTest, AFocusRingReachesPastTheEdgesOfItsContainerButNotOutOfAScrollArea)
+{
+    // A button flush with the top-left corner of a row that has no margins.
+    page = std::make_unique<QWidget>();
+    setAppearanceOverride(page.get(), false);
+    page->resize(260, 200);
+    auto *row = new QWidget(page.get());
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    button = new BrandButton(QStringLiteral("Sort"), BrandButton::Style::secondary);
+    layout->addWidget(button);
+    row->move(20, 20);
+    row->resize(row->sizeHint());
+    auto *scroll = new QScrollArea(page.get());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setGeometry(20, 100, 200, 60);
+    auto *content = new QWidget;
+    content->resize(200, 400);
+    auto *hidden = new BrandButton(QStringLiteral("Far"), BrandButton::Style::secondary, false, content);
+    hidden->move(0, 70); // flush left, just under the viewport's bottom edge: out of view
+    scroll->setWidget(content);
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    InputMode::shared().notePress(true);
+
+    const double s = interfaceScale();
+    const QRectF face = button->faceRect();
+    const QColor accent = accentColour(false, AccentChoice::blue);
+    button->setFocus(Qt::TabFocusReason);
+    QImage image = render(page.get());
+    savePicture(image, QStringLiteral("button-focus-at-edge.png"));
+    EXPECT_TRUE(near(at(image, {face.center().x(), face.top() - 3 * s}), accent, 40));
+    EXPECT_TRUE(near(at(image, {face.left() - 3 * s, face.center().y()}), accent, 40));
+    EXPECT_TRUE(near(at(image, {face.right() + 3 * s, face.center().y()}), accent, 40));
+
+    hidden->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(hidden->hasFocus());
+    image = render(page.get());
+    const QPoint above = hidden->mapTo(page.get(), QPointF(hidden->faceRect().center().x(), hidden->faceRect().top() - 3 * s).toPoint());
+    ASSERT_GE(above.y(), 160); // below the viewport, where its ring must not float
+    EXPECT_TRUE(near(image.pixelColor(above), srgb(0xF5EEDD)));
 }
 
 TEST_F(ControlsRenderTest, ChipsLookAsTheirKindAndStateSay)

@@ -12,7 +12,9 @@ class DecorationOverlay : public QWidget
     Q_OBJECT
 public:
     // With `insideHost` the overlay is a child of the host and cannot leave its
-    // rectangle; otherwise it is the host's sibling and may reach `outset()` beyond it.
+    // rectangle; otherwise it may reach `outset()` beyond it: it sits in the nearest
+    // ancestor of the host with room for all of it (never above a scroll area's
+    // viewport, which clips the host too).
     // Subclasses that override hostArea() or outset() call place() once they are made.
     DecorationOverlay(QWidget *host, bool insideHost);
 
@@ -29,9 +31,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Where an overlay beyond the host belongs now, and the area it covers there.
+    QWidget *roomyAncestor(QRectF &area) const;
     void follow(QWidget *parent);
+    void watchChain();
 
     QPointer<QWidget> m_host;
+    // The host's ancestors up to and including the overlay's parent: their moves,
+    // sizes and visibility move the overlay.
+    QList<QPointer<QWidget>> m_chain;
     bool m_wantsInside;
     // Inside the host when asked, or for as long as the host has no parent.
     bool m_insideHost;
