@@ -120,7 +120,7 @@ TEST_F(InterfaceScaleTest, ASettleThatChangesNothingTellsNobodyAndTheLogKeepsTwo
     EXPECT_DOUBLE_EQ(scale.changes().last().to, 1.0);
 }
 
-TEST_F(InterfaceScaleTest, ABurstOfResizesSettlesOnceAQuarterSecondLater)
+TEST_F(InterfaceScaleTest, ABurstOfResizesSettlesOnce150MillisecondsAfterTheLast)
 {
     QWidget *window = showMain(1512);
     scale.settle();
