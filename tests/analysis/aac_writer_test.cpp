@@ -12,6 +12,13 @@
 namespace vellory {
 namespace {
 
+audio::DecodeRequest at44100()
+{
+    audio::DecodeRequest request;
+    request.sampleRate = 44100;
+    return request;
+}
+
 // Signal-to-error ratio in dB of `got` against `want`, after lining them up within ±2048 samples.
 double snrDb(const std::vector<float> &got, const std::vector<float> &want)
 {
@@ -53,9 +60,9 @@ TEST(AACWriter, RunsOfAnyLengthMakeOneMonoFileAsLongAsTheSamples)
     EXPECT_EQ(info->channels, 1);
     EXPECT_NEAR(info->duration, 1.0, 0.01);
 
-    auto decoded = audio::readMono(path, {44100});
+    auto decoded = audio::readMono(path, at44100());
     ASSERT_TRUE(decoded.ok());
-    EXPECT_NEAR(double(decoded->size()), 44100.0, 64.0);
+    EXPECT_EQ(decoded->size(), 44100u);
     EXPECT_GT(snrDb(*decoded, tone), 20);
 }
 

@@ -23,6 +23,13 @@
 namespace vellory {
 namespace {
 
+audio::DecodeRequest at44100()
+{
+    audio::DecodeRequest request;
+    request.sampleRate = 44100;
+    return request;
+}
+
 using fixtures::WavSamples;
 
 // A stand-in model: `share` of the spectrum is the voice, the rest the music; it can count,
@@ -181,7 +188,7 @@ public:
     static std::vector<float> processed(const QString &path)
     {
         auto measure = CleanCopy::measure(path, 44100);
-        auto samples = audio::readMono(path, {44100});
+        auto samples = audio::readMono(path, at44100());
         EXPECT_TRUE(measure.ok() && samples.ok());
         const float gain = StemEngine::gainFor(measure->loudness);
         Biquad highPass = Biquad::stemHighPass();
@@ -277,9 +284,9 @@ TEST_F(SplitEngineTest, TheAppsModelWritesMonoAACStemsAsLongAsTheRecording)
         EXPECT_EQ(info->codec, "aac");
         EXPECT_EQ(info->channels, 1);
         EXPECT_EQ(info->sampleRate, 44100);
-        auto samples = audio::readMono(stem, {44100});
+        auto samples = audio::readMono(stem, at44100());
         ASSERT_TRUE(samples.ok());
-        EXPECT_NEAR(double(samples->size()), 3 * 44100 + 123, 64) << stem.toStdString();
+        EXPECT_EQ(samples->size(), size_t(3 * 44100 + 123)) << stem.toStdString();
     }
     EXPECT_TRUE(writingFiles(id).isEmpty());
 }
@@ -330,8 +337,9 @@ TEST_F(SplitEngineTest, FailuresKeepThePreviousStems)
         ASSERT_FALSE(record.ok()) << c.name;
         const SplitError &e = record.error();
         EXPECT_EQ(e.domain, c.domain) << c.name << ": " << e.text().toStdString();
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(e.code, c.code) << c.name;
+        }
         EXPECT_EQ(isDiskTrouble(e), c.diskTrouble) << c.name;
         EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice") << c.name;
         EXPECT_EQ(contentOf(stemMusicURL(id)), "old music") << c.name;

@@ -8,9 +8,8 @@ namespace vellory {
 
 namespace {
 
-// Frames are transformed in blocks, so that reading and writing the model's arrays (frames
-// fastest) runs along rows instead of jumping a whole row per value.
-constexpr int kBlock = 16;
+// Bins per tile when the spectra move between frame order and the model's bin-by-bin order.
+constexpr int kTile = 32;
 constexpr int kSpectrum = WindowDSP::bins + 1; // what the FFT gives per frame
 // Frame t of the window sits at (t + 2) × hop in the padded signal; the two frames either side
 // that the padding would allow are never made.
@@ -33,7 +32,7 @@ std::vector<float> reflectPad(std::span<const float> x, qsizetype left, qsizetyp
 
 WindowDSP::WindowDSP()
     : m_fft(n), m_hann(dsp::hannPeriodic(n)), m_envelope(size_t(paddedLength), 0.0f), m_frame(size_t(n)),
-      m_spectra(size_t(kBlock) * kSpectrum)
+      m_spectra(size_t(frames) * kSpectrum)
 {
     // The overlap-add normaliser counts the frames that are actually placed (2 to 337): counting
     // the two unplaced frames at either end as well would scale the first 1536 and last 1452
@@ -51,29 +50,27 @@ void WindowDSP::forward(std::span<const float> window, MultiArray &spec)
     // Frame t covers samples t × hop … t × hop + n − 1 of the mirror-padded window; the outer
     // 2048-sample padding on either side lies wholly outside the frames that are kept.
     const std::vector<float> padded = reflectPad(window, leftPad, rightPad);
+    for (int t = 0; t < frames; ++t) {
+        const float *frame = padded.data() + qsizetype(t) * hop;
+        dsp::applyWindow({frame, size_t(n)}, m_hann, m_frame);
+        m_fft.forward(m_frame, {m_spectra.data() + qsizetype(t) * kSpectrum, size_t(kSpectrum)});
+    }
+    // Out to the model's layout a tile of bins at a time, so both sides are read and written
+    // along their rows.
     const std::span<const qsizetype> s = spec.strides();
     float *out = spec.floats();
     constexpr float scale = 1.0f / 64; // the DFT of the windowed frame, divided by 64
-
-    for (int t0 = 0; t0 < frames; t0 += kBlock) {
-        const int count = std::min(kBlock, frames - t0);
-        for (int b = 0; b < count; ++b) {
-            const float *frame = padded.data() + qsizetype(t0 + b) * hop;
-            dsp::applyWindow({frame, size_t(n)}, m_hann, m_frame);
-            m_fft.forward(m_frame, {m_spectra.data() + qsizetype(b) * kSpectrum, size_t(kSpectrum)});
-        }
-        for (int k = 0; k < bins; ++k) {
-            float *re0 = out + 0 * s[1] + k * s[2] + t0 * s[3];
-            float *im0 = out + 1 * s[1] + k * s[2] + t0 * s[3];
-            float *re1 = out + 2 * s[1] + k * s[2] + t0 * s[3];
-            float *im1 = out + 3 * s[1] + k * s[2] + t0 * s[3];
-            for (int b = 0; b < count; ++b) {
-                const std::complex<float> v = m_spectra[size_t(b) * kSpectrum + size_t(k)] * scale;
+    for (int k0 = 0; k0 < bins; k0 += kTile) {
+        for (int t = 0; t < frames; ++t) {
+            const std::complex<float> *row = m_spectra.data() + qsizetype(t) * kSpectrum;
+            for (int k = k0; k < k0 + kTile; ++k) {
+                const std::complex<float> v = row[k] * scale;
                 const float im = k == 0 ? 0.0f : v.imag();
-                re0[b * s[3]] = v.real();
-                im0[b * s[3]] = im;
-                re1[b * s[3]] = v.real();
-                im1[b * s[3]] = im;
+                const qsizetype at = k * s[2] + t * s[3];
+                out[at] = v.real();
+                out[at + s[1]] = im;
+                out[at + 2 * s[1]] = v.real();
+                out[at + 3 * s[1]] = im;
             }
         }
     }
@@ -88,32 +85,26 @@ std::vector<float> WindowDSP::inverse(const MultiArray &specOut, int source)
 
 std::vector<float> WindowDSP::inverse(const float *elements, std::span<const qsizetype> s, int source)
 {
-    std::vector<float> out(size_t(paddedLength), 0.0f);
     const float *base = elements + source * s[1];
     constexpr float scale = 1.0f / 128;
-
-    for (int t0 = 0; t0 < frames; t0 += kBlock) {
-        const int count = std::min(kBlock, frames - t0);
-        for (int k = 0; k < bins; ++k) {
-            const float *c0 = base + 0 * s[2] + k * s[3] + t0 * s[4];
-            const float *c1 = base + 1 * s[2] + k * s[3] + t0 * s[4];
-            const float *c2 = base + 2 * s[2] + k * s[3] + t0 * s[4];
-            const float *c3 = base + 3 * s[2] + k * s[3] + t0 * s[4];
-            for (int b = 0; b < count; ++b) {
-                const qsizetype at = b * s[4];
-                m_spectra[size_t(b) * kSpectrum + size_t(k)] =
-                    std::complex<float>((c0[at] + c2[at]) * scale, (c1[at] + c3[at]) * scale);
+    for (int k0 = 0; k0 < bins; k0 += kTile) {
+        for (int t = 0; t < frames; ++t) {
+            std::complex<float> *row = m_spectra.data() + qsizetype(t) * kSpectrum;
+            for (int k = k0; k < k0 + kTile; ++k) {
+                const float *c = base + k * s[3] + t * s[4];
+                row[k] = {(c[0] + c[2 * s[2]]) * scale, (c[s[2]] + c[3 * s[2]]) * scale};
             }
         }
-        for (int b = 0; b < count; ++b) {
-            std::complex<float> *spectrum = m_spectra.data() + qsizetype(b) * kSpectrum;
-            spectrum[0] = {spectrum[0].real(), 0.0f};
-            spectrum[bins] = {0.0f, 0.0f};
-            m_fft.inverse({spectrum, size_t(kSpectrum)}, m_frame);
-            float *at = out.data() + qsizetype(t0 + b + kFirstFrame) * hop;
-            for (int j = 0; j < n; ++j)
-                at[j] += m_frame[size_t(j)] * m_hann[size_t(j)];
-        }
+    }
+    std::vector<float> out(size_t(paddedLength), 0.0f);
+    for (int t = 0; t < frames; ++t) {
+        std::complex<float> *spectrum = m_spectra.data() + qsizetype(t) * kSpectrum;
+        spectrum[0] = {spectrum[0].real(), 0.0f};
+        spectrum[bins] = {0.0f, 0.0f};
+        m_fft.inverse({spectrum, size_t(kSpectrum)}, m_frame);
+        float *at = out.data() + qsizetype(t + kFirstFrame) * hop;
+        for (int j = 0; j < n; ++j)
+            at[j] += m_frame[size_t(j)] * m_hann[size_t(j)];
     }
 
     std::vector<float> y(static_cast<size_t>(length));

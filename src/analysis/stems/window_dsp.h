@@ -51,7 +51,7 @@ private:
     std::vector<float> m_envelope;
     // Scratch, made once.
     std::vector<float> m_frame;
-    std::vector<std::complex<float>> m_spectra; // a block of frames' spectra
+    std::vector<std::complex<float>> m_spectra; // every frame's spectrum, frame by frame
 };
 
 } // namespace vellory

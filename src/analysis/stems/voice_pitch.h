@@ -1,0 +1,24 @@
+#pragma once
+#include <span>
+#include <vector>
+
+namespace vellory {
+
+// The pitch side of the built-in splitter: which frames of a window carry a singing or speaking
+// voice and at what pitch, and where steady instrument notes sound.
+//
+// Pitches are found per frame by harmonic summation over the spectral peaks, joined into contours
+// across frames, and each contour is judged by how it moves: a voice glides, bends and wavers
+// (vibrato, intonation), a struck or plucked string holds its pitch.
+struct VoicePitch
+{
+    std::vector<float> f0;        // Hz per frame; 0 where no voice was found
+    std::vector<float> movement;  // the voice's pitch change around each frame, cents per hop
+    std::vector<float> share;     // share of the frame's partials' power on the voice's harmonics
+    std::vector<float> steady;    // salience of steady (instrument) pitches per frame, relative to the frame's voice
+
+    // `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart.
+    static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz);
+};
+
+} // namespace vellory
