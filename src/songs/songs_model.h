@@ -304,6 +304,9 @@ private:
     QHash<QUuid, QString> m_leadRenamed;
     QSet<QString> m_outOfReach;
     bool m_voiceMemosUnread = false;
+    // False while the memos held come from a launch read that could not say which memos are
+    // gone: undo then keeps the ids it cannot see, as the take-in did.
+    bool m_heldMemosAreWhole = true;
     std::optional<QUuid> m_selectedSongID;
     QSet<QString> m_selectedMemoIDs;
     std::optional<QUuid> m_renamingSongID;

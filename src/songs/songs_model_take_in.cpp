@@ -118,6 +118,7 @@ QStringList SongsModel::takeInLibrary(const QList<Memo> &memos, const std::optio
     refreshTitles({});
 
     const bool trusted = readSaysWhatIsGone(read, memos);
+    m_heldMemosAreWhole = trusted;
     const std::optional<SortState> saved = loadStateFile<SortState>(QFileInfo(sortFileURL()).fileName());
     QStringList result;
     SortState next;
@@ -168,6 +169,7 @@ QStringList SongsModel::takeInRefresh(const QList<Memo> &memos, LibraryRead read
 {
     if (!readSaysWhatIsGone(read, memos))
         return {};
+    m_heldMemosAreWhole = true;
     const QList<Memo> unique = uniqueInOrder(memos);
     QHash<QString, Memo> incoming;
     incoming.reserve(unique.size());

@@ -110,7 +110,9 @@ void SongsModel::undo()
     raiseRevision();
 
     SortState next = step.state;
-    auto gone = [&](const QString &id) { return !m_memos.contains(id) && !isOutOfReach(id); };
+    auto gone = [&](const QString &id) {
+        return m_heldMemosAreWhole && !m_memos.contains(id) && !isOutOfReach(id);
+    };
     for (Song &song : next.songs)
         song.memoIDs.removeIf(gone);
     next.looseIDs.removeIf(gone);

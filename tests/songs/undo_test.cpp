@@ -78,6 +78,25 @@ TEST_F(Undo, WhileVoiceMemosAreUnreadTheirIdsStay)
     EXPECT_EQ(songs.state(), sort({song("S", {"a"})})) << "the Voice Memos id stays, the missing import goes";
 }
 
+TEST_F(Undo, AfterALaunchReadThatFailedTheUnseenIdsStay)
+{
+    writeSort(sort({song("S", {"a", "b"}), song("T", {"c"})}, {"d"}));
+    model = std::make_unique<SongsModel>();
+    SongsModel &songs = *model;
+    songs.takeInLibrary({}, std::nullopt, SongsModel::LibraryRead::failed);
+    songs.renameSong(songID("S"), "S2");
+    songs.undo();
+    EXPECT_EQ(songs.state(), sort({song("S", {"a", "b"}), song("T", {"c"})}, {"d"}))
+        << "a read that saw nothing cannot say the memos are gone";
+    EXPECT_EQ(savedSort(), songs.state());
+
+    // The next good read fits the sort again, and so does undo after it.
+    songs.takeInRefresh({memo("a", "x", 1), memo("d", "w", 4)});
+    songs.renameSong(songID("S"), "S3");
+    songs.undo();
+    EXPECT_EQ(songs.state(), sort({song("S", {"a"})}, {"d"}));
+}
+
 TEST_F(Undo, ARestoreStepRunsOnlyItsAction)
 {
     SongsModel &songs = takeIn({memo("a", "x")}, sort({song("S", {"a"})}));
