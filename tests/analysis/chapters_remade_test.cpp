@@ -149,8 +149,9 @@ TEST_F(ChaptersRemadeTest, MemosWithScoresAreRemadeAtOnceTheOthersHeardWhenListe
     EXPECT_EQ(listener.kept["scored"], talkThenGuitarChapters) << "no wait for the Listener";
     EXPECT_EQ(Chapters::remadeFromScores(), fromScores + 2);
 
-    // The Listener made new chapters for one memo while the remake waited.
+    // The Listener heard one memo again while the remake waited: new chapters and scores.
     listener.kept.insert("gone quiet", {{0, "Guitar", std::nullopt}});
+    store.set(talkThenGuitar(300), "gone quiet");
     clock.advance(4000);
     QCoreApplication::processEvents();
     EXPECT_EQ(heardCalls.load(), 0) << "never while listening is busy";

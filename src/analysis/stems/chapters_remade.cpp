@@ -25,6 +25,7 @@ struct Remake
     qint64 startedMs = 0;
     bool cancelled = false;
     bool hearing = false;
+    bool waited = false; // the memo at `next` has waited for listening to rest
     Clock::TimerId waiting = 0;
 };
 
@@ -95,16 +96,21 @@ void step(const std::shared_ptr<Remake> &r)
         }
         const Memo &memo = r->memos[r->next];
         const double length = memo.duration.value_or(0.0);
-        if (const auto scores = keptScores(*r->store, memo.id)) {
-            replaceKept(*r->listener, memo.id, fromScores(filterFor(r->labels, memo.id), length, *scores));
-            ++fromScoresCount;
-            ++r->next;
-            continue;
+        // Once a memo has waited, only its kept chapters are looked at again.
+        if (!r->waited) {
+            if (const auto scores = keptScores(*r->store, memo.id)) {
+                replaceKept(*r->listener, memo.id, fromScores(filterFor(r->labels, memo.id), length, *scores));
+                ++fromScoresCount;
+                ++r->next;
+                continue;
+            }
         }
         if (r->busy && r->busy()) {
+            r->waited = true;
             r->waiting = r->clock->schedule(2000, [r] { step(r); });
             return;
         }
+        r->waited = false;
         ++r->next;
         // The Listener may have made new chapters meanwhile.
         if (!hasHardQuiet(r->listener->keptChapters(memo.id).value_or(QList<Chapter>())))
