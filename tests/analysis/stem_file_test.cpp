@@ -190,7 +190,7 @@ TEST_F(StemFileTest, DoneAndCurrent)
     StemRecord failed = made(0);
     failed.failed = true;
     StemRecord otherModel = made(10);
-    otherModel.model = "htdemucs-955717e8-1";
+    otherModel.model = "another-model-1";
     struct Case
     {
         const char *name;
@@ -248,7 +248,7 @@ TEST_F(StemFileTest, FailedHereAndHearingAgain)
     StemRecord updated = here;
     updated.system = "an older system";
     StemRecord otherModel = here;
-    otherModel.model = "htdemucs-955717e8-1";
+    otherModel.model = "another-model-1";
     EXPECT_TRUE(splitFailedHere(here));
     EXPECT_TRUE(splitFailedHere(noSystem)) << "no system counts as this one";
     EXPECT_FALSE(splitFailedHere(updated)) << "tried again after a system update";
