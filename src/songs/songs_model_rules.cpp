@@ -79,7 +79,7 @@ QHash<QUuid, QString> SongsModel::renameSongsToNewRules(QList<Song> &songs, cons
         QString newName = commonNameKey(keyTitles);
         if (newName.isEmpty())
             newName = commonNameKey(nameTitles);
-        if (newName.isEmpty() || newName == song.name)
+        if (newName.isEmpty() || sameText(newName, song.name))
             continue;
         appLogger().log("Song renamed: %{public}s -> %{public}s", song.name, newName);
         former.insert(song.id, song.name);
@@ -123,7 +123,7 @@ void SongsModel::applyNamingRules(SortState &state)
         }
         if (oneKey) {
             const QString newName = commonNameKey(titles);
-            if (newName != song.name) {
+            if (!sameText(newName, song.name)) {
                 appLogger().log("Song renamed: %{public}s -> %{public}s", song.name, newName);
                 m_leadRenamed.insert(song.id, song.name);
                 song.name = newName;

@@ -174,6 +174,8 @@ TEST_F(TakeIn, RenamingToNewRulesLeavesNamesTheUserGave)
          {{"a", "Fern_Sky_Blue"}, {"c", "Oak tree"}}, "Fern"},
         {"no memo in the library", song("Fern Sky", {"x"}), {{"a", "Fern_Sky"}}, "Fern Sky"},
         {"the new name is the old one", song("Fern", {"a", "b"}), {{"a", "Fern 1"}, {"b", "Fern 2"}}, "Fern"},
+        {"the new name is the old one in another Unicode form", song("Cafe\u0301 Blue", {"a"}),
+         {{"a", "Caf\u00e9 Blue"}}, "Cafe\u0301 Blue"},
     };
     SongsModel songs;
     for (const Case &c : cases) {
