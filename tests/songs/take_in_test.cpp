@@ -24,6 +24,23 @@ TEST_F(TakeIn, FirstLaunchSortsFromScratchAndSavesAtOnce)
     EXPECT_EQ(songs.revision(), 1);
 }
 
+TEST_F(TakeIn, ASortFileThatCannotBeReadIsSetAsideNotWrittenOver)
+{
+    // A folder in sort.json's place stands for a file that is there but can't be read.
+    QDir().mkpath(SongsModel::sortFileURL());
+    QFile keep(SongsModel::sortFileURL() + "/inside");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+
+    SongsModel songs;
+    songs.takeInLibrary({memo("a", "Harbour")});
+    const QStringList aside = QDir(QFileInfo(SongsModel::sortFileURL()).path())
+                                  .entryList({"sort.json.unreadable-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(SongsModel::sortFileURL()).path() + "/" + aside[0] + "/inside"));
+    EXPECT_EQ(savedSort(), songs.state()) << "the new sort is saved beside the one set aside";
+}
+
 TEST_F(TakeIn, AReadySortIsTakenAsItIs)
 {
     SongsModel songs;
