@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <random>
 
 namespace vellory::speech {
 
@@ -128,19 +129,14 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::make(const QString &
     const QByteArray dictionary = QFile::encodeName(files->dictionary);
     std::lock_guard guard(loadLock());
     // Utterances come already cut at pauses, so every frame is kept and word times stay
-    // true to the file. The search limits trade a little accuracy for several times the
-    // speed of the defaults.
-    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, //
-                                   "-hmm", acoustic.constData(), //
-                                   "-lm", language.constData(), //
-                                   "-dict", dictionary.constData(), //
-                                   "-remove_silence", "no", //
-                                   "-bestpath", "yes", //
-                                   "-fwdflat", "no", //
-                                   "-pl_window", "5", //
-                                   "-maxhmmpf", "3000", //
-                                   "-maxwpf", "5", //
-                                   nullptr);
+    // true to the file. The search limits (one pass, fewer active models and word exits per
+    // frame) make it several times faster than the recogniser's defaults for a little accuracy.
+    const char *arguments[] = {"-hmm", acoustic.constData(), "-lm", language.constData(),
+                               "-dict", dictionary.constData(), "-remove_silence", "no",
+                               "-bestpath", "yes", "-fwdflat", "no",
+                               "-maxhmmpf", "3000", "-maxwpf", "5"};
+    cmd_ln_t *config = cmd_ln_parse_r(nullptr, ps_args(), int32(std::size(arguments)),
+                                      const_cast<char **>(arguments), FALSE);
     if (!config)
         return Failure{QString::fromLatin1(kDecoderFailed)};
     ps_decoder_t *decoder = ps_init(config);
@@ -163,8 +159,13 @@ Utterance SpeechRecognizer::recognise(const float *samples, size_t count, double
     if (count == 0)
         return words;
     m_pcm.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        m_pcm[i] = int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    // Half a bit of noise keeps digital silence off the log of zero in the recogniser's
+    // features; seeded per utterance, so a file always gives the same words.
+    std::minstd_rand dither(1);
+    for (size_t i = 0; i < count; ++i) {
+        const long sample = std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f) + long(dither() % 4 == 0);
+        m_pcm[i] = int16_t(std::clamp(sample, -32768L, 32767L));
+    }
 
     // The whole utterance at once: its cepstral mean is then its own, not a running guess.
     if (ps_start_utt(m_decoder) < 0)

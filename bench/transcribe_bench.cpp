@@ -1,0 +1,84 @@
+// Sung words of a 3-minute voice stem, decode included: a voice-stem-like AAC file (mono,
+// 44.1 kHz: phrases with pauses between them over a faint noise floor) transcribed with the
+// on-device recogniser. Goal: at least 5x real time on one core (CPU time of the one thread).
+#include "analysis/listening/speech_transcription.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/musical_fixtures.h"
+
+#include <QDir>
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr double kStemSeconds = 180;
+
+const char *const kPhrases[] = {
+    "I keep on holding on to you",
+    "when the night comes I will be there",
+    "we could go down to the river tonight",
+    "I never wanted to leave this town",
+    "tell me what you want and I will give it",
+    "she said goodbye at the end of the street",
+    "the summer rain is falling on the road",
+    "this is a quick idea for the second verse",
+};
+const char *const kVoices[] = {"en-us+klatt", "en-us+klatt3", "en-us+klatt6"};
+
+const QString &stemFile()
+{
+    static const QString path = [] {
+        namespace fx = vellory::fixtures;
+        const QString folder = fx::freshFolder();
+        const auto total = size_t(kStemSeconds * fx::kMusicRate);
+        std::vector<float> stem;
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> pause(0.6, 1.6);
+        for (int i = 0; stem.size() < total; ++i) {
+            stem.resize(stem.size() + size_t(pause(random) * fx::kMusicRate), 0.0f);
+            fx::SpeechSpec spec;
+            spec.text = QString::fromUtf8(kPhrases[i % std::size(kPhrases)]);
+            spec.voice = QString::fromUtf8(kVoices[i % std::size(kVoices)]);
+            spec.wordsPerMinute = 150 + 10 * (i % 3);
+            const QString phrase = QDir(folder).filePath(QStringLiteral("phrase.wav"));
+            const auto spoken = fx::writeSpeech(phrase, spec);
+            const auto samples = spoken ? fx::readFixtureAudio(phrase) : std::nullopt;
+            if (!samples)
+                std::abort();
+            stem.insert(stem.end(), samples->begin(), samples->end());
+        }
+        stem.resize(total);
+        std::uniform_real_distribution<float> noise(-0.001f, 0.001f); // about -65 dBFS of bleed
+        for (float &s : stem)
+            s += noise(random);
+        const QString file = QDir(folder).filePath(QStringLiteral("voice.m4a"));
+        if (!fx::writeSamples(file, stem, fx::kMusicRate))
+            std::abort();
+        return file;
+    }();
+    return path;
+}
+
+void transcribeVoiceStem(benchmark::State &state)
+{
+    const QString &path = stemFile();
+    qsizetype words = 0;
+    for (auto _ : state) {
+        const auto lines = vellory::SpeechTranscription::transcribe(path, QStringLiteral("en_US"));
+        if (!lines) {
+            state.SkipWithError("the stem could not be transcribed");
+            return;
+        }
+        words = 0;
+        for (const auto &line : *lines)
+            words += line.words.size();
+        benchmark::DoNotOptimize(words);
+    }
+    state.counters["words_kept"] = double(words);
+    state.counters["x_realtime"] = benchmark::Counter(kStemSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace
+
+BENCHMARK(transcribeVoiceStem)->Unit(benchmark::kMillisecond)->Iterations(2);
