@@ -1,0 +1,231 @@
+#include "analysis/listening/lyric_search.h"
+
+#include "platform/defaults.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vellory {
+
+namespace {
+
+// The forgiving pass's form of a word: a lyric word without apostrophes.
+QString searchForm(const QString &text)
+{
+    QString word = lyricWord(text);
+    word.remove(QLatin1Char('\''));
+    return word;
+}
+
+QString trimBlanks(const QString &text)
+{
+    auto blank = [](QChar c) { return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
+                                      c != QChar::LineSeparator && c != QChar::ParagraphSeparator; };
+    qsizetype from = 0, to = text.size();
+    while (from < to && blank(text[from]))
+        ++from;
+    while (to > from && blank(text[to - 1]))
+        --to;
+    return text.mid(from, to - from);
+}
+
+std::optional<LyricHit> exactHit(const HeardLine &line, const QString &search)
+{
+    if (line.words.isEmpty())
+        return std::nullopt;
+    QStringList lowered;
+    for (const HeardWord &word : line.words)
+        lowered.append(word.text.toLower());
+    const qsizetype at = lowered.join(QLatin1Char(' ')).indexOf(search, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return std::nullopt;
+    // A match that begins on the blank after a word belongs to that word.
+    qsizetype offset = 0;
+    for (qsizetype i = 0; i < lowered.size(); ++i) {
+        if (offset + lowered[i].size() + 1 > at)
+            return LyricHit{line, line.words[i]};
+        offset += lowered[i].size() + 1;
+    }
+    return LyricHit{line, line.words.first()};
+}
+
+int editDistance(const QString &a, const QString &b)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[size_t(b.size())];
+}
+
+bool neighboursSwapped(const QString &a, const QString &b)
+{
+    std::vector<qsizetype> differ;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            differ.push_back(i);
+    }
+    return differ.size() == 2 && differ[1] == differ[0] + 1 && a[differ[0]] == b[differ[1]] &&
+           a[differ[1]] == b[differ[0]];
+}
+
+} // namespace
+
+std::optional<LyricHit> findLyricHit(const QList<HeardLine> &lines, const QString &search)
+{
+    const QString wanted = trimBlanks(search).toLower();
+    if (wanted.size() < 2 || lines.isEmpty())
+        return std::nullopt;
+    for (const HeardLine &line : lines) {
+        if (auto hit = exactHit(line, wanted))
+            return hit;
+    }
+    const auto at = LyricSearch::find(wanted, lines);
+    if (!at)
+        return std::nullopt;
+    const HeardLine &line = lines[at->first];
+    return LyricHit{line, line.words[at->second]};
+}
+
+namespace LyricSearch {
+
+std::optional<std::pair<qsizetype, qsizetype>> find(const QString &search, const QList<HeardLine> &lines)
+{
+    if (!isForgiving())
+        return std::nullopt;
+    QStringList searchWords;
+    for (const QString &piece : search.split(QLatin1Char(' '))) {
+        if (QString word = searchForm(piece); !word.isEmpty())
+            searchWords.append(word);
+    }
+    QStringList lineWords;
+    std::vector<std::pair<qsizetype, qsizetype>> places;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        for (qsizetype w = 0; w < lines[l].words.size(); ++w) {
+            if (QString word = searchForm(lines[l].words[w].text); !word.isEmpty()) {
+                lineWords.append(word);
+                places.emplace_back(l, w);
+            }
+        }
+    }
+    const std::optional<qsizetype> at = findPhrase(searchWords, lineWords);
+    if (!at)
+        return std::nullopt;
+    return places[size_t(*at)];
+}
+
+std::optional<qsizetype> findPhrase(const QStringList &searchWords, const QStringList &lineWords)
+{
+    QStringList words;
+    for (const QString &word : searchWords) {
+        if (!word.isEmpty())
+            words.append(word);
+    }
+    if (words.isEmpty() || lineWords.isEmpty())
+        return std::nullopt;
+    if (words.size() == 1) {
+        for (qsizetype i = 0; i < lineWords.size(); ++i) {
+            if (wordsMatch(words.first(), lineWords[i]))
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    const int allowed = words.size() >= 4 ? 1 : 0;
+    const qsizetype lastSearch = words.size() - 1;
+    auto fits = [&](qsizetype k, const QString &lineWord) {
+        return wordsMatch(words[k], lineWord) ||
+               (k == lastSearch && words[k].size() >= 2 && lineWord.startsWith(words[k]));
+    };
+    const qsizetype lastLine = lineWords.size() - 1;
+    for (qsizetype n = 0; n <= lastLine; ++n) {
+        for (int e = 0; e <= allowed; ++e) {
+            if (!fits(e, lineWords[n]))
+                continue;
+            int misses = e;
+            qsizetype last = n;
+            for (qsizetype k = e + 1; k < words.size() && misses <= allowed; ++k) {
+                bool found = false;
+                for (qsizetype j = last + 1; j <= std::min(last + 4, lastLine); ++j) {
+                    if (fits(k, lineWords[j])) {
+                        last = j;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found)
+                    ++misses;
+            }
+            if (misses <= allowed)
+                return n;
+        }
+    }
+    return std::nullopt;
+}
+
+bool wordsMatch(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (a.size() <= 4 || b.size() <= 4)
+        return false;
+    if (std::abs(a.size() - b.size()) > 1)
+        return false;
+    if (editDistance(a, b) <= 1)
+        return true;
+    return a.size() == b.size() && neighboursSwapped(a, b);
+}
+
+bool isForgiving()
+{
+    return !Defaults::shared().switchOn(QStringLiteral("evalWithoutForgivingSearch"));
+}
+
+bool selfCheck()
+{
+    const QStringList line = QStringLiteral("i was velvet sky without you in my life tonight").split(QLatin1Char(' '));
+    struct WordCase
+    {
+        const char *a;
+        const char *b;
+        bool match;
+    };
+    const WordCase wordCases[] = {{"without", "wihtout", true}, {"better", "beter", true},
+                                  {"tonight", "tonigth", true}, {"love", "live", false},
+                                  {"better", "butter's", false}};
+    for (const WordCase &c : wordCases) {
+        if (wordsMatch(QString::fromUtf8(c.a), QString::fromUtf8(c.b)) != c.match)
+            return false;
+    }
+    struct PhraseCase
+    {
+        QStringList search;
+        std::optional<qsizetype> at;
+    };
+    const PhraseCase phraseCases[] = {
+        {{"wihtout"}, 4},
+        {{"velvet", "sky", "you", "my", "life"}, 2},
+        {{"velvet", "without", "you"}, 2},
+        {{"without", "you", "toni"}, 4},
+        {{"life", "you", "without"}, std::nullopt},
+        {{"velvet", "sky", "alone", "again"}, std::nullopt},
+        {{"harbour"}, std::nullopt},
+    };
+    for (const PhraseCase &c : phraseCases) {
+        if (findPhrase(c.search, line) != c.at)
+            return false;
+    }
+    return true;
+}
+
+} // namespace LyricSearch
+
+} // namespace vellory

@@ -1,0 +1,42 @@
+#pragma once
+#include "analysis/listening/heard_word.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace vellory {
+
+// Where a search text is sung in a memo: first exactly, then forgiving the small errors of
+// machine-heard words and fast typing.
+//
+// Exact pass: the first line whose lower-cased text contains the trimmed, lower-cased search
+// (two characters at least), hit at the word where the match begins.
+std::optional<LyricHit> findLyricHit(const QList<HeardLine> &lines, const QString &search);
+
+namespace LyricSearch {
+
+// The forgiving pass: (line index, word index) of the word where the match begins.
+std::optional<std::pair<qsizetype, qsizetype>> find(const QString &search, const QList<HeardLine> &lines);
+
+// Where the search words begin among the line words (both cleaned): each next search word
+// within the four line words after the previous match, in order; a search of four or more
+// words may miss one; the last of several search words may be unfinished (two letters at
+// least).
+std::optional<qsizetype> findPhrase(const QStringList &searchWords, const QStringList &lineWords);
+
+// The same word, allowing in words longer than four letters one edit or two neighbouring
+// letters swapped.
+bool wordsMatch(const QString &a, const QString &b);
+
+// False only in a self-check build with the switch evalWithoutForgivingSearch; read on every call.
+bool isForgiving();
+
+// Whether the built-in examples hold.
+bool selfCheck();
+
+} // namespace LyricSearch
+
+} // namespace vellory

@@ -1,0 +1,54 @@
+#include "analysis/listening/speech_transcription.h"
+
+#include "platform/logger.h"
+#include "platform/speech/speech_recognizer.h"
+
+namespace vellory::SpeechTranscription {
+
+const QStringList &localeCandidates()
+{
+    static const QStringList candidates{QStringLiteral("en_AU"), QStringLiteral("en_US")};
+    return candidates;
+}
+
+std::optional<QString> chooseLocale(const QStringList &installed)
+{
+    for (const QString &candidate : localeCandidates()) {
+        if (installed.contains(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> findLocale()
+{
+    return chooseLocale(speech::installedLocales());
+}
+
+void reportLyricsSkipped()
+{
+    appLogger().log("Lyrics skipped: no on-device English speech model on this computer");
+}
+
+std::optional<QList<HeardLine>> transcribe(const QString &path, const QString &locale, const std::atomic<bool> *stop)
+{
+    auto heard = speech::transcribeFile(path, locale, stop);
+    if (!heard) {
+        const QString reason = heard.error();
+        if (reason != QLatin1String(speech::kStopped) && reason != QLatin1String(speech::kNoModel))
+            appLogger().error("Could not transcribe a memo: %{public}s", reason);
+        return std::nullopt;
+    }
+    QList<QList<HeardWord>> wordLists;
+    wordLists.reserve(qsizetype(heard->size()));
+    for (const speech::Utterance &utterance : *heard) {
+        QList<HeardWord> words;
+        words.reserve(qsizetype(utterance.size()));
+        for (const speech::RecognisedWord &word : utterance)
+            words.append({word.text, word.start, word.end, word.confidence});
+        wordLists.append(std::move(words));
+    }
+    return HeardLine::lines(wordLists);
+}
+
+} // namespace vellory::SpeechTranscription
