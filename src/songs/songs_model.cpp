@@ -7,43 +7,13 @@
 #include "songs/songs_model_support.h"
 #include "store/state_file.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <filesystem>
-#include <system_error>
 
 namespace vellory {
 
 using namespace songs_detail;
-
-namespace {
-
-// Empty on success, else why not.
-QString writeSortFile(const QString &location, const SortState &state)
-{
-    std::error_code error;
-    const std::filesystem::path folder = QFileInfo(location).path().toStdString();
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return QString::fromStdString(error.message());
-    const QByteArray bytes = encodeSortFile(state);
-    QSaveFile file(location);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
-}
-
-} // namespace
 
 const QUuid &SongsModel::looseIdeasID()
 {
@@ -146,7 +116,7 @@ void SongsModel::setMemoTitle(const QString &memoID, const QString &title)
 
 void SongsModel::saveSort(const SortState &state)
 {
-    const QString failure = writeSortFile(sortFileURL(), state);
+    const QString failure = writeStateBytes(QFileInfo(sortFileURL()).fileName(), encodeSortFile(state));
     if (!failure.isEmpty())
         appLogger().error("Could not save the sort: %{public}s", failure);
 }

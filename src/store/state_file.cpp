@@ -25,8 +25,6 @@ QString setAsideName(const QString &fileName, const QDateTime &moment)
     return fileName + QStringLiteral(".unreadable-") + moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHHmmssZ"));
 }
 
-namespace detail {
-
 namespace {
 
 // The folder that holds `location`, with its parents; empty on success, else why not.
@@ -60,12 +58,19 @@ QString writeAtomically(const QString &location, const QByteArray &bytes)
 
 } // namespace
 
-void writeStateFile(const Result<QByteArray> &encoded, const QString &name)
+QString writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 {
     const QString location = stateFileLocation(name);
-    QString failure = makeFolderFor(location);
-    if (failure.isEmpty())
-        failure = encoded ? writeAtomically(location, *encoded) : encoded.error();
+    if (const QString failure = makeFolderFor(location); !failure.isEmpty())
+        return failure;
+    return encoded ? writeAtomically(location, *encoded) : encoded.error();
+}
+
+namespace detail {
+
+void writeStateFile(const Result<QByteArray> &encoded, const QString &name)
+{
+    const QString failure = writeStateBytes(name, encoded);
     if (!failure.isEmpty())
         appLogger().error("Could not save %{public}s: %{public}s", name, failure);
 }

@@ -20,6 +20,12 @@ QString stateFileLocation(const QString &name);
 // The name an undecodable file is set aside under: notes.json.unreadable-2025-03-07T140509Z.
 QString setAsideName(const QString &fileName, const QDateTime &moment);
 
+// Writes the `encoded` bytes as the state file `name` (as for stateFileLocation): first the
+// folder made as needed, then the encoding's failure if it has one, else the file replaced
+// atomically, so the previous one stays on any failure. Empty on success, else the reason.
+// Logs nothing: the owners that write their own files log their own failure lines.
+QString writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
+
 namespace detail {
 void writeStateFile(const Result<QByteArray> &encoded, const QString &name);
 void setAsideUndecodable(const QString &location, const QString &error);

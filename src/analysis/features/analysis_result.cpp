@@ -3,9 +3,6 @@
 #include "platform/logger.h"
 #include "store/state_file.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace vellory {
@@ -110,19 +107,7 @@ std::optional<KeptMap> decodeKept(const QByteArray &bytes)
 
 void save(const KeptMap &results)
 {
-    const QString location = stateFileLocation(QStringLiteral("analysis.json"));
-    const QString folder = QFileInfo(location).path();
-    QString failure;
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        failure = QStringLiteral("The folder “%1” could not be made.").arg(folder);
-    const Result<QByteArray> bytes = encodeStateJson(results);
-    if (failure.isEmpty() && !bytes)
-        failure = bytes.error();
-    if (failure.isEmpty()) {
-        QSaveFile file(location);
-        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-            failure = file.errorString();
-    }
+    const QString failure = writeStateBytes(QStringLiteral("analysis.json"), encodeStateJson(results));
     if (!failure.isEmpty())
         appLogger().error("Could not save analysis: %{public}s", failure);
 }

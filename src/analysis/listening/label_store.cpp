@@ -3,30 +3,15 @@
 #include "platform/logger.h"
 #include "store/state_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace vellory::LabelStore {
 
 void save(const Labels &labels)
 {
-    auto fail = [](const QString &why) { appLogger().error("Could not save labels: %{public}s", why); };
-    const QString location = stateFileLocation(QLatin1String(kFileName));
-    const QString folder = QFileInfo(location).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        fail(QStringLiteral("The folder “%1” could not be created.").arg(folder));
-        return;
-    }
-    const Result<QByteArray> bytes = encodeStateJson(File{2, labels});
-    if (!bytes) {
-        fail(bytes.error());
-        return;
-    }
-    QSaveFile out(location);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
-        fail(out.errorString());
+    const QString failure = writeStateBytes(QLatin1String(kFileName), encodeStateJson(File{2, labels}));
+    if (!failure.isEmpty())
+        appLogger().error("Could not save labels: %{public}s", failure);
 }
 
 Labels load()

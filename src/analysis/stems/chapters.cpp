@@ -4,9 +4,6 @@
 #include "platform/logger.h"
 #include "store/state_file.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -235,21 +232,9 @@ double musicStart(const ChapterScores::Memo &scores, double length, bool lengthF
 
 void save(const QMap<QString, QList<Chapter>> &chapters)
 {
-    auto fail = [](const QString &why) { appLogger().error("Could not save chapters: %{public}s", why); };
-    const QString location = stateFileLocation(QLatin1String(kChaptersFileName));
-    const QString folder = QFileInfo(location).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        fail(QStringLiteral("The folder “%1” could not be created.").arg(folder));
-        return;
-    }
-    const Result<QByteArray> bytes = encodeStateJson(chapters);
-    if (!bytes) {
-        fail(bytes.error());
-        return;
-    }
-    QSaveFile out(location);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
-        fail(out.errorString());
+    const QString failure = writeStateBytes(QLatin1String(kChaptersFileName), encodeStateJson(chapters));
+    if (!failure.isEmpty())
+        appLogger().error("Could not save chapters: %{public}s", failure);
 }
 
 namespace {
