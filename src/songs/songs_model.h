@@ -286,6 +286,9 @@ private:
     Snapshot snapshotNow() const;
     void saveNames();
     void saveHandNamed();
+    // Gives the memos of `names` those names (only memos the model holds when `knownOnly`),
+    // takes every one of them off the hand-named list and saves both files.
+    void takeNames(const QHash<QString, QString> &names, bool knownOnly);
     void cancelNameCascade();
     void startNameCascade(const QStringList &ids);
     void cascadeStep();

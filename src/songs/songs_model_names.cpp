@@ -56,10 +56,17 @@ void SongsModel::applyNames(const QHash<QString, QString> &names)
 {
     if (names.isEmpty())
         return;
+    takeNames(names, true);
+    refreshTitles({});
+    raiseRevision();
+}
+
+void SongsModel::takeNames(const QHash<QString, QString> &names, bool knownOnly)
+{
     QHash<QString, QString> next = m_names;
     QSet<QString> hand = m_handNamed;
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        if (m_memos.contains(it.key()))
+        if (!knownOnly || m_memos.contains(it.key()))
             next.insert(it.key(), it.value());
         hand.remove(it.key());
     }
@@ -67,8 +74,6 @@ void SongsModel::applyNames(const QHash<QString, QString> &names)
     saveNames();
     setHandNamed(hand);
     saveHandNamed();
-    refreshTitles({});
-    raiseRevision();
 }
 
 std::optional<QUuid> SongsModel::applyNamesUndoably(const QHash<QString, QString> &names, const QStringList &oneByOne,
@@ -82,16 +87,7 @@ std::optional<QUuid> SongsModel::applyNamesUndoably(const QHash<QString, QString
     step.token = token;
     pushStep(std::move(step));
 
-    QHash<QString, QString> next = m_names;
-    QSet<QString> hand = m_handNamed;
-    for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        next.insert(it.key(), it.value());
-        hand.remove(it.key());
-    }
-    setNames(next);
-    saveNames();
-    setHandNamed(hand);
-    saveHandNamed();
+    takeNames(names, false);
     raiseRevision();
     cancelNameCascade();
     refreshTitles(QSet<QString>(oneByOne.cbegin(), oneByOne.cend()));

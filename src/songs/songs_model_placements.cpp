@@ -33,16 +33,7 @@ std::optional<QUuid> SongsModel::placeArrivals(const QHash<QString, QString> &ne
     pushStep(std::move(step));
 
     if (!names.isEmpty()) {
-        QHash<QString, QString> next = m_names;
-        QSet<QString> hand = m_handNamed;
-        for (auto it = names.cbegin(); it != names.cend(); ++it) {
-            next.insert(it.key(), it.value());
-            hand.remove(it.key());
-        }
-        setNames(next);
-        saveNames();
-        setHandNamed(hand);
-        saveHandNamed();
+        takeNames(names, false);
         refreshTitles({});
     }
     if (!open.isEmpty()) {

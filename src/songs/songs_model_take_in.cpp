@@ -253,16 +253,7 @@ void SongsModel::placeMemos(const QHash<QString, QUuid> &matches, SortState &sta
 
 void SongsModel::fileMatches(const QHash<QString, QUuid> &matches)
 {
-    SortState next = m_state;
-    placeMemos(matches, next);
-    dropEmptySongs(next);
-    if (next == m_state)
-        return;
-    pushSnapshot();
-    raiseRevision();
-    setState(next);
-    saveSort(m_state);
-    clearStaleSelection();
+    changeUndoably([&](SortState &state) { placeMemos(matches, state); });
 }
 
 void SongsModel::remapNotThis(const QHash<QUuid, QUuid> &map)
