@@ -189,20 +189,9 @@ std::optional<std::array<double, 12>> chroma(std::span<const float> x)
     if (N < kMinSamples)
         return std::nullopt;
 
-    // Bins of notes C3 … B6 (48 … 95); -1 for bins without one.
+    // Bins of notes C3 … B6 (48 … 95).
     constexpr int bins = kKeyFrame / 2;
-    std::vector<int> noteOf(bins, -1);
-    int first = -1, last = -1;
-    for (int b = 1; b < bins; ++b) {
-        const double f = b * double(kSampleRate) / kKeyFrame;
-        const long note = std::lround(12.0 * std::log2(f / 440.0) + 69.0);
-        if (note >= 48 && note <= 95) {
-            noteOf[b] = static_cast<int>(note);
-            if (first < 0)
-                first = b;
-            last = b;
-        }
-    }
+    const auto [noteOf, first, last] = noteBins(kKeyFrame, kSampleRate, 48, 95);
 
     Spectrum spectrum(kKeyFrame);
     std::vector<float> mags(bins);

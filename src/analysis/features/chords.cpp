@@ -67,18 +67,7 @@ ChordChroma chordChroma(std::span<const float> x)
 
     // Bins of notes C2 … B6 (36 … 95).
     constexpr int bins = kFrame / 2;
-    std::vector<int> noteOf(bins, -1);
-    int first = -1, last = -1;
-    for (int b = 1; b < bins; ++b) {
-        const double f = b * double(kRate) / kFrame;
-        const long note = std::lround(69.0 + 12.0 * std::log2(f / 440.0));
-        if (note >= 36 && note <= 95) {
-            noteOf[b] = static_cast<int>(note);
-            if (first < 0)
-                first = b;
-            last = b;
-        }
-    }
+    const auto [noteOf, first, last] = noteBins(kFrame, kRate, 36, 95);
 
     Spectrum spectrum(kFrame);
     std::vector<float> mags(bins);

@@ -43,4 +43,21 @@ void Spectrum::magnitudes(const float *frame, float *out)
     out[0] = 0.0f;
 }
 
+NoteBins noteBins(int frame, int rate, int lowest, int highest)
+{
+    NoteBins out;
+    out.noteOf.assign(size_t(frame / 2), -1);
+    for (int b = 1; b < frame / 2; ++b) {
+        const double f = b * double(rate) / frame;
+        const long note = std::lround(69.0 + 12.0 * std::log2(f / 440.0));
+        if (note >= lowest && note <= highest) {
+            out.noteOf[size_t(b)] = static_cast<int>(note);
+            if (out.first < 0)
+                out.first = b;
+            out.last = b;
+        }
+    }
+    return out;
+}
+
 } // namespace vellory

@@ -35,4 +35,15 @@ private:
     dsp::RealFft m_fft;
 };
 
+// The note (MIDI number) nearest each of the `frame`/2 bins of a spectrum of `frame` samples
+// at `rate`, for the notes `lowest` … `highest`; -1 for a bin outside them. The bins with a
+// note run from `first` to `last` (both -1 when none has one).
+struct NoteBins
+{
+    std::vector<int> noteOf;
+    int first = -1;
+    int last = -1;
+};
+NoteBins noteBins(int frame, int rate, int lowest, int highest);
+
 } // namespace vellory
