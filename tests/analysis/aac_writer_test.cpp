@@ -12,13 +12,6 @@
 namespace vellory {
 namespace {
 
-audio::DecodeRequest at44100()
-{
-    audio::DecodeRequest request;
-    request.sampleRate = 44100;
-    return request;
-}
-
 // Signal-to-error ratio in dB of `got` against `want`, after lining them up within ±2048 samples.
 double snrDb(const std::vector<float> &got, const std::vector<float> &want)
 {
@@ -60,7 +53,7 @@ TEST(AACWriter, RunsOfAnyLengthMakeOneMonoFileAsLongAsTheSamples)
     EXPECT_EQ(info->channels, 1);
     EXPECT_NEAR(info->duration, 1.0, 0.01);
 
-    auto decoded = audio::readMono(path, at44100());
+    auto decoded = audio::readMono(path, {.sampleRate = 44100});
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(decoded->size(), 44100u);
     EXPECT_GT(snrDb(*decoded, tone), 20);

@@ -23,13 +23,6 @@
 namespace vellory {
 namespace {
 
-audio::DecodeRequest at44100()
-{
-    audio::DecodeRequest request;
-    request.sampleRate = 44100;
-    return request;
-}
-
 using fixtures::WavSamples;
 
 // A stand-in model: `share` of the spectrum is the voice, the rest the music; it can count,
@@ -188,7 +181,7 @@ public:
     static std::vector<float> processed(const QString &path)
     {
         auto measure = CleanCopy::measure(path, 44100);
-        auto samples = audio::readMono(path, at44100());
+        auto samples = audio::readMono(path, {.sampleRate = 44100});
         EXPECT_TRUE(measure.ok() && samples.ok());
         const float gain = StemEngine::gainFor(measure->loudness);
         Biquad highPass = Biquad::stemHighPass();
@@ -284,7 +277,7 @@ TEST_F(SplitEngineTest, TheAppsModelWritesMonoAACStemsAsLongAsTheRecording)
         EXPECT_EQ(info->codec, "aac");
         EXPECT_EQ(info->channels, 1);
         EXPECT_EQ(info->sampleRate, 44100);
-        auto samples = audio::readMono(stem, at44100());
+        auto samples = audio::readMono(stem, {.sampleRate = 44100});
         ASSERT_TRUE(samples.ok());
         EXPECT_EQ(samples->size(), size_t(3 * 44100 + 123)) << stem.toStdString();
     }
