@@ -1,6 +1,6 @@
 // Decoding speed: a 3-minute voice-memo-like AAC file (mono, 44.1 kHz, 96 kb/s) read as mono
 // float at the analysis rates. Target: at least 300x real time at 22050 Hz on one core.
-#include "fixtures/audio_fixtures.h"
+#include "bench_support.h"
 #include "platform/audio/audio_file.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,6 @@ constexpr double kMemoSeconds = 180;
 const QString &memoFile()
 {
     static const QString path = [] {
-        const QString file = vellory::fixtures::freshFolder() + "/memo.m4a";
         const int rate = 44100;
         std::vector<float> samples(size_t(kMemoSeconds * rate));
         std::mt19937 generator(11);
@@ -30,9 +29,7 @@ const QString &memoFile()
                 voice += std::sin(2 * std::numbers::pi * pitch * h * t) / h;
             samples[i] = float(0.15 * envelope * voice) + noise(generator);
         }
-        if (!vellory::fixtures::writeSamples(file, samples, rate))
-            std::abort();
-        return file;
+        return vellory::bench::writeMemo("memo.m4a", samples, rate);
     }();
     return path;
 }
@@ -52,7 +49,7 @@ void decodeMemo(benchmark::State &state)
         samples = decoded->size();
         benchmark::DoNotOptimize(decoded->data());
     }
-    state.counters["x_realtime"] = benchmark::Counter(kMemoSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    vellory::bench::countRealTime(state, kMemoSeconds);
     state.counters["samples"] = double(samples);
 }
 

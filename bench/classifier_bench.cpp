@@ -2,7 +2,7 @@
 //   classifySamples/16000: ten minutes of decoded memo-like sound at the classifier's own rate
 //   classifySamples/44100: the same handed over at 44.1 kHz (the reading path: resampling included)
 //   classifyFile: a three-minute AAC memo, decoding included
-#include "fixtures/audio_fixtures.h"
+#include "bench_support.h"
 #include "fixtures/musical_fixtures.h"
 #include "platform/audio/audio_file.h"
 #include "platform/classifier/sound_analyzer.h"
@@ -62,19 +62,15 @@ void classifySamples(benchmark::State &state)
         windows = result.size();
         benchmark::DoNotOptimize(result.data());
     }
-    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+    bench::countRealTime(state, seconds);
     state.counters["windows"] = double(windows);
 }
 
 void classifyFile(benchmark::State &state)
 {
     static const QString path = [] {
-        const QString file = fixtures::freshFolder() + "/memo.m4a";
         const std::vector<float> &all = memoSound();
-        const std::vector<float> three(all.begin(), all.begin() + 180 * fixtures::kMusicRate);
-        if (!fixtures::writeSamples(file, three, fixtures::kMusicRate))
-            std::abort();
-        return file;
+        return bench::writeMemo("memo.m4a", {all.begin(), all.begin() + 180 * fixtures::kMusicRate}, fixtures::kMusicRate);
     }();
     struct Count : SoundResultsObserver
     {
@@ -94,7 +90,7 @@ void classifyFile(benchmark::State &state)
         (*analyzer)->analyze(count);
         windows = count.windows;
     }
-    state.counters["x_realtime"] = benchmark::Counter(180, benchmark::Counter::kIsIterationInvariantRate);
+    bench::countRealTime(state, 180);
     state.counters["windows"] = double(windows);
 }
 
