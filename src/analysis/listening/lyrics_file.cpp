@@ -1,5 +1,6 @@
 #include "analysis/listening/lyrics_file.h"
 
+#include "songs/songs_model.h"
 #include "store/state_file.h"
 
 namespace vellory {
@@ -34,11 +35,11 @@ QList<HeardLine> heardLines(const LyricsFile &lyrics, const QString &memoID, boo
     return lyrics.memos.value(memoID);
 }
 
-int countMemosWithLyrics(const QList<Memo> &memos, const std::function<QStringList(const Memo &)> &labels,
+int countMemosWithLyrics(const SongsModel &songs, const std::function<QStringList(const Memo &)> &labels,
                          const std::function<QList<HeardLine>(const QString &)> &heardLinesOf)
 {
     int count = 0;
-    for (const Memo &memo : memos) {
+    for (const Memo &memo : songs.allMemos()) {
         if (labels(memo).contains(QStringLiteral("Vocals")) && !heardLinesOf(memo.id).isEmpty())
             ++count;
     }

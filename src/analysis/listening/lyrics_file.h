@@ -12,6 +12,8 @@
 
 namespace vellory {
 
+class SongsModel;
+
 // The sung words of every memo that went through the words stage, kept in "lyrics.json",
 // and the hooks the user turned down. One value, held by the Listener on the main thread.
 struct LyricsFile
@@ -55,9 +57,10 @@ struct LyricsFile
 // memo has no entry, or when its entry is empty.
 QList<HeardLine> heardLines(const LyricsFile &lyrics, const QString &memoID, bool stemsAvailable);
 
-// Of `memos` (every memo not taken out of the app), those whose sound labels hold exactly
-// "Vocals" and that have heard lines. A memo with only "Humming" does not count.
-int countMemosWithLyrics(const QList<Memo> &memos, const std::function<QStringList(const Memo &)> &labels,
+// Of the songs model's memos that are not taken out of the app, those whose sound labels
+// (as the app uses them) hold exactly "Vocals" and whose heard lines (as the app shows them)
+// are not empty. A memo with only "Humming" does not count.
+int countMemosWithLyrics(const SongsModel &songs, const std::function<QStringList(const Memo &)> &labels,
                          const std::function<QList<HeardLine>(const QString &)> &heardLinesOf);
 
 } // namespace vellory
