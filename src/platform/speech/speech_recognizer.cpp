@@ -194,9 +194,8 @@ Utterance SpeechRecognizer::recognise(const float *samples, size_t count, double
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop, const QString &root)
 {
-    auto recognizer = SpeechRecognizer::make(locale, root);
-    if (!recognizer)
-        return Failure{recognizer.error()};
+    if (!modelFiles(locale, root))
+        return Failure{QString::fromLatin1(kNoModel)};
     audio::DecodeRequest request;
     request.sampleRate = kSampleRate;
     request.stop = stop;
@@ -207,8 +206,15 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
         return Failure{QString::fromLatin1(kStopped)};
     levelForRecognition(*samples);
 
+    // A stem without a voiced stretch never loads the model.
+    const std::vector<SampleSpan> spans = VoiceActivity::utterances(*samples, kSampleRate);
     std::vector<Utterance> utterances;
-    for (const SampleSpan &span : VoiceActivity::utterances(*samples, kSampleRate)) {
+    if (spans.empty())
+        return utterances;
+    auto recognizer = SpeechRecognizer::make(locale, root);
+    if (!recognizer)
+        return Failure{recognizer.error()};
+    for (const SampleSpan &span : spans) {
         if (stopped(stop))
             return Failure{QString::fromLatin1(kStopped)};
         utterances.push_back((*recognizer)->recognise(samples->data() + span.start, span.end - span.start,
