@@ -2,6 +2,7 @@
 // 44.1 kHz: phrases with pauses between them over a faint noise floor) transcribed with the
 // on-device recogniser. Goal: at least 5x real time on one core (CPU time of the one thread).
 #include "analysis/listening/speech_transcription.h"
+#include "bench_support.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 
@@ -52,10 +53,7 @@ const QString &stemFile()
         std::uniform_real_distribution<float> noise(-0.001f, 0.001f); // about -65 dBFS of bleed
         for (float &s : stem)
             s += noise(random);
-        const QString file = QDir(folder).filePath(QStringLiteral("voice.m4a"));
-        if (!fx::writeSamples(file, stem, fx::kMusicRate))
-            std::abort();
-        return file;
+        return vellory::bench::writeMemo(QStringLiteral("voice.m4a"), stem, fx::kMusicRate);
     }();
     return path;
 }
@@ -76,7 +74,7 @@ void transcribeVoiceStem(benchmark::State &state)
         benchmark::DoNotOptimize(words);
     }
     state.counters["words_kept"] = double(words);
-    state.counters["x_realtime"] = benchmark::Counter(kStemSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    vellory::bench::countRealTime(state, kStemSeconds);
 }
 
 } // namespace
