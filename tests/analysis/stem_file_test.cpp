@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <utime.h>
 
 namespace vellory {
@@ -281,6 +282,44 @@ TEST_F(StemFileTest, FailedHereAndHearingAgain)
     }
     EXPECT_FALSE(hearStemsAgainIsOn()) << "not a self-check build";
     EXPECT_EQ(computeUnits("devStemUnits"), ComputeUnits::all) << "not a self-check build";
+}
+
+TEST(DiskTrouble, StorageProblemsAreToldApartFromOtherFailures)
+{
+    using E = SplitError;
+    struct Case
+    {
+        const char *name;
+        SplitError error;
+        bool diskTrouble;
+    };
+    const Case cases[] = {
+        {"out of space", E::app(E::fileWriteOutOfSpace), true},
+        {"no write permission", E::app(E::fileWriteNoPermission), true},
+        {"read-only volume", E::app(E::fileWriteVolumeReadOnly), true},
+        {"write failed", E::app(E::fileWriteUnknown), true},
+        {"no space left", E::posix(ENOSPC), true},
+        {"quota exceeded", E::posix(EDQUOT), true},
+        {"read-only file system", E::posix(EROFS), true},
+        {"permission denied", E::posix(EACCES), true},
+        {"a storage status of the media library", E::media(-34, "full"), true},
+        {"a corrupt recording", E::app(E::fileReadCorruptFile), false},
+        {"an unreadable recording", E::app(E::fileReadUnknown), false},
+        {"no model", E::app(E::featureUnsupported), false},
+        {"a missing output", E::app(E::coderValueNotFound), false},
+        {"no such file", E::posix(ENOENT), false},
+        {"another media failure", E::media(-1, "gave up"), false},
+        {"a storage status code in the app's own domain", E::app(E::Code(-34)), false},
+        {"cancelled", E::cancelled(), false},
+        {"a read error over no space left",
+         E::app(E::fileReadUnknown).wrapping(E::posix(ENOSPC)), true},
+        {"two wraps down", E::media(-1, "gave up").wrapping(E::app(E::fileReadUnknown).wrapping(E::posix(EROFS))),
+         true},
+        {"a read error over a corrupt file", E::app(E::fileReadUnknown).wrapping(E::app(E::fileReadCorruptFile)),
+         false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isDiskTrouble(c.error), c.diskTrouble) << c.name;
 }
 
 } // namespace
