@@ -121,6 +121,7 @@ TEST(ReadMelody, SilenceHasNoNotesAndUnreadableAudioNoMelody)
     ASSERT_TRUE(fixtures::writeSilence(folder + "/quiet.wav", 3.0));
     ASSERT_TRUE(fixtures::writeSilence(folder + "/blip.wav", 0.03));
     ASSERT_TRUE(fixtures::writeTextFile(folder + "/notes.m4a"));
+    ASSERT_TRUE(fixtures::writeSamples(folder + "/empty.wav", {}, pitch::kSampleRate));
     struct Case
     {
         const char *name;
@@ -130,6 +131,7 @@ TEST(ReadMelody, SilenceHasNoNotesAndUnreadableAudioNoMelody)
     const Case cases[] = {
         {"silence", folder + "/quiet.wav", 0},
         {"under three frames", folder + "/blip.wav", 0},
+        {"an audio track with no sound", folder + "/empty.wav", 0},
         {"not audio", folder + "/notes.m4a", std::nullopt},
         {"no such file", folder + "/none.wav", std::nullopt},
     };

@@ -1,6 +1,6 @@
 #include "analysis/features/melody.h"
 
-#include "platform/audio/audio_file.h"
+#include "analysis/features/audio_analysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,11 +215,9 @@ std::vector<PitchNote> notesFromPitchFrames(const FrameList &frames, const Frame
 
 std::optional<std::vector<PitchNote>> readMelody(const QString &path)
 {
-    audio::DecodeRequest request;
-    request.sampleRate = pitch::kSampleRate;
-    request.start = 0;
-    request.duration = kMelodySeconds;
-    const Result<std::vector<float>> samples = audio::readMono(path, request);
+    static_assert(AudioAnalysis::kSampleRate == pitch::kSampleRate);
+    // The analyses' reader: an audio track with no sound in it is no samples, not an unreadable file.
+    const Result<std::vector<float>> samples = AudioAnalysis::readMono(path, 0, kMelodySeconds);
     if (!samples)
         return std::nullopt;
     const auto model = pitchModel();
