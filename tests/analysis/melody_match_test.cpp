@@ -149,6 +149,7 @@ TEST(MelodyMatch, SelfCheckHoldsAndLogsItsScores)
     LogCapture log;
     EXPECT_TRUE(melodySelfCheck());
     ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.entries().first().level, LogLevel::Default);
     EXPECT_TRUE(log.lines().first().startsWith("Melody example: transposed 1.00, one note dropped 0."))
         << log.lines().first().toStdString();
     EXPECT_TRUE(log.lines().first().contains(", unrelated 0.")) << log.lines().first().toStdString();

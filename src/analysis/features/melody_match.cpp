@@ -146,8 +146,8 @@ bool melodySelfCheck()
     const double transposedScore = MelodyMatch::similarity(base, pitchNotes(transposed));
     const double droppedScore = MelodyMatch::similarity(base, pitchNotes(dropped));
     const double unrelatedScore = MelodyMatch::similarity(base, pitchNotes(unrelated));
-    appLogger().log("Melody example: transposed %{public}.2f, one note dropped %{public}.2f, unrelated %{public}.2f",
-                    transposedScore, droppedScore, unrelatedScore);
+    appLogger().log("Melody example: transposed %{public}.*f, one note dropped %{public}.*f, unrelated %{public}.*f", 2,
+                    transposedScore, 2, droppedScore, 2, unrelatedScore);
     return transposedScore >= 0.9 && droppedScore >= 0.6 && unrelatedScore < 0.3;
 }
 
