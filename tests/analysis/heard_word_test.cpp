@@ -87,6 +87,9 @@ TEST(LyricWord, LowerCasesAndKeepsOnlyLettersAndApostrophes)
         {"Don't!", "don't"},      {"CAFÉ", "café"},     {"rock 'n' roll", "rock'n'roll"},
         {"24/7", ""},             {"  ", ""},           {"Ça-va?", "çava"},
         {"Привет", "привет"},     {"you,", "you"},      {"2nite", "nite"},
+        {"Cafe\u0301!", "cafe\u0301"}, // an accent typed as a mark after its letter stays
+        {"हिंदी", "हिंदी"},         // vowel signs belong to their letters
+        {"1\u0301", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lyricWord(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

@@ -1,6 +1,7 @@
 #include "analysis/listening/heard_word.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace vellory {
 
@@ -46,10 +47,19 @@ HeardLine HeardLine::example(const QString &text, double start)
 
 QString lyricWord(const QString &text)
 {
+    // Whole characters as a reader sees them: an accent typed as a mark after its letter,
+    // or a vowel sign of another script, stays with the letter it belongs to.
+    const QString lowered = text.toLower();
     QString kept;
-    for (char32_t c : text.toLower().toUcs4()) {
-        if (c == U'\'' || QChar::isLetter(c))
-            kept.append(QString::fromUcs4(&c, 1));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, lowered);
+    for (qsizetype from = 0; from < lowered.size();) {
+        qsizetype to = graphemes.toNextBoundary();
+        if (to <= from)
+            to = lowered.size();
+        const char32_t first = QStringView(lowered).mid(from, to - from).toUcs4().value(0);
+        if (first == U'\'' || QChar::isLetter(first))
+            kept.append(QStringView(lowered).mid(from, to - from));
+        from = to;
     }
     return kept;
 }
