@@ -50,6 +50,7 @@ TEST(LyricSearch, FindsTheLineAndTheWordWhereTheMatchBegins)
         {"o", std::nullopt},            // one character finds nothing
         {"  o \t", std::nullopt},       // trimmed first
         {"\t velvet ", Hit{1, 2}},
+        {"\vi", Hit{1, 0}},            // a vertical tab breaks a line, so it is not trimmed
         {"elve", Hit{1, 2}},            // inside a word: that word
         {"sky with", Hit{1, 3}},        // across two words: where it begins
         {"y without", Hit{1, 3}},       // beginning at the end of a word: that word

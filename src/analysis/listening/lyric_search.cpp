@@ -19,8 +19,8 @@ QString searchForm(const QString &text)
 
 QString trimBlanks(const QString &text)
 {
-    auto blank = [](QChar c) { return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
-                                      c != QChar::LineSeparator && c != QChar::ParagraphSeparator; };
+    // Blanks and tabs only: no kind of line break.
+    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
     qsizetype from = 0, to = text.size();
     while (from < to && blank(text[from]))
         ++from;
