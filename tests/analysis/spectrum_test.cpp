@@ -90,11 +90,18 @@ TEST(Spectrum, FullScaleSineOnABinPeaksThereAndDcIsDropped)
     }
 }
 
-TEST(Spectrum, NyquistSineLeavesNoTrace)
+// A sine on the Nyquist frequency samples as zeros, so the tone here is the alternating
+// cosine: its packed Nyquist value must not reach out[0], and the window spreads it into the
+// top bin alone.
+TEST(Spectrum, NyquistToneLeavesNoTrace)
 {
     const int size = 1024;
     Spectrum s(size);
-    const auto out = magnitudes(s, sine(size, size / 2));
-    for (float v : out)
-        EXPECT_LT(v, 1e-2f);
+    std::vector<float> frame(size);
+    for (int n = 0; n < size; ++n)
+        frame[n] = n % 2 == 0 ? 1.0f : -1.0f;
+    const auto out = magnitudes(s, frame);
+    EXPECT_EQ(out[0], 0.0f);
+    for (int k = 1; k < size / 2 - 1; ++k)
+        EXPECT_LT(out[k], 1e-2f) << "bin " << k;
 }
