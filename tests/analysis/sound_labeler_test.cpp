@@ -276,10 +276,9 @@ TEST(SoundLabeler, NothingClearGivesNotSureWithTheFaintLabel)
     const QString empty = freshFolder() + "/empty.wav";
     ASSERT_TRUE(writeWav(empty, {}, 44100));
     const auto none = SoundLabeler::listen(empty, std::nullopt);
-    if (none) {
-        EXPECT_EQ(none->labels, QStringList{"Not sure"});
-        EXPECT_EQ(none->style, (StyleSound{{}, {}, QString()}));
-    }
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->labels, QStringList{"Not sure"});
+    EXPECT_EQ(none->style, (StyleSound{{}, {}, QString()}));
 }
 
 TEST(SoundLabeler, UnreadableFilesGiveNothingAndOneLogLine)
