@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,11 +127,11 @@ TEST_F(MemoLibraryTest, MakesOneMemoPerAudioFileNewestFirst)
     EXPECT_EQ(n.id, "No row.wav");
     EXPECT_EQ(n.title, "No row");
     const auto scan = FolderScan::read(folder->path());
-    for (const auto &file : scan->audioFiles) {
-        if (file.url == n.url) {
-            EXPECT_EQ(n.date, file.fileDate) << "without a row, the file's own date";
-        }
-    }
+    ASSERT_TRUE(scan) << scan.error().toStdString();
+    const auto scanned = std::find_if(scan->audioFiles.begin(), scan->audioFiles.end(),
+                                      [&](const FolderScan::AudioFile &file) { return file.url == n.url; });
+    ASSERT_NE(scanned, scan->audioFiles.end()) << n.url.toStdString();
+    EXPECT_EQ(n.date, scanned->fileDate) << "without a row, the file's own date";
     EXPECT_EQ(result->memos.first().id, n.id) << "made today, newer than every row";
 }
 

@@ -55,11 +55,14 @@ TEST_F(DesktopSettingsTest, WithoutASessionBusThePortalReaderAnswersNothing)
     // Tests run with no desktop portal: the reader must come back at once with no answer.
     const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vellory-test-bus");
-    PortalSettingsReader reader;
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        EXPECT_EQ(reader.colourScheme(), std::nullopt);
-        EXPECT_EQ(reader.reducedMotion(), std::nullopt);
+    const bool connected = QDBusConnection::sessionBus().isConnected();
+    if (connected) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+        GTEST_SKIP() << "a session bus was already open in this process; the portal could answer";
     }
+    PortalSettingsReader reader;
+    EXPECT_EQ(reader.colourScheme(), std::nullopt);
+    EXPECT_EQ(reader.reducedMotion(), std::nullopt);
     qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 

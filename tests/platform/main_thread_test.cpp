@@ -64,8 +64,12 @@ TEST(MainThread, SleepOnMainWakesWhenTheClockFiresFromAnotherThread)
 
 TEST(MainThread, SleepOnMainWithTheSystemClock)
 {
+    // Returns only once the clock has moved on by the time asked, with the loop running.
     SystemClock system;
+    bool ran = false;
+    runOnMain([&] { ran = true; });
     const qint64 before = system.elapsedMs();
-    sleepOnMain(0, system);
-    EXPECT_GE(system.elapsedMs(), before);
+    sleepOnMain(30, system);
+    EXPECT_GE(system.elapsedMs() - before, 30);
+    EXPECT_TRUE(ran);
 }

@@ -181,6 +181,7 @@ TEST(SpeechRecognition, AStopEndsTheWorkWithoutWords)
 {
     const QString folder = fixtures::freshFolder();
     const QString path = spoken(folder, "s", {"I keep on holding on to you", "en-us+klatt6", 150, 50});
+    ASSERT_FALSE(path.isEmpty());
     std::atomic<bool> stop{true};
     auto heard = transcribeFile(path, "en_US", &stop);
     ASSERT_FALSE(heard);
