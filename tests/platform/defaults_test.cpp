@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST(DefaultsArguments, ParsesKeyValuePairsLikeTheCommandLineOfTheOriginal)
+TEST(DefaultsArguments, ParsesKeyValuePairsFromTheCommandLine)
 {
     struct Case
     {
@@ -220,7 +220,7 @@ TEST_F(DefaultsFile, ChangedIsEmittedOnlyForARealChange)
     EXPECT_FALSE(Defaults(path()).contains("accent"));
 }
 
-TEST_F(DefaultsFile, TypedReadsConvertLikeTheOriginalStore)
+TEST_F(DefaultsFile, TypedReadsConvertStoredValuesToTheTypeAsked)
 {
     Defaults defaults(path());
     defaults.setValue("yesText", QStringLiteral("YES"));
