@@ -14,15 +14,7 @@ Result<std::vector<float>> readMono(const QString &path, double start, double se
     request.sampleRate = kSampleRate;
     request.start = std::max(start, 0.0);
     request.duration = std::max(seconds, 0.0);
-    Result<std::vector<float>> samples = audio::readMono(path, request);
-    // The decoder reports an audio track that holds no sound as "no audio"; such a recording
-    // (one stopped as soon as it started) is readable and simply has nothing in it.
-    if (!samples && samples.error() == QLatin1String(audio::kNoAudio)) {
-        const Result<audio::AudioInfo> info = audio::probe(path);
-        if (info && info->audioTracks > 0)
-            return std::vector<float>{};
-    }
-    return samples;
+    return audio::readMono(path, request);
 }
 
 std::optional<Estimate> estimateFromFile(const QString &path, double start)

@@ -160,15 +160,6 @@ std::optional<Outcome> listen(const QString &path, std::optional<double> duratio
     }
     if (isStopped(stop))
         return std::nullopt;
-    // An audio track that holds no sound (a recording stopped as soon as it started) is
-    // readable: it gives no windows, so nothing is heard, not an error.
-    if (!heard && heard.error() == QLatin1String(audio::kNoAudio)) {
-        const Result<audio::AudioInfo> info = audio::probe(path);
-        if (info && info->audioTracks > 0) {
-            WindowCollector none;
-            heard = collected(none);
-        }
-    }
     if (!heard) {
         appLogger().error("Could not listen to a memo: %{public}s", heard.error());
         return std::nullopt;

@@ -13,7 +13,7 @@
 namespace vellory::audio {
 
 // Failure reasons, exactly as Result::error() gives them.
-inline constexpr char kNoAudio[] = "no audio";              // no audio stream, or nothing decoded
+inline constexpr char kNoAudio[] = "no audio";              // no audio stream
 inline constexpr char kReadFailed[] = "read failed";        // cannot open, demux or decode
 inline constexpr char kTooLong[] = "too long";              // more than maxSamples(rate) to hand out
 inline constexpr char kNotLocal[] = "not a local file";     // a URL or another protocol
@@ -57,8 +57,8 @@ Result<AudioInfo> probe(const QString &path);
 // Decodes [start, start + duration) of every audio track. Each track is downmixed to mono (equal
 // weight per channel) and resampled; the tracks are then averaged, so two tracks of the same level
 // keep that level. Encoder priming is skipped and end padding cut at the stream's duration.
-// A range that starts past the end gives an empty buffer; a whole file that gives no samples fails
-// with kNoAudio. Thread-safe: every call has its own decoder state.
+// A range that starts past the end, or an audio track holding no sound, gives an empty buffer; a
+// file with no audio track fails with kNoAudio. Thread-safe: every call has its own decoder state.
 Result<std::vector<float>> readMono(const QString &path, const DecodeRequest &request);
 
 } // namespace vellory::audio

@@ -404,8 +404,10 @@ Result<std::vector<float>> MonoDecoder::read()
     }
     if (s.failed)
         return s.failureResult<std::vector<float>>();
-    if (s.done && s.nothingAtAll())
-        return failWith<std::vector<float>>(s.decodeErrors > 0 ? kReadFailed : kNoAudio);
+    // An audio track that held nothing (a recording stopped as soon as it started) reads as empty;
+    // only a track that failed to decode is an error. A file with no audio track fails at open.
+    if (s.done && s.nothingAtAll() && s.decodeErrors > 0)
+        return failWith<std::vector<float>>(kReadFailed);
     return s.take(s.ready());
 }
 
@@ -416,8 +418,8 @@ Result<std::vector<float>> MonoDecoder::readAll()
     }
     if (s.failed)
         return s.failureResult<std::vector<float>>();
-    if (s.nothingAtAll())
-        return failWith<std::vector<float>>(s.decodeErrors > 0 ? kReadFailed : kNoAudio);
+    if (s.nothingAtAll() && s.decodeErrors > 0)
+        return failWith<std::vector<float>>(kReadFailed);
     return s.take(s.emitted + qint64(s.mix.size()));
 }
 

@@ -364,7 +364,6 @@ TEST(AudioFile, BadFilesGiveAFailureWithAReason)
         {"random bytes named wav", [](const QString &f) { writeRandomBytes(f + "/random.wav", 200000, 8); return f + "/random.wav"; }, kReadFailed, kReadFailed},
         {"m4a cut before its index", [m4a](const QString &f) { writeTruncatedCopy(m4a, f + "/cut.m4a", QFileInfo(m4a).size() / 2); return f + "/cut.m4a"; }, kReadFailed, kReadFailed},
         {"wav cut inside its header", [wav](const QString &f) { writeTruncatedCopy(wav, f + "/cut.wav", 20); return f + "/cut.wav"; }, kReadFailed, kReadFailed},
-        {"wav without samples", [](const QString &f) { writeWav(f + "/none.wav", {}, 44100); return f + "/none.wav"; }, nullptr, kNoAudio},
         {"video without audio", [](const QString &f) {
              runTool("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=1:size=64x64:rate=10",
                                 "-c:v", "mpeg4", f + "/video.mp4"});
@@ -389,6 +388,21 @@ TEST(AudioFile, BadFilesGiveAFailureWithAReason)
         else
             EXPECT_EQ(decoder.error(), QString::fromLatin1(c.readReason));
     }
+}
+
+TEST(AudioFile, AnAudioTrackWithNoSoundReadsAsEmpty)
+{
+    // A recording stopped as soon as it started is readable; it simply holds nothing.
+    const QString path = freshFolder() + "/none.wav";
+    ASSERT_TRUE(writeWav(path, {}, 44100));
+    const auto samples = read(path);
+    ASSERT_TRUE(samples.ok()) << qPrintable(samples.error());
+    EXPECT_TRUE(samples->empty());
+    auto decoder = MonoDecoder::open(path, DecodeRequest{});
+    ASSERT_TRUE(decoder.ok()) << qPrintable(decoder.error());
+    const auto first = (*decoder)->read();
+    ASSERT_TRUE(first.ok()) << qPrintable(first.error());
+    EXPECT_TRUE(first->empty());
 }
 
 TEST(AudioFile, DamagedButReadableFilesGiveWhatIsThere)
