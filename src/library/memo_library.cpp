@@ -48,6 +48,9 @@ double secondsBetween(const QDateTime &earlier, const QDateTime &later)
 
 qint64 previewCount() { return Defaults::shared().integerValue(QLatin1String(kPreviewKey)); }
 
+// A length in seconds a memo may carry: finite and not negative.
+bool isUsableLength(double seconds) { return std::isfinite(seconds) && seconds >= 0; }
+
 } // namespace
 
 QString lengthKey(const FolderScan::AudioFile &file)
@@ -68,8 +71,13 @@ void lookUpLengths(const std::vector<FolderScan::AudioFile> &files, QHash<QStrin
     LengthsCache &c = cache();
     if (!c.fileRead) {
         c.fileRead = true;
-        if (const auto stored = loadStateFile<QHash<QString, double>>(QLatin1String(kLengthsFile)))
-            c.lengths.insert(*stored);
+        if (const auto stored = loadStateFile<QHash<QString, double>>(QLatin1String(kLengthsFile))) {
+            // The file is ours but can be edited or damaged: a stored length must pass the
+            // same check as a measured one, else the file is measured again.
+            for (auto it = stored->cbegin(); it != stored->cend(); ++it)
+                if (isUsableLength(*it))
+                    c.lengths.insert(it.key(), *it);
+        }
     }
     for (const FolderScan::AudioFile &file : files) {
         const auto it = c.lengths.constFind(lengthKey(file));
@@ -90,7 +98,7 @@ std::optional<double> fileLength(const QString &path)
     if (!info)
         return std::nullopt;
     const double seconds = info->duration;
-    if (!std::isfinite(seconds) || seconds < 0)
+    if (!isUsableLength(seconds))
         return std::nullopt;
     return seconds;
 }
