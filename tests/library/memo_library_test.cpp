@@ -1,4 +1,5 @@
 #include "library/memo_library.h"
+#include "library/memo_library_internal.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"

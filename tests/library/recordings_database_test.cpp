@@ -1,4 +1,5 @@
 #include "library/recordings_database.h"
+#include "library/recordings_database_internal.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
