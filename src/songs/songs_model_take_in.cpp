@@ -13,6 +13,8 @@
 namespace vellory {
 
 using namespace songs_detail;
+using SortEdits::dropEmptySongs;
+using SortEdits::placedIDs;
 
 namespace {
 
@@ -157,8 +159,7 @@ QStringList SongsModel::takeInLibrary(const QList<Memo> &memos, const std::optio
     }
 
     setState(next);
-    m_undoStack.clear();
-    Q_EMIT undoStackChanged();
+    clearHistory();
     raiseRevision();
     // A read that cannot be trusted writes nothing: a sort.json made from it would be
     // taken for the user's sort at the next launch.
@@ -235,20 +236,6 @@ bool SongsModel::sameApartFromTitle(const Memo &a, const Memo &b)
 {
     return a.url == b.url && a.originalTitle == b.originalTitle && a.date == b.date && a.duration == b.duration &&
            a.sourceName == b.sourceName && a.recentlyDeleted == b.recentlyDeleted && a.deletedAt == b.deletedAt;
-}
-
-void SongsModel::placeMemos(const QHash<QString, QUuid> &matches, SortState &state)
-{
-    QStringList ids = matches.keys();
-    std::sort(ids.begin(), ids.end(), textLess);
-    for (const QString &memoID : ids) {
-        const QUuid songID = matches.value(memoID);
-        auto song = std::find_if(state.songs.begin(), state.songs.end(), [&](const Song &s) { return s.id == songID; });
-        if (song == state.songs.end())
-            continue;
-        state.looseIDs.removeAll(memoID);
-        song->memoIDs.append(memoID);
-    }
 }
 
 void SongsModel::fileMatches(const QHash<QString, QUuid> &matches)
