@@ -371,8 +371,9 @@ TEST_F(MemoLibraryTest, AStoredLengthThatCouldNotBeMeasuredIsMeasuredAgain)
         const auto result = load(folder->path(), std::nullopt);
         ASSERT_TRUE(result);
         EXPECT_NEAR(memoWithUrlEnding(*result, "one.wav")->duration.value_or(-1), 0.5, 0.01);
-        EXPECT_NEAR(loadStateFile<QHash<QString, double>>("lengths.json")->value(key), 0.5, 0.01)
-            << "the measured length replaces the stored one";
+        const auto cached = loadStateFile<QHash<QString, double>>("lengths.json");
+        ASSERT_TRUE(cached);
+        EXPECT_NEAR(cached->value(key), 0.5, 0.01) << "the measured length replaces the stored one";
     }
 }
 
