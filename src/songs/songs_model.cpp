@@ -116,9 +116,9 @@ void SongsModel::restore(const Kept &kept)
 
 void SongsModel::takeBack(const QSet<QString> &ids, const Kept &kept)
 {
-    const std::optional<QByteArray> now = sortFingerprint(stripped(m_state, ids));
-    const std::optional<QByteArray> then = sortFingerprint(stripped(kept.state, ids));
-    if (now == then && namesWithout(names(), ids) == namesWithout(kept.names, ids)) {
+    const std::optional<QByteArray> now = SortEdits::fingerprint(SortEdits::stripped(m_state, ids));
+    const std::optional<QByteArray> then = SortEdits::fingerprint(SortEdits::stripped(kept.state, ids));
+    if (now == then && DisplayNames::namesWithout(names(), ids) == DisplayNames::namesWithout(kept.names, ids)) {
         restore(kept);
         return;
     }
@@ -136,7 +136,7 @@ void SongsModel::takeBack(const QSet<QString> &ids, const Kept &kept)
     next.songs = songs;
     next.looseIDs.removeIf([&](const QString &id) { return ids.contains(id); });
     setState(next);
-    setNames(namesWithout(names(), ids));
+    setNames(DisplayNames::namesWithout(names(), ids));
     setHandNamed(handNamed() - ids);
     saveNames();
     saveHandNamed();

@@ -140,11 +140,6 @@ public:
     // Takes back what an import added since `kept`, keeping the user's other changes.
     void takeBack(const QSet<QString> &ids, const Kept &kept);
     void forgetAll();
-    static SortState stripped(const SortState &state, const QSet<QString> &ids)
-    {
-        return SortEdits::stripped(state, ids);
-    }
-    static std::optional<QByteArray> sortFingerprint(const SortState &state) { return SortEdits::fingerprint(state); }
 
     // ---- taking in the library ---------------------------------------------------------
     // At launch: fits the saved sort to the memos (or takes the ready sort, or sorts from
@@ -158,10 +153,6 @@ public:
     void applyNamingRules(SortState &state);
     static bool sameApartFromTitle(const Memo &a, const Memo &b);
     void fileMatches(const QHash<QString, QUuid> &matches);
-    static void placeMemos(const QHash<QString, QUuid> &matches, SortState &state)
-    {
-        SortEdits::placeMatches(matches, state);
-    }
     void remapNotThis(const QHash<QUuid, QUuid> &map);
 
     // Songs still carrying a version-2 automatic name get the version-3 one; gives each
@@ -170,18 +161,10 @@ public:
     QHash<QUuid, QString> renameSongsToNewRules(QList<Song> &songs, const QHash<QString, QString> &titles);
 
     // ---- editing routines --------------------------------------------------------------
-    static void removeEverywhere(const QSet<QString> &ids, SortState &state)
-    {
-        SortEdits::removeEverywhere(ids, state);
-    }
     // First memo listed under an id wins.
     static void mergeMemos(const QList<Memo> &memos, QHash<QString, Memo> &into);
     QSet<QString> goneForGood(const QSet<QString> &ids) const;
     QHash<QString, QUuid> placementsStillOpen(const QHash<QString, QUuid> &placements) const;
-    static QHash<QString, QString> namesWithout(const QHash<QString, QString> &names, const QSet<QString> &ids)
-    {
-        return DisplayNames::namesWithout(names, ids);
-    }
 
     // ---- queries -----------------------------------------------------------------------
     QList<Memo> allMemos() const override;                 // newest first
@@ -193,11 +176,6 @@ public:
     const QHash<QString, std::pair<QUuid, QString>> &songByMemo() const; // cached by revision
 
     // ---- display names -----------------------------------------------------------------
-    static bool looksTypedByHand(const QString &name) { return DisplayNames::looksTypedByHand(name); }
-    static QSet<QString> guessHandNamed(const QHash<QString, QString> &names)
-    {
-        return DisplayNames::guessHandNamed(names);
-    }
     void renameMemo(const QString &memoID, const QString &typedName);
     void applyNames(const QHash<QString, QString> &names);
     // One undoable step; the listed memos show their new names one after another.
@@ -251,30 +229,9 @@ public:
     QHash<QString, QSet<QUuid>> notThisSets() const;
     bool discardNewSong(const QUuid &songID);
 
-    // The edits of a sort that the change paths apply (see SortEdits).
-    static void placeMemosEdit(SortState &state, const QSet<QString> &ids, const QUuid &target,
-                               const QStringList &ordered)
-    {
-        SortEdits::placeMemos(state, ids, target, ordered);
-    }
-    static void takeMemosAndAddSongEdit(SortState &state, const QSet<QString> &ids, const Song &song)
-    {
-        SortEdits::takeMemosAndAddSong(state, ids, song);
-    }
+    // Two of the sort's edits by their older names; the rest are in SortEdits.
     static void addSongEdit(SortState &state, const Song &song) { SortEdits::addSong(state, song); }
-    static void renameSongEdit(SortState &state, const QUuid &songID, const QString &name)
-    {
-        SortEdits::renameSong(state, songID, name);
-    }
-    static void combineEdit(SortState &state, const QUuid &merged, const QUuid &into)
-    {
-        SortEdits::combine(state, merged, into);
-    }
     static void breakUpSongEdit(SortState &state, const QUuid &songID) { SortEdits::breakUpSong(state, songID); }
-    static void setNotThisEdit(SortState &state, const QMap<QString, QList<QUuid>> &notThis)
-    {
-        SortEdits::setNotThis(state, notThis);
-    }
 
     // ---- sorting new memos -------------------------------------------------------------
     QHash<QString, QUuid> matchMemosByName(const QStringList &memoIDs, bool includeAll) const;

@@ -48,7 +48,7 @@ std::optional<std::pair<QUuid, QUuid>> SongsModel::makeSong(const QSet<QString> 
         return std::nullopt;
     const Song song = songFromMemos(ordered, m_memos);
     const QUuid token =
-        applyUndoable([] {}, [&](SortState &state) { takeMemosAndAddSongEdit(state, memoIDs, song); });
+        applyUndoable([] {}, [&](SortState &state) { SortEdits::takeMemosAndAddSong(state, memoIDs, song); });
     setSelectedMemoIDs({});
     return std::make_pair(song.id, token);
 }
@@ -59,7 +59,7 @@ void SongsModel::makeSongFromMemos(const QSet<QString> &memoIDs)
     if (ordered.isEmpty())
         return;
     const Song song = songFromMemos(ordered, m_memos);
-    changeUndoably([&](SortState &state) { takeMemosAndAddSongEdit(state, memoIDs, song); });
+    changeUndoably([&](SortState &state) { SortEdits::takeMemosAndAddSong(state, memoIDs, song); });
     setSelectedSongID(song.id);
     setSelectedMemoIDs({});
 }
@@ -76,7 +76,7 @@ void SongsModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &target)
                 heldBefore = QSet<QString>(song.memoIDs.cbegin(), song.memoIDs.cend());
                 break;
             }
-    changeUndoably([&](SortState &state) { placeMemosEdit(state, memoIDs, target, ordered); });
+    changeUndoably([&](SortState &state) { SortEdits::placeMemos(state, memoIDs, target, ordered); });
     setSelectedMemoIDs({});
     // A target no song has sent the memos to Loose ideas: no song style applies then.
     if (target == looseIdeasID() || !hasSong(m_state, target))
@@ -111,7 +111,7 @@ std::optional<QUuid> SongsModel::moveMemosToSong(const QSet<QString> &memoIDs, c
         return std::nullopt;
     const SortState before = m_state;
     const QUuid token =
-        applyUndoable([] {}, [&](SortState &state) { placeMemosEdit(state, memoIDs, target, ordered); });
+        applyUndoable([] {}, [&](SortState &state) { SortEdits::placeMemos(state, memoIDs, target, ordered); });
     setSelectedMemoIDs({});
     if (m_state == before)
         return std::nullopt;
@@ -124,7 +124,7 @@ void SongsModel::renameSong(const QUuid &songID, const QString &newName)
     if (name.isEmpty() || songID == looseIdeasID())
         return;
     const QString oldName = songName(songID);
-    changeUndoably([&](SortState &state) { renameSongEdit(state, songID, name); });
+    changeUndoably([&](SortState &state) { SortEdits::renameSong(state, songID, name); });
     if (oldName == name || songName(songID) != name)
         return;
     SongRenames &renames = SongRenames::shared();
@@ -147,7 +147,7 @@ std::optional<QUuid> SongsModel::combineSongs(const QUuid &merged, const QUuid &
         return std::nullopt;
     if (!hasSong(m_state, merged) || !hasSong(m_state, into))
         return std::nullopt;
-    return applyUndoable([] {}, [&](SortState &state) { combineEdit(state, merged, into); });
+    return applyUndoable([] {}, [&](SortState &state) { SortEdits::combine(state, merged, into); });
 }
 
 void SongsModel::markNotThisSong(const QString &memoID, const QUuid &songID, bool undoable)
@@ -157,7 +157,7 @@ void SongsModel::markNotThisSong(const QString &memoID, const QUuid &songID, boo
     if (!songs.contains(songID))
         songs.append(songID);
     if (undoable) {
-        changeUndoably([&](SortState &state) { setNotThisEdit(state, map); });
+        changeUndoably([&](SortState &state) { SortEdits::setNotThis(state, map); });
         return;
     }
     SortState next = m_state;

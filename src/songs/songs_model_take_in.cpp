@@ -240,7 +240,7 @@ bool SongsModel::sameApartFromTitle(const Memo &a, const Memo &b)
 
 void SongsModel::fileMatches(const QHash<QString, QUuid> &matches)
 {
-    changeUndoably([&](SortState &state) { placeMemos(matches, state); });
+    changeUndoably([&](SortState &state) { SortEdits::placeMatches(matches, state); });
 }
 
 void SongsModel::remapNotThis(const QHash<QUuid, QUuid> &map)
