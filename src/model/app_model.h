@@ -32,6 +32,10 @@ class Clock;
 class Defaults;
 class SongsModel;
 
+// Names in the order file browsers use: case set aside, digits by value, the user's
+// locale (English when the process runs in the plain C locale).
+bool nameComesFirst(const QString &a, const QString &b);
+
 // One row of the label and part counts.
 struct LabelCount
 {

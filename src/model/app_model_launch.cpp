@@ -10,9 +10,7 @@
 
 #include <QDir>
 #include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
+#include "model/pool_job.h"
 
 namespace vellory {
 
@@ -64,7 +62,8 @@ QCoro::Task<> AppModel::useChosenFolder(QString folder)
 QCoro::Task<std::pair<int, QMap<QString, int>>> AppModel::countImportedRecordings()
 {
     auto count = m_services.countImported;
-    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(), [count] { return count(); });
+    auto job = poolJob([count] { return count(); });
+    co_return co_await job;
 }
 
 QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
@@ -73,8 +72,8 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
         co_return;
     const QString folder = *m_folder;
     auto scanner = m_services.scanFolder;
-    const Result<FolderScan> scan =
-        co_await QtConcurrent::run(QThreadPool::globalInstance(), [scanner, folder] { return scanner(folder); });
+    auto scanJob = poolJob([scanner, folder] { return scanner(folder); });
+    const Result<FolderScan> scan = co_await scanJob;
     // With a saved sort the folder is the user's library: an unmounted share or an empty
     // listing keeps it (and its bookmark) for the next launch to try again.
     const auto forgetFolder = [this] {
@@ -111,8 +110,8 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     }
     setFileTypeNote(describeTally(audio > 0 ? scan->audioExtensions : importedTypes));
     auto countDeleted = m_services.countRecentlyDeleted;
-    const int deleted = co_await QtConcurrent::run(QThreadPool::globalInstance(),
-                                                   [countDeleted, folder] { return countDeleted(folder); });
+    auto deletedJob = poolJob([countDeleted, folder] { return countDeleted(folder); });
+    const int deleted = co_await deletedJob;
     setRecentlyDeletedCount(deleted);
     m_scanTotal = audio;
     const int visible = std::max(0, audio - deleted);

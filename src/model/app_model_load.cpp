@@ -1,16 +1,14 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
+#include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <qcoro/qcorofuture.h>
 
 namespace vellory {
 
@@ -63,8 +61,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     const QString folder = *m_folder;
     auto reader = m_services.readLibrary;
-    Result<MemoLibrary::LoadResult> read = co_await QtConcurrent::run(
-        QThreadPool::globalInstance(), [reader, folder, known] { return reader(folder, known); });
+    auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    Result<MemoLibrary::LoadResult> read = co_await readJob;
     if (m_buildGeneration != generation) {
         finish();
         co_return;
@@ -103,7 +101,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     std::optional<SortState> firstSort;
     if (!sortFileExists()) {
         auto group = m_services.groupFirstSort;
-        firstSort = co_await QtConcurrent::run(QThreadPool::globalInstance(), [group, memos] { return group(memos); });
+        auto sortJob = poolJob([group, memos] { return group(memos); });
+        firstSort = co_await sortJob;
     }
     if (m_buildGeneration != generation) {
         finish();
@@ -146,7 +145,8 @@ QCoro::Task<bool> AppModel::waitUntilIdle()
     for (int check = 0; check < kIdleChecks; ++check) {
         if (!m_refreshing && !m_isLoadingSongs)
             co_return true;
-        co_await ClockSleep{m_clock, kIdleCheckMs, this};
+        const ClockSleep pause{m_clock, kIdleCheckMs, this};
+        co_await pause;
     }
     co_return !m_refreshing && !m_isLoadingSongs;
 }
@@ -184,8 +184,8 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         known.insert(it.key());
     const QString folder = *m_folder;
     auto reader = m_services.readLibrary;
-    Result<MemoLibrary::LoadResult> read = co_await QtConcurrent::run(
-        QThreadPool::globalInstance(), [reader, folder, known] { return reader(folder, known); });
+    auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    Result<MemoLibrary::LoadResult> read = co_await readJob;
     if (!read) {
         logRefreshFailure(read.error());
         m_refreshing = false;

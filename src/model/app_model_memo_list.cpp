@@ -10,6 +10,20 @@
 
 namespace vellory {
 
+bool nameComesFirst(const QString &a, const QString &b)
+{
+    static const QCollator collator = [] {
+        QLocale locale;
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator c(locale);
+        c.setNumericMode(true);
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a, b) < 0;
+}
+
 QList<Memo> AppModel::memoList()
 {
     if (std::optional<QList<Memo>> style = m_services.styleResults(m_search))
@@ -67,14 +81,9 @@ QList<Memo> AppModel::memoList()
             return key ? key->pitchClass * 2 + (key->isMinor ? 1 : 0) : kNoValue;
         });
         break;
-    case MemoSort::name: {
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(kept.begin(), kept.end(),
-                         [&](const Memo &a, const Memo &b) { return collator.compare(a.title, b.title) < 0; });
+    case MemoSort::name:
+        std::stable_sort(kept.begin(), kept.end(), [](const Memo &a, const Memo &b) { return nameComesFirst(a.title, b.title); });
         break;
-    }
     }
     if (m_memoSortFlipped)
         std::reverse(kept.begin(), kept.end());

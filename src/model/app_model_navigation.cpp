@@ -65,14 +65,16 @@ void AppModel::showTab(AppTab tab)
 QCoro::Task<> AppModel::cutMemoScreen(int token)
 {
     QPointer<AppModel> self(this);
-    co_await ClockSleep{m_clock, kCutAfterMs, this};
+    const ClockSleep pauseCutAfterMs{m_clock, kCutAfterMs, this};
+    co_await pauseCutAfterMs;
     if (!self || !m_memoScreenCut || m_memoScreenCutAsked != token)
         co_return;
     if (m_showingBigPlayer) {
         setShowingBigPlayer(false);
         m_services.closeMemoStudy();
     }
-    co_await ClockSleep{m_clock, kCutClearsAfterMs, this};
+    const ClockSleep pauseCutClearsAfterMs{m_clock, kCutClearsAfterMs, this};
+    co_await pauseCutClearsAfterMs;
     if (self && m_memoScreenCutAsked == token)
         m_memoScreenCut = false;
 }
@@ -137,7 +139,8 @@ bool AppModel::closePanelIfNarrow(std::function<void()> then)
 
 QCoro::Task<> AppModel::runAfterPanelCloses(std::function<void()> action)
 {
-    co_await ClockSleep{m_clock, kPanelClosesMs, this};
+    const ClockSleep pausePanelClosesMs{m_clock, kPanelClosesMs, this};
+    co_await pausePanelClosesMs;
     if (action)
         action();
 }

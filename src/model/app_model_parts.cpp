@@ -6,7 +6,6 @@
 #include "store/state_file.h"
 
 #include <QCoreApplication>
-#include <QCollator>
 #include <QPointer>
 #include <algorithm>
 
@@ -56,10 +55,7 @@ QList<MemoSection> AppModel::memosByPart(const QList<Memo> &memos, const QSet<QS
     for (const QString &name : named)
         if (!builtInPartNames().contains(name))
             own.append(name);
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(own.begin(), own.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(own.begin(), own.end(), nameComesFirst);
     order += own;
     if (anyWithout)
         order.append(otherTakesName());
@@ -120,10 +116,7 @@ QStringList AppModel::customParts(const std::optional<QUuid> &songID) const
         if (!names.contains(*found))
             names.append(*found);
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(names.begin(), names.end(), nameComesFirst);
     return names;
 }
 

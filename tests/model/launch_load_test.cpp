@@ -2,6 +2,7 @@
 #include "library/recordings_folder.h"
 #include "model_fixture.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
 
@@ -171,16 +172,19 @@ TEST_F(LoadTest, AFirstRunSortsAndStartsListening)
 TEST_F(LoadTest, AStoppedBuildDropsTheRead)
 {
     library.memos = {memo("a", "Summer")};
-    AppModel &m = make();
+    QSemaphore readMayEnd;
     AppServices services = library.services();
-    AppModel *model = &m;
-    services.readLibrary = [&, model](const QString &f, const QSet<QString> &k) {
-        QMetaObject::invokeMethod(model, [model] { model->raiseBuildGeneration(); }, Qt::BlockingQueuedConnection);
-        return library.services().readLibrary(f, k);
+    auto read = services.readLibrary;
+    services.readLibrary = [&readMayEnd, read](const QString &f, const QSet<QString> &k) {
+        readMayEnd.acquire();
+        return read(f, k);
     };
     app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
     app->setFolder(recordings.path());
-    QCoro::waitFor(app->loadLibraryAndSongs());
+    QCoro::Task<void> load = app->loadLibraryAndSongs(); // runs until it awaits the read
+    app->raiseBuildGeneration();                         // the first build is stopped
+    readMayEnd.release();
+    QCoro::waitFor(load);
     EXPECT_TRUE(app->songs().memos().isEmpty());
     EXPECT_FALSE(app->isLoadingSongs());
     EXPECT_TRUE(app->listener().starts.isEmpty());

@@ -148,7 +148,7 @@ protected:
         if (saved)
             writeState(QStringLiteral("sort.json"), *saved);
         app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
-        if (!memos.isEmpty() || saved)
+        if (!memos.isEmpty())
             app->songs().takeInLibrary(memos);
         return *app;
     }

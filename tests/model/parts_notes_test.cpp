@@ -176,8 +176,9 @@ TEST_F(NotesTest, ClearingEveryFieldRemovesTheSongsEntry)
 
 TEST_F(NotesTest, OnlyTheAdoptedOrphanGoes)
 {
-    const QString gone = songKey(songID("Old summer"));
-    const QString other = songKey(songID("Older summer"));
+    // Of two orphans of the name the first in the file's order is adopted.
+    const QString gone = std::min(songKey(songID("Old summer")), songKey(songID("Older summer")));
+    const QString other = std::max(songKey(songID("Old summer")), songKey(songID("Older summer")));
     struct Case
     {
         const char *name;
