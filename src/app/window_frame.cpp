@@ -34,6 +34,9 @@ QRect restoredMainWindowFrame(const std::optional<QRect> &saved, const QList<QRe
     if (!saved)
         return centredMainWindowFrame(visible);
     const QSize size(std::max(saved->width(), 980), std::max(saved->height(), 640));
+    // A saved frame larger than the screen is not one the user chose: open as on a first launch.
+    if (size.width() > visible.width() || size.height() > visible.height())
+        return centredMainWindowFrame(visible);
     const QRect strip(saved->x(), saved->y(), size.width(), 56);
     for (const QRect &screen : screens) {
         const QRect meet = strip.intersected(screen);

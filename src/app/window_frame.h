@@ -13,7 +13,8 @@ namespace vellory {
 // The first-launch frame on a screen's usable area.
 QRect centredMainWindowFrame(const QRect &visible);
 // The frame to open with: the saved one (grown to 980 by 640) when its title strip
-// is well on a screen, else pulled onto `visible`; the centred frame without one.
+// is well on a screen, else pulled onto `visible`; the centred frame without one or
+// when the saved one is larger than `visible`.
 QRect restoredMainWindowFrame(const std::optional<QRect> &saved, const QList<QRect> &screens, const QRect &visible);
 // The size of a window that neither fills nor is tiled.
 QSize floatingSize(const QRect &visible, const std::optional<QSize> &saved);
