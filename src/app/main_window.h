@@ -1,14 +1,68 @@
 #pragma once
+#include "app/shell_model.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <optional>
 
 namespace vellory {
 
-// The one main window. It stays this small until the app shell is built.
+class MainCommands;
+class RootView;
+
+// The one main window ("main", 1280 by 820): the root view, the app's commands with
+// their shortcuts, and its own frame. It draws no system title bar unless the
+// "nativeWindowFrame" switch is on: the top bar moves it, a 6-pixel edge band resizes
+// it, and its close, minimise and zoom buttons sit in the bar's left corner. Its frame
+// and floating size are remembered; on Wayland only the size comes back.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(ShellModel *model, QWidget *parent = nullptr);
+
+    RootView *rootView() const { return m_root; }
+    MainCommands *commands() const { return m_commands; }
+    bool frameless() const { return m_frameless; }
+
+    // The launch placement: the saved frame (or the centred one) now, and again as
+    // the window settles; nothing is saved until then.
+    void restoreAtLaunch();
+    void applyRestoredFrame();
+    void settleFrame();
+    bool frameSettled() const { return m_settled; }
+    // The title-bar double click: minimise, nothing, or fill the usable area and back.
+    void performDoubleClickAction();
+    // "Minimize", "None" or anything else (fill); the tests and self-checks set it.
+    static void setDoubleClickActionOverride(std::optional<QString> action);
+    qint64 doubleClickCount() const { return m_doubleClicks; }
+
+    // The resize edges a point of the window lies in (6-pixel band), or none.
+    Qt::Edges edgesAt(const QPoint &pos) const;
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void frameChanged();
+    void saveFrame();
+    void saveFloatingSize();
+    void addWindowButtons();
+    QRect usableArea() const;
+
+    QPointer<ShellModel> m_model;
+    RootView *m_root;
+    MainCommands *m_commands;
+    bool m_frameless;
+    bool m_settled = false;
+    bool m_restoring = false;
+    qint64 m_floatingGeneration = 0;
+    qint64 m_doubleClicks = 0;
+    std::optional<QRect> m_beforeFill;
 };
 
 } // namespace vellory

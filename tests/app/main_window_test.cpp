@@ -1,16 +1,99 @@
 #include "app/main_window.h"
+#include "app/root_view.h"
+#include "app/top_bar/top_bar.h"
+#include "fake_shell_model.h"
+#include "platform/defaults.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vellory {
 namespace {
 
-TEST(MainWindow, OpensAtItsDefaultSizeWithTheAppTitle)
+TEST(MainWindow, OpensCentredOnAFirstLaunchWithTheAppTitle)
 {
-    MainWindow window;
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+    ASSERT_GE(QGuiApplication::primaryScreen()->availableGeometry().width(), 1280) << "tests need the large screen";
+    FakeShellModel model;
+    MainWindow window(&model);
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vellory"));
-    EXPECT_EQ(window.size(), QSize(1280, 820));
+    EXPECT_EQ(window.objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window.frameGeometry().size(), QSize(2048, 1280)) << "80% of the 2560 by 1600 screen";
+    EXPECT_TRUE(window.frameless());
+}
+
+TEST(MainWindow, ABadSavedFrameFallsBackToTheDefaultPlacement)
+{
+    for (const char *saved : {"garbage", "{{99999, 99999}, {1100, 700}}", "{{0, 0}, {90000, 90000}}"}) {
+        Defaults::shared().setValue(QStringLiteral("mainWindowFrame"), QString::fromUtf8(saved));
+        FakeShellModel model;
+        MainWindow window(&model);
+        window.show();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window.frameGeometry())) << saved;
+    }
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+}
+
+TEST(MainWindow, FrameIsSavedOnlyOnceSettled)
+{
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+    FakeShellModel model;
+    MainWindow window(&model);
+    window.show();
+    window.move(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Defaults::shared().contains(QStringLiteral("mainWindowFrame")));
+    window.settleFrame();
+    window.move(120, 140);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("mainWindowFrame")), QStringLiteral("{{120, 140}, {2048, 1280}}"));
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+    Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
+}
+
+TEST(MainWindow, DoubleClickActionFollowsTheSetting)
+{
+    FakeShellModel model;
+    MainWindow window(&model);
+    window.show();
+    window.settleFrame();
+    const QRect floating(200, 150, 1300, 800);
+    window.setGeometry(floating);
+    QCoreApplication::processEvents();
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+
+    MainWindow::setDoubleClickActionOverride(QStringLiteral("None"));
+    window.performDoubleClickAction();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry(), floating);
+
+    MainWindow::setDoubleClickActionOverride(QStringLiteral("Maximize"));
+    window.performDoubleClickAction();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry(), visible);
+    window.performDoubleClickAction();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry(), floating);
+    EXPECT_EQ(window.doubleClickCount(), 3);
+    MainWindow::setDoubleClickActionOverride(std::nullopt);
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+    Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
+}
+
+TEST(MainWindow, EdgeBandResizesOnlyAtTheEdges)
+{
+    FakeShellModel model;
+    MainWindow window(&model);
+    window.resize(1280, 820);
+    EXPECT_EQ(window.edgesAt({2, 400}), Qt::LeftEdge);
+    EXPECT_EQ(window.edgesAt({1277, 817}), Qt::RightEdge | Qt::BottomEdge);
+    EXPECT_EQ(window.edgesAt({5, 5}), Qt::LeftEdge | Qt::TopEdge);
+    EXPECT_EQ(window.edgesAt({6, 6}), Qt::Edges());
+    EXPECT_EQ(window.edgesAt({640, 400}), Qt::Edges());
 }
 
 } // namespace

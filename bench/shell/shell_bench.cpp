@@ -1,0 +1,93 @@
+// The app shell's speed: process start to the main window's first painted frame
+// (target under 400 ms) and switching the page by tab until painted (under 30 ms).
+// Both run offscreen on one large screen (the default 800 by 600 is below the window's minimum).
+#include "app/main_window.h"
+#include "app/placeholder_shell_model.h"
+#include "app/root_view.h"
+#include "app/top_bar/tab_picker.h"
+#include "app/top_bar/top_bar.h"
+#include "platform/app_identity.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+namespace {
+
+QString g_screenConfig;
+
+void LaunchToFirstPaint(benchmark::State &state)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + g_screenConfig);
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(name), home.path());
+    double firstPaintMs = 0;
+    for (auto _ : state) {
+        QProcess app;
+        app.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        app.start(QStringLiteral(VELLORY_EXECUTABLE), {QStringLiteral("-firstPaintQuits"), QStringLiteral("YES")});
+        if (!app.waitForFinished(10000)) {
+            state.SkipWithError("the app did not quit after its first paint");
+            break;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        const auto match = QRegularExpression(QStringLiteral("first paint (\\d+) ms")).match(QString::fromUtf8(app.readAllStandardOutput()));
+        firstPaintMs = match.hasMatch() ? match.captured(1).toDouble() : -1;
+    }
+    state.counters["first_paint_ms"] = firstPaintMs;
+}
+BENCHMARK(LaunchToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void SwitchPageByTab(benchmark::State &state)
+{
+    vellory::PlaceholderShellModel model;
+    model.launch();
+    vellory::MainWindow window(&model);
+    window.show();
+    QCoreApplication::processEvents();
+    vellory::TabPicker *tabs = window.rootView()->topBar()->tabs();
+    const vellory::ShellModel::Tab order[] = {vellory::ShellModel::Tab::songs, vellory::ShellModel::Tab::connections,
+                                              vellory::ShellModel::Tab::heard, vellory::ShellModel::Tab::all};
+    size_t i = 0;
+    for (auto _ : state) {
+        QTest::mouseClick(tabs->button(order[i++ % 4]), Qt::LeftButton);
+        // Painted: the whole window drawn once with the new page.
+        window.repaint();
+    }
+}
+BENCHMARK(SwitchPageByTab)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, dir.toLocal8Bit());
+    }
+    QTemporaryFile screen(home.path() + QStringLiteral("/screen-XXXXXX.json"));
+    screen.open();
+    screen.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screen.flush();
+    g_screenConfig = screen.fileName();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + g_screenConfig.toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

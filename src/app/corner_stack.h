@@ -1,0 +1,38 @@
+#pragma once
+#include <QMargins>
+#include <QWidget>
+
+namespace vellory {
+
+class ShellModel;
+
+// The corner stack's distance from the page's bottom and trailing edges (interface
+// scale `s`): clear of a bottom bar, the selection bar and an open side panel.
+double cornerBottomInset(bool barShowing, bool selectionShowing, double s);
+QMargins cornerStackPadding(bool playerBar, bool selectionShowing, bool sidePanelRoom, double s);
+// The last inset computed (the self-checks read it).
+double cornerStackLastInset();
+
+// The column of corner cards at the page's bottom right: the rename offer, the
+// big-change card and the Home side's corner card, in that order, touching. Each card
+// shows itself; until their subsystems land they are named placeholders.
+class CornerStack : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CornerStack(ShellModel *model, QWidget *page);
+
+    void setPlayerBar(bool on);
+    // Places the stack in its page's bottom-right corner.
+    void place();
+    QMargins padding() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ShellModel *m_model;
+    bool m_playerBar = false;
+};
+
+} // namespace vellory

@@ -1,0 +1,80 @@
+#include "app/launch_hooks.h"
+
+#include "app/event_hub.h"
+#include "app/menu_bar_state.h"
+#include "app/not_available.h"
+#include "app/page_guard.h"
+#include "app/shell_model.h"
+#include "app/window_registry.h"
+#include "platform/logger.h"
+#include "platform/temp_folder.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace vellory {
+namespace {
+
+// Presses, key presses, wheel turns, pinches and drags with the left button.
+bool isUserInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::NativeGesture:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent *>(event)->buttons() & Qt::LeftButton;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void clearTempLeftoversSoon()
+{
+    QThreadPool::globalInstance()->start([] {
+        removeOldTempItems({QStringLiteral("Vellory-drag-"), QStringLiteral("Vellory-share-")}, 86400);
+    });
+}
+
+void installAppHooks(ShellModel *model)
+{
+    EventHub &hub = EventHub::shared();
+    setWindowOpener([](const QString &id) { WindowRegistry::shared().open(id); });
+    installPageGuard(model);
+    static QPointer<ShellModel> inputModel;
+    inputModel = model;
+    hub.install(QStringLiteral("giveWay"), [](QObject *, QEvent *event) {
+        if (inputModel && isUserInput(event))
+            inputModel->noteUserInput();
+        return false;
+    });
+    InterfaceScale::shared().start();
+    MenuBarState::shared().follow(model);
+    startAppearanceWatch();
+    if (model)
+        model->installModelHooks();
+    startWindowDressing();
+    static bool orderingNoted = false;
+    if (!orderingNoted) {
+        orderingNoted = true;
+        appLogger().info("%{public}s", notAvailableHere(QStringLiteral("First click and window ordering")));
+    }
+    hub.install(QStringLiteral("keyboardMode"), [](QObject *, QEvent *event) {
+        if (event->type() == QEvent::KeyPress)
+            InputMode::shared().notePress(true);
+        else if (event->type() == QEvent::MouseButtonPress)
+            InputMode::shared().notePress(false);
+        return false;
+    });
+    clearTempLeftoversSoon();
+}
+
+} // namespace vellory

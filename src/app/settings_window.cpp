@@ -1,0 +1,92 @@
+#include "app/settings_window.h"
+
+#include "app/placeholder.h"
+#include "app/window_frame.h"
+#include "app/window_registry.h"
+#include "ui/design/environment/windows.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace vellory {
+namespace {
+qint64 g_showCount = 0;
+qint64 g_placeCount = 0;
+} // namespace
+
+SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("settings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new Placeholder(QStringLiteral("SettingsWindow"), QSize(720, 520), this));
+    setFixedSize(720, 520);
+    // Ctrl+W of this window only: Ctrl+Shift+W and Ctrl+Alt+W are other keys.
+    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, [this] {
+        // A dialog open over Settings takes the key for itself.
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
+            return;
+        this->close();
+    });
+}
+
+QWidget *settingsWindow()
+{
+    if (QWidget *known = WindowRegistry::shared().window(QStringLiteral("settings")))
+        return known;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName().contains(QStringLiteral("settings"), Qt::CaseInsensitive))
+            return w;
+    return nullptr;
+}
+
+QWidget *shownSettingsWindow()
+{
+    QWidget *w = settingsWindow();
+    return w && w->isVisible() && !w->isMinimized() ? w : nullptr;
+}
+
+void placeSettingsWindow()
+{
+    QWidget *settings = settingsWindow();
+    QWidget *main = visibleMainWindow();
+    if (!settings || !main)
+        return;
+    std::optional<QRect> visible;
+    if (QScreen *screen = main->screen())
+        visible = screen->availableGeometry();
+    const QPoint origin = settingsOrigin(settings->frameGeometry().size(), main->frameGeometry(), visible);
+    if (settings->frameGeometry().topLeft() != origin)
+        settings->move(origin);
+    ++g_placeCount;
+}
+
+void showSettingsWindow()
+{
+    if (QWidget *w = settingsWindow(); w && (w->isVisible() || w->isMinimized())) {
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+        w->activateWindow();
+        ++g_showCount;
+        return;
+    }
+    placeSettingsWindow();
+    windowOpener()(QStringLiteral("settings"));
+    placeSettingsWindow();
+    // The window manager may place the new window itself; place it again as it settles.
+    for (int ms : {0, 20, 60, 150})
+        QTimer::singleShot(ms, qApp, [] { placeSettingsWindow(); });
+}
+
+qint64 settingsShowCount() { return g_showCount; }
+qint64 settingsPlaceCount() { return g_placeCount; }
+
+} // namespace vellory

@@ -1,0 +1,82 @@
+#pragma once
+#include "app/shell_model.h"
+#include "ui/design/controls/plain_whole_button.h"
+
+#include <QPointer>
+
+class QLabel;
+
+namespace vellory {
+
+class LogoImage;
+
+// The brand mark with its wordmark; in the centred layout a click takes the user Home.
+class LogoButton : public PlainWholeButton
+{
+    Q_OBJECT
+public:
+    explicit LogoButton(ShellModel *model, QWidget *parent = nullptr);
+
+    void setWordmark(bool shown);
+    bool wordmark() const { return m_wordmark; }
+    // Clicks count only in the centred layout; otherwise they are swallowed.
+    void setCentred(bool centred);
+    bool centred() const { return m_centred; }
+    // Natural width with or without the wordmark.
+    static int naturalWidth(bool wordmark);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPointer<ShellModel> m_model;
+    LogoImage *m_picture;
+    bool m_wordmark = true;
+    bool m_centred = false;
+};
+
+// The house button left of the tabs: selected while Home shows.
+class HomeButton : public PlainWholeButton
+{
+    Q_OBJECT
+public:
+    explicit HomeButton(ShellModel *model, QWidget *parent = nullptr);
+    bool selected() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPointer<ShellModel> m_model;
+    bool m_hovering = false;
+};
+
+// The cog at the right end: opens Settings (closing the memo screen first when no
+// Settings window is showing). Lays out 28 × scale wide; its 32 × scale square
+// overhangs 2 × scale on each side.
+class SettingsCog : public PlainWholeButton
+{
+    Q_OBJECT
+public:
+    explicit SettingsCog(ShellModel *model, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    bool hovering() const { return m_hovering; }
+    // The turn of the gear now, in degrees.
+    double turn() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    QPointer<ShellModel> m_model;
+    bool m_hovering = false;
+};
+
+// Draws the bar's two symbols ("house.fill", "gearshape") once.
+void registerBarSymbols();
+
+} // namespace vellory

@@ -1,0 +1,225 @@
+#include "app/top_bar/tab_picker.h"
+
+#include "app/top_bar/bar_colours.h"
+#include "ui/design/controls/focus_ring.h"
+#include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace vellory {
+namespace {
+
+QFont labelFont() { return appFont(Face::instrumentSansSemiBold, 13 * interfaceScale()); }
+
+QFont badgeFont()
+{
+    return appFont(Face::instrumentSansSemiBold, 11 * interfaceScale());
+}
+
+} // namespace
+
+TabButton::TabButton(ShellModel *model, ShellModel::Tab tab, QWidget *parent)
+    : PlainWholeButton(parent), m_model(model), m_tab(tab)
+{
+    setObjectName(QStringLiteral("tab:") + label(tab));
+    setToolTip(help(tab));
+    setAccessibleName(label(tab));
+    setFocusPolicy(Qt::TabFocus);
+    handPointer(this);
+    PointerHover::attach(this, true, [this](bool lit) {
+        m_hovering = lit;
+        update();
+    });
+    focusRingModifier(this, 8);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_model)
+            m_model->showTab(m_tab);
+    });
+    if (model)
+        connect(model, &ShellModel::changed, this, [this] {
+            updateGeometry();
+            update();
+        });
+}
+
+QString TabButton::label(ShellModel::Tab tab)
+{
+    switch (tab) {
+    case ShellModel::Tab::songs: return QStringLiteral("Songs");
+    case ShellModel::Tab::connections: return QStringLiteral("Connections");
+    case ShellModel::Tab::heard: return QStringLiteral("Sounds");
+    case ShellModel::Tab::all: return QStringLiteral("All");
+    case ShellModel::Tab::home: break;
+    }
+    return QStringLiteral("Home");
+}
+
+QString TabButton::help(ShellModel::Tab tab)
+{
+    switch (tab) {
+    case ShellModel::Tab::songs: return QStringLiteral("Show your songs");
+    case ShellModel::Tab::connections: return QStringLiteral("Old ideas that sound like they belong together");
+    case ShellModel::Tab::heard: return QStringLiteral("Show the sounds I heard");
+    case ShellModel::Tab::all: return QStringLiteral("Show every memo");
+    case ShellModel::Tab::home: break;
+    }
+    return QStringLiteral("Go Home");
+}
+
+bool TabButton::selected() const { return m_model && m_model->tab() == m_tab; }
+
+void TabButton::setTight(bool tight)
+{
+    if (m_tight == tight)
+        return;
+    m_tight = tight;
+    updateGeometry();
+    update();
+}
+
+qint64 TabButton::badgeCount() const
+{
+    if (m_tab != ShellModel::Tab::connections || !m_model)
+        return 0;
+    return std::max<qint64>(0, m_model->shownConnections());
+}
+
+double TabButton::badgeWidth() const
+{
+    const qint64 count = badgeCount();
+    if (count == 0)
+        return 0;
+    return QFontMetricsF(badgeFont()).horizontalAdvance(QString::number(count)) + 12 * interfaceScale();
+}
+
+QSize TabButton::sizeHint() const
+{
+    const double s = interfaceScale();
+    const QFontMetricsF metrics(labelFont());
+    double width = metrics.horizontalAdvance(label(m_tab));
+    if (const double badge = badgeWidth(); badge > 0)
+        width += 6 * s + badge;
+    width += 2 * (m_tight ? 8 : 14) * s;
+    return QSize(int(std::ceil(width)), int(std::ceil(metrics.height() + 12 * s)));
+}
+
+bool TabButton::hitButton(const QPoint &pos) const
+{
+    return continuousRoundedRect(QRectF(rect()), 8 * interfaceScale()).contains(pos);
+}
+
+void TabButton::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = Tint::shared().accentColour().in(this);
+    const QColor paper = Theme::paper.in(this);
+    QColor fill = Qt::transparent;
+    if (selected()) {
+        fill = accent;
+    } else if (m_hovering) {
+        fill = accent;
+        fill.setAlphaF(0.10);
+    }
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), 8 * s), fill);
+
+    QColor text = Theme::ink.in(this);
+    if (selected())
+        text = paper;
+    else if (!m_hovering)
+        text.setAlphaF(0.72);
+    const QFont font = labelFont();
+    const QFontMetricsF metrics(font);
+    const double side = (m_tight ? 8 : 14) * s;
+    painter.setFont(font);
+    painter.setPen(text);
+    const QRectF labelBox(side, 0, metrics.horizontalAdvance(label(m_tab)), height());
+    painter.drawText(labelBox, Qt::AlignVCenter | Qt::AlignLeft, label(m_tab));
+
+    if (const double badge = badgeWidth(); badge > 0) {
+        const QFont digits = badgeFont();
+        const double badgeHeight = QFontMetricsF(digits).height() + 2 * s;
+        const QRectF pill(labelBox.right() + 6 * s, (height() - badgeHeight) / 2, badge, badgeHeight);
+        painter.fillPath(continuousRoundedRect(pill, badgeHeight / 2), selected() ? paper : accent);
+        painter.setFont(digits);
+        painter.setPen(selected() ? accent : paper);
+        painter.drawText(pill, Qt::AlignCenter, QString::number(badgeCount()));
+    }
+}
+
+TabPicker::TabPicker(ShellModel *model, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabs"));
+    for (ShellModel::Tab tab : {ShellModel::Tab::songs, ShellModel::Tab::connections, ShellModel::Tab::heard, ShellModel::Tab::all})
+        m_buttons.append(new TabButton(model, tab, this));
+    if (model)
+        connect(model, &ShellModel::changed, this, [this] {
+            updateGeometry();
+            relayout();
+        });
+}
+
+void TabPicker::setTight(bool tight)
+{
+    if (m_tight == tight)
+        return;
+    m_tight = tight;
+    for (TabButton *button : m_buttons)
+        button->setTight(tight);
+    updateGeometry();
+    relayout();
+}
+
+TabButton *TabPicker::button(ShellModel::Tab tab) const
+{
+    for (TabButton *button : m_buttons)
+        if (button->tab() == tab)
+            return button;
+    return nullptr;
+}
+
+QSize TabPicker::sizeHint() const
+{
+    const double s = interfaceScale();
+    int width = 0, height = 0;
+    for (TabButton *button : m_buttons) {
+        const QSize hint = button->sizeHint();
+        width += hint.width();
+        height = std::max(height, hint.height());
+    }
+    width += int(std::lround(2 * s * (m_buttons.size() - 1) + 8 * s));
+    return QSize(width, height + int(std::lround(8 * s)));
+}
+
+void TabPicker::relayout()
+{
+    const double s = interfaceScale();
+    double x = 4 * s;
+    for (TabButton *button : m_buttons) {
+        const QSize hint = button->sizeHint();
+        button->setGeometry(int(std::lround(x)), (height() - hint.height()) / 2, hint.width(), hint.height());
+        x += hint.width() + 2 * s;
+    }
+}
+
+void TabPicker::resizeEvent(QResizeEvent *) { relayout(); }
+
+void TabPicker::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), 12 * s), barFieldColour().in(this));
+    strokeInside(painter, QRectF(rect()), 12 * s, 2 * s, Theme::ink.in(this));
+}
+
+} // namespace vellory

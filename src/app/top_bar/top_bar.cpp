@@ -1,0 +1,258 @@
+#include "app/top_bar/top_bar.h"
+
+#include "app/placeholder.h"
+#include "app/top_bar/bar_buttons.h"
+#include "app/top_bar/tab_picker.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <cmath>
+
+namespace vellory {
+
+QRect TopBar::logoFrame;
+bool TopBar::lastTight = false;
+bool TopBar::lastFormGone = true;
+
+namespace {
+
+int scaled(double design) { return int(std::lround(design * interfaceScale())); }
+
+// Natural widths of the listening pill and import button at scale 1. They stand in
+// for the real controls until their own subsystems land.
+double pillDesignWidth(TopBar::PillSize size)
+{
+    switch (size) {
+    case TopBar::PillSize::full: return 168;
+    case TopBar::PillSize::shortPill: return 112;
+    case TopBar::PillSize::ring: break;
+    }
+    return 36;
+}
+double importDesignWidth(bool labelled) { return labelled ? 96 : 36; }
+
+TopBar::PillSize pillFor(TopBar::TrailingForm form)
+{
+    switch (form) {
+    case TopBar::TrailingForm::full: return TopBar::PillSize::full;
+    case TopBar::TrailingForm::shortPill: return TopBar::PillSize::shortPill;
+    default: return TopBar::PillSize::ring;
+    }
+}
+
+QString pillName(TopBar::PillSize size)
+{
+    switch (size) {
+    case TopBar::PillSize::full: return QStringLiteral("ListeningPill");
+    case TopBar::PillSize::shortPill: return QStringLiteral("ListeningPill (short)");
+    case TopBar::PillSize::ring: break;
+    }
+    return QStringLiteral("ListeningPill (ring)");
+}
+
+} // namespace
+
+TopBar::TopBar(ShellModel *model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_logo(new LogoButton(model, this)), m_home(new HomeButton(model, this)),
+      m_tabs(new TabPicker(model, this)), m_pill(new Placeholder(QStringLiteral("ListeningPill"), {}, this)),
+      m_import(new Placeholder(QStringLiteral("ImportButton"), {}, this)), m_cog(new SettingsCog(model, this))
+{
+    setObjectName(QStringLiteral("topbar"));
+    registerBarSymbols();
+    // Placeholders keep their clicks, as the real controls will: pressing them never moves the window.
+    for (Placeholder *p : {m_pill, m_import})
+        p->setAttribute(Qt::WA_NoMousePropagation);
+    if (model)
+        connect(model, &ShellModel::changed, this, &TopBar::relayout);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        updateGeometry();
+        relayout();
+        update();
+    });
+}
+
+bool TopBar::tightEstimateHolds()
+{
+    const double s = interfaceScale();
+    return 48 * s == 8 * (14 * s - 8 * s);
+}
+
+bool TopBar::centred() const
+{
+    return m_model && m_model->screen() == ShellModel::Screen::songs && !m_model->isLoadingSongs();
+}
+
+std::optional<TopBar::TrailingForm> TopBar::trailingForm() const { return centred() ? m_form : std::nullopt; }
+
+int TopBar::trailingWidth(TrailingForm form)
+{
+    const double design = 14 + pillDesignWidth(pillFor(form)) + importDesignWidth(form != TrailingForm::ringNoLabel) + 10
+                          + 28 + 18;
+    return scaled(design);
+}
+
+QSize TopBar::sizeHint() const { return QSize(scaled(1280), scaled(56)); }
+QSize TopBar::minimumSizeHint() const { return QSize(0, scaled(56)); }
+
+void TopBar::resizeEvent(QResizeEvent *) { relayout(); }
+
+bool TopBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::ParentChange)
+        relayout();
+    return QWidget::event(event);
+}
+
+void TopBar::relayout()
+{
+    // A change of tight changes the group width, which may change the forms; it settles in a pass or two.
+    for (int pass = 0; pass < 3; ++pass) {
+        bool tightChanged = false;
+        layoutOnce(tightChanged);
+        if (!tightChanged)
+            break;
+    }
+    update();
+}
+
+void TopBar::layoutOnce(bool &tightChanged)
+{
+    const double s = interfaceScale();
+    const int barHeight = scaled(56);
+    const bool wasTight = m_tight;
+    bool measuredChanged = false;
+
+    const int width = this->width();
+    if (width != m_width) {
+        m_width = width;
+        measuredChanged = true;
+    }
+    if (s != m_scale) {
+        m_scale = s;
+        measuredChanged = true;
+    }
+
+    const bool isCentred = centred();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_home, m_tabs, m_pill, m_import, m_cog})
+        w->setVisible(isCentred);
+    m_logo->setCentred(isCentred);
+
+    const QSize logoFull(LogoButton::naturalWidth(true), scaled(30));
+    const auto placeLogo = [&](int offered) {
+        const bool wordmark = scaled(80) + logoFull.width() + scaled(14) <= offered;
+        m_logo->setWordmark(wordmark);
+        const QSize size = m_logo->sizeHint();
+        m_logo->setGeometry(scaled(80), (barHeight - size.height()) / 2, size.width(), size.height());
+        const QRect inWindow(m_logo->mapTo(window(), QPoint(0, 0)), m_logo->size());
+        logoFrame = inWindow;
+    };
+
+    if (!isCentred) {
+        placeLogo(width - scaled(8));
+        return;
+    }
+
+    m_tabs->setTight(m_tight);
+    const QSize home = m_home->sizeHint();
+    const QSize tabs = m_tabs->sizeHint();
+    const int group = home.width() + scaled(12) + tabs.width();
+    if (group != m_groupWidth) {
+        m_groupWidth = group;
+        measuredChanged = true;
+    }
+    const int side = std::max(0, (width - group) / 2);
+    placeLogo(side);
+
+    const int groupLeft = (width - group) / 2;
+    m_home->setGeometry(groupLeft, (barHeight - home.height()) / 2, home.width(), home.height());
+    m_tabs->setGeometry(groupLeft + home.width() + scaled(12), (barHeight - tabs.height()) / 2, tabs.width(), tabs.height());
+    lastTight = m_tight;
+
+    TrailingForm form = TrailingForm::ringNoLabel;
+    for (TrailingForm f : {TrailingForm::full, TrailingForm::shortPill, TrailingForm::ring})
+        if (trailingWidth(f) <= side) {
+            form = f;
+            break;
+        }
+    const bool wasLast = m_form == TrailingForm::ringNoLabel;
+    m_form = form;
+    placeTrailing(form, width);
+
+    if (form == TrailingForm::ring) {
+        const double ring = trailingWidth(form) / s;
+        if (m_ringWidth != ring) {
+            m_ringWidth = ring;
+            measuredChanged = true;
+        }
+    }
+    if (form == TrailingForm::ringNoLabel && !wasLast) {
+        lastFormGone = false;
+        if (!m_ringWidth)
+            m_tight = true;
+    } else if (form != TrailingForm::ringNoLabel && wasLast) {
+        lastFormGone = true;
+    }
+    if (measuredChanged)
+        recomputeTight();
+    tightChanged = m_tight != wasTight;
+}
+
+void TopBar::recomputeTight()
+{
+    if (!m_ringWidth)
+        return;
+    const double s = interfaceScale();
+    const double untight = m_groupWidth + (m_tight ? 8 * (14 * s - 8 * s) : 0);
+    const double room = std::max(0.0, (m_width - untight) / 2);
+    m_tight = *m_ringWidth * s > room;
+}
+
+void TopBar::placeTrailing(TrailingForm form, int right)
+{
+    const int barHeight = scaled(56);
+    const PillSize pill = pillFor(form);
+    const bool labelled = form != TrailingForm::ringNoLabel;
+    const int pillHeight = scaled(32);
+    int x = right - trailingWidth(form) + scaled(14);
+    m_pill->setObjectName(pillName(pill));
+    m_pill->setGeometry(x, (barHeight - pillHeight) / 2, scaled(pillDesignWidth(pill)), pillHeight);
+    x += m_pill->width();
+    m_import->setObjectName(labelled ? QStringLiteral("ImportButton") : QStringLiteral("ImportButton (no label)"));
+    m_import->setGeometry(x, (barHeight - pillHeight) / 2, scaled(importDesignWidth(labelled)), pillHeight);
+    x += m_import->width() + scaled(10);
+    // The cog's 32 × scale square overhangs its 28 × scale layout box by 2 × scale each side.
+    const QSize cog = m_cog->sizeHint();
+    m_cog->setGeometry(x - scaled(2), (barHeight - cog.height()) / 2, cog.width(), cog.height());
+}
+
+void TopBar::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::paper.in(this));
+    painter.fillRect(QRectF(0, height() - 2 * s, width(), 2 * s), Theme::ink.in(this));
+}
+
+void TopBar::mousePressEvent(QMouseEvent *event)
+{
+    // Only the bar's own background moves the window; a press that reached here from a
+    // control it covers stays put.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    if (QWindow *handle = window()->windowHandle())
+        handle->startSystemMove();
+    event->accept();
+}
+
+void TopBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint()))
+        emit titleBarDoubleClicked();
+}
+
+} // namespace vellory

@@ -1,0 +1,90 @@
+#pragma once
+#include "app/shell_model.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <optional>
+
+namespace vellory {
+
+class HomeButton;
+class LogoButton;
+class Placeholder;
+class SettingsCog;
+class TabPicker;
+
+// The strip across the top of the main window (56 × scale high): the logo, and on
+// the songs screen the Home button and tabs centred in the window with the trailing
+// group (listening pill, import button, cog) at the right. It adapts to its width:
+// the logo drops its wordmark, the trailing group steps down through four forms and
+// the tabs turn tight. Pressing where no control is moves the window.
+class TopBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TopBar(ShellModel *model, QWidget *parent = nullptr);
+
+    enum class TrailingForm { full, shortPill, ring, ringNoLabel };
+    enum class PillSize { full, shortPill, ring };
+
+    bool centred() const;
+    bool tight() const { return m_tight; }
+    std::optional<TrailingForm> trailingForm() const;
+    std::optional<double> ringWidth() const { return m_ringWidth; }
+    int groupWidth() const { return m_groupWidth; }
+
+    LogoButton *logo() const { return m_logo; }
+    HomeButton *homeButton() const { return m_home; }
+    TabPicker *tabs() const { return m_tabs; }
+    SettingsCog *cog() const { return m_cog; }
+    Placeholder *listeningPill() const { return m_pill; }
+    Placeholder *importButton() const { return m_import; }
+
+    // The logo's frame in the window (empty until first laid out), the last tight
+    // flag of the centred layout and whether the last trailing form is off screen.
+    static QRect logoFrame;
+    static bool lastTight;
+    static bool lastFormGone;
+    static bool tightEstimateHolds();
+
+    // The natural width of each trailing form at the current scale.
+    static int trailingWidth(TrailingForm form);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void relayout();
+
+signals:
+    // A double click where no control is: the window's title-bar action.
+    void titleBarDoubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void layoutOnce(bool &tightChanged);
+    void recomputeTight();
+    void placeTrailing(TrailingForm form, int right);
+
+    QPointer<ShellModel> m_model;
+    LogoButton *m_logo;
+    HomeButton *m_home;
+    TabPicker *m_tabs;
+    Placeholder *m_pill;
+    Placeholder *m_import;
+    SettingsCog *m_cog;
+
+    int m_width = -1;
+    int m_groupWidth = -1;
+    double m_scale = 0;
+    bool m_tight = false;
+    std::optional<double> m_ringWidth;
+    std::optional<TrailingForm> m_form;
+};
+
+} // namespace vellory

@@ -1,0 +1,38 @@
+#pragma once
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+namespace vellory {
+
+// The main window's frame rules, in screen coordinates with the origin at the top
+// left (y grows downwards). Frames are whole points.
+
+// The first-launch frame on a screen's usable area.
+QRect centredMainWindowFrame(const QRect &visible);
+// The frame to open with: the saved one (grown to 980 by 640) when its title strip
+// is well on a screen, else pulled onto `visible`; the centred frame without one or
+// when the saved one is larger than `visible`.
+QRect restoredMainWindowFrame(const std::optional<QRect> &saved, const QList<QRect> &screens, const QRect &visible);
+// The size of a window that neither fills nor is tiled.
+QSize floatingSize(const QRect &visible, const std::optional<QSize> &saved);
+// Whether a frame looks filled or tiled on the usable area.
+bool looksTiled(const QRect &frame, const QRect &visible);
+bool framesNearlyEqual(const QRect &a, const QRect &b);
+// Where a double click that fills or unfills takes the window.
+QRect fillToggleTarget(const QRect &frame, const QRect &visible, const std::optional<QRect> &beforeFill,
+                       const std::optional<QSize> &savedFloating);
+
+// "{{212, 131}, {1100, 700}}" and "{1100, 700}"; anything else, or a side under 1, is none.
+std::optional<QRect> parseFrameText(const QString &text);
+std::optional<QSize> parseSizeText(const QString &text);
+QString frameText(const QRect &frame);
+QString sizeText(const QSize &size);
+
+// The Settings window's top-left corner: centred over the main window, kept inside
+// the usable area (against its left or top edge when larger than it).
+QPoint settingsOrigin(const QSize &size, const QRect &main, const std::optional<QRect> &visible);
+
+} // namespace vellory

@@ -1,0 +1,38 @@
+#pragma once
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace vellory {
+
+// The app's three windows ("main", "settings", "guide"), each made on first open
+// from its declared maker and kept; opening one that exists shows it and brings it
+// forward. Closing the last window quits the app (Qt's own rule, left on).
+class WindowRegistry
+{
+public:
+    using Maker = std::function<QWidget *()>;
+
+    static WindowRegistry &shared();
+
+    void declare(const QString &id, Maker make);
+    // The window of this id if it has been made (shown or not).
+    QWidget *window(const QString &id) const;
+    // Makes the window if needed, shows it and brings it forward. None for an undeclared id.
+    QWidget *open(const QString &id);
+    // Forgets every declaration and window (tests).
+    void reset();
+
+private:
+    QHash<QString, Maker> m_makers;
+    QHash<QString, QPointer<QWidget>> m_windows;
+};
+
+// The open-window action: does nothing until the launch hooks set it (when the main
+// window's root view first shows), then opens the window of an id.
+std::function<void(const QString &id)> windowOpener();
+void setWindowOpener(std::function<void(const QString &id)> opener);
+
+} // namespace vellory

@@ -1,0 +1,98 @@
+#include "app/outside_drop.h"
+#include "fake_shell_model.h"
+#include "platform/temp_folder.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+QMimeData *files(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << (p.startsWith(QStringLiteral("http")) ? QUrl(p) : QUrl::fromLocalFile(p));
+    data->setUrls(urls);
+    return data;
+}
+
+TEST(OutsideDrop, OnlyFilesInOurPrivateFolderAreOurOwn)
+{
+    const QString own = privateTempRoot();
+    ASSERT_FALSE(own.isEmpty());
+    const QString shared = QDir::tempPath();
+    const QStringList dropped = {own + QStringLiteral("/Vellory-drag-1234/Velvet Sky chorus.wav"),
+                                 QStringLiteral("/home/someone/Desktop/idea.wav"),
+                                 own + QStringLiteral("/Vellory-share-99/idea.m4a"),
+                                 // The user's own files in the shared folder stay theirs, whatever the name.
+                                 shared + QStringLiteral("/Vellory-drag-5/take.wav"),
+                                 shared + QStringLiteral("/Vellory- notes.m4a"),
+                                 // A path that only begins like ours.
+                                 own + QStringLiteral("-other/Vellory-drag-1/x.wav"),
+                                 own + QStringLiteral("/../elsewhere.wav")};
+    EXPECT_EQ(withoutOwnTemporaryFiles(dropped),
+              (QStringList{dropped[1], dropped[3], dropped[4], dropped[5], dropped[6]}));
+}
+
+TEST(OutsideDrop, WhenADragCountsAndIsTaken)
+{
+    std::unique_ptr<QMimeData> plain(files({QStringLiteral("/home/someone/idea.wav")}));
+    std::unique_ptr<QMimeData> memoRef(files({QStringLiteral("/home/someone/idea.wav")}));
+    memoRef->setData(memoRefMimeType(), "ABC");
+    const struct
+    {
+        const char *name;
+        ShellModel::Screen screen;
+        bool covered;
+        bool fromThisApp;
+        const QMimeData *data;
+        bool outside, accepted;
+    } cases[] = {
+        {"files on the main pages", ShellModel::Screen::songs, false, false, plain.get(), true, true},
+        {"files on the welcome screen", ShellModel::Screen::welcome, false, false, plain.get(), true, true},
+        {"the greeting takes none", ShellModel::Screen::greeting, false, false, plain.get(), true, false},
+        {"the first build takes none", ShellModel::Screen::sorting, false, false, plain.get(), true, false},
+        {"covered page", ShellModel::Screen::songs, true, false, plain.get(), false, false},
+        {"our own drag", ShellModel::Screen::songs, false, true, plain.get(), false, false},
+        {"a memo reference", ShellModel::Screen::songs, false, false, memoRef.get(), false, false},
+    };
+    for (const auto &c : cases) {
+        FakeShellModel model;
+        model.screenValue = c.screen;
+        model.covered = c.covered;
+        EXPECT_EQ(isOutsideDrag(model, c.data, c.fromThisApp), c.outside) << c.name;
+        EXPECT_EQ(acceptsDrop(model, c.data, c.fromThisApp), c.accepted) << c.name;
+    }
+}
+
+TEST(OutsideDrop, DropHandsOverLocalFilesAndFoldersOnly)
+{
+    QStringList taken;
+    struct Taking : FakeShellModel
+    {
+        QStringList *into;
+        void takeDrop(const QStringList &paths) override { *into = paths; }
+    } taking;
+    taking.into = &taken;
+    const QString own = privateTempRoot() + QStringLiteral("/Vellory-drag-1/a.wav");
+    std::unique_ptr<QMimeData> data(files({QStringLiteral("/home/someone/folder"), QStringLiteral("https://example.com/a.wav"),
+                                           own, QStringLiteral("/home/someone/empty.m4a")}));
+    EXPECT_TRUE(performDrop(taking, data.get(), false));
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("/home/someone/folder"), QStringLiteral("/home/someone/empty.m4a")}));
+
+    taken.clear();
+    std::unique_ptr<QMimeData> onlyOurs(files({own}));
+    EXPECT_FALSE(performDrop(taking, onlyOurs.get(), false));
+    EXPECT_TRUE(taken.isEmpty());
+    QMimeData noFiles;
+    noFiles.setText(QStringLiteral("words"));
+    EXPECT_FALSE(performDrop(taking, &noFiles, false));
+    EXPECT_FALSE(performDrop(taking, nullptr, false));
+}
+
+} // namespace
+} // namespace vellory
