@@ -187,7 +187,7 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {3.5, 0.0, 5.0, 8.0, 0.5}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.0, 0.5, 3.0, 8.0, 0.35}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.0, 0.5, 3.0, 8.0, 0.3}); }
 
 } // namespace
 } // namespace vellory

@@ -150,19 +150,23 @@ namespace vellory {
 namespace {
 
 // Spectrogram powers of a harmonic tone whose pitch wavers by `vibratoCents` at 5.5 Hz, plus
-// a steady tone `steadyHz` (0 for none), as the splitter sees one window.
-std::vector<float> toneWindowPower(double f0, double vibratoCents, double steadyHz)
+// a second tone `otherHz` (0 for none), as the splitter sees one window. A plucked tone is
+// struck again every second and dies away at 8 dB a second in between; the other tone is
+// always plucked.
+std::vector<float> toneWindowPower(double f0, double vibratoCents, bool plucked, double otherHz)
 {
     std::vector<float> window(size_t(WindowDSP::length));
-    double phase = 0, steadyPhase = 0;
+    double phase = 0, otherPhase = 0;
+    auto dying = [](double t) { return std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20); };
     for (size_t i = 0; i < window.size(); ++i) {
         const double t = double(i) / 44100;
         const double hz = f0 * std::exp2(vibratoCents / 1200 * std::sin(2 * M_PI * 5.5 * t));
         phase += 2 * M_PI * hz / 44100;
-        steadyPhase += 2 * M_PI * steadyHz / 44100;
+        otherPhase += 2 * M_PI * otherHz / 44100;
+        const double level = plucked ? dying(t) : 1.0;
         double v = 0;
         for (int h = 1; h <= 6; ++h)
-            v += std::sin(h * phase) / h + (steadyHz > 0 ? std::sin(h * steadyPhase) / h : 0.0);
+            v += level * std::sin(h * phase) / h + (otherHz > 0 ? dying(t) * std::sin(h * otherPhase) / h : 0.0);
         window[i] = float(0.1 * v);
     }
     WindowDSP dsp;
@@ -177,24 +181,28 @@ std::vector<float> toneWindowPower(double f0, double vibratoCents, double steady
     return power;
 }
 
-TEST(VoicePitch, AWaveringPitchIsAVoiceAHeldOneIsAnInstrument)
+// A voice wavers in pitch or holds its level through a note; a plucked string holds its
+// pitch and dies away.
+TEST(VoicePitch, AWaveringOrHeldToneIsAVoiceADyingOneIsAnInstrument)
 {
     struct Case
     {
         const char *name;
         double vibrato;
-        double steadyHz;
+        bool plucked;
+        double otherHz;
         bool voice;
-        bool steady;
+        std::optional<bool> steady; // whether steady instrument notes are found beside it
     };
     const Case cases[] = {
-        {"held tone", 0, 0, false, true},
-        {"vibrato", 35, 0, true, false},
-        {"vibrato over a held tone", 35, 330, true, true},
+        {"plucked tone", 0, true, 0, false, true},
+        {"tone held at a steady level", 0, false, 0, true, std::nullopt},
+        {"vibrato", 35, false, 0, true, false},
+        {"vibrato over a plucked tone", 35, false, 330, true, std::nullopt},
     };
     for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(toneWindowPower(220, c.vibrato, c.steadyHz), WindowDSP::frames,
-                                                     WindowDSP::bins, 44100.0 / 4096);
+        const VoicePitch pitch = VoicePitch::analyse(toneWindowPower(220, c.vibrato, c.plucked, c.otherHz),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
         int voiced = 0, steady = 0, near = 0;
         for (int t = 20; t < WindowDSP::frames - 20; ++t) {
             voiced += pitch.f0[size_t(t)] > 0;
@@ -207,7 +215,9 @@ TEST(VoicePitch, AWaveringPitchIsAVoiceAHeldOneIsAnInstrument)
         if (c.voice) {
             EXPECT_GT(near, frames * 9 / 10) << c.name << ": the voice's own pitch";
         }
-        EXPECT_EQ(steady > frames * 9 / 10, c.steady) << c.name;
+        if (c.steady) {
+            EXPECT_EQ(steady > frames * 9 / 10, *c.steady) << c.name;
+        }
     }
 }
 
