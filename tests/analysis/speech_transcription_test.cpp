@@ -39,11 +39,20 @@ TEST(SpeechTranscription, SpokenWordsBecomeConfidentTimedLines)
     const auto lines = SpeechTranscription::transcribe(path, "en_US");
     ASSERT_TRUE(lines);
     ASSERT_FALSE(lines->isEmpty());
+    const auto clip = fixtures::readFixtureAudio(path);
+    ASSERT_TRUE(clip);
+    const double clipSeconds = double(clip->size()) / fixtures::kMusicRate;
     QStringList heard;
+    double lastEnd = 0;
     for (const HeardLine &line : *lines) {
         EXPECT_FALSE(line.words.isEmpty());
         for (const HeardWord &word : line.words) {
             EXPECT_GE(word.confidence, HeardLine::kMinimumConfidence);
+            // Each word lies inside the clip, after the one before it.
+            EXPECT_GE(word.start, lastEnd) << word.text.toStdString();
+            EXPECT_GT(word.end, word.start) << word.text.toStdString();
+            EXPECT_LE(word.end, clipSeconds + 0.05) << word.text.toStdString();
+            lastEnd = word.end;
             heard.append(word.text);
         }
     }

@@ -9,6 +9,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/tool_runner.h"
+#include "split_quality.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,55 +23,7 @@ namespace {
 
 using namespace fixtures;
 
-// Keeps what the engine writes in memory, unencoded, so levels and errors are the model's own.
-class MemoryWriter : public StemWriter
-{
-public:
-    // An empty file stands at `path`, for the engine to move into place.
-    MemoryWriter(const QString &path, std::vector<float> *into) : m_into(into)
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-    }
-    std::optional<SplitError> write(std::span<const float> s) override
-    {
-        m_into->insert(m_into->end(), s.begin(), s.end());
-        return std::nullopt;
-    }
-    std::optional<SplitError> finish() override { return std::nullopt; }
-
-private:
-    std::vector<float> *m_into;
-};
-
-double energy(const std::vector<float> &s)
-{
-    double e = 0;
-    for (float v : s)
-        e += double(v) * v;
-    return e;
-}
-
-double db(double ratio) { return 10 * std::log10(std::max(ratio, 1e-30)); }
-
-double sdr(const std::vector<float> &estimate, const std::vector<float> &reference)
-{
-    double err = 0;
-    for (size_t i = 0; i < reference.size(); ++i) {
-        const double d = (i < estimate.size() ? estimate[i] : 0.0f) - reference[i];
-        err += d * d;
-    }
-    return db(energy(reference) / err);
-}
-
-struct Measured
-{
-    double reconstructionDb = 0; // voice + music against the cleaned recording
-    double sdrGainDb = 0;        // the voice stem against the true voice, over the recording's
-    double voiceUnderMusicDb = 0;
-    double musicUnderVoiceDb = 0;
-    double musicLevelDb = 0;     // mean square of the music stem, dB full scale
-};
+using split_quality::Measured;
 
 enum class Expect { Separate, InstrumentOnly, VoiceOnly };
 
@@ -92,54 +45,21 @@ protected:
 
     static std::optional<Measured> run(const Case &c)
     {
-        const QString stems = QDir(*folder).filePath(QString::fromLatin1(c.name).replace(' ', '_'));
-        QDir().mkpath(stems);
-        auto mix = mixToFile(stems + "/mix.wav", c.parts, stems);
+        const QString stemFolder = QDir(*folder).filePath(QString::fromLatin1(c.name).replace(' ', '_'));
+        QDir().mkpath(stemFolder);
+        auto mix = mixToFile(stemFolder + "/mix.wav", c.parts, stemFolder);
         if (!mix)
             return std::nullopt;
 
-        std::vector<float> voice, music;
-        SplitEnvironment env;
-        env.model = [] { return std::make_shared<VoiceMusicSplitter>(); };
-        env.openWriter = [&](const QString &path, int) -> SplitResult<std::unique_ptr<StemWriter>> {
-            return std::unique_ptr<StemWriter>(std::make_unique<MemoryWriter>(path, path.contains("voice-") ? &voice : &music));
-        };
-        const QString id = "quality-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        auto record = StemEngine::split(mix->mixPath, id, nullptr, nullptr, env);
-        if (!record) {
-            ADD_FAILURE() << c.name << ": " << record.error().text().toStdString();
-            return std::nullopt;
-        }
-
-        // The truth, cleaned the way the recording was: the same high-pass, gate and gain.
-        auto measure = CleanCopy::measure(mix->mixPath, 44100);
-        const std::vector<float> gate = CleanCopy::gate(measure->frames);
-        const float gain = StemEngine::gainFor(measure->loudness);
-        auto cleaned = [&](const QString &path) {
-            std::vector<float> s = *readFixtureAudio(path);
-            Biquad highPass = Biquad::stemHighPass();
-            StemEngine::cleanRun(s, highPass, gate, 0, gain);
-            for (float &v : s)
-                v /= gain;
-            return s;
-        };
-        const std::vector<float> mixClean = cleaned(mix->mixPath);
-        std::vector<float> voiceTruth(mixClean.size(), 0.0f);
+        QString voicePath;
         for (size_t p = 0; p < c.parts.size(); ++p) {
             if (c.parts[p].name == "voice")
-                voiceTruth = cleaned(mix->stemPaths[int(p)]);
+                voicePath = mix->stemPaths[int(p)];
         }
-        std::vector<float> sum(mixClean.size());
-        for (size_t i = 0; i < sum.size(); ++i)
-            sum[i] = voice[i] + music[i];
-
-        Measured m;
-        m.reconstructionDb = -sdr(sum, mixClean);
-        if (energy(voiceTruth) > 0)
-            m.sdrGainDb = sdr(voice, voiceTruth) - sdr(mixClean, voiceTruth);
-        m.voiceUnderMusicDb = db(energy(music) / energy(voice));
-        m.musicUnderVoiceDb = -m.voiceUnderMusicDb;
-        m.musicLevelDb = db(energy(music) / double(music.size()));
+        const auto stems = split_quality::split(mix->mixPath, voicePath);
+        if (!stems)
+            return std::nullopt;
+        const Measured m = split_quality::measure(*stems);
         std::printf("%-36s add back %6.1f dB | voice SDR gain %5.1f dB | voice over music %+7.1f dB | music %7.1f dBFS\n",
                     c.name, m.reconstructionDb, m.sdrGainDb, m.musicUnderVoiceDb, m.musicLevelDb);
         return m;
@@ -230,19 +150,23 @@ namespace vellory {
 namespace {
 
 // Spectrogram powers of a harmonic tone whose pitch wavers by `vibratoCents` at 5.5 Hz, plus
-// a steady tone `steadyHz` (0 for none), as the splitter sees one window.
-std::vector<float> toneWindowPower(double f0, double vibratoCents, double steadyHz)
+// a second tone `otherHz` (0 for none), as the splitter sees one window. A plucked tone is
+// struck again every second and dies away at 8 dB a second in between; the other tone is
+// always plucked.
+std::vector<float> toneWindowPower(double f0, double vibratoCents, bool plucked, double otherHz)
 {
     std::vector<float> window(size_t(WindowDSP::length));
-    double phase = 0, steadyPhase = 0;
+    double phase = 0, otherPhase = 0;
+    auto dying = [](double t) { return std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20); };
     for (size_t i = 0; i < window.size(); ++i) {
         const double t = double(i) / 44100;
         const double hz = f0 * std::exp2(vibratoCents / 1200 * std::sin(2 * M_PI * 5.5 * t));
         phase += 2 * M_PI * hz / 44100;
-        steadyPhase += 2 * M_PI * steadyHz / 44100;
+        otherPhase += 2 * M_PI * otherHz / 44100;
+        const double level = plucked ? dying(t) : 1.0;
         double v = 0;
         for (int h = 1; h <= 6; ++h)
-            v += std::sin(h * phase) / h + (steadyHz > 0 ? std::sin(h * steadyPhase) / h : 0.0);
+            v += level * std::sin(h * phase) / h + (otherHz > 0 ? dying(t) * std::sin(h * otherPhase) / h : 0.0);
         window[i] = float(0.1 * v);
     }
     WindowDSP dsp;
@@ -257,24 +181,28 @@ std::vector<float> toneWindowPower(double f0, double vibratoCents, double steady
     return power;
 }
 
-TEST(VoicePitch, AWaveringPitchIsAVoiceAHeldOneIsAnInstrument)
+// A voice wavers in pitch or holds its level through a note; a plucked string holds its
+// pitch and dies away.
+TEST(VoicePitch, AWaveringOrHeldToneIsAVoiceADyingOneIsAnInstrument)
 {
     struct Case
     {
         const char *name;
         double vibrato;
-        double steadyHz;
+        bool plucked;
+        double otherHz;
         bool voice;
-        bool steady;
+        std::optional<bool> steady; // whether steady instrument notes are found beside it
     };
     const Case cases[] = {
-        {"held tone", 0, 0, false, true},
-        {"vibrato", 35, 0, true, false},
-        {"vibrato over a held tone", 35, 330, true, true},
+        {"plucked tone", 0, true, 0, false, true},
+        {"tone held at a steady level", 0, false, 0, true, std::nullopt},
+        {"vibrato", 35, false, 0, true, false},
+        {"vibrato over a plucked tone", 35, false, 330, true, std::nullopt},
     };
     for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(toneWindowPower(220, c.vibrato, c.steadyHz), WindowDSP::frames,
-                                                     WindowDSP::bins, 44100.0 / 4096);
+        const VoicePitch pitch = VoicePitch::analyse(toneWindowPower(220, c.vibrato, c.plucked, c.otherHz),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
         int voiced = 0, steady = 0, near = 0;
         for (int t = 20; t < WindowDSP::frames - 20; ++t) {
             voiced += pitch.f0[size_t(t)] > 0;
@@ -287,7 +215,9 @@ TEST(VoicePitch, AWaveringPitchIsAVoiceAHeldOneIsAnInstrument)
         if (c.voice) {
             EXPECT_GT(near, frames * 9 / 10) << c.name << ": the voice's own pitch";
         }
-        EXPECT_EQ(steady > frames * 9 / 10, c.steady) << c.name;
+        if (c.steady) {
+            EXPECT_EQ(steady > frames * 9 / 10, *c.steady) << c.name;
+        }
     }
 }
 

@@ -16,6 +16,9 @@ constexpr double kMaxPeakHz = 5000;
 constexpr int kCandidates = 5;        // pitches kept per frame
 constexpr double kJoinCents = 80;     // largest step between frames of one contour
 constexpr int kGapFrames = 1;         // frames a contour may skip
+constexpr double kFallRatio = 0.99;   // a level that fell from one frame to the next
+constexpr int kHeldFrames = 12;       // a held note lasts a quarter of a second at least
+constexpr double kHeldFalls = 0.6;    // and its level falls in fewer frames than this
 
 struct Peak
 {
@@ -30,6 +33,7 @@ struct Candidate
     double cents;    // above kMinF0
     double salience;
     double share;    // share of the frame's peak power on this pitch's harmonics
+    double power = 0; // the power of the partials on its harmonics
 };
 
 struct Contour
@@ -38,6 +42,7 @@ struct Contour
     std::vector<double> cents;    // per frame from `first`; NaN in a skipped frame
     std::vector<double> salience;
     std::vector<double> share;
+    std::vector<double> power;
     int last() const { return first + int(cents.size()) - 1; }
 };
 
@@ -153,6 +158,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             if (sumW > 0)
                 cand.cents = 1200 * (sumLog / sumW - std::log2(kMinF0));
             cand.share = onPitch / total;
+            cand.power = onPitch;
         }
         candidates[size_t(t)] = std::move(found);
     }
@@ -194,6 +200,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 c.cents.push_back(cand.cents);
                 c.salience.push_back(cand.salience);
                 c.share.push_back(cand.share);
+                c.power.push_back(cand.power);
                 contours.push_back(std::move(c));
                 extended.push_back(true);
                 open.push_back(contours.size() - 1);
@@ -204,10 +211,12 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 c.cents.push_back(NAN);
                 c.salience.push_back(0);
                 c.share.push_back(0);
+                c.power.push_back(0);
             }
             c.cents.push_back(cand.cents);
             c.salience.push_back(cand.salience);
             c.share.push_back(cand.share);
+            c.power.push_back(cand.power);
             extended[best] = true;
         }
     }
@@ -254,8 +263,19 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double meanStep = travel / steps;
         const double range = highest - lowest;
         const double share = shareSum / count;
-        const bool voice = meanStep >= 5 && range >= 25 && share >= 0.1;
-        const bool steady = count >= 10 && meanStep < 3 && range < 25;
+        // How the contour's level goes: a plucked or struck note falls from frame to frame
+        // after its onset; a sung or hummed note holds or wavers, with or without vibrato.
+        int falls = 0, compared = 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (std::isnan(c.cents[i]) || std::isnan(c.cents[i - 1]))
+                continue;
+            ++compared;
+            falls += c.power[i] < kFallRatio * c.power[i - 1];
+        }
+        const double fallShare = compared ? double(falls) / compared : 1.0;
+        const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2;
+        const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
+        const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         for (size_t i = 0; i < n; ++i) {
             if (std::isnan(c.cents[i]))
                 continue;

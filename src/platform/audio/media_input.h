@@ -1,5 +1,5 @@
 #pragma once
-// FFmpeg plumbing shared by probe() and MonoDecoder; not for use outside platform/audio.
+// FFmpeg plumbing shared by probe(), MonoDecoder and MonoResampler; not for use outside platform/audio.
 #include "platform/result.h"
 
 extern "C" {

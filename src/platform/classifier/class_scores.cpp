@@ -47,9 +47,16 @@ SoundScores scoreWindow(const WindowFeatures &w)
     if (present <= 0)
         return s;
 
+    // Partials that die away after they start: plucked strings and struck keys. They stay
+    // heard beside a voice, so an instrument is not lost under a sung line.
+    const double dying = ramp(w.decayingShare, 0.09, 0.17);
     // A voice: a clearly periodic sound whose partials keep moving a little from frame to
-    // frame (vibrato, glides, the unsteadiness of a throat), unlike strings, keys and pipes.
-    const double voice = ramp(w.movingShare, 0.3, 0.55) * ramp(w.harmonicity, 0.45, 0.7);
+    // frame (vibrato, glides, the syllables of talk) or hold their level note after note (a
+    // line sung or hummed without vibrato), unlike strings and keys, whose partials hold their
+    // frequency and die away.
+    const double moving = ramp(w.movingShare, 0.3, 0.55) * ramp(w.decayingShare, 0.4, 0.25);
+    const double keepsLevel = ramp(w.sustainedShare - w.decayingShare, 0.12, 0.3);
+    const double voice = std::max(moving, keepsLevel) * ramp(w.harmonicity, 0.45, 0.7);
 
     // Talking rather than a held tune: a restless spectrum, consonants (power above 2 kHz),
     // a pitch that slides, many syllable onsets, short voiced stretches broken by unvoiced ones.
@@ -69,19 +76,20 @@ SoundScores scoreWindow(const WindowFeatures &w)
     const double hum = (ramp(centroidOverPitch, 1.6, 1.2) + ramp(w.upperShare, 0.2, 0.05) + ramp(w.peakCount, 4, 2)) / 3;
 
     set(Sound::Speech, 0.92 * present * voice * talking);
-    set(Sound::Whistling, 0.92 * present * whistle * ramp(w.movingShare, 0.25, 0.45));
+    set(Sound::Whistling, 0.92 * present * whistle * std::max(ramp(w.movingShare, 0.25, 0.45), keepsLevel));
     const double tune = present * voice * tuneful * (1 - whistle);
     set(Sound::Singing, 0.92 * tune * (1 - 0.8 * hum));
     set(Sound::Humming, 0.9 * tune * hum);
 
     // Instruments: periodic tones whose partials hold their frequency.
-    const double steadyTone = ramp(w.holdingShare, 0.45, 0.7) * ramp(w.harmonicity, 0.35, 0.55) * (1 - voice);
+    const double steadyTone =
+        std::max(ramp(w.holdingShare, 0.45, 0.7) * (1 - voice), dying) * ramp(w.harmonicity, 0.35, 0.55);
     // Struck or plucked: the level falls after each onset, or across the window.
     const double struck = std::max(ramp(w.decay, 5, 12), ramp(w.falling - w.rising, 0.15, 0.45));
-    // A guitar rather than keys: a brighter sound with more partials, and strums whose
-    // strings start one after another.
-    const double guitarish = 0.5 * ramp(w.centroid, 380, 540) + 0.25 * ramp(w.peakCount, 20, 26) +
-                             0.25 * ramp(w.attack, 3.0, 3.8);
+    // A guitar rather than keys: a brighter sound with more partials, strums whose strings
+    // start one after another, and fewer partials falling all the time than under a struck key.
+    const double guitarish = 0.4 * ramp(w.centroid, 380, 540) + 0.2 * ramp(w.peakCount, 20, 26) +
+                             0.2 * ramp(w.attack, 3.0, 3.8) + 0.2 * ramp(w.decayingShare, 0.55, 0.45);
     const double plucked = present * steadyTone * struck;
     set(Sound::Guitar, 0.9 * plucked * guitarish);
     set(Sound::AcousticGuitar, 0.85 * get(Sound::Guitar));
@@ -102,8 +110,10 @@ SoundScores scoreWindow(const WindowFeatures &w)
     set(Sound::Synthesizer, 0.85 * held * bright);
 
     // Drums: noisy hits that die away fast, again and again, with little pitch.
-    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * ramp(w.decay, 25, 45) * ramp(w.flatness, 0.06, 0.15) *
-                        ramp(w.harmonicity, 0.45, 0.3);
+    // Under a bass line the kit is less noisy but its hits still shake the whole spectrum.
+    const double noisy = std::max(ramp(w.flatness, 0.06, 0.15) * ramp(w.harmonicity, 0.45, 0.3),
+                                  ramp(w.flux, 0.09, 0.13) * ramp(w.movingShare, 0.5, 0.35));
+    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * ramp(w.decay, 25, 45) * noisy;
     set(Sound::Percussion, 0.85 * hits);
     set(Sound::DrumKit, 0.9 * hits * ramp(w.lowShare, 0.1, 0.3) * ramp(w.highShare + w.airShare, 0.05, 0.15));
     set(Sound::Drum, 0.85 * hits * ramp(w.lowShare, 0.05, 0.2));

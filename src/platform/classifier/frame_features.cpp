@@ -250,20 +250,41 @@ void FrameAnalyzer::trackPartials(FrameFeatures &f)
         if (m_partials.size() > kMostPartials)
             m_partials.resize(kMostPartials);
     }
-    double total = 0, moving = 0, holding = 0;
-    for (const Partial &partial : m_partials) {
+    constexpr int kSettled = 6;        // frames before a partial's course is judged
+    constexpr float kFallRatio = 0.98f; // a fall of 0.09 dB or more from one frame to the next (4 dB/s)
+    double total = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
+    for (Partial &partial : m_partials) {
         total += partial.power;
         float nearest = 1e9f;
-        for (const Partial &before : m_previousPartials)
-            nearest = std::min(nearest, std::abs(1200.0f * std::log2(partial.frequency / before.frequency)));
+        const Partial *match = nullptr;
+        for (const Partial &before : m_previousPartials) {
+            const float cents = std::abs(1200.0f * std::log2(partial.frequency / before.frequency));
+            if (cents < nearest) {
+                nearest = cents;
+                match = &before;
+            }
+        }
         if (nearest < 4)
             holding += partial.power;
         else if (nearest < 80)
             moving += partial.power;
+        if (match && nearest < 80) {
+            const float fell = partial.power < kFallRatio * match->power ? 1.0f : 0.0f;
+            partial.falls = 0.75f * match->falls + 0.25f * fell;
+            partial.age = match->age + 1;
+            if (partial.age >= kSettled) {
+                if (partial.falls < 0.5f)
+                    sustained += partial.power;
+                else if (partial.falls > 0.7f)
+                    decaying += partial.power;
+            }
+        }
     }
     if (total > 0) {
         f.movingShare = float(moving / total);
         f.holdingShare = float(holding / total);
+        f.sustainedShare = float(sustained / total);
+        f.decayingShare = float(decaying / total);
     }
     std::swap(m_partials, m_previousPartials);
 }

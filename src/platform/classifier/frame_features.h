@@ -39,6 +39,11 @@ struct FrameFeatures
     // those that held their frequency (a string, a key, a pipe).
     float movingShare = 0;
     float holdingShare = 0;
+    // Of the partials followed for 120 ms or more: the power share of those whose level holds
+    // or wavers (a sung or hummed note, a bowed or blown one) and of those that keep falling
+    // (a plucked string, a struck key dying away).
+    float sustainedShare = 0;
+    float decayingShare = 0;
 };
 
 // Computes frame measures; one instance serves one thread and one recording, frame after
@@ -82,6 +87,8 @@ private:
     {
         float frequency;
         float power;
+        float falls = 0.5f; // how often its level fell from frame to frame lately, 0 to 1
+        int age = 0;        // frames it has been followed for
     };
     std::vector<Partial> m_partials;
     std::vector<Partial> m_previousPartials;

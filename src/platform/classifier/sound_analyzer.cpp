@@ -1,14 +1,10 @@
 #include "platform/classifier/sound_analyzer.h"
 
 #include "platform/audio/mono_decoder.h"
+#include "platform/audio/mono_resampler.h"
 #include "platform/classifier/class_scores.h"
 #include "platform/classifier/frame_features.h"
 #include "platform/classifier/window_features.h"
-
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
 
 #include <algorithm>
 #include <limits>
@@ -51,46 +47,6 @@ constexpr qint64 kFramesPerWindow = SoundClassifier::kWindowSamples / kFrameHop;
 constexpr qint64 kLeadFrames = 4; // frames before a window that its onsets are measured against
 constexpr qint64 kHalfFrame = kFrameSize / 2;
 
-// Mono float at any rate to the classifier's rate, a piece at a time.
-class Resampler
-{
-public:
-    explicit Resampler(int rate)
-    {
-        AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        SwrContext *raw = nullptr;
-        if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, SoundClassifier::kSampleRate, &mono, AV_SAMPLE_FMT_FLT,
-                                rate, 0, nullptr) == 0 &&
-            swr_init(raw) >= 0)
-            m_swr = raw;
-        else
-            swr_free(&raw);
-    }
-    ~Resampler() { swr_free(&m_swr); }
-    Resampler(const Resampler &) = delete;
-    Resampler &operator=(const Resampler &) = delete;
-
-    bool ok() const { return m_swr != nullptr; }
-
-    // Appends the resampled samples to `out`; an empty input flushes what is held back.
-    void convert(std::span<const float> in, std::vector<float> &out)
-    {
-        if (!m_swr)
-            return;
-        const int count = int(in.size());
-        const int room = std::max(swr_get_out_samples(m_swr, count), 0) + 64;
-        const size_t before = out.size();
-        out.resize(before + size_t(room));
-        uint8_t *target = reinterpret_cast<uint8_t *>(out.data() + before);
-        const uint8_t *source = reinterpret_cast<const uint8_t *>(in.data());
-        const int made = swr_convert(m_swr, &target, room, count ? &source : nullptr, count);
-        out.resize(before + size_t(std::max(made, 0)));
-    }
-
-private:
-    SwrContext *m_swr = nullptr;
-};
-
 } // namespace
 
 struct SoundStreamAnalyzer::State
@@ -98,7 +54,7 @@ struct SoundStreamAnalyzer::State
     int rate = SoundClassifier::kSampleRate;
     SoundResultsObserver *observer = nullptr;
     const std::atomic<bool> *stop = nullptr;
-    std::unique_ptr<Resampler> resampler;
+    std::unique_ptr<audio::MonoResampler> resampler;
     classifier::FrameAnalyzer frames;
 
     // Samples at the classifier's rate; samples[0] is at `sampleBase`, which starts half a
@@ -189,7 +145,7 @@ SoundStreamAnalyzer::SoundStreamAnalyzer(int sampleRate, SoundResultsObserver *o
     m_state->observer = observer;
     m_state->stop = stop;
     if (sampleRate != SoundClassifier::kSampleRate)
-        m_state->resampler = std::make_unique<Resampler>(sampleRate);
+        m_state->resampler = std::make_unique<audio::MonoResampler>(sampleRate, SoundClassifier::kSampleRate);
 }
 
 SoundStreamAnalyzer::~SoundStreamAnalyzer() = default;

@@ -56,7 +56,7 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
         return w;
 
     double power = 0, levelSum = 0, levelSquares = 0, harmonicity = 0;
-    double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0;
+    double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
     std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches;
     size_t voiced = 0, tonal = 0;
     size_t first = n, last = 0;
@@ -77,6 +77,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
         peaks += f.peakCount;
         moving += f.movingShare;
         holding += f.holdingShare;
+        sustained += f.sustainedShare;
+        decaying += f.decayingShare;
         flatness.push_back(f.flatness);
         centroid.push_back(f.centroid);
         peakiness.push_back(f.peakiness);
@@ -101,6 +103,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.peakCount = peaks / count;
     w.movingShare = moving / count;
     w.holdingShare = holding / count;
+    w.sustainedShare = sustained / count;
+    w.decayingShare = decaying / count;
     w.flatness = median(flatness);
     w.centroid = median(centroid);
     w.peakiness = median(peakiness);

@@ -37,6 +37,8 @@ struct WindowFeatures
     double peakCount = 0;
     double movingShare = 0;    // means over active frames of the frame measures of the same names
     double holdingShare = 0;
+    double sustainedShare = 0; // and of the partials that keep their level or keep falling
+    double decayingShare = 0;
     double upperShare = 0;     // mean over voiced frames: power above 2.5 times the pitch
     double tonalPeakShare = 0; // active frames with one dominant spectral peak 500 Hz to 4 kHz
 };

@@ -111,12 +111,16 @@ TEST(SoundClassifier, QuietAndFeaturelessSoundIsNothingClear)
     std::vector<float> clipped = fixtures::sineSamples(220, 6, 16000, 3.0);
     for (float &s : clipped)
         s = std::clamp(s, -1.0f, 1.0f);
+    std::vector<float> click(16000 * 6, 0.0f);
+    click[click.size() / 2] = 0.99f;
     const Case cases[] = {
         {"silence", std::vector<float>(16000 * 6, 0.0f)},
         {"a faint hiss", noise(16000 * 6, 0.001f)},
         {"loud white noise", noise(16000 * 6, 0.5f)},
         {"a steady test tone", fixtures::sineSamples(440, 6, 16000)},
         {"a constant offset", dc},
+        {"a single loud click", click},
+        {"a clipped square wave", clipped},
     };
     for (const Case &c : cases) {
         const auto windows = SoundClassifier::classify(c.samples, 16000);

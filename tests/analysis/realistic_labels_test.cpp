@@ -1,0 +1,142 @@
+// Sound labels of memos as songwriters record them: sampled instruments, sung, hummed, whistled
+// and spoken voices, in rooms, on phones, through AAC. One table the classifier was tuned on and
+// one it never saw.
+#include "analysis/listening/sound_label_rules.h"
+#include "analysis/listening/sound_labeler.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/realistic_memos.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+using namespace fixtures::realistic;
+using fixtures::KeySpec;
+
+struct Row
+{
+    MemoSpec memo;
+    QStringList required;
+    QStringList forbidden;
+    bool only = false; // the labels are exactly the required ones
+};
+
+MemoSpec spec(const char *name, Set set, Music music, Voice voice, Condition condition, KeySpec key, double bpm,
+              double voiceDb = 0, std::uint32_t seed = 1)
+{
+    MemoSpec s;
+    s.name = name;
+    s.set = set;
+    s.music = music;
+    s.voice = voice;
+    s.condition = condition;
+    s.key = key;
+    s.bpm = bpm;
+    s.voiceDb = voiceDb;
+    s.seed = seed;
+    return s;
+}
+
+std::vector<Row> table(Set set)
+{
+    const bool tuned = set == Set::Tuned;
+    // Other keys, tempi and voices (the seed picks high or low, and the talker) when held out.
+    const KeySpec a = tuned ? KeySpec{7, false} : KeySpec{2, false}, b = tuned ? KeySpec{0, false} : KeySpec{9, true},
+                  c = tuned ? KeySpec{9, true} : KeySpec{4, false};
+    const double slow = tuned ? 84 : 76, mid = tuned ? 96 : 104, fast = tuned ? 118 : 126;
+    const std::uint32_t s = tuned ? 0 : 2;
+    const Music keys = tuned ? Music::Piano : Music::ElectricPiano;
+    return {
+        {spec("voice and strummed guitar", set, Music::Strummed, Voice::Plain, Condition::Clean, a, mid, 0, 1 + s),
+         {"Vocals", "Guitar"}, {}},
+        {spec("low voice and strummed guitar in a room", set, Music::Strummed, Voice::Vibrato, Condition::Room, c, slow, 0,
+              2 + s),
+         {"Vocals", "Guitar"}, {}},
+        {spec("voice and picked guitar on a phone", set, Music::FingerPicked, Voice::Plain, Condition::Phone, b, mid, 0,
+              3 + s),
+         {"Vocals", "Guitar"}, {}},
+        {spec("breathy voice and keys", set, keys, Voice::Breathy, Condition::Clean, b, slow, 0, 1 + s),
+         {"Vocals", "Keys"}, {}},
+        {spec("voice and keys over a noise floor", set, keys, Voice::Vibrato, Condition::Noise, a, fast, 0, 4 + s),
+         {"Vocals", "Keys"}, {}},
+        {spec("voice and piano in AAC", set, Music::Piano, Voice::Plain, Condition::Aac64, c, mid, 0, 2 + s),
+         {"Vocals", "Keys"}, {}},
+        {spec("hummed line over picked guitar", set, Music::FingerPicked, Voice::Hummed, Condition::Clean, a, slow, 0,
+              1 + s),
+         {"Humming", "Guitar"}, {"Vocals"}},
+        {spec("hummed line over strummed guitar in a room", set, Music::Strummed, Voice::Hummed, Condition::Room, b, mid,
+              0, 2 + s),
+         {"Humming", "Guitar"}, {"Vocals"}},
+        {spec("talk over quiet guitar", set, Music::Strummed, Voice::Talk, Condition::Aac128, a, mid, 10, 1 + s),
+         {"Talking", "Guitar"}, {"Vocals"}},
+        {spec("talk over quiet picking", set, Music::FingerPicked, Voice::Talk, Condition::Clean, c, slow, 10, 2 + s),
+         {"Talking", "Guitar"}, {"Vocals"}},
+        {spec("whistled line", set, Music::None, Voice::Whistled, Condition::Clean, a, mid, 0, 1 + s), {"Whistling"},
+         {"Vocals"}},
+        {spec("whistled line in a room", set, Music::None, Voice::Whistled, Condition::Room, c, fast, 0, 2 + s),
+         {"Whistling"}, {"Vocals"}},
+        {spec("drums and bass", set, Music::DrumsAndBass, Voice::None, Condition::Clean, a, fast, 0, 1 + s), {"Beat"}, {}},
+        {spec("drums and bass clipped", set, Music::DrumsAndBass, Voice::None, Condition::Clipped, b, mid, 0, 2 + s),
+         {"Beat"}, {}},
+        {spec("strummed guitar alone", set, Music::Strummed, Voice::None, Condition::Aac128, b, mid, 0, 3 + s),
+         {"Guitar"}, {}, true},
+        {spec("picked guitar alone clipped", set, Music::FingerPicked, Voice::None, Condition::Clipped, c, fast, 0, 4 + s),
+         {"Guitar"}, {}, true},
+        {spec("piano alone in a room", set, Music::Piano, Voice::None, Condition::Room, a, slow, 0, 3 + s), {"Keys"}, {},
+         true},
+        {spec("keys alone on a phone", set, keys, Voice::None, Condition::Phone, c, mid, 0, 4 + s), {"Keys"}, {}, true},
+        {spec("room noise", set, Music::None, Voice::None, Condition::Clean, a, mid, 0, 1 + s), {"Not sure"}, {}, true},
+    };
+}
+
+// Labels as the user sees them, and the share of rows that come out right.
+double runTable(Set set)
+{
+    const auto rows = table(set);
+    int right = 0;
+    for (const Row &row : rows) {
+        const Memo *memo = nullptr;
+        std::optional<Memo> noise;
+        if (row.memo.music == Music::None && row.memo.voice == Voice::None) {
+            noise = makeRoomNoise(fixtures::freshFolder(), "room", 14, row.memo.seed);
+            memo = noise ? &*noise : nullptr;
+        } else {
+            memo = cachedMemo(row.memo);
+        }
+        if (!memo) {
+            ADD_FAILURE() << row.memo.name.toStdString() << ": the memo could not be made";
+            continue;
+        }
+        const auto outcome = SoundLabeler::listen(memo->path, memo->seconds);
+        if (!outcome) {
+            ADD_FAILURE() << row.memo.name.toStdString() << ": not heard";
+            continue;
+        }
+        const QStringList labels = applyGuitarRule(outcome->labels, outcome->style);
+        bool ok = true;
+        for (const QString &label : row.required)
+            ok = ok && labels.contains(label);
+        for (const QString &label : row.forbidden)
+            ok = ok && !labels.contains(label);
+        if (row.only)
+            ok = ok && labels.size() == row.required.size();
+        right += ok;
+        std::printf("%-8s %-44s %-22s %s\n", ok ? "right" : "WRONG", qPrintable(row.memo.name),
+                    qPrintable(labels.join(',')), ok ? "" : qPrintable("wanted " + row.required.join(',')));
+    }
+    const double share = double(right) / double(rows.size());
+    std::printf("%s set: %d of %zu rows right (%.0f %%)\n", set == Set::Tuned ? "tuned" : "held-out", right,
+                rows.size(), 100 * share);
+    return share;
+}
+
+// The goals are 90 % of the tuned rows and 80 % of the held-out rows; the floors are what the
+// classifier reaches today (16 and 12 of 19), so a change that makes it worse shows.
+TEST(RealisticLabels, TheTunedSetIsHeardRight) { EXPECT_GE(runTable(Set::Tuned), 16.0 / 19 - 1e-9); }
+
+TEST(RealisticLabels, TheHeldOutSetIsHeardRight) { EXPECT_GE(runTable(Set::HeldOut), 12.0 / 19 - 1e-9); }
+
+} // namespace
+} // namespace vellory

@@ -1,0 +1,134 @@
+// How many words the recogniser gets wrong (substituted, inserted or left out) on talk memos:
+// sentences from several speakers, alone and over a quiet guitar.
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/musical_fixtures.h"
+#include "fixtures/realistic_memos.h"
+#include "platform/speech/speech_recognizer.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+using namespace fixtures;
+
+QStringList wordsOf(const QString &text)
+{
+    return text.toLower().remove(QRegularExpression("[^a-z' ]")).split(' ', Qt::SkipEmptyParts);
+}
+
+// Word-level edit distance: substitutions, insertions and deletions.
+int wordErrors(const QStringList &truth, const QStringList &heard)
+{
+    std::vector<int> row(size_t(heard.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= truth.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= heard.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (truth[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+TEST(SpeechWordErrors, CountsEveryKindOfError)
+{
+    const QStringList truth = wordsOf("keep the guitar part simple");
+    EXPECT_EQ(wordErrors(truth, truth), 0);
+    EXPECT_EQ(wordErrors(truth, wordsOf("keep the guitar part")), 1) << "a word left out";
+    EXPECT_EQ(wordErrors(truth, wordsOf("keep the the guitar part simple")), 1) << "a word put in";
+    EXPECT_EQ(wordErrors(truth, wordsOf("keep a guitar part simple")), 1) << "a word heard wrong";
+    EXPECT_EQ(wordErrors(truth, {}), 5);
+}
+
+struct Sample
+{
+    QString path;
+    QString text;
+};
+
+// The word error rate over the samples: all errors over all words spoken.
+double errorRate(const std::vector<Sample> &samples, const char *title)
+{
+    int errors = 0, words = 0;
+    for (const Sample &s : samples) {
+        const auto heard = speech::transcribeFile(s.path, "en_US");
+        EXPECT_TRUE(heard.ok()) << s.path.toStdString();
+        if (!heard.ok())
+            continue;
+        QStringList said;
+        for (const speech::Utterance &u : *heard)
+            for (const speech::RecognisedWord &w : u)
+                said.append(w.text.toLower());
+        const QStringList truth = wordsOf(s.text);
+        const int e = wordErrors(truth, said);
+        errors += e;
+        words += int(truth.size());
+        std::printf("%-10s %2d errors | %s\n           heard    | %s\n", title, e, qPrintable(truth.join(' ')),
+                    qPrintable(said.join(' ')));
+    }
+    const double rate = words ? double(errors) / words : 1.0;
+    std::printf("%s: word error rate %.0f %% (%d of %d words)\n", title, 100 * rate, errors, words);
+    return rate;
+}
+
+std::vector<Sample> spokenSentences(realistic::Set set)
+{
+    std::vector<Sample> samples;
+    for (std::uint32_t seed = 0; seed < 3; ++seed) {
+        realistic::MemoSpec spec;
+        spec.name = QString("talk %1").arg(seed);
+        spec.set = set;
+        spec.voice = realistic::Voice::Talk;
+        spec.seed = seed;
+        const realistic::Memo *memo = realistic::cachedMemo(spec);
+        EXPECT_TRUE(memo);
+        if (memo)
+            samples.push_back({memo->path, memo->text});
+    }
+    return samples;
+}
+
+std::vector<Sample> talkOverGuitar(realistic::Set set)
+{
+    std::vector<Sample> samples;
+    for (std::uint32_t seed = 0; seed < 3; ++seed) {
+        realistic::MemoSpec spec;
+        spec.name = QString("talk over guitar %1").arg(seed);
+        spec.set = set;
+        spec.voice = realistic::Voice::Talk;
+        spec.music = seed % 2 ? realistic::Music::FingerPicked : realistic::Music::Strummed;
+        spec.key = {int(seed * 5 % 12), false};
+        spec.voiceDb = 15;
+        spec.seed = seed;
+        const realistic::Memo *memo = realistic::cachedMemo(spec);
+        EXPECT_TRUE(memo);
+        if (memo)
+            samples.push_back({memo->path, memo->text});
+    }
+    return samples;
+}
+
+// Ceilings a little above what the recogniser measures today (tuned 77 % and held-out 83 %
+// alone, 80 % and 87 % over the guitar), so a worse recogniser shows.
+TEST(SpeechWordErrors, SpokenSentences)
+{
+    EXPECT_LE(errorRate(spokenSentences(realistic::Set::Tuned), "tuned"), 0.85);
+    EXPECT_LE(errorRate(spokenSentences(realistic::Set::HeldOut), "held-out"), 0.9);
+}
+
+TEST(SpeechWordErrors, TalkOverAQuietGuitar)
+{
+    EXPECT_LE(errorRate(talkOverGuitar(realistic::Set::Tuned), "tuned"), 0.9);
+    EXPECT_LE(errorRate(talkOverGuitar(realistic::Set::HeldOut), "held-out"), 0.95);
+}
+
+} // namespace
+} // namespace vellory
