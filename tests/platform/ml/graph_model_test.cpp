@@ -78,7 +78,7 @@ TEST(GraphModel, PitchModelMatchesTheTfjsReference)
                 worstAt = static_cast<int64_t>(k);
             }
         }
-        EXPECT_LE(worst, 1e-4) << expected[i].file << " worst at element " << worstAt;
+        EXPECT_LE(worst, 5e-5) << expected[i].file << " worst at element " << worstAt;
     }
 }
 
