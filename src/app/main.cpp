@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
+#include "store/stray_saves.h"
 #include "ui/design/appearance.h"
 #include "ui/design/fonts.h"
 #include "ui/design/input_mode.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(vellory::bundleIdentifier());
     // "-key value" switches on the command line override stored settings for this run.
     vellory::Defaults::shared().setLaunchArguments(QApplication::arguments());
+    vellory::prepareDataFolder();
 
     vellory::registerFonts();
 
