@@ -357,7 +357,8 @@ TEST(TempFolder, EarlierFallbackFoldersAreClearedSafely)
     EXPECT_TRUE(existsNoFollow(held)) << "a folder a running copy holds stays";
     EXPECT_TRUE(existsNoFollow(otherName));
     EXPECT_TRUE(existsNoFollow(otherUser));
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         EXPECT_TRUE(existsNoFollow(otherOwner)) << "another user's folder stays";
+    }
     ::close(heldFd);
 }
