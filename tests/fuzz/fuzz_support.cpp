@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,9 +118,71 @@ void Mutator::editOnce(QByteArray &bytes)
     }
 }
 
+namespace {
+
+// A value that decoders of numbers, sizes and names often mishandle.
+QJsonValue awkwardValue(size_t pick)
+{
+    static const QJsonValue values[] = {
+        0, -1, 1.5, -1e300, 1e300, 2147483647.0, 2147483648.0, 4294967296.0, 9223372036854775808.0, -9223372036854775808.0,
+        QStringLiteral(""), QStringLiteral(".."), QStringLiteral("-1"), QStringLiteral("99999999999999999999"),
+        QString(300, QLatin1Char('x')), true, QJsonValue(), QJsonArray(), QJsonObject(),
+    };
+    return values[pick % std::size(values)];
+}
+
+} // namespace
+
+// One edit deep inside parsed JSON: a value replaced, an entry removed or repeated.
+bool Mutator::editJson(QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || doc.isNull())
+        return false;
+    QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    // Walks down a random path, editing on the way back up (Qt's JSON values are copies).
+    std::function<QJsonValue(QJsonValue, int)> edit = [&](QJsonValue v, int depth) -> QJsonValue {
+        const bool container = v.isObject() || v.isArray();
+        const qsizetype count = v.isObject() ? v.toObject().size() : v.isArray() ? v.toArray().size() : 0;
+        if (!container || count == 0 || (depth > 0 && below(4) == 0)) {
+            return awkwardValue(below(64));
+        }
+        const qsizetype at = qsizetype(below(size_t(count)));
+        const size_t action = below(8);
+        if (v.isObject()) {
+            QJsonObject o = v.toObject();
+            const QString key = o.keys().at(at);
+            if (action == 0)
+                o.remove(key);
+            else
+                o.insert(key, edit(o.value(key), depth + 1));
+            return o;
+        }
+        QJsonArray a = v.toArray();
+        if (action == 0)
+            a.removeAt(at);
+        else if (action == 1)
+            a.insert(at, a.at(at));
+        else
+            a.replace(at, edit(a.at(at), depth + 1));
+        return a;
+    };
+    root = edit(root, 0);
+    bytes = root.isObject() ? QJsonDocument(root.toObject()).toJson(QJsonDocument::Compact)
+                            : QJsonDocument(root.toArray()).toJson(QJsonDocument::Compact);
+    return true;
+}
+
 QByteArray Mutator::mutate(const QByteArray &seed)
 {
     QByteArray bytes = seed;
+    // Half the time a JSON seed is edited as JSON, so the decoders see valid files with odd values.
+    if (below(2) == 0 && editJson(bytes)) {
+        if (below(2) == 0)
+            editJson(bytes);
+        return bytes;
+    }
     const size_t edits = 1 + below(4);
     for (size_t i = 0; i < edits; ++i)
         editOnce(bytes);

@@ -46,6 +46,7 @@ public:
 
 private:
     void editOnce(QByteArray &bytes);
+    bool editJson(QByteArray &bytes);
     std::mt19937_64 m_rng;
 };
 

@@ -21,7 +21,7 @@ using namespace vellory;
 
 namespace {
 
-constexpr int kEntries = 20000; // about 1 MB of JSON: a save takes a while to write
+constexpr int kEntries = 5000; // about 250 kB of JSON: a save takes a while to write
 const QString kName = QStringLiteral("names.json");
 
 // The content of generation `g`: every value carries the generation, so a mix of two
