@@ -2,10 +2,10 @@
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "store/stray_saves.h"
-#include "ui/design/appearance.h"
-#include "ui/design/fonts.h"
-#include "ui/design/input_mode.h"
-#include "ui/design/interface_scale.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
 
 #include <QApplication>
 
