@@ -49,7 +49,7 @@ int main(int argc, char **argv)
             recording.title = titles[i];
         recording.walOnly = i == 1;
         if (i == 2)
-            recording.deletedAt = QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::UTC);
+            recording.deletedAt = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
         folder.add(recording);
     }
     if (!folder.build())
