@@ -30,7 +30,7 @@ void realForward(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// What one analysis frame costs: window, transform and magnitudes at vDSP scale.
+// What one analysis frame costs: window, transform and magnitudes at the packed real-FFT scale.
 void windowedMagnitudes(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -43,7 +43,7 @@ void windowedMagnitudes(benchmark::State &state)
     for (auto _ : state) {
         vellory::dsp::applyWindow(input, window, frame);
         fft.forward(frame, spectrum);
-        vellory::dsp::vdspMagnitudes(spectrum, magnitude);
+        vellory::dsp::packedMagnitudes(spectrum, magnitude);
         benchmark::DoNotOptimize(magnitude.data());
     }
     state.SetItemsProcessed(state.iterations());

@@ -7,6 +7,7 @@
 #include "app/placeholder.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
+#include "store/stray_saves.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/fonts.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(vellory::bundleIdentifier());
     // "-key value" switches on the command line override stored settings for this run.
     vellory::Defaults::shared().setLaunchArguments(QApplication::arguments());
+    vellory::prepareDataFolder();
 
     vellory::registerFonts();
     vellory::applyAppAppearance();

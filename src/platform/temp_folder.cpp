@@ -5,12 +5,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +86,50 @@ bool removeEntryAt(int dirfd, const char *name, int depth)
     return emptied && (::unlinkat(dirfd, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
 }
 
+// Removes the fallback folders ("vellory-<uid>-XXXXXX") earlier runs made in `base` when the
+// usual one was taken. Only real folders owned by us go, and only those no running process
+// holds: each run keeps a lock on its own fallback folder for its whole life.
+void removeEarlierFallbacks(const QString &base, const QString &uidText)
+{
+    const QRegularExpression pattern(QStringLiteral("^vellory-%1-[A-Za-z0-9]{6}$").arg(uidText));
+    const int basefd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (basefd < 0)
+        return;
+    std::vector<QByteArray> names;
+    const int listfd = ::dup(basefd);
+    if (DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr) {
+        while (const dirent *entry = ::readdir(dir))
+            if (pattern.match(QFile::decodeName(entry->d_name)).hasMatch())
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    } else if (listfd >= 0) {
+        ::close(listfd);
+    }
+    for (const QByteArray &name : names) {
+        const int fd = openFolderNoFollow(basefd, name.constData());
+        if (fd < 0)
+            continue; // a link or not a folder: never ours to follow
+        struct stat st;
+        const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+        const bool unused = ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (unused)
+            removeEntryAt(basefd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::close(basefd);
+}
+
+// Holds a lock on this run's fallback folder until the process ends, so other runs leave it.
+void holdFallback(const QByteArray &path)
+{
+    static int held = -1;
+    if (held >= 0)
+        ::close(held);
+    held = openFolderNoFollow(AT_FDCWD, path.constData());
+    if (held >= 0)
+        ::flock(held, LOCK_SH | LOCK_NB);
+}
+
 QString baseForPrivateRoot()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -128,13 +174,21 @@ QString privateTempRoot()
     const QString tempBase = QDir::tempPath();
     const QString uidText = QString::number(::geteuid());
     const QString wanted = QDir(baseForPrivateRoot()).filePath(QStringLiteral("vellory-") + uidText);
+    static std::mutex mutex;
+    static QString fallback;
+    static QString sweptBase;
+    {
+        std::lock_guard lock(mutex);
+        if (sweptBase != tempBase) { // once per run (and per temporary folder, which tests move)
+            sweptBase = tempBase;
+            removeEarlierFallbacks(tempBase, uidText);
+        }
+    }
     const Result<QString> root = ensurePrivateFolder(wanted);
     if (root)
         return *root;
 
     // Someone else's folder or a link in its place: never use it, make one of our own.
-    static std::mutex mutex;
-    static QString fallback;
     std::lock_guard lock(mutex);
     if (!fallback.isEmpty() && ensurePrivateFolder(fallback))
         return fallback;
@@ -145,6 +199,7 @@ QString privateTempRoot()
         return QString();
     }
     fallback = QFile::decodeName(pattern);
+    holdFallback(pattern);
     appLogger().error("Refused temporary folder %{public}s (%{public}s); using %{public}s", wanted, root.error(),
                       fallback);
     return fallback;

@@ -3,13 +3,16 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory {
 
@@ -27,32 +30,76 @@ QString setAsideName(const QString &fileName, const QDateTime &moment)
 
 namespace {
 
-// The folder that holds `location`, with its parents; empty on success, else why not.
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The folder that holds `location`, with its parents; empty on success, else why not. Folders
+// made here are private to the user (0700): state files hold notes, lyrics and names.
 QString makeFolderFor(const QString &location)
 {
-    std::error_code error;
-    const std::filesystem::path folder = QFileInfo(location).path().toStdString();
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return QString::fromStdString(error.message());
-    if (!std::filesystem::is_directory(folder, error))
+    const QString folder = QFileInfo(location).path();
+    QStringList missing;
+    QString at = folder;
+    struct stat st;
+    while (::stat(QFile::encodeName(at).constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return errnoText(errno);
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString &path : missing)
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+            return errnoText(errno);
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return errnoText(errno);
+    if (!S_ISDIR(st.st_mode))
         return QStringLiteral("Not a directory");
     return QString();
 }
 
-// Empty on success, else the reason.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+// Writes a new file beside `location` ("<name>.XXXXXX", mode 0600), syncs it, renames it over
+// `location` and syncs the folder, so after a kill or a power cut the file is either the old
+// one or the new one, whole. A copy left by a kill is removed by removeStraySaveCopies.
+// Empty on success, else the reason; on failure `location` is untouched.
 QString writeAtomically(const QString &location, const QByteArray &bytes)
 {
-    QSaveFile file(location);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
+    QByteArray temporary = QFile::encodeName(location) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errnoText(errno);
+    QString failure;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        failure = errnoText(errno);
+    if (::close(fd) != 0 && failure.isEmpty())
+        failure = errnoText(errno);
+    if (failure.isEmpty() && ::rename(temporary.constData(), QFile::encodeName(location).constData()) != 0)
+        failure = errnoText(errno);
+    if (!failure.isEmpty()) {
+        ::unlink(temporary.constData());
+        return failure;
     }
-    if (!file.commit())
-        return file.errorString();
+    // The rename is only durable once the folder's entry is on disk.
+    const int folder = ::open(QFile::encodeName(QFileInfo(location).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return QString();
 }
 
@@ -90,15 +137,13 @@ void setAsideUndecodable(const QString &location, const QString &error)
                       error);
 }
 
+// Regular files only: a pipe or device under a state file's name is never waited on.
 std::optional<QByteArray> readWholeFile(const QString &location)
 {
-    QFile file(location);
-    if (!file.open(QIODevice::ReadOnly))
+    Result<QByteArray> bytes = readRegularFile(location);
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(bytes).value();
 }
 
 } // namespace detail

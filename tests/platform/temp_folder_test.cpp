@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -307,4 +308,57 @@ TEST(TempFolder, RemovingATreeRemovesLinksNotTargets)
         EXPECT_TRUE(QFile::exists(f));
     EXPECT_TRUE(removeTreeNoFollow(scratch.filePath("missing"))) << "already gone counts as removed";
     EXPECT_FALSE(removeTreeNoFollow(scratch.filePath("..")));
+}
+
+// A launch whose usual folder is taken makes a fallback folder; the next launch clears the
+// earlier ones, but never through a link, never another user's, never one a running copy holds.
+TEST(TempFolder, EarlierFallbackFoldersAreClearedSafely)
+{
+    QTemporaryDir scratch;
+    const QString runtime = scratch.filePath("run");
+    const QString systemTemp = scratch.filePath("tmp");
+    QDir().mkpath(runtime);
+    QDir().mkpath(systemTemp);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime);
+    ScopedEnv tmpEnv("TMPDIR", systemTemp);
+    const QString uid = QString::number(::geteuid());
+    writeFile(runtime + "/vellory-" + uid); // the usual folder is taken
+
+    const QString outside = scratch.filePath("outside");
+    const QStringList outsideFiles = makeOutside(outside);
+    const QString earlier = systemTemp + "/vellory-" + uid + "-Ab12Cd";
+    QDir().mkpath(earlier + "/Vellory-drag-X");
+    writeFile(earlier + "/Vellory-drag-X/take.wav");
+    const QString link = systemTemp + "/vellory-" + uid + "-Lnk9zz";
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString held = systemTemp + "/vellory-" + uid + "-Held01";
+    QDir().mkpath(held);
+    const int heldFd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(heldFd, 0);
+    ASSERT_EQ(::flock(heldFd, LOCK_SH), 0); // as a running copy of the app holds its own
+    const QString otherName = systemTemp + "/vellory-" + uid + "-longer77";
+    const QString otherUser = systemTemp + "/vellory-" + QString::number(::geteuid() + 1) + "-Ab12Cd";
+    QDir().mkpath(otherName);
+    QDir().mkpath(otherUser);
+    const QString otherOwner = systemTemp + "/vellory-" + uid + "-Owned1";
+    if (::geteuid() == 0) {
+        QDir().mkpath(otherOwner);
+        ASSERT_EQ(::chown(QFile::encodeName(otherOwner).constData(), 65534, 65534), 0);
+    }
+
+    LogCapture log;
+    const QString root = privateTempRoot();
+    EXPECT_TRUE(root.startsWith(systemTemp + "/vellory-" + uid + "-")) << root.toStdString();
+    EXPECT_FALSE(existsNoFollow(earlier)) << "an unused earlier fallback is cleared";
+    EXPECT_TRUE(S_ISLNK(lstatOf(link).st_mode)) << "a link is not followed";
+    for (const QString &f : outsideFiles)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_TRUE(existsNoFollow(held)) << "a folder a running copy holds stays";
+    EXPECT_TRUE(existsNoFollow(otherName));
+    EXPECT_TRUE(existsNoFollow(otherUser));
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(existsNoFollow(otherOwner)) << "another user's folder stays";
+    }
+    ::close(heldFd);
 }

@@ -1,4 +1,5 @@
 #include "store/state_file.h"
+#include "store/stray_saves.h"
 
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -7,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vellory {
 namespace {
@@ -178,6 +182,103 @@ TEST_F(StateFile, AFolderInPlaceOfTheFileIsAFailedReadNotASetAside)
     EXPECT_FALSE(loadStateFile<EntryMap>("names.json"));
     EXPECT_TRUE(log.lines().isEmpty());
     EXPECT_TRUE(QFileInfo(stateFileLocation("names.json")).isDir());
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// A pipe (or any other non-file) under a state file's name is a failed read at once: opening
+// a pipe for reading would otherwise wait for a writer that never comes.
+TEST_F(StateFile, APipeInPlaceOfTheFileIsAFailedReadThatNeverWaits)
+{
+    QDir().mkpath(dataFolder());
+    const QString location = stateFileLocation("names.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(location).constData(), 0600), 0);
+    auto load = std::async(std::launch::async, [] { return loadStateFile<EntryMap>("names.json").has_value(); });
+    if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Free the blocked open so the test program can end, then fail.
+        QFile writer(location);
+        writer.open(QIODevice::WriteOnly);
+        writer.close();
+        load.wait();
+        FAIL() << "the load waited on the pipe";
+    }
+    EXPECT_FALSE(load.get());
+    EXPECT_TRUE(log.lines().isEmpty());
+    struct stat st {};
+    ::lstat(QFile::encodeName(location).constData(), &st);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left in place, not set aside";
+}
+
+// Notes, lyrics and names are the user's own: nobody else on the machine may read them.
+TEST_F(StateFile, TheDataFolderAndStateFilesArePrivate)
+{
+    const mode_t oldMask = ::umask(022);
+    saveStateFile(QStringList{"one"}, "eval/lyricmatches.json");
+    EXPECT_EQ(modeOf(dataFolder()), 0700u);
+    EXPECT_EQ(modeOf(dataFolder() + "/eval"), 0700u);
+    EXPECT_EQ(modeOf(stateFileLocation("eval/lyricmatches.json")), 0600u);
+
+    // A file made readable by an earlier version is private once saved again.
+    writeAll(stateFileLocation("names.json"), "{}");
+    ::chmod(QFile::encodeName(stateFileLocation("names.json")).constData(), 0644);
+    saveStateFile(EntryMap{{"a", Entry{"A", 1}}}, "names.json");
+    EXPECT_EQ(modeOf(stateFileLocation("names.json")), 0600u);
+
+    // A data folder left open by an earlier version is closed at launch.
+    ::chmod(QFile::encodeName(dataFolder()).constData(), 0755);
+    prepareDataFolder();
+    EXPECT_EQ(modeOf(dataFolder()), 0700u);
+    ::umask(oldMask);
+}
+
+TEST_F(StateFile, LaunchPreparationMakesNoDataFolder)
+{
+    prepareDataFolder();
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+}
+
+// A save killed between writing its copy and renaming it leaves "<name>.XXXXXX"; the launch
+// clears exactly those, in the data folder and one folder down, and never follows a link.
+TEST_F(StateFile, LaunchClearsCopiesLeftByKilledSavesAndNothingElse)
+{
+    saveStateFile(QStringList{"kept"}, "names.json");
+    saveStateFile(QStringList{"kept"}, "eval/lyricmatches.json");
+    const QString outside = QDir::temp().filePath("vellory-state-file-test-outside.json.Ab12Cd");
+    writeAll(outside, "outside");
+    struct Item
+    {
+        const char *name;
+        bool stray;
+    };
+    const Item items[] = {
+        {"names.json.Ab12Cd", true},
+        {"sort.json.zzzzzz", true},
+        {"eval/lyricmatches.json.Q9q9Q9", true},
+        {"names.json.unreadable-2025-03-07T140509Z", false}, // a set-aside file is the user's to keep
+        {"names.json.Ab12C", false},
+        {"notes.txt.Ab12Cd", false},
+        {"names.json", false},
+        {"eval/deeper/names.json.Ab12Cd", false},
+    };
+    for (const Item &item : items)
+        if (item.name != QLatin1String("names.json"))
+            writeAll(dataFolder() + "/" + item.name, "partial");
+    QDir().mkpath(dataFolder() + "/folder.json.Ab12Cd");
+    ASSERT_TRUE(QFile::link(outside, dataFolder() + "/labels.json.Lnk123"));
+
+    EXPECT_EQ(removeStraySaveCopies(dataFolder()), 3);
+    for (const Item &item : items)
+        EXPECT_EQ(QFileInfo::exists(dataFolder() + "/" + item.name), !item.stray) << item.name;
+    EXPECT_TRUE(QFileInfo(dataFolder() + "/folder.json.Ab12Cd").isDir());
+    EXPECT_TRUE(QFileInfo(dataFolder() + "/labels.json.Lnk123").isSymLink());
+    EXPECT_EQ(readAll(outside), "outside") << "a link's target is never touched";
+    EXPECT_EQ(loadStateFile<QStringList>("names.json"), QStringList{"kept"});
+    QFile::remove(outside);
 }
 
 } // namespace

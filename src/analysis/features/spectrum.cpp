@@ -37,9 +37,9 @@ void Spectrum::magnitudes(const float *frame, float *out)
     for (int i = 0; i < n; ++i)
         buffer[i] = frame[i] * w[i];
     m_fft.forward(m_buffer, m_spectrum);
-    // At vDSP scale (2·|X[k]|); the packed layout's first pair holds DC and Nyquist, both dropped.
+    // At the packed real-FFT scale (2·|X[k]|); the packed layout's first pair holds DC and Nyquist, both dropped.
     const int half = n / 2;
-    dsp::vdspMagnitudes(std::span(m_spectrum).first(half), std::span(out, half));
+    dsp::packedMagnitudes(std::span(m_spectrum).first(half), std::span(out, half));
     out[0] = 0.0f;
 }
 

@@ -28,10 +28,18 @@ std::mutex &plannerLock()
     return lock;
 }
 
+// Never destroyed: RealFfts in other static objects may outlive a destroyed cache, and the plans
+// stay reachable from here to the end, so the leak checker does not take them for lost.
+std::unordered_map<int, Plans> &planCache()
+{
+    static auto *cache = new std::unordered_map<int, Plans>;
+    return *cache;
+}
+
 Plans plansFor(int size)
 {
-    static std::unordered_map<int, Plans> cache;
     std::lock_guard guard(plannerLock());
+    auto &cache = planCache();
     auto found = cache.find(size);
     if (found != cache.end())
         return found->second;

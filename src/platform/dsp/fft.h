@@ -10,11 +10,11 @@
 //             the upper half is taken as the conjugate mirror, Im X[0] and Im X[N/2] are ignored)
 // So inverse(forward(x)) = N · x.
 //
-// The analyses' thresholds were set on vDSP's packed real FFT, whose forward output is twice the DFT.
-// Use kVdspForwardScale (or vdspMagnitudes) wherever a value must be "at vDSP scale".
+// The analyses' thresholds were set on a packed real FFT whose forward output is twice the DFT.
+// Use kPackedRealFftScale (or packedMagnitudes) wherever a value must be at that packed scale.
 namespace vellory::dsp {
 
-inline constexpr float kVdspForwardScale = 2.0f;
+inline constexpr float kPackedRealFftScale = 2.0f;
 
 // One transform size. Plans are made once per size for the whole process and shared; every RealFft
 // has its own aligned scratch, so one instance serves one thread at a time while any number of
@@ -47,10 +47,10 @@ private:
 // out[k] = scale · |spectrum[k]|; out must hold spectrum.size() values.
 void magnitudes(std::span<const std::complex<float>> spectrum, std::span<float> out, float scale = 1.0f);
 
-// Magnitudes at vDSP scale: 2 · |X[k]|.
-inline void vdspMagnitudes(std::span<const std::complex<float>> spectrum, std::span<float> out)
+// Magnitudes at the packed real-FFT scale: 2 · |X[k]|.
+inline void packedMagnitudes(std::span<const std::complex<float>> spectrum, std::span<float> out)
 {
-    magnitudes(spectrum, out, kVdspForwardScale);
+    magnitudes(spectrum, out, kPackedRealFftScale);
 }
 
 } // namespace vellory::dsp

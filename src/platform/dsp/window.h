@@ -3,13 +3,13 @@
 #include <vector>
 
 // Hann windows in the two forms the analyses use. Both are periodic (the cosine's period is the
-// window length n, not n − 1), like vDSP's hann routine.
+// window length n, not n − 1), as the analyses' thresholds assume.
 namespace vellory::dsp {
 
-// w[i] = 0.5 − 0.5·cos(2πi/n), i = 0 … n−1: vDSP's denormalised Hann window (flag 0).
+// w[i] = 0.5 − 0.5·cos(2πi/n), i = 0 … n−1: the plain Hann window, peak 1.
 std::vector<float> hannPeriodic(int n);
 
-// w[i] = 0.8165·(1 − cos(2πi/n)), i = 0 … n−1: vDSP's normalised Hann window (flag 2).
+// w[i] = 0.8165·(1 − cos(2πi/n)), i = 0 … n−1: the Hann window scaled to a mean square of 1.
 std::vector<float> hannNormalised(int n);
 
 // out[i] = frame[i] · window[i] for i < window.size(); frame and out hold at least that many.

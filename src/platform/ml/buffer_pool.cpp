@@ -1,9 +1,14 @@
 #include "platform/ml/buffer_pool.h"
 
+#include <stdexcept>
+
 namespace vellory::ml {
 
 std::vector<float> BufferPool::take(size_t size)
 {
+    // The kernels check their shapes first; this stops any size that slipped past them.
+    if (size > size_t(kMaxTensorElements))
+        throw std::length_error("tensor larger than the cap");
     std::vector<float> buffer;
     {
         std::lock_guard lock(m_mutex);

@@ -17,7 +17,8 @@ class BufferPool : public std::enable_shared_from_this<BufferPool>
 public:
     static std::shared_ptr<BufferPool> make() { return std::shared_ptr<BufferPool>(new BufferPool); }
 
-    // A buffer of `size` floats with unspecified contents.
+    // A buffer of `size` floats with unspecified contents. Throws std::length_error above
+    // kMaxTensorElements (a run reports it as a failure of the node).
     std::vector<float> take(size_t size);
     void give(std::vector<float> &&buffer);
 

@@ -1,12 +1,14 @@
 #include "platform/ml/graph_model.h"
 
 #include "platform/ml/ops.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -20,10 +22,16 @@ constexpr qint64 kMaxTopologyBytes = 64LL << 20;
 constexpr qint64 kMaxWeightBytes = 512LL << 20;
 constexpr int64_t kMaxDimension = int64_t(1) << 31;
 
+// A whole number that fits in int64_t; anything else (a fraction, -1e300, NaN) is none.
 std::optional<int64_t> jsonInt(const QJsonValue &v)
 {
-    if (v.isDouble())
-        return static_cast<int64_t>(v.toDouble());
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        // 2^63 is exact as a double; every double in [-2^63, 2^63) converts without overflow.
+        if (!(d >= -0x1p63 && d < 0x1p63) || d != std::trunc(d))
+            return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
     if (v.isString()) {
         bool ok = false;
         const qlonglong n = v.toString().toLongLong(&ok);
@@ -38,11 +46,16 @@ std::string fromBase64(const QJsonValue &v)
     return QByteArray::fromBase64(v.toString().toLatin1()).toStdString();
 }
 
-AttrValue parseAttr(const QJsonObject &o)
+// None when an integer in it is not a whole number in range.
+std::optional<AttrValue> parseAttr(const QJsonObject &o)
 {
     AttrValue a;
-    if (o.contains(QLatin1String("i")))
-        a.i = jsonInt(o.value(QLatin1String("i"))).value_or(0);
+    if (o.contains(QLatin1String("i"))) {
+        const auto i = jsonInt(o.value(QLatin1String("i")));
+        if (!i)
+            return std::nullopt;
+        a.i = *i;
+    }
     if (o.contains(QLatin1String("f")))
         a.f = o.value(QLatin1String("f")).toDouble();
     if (o.contains(QLatin1String("b")))
@@ -50,8 +63,12 @@ AttrValue parseAttr(const QJsonObject &o)
     if (o.contains(QLatin1String("s")))
         a.s = fromBase64(o.value(QLatin1String("s")));
     const QJsonObject list = o.value(QLatin1String("list")).toObject();
-    for (const QJsonValue &v : list.value(QLatin1String("i")).toArray())
-        a.ints.push_back(jsonInt(v).value_or(0));
+    for (const QJsonValue &v : list.value(QLatin1String("i")).toArray()) {
+        const auto i = jsonInt(v);
+        if (!i)
+            return std::nullopt;
+        a.ints.push_back(*i);
+    }
     for (const QJsonValue &v : list.value(QLatin1String("s")).toArray())
         a.strings.push_back(fromBase64(v));
     return a;
@@ -67,25 +84,12 @@ Shape placeholderShape(const QJsonObject &attrs)
     return shape;
 }
 
-Result<QByteArray> readBounded(const QString &path, qint64 limit)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    if (file.size() > limit)
-        return Result<QByteArray>::fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit)
-        return Result<QByteArray>::fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
-    return bytes;
-}
-
 } // namespace
 
 Result<std::shared_ptr<const GraphModel>> GraphModel::load(const QString &modelJson)
 {
     using R = Result<std::shared_ptr<const GraphModel>>;
-    auto text = readBounded(modelJson, kMaxTopologyBytes);
+    auto text = readRegularFile(modelJson, kMaxTopologyBytes);
     if (!text)
         return R::fail(text.error());
     QJsonParseError parseError;
@@ -107,8 +111,13 @@ Result<std::shared_ptr<const GraphModel>> GraphModel::load(const QString &modelJ
         if (node.name.empty() || node.op.empty())
             return R::fail(QStringLiteral("a node without a name or an operation"));
         const QJsonObject attrs = o.value(QLatin1String("attr")).toObject();
-        for (auto it = attrs.begin(); it != attrs.end(); ++it)
-            node.attrs[it.key().toStdString()] = parseAttr(it.value().toObject());
+        for (auto it = attrs.begin(); it != attrs.end(); ++it) {
+            auto attr = parseAttr(it.value().toObject());
+            if (!attr)
+                return R::fail(QStringLiteral("node %1 has a bad integer in attribute %2")
+                                   .arg(QString::fromStdString(node.name), it.key()));
+            node.attrs[it.key().toStdString()] = std::move(*attr);
+        }
         if (node.op == "Placeholder")
             model->m_inputs.emplace_back(QString::fromStdString(node.name), placeholderShape(attrs));
         else if (node.op != "Const" && !findOp(node.op))
@@ -153,7 +162,7 @@ Result<std::shared_ptr<const GraphModel>> GraphModel::load(const QString &modelJ
             const QString name = p.toString();
             if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String("..") || name == QLatin1String("."))
                 return R::fail(QStringLiteral("weight shard name %1 is not a plain file name").arg(name));
-            auto shard = readBounded(folder + QLatin1Char('/') + name, kMaxWeightBytes - weightBytes);
+            auto shard = readRegularFile(folder + QLatin1Char('/') + name, kMaxWeightBytes - weightBytes);
             if (!shard)
                 return R::fail(shard.error());
             weightBytes += shard->size();
@@ -182,13 +191,16 @@ Result<std::shared_ptr<const GraphModel>> GraphModel::load(const QString &modelJ
             auto it = model->m_byName.find(name);
             if (it != model->m_byName.end()) {
                 hasValue[it->second] = true;
+                // An empty weight (a zero dimension) has no bytes to copy and no buffer to copy into.
                 if (dtype == QLatin1String("float32")) {
                     std::vector<float> values(static_cast<size_t>(count));
-                    std::memcpy(values.data(), data.constData() + offset, static_cast<size_t>(bytes));
+                    if (bytes > 0)
+                        std::memcpy(values.data(), data.constData() + offset, static_cast<size_t>(bytes));
                     model->m_constants[it->second] = Tensor::ofFloats(shape, std::move(values));
                 } else {
                     std::vector<int32_t> values(static_cast<size_t>(count));
-                    std::memcpy(values.data(), data.constData() + offset, static_cast<size_t>(bytes));
+                    if (bytes > 0)
+                        std::memcpy(values.data(), data.constData() + offset, static_cast<size_t>(bytes));
                     model->m_constants[it->second] = Tensor::ofInts(shape, std::move(values));
                 }
             }

@@ -35,4 +35,12 @@ Failure opError(const Node &node, const QString &what)
     return Failure{QStringLiteral("%1 %2: %3").arg(QString::fromStdString(node.op), QString::fromStdString(node.name), what)};
 }
 
+Result<int64_t> checkedShape(const Node &node, const Shape &shape)
+{
+    const int64_t count = boundedElementCount(shape);
+    if (count < 0)
+        return opError(node, QStringLiteral("shape %1 is larger than %2 elements").arg(shapeText(shape)).arg(kMaxTensorElements));
+    return count;
+}
+
 } // namespace vellory::ml

@@ -18,6 +18,11 @@ OpFn findOp(const std::string &op);
 // Builds the failure text every kernel uses: "<op> <node>: <what>".
 Failure opError(const Node &node, const QString &what);
 
+// Fails with "<op> <node>: shape [..] is larger than N elements" when `shape` is not within
+// kMaxTensorElements; ok (with the count) otherwise. Every kernel checks its output shape, and
+// any scratch shape it computes from its inputs, with this before allocating.
+Result<int64_t> checkedShape(const Node &node, const Shape &shape);
+
 // Kernels, grouped by file.
 Result<Tensor> opIdentity(const Node &, Inputs, BufferPool &);
 Result<Tensor> opShape(const Node &, Inputs, BufferPool &);

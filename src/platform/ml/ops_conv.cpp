@@ -364,7 +364,8 @@ Result<Tensor> conv(const Node &node, BufferPool &pool, const Tensor &x, const T
         return opError(node, QStringLiteral("input %1 and filter %2 must both be 4-D").arg(shapeText(x.shape), shapeText(filter.shape)));
     const std::vector<int64_t> strides = node.attrInts("strides");
     std::vector<int64_t> dilations = node.attrInts("dilations");
-    if (strides.size() != 4 || strides[0] != 1 || strides[3] != 1 || strides[1] < 1 || strides[2] < 1)
+    if (strides.size() != 4 || strides[0] != 1 || strides[3] != 1 || strides[1] < 1 || strides[2] < 1
+        || strides[1] > kMaxTensorElements || strides[2] > kMaxTensorElements)
         return opError(node, QStringLiteral("unsupported strides"));
     for (int64_t d : dilations)
         if (d != 1)
@@ -386,9 +387,16 @@ Result<Tensor> conv(const Node &node, BufferPool &pool, const Tensor &x, const T
     const Window rowsW = windowFor(height, kh, strides[1], same);
     const Window colsW = windowFor(width, kw, strides[2], same);
     const int64_t outH = rowsW.out, outW = colsW.out;
-    std::vector<float> out = pool.take(static_cast<size_t>(batch * outH * outW * outChannels));
+    // The output and the padded copy of one image are the largest buffers made here.
+    const auto outCount = checkedShape(node, {batch, outH, outW, outChannels});
+    if (!outCount)
+        return Failure{outCount.error()};
+    std::vector<float> out = pool.take(static_cast<size_t>(*outCount));
     if (out.empty())
         return pool.wrap({batch, outH, outW, outChannels}, std::move(out));
+    const int64_t padH = (outH - 1) * strides[1] + kh, padW = (outW - 1) * strides[2] + kw;
+    if (const auto count = checkedShape(node, {padH, padW, channels}); !count)
+        return Failure{count.error()};
 
     if (strides[2] == 1 && outChannels >= 2 && outChannels <= 8) {
         convPlanar(pool, x, filter, biasTensor, relu, strides[1], rowsW.padBefore, colsW.padBefore, outH, outW, out.data());
@@ -396,7 +404,6 @@ Result<Tensor> conv(const Node &node, BufferPool &pool, const Tensor &x, const T
     }
 
     // The input as the filter sees it: zero borders made real so the kernel never tests edges.
-    const int64_t padH = (outH - 1) * strides[1] + kh, padW = (outW - 1) * strides[2] + kw;
     const bool needsCopy = rowsW.padBefore > 0 || colsW.padBefore > 0 || padH > height || padW > width;
     std::vector<float> padded;
     if (needsCopy)

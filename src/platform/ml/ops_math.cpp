@@ -33,7 +33,10 @@ Result<Tensor> binary(const Node &node, Inputs in, BufferPool &pool, Fn fn)
         strideA *= da;
         strideB *= db;
     }
-    const int64_t total = elementCount(outShape);
+    const auto checked = checkedShape(node, outShape);
+    if (!checked)
+        return Failure{checked.error()};
+    const int64_t total = *checked;
     std::vector<float> out = pool.take(static_cast<size_t>(total));
     const float *pa = a.f(), *pb = b.f();
     if (a.shape == b.shape) {

@@ -116,7 +116,6 @@ Result<Tensor> padWith(const Node &node, Inputs in, BufferPool &pool, PadMode mo
         return opError(node, QStringLiteral("paddings do not match rank %1").arg(x.rank()));
     const std::vector<int64_t> strides = stridesOf(x.shape);
     Shape outShape(x.rank());
-    std::vector<std::vector<int64_t>> tables(x.rank());
     for (int d = 0; d < x.rank(); ++d) {
         const int64_t before = (*pads)[2 * d], after = (*pads)[2 * d + 1], n = x.shape[d];
         if (before < 0 || after < 0)
@@ -126,6 +125,15 @@ Result<Tensor> padWith(const Node &node, Inputs in, BufferPool &pool, PadMode mo
         if (mode == PadMode::Symmetric && (before > n || after > n))
             return opError(node, QStringLiteral("symmetric padding wider than dimension %1").arg(d));
         outShape[d] = before + n + after;
+    }
+    const auto count = checkedShape(node, outShape);
+    if (!count)
+        return Failure{count.error()};
+    if (*count == 0)
+        return gatherTensor(pool, x, std::move(outShape), {});
+    std::vector<std::vector<int64_t>> tables(x.rank());
+    for (int d = 0; d < x.rank(); ++d) {
+        const int64_t before = (*pads)[2 * d], n = x.shape[d];
         tables[d].resize(static_cast<size_t>(outShape[d]));
         for (int64_t o = 0; o < outShape[d]; ++o) {
             int64_t i = o - before;
@@ -161,6 +169,8 @@ Result<Tensor> concatAlong(const Node &node, BufferPool &pool, const std::vector
                                          .arg(axis));
         outShape[axis] += p->shape[axis];
     }
+    if (const auto count = checkedShape(node, outShape); !count)
+        return Failure{count.error()};
     int64_t outer = 1, inner = 1;
     for (int d = 0; d < axis; ++d)
         outer *= first.shape[d];
@@ -311,6 +321,8 @@ Result<Tensor> opTranspose(const Node &node, Inputs in, BufferPool &pool)
     for (int d = 0; d < x.rank(); ++d) {
         const int src = static_cast<int>((*perm)[d]);
         outShape[d] = x.shape[src];
+        if (x.size() == 0)
+            continue; // nothing to gather: no tables
         tables[d].resize(static_cast<size_t>(outShape[d]));
         for (int64_t o = 0; o < outShape[d]; ++o)
             tables[d][o] = o * strides[src];
@@ -381,16 +393,17 @@ Result<Tensor> opStridedSlice(const Node &node, Inputs in, BufferPool &pool)
         const int64_t astep = st > 0 ? st : -st;
         const int64_t count = span <= 0 ? 0 : (span + astep - 1) / astep;
         outShape.push_back(count);
-        std::vector<int64_t> table(static_cast<size_t>(count));
-        for (int64_t o = 0; o < count; ++o)
+        // An empty input gives an empty output: nothing to gather, no tables.
+        std::vector<int64_t> table(x.size() == 0 ? 0 : static_cast<size_t>(count));
+        for (int64_t o = 0; o < int64_t(table.size()); ++o)
             table[o] = (b + o * st) * strides[dim];
         tables.push_back(std::move(table));
         ++dim;
     }
     for (; dim < x.rank(); ++dim) {
         outShape.push_back(x.shape[dim]);
-        std::vector<int64_t> table(static_cast<size_t>(x.shape[dim]));
-        for (int64_t o = 0; o < x.shape[dim]; ++o)
+        std::vector<int64_t> table(x.size() == 0 ? 0 : static_cast<size_t>(x.shape[dim]));
+        for (int64_t o = 0; o < int64_t(table.size()); ++o)
             table[o] = o * strides[dim];
         tables.push_back(std::move(table));
     }

@@ -19,6 +19,29 @@ inline int64_t elementCount(const Shape &shape)
     return n;
 }
 
+// The most elements one tensor may hold while a model runs: 2^28 floats (1 GiB), far above
+// what the pitch model makes (a few million). A computed shape is checked against it before
+// anything is allocated for it.
+inline constexpr int64_t kMaxTensorElements = int64_t(1) << 28;
+
+// The element count of `shape` when no dimension is negative or above kMaxTensorElements and
+// the count is at most kMaxTensorElements; -1 otherwise. Never overflows.
+inline int64_t boundedElementCount(const Shape &shape)
+{
+    for (int64_t d : shape)
+        if (d < 0 || d > kMaxTensorElements)
+            return -1;
+    int64_t n = 1;
+    for (int64_t d : shape) {
+        if (d == 0)
+            return 0;
+        n *= d; // both factors at most 2^28: no overflow before the check
+        if (n > kMaxTensorElements)
+            return -1;
+    }
+    return n;
+}
+
 // "[1,172,88]", for messages.
 QString shapeText(const Shape &shape);
 

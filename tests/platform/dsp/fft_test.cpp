@@ -70,27 +70,27 @@ class SineOnABin : public ::testing::TestWithParam<SineCase>
 {
 };
 
-TEST_P(SineOnABin, PeaksThereAtTwiceTheDftOnTheVdspScale)
+TEST_P(SineOnABin, PeaksThereAtTwiceTheDftOnThePackedScale)
 {
     const auto [n, k] = GetParam();
     std::vector<float> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         x[size_t(i)] = float(std::sin(2.0 * std::numbers::pi * k * i / n));
     const Spectrum spectrum = forward(x);
-    std::vector<float> plain(spectrum.size()), vdsp(spectrum.size());
+    std::vector<float> plain(spectrum.size()), packed(spectrum.size());
     magnitudes(spectrum, plain);
-    vdspMagnitudes(spectrum, vdsp);
-    EXPECT_EQ(std::max_element(vdsp.begin(), vdsp.end()) - vdsp.begin(), k);
-    // A unit sine on bin k: |X[k]| = N/2, so vDSP's packed transform reads N.
+    packedMagnitudes(spectrum, packed);
+    EXPECT_EQ(std::max_element(packed.begin(), packed.end()) - packed.begin(), k);
+    // A unit sine on bin k: |X[k]| = N/2, so the packed transform reads N.
     EXPECT_NEAR(plain[size_t(k)], n / 2.0f, 1e-3f * n);
-    EXPECT_NEAR(vdsp[size_t(k)], float(n), 2e-3f * n);
+    EXPECT_NEAR(packed[size_t(k)], float(n), 2e-3f * n);
 
     // Through the normalised Hann window the peak is 2 · 0.8165 · N/2 = 0.8165 · N.
     const auto window = hannNormalised(n);
     for (int i = 0; i < n; ++i)
         x[size_t(i)] *= window[size_t(i)];
-    vdspMagnitudes(forward(x), vdsp);
-    EXPECT_NEAR(vdsp[size_t(k)], 0.8165f * float(n), 2e-3f * n);
+    packedMagnitudes(forward(x), packed);
+    EXPECT_NEAR(packed[size_t(k)], 0.8165f * float(n), 2e-3f * n);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFft, SineOnABin,

@@ -10,7 +10,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vellory::ml {
 namespace {
@@ -78,7 +83,7 @@ TEST(GraphModel, PitchModelMatchesTheTfjsReference)
                 worstAt = static_cast<int64_t>(k);
             }
         }
-        EXPECT_LE(worst, 1e-4) << expected[i].file << " worst at element " << worstAt;
+        EXPECT_LE(worst, 5e-5) << expected[i].file << " worst at element " << worstAt;
     }
 }
 
@@ -424,6 +429,125 @@ TEST(GraphModel, RunRejectsInputsThatDoNotFit)
     auto fine = (*model)->run({{"x", Tensor::ofFloats({3, 2}, {1, 1, 2, 2, 3, 3})}}, {"y:0"});
     ASSERT_TRUE(fine.ok()) << fine.error().toStdString();
     EXPECT_EQ(std::vector<float>((*fine)[0].f(), (*fine)[0].f() + 6), (std::vector<float>{1, 2, 2, 4, 3, 6}));
+}
+
+// Files a tampered model may hold: numbers that are no whole int64, empty weights, a pipe.
+TEST(GraphModel, OutOfRangeNumbersAndOddFilesFailToLoadWithAReason)
+{
+    const Weight two{"c", {2}, {1.0f, 2.0f}, {}};
+    auto withAttr = [&](const QString &dir, const QJsonObject &attr) {
+        return writeModel(dir, QJsonArray{placeholder("x", {2}), node("c", "Const"), node("y", "Mul", {"x", "c"}, {{"T", attr}})},
+                          {two});
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<QString(const QString &dir)> make;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"an integer far below int64", [&](const QString &dir) { return withAttr(dir, {{"i", -1e300}}); }, "bad integer in attribute T"},
+        {"an integer just past int64", [&](const QString &dir) { return withAttr(dir, {{"i", 9223372036854775808.0}}); }, "bad integer"},
+        {"a fraction", [&](const QString &dir) { return withAttr(dir, {{"i", 1.5}}); }, "bad integer"},
+        {"a digit string past int64", [&](const QString &dir) { return withAttr(dir, {{"i", "99999999999999999999"}}); }, "bad integer"},
+        {"a list with a huge integer",
+         [&](const QString &dir) { return withAttr(dir, {{"list", QJsonObject{{"i", QJsonArray{1, 1e30}}}}}); }, "bad integer"},
+        {"a weight dimension past int64",
+         [&](const QString &dir) {
+             return writeModel(dir, QJsonArray{placeholder("x", {2}), node("c", "Const")}, {two},
+                               QJsonObject{{"shape", QJsonArray{1e300}}});
+         },
+         "bad shape"},
+        {"a pipe as model.json",
+         [](const QString &dir) {
+             ::mkfifo(QFile::encodeName(dir + "/model.json").constData(), 0600);
+             return dir + "/model.json";
+         },
+         "not a regular file"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        auto model = GraphModel::load(c.make(dir.path()));
+        ASSERT_FALSE(model.ok()) << c.name;
+        EXPECT_TRUE(model.error().contains(QLatin1String(c.reason))) << c.name << ": " << model.error().toStdString();
+    }
+
+    // A weight with a zero dimension holds no bytes and loads as an empty tensor.
+    QTemporaryDir dir;
+    const std::vector<Weight> empty{{"e", {0, 3}, {}, {}}, {"c", {2}, {1.0f, 2.0f}, {}}};
+    auto model = GraphModel::load(writeModel(dir.path(), QJsonArray{node("e", "Const"), node("c", "Const")}, empty));
+    ASSERT_TRUE(model.ok()) << model.error().toStdString();
+    auto out = (*model)->run({}, {"e"});
+    ASSERT_TRUE(out.ok()) << out.error().toStdString();
+    EXPECT_EQ((*out)[0].shape, (Shape{0, 3}));
+}
+
+// A shape computed from the model's own numbers is checked before anything is allocated
+// for it: a clear failure of the node, not a request for gigabytes.
+TEST(GraphModel, OversizedShapesFailTheNodeBeforeAllocating)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonArray nodes;
+        std::vector<Weight> consts;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"zero padding of 2^31 - 1",
+         {placeholder("x", {2}), node("p", "Const"), node("y", "Pad", {"x", "p"})},
+         {Weight{"p", {1, 2}, {}, {0, 2147483647}}},
+         "Pad y: shape [2147483649] is larger than 268435456 elements"},
+        {"padding on every axis",
+         {placeholder("x", {2}), node("r", "Const"), node("x2", "Reshape", {"x", "r"}), node("p", "Const"),
+          node("y", "Pad", {"x2", "p"})},
+         {Weight{"r", {2}, {}, {2, 1}}, Weight{"p", {2, 2}, {}, {0, 40000, 0, 40000}}},
+         "Pad y: shape [40002,40001] is larger than"},
+        {"broadcast of a column by a row",
+         {placeholder("x", {2}), node("a", "Const"), node("b", "Const"), node("y", "Mul", {"a", "b"})},
+         {Weight{"a", {32768, 1}, std::vector<float>(32768, 1.0f), {}}, Weight{"b", {1, 32768}, std::vector<float>(32768, 1.0f), {}}},
+         "Mul y: shape [32768,32768] is larger than"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        auto model = GraphModel::load(writeModel(dir.path(), c.nodes, c.consts));
+        ASSERT_TRUE(model.ok()) << c.name << ": " << model.error().toStdString();
+        auto out = (*model)->run({{"x", Tensor::ofFloats({2}, {1, 2})}}, {"y"});
+        ASSERT_FALSE(out.ok()) << c.name;
+        EXPECT_TRUE(out.error().contains(QLatin1String(c.reason))) << c.name << ": " << out.error().toStdString();
+    }
+}
+
+// Loading asks for memory as the files hold, not for the size limit: the pitch model's
+// weights (under 1 MB) load in a process that may not map another 256 MB.
+TEST(GraphModel, LoadingAsksForTheFilesSizeNotTheLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker maps far more than any limit on the address space";
+#else
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit {};
+        long pages = 0, resident = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                pages = 0;
+            std::fclose(statm);
+        }
+        limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        bool loaded = false;
+        try {
+            loaded = GraphModel::load(pitchModelPath()).ok();
+        } catch (...) {
+        }
+        ::_exit(loaded ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+#endif
 }
 
 } // namespace

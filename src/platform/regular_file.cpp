@@ -1,0 +1,71 @@
+#include "platform/regular_file.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellory {
+
+namespace {
+
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+Result<QByteArray> readRegularFile(const QString &path, qint64 limit)
+{
+    using R = Result<QByteArray>;
+    // Non-blocking open: a pipe without a writer would otherwise hold the open forever.
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        return R::fail(QStringLiteral("cannot open %1: %2").arg(path, errnoText(errno)));
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        return R::fail(QStringLiteral("cannot open %1: %2").arg(path, errnoText(errno)));
+    if (!S_ISREG(st.st_mode))
+        return R::fail(QStringLiteral("%1 is not a regular file").arg(path));
+    const auto tooLarge = [&] { return R::fail(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit)); };
+    if (st.st_size > limit)
+        return tooLarge();
+
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return R::fail(QStringLiteral("cannot read %1: %2").arg(path, errnoText(errno)));
+        }
+        if (got == 0)
+            break;
+        // The file may have grown since it was measured.
+        if (qint64(got) > limit - qint64(bytes.size()))
+            return tooLarge();
+        bytes.append(chunk, qsizetype(got));
+    }
+    return bytes;
+}
+
+} // namespace vellory

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <limits>
+
+namespace vellory {
+
+// The whole content of `path` when it is a regular file of at most `limit` bytes. Anything
+// else (a pipe, a device, a folder) is refused at once, never waited on; a file larger than
+// `limit` is refused before its bytes are read. Memory asked for follows the file's real
+// size, not the limit. Failures read "cannot open <path>: <why>", "<path> is not a regular
+// file", "<path> is larger than <limit> bytes" or "cannot read <path>: <why>".
+Result<QByteArray> readRegularFile(const QString &path, qint64 limit = std::numeric_limits<qint64>::max());
+
+} // namespace vellory

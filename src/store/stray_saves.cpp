@@ -1,0 +1,105 @@
+#include "store/stray_saves.h"
+
+#include "platform/app_identity.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vellory {
+
+namespace {
+
+// A save writes "<name>.json.XXXXXX" beside the file and renames it into place.
+bool isSaveCopyName(const QByteArray &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.json\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(QFile::decodeName(name)).hasMatch();
+}
+
+struct Entry
+{
+    QByteArray name;
+    bool folder;
+};
+
+// The entries of an open folder, "." and ".." left out.
+std::vector<Entry> entriesOf(int dirfd)
+{
+    std::vector<Entry> entries;
+    const int listfd = ::dup(dirfd);
+    if (listfd < 0)
+        return entries;
+    DIR *dir = ::fdopendir(listfd);
+    if (!dir) {
+        ::close(listfd);
+        return entries;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::fstatat(dirfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            entries.push_back({name, true});
+        else if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && isSaveCopyName(name))
+            entries.push_back({name, false});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+int sweepOpenFolder(int dirfd, bool intoSubfolders)
+{
+    int removed = 0;
+    for (const Entry &entry : entriesOf(dirfd)) {
+        if (!entry.folder) {
+            // unlinkat removes the name itself: were it swapped for a link meanwhile, the link goes, never its target.
+            if (::unlinkat(dirfd, entry.name.constData(), 0) == 0)
+                ++removed;
+            continue;
+        }
+        if (!intoSubfolders)
+            continue;
+        const int sub = ::openat(dirfd, entry.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        removed += sweepOpenFolder(sub, false);
+        ::close(sub);
+    }
+    return removed;
+}
+
+} // namespace
+
+int removeStraySaveCopies(const QString &folder)
+{
+    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirfd < 0)
+        return 0;
+    const int removed = sweepOpenFolder(dirfd, true);
+    ::close(dirfd);
+    return removed;
+}
+
+void prepareDataFolder()
+{
+    const QString folder = dataFolder();
+    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirfd < 0)
+        return;
+    struct stat st;
+    if (::fstat(dirfd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::fchmod(dirfd, st.st_mode & 0700);
+    sweepOpenFolder(dirfd, true);
+    ::close(dirfd);
+}
+
+} // namespace vellory

@@ -1,0 +1,135 @@
+// Mutated state files of every kind through the load their owners use; a file that loads
+// must save and load again to the same value, byte for byte.
+#include "analysis/features/analysis_result.h"
+#include "analysis/features/styles.h"
+#include "analysis/listening/label_store.h"
+#include "analysis/listening/lyrics_file.h"
+#include "analysis/stems/chapter.h"
+#include "analysis/stems/chapter_scores.h"
+#include "analysis/stems/stem_file.h"
+#include "fuzz/fuzz_support.h"
+#include "library/recently_deleted.h"
+#include "platform/app_identity.h"
+#include "platform/logger.h"
+#include "songs/sort_state.h"
+#include "store/notes_file.h"
+#include "store/state_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+using namespace vellory;
+
+namespace {
+
+// Why a loaded value did not survive, or empty. `loaded` tells whether the bytes loaded.
+using Check = QString (*)(const QString &name, bool &loaded);
+
+// The owner's load reads the file; what it gives is saved as its owner saves it (`encode`)
+// and must load again to the same bytes.
+template <class T, QByteArray (*Encode)(const T &) = nullptr>
+QString roundTrip(const QString &name, bool &loaded)
+{
+    const std::optional<T> first = loadStateFile<T>(name);
+    loaded = first.has_value();
+    if (!first)
+        return QString();
+    Result<QByteArray> saved = encodeStateJson(*first);
+    if constexpr (Encode != nullptr)
+        saved = Encode(*first);
+    if (!saved)
+        return QStringLiteral("a loaded value cannot be saved: ") + saved.error();
+    if (const QString failure = writeStateBytes(name, saved); !failure.isEmpty())
+        return QStringLiteral("the save failed: ") + failure;
+    const std::optional<T> second = loadStateFile<T>(name);
+    if (!second)
+        return QStringLiteral("the saved file does not load");
+    const Result<QByteArray> again = encodeStateJson(*second);
+    if (!again || *again != *saved)
+        return QStringLiteral("the value changed on its way through a save and a load");
+    return QString();
+}
+
+struct Kind
+{
+    const char *file;
+    Check check;
+};
+
+const Kind kKinds[] = {
+    {"sort.json", roundTrip<SortState, encodeSortFile>},
+    {"names.json", roundTrip<QHash<QString, QString>>},
+    {"handnames.json", roundTrip<QStringList>},
+    {"songrenames.json", roundTrip<QMap<QString, QStringList>>},
+    {"songnaming.json", roundTrip<QMap<QString, QString>>},
+    {"deletedplaces.json", roundTrip<RecentlyDeleted::Places>},
+    {"lengths.json", roundTrip<QHash<QString, double>>},
+    {"lyrics.json", roundTrip<LyricsFile>},
+    {"labels.json", roundTrip<LabelStore::File>},
+    {"stems.json", roundTrip<StemFile>},
+    {"chapters.json", roundTrip<QMap<QString, QList<Chapter>>>},
+    {"chapterscores.json", roundTrip<ChapterScores>},
+    {"analysis.json", roundTrip<AudioAnalysis::KeptMap>},
+    {"styles.json", roundTrip<StyleFile>},
+    {"notes.json", roundTrip<NotesFile>},
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const fuzz::Options options = fuzz::parseOptions(argc, argv, 3000);
+    fuzz::ThrowAwayHome home;
+    QCoreApplication app(argc, argv);
+    LogCapture quiet; // set-aside lines for every broken input
+    const char *driver = "fuzz_state_files";
+    const QString seeds = QStringLiteral(VELLORY_FUZZ_SEEDS) + QStringLiteral("/");
+
+    std::vector<QByteArray> seedBytes;
+    for (const Kind &kind : kKinds) {
+        seedBytes.push_back(readFile(seeds + QLatin1String(kind.file)));
+        QDir().mkpath(dataFolder());
+        QFile file(stateFileLocation(QLatin1String(kind.file)));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(seedBytes.back());
+        file.close();
+        bool loaded = false;
+        const QString why = kind.check(QLatin1String(kind.file), loaded);
+        if (!loaded || !why.isEmpty())
+            return fuzz::failure(driver, -1, QStringLiteral("the seed %1 does not load and save: %2").arg(QLatin1String(kind.file), why),
+                                 seedBytes.back());
+    }
+
+    fuzz::Mutator mutator(options.seed);
+    fuzz::Watchdog watchdog(driver, options.hangSeconds);
+    long loadedCount = 0;
+    for (long round = 0; round < options.rounds; ++round) {
+        const size_t k = mutator.below(std::size(kKinds));
+        const QByteArray input = mutator.mutate(seedBytes[k]);
+        watchdog.begin(round, input);
+        QDir(dataFolder()).removeRecursively();
+        QDir().mkpath(dataFolder());
+        const QString name = QLatin1String(kKinds[k].file);
+        QFile file(stateFileLocation(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(input);
+        file.close();
+        bool loaded = false;
+        if (const QString why = kKinds[k].check(name, loaded); !why.isEmpty())
+            return fuzz::failure(driver, round, QStringLiteral("%1: %2").arg(name, why), input);
+        loadedCount += loaded;
+        quiet.clear();
+    }
+    std::printf("%s: %ld rounds, %ld inputs loaded, no failure\n", driver, options.rounds, loadedCount);
+    return 0;
+}

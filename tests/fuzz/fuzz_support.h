@@ -1,0 +1,79 @@
+#pragma once
+// Shared parts of the fuzz drivers: options, a throw-away home, a seeded mutator and a
+// watchdog for inputs that hang.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace vellory::fuzz {
+
+struct Options
+{
+    uint64_t seed = 20261217;
+    long rounds = 0;
+    double hangSeconds = 10; // one input taking longer than this is a hang
+};
+
+// "--rounds N" (default `defaultRounds`), "--seed S", "--hang-seconds T".
+Options parseOptions(int argc, char **argv, long defaultRounds);
+
+// Points XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR at folders of a
+// temporary home for the life of the object, as the test programs do.
+class ThrowAwayHome
+{
+public:
+    ThrowAwayHome();
+    QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+// Small random edits of a seed: bit flips, bytes and numbers that often break decoders, cut,
+// copied and removed ranges, and truncation. The same seed gives the same inputs.
+class Mutator
+{
+public:
+    explicit Mutator(uint64_t seed) : m_rng(seed) {}
+    QByteArray mutate(const QByteArray &seed);
+    size_t below(size_t n) { return n == 0 ? 0 : size_t(m_rng() % n); }
+
+private:
+    void editOnce(QByteArray &bytes);
+    bool editJson(QByteArray &bytes);
+    std::mt19937_64 m_rng;
+};
+
+// Ends the process (exit code 3, the input saved beside it) when one round runs longer than
+// the limit. Rounds are marked with begin(); the watchdog thread ends with the object.
+class Watchdog
+{
+public:
+    Watchdog(const char *driver, double limitSeconds);
+    ~Watchdog();
+    void begin(long round, const QByteArray &input);
+
+private:
+    void watch();
+
+    const char *m_driver;
+    double m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    long m_round = -1;
+    QByteArray m_input;
+    uint64_t m_startedNs = 0;
+    std::thread m_thread;
+};
+
+// Prints "<driver>: round N: <why>" and saves the input as <driver>-failure.bin; gives 1.
+int failure(const char *driver, long round, const QString &why, const QByteArray &input);
+
+} // namespace vellory::fuzz
