@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -27,52 +28,44 @@ QString setAsideName(const QString &fileName, const QDateTime &moment)
 
 namespace {
 
-// The folder that holds `location`, with its parents; empty on success, else why not.
-QString makeFolderFor(const QString &location)
+// The folder that holds `location`, with its parents.
+Status makeFolderFor(const QString &location)
 {
     std::error_code error;
     const std::filesystem::path folder = QFileInfo(location).path().toStdString();
     std::filesystem::create_directories(folder, error);
     if (error)
-        return QString::fromStdString(error.message());
+        return Failure::fromErrno(error.value(), QString::fromStdString(error.message()));
     if (!std::filesystem::is_directory(folder, error))
-        return QStringLiteral("Not a directory");
-    return QString();
+        return Failure::fromErrno(ENOTDIR, QStringLiteral("Not a directory"));
+    return std::monostate{};
 }
 
-// Empty on success, else the reason.
-QString writeAtomically(const QString &location, const QByteArray &bytes)
+Status writeAtomically(const QString &location, const QByteArray &bytes)
 {
     QSaveFile file(location);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return Failure::of(ErrorKind::writeFailed, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        return why;
+        return Failure::of(ErrorKind::writeFailed, why);
     }
     if (!file.commit())
-        return file.errorString();
-    return QString();
+        return Failure::of(ErrorKind::writeFailed, file.errorString());
+    return std::monostate{};
 }
 
 } // namespace
 
-QString writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
+Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 {
     const QString location = stateFileLocation(name);
-    if (const QString failure = makeFolderFor(location); !failure.isEmpty())
-        return failure;
-    return encoded ? writeAtomically(location, *encoded) : encoded.error();
-}
-
-namespace detail {
-
-void writeStateFile(const Result<QByteArray> &encoded, const QString &name)
-{
-    const QString failure = writeStateBytes(name, encoded);
-    if (!failure.isEmpty())
-        appLogger().error("Could not save %{public}s: %{public}s", name, failure);
+    if (Status made = makeFolderFor(location); !made)
+        return made;
+    if (!encoded)
+        return encoded.failure();
+    return writeAtomically(location, *encoded);
 }
 
 void setAsideUndecodable(const QString &location, const QString &error)
@@ -83,6 +76,16 @@ void setAsideUndecodable(const QString &location, const QString &error)
     QFile::rename(location, info.dir().filePath(asideName));
     appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", info.fileName(), asideName,
                       error);
+}
+
+namespace detail {
+
+Status writeStateFile(const Result<QByteArray> &encoded, const QString &name)
+{
+    Status written = writeStateBytes(name, encoded);
+    if (!written)
+        appLogger().error("Could not save %{public}s: %{public}s", name, written.error());
+    return written;
 }
 
 std::optional<QByteArray> readWholeFile(const QString &location)

@@ -138,7 +138,7 @@ TEST(CleanCopyMeasure, UnreadableRecordingsFail)
     for (const QString &path : {text, QDir(folder).filePath("missing.wav")}) {
         auto m = CleanCopy::measure(path, 44100);
         ASSERT_FALSE(m.ok()) << path.toStdString();
-        EXPECT_EQ(m.error().domain, SplitError::Domain::App);
+        EXPECT_TRUE(m.kind() == ErrorKind::noAudio || m.kind() == ErrorKind::readFailed) << m.error().toStdString();
     }
 }
 

@@ -79,9 +79,8 @@ TEST(MonoReader, FilesWithoutAudioFailToOpen)
     for (const Case &c : {Case{text}, Case{QDir(folder).filePath("missing.m4a")}}) {
         auto reader = MonoReader::open(c.path, 44100);
         ASSERT_FALSE(reader.ok());
-        EXPECT_EQ(reader.error().domain, SplitError::Domain::App);
-        EXPECT_TRUE(reader.error().code == SplitError::fileReadCorruptFile
-                    || reader.error().code == SplitError::fileReadUnknown);
+        EXPECT_TRUE(reader.kind() == ErrorKind::noAudio || reader.kind() == ErrorKind::readFailed)
+            << reader.error().toStdString();
     }
 }
 

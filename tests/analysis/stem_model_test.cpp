@@ -16,7 +16,7 @@ namespace {
 class NoModel : public StemSplitter
 {
 public:
-    SplitResult<StemFeatures> predict(const StemFeatures &) override { return StemFeatures{}; }
+    Result<StemFeatures> predict(const StemFeatures &) override { return StemFeatures{}; }
 };
 
 // A model source that counts its loads and can be told to be missing or to fail.
@@ -31,11 +31,11 @@ struct CountingSource
     {
         StemModelSource s;
         s.present = [this] { return present.load(); };
-        s.load = [this](ComputeUnits) -> SplitResult<std::shared_ptr<StemSplitter>> {
+        s.load = [this](ComputeUnits) -> Result<std::shared_ptr<StemSplitter>> {
             ++loads;
             std::this_thread::sleep_for(std::chrono::milliseconds(loadMs.load()));
             if (fails)
-                return SplitError::app(SplitError::fileReadCorruptFile, "the weights are damaged");
+                return Failure::of(ErrorKind::noAudio, "the weights are damaged");
             return std::shared_ptr<StemSplitter>(std::make_shared<NoModel>());
         };
         return s;

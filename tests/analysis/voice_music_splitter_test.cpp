@@ -32,12 +32,12 @@ public:
         QFile f(path);
         f.open(QIODevice::WriteOnly);
     }
-    std::optional<SplitError> write(std::span<const float> s) override
+    std::optional<Failure> write(std::span<const float> s) override
     {
         m_into->insert(m_into->end(), s.begin(), s.end());
         return std::nullopt;
     }
-    std::optional<SplitError> finish() override { return std::nullopt; }
+    std::optional<Failure> finish() override { return std::nullopt; }
 
 private:
     std::vector<float> *m_into;
@@ -101,13 +101,13 @@ protected:
         std::vector<float> voice, music;
         SplitEnvironment env;
         env.model = [] { return std::make_shared<VoiceMusicSplitter>(); };
-        env.openWriter = [&](const QString &path, int) -> SplitResult<std::unique_ptr<StemWriter>> {
+        env.openWriter = [&](const QString &path, int) -> Result<std::unique_ptr<StemWriter>> {
             return std::unique_ptr<StemWriter>(std::make_unique<MemoryWriter>(path, path.contains("voice-") ? &voice : &music));
         };
         const QString id = "quality-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
         auto record = StemEngine::split(mix->mixPath, id, nullptr, nullptr, env);
         if (!record) {
-            ADD_FAILURE() << c.name << ": " << record.error().text().toStdString();
+            ADD_FAILURE() << c.name << ": " << record.error().toStdString();
             return std::nullopt;
         }
 

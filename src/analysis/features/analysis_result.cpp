@@ -107,9 +107,9 @@ std::optional<KeptMap> decodeKept(const QByteArray &bytes)
 
 void save(const KeptMap &results)
 {
-    const QString failure = writeStateBytes(QStringLiteral("analysis.json"), encodeStateJson(results));
-    if (!failure.isEmpty())
-        appLogger().error("Could not save analysis: %{public}s", failure);
+    const Status saved = writeStateBytes(QStringLiteral("analysis.json"), encodeStateJson(results));
+    if (!saved)
+        appLogger().error("Could not save analysis: %{public}s", saved.error());
 }
 
 } // namespace AudioAnalysis

@@ -232,9 +232,9 @@ double musicStart(const ChapterScores::Memo &scores, double length, bool lengthF
 
 void save(const QMap<QString, QList<Chapter>> &chapters)
 {
-    const QString failure = writeStateBytes(QLatin1String(kChaptersFileName), encodeStateJson(chapters));
-    if (!failure.isEmpty())
-        appLogger().error("Could not save chapters: %{public}s", failure);
+    const Status saved = writeStateBytes(QLatin1String(kChaptersFileName), encodeStateJson(chapters));
+    if (!saved)
+        appLogger().error("Could not save chapters: %{public}s", saved.error());
 }
 
 namespace {
