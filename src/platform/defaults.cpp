@@ -491,14 +491,33 @@ bool Defaults::switchReadable(const QString &key, bool selfCheckBuild)
     return selfCheckBuild || isEveryBuildSwitch(key);
 }
 
+namespace {
+
+std::mutex g_holdLock;
+Defaults::SwitchHold g_hold;
+
+bool switchHeld(const QString &key)
+{
+    std::lock_guard lock(g_holdLock);
+    return g_hold && g_hold(key);
+}
+
+} // namespace
+
+void Defaults::setSwitchHold(SwitchHold held)
+{
+    std::lock_guard lock(g_holdLock);
+    g_hold = std::move(held);
+}
+
 bool Defaults::switchOn(const QString &key) const
 {
-    return switchReadable(key, isSelfCheckBuild()) && boolValue(key);
+    return switchReadable(key, isSelfCheckBuild()) && !switchHeld(key) && boolValue(key);
 }
 
 QVariant Defaults::switchValue(const QString &key) const
 {
-    return switchReadable(key, isSelfCheckBuild()) ? value(key) : QVariant();
+    return switchReadable(key, isSelfCheckBuild()) && !switchHeld(key) ? value(key) : QVariant();
 }
 
 void Defaults::resetForTests()

@@ -337,6 +337,21 @@ TEST(DefaultsSwitches, SelfCheckSwitchesAreReadOnlyInTheSelfCheckBuild)
     defaults.resetForTests();
 }
 
+TEST(DefaultsSwitches, AHeldSwitchReadsAsOffUntilTheHoldIsGone)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    defaults.setLaunchArguments(argv({"-devTools", "YES", "-previewRecentlyDeleted", "3"}));
+    Defaults::setSwitchHold([](const QString &key) { return key == "devTools" || key == "previewRecentlyDeleted"; });
+    EXPECT_FALSE(defaults.switchOn("devTools"));
+    EXPECT_FALSE(defaults.switchValue("previewRecentlyDeleted").isValid());
+    EXPECT_TRUE(defaults.boolValue("devTools")) << "the plain read is not held";
+    Defaults::setSwitchHold(nullptr);
+    EXPECT_TRUE(defaults.switchOn("devTools"));
+    EXPECT_EQ(defaults.switchValue("previewRecentlyDeleted").toLongLong(), 3);
+    defaults.resetForTests();
+}
+
 TEST_F(DefaultsFile, ReadsAndWritesFromManyThreadsAtOnce)
 {
     constexpr int kThreads = 4;

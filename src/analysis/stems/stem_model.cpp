@@ -119,7 +119,7 @@ StemModelSlot &stemModelSlot()
 
 std::shared_ptr<StemSplitter> stemModel()
 {
-    if (StemAvailability::oldMacForced())
+    if (StemAvailability::oldMachineForced())
         return nullptr;
     return stemModelSlot().model();
 }
