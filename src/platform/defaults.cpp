@@ -240,7 +240,7 @@ QSettings::Format typedIniFormat()
     return format;
 }
 
-// ---- Reading values as a type, the way the defaults store of the original platform does.
+// ---- Reading a stored value as the type asked: text that spells a number or a boolean reads as one.
 
 std::optional<bool> spelledBool(const QString &text)
 {
