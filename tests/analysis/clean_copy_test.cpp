@@ -26,7 +26,7 @@ CleanCopy::Measure measured(const std::vector<float> &samples)
     const QString path = QDir(fixtures::freshFolder()).filePath("take.wav");
     EXPECT_TRUE(fixtures::writeWav(path, samples, 44100, 1, WavSamples::Float32));
     auto m = CleanCopy::measure(path, 44100);
-    EXPECT_TRUE(m.ok()) << m.error().text().toStdString();
+    EXPECT_TRUE(m.ok()) << m.error().toStdString();
     return m ? *m : CleanCopy::Measure{};
 }
 
