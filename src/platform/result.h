@@ -60,7 +60,7 @@ public:
 
     static Result fail(ErrorKind kind, QString message) { return Result(Failure::of(kind, std::move(message))); }
     // A failure of no particular kind.
-    static Result fail(QString message) { return Result(Failure{std::move(message)}); }
+    static Result fail(QString message) { return Result(Failure::of(ErrorKind::failed, std::move(message))); }
 
     bool ok() const { return std::holds_alternative<T>(m_state); }
     explicit operator bool() const { return ok(); }
