@@ -65,7 +65,7 @@ void BM_SplitThreeMinuteMemo(benchmark::State &state)
         auto record = StemEngine::split(memo, "bench-memo", nullptr, nullptr, env);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!record) {
-            state.SkipWithError(record.error().text().toStdString().c_str());
+            state.SkipWithError(record.error().toStdString().c_str());
             return;
         }
         state.SetIterationTime(took);

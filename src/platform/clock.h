@@ -24,7 +24,6 @@ public:
 
     // Wall-clock time, UTC.
     virtual QDateTime now() const = 0;
-    double nowReferenceSeconds() const { return toReferenceSeconds(now()); }
 
     // Monotonic milliseconds since the clock was made; never goes back.
     virtual qint64 elapsedMs() const = 0;

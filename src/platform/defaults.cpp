@@ -240,7 +240,7 @@ QSettings::Format typedIniFormat()
     return format;
 }
 
-// ---- Reading values as a type, the way the defaults store of the original platform does.
+// ---- Reading a stored value as the type asked: text that spells a number or a boolean reads as one.
 
 std::optional<bool> spelledBool(const QString &text)
 {
@@ -491,14 +491,33 @@ bool Defaults::switchReadable(const QString &key, bool selfCheckBuild)
     return selfCheckBuild || isEveryBuildSwitch(key);
 }
 
+namespace {
+
+std::mutex g_holdLock;
+Defaults::SwitchHold g_hold;
+
+bool switchHeld(const QString &key)
+{
+    std::lock_guard lock(g_holdLock);
+    return g_hold && g_hold(key);
+}
+
+} // namespace
+
+void Defaults::setSwitchHold(SwitchHold held)
+{
+    std::lock_guard lock(g_holdLock);
+    g_hold = std::move(held);
+}
+
 bool Defaults::switchOn(const QString &key) const
 {
-    return switchReadable(key, isSelfCheckBuild()) && boolValue(key);
+    return switchReadable(key, isSelfCheckBuild()) && !switchHeld(key) && boolValue(key);
 }
 
 QVariant Defaults::switchValue(const QString &key) const
 {
-    return switchReadable(key, isSelfCheckBuild()) ? value(key) : QVariant();
+    return switchReadable(key, isSelfCheckBuild()) && !switchHeld(key) ? value(key) : QVariant();
 }
 
 void Defaults::resetForTests()

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -70,6 +71,12 @@ public:
     bool switchOn(const QString &key) const;
     // The switch's value; invalid when this build does not read it.
     QVariant switchValue(const QString &key) const;
+
+    // The seam through which the self-check harness holds switches off while one of its
+    // checks runs: a switch for which `held` answers true reads as off (switchOn false,
+    // switchValue invalid). Only code in selfcheck/ installs one.
+    using SwitchHold = std::function<bool(const QString &key)>;
+    static void setSwitchHold(SwitchHold held);
 
     // Tests: forget the launch arguments, clear the store and keep only the standard
     // defaults registered, as on a fresh first launch.

@@ -1,16 +1,11 @@
 #include "platform/stem_availability.h"
 
-#include "platform/app_identity.h"
 #include "platform/defaults.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 namespace vellory {
-
-namespace {
-bool g_oldMacSwitchSuspended = false;
-}
 
 StemAvailability &StemAvailability::shared()
 {
@@ -37,22 +32,13 @@ void StemAvailability::store(bool cannotLoad)
     emit cannotLoadChanged(cannotLoad);
 }
 
-bool StemAvailability::oldMacForced()
-{
-    if (g_oldMacSwitchSuspended)
-        return false;
-    return isSelfCheckBuild() && Defaults::shared().boolValue(QStringLiteral("devOldMac"));
-}
+bool StemAvailability::oldMachineForced() { return Defaults::shared().switchOn(QStringLiteral("devOldMac")); }
 
 bool StemAvailability::isAvailable()
 {
-    if (oldMacForced())
+    if (oldMachineForced())
         return false;
     return !shared().cannotLoad();
 }
-
-void StemAvailability::setOldMacSwitchSuspended(bool suspended) { g_oldMacSwitchSuspended = suspended; }
-
-bool StemAvailability::oldMacSwitchSuspended() { return g_oldMacSwitchSuspended; }
 
 } // namespace vellory

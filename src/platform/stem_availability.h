@@ -19,12 +19,10 @@ public:
     static void report(bool cannotLoad);
 
     static bool isAvailable();
-    // The self-check switch that imitates an older machine (devOldMac) is in force.
-    static bool oldMacForced();
-
-    // Set only by the self-check harness, on the main thread.
-    static void setOldMacSwitchSuspended(bool suspended);
-    static bool oldMacSwitchSuspended();
+    // The self-check switch that imitates a machine that cannot run the stem model
+    // (devOldMac) is in force: a self-check build with the switch on, unless the
+    // harness holds it off (Defaults::setSwitchHold).
+    static bool oldMachineForced();
 
 signals:
     void cannotLoadChanged(bool cannotLoad);

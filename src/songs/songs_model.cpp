@@ -66,9 +66,9 @@ void SongsModel::setMemoTitle(const QString &memoID, const QString &title)
 
 void SongsModel::saveSort(const SortState &state)
 {
-    const QString failure = writeStateBytes(QFileInfo(sortFileURL()).fileName(), encodeSortFile(state));
-    if (!failure.isEmpty())
-        appLogger().error("Could not save the sort: %{public}s", failure);
+    const Status saved = writeStateBytes(QFileInfo(sortFileURL()).fileName(), encodeSortFile(state));
+    if (!saved)
+        appLogger().error("Could not save the sort: %{public}s", saved.error());
 }
 
 void SongsModel::refreshTitles(const QSet<QString> &except)

@@ -125,7 +125,7 @@ QStringList SongsModel::takeInLibrary(const QList<Memo> &memos, const std::optio
     // A sort.json that is there but could not be read (an undecodable one is already set
     // aside) holds the user's whole sort: set it aside too rather than write over it.
     if (!saved && QFileInfo::exists(sortFileURL()))
-        setAsideStateFile(QFileInfo(sortFileURL()).fileName(), QStringLiteral("the file could not be read"));
+        setAsideUndecodable(sortFileURL(), QStringLiteral("the file could not be read"));
     QStringList result;
     SortState next;
     if (saved && !trusted) {

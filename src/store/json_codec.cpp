@@ -213,13 +213,13 @@ Result<QJsonValue> parseDocument(const QByteArray &bytes)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return Result<QJsonValue>::fail(
+        return Result<QJsonValue>::fail(ErrorKind::undecodable,
             QStringLiteral("not JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
     if (document.isObject())
         return QJsonValue(document.object());
     if (document.isArray())
         return QJsonValue(document.array());
-    return Result<QJsonValue>::fail(QStringLiteral("not JSON: no object or array"));
+    return Result<QJsonValue>::fail(ErrorKind::undecodable, QStringLiteral("not JSON: no object or array"));
 }
 
 } // namespace json

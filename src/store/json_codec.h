@@ -578,7 +578,7 @@ Result<T> fromJson(const QJsonValue &json)
     T value{};
     JsonError error;
     if (!readJson(json, value, error))
-        return Result<T>::fail(error.description());
+        return Result<T>::fail(ErrorKind::undecodable, error.description());
     return value;
 }
 
@@ -595,7 +595,7 @@ Result<QByteArray> encodeStateJson(const T &value)
 {
     auto json = toJson(value);
     if (!json)
-        return Result<QByteArray>::fail(json.error());
+        return Result<QByteArray>(json.failure());
     return json::prettyDocument(*json);
 }
 
@@ -605,7 +605,7 @@ Result<T> decodeStateJson(const QByteArray &bytes)
 {
     auto json = json::parseDocument(bytes);
     if (!json)
-        return Result<T>::fail(json.error());
+        return Result<T>(json.failure());
     return fromJson<T>(*json);
 }
 

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +29,9 @@ QString setAsideName(const QString &fileName, const QDateTime &moment)
 
 namespace {
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// The folder that holds `location`, with its parents; empty on success, else why not. Folders
+// The folder that holds `location`, with its parents. Folders
 // made here are private to the user (0700): state files hold notes, lyrics and names.
-QString makeFolderFor(const QString &location)
+Status makeFolderFor(const QString &location)
 {
     const QString folder = QFileInfo(location).path();
     QStringList missing;
@@ -42,7 +39,7 @@ QString makeFolderFor(const QString &location)
     struct stat st;
     while (::stat(QFile::encodeName(at).constData(), &st) != 0) {
         if (errno != ENOENT)
-            return errnoText(errno);
+            return Failure::fromErrno(errno);
         missing.prepend(at);
         const QString parent = QFileInfo(at).path();
         if (parent == at)
@@ -51,12 +48,12 @@ QString makeFolderFor(const QString &location)
     }
     for (const QString &path : missing)
         if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
-            return errnoText(errno);
+            return Failure::fromErrno(errno);
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return errnoText(errno);
+        return Failure::fromErrno(errno);
     if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("Not a directory");
-    return QString();
+        return Failure::fromErrno(ENOTDIR);
+    return std::monostate{};
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -76,23 +73,23 @@ bool writeAll(int fd, const QByteArray &bytes)
 // Writes a new file beside `location` ("<name>.XXXXXX", mode 0600), syncs it, renames it over
 // `location` and syncs the folder, so after a kill or a power cut the file is either the old
 // one or the new one, whole. A copy left by a kill is removed by removeStraySaveCopies.
-// Empty on success, else the reason; on failure `location` is untouched.
-QString writeAtomically(const QString &location, const QByteArray &bytes)
+// On failure `location` is untouched.
+Status writeAtomically(const QString &location, const QByteArray &bytes)
 {
     QByteArray temporary = QFile::encodeName(location) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return errnoText(errno);
-    QString failure;
+        return Failure::fromErrno(errno);
+    int failure = 0;
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        failure = errnoText(errno);
-    if (::close(fd) != 0 && failure.isEmpty())
-        failure = errnoText(errno);
-    if (failure.isEmpty() && ::rename(temporary.constData(), QFile::encodeName(location).constData()) != 0)
-        failure = errnoText(errno);
-    if (!failure.isEmpty()) {
+        failure = errno ? errno : EIO;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), QFile::encodeName(location).constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
         ::unlink(temporary.constData());
-        return failure;
+        return Failure::fromErrno(failure);
     }
     // The rename is only durable once the folder's entry is on disk.
     const int folder = ::open(QFile::encodeName(QFileInfo(location).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -100,31 +97,19 @@ QString writeAtomically(const QString &location, const QByteArray &bytes)
         ::fsync(folder);
         ::close(folder);
     }
-    return QString();
+    return std::monostate{};
 }
 
 } // namespace
 
-QString writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
+Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 {
     const QString location = stateFileLocation(name);
-    if (const QString failure = makeFolderFor(location); !failure.isEmpty())
-        return failure;
-    return encoded ? writeAtomically(location, *encoded) : encoded.error();
-}
-
-void setAsideStateFile(const QString &name, const QString &reason)
-{
-    detail::setAsideUndecodable(stateFileLocation(name), reason);
-}
-
-namespace detail {
-
-void writeStateFile(const Result<QByteArray> &encoded, const QString &name)
-{
-    const QString failure = writeStateBytes(name, encoded);
-    if (!failure.isEmpty())
-        appLogger().error("Could not save %{public}s: %{public}s", name, failure);
+    if (Status made = makeFolderFor(location); !made)
+        return made;
+    if (!encoded)
+        return encoded.failure();
+    return writeAtomically(location, *encoded);
 }
 
 void setAsideUndecodable(const QString &location, const QString &error)
@@ -135,6 +120,16 @@ void setAsideUndecodable(const QString &location, const QString &error)
     QFile::rename(location, info.dir().filePath(asideName));
     appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", info.fileName(), asideName,
                       error);
+}
+
+namespace detail {
+
+Status writeStateFile(const Result<QByteArray> &encoded, const QString &name)
+{
+    Status written = writeStateBytes(name, encoded);
+    if (!written)
+        appLogger().error("Could not save %{public}s: %{public}s", name, written.error());
+    return written;
 }
 
 // Regular files only: a pipe or device under a state file's name is never waited on.

@@ -22,28 +22,28 @@ QString setAsideName(const QString &fileName, const QDateTime &moment);
 
 // Writes the `encoded` bytes as the state file `name` (as for stateFileLocation): first the
 // folder made as needed, then the encoding's failure if it has one, else the file replaced
-// atomically, so the previous one stays on any failure. Empty on success, else the reason.
+// atomically, so the previous one stays on any failure. A full disk or a refused folder
+// fails with its kind (noSpace, noPermission, readOnly), any other write with writeFailed.
 // Logs nothing: the owners that write their own files log their own failure lines.
-QString writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
+Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
 
-// Sets the state file `name` (as for stateFileLocation) aside as an undecodable one is:
-// renamed in its folder under setAsideName, never over an earlier one, with a log line
-// giving `reason`. For an owner that found its file there but could not use it.
-void setAsideStateFile(const QString &name, const QString &reason);
+// Sets the file at `location` aside (renamed in its folder as setAsideName gives, never
+// over an earlier one) and logs why (`error`). Also for an owner that found its file
+// there but could not use it.
+void setAsideUndecodable(const QString &location, const QString &error);
 
 namespace detail {
-void writeStateFile(const Result<QByteArray> &encoded, const QString &name);
-void setAsideUndecodable(const QString &location, const QString &error);
+Status writeStateFile(const Result<QByteArray> &encoded, const QString &name);
 std::optional<QByteArray> readWholeFile(const QString &location);
 } // namespace detail
 
 // Writes `value` as the state file `name`: the folder made as needed, pretty-printed JSON
-// with sorted keys, replaced atomically. A failure is logged, never retried or reported;
-// the previous file stays as it was.
+// with sorted keys, replaced atomically. A failure is logged and never retried; the previous
+// file stays as it was. Callers may ignore the answer: the log line is the report.
 template <class T>
-void saveStateFile(const T &value, const QString &name)
+Status saveStateFile(const T &value, const QString &name)
 {
-    detail::writeStateFile(encodeStateJson(value), name);
+    return detail::writeStateFile(encodeStateJson(value), name);
 }
 
 // Decodes a state file's bytes, read by the caller. Bytes that do not decode set the file
@@ -55,7 +55,7 @@ std::optional<T> decodeStateFile(const QByteArray &bytes, const QString &locatio
     Result<T> decoded = decodeStateJson<T>(bytes);
     if (decoded)
         return std::move(decoded).value();
-    detail::setAsideUndecodable(location, decoded.error());
+    setAsideUndecodable(location, decoded.error());
     return std::nullopt;
 }
 

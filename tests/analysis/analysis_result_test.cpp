@@ -1,6 +1,7 @@
 #include "analysis/features/analysis_result.h"
 
 #include "platform/app_identity.h"
+#include "platform/defaults.h"
 #include "platform/logger.h"
 
 #include <QDir>
@@ -28,13 +29,6 @@ HeardAnalysis heard(std::optional<double> bpm, double tempoConfidence, std::opti
     return h;
 }
 
-// Sets the process-wide preference for one test and puts it back.
-struct PreferOriginal
-{
-    explicit PreferOriginal(bool value) : was(vellory::preferOriginalAnalysis.load()) { vellory::preferOriginalAnalysis = value; }
-    ~PreferOriginal() { vellory::preferOriginalAnalysis = was; }
-    bool was;
-};
 
 } // namespace
 
@@ -102,6 +96,13 @@ TEST(AnalysisResult, SettlingWithoutEstimatesChangesNothing)
     EXPECT_EQ(r, before);
 }
 
+TEST(AnalysisResult, OnlyTheSelfCheckBuildTakesKeysFromStemsFirst)
+{
+    vellory::Defaults::shared().setLaunchArguments({"vellory", "-analysisSource", "stems"});
+    EXPECT_TRUE(vellory::preferOriginalAnalysis()) << "the switch is not read outside the self-check build";
+    vellory::Defaults::shared().setLaunchArguments({});
+}
+
 TEST(AnalysisResult, SettlingPicksSourcesForKeyAndTempo)
 {
     struct Case
@@ -127,11 +128,10 @@ TEST(AnalysisResult, SettlingPicksSourcesForKeyAndTempo)
         {"unsure tempo kept but not shown", true, heard(120, 1.2, C), {}, false, {}, C, {}},
     };
     for (const Case &c : cases) {
-        PreferOriginal prefer(c.preferOriginal);
         AnalysisResult r;
         r.original = c.original;
         r.stems = c.stems;
-        r.settle(c.stemsExpected);
+        r.settle(c.stemsExpected, c.preferOriginal);
         EXPECT_EQ(r.bpm, c.bpm) << c.name;
         EXPECT_EQ(r.key, c.key) << c.name;
         EXPECT_EQ(r.tempoWaitsForStems, c.waits) << c.name;

@@ -1,5 +1,6 @@
 // Reading recordings for key and tempo: the 22050 Hz mono reader, its limits and its failures.
 #include "analysis/features/audio_analysis.h"
+#include "analysis/features/audio_analysis_examples.h"
 #include "analysis/features/spectrum.h"
 
 #include "fixtures/audio_fixtures.h"

@@ -1,4 +1,5 @@
-#include "analysis/features/audio_analysis.h"
+#include "analysis/features/audio_analysis_examples.h"
+#include "analysis/features/audio_analysis_steps.h"
 
 #include "platform/logger.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/stems/chapters_remade.h"
+#include "analysis/listening/chapters_remade.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
 

@@ -185,7 +185,7 @@ TEST(Chapters, QuietTest)
 
 TEST(Chapters, PackingWindows)
 {
-    const QList<SoundLabeler::Window> windows = {
+    const QList<ScoredWindow> windows = {
         {12.345, {{"Guitar", 0.816}}, 0.125},
         {1.5, {{"Vocals", 0.5}, {"Perc", 0.333}}, 3},
     };

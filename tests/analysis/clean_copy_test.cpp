@@ -26,7 +26,7 @@ CleanCopy::Measure measured(const std::vector<float> &samples)
     const QString path = QDir(fixtures::freshFolder()).filePath("take.wav");
     EXPECT_TRUE(fixtures::writeWav(path, samples, 44100, 1, WavSamples::Float32));
     auto m = CleanCopy::measure(path, 44100);
-    EXPECT_TRUE(m.ok()) << m.error().text().toStdString();
+    EXPECT_TRUE(m.ok()) << m.error().toStdString();
     return m ? *m : CleanCopy::Measure{};
 }
 
@@ -138,7 +138,7 @@ TEST(CleanCopyMeasure, UnreadableRecordingsFail)
     for (const QString &path : {text, QDir(folder).filePath("missing.wav")}) {
         auto m = CleanCopy::measure(path, 44100);
         ASSERT_FALSE(m.ok()) << path.toStdString();
-        EXPECT_EQ(m.error().domain, SplitError::Domain::App);
+        EXPECT_TRUE(m.kind() == ErrorKind::noAudio || m.kind() == ErrorKind::readFailed) << m.error().toStdString();
     }
 }
 

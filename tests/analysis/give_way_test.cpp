@@ -117,15 +117,18 @@ TEST(GiveWay, ALateMainThreadCountsAsActivity)
 
 TEST(GiveWay, ThePulseRunsWhileAnySplitRunsAndNoticesABusyMainThread)
 {
-    GiveWay giveWay; // real time
+    Fixture f;
+    GiveWay &giveWay = f.giveWay;
     giveWay.splitStarted();
     giveWay.splitStarted();
     EXPECT_TRUE(giveWay.counters().pulseRunning);
-    // The main thread stays busy for 300 ms: the pulses it then takes in arrive late.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A pulse goes out, and the main thread takes it in 300 ms later: it was busy.
+    f.timing->now += 10;
+    giveWay.pulse();
+    f.timing->now += 0.3;
     QCoreApplication::processEvents();
-    EXPECT_GT(giveWay.counters().lastLate, 0);
-    EXPECT_LT(giveWay.idleSeconds(), 0.1);
+    EXPECT_DOUBLE_EQ(giveWay.counters().lastLate, f.timing->now);
+    EXPECT_EQ(giveWay.idleSeconds(), 0);
     giveWay.splitEnded(1.0);
     EXPECT_TRUE(giveWay.counters().pulseRunning) << "one split still runs";
     giveWay.splitEnded(2.0);

@@ -45,14 +45,6 @@ TEST(JudgedAnalysis, SelfCheckHolds)
     EXPECT_TRUE(vellory::judgedAnalysisSelfCheck());
 }
 
-TEST(JudgedAnalysis, Median)
-{
-    EXPECT_FALSE(vellory::median({}));
-    EXPECT_EQ(vellory::median({3}), 3);
-    EXPECT_EQ(vellory::median({5, 1, 3}), 3);
-    EXPECT_EQ(vellory::median({4, 1, 3, 2}), 2.5);
-}
-
 TEST(JudgedAnalysis, TempoOptionsStayWithin40To240WithStrength)
 {
     struct Case

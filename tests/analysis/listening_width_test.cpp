@@ -1,5 +1,6 @@
 #include "analysis/listening/listen_progress.h"
 #include "analysis/listening/parallel_width.h"
+#include "platform/defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,23 @@ TEST(ListeningWidth, FollowsTheProcessorCount)
     }
     EXPECT_EQ(parallelWidth("quickWidth", 0, 8), 1);
     EXPECT_EQ(parallelWidth("quickWidth", -3, 8), 1);
+}
+
+TEST(ListeningWidth, AnAskedWidthReplacesTheWantedOneUnderTheCap)
+{
+    struct Case
+    {
+        std::optional<qint64> asked;
+        int width;
+    };
+    const Case cases[] = {{std::nullopt, 6}, {2, 2}, {1, 1}, {40, 6}, {0, 6}, {-4, 6}, {qint64(1) << 40, 6}};
+    for (const Case &c : cases)
+        EXPECT_EQ(parallelWidth(6, 8, c.asked), c.width) << (c.asked ? *c.asked : -999);
+    EXPECT_EQ(parallelWidth(6, 3, qint64(4)), 1) << "below four processors one memo at a time";
+    // This test program is not a self-check build: the stored switch is not read.
+    Defaults::shared().setLaunchArguments({"vellory", "-quickWidth", "2"});
+    EXPECT_EQ(parallelWidth("quickWidth", 6, 8), 6);
+    Defaults::shared().setLaunchArguments({});
 }
 
 TEST(ListeningWidth, ProgressArithmeticHolds) { EXPECT_TRUE(listenProgressSelfCheck()); }

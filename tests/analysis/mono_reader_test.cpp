@@ -59,7 +59,7 @@ TEST(MonoReader, MixesChannelsAndTracksAndResamples)
     // The two-track file averages a tone with silence: half the tone's level.
     for (const Case &c : {Case{stereo, 0.5 / std::sqrt(2.0)}, Case{twoTracks, 0.2 / std::sqrt(2.0)}}) {
         auto reader = MonoReader::open(c.path, 44100);
-        ASSERT_TRUE(reader.ok()) << reader.error().text().toStdString();
+        ASSERT_TRUE(reader.ok()) << reader.error().toStdString();
         const Read all = readAll(**reader);
         EXPECT_NEAR(double(all.samples.size()), 2.0 * 44100, 100) << c.path.toStdString();
         EXPECT_GT(all.runs, 1) << "streamed, not read whole";
@@ -79,9 +79,8 @@ TEST(MonoReader, FilesWithoutAudioFailToOpen)
     for (const Case &c : {Case{text}, Case{QDir(folder).filePath("missing.m4a")}}) {
         auto reader = MonoReader::open(c.path, 44100);
         ASSERT_FALSE(reader.ok());
-        EXPECT_EQ(reader.error().domain, SplitError::Domain::App);
-        EXPECT_TRUE(reader.error().code == SplitError::fileReadCorruptFile
-                    || reader.error().code == SplitError::fileReadUnknown);
+        EXPECT_TRUE(reader.kind() == ErrorKind::noAudio || reader.kind() == ErrorKind::readFailed)
+            << reader.error().toStdString();
     }
 }
 

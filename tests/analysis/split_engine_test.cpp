@@ -39,7 +39,7 @@ public:
     bool leaveOutWave = false;
     std::function<void(int)> during; // called inside each prediction
 
-    SplitResult<StemFeatures> predict(const StemFeatures &input) override
+    Result<StemFeatures> predict(const StemFeatures &input) override
     {
         const int index = predictions++;
         const int now = ++running;
@@ -48,7 +48,7 @@ public:
             during(index);
         --running;
         if (index == failOn)
-            return SplitError::media(-1, "the model gave up");
+            return Failure::of(ErrorKind::failed, "the model gave up");
         const MultiArray &spec = input.at(StemFeature::spec);
         MultiArray specOut({1, 2, 4, WindowDSP::bins, WindowDSP::frames});
         const qsizetype plane = spec.span();
@@ -71,12 +71,12 @@ private:
 class RawWriter : public StemWriter
 {
 public:
-    RawWriter(const QString &path, std::shared_ptr<std::function<std::optional<SplitError>(qint64)>> hook)
+    RawWriter(const QString &path, std::shared_ptr<std::function<std::optional<Failure>(qint64)>> hook)
         : m_file(path), m_hook(std::move(hook))
     {
     }
     bool open() { return m_file.open(QIODevice::WriteOnly); }
-    std::optional<SplitError> write(std::span<const float> samples) override
+    std::optional<Failure> write(std::span<const float> samples) override
     {
         m_written += qint64(samples.size());
         if (*m_hook)
@@ -85,7 +85,7 @@ public:
         m_file.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size_bytes()));
         return std::nullopt;
     }
-    std::optional<SplitError> finish() override
+    std::optional<Failure> finish() override
     {
         m_file.close();
         return std::nullopt;
@@ -94,7 +94,7 @@ public:
 private:
     QFile m_file;
     qint64 m_written = 0;
-    std::shared_ptr<std::function<std::optional<SplitError>(qint64)>> m_hook;
+    std::shared_ptr<std::function<std::optional<Failure>(qint64)>> m_hook;
 };
 
 std::vector<float> readRaw(const QString &path)
@@ -152,19 +152,19 @@ class SplitEngineTest : public ::testing::Test
 public:
     QString id = "memo-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::shared_ptr<ShareSplitter> model = std::make_shared<ShareSplitter>();
-    std::shared_ptr<std::function<std::optional<SplitError>(qint64)>> writeHook =
-        std::make_shared<std::function<std::optional<SplitError>(qint64)>>();
-    std::function<std::optional<SplitError>()> onFinish;
+    std::shared_ptr<std::function<std::optional<Failure>(qint64)>> writeHook =
+        std::make_shared<std::function<std::optional<Failure>(qint64)>>();
+    std::function<std::optional<Failure>()> onFinish;
 
     SplitEnvironment rawEnvironment()
     {
         SplitEnvironment env;
         env.model = [m = model] { return m; };
         auto hook = writeHook;
-        env.openWriter = [hook](const QString &path, int) -> SplitResult<std::unique_ptr<StemWriter>> {
+        env.openWriter = [hook](const QString &path, int) -> Result<std::unique_ptr<StemWriter>> {
             auto writer = std::make_unique<RawWriter>(path, hook);
             if (!writer->open())
-                return SplitError::posix(ENOENT);
+                return Failure::fromErrno(ENOENT);
             return std::unique_ptr<StemWriter>(std::move(writer));
         };
         return env;
@@ -225,7 +225,7 @@ TEST_F(SplitEngineTest, WindowsJoinIntoStemsThatAddBackToTheCleanedRecording)
         const QString path = input(recording(c.samples, c.level));
         std::vector<double> fractions;
         auto record = StemEngine::split(path, id, [&](double f) { fractions.push_back(f); }, nullptr, rawEnvironment());
-        ASSERT_TRUE(record.ok()) << c.name << ": " << record.error().text().toStdString();
+        ASSERT_TRUE(record.ok()) << c.name << ": " << record.error().toStdString();
         EXPECT_EQ(model->predictions, c.windows) << c.name;
         const std::vector<float> voice = readRaw(stemVoiceURL(id)), music = readRaw(stemMusicURL(id));
         ASSERT_EQ(voice.size(), c.samples) << c.name << ": never longer than the recording";
@@ -270,7 +270,7 @@ TEST_F(SplitEngineTest, TheAppsModelWritesMonoAACStemsAsLongAsTheRecording)
     SplitEnvironment env;
     env.model = [] { return std::make_shared<VoiceMusicSplitter>(); };
     auto record = StemEngine::split(path, id, nullptr, nullptr, env);
-    ASSERT_TRUE(record.ok()) << record.error().text().toStdString();
+    ASSERT_TRUE(record.ok()) << record.error().toStdString();
     for (const QString &stem : {stemVoiceURL(id), stemMusicURL(id)}) {
         auto info = audio::probe(stem);
         ASSERT_TRUE(info.ok()) << stem.toStdString();
@@ -290,34 +290,31 @@ TEST_F(SplitEngineTest, FailuresKeepThePreviousStems)
     {
         const char *name;
         std::function<void(SplitEngineTest &, QString &path)> arrange;
-        SplitError::Domain domain;
-        int code;
+        std::vector<ErrorKind> kinds; // any of these
         bool diskTrouble;
     };
     const Case cases[] = {
-        {"no model", [](SplitEngineTest &t, QString &) { t.model = nullptr; }, SplitError::Domain::App,
-         SplitError::featureUnsupported, false},
-        {"no samples", [](SplitEngineTest &t, QString &path) { path = t.input({}); }, SplitError::Domain::App,
-         SplitError::fileReadCorruptFile, false},
+        {"no model", [](SplitEngineTest &t, QString &) { t.model = nullptr; }, {ErrorKind::unsupported}, false},
+        {"no samples", [](SplitEngineTest &t, QString &path) { path = t.input({}); }, {ErrorKind::noAudio}, false},
         {"not audio",
          [](SplitEngineTest &, QString &path) {
              path = QDir(fixtures::freshFolder()).filePath("x.m4a");
              fixtures::writeTextFile(path);
          },
-         SplitError::Domain::App, 0 /* either read error */, false},
+         {ErrorKind::noAudio, ErrorKind::readFailed}, false},
         {"the model fails on the second window", [](SplitEngineTest &t, QString &) { t.model->failOn = 1; },
-         SplitError::Domain::Media, -1, false},
+         {ErrorKind::failed}, false},
         {"an output is missing", [](SplitEngineTest &t, QString &) { t.model->leaveOutWave = true; },
-         SplitError::Domain::App, SplitError::coderValueNotFound, false},
+         {ErrorKind::missingValue}, false},
         {"the disk fills up",
          [](SplitEngineTest &t, QString &) {
-             *t.writeHook = [](qint64 written) -> std::optional<SplitError> {
+             *t.writeHook = [](qint64 written) -> std::optional<Failure> {
                  if (written > 400000)
-                     return SplitError::posix(ENOSPC);
+                     return Failure::fromErrno(ENOSPC);
                  return std::nullopt;
              };
          },
-         SplitError::Domain::Posix, ENOSPC, true},
+         {ErrorKind::noSpace}, true},
     };
     for (const Case &c : cases) {
         model = std::make_shared<ShareSplitter>();
@@ -328,11 +325,8 @@ TEST_F(SplitEngineTest, FailuresKeepThePreviousStems)
         c.arrange(*this, path);
         auto record = StemEngine::split(path, id, nullptr, nullptr, rawEnvironment());
         ASSERT_FALSE(record.ok()) << c.name;
-        const SplitError &e = record.error();
-        EXPECT_EQ(e.domain, c.domain) << c.name << ": " << e.text().toStdString();
-        if (c.code != 0) {
-            EXPECT_EQ(e.code, c.code) << c.name;
-        }
+        const Failure &e = record.failure();
+        EXPECT_NE(std::find(c.kinds.begin(), c.kinds.end(), e.kind), c.kinds.end()) << c.name << ": " << e.text().toStdString();
         EXPECT_EQ(isDiskTrouble(e), c.diskTrouble) << c.name;
         EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice") << c.name;
         EXPECT_EQ(contentOf(stemMusicURL(id)), "old music") << c.name;
@@ -347,7 +341,7 @@ TEST_F(SplitEngineTest, AStemThatCannotBePutInPlaceLeavesThePreviousPair)
     writeContent(stemMusicURL(id) + "/inside", "x");
     auto record = StemEngine::split(input(recording(3 * 44100)), id, nullptr, nullptr, rawEnvironment());
     ASSERT_FALSE(record.ok());
-    EXPECT_EQ(record.error().domain, SplitError::Domain::Posix);
+    EXPECT_EQ(record.kind(), ErrorKind::failed) << record.error().toStdString();
     EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice") << "the new voice stem was taken back";
     EXPECT_TRUE(writingFiles(id).isEmpty());
 }
@@ -372,7 +366,7 @@ TEST_F(SplitEngineTest, CancellingAnswersAtOnceAndTheJobCleansUpAfterItself)
     ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "answered while the model runs";
     auto record = running.get();
     ASSERT_FALSE(record.ok());
-    EXPECT_TRUE(record.error().isCancellation());
+    EXPECT_TRUE(record.failure().isCancellation());
     release.count_down();
     closingSplitQueue().waitForIdle();
     splitQueue().waitForIdle();
@@ -401,7 +395,7 @@ TEST_F(SplitEngineTest, ACancelAfterTheStemsWereReplacedBringsBackThePreviousOne
         // The cancel lands while the files are being finished, after the last look at the flag
         // before they are moved into place.
         const auto open = env.openWriter;
-        env.openWriter = [open, &cancel](const QString &path, int rate) -> SplitResult<std::unique_ptr<StemWriter>> {
+        env.openWriter = [open, &cancel](const QString &path, int rate) -> Result<std::unique_ptr<StemWriter>> {
             auto inner = open(path, rate);
             if (!inner)
                 return inner;
@@ -409,8 +403,8 @@ TEST_F(SplitEngineTest, ACancelAfterTheStemsWereReplacedBringsBackThePreviousOne
             {
                 std::unique_ptr<StemWriter> inner;
                 CancelToken *cancel;
-                std::optional<SplitError> write(std::span<const float> s) override { return inner->write(s); }
-                std::optional<SplitError> finish() override
+                std::optional<Failure> write(std::span<const float> s) override { return inner->write(s); }
+                std::optional<Failure> finish() override
                 {
                     cancel->cancel();
                     return inner->finish();
@@ -423,7 +417,7 @@ TEST_F(SplitEngineTest, ACancelAfterTheStemsWereReplacedBringsBackThePreviousOne
         };
         auto record = StemEngine::split(input(recording(3 * 44100)), id, nullptr, &cancel, env);
         ASSERT_FALSE(record.ok()) << c.name;
-        EXPECT_TRUE(record.error().isCancellation()) << c.name;
+        EXPECT_TRUE(record.failure().isCancellation()) << c.name;
         closingSplitQueue().waitForIdle();
         if (c.previous) {
             EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice") << c.name;

@@ -25,12 +25,12 @@ public:
         QFile f(path);
         f.open(QIODevice::WriteOnly);
     }
-    std::optional<SplitError> write(std::span<const float> s) override
+    std::optional<Failure> write(std::span<const float> s) override
     {
         m_into->insert(m_into->end(), s.begin(), s.end());
         return std::nullopt;
     }
-    std::optional<SplitError> finish() override { return std::nullopt; }
+    std::optional<Failure> finish() override { return std::nullopt; }
 
 private:
     std::vector<float> *m_into;
@@ -63,7 +63,7 @@ std::optional<Stems> split(const QString &mixPath, const QString &voicePath)
     Stems stems;
     SplitEnvironment env;
     env.model = [] { return std::make_shared<VoiceMusicSplitter>(); };
-    env.openWriter = [&](const QString &path, int) -> SplitResult<std::unique_ptr<StemWriter>> {
+    env.openWriter = [&](const QString &path, int) -> Result<std::unique_ptr<StemWriter>> {
         return std::unique_ptr<StemWriter>(
             std::make_unique<MemoryWriter>(path, path.contains("voice-") ? &stems.voice : &stems.music));
     };

@@ -18,10 +18,10 @@ TEST(SplitTurnAnswer, TheFirstResultReachesTheCallerWhenEverItAttaches)
     for (const Case c : {Case{"attached, then answered", true}, Case{"answered, then attached", false}}) {
         Answer answer;
         std::vector<int> got;
-        auto attach = [&] { answer.attach([&](SplitResult<int> r) { got.push_back(r.ok() ? *r : -1); }); };
+        auto attach = [&] { answer.attach([&](Result<int> r) { got.push_back(r.ok() ? *r : -1); }); };
         if (c.attachFirst)
             attach();
-        EXPECT_TRUE(answer.give(SplitError::cancelled())) << c.name;
+        EXPECT_TRUE(answer.give(Failure::cancellation())) << c.name;
         EXPECT_FALSE(answer.give(7)) << c.name << ": the job's own later result reaches nobody";
         if (!c.attachFirst)
             attach();
@@ -42,12 +42,12 @@ TEST(SplitTurnLater, EveryWaitPassesOnceResolved)
 
 TEST(SplitTurnFailure, TheFirstErrorWins)
 {
-    SplitTurn::Failure failure;
+    SplitTurn::FirstFailure failure;
     EXPECT_FALSE(failure.any());
-    failure.record(SplitError::app(SplitError::fileReadUnknown, "first"));
-    failure.record(SplitError::app(SplitError::coderValueNotFound, "second"));
+    failure.record(Failure::of(ErrorKind::readFailed, "first"));
+    failure.record(Failure::of(ErrorKind::missingValue, "second"));
     ASSERT_TRUE(failure.any());
-    EXPECT_EQ(failure.first()->description, "first");
+    EXPECT_EQ(failure.first()->message, "first");
 }
 
 TEST(CancelToken, HandlersRunOnceAtCancelOrAtOnceWhenLate)

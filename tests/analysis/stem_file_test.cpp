@@ -286,37 +286,34 @@ TEST_F(StemFileTest, FailedHereAndHearingAgain)
 
 TEST(DiskTrouble, StorageProblemsAreToldApartFromOtherFailures)
 {
-    using E = SplitError;
+    using K = ErrorKind;
+    const auto of = [](ErrorKind kind) { return Failure::of(kind); };
     struct Case
     {
         const char *name;
-        SplitError error;
+        Failure error;
         bool diskTrouble;
     };
     const Case cases[] = {
-        {"out of space", E::app(E::fileWriteOutOfSpace), true},
-        {"no write permission", E::app(E::fileWriteNoPermission), true},
-        {"read-only volume", E::app(E::fileWriteVolumeReadOnly), true},
-        {"write failed", E::app(E::fileWriteUnknown), true},
-        {"no space left", E::posix(ENOSPC), true},
-        {"quota exceeded", E::posix(EDQUOT), true},
-        {"read-only file system", E::posix(EROFS), true},
-        {"permission denied", E::posix(EACCES), true},
-        {"a storage status of the media library", E::media(-34, "full"), true},
-        {"a corrupt recording", E::app(E::fileReadCorruptFile), false},
-        {"an unreadable recording", E::app(E::fileReadUnknown), false},
-        {"no model", E::app(E::featureUnsupported), false},
-        {"a missing output", E::app(E::coderValueNotFound), false},
-        {"no such file", E::posix(ENOENT), false},
-        {"another media failure", E::media(-1, "gave up"), false},
-        {"a storage status code in the app's own domain", E::app(E::Code(-34)), false},
-        {"cancelled", E::cancelled(), false},
-        {"a read error over no space left",
-         E::app(E::fileReadUnknown).wrapping(E::posix(ENOSPC)), true},
-        {"two wraps down", E::media(-1, "gave up").wrapping(E::app(E::fileReadUnknown).wrapping(E::posix(EROFS))),
-         true},
-        {"a read error over a corrupt file", E::app(E::fileReadUnknown).wrapping(E::app(E::fileReadCorruptFile)),
-         false},
+        {"out of space", of(K::noSpace), true},
+        {"no write permission", of(K::noPermission), true},
+        {"read-only volume", of(K::readOnly), true},
+        {"write failed", of(K::writeFailed), true},
+        {"no space left", Failure::fromErrno(ENOSPC), true},
+        {"quota exceeded", Failure::fromErrno(EDQUOT), true},
+        {"read-only file system", Failure::fromErrno(EROFS), true},
+        {"permission denied", Failure::fromErrno(EACCES), true},
+        {"a corrupt recording", of(K::noAudio), false},
+        {"an unreadable recording", of(K::readFailed), false},
+        {"no model", of(K::unsupported), false},
+        {"a missing output", of(K::missingValue), false},
+        {"no such file", Failure::fromErrno(ENOENT), false},
+        {"operation not permitted", Failure::fromErrno(EPERM), false},
+        {"another failure", Failure{"gave up"}, false},
+        {"cancelled", Failure::cancellation(), false},
+        {"a read error over no space left", of(K::readFailed).wrapping(Failure::fromErrno(ENOSPC)), true},
+        {"two wraps down", Failure{"gave up"}.wrapping(of(K::readFailed).wrapping(Failure::fromErrno(EROFS))), true},
+        {"a read error over a corrupt file", of(K::readFailed).wrapping(of(K::noAudio)), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isDiskTrouble(c.error), c.diskTrouble) << c.name;

@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vellory {
@@ -16,7 +18,7 @@ namespace {
 class NoModel : public StemSplitter
 {
 public:
-    SplitResult<StemFeatures> predict(const StemFeatures &) override { return StemFeatures{}; }
+    Result<StemFeatures> predict(const StemFeatures &) override { return StemFeatures{}; }
 };
 
 // A model source that counts its loads and can be told to be missing or to fail.
@@ -25,17 +27,41 @@ struct CountingSource
     std::atomic<int> loads{0};
     std::atomic<bool> present{true};
     std::atomic<bool> fails{false};
-    std::atomic<int> loadMs{0};
+    // A held load waits inside the loader until release(), so a test can act while it runs.
+    std::atomic<bool> held{false};
+    std::atomic<bool> loading{false};
+    std::mutex lock;
+    std::condition_variable released;
+
+    void hold() { held = true; }
+    void release()
+    {
+        {
+            std::lock_guard guard(lock);
+            held = false;
+        }
+        released.notify_all();
+    }
+    // Spins (no clock involved) until a load has started.
+    void awaitLoading() const
+    {
+        while (!loading.load())
+            std::this_thread::yield();
+    }
 
     StemModelSource source()
     {
         StemModelSource s;
         s.present = [this] { return present.load(); };
-        s.load = [this](ComputeUnits) -> SplitResult<std::shared_ptr<StemSplitter>> {
+        s.load = [this](ComputeUnits) -> Result<std::shared_ptr<StemSplitter>> {
             ++loads;
-            std::this_thread::sleep_for(std::chrono::milliseconds(loadMs.load()));
+            loading = true;
+            {
+                std::unique_lock guard(lock);
+                released.wait(guard, [this] { return !held.load(); });
+            }
             if (fails)
-                return SplitError::app(SplitError::fileReadCorruptFile, "the weights are damaged");
+                return Failure::of(ErrorKind::noAudio, "the weights are damaged");
             return std::shared_ptr<StemSplitter>(std::make_shared<NoModel>());
         };
         return s;
@@ -58,11 +84,13 @@ void settle()
 TEST(StemModelSlot, TheMainThreadNeverLoadsButStartsOneLoadInTheBackground)
 {
     CountingSource counting;
-    counting.loadMs = 50;
+    counting.hold();
     ManualClock clock;
     StemModelSlot slot(counting.source(), clock);
     EXPECT_EQ(slot.model(), nullptr);
-    EXPECT_EQ(slot.model(), nullptr) << "a load is under way, or just done";
+    counting.awaitLoading();
+    EXPECT_EQ(slot.model(), nullptr) << "a load is under way";
+    counting.release();
     settle();
     EXPECT_EQ(counting.loads, 1);
     const auto model = slot.model();
@@ -76,12 +104,14 @@ TEST(StemModelSlot, TheMainThreadNeverLoadsButStartsOneLoadInTheBackground)
 TEST(StemModelSlot, ConcurrentBackgroundCallersShareOneLoad)
 {
     CountingSource counting;
-    counting.loadMs = 100;
+    counting.hold();
     ManualClock clock;
     StemModelSlot slot(counting.source(), clock);
     std::shared_ptr<StemSplitter> a, b;
     std::thread first([&] { a = slot.model(); });
-    std::thread second([&] { b = slot.model(); });
+    counting.awaitLoading();
+    std::thread second([&] { b = slot.model(); }); // meets the load under way
+    counting.release();
     first.join();
     second.join();
     EXPECT_NE(a, nullptr);

@@ -56,8 +56,8 @@ TEST(DefaultsArguments, ParsesKeyValuePairsFromTheCommandLine)
         {"flag followed by a dash is not given", argv({"-flag", "-b", "YES"}), "flag", false, false, 0, ""},
         {"positional arguments are skipped", argv({"memo.m4a", "-devFilm", "YES", "other"}), "devFilm", true, true, 1, "true"},
         {"a value is not a key", argv({"-a", "b", "c", "YES"}), "b", false, false, 0, ""},
-        {"platform-style pairs", argv({"-NSDocumentRevisionsDebugMode", "YES", "-ApplePersistenceIgnoreState", "NO"}),
-         "ApplePersistenceIgnoreState", true, false, 0, "false"},
+        {"keys the app never reads", argv({"-windowDebugMode", "YES", "-restoreWindowState", "NO"}),
+         "restoreWindowState", true, false, 0, "false"},
         {"negative value is a dash", argv({"-devNudgeAfter", "-5"}), "devNudgeAfter", false, false, 0, ""},
         {"a lone dash is no key", argv({"-", "YES"}), "", false, false, 0, ""},
         {"program name is not a key", QStringList{"-prog", "YES"}, "prog", false, false, 0, ""},
@@ -334,6 +334,21 @@ TEST(DefaultsSwitches, SelfCheckSwitchesAreReadOnlyInTheSelfCheckBuild)
     EXPECT_EQ(defaults.switchValue("previewRecentlyDeleted").toLongLong(), 3);
     EXPECT_FALSE(defaults.switchValue("devKit").isValid());
     EXPECT_FALSE(defaults.switchOn("showWelcome"));
+    defaults.resetForTests();
+}
+
+TEST(DefaultsSwitches, AHeldSwitchReadsAsOffUntilTheHoldIsGone)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    defaults.setLaunchArguments(argv({"-devTools", "YES", "-previewRecentlyDeleted", "3"}));
+    Defaults::setSwitchHold([](const QString &key) { return key == "devTools" || key == "previewRecentlyDeleted"; });
+    EXPECT_FALSE(defaults.switchOn("devTools"));
+    EXPECT_FALSE(defaults.switchValue("previewRecentlyDeleted").isValid());
+    EXPECT_TRUE(defaults.boolValue("devTools")) << "the plain read is not held";
+    Defaults::setSwitchHold(nullptr);
+    EXPECT_TRUE(defaults.switchOn("devTools"));
+    EXPECT_EQ(defaults.switchValue("previewRecentlyDeleted").toLongLong(), 3);
     defaults.resetForTests();
 }
 

@@ -43,7 +43,7 @@ TEST(StemAvailability, TheOldMachineSwitchIsReadOnlyInTheSelfCheckBuild)
 {
     // The test programs carry the normal bundle identifier.
     Defaults::shared().setValue(QStringLiteral("devOldMac"), true);
-    EXPECT_FALSE(StemAvailability::oldMacForced());
+    EXPECT_FALSE(StemAvailability::oldMachineForced());
     Defaults::shared().remove(QStringLiteral("devOldMac"));
 }
 

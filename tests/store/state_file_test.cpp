@@ -159,16 +159,16 @@ TEST_F(StateFile, SetAsideStampsAreUtcWithoutSeparatorsInTheTime)
 
 TEST_F(StateFile, AFailedSaveLeavesThePreviousFileAndLogsTheNameAsPassed)
 {
-    saveStateFile(EntryMap{{"a", Entry{"Kept", 1}}}, "names.json");
+    EXPECT_TRUE(saveStateFile(EntryMap{{"a", Entry{"Kept", 1}}}, "names.json").ok());
     const QByteArray before = readAll(stateFileLocation("names.json"));
 
-    saveStateFile(EntryMap{{"a", Entry{"Lost", std::numeric_limits<double>::quiet_NaN()}}}, "names.json");
+    EXPECT_FALSE(saveStateFile(EntryMap{{"a", Entry{"Lost", std::numeric_limits<double>::quiet_NaN()}}}, "names.json"));
     EXPECT_EQ(readAll(stateFileLocation("names.json")), before);
     EXPECT_EQ(dataFolderEntries(), QStringList{"names.json"});
 
     // A file where the subfolder belongs: the folder cannot be made.
     writeAll(dataFolder() + "/eval", "not a folder");
-    saveStateFile(QStringList{"x"}, "eval/lyricmatches.json");
+    EXPECT_FALSE(saveStateFile(QStringList{"x"}, "eval/lyricmatches.json"));
 
     ASSERT_EQ(log.lines().size(), 2);
     EXPECT_EQ(log.lines()[0].toStdString(), R"(Could not save names.json: "a".length: the number is not finite)");

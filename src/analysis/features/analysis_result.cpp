@@ -1,5 +1,6 @@
 #include "analysis/features/analysis_result.h"
 
+#include "platform/defaults.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
 
@@ -7,7 +8,12 @@
 
 namespace vellory {
 
-std::atomic<bool> preferOriginalAnalysis{true};
+bool preferOriginalAnalysis()
+{
+    static const bool prefer =
+        Defaults::shared().switchValue(QStringLiteral("analysisSource")).toString() != QLatin1String("stems");
+    return prefer;
+}
 
 HeardAnalysis HeardAnalysis::fromEstimate(const AudioAnalysis::Estimate &e)
 {
@@ -46,13 +52,13 @@ AnalysisResult AnalysisResult::fromEstimate(const AudioAnalysis::Estimate &e)
     return r;
 }
 
-void AnalysisResult::settle(bool stemsExpected)
+void AnalysisResult::settle(bool stemsExpected, bool preferOriginal)
 {
     if (!original && !stems)
         return;
 
-    const std::optional<HeardAnalysis> &first = preferOriginalAnalysis.load() ? original : stems;
-    const std::optional<HeardAnalysis> &second = preferOriginalAnalysis.load() ? stems : original;
+    const std::optional<HeardAnalysis> &first = preferOriginal ? original : stems;
+    const std::optional<HeardAnalysis> &second = preferOriginal ? stems : original;
     const HeardAnalysis *keySource = nullptr;
     if (first && first->key)
         keySource = &*first;
@@ -107,9 +113,9 @@ std::optional<KeptMap> decodeKept(const QByteArray &bytes)
 
 void save(const KeptMap &results)
 {
-    const QString failure = writeStateBytes(QStringLiteral("analysis.json"), encodeStateJson(results));
-    if (!failure.isEmpty())
-        appLogger().error("Could not save analysis: %{public}s", failure);
+    const Status saved = writeStateBytes(QStringLiteral("analysis.json"), encodeStateJson(results));
+    if (!saved)
+        appLogger().error("Could not save analysis: %{public}s", saved.error());
 }
 
 } // namespace AudioAnalysis

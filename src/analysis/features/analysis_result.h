@@ -4,7 +4,6 @@
 
 #include <QMap>
 #include <QString>
-#include <atomic>
 #include <optional>
 
 namespace vellory {
@@ -37,6 +36,11 @@ struct HeardAnalysis
     friend bool operator==(const HeardAnalysis &, const HeardAnalysis &) = default;
 };
 
+// Whether a memo's key comes from its own recording before its stems: true, except in a
+// self-check build whose switch `analysisSource` holds "stems". Read from the switch once,
+// at first use (after launch), and fixed for the run.
+bool preferOriginalAnalysis();
+
 // A memo's entry in analysis.json: the key and tempo to show and the estimates they
 // were settled from. Every member is optional; none is left out of the JSON.
 struct AnalysisResult
@@ -50,8 +54,9 @@ struct AnalysisResult
 
     // The show rule applied to one estimate.
     static AnalysisResult fromEstimate(const AudioAnalysis::Estimate &estimate);
-    // Settles `key`, `bpm`, `heard` and the waiting flag after `original` or `stems` changed.
-    void settle(bool stemsExpected);
+    // Settles `key`, `bpm`, `heard` and the waiting flag after `original` or `stems` changed;
+    // the key comes from `original` first when `preferOriginal`, else from `stems` first.
+    void settle(bool stemsExpected, bool preferOriginal = preferOriginalAnalysis());
     // "A minor, 120 bpm", "98 bpm", "A minor"; nothing with neither.
     std::optional<QString> summary() const;
 
@@ -71,10 +76,6 @@ struct AnalysisResult
 
     friend bool operator==(const AnalysisResult &, const AnalysisResult &) = default;
 };
-
-// Whether a memo's key comes from its own recording before its stems. Written once at
-// launch, before listening starts.
-extern std::atomic<bool> preferOriginalAnalysis;
 
 namespace AudioAnalysis {
 

@@ -1,4 +1,4 @@
-#include "analysis/features/audio_analysis.h"
+#include "analysis/features/audio_analysis_steps.h"
 
 #include "analysis/features/spectrum.h"
 
@@ -267,55 +267,6 @@ std::optional<KeyFound> keyFromChroma(const std::array<double, 12> &profile)
     found.confidence = std::max(0.0, candidates[0].score - candidates[1].score);
     found.clarity = clarity;
     return found;
-}
-
-std::vector<float> clickTrack(double bpm, double seconds)
-{
-    const auto count = static_cast<std::ptrdiff_t>(seconds * kSampleRate);
-    std::vector<float> out(std::max<std::ptrdiff_t>(0, count), 0.0f);
-    const double step = 60.0 / bpm;
-    for (int beat = 0;; ++beat) {
-        const double t = beat * step;
-        if (!(t < seconds))
-            break;
-        const auto p = static_cast<std::ptrdiff_t>(t * kSampleRate);
-        for (int i = 0; i <= 660 && p + i < count; ++i) {
-            const double v = std::sin(2 * M_PI * 1000.0 * i / kSampleRate) * std::exp(-(double(i) / kSampleRate) / 0.008);
-            out[p + i] += static_cast<float>(v);
-        }
-    }
-    return out;
-}
-
-std::vector<float> toneSequence(const std::vector<double> &frequencies, double noteSeconds, double seconds)
-{
-    const auto count = static_cast<std::ptrdiff_t>(seconds * kSampleRate);
-    std::vector<float> out(std::max<std::ptrdiff_t>(0, count), 0.0f);
-    const auto d = static_cast<std::ptrdiff_t>(noteSeconds * kSampleRate);
-    if (frequencies.empty() || d <= 0)
-        return out;
-    for (std::ptrdiff_t j = 0; j * d < count; ++j) {
-        const double f = frequencies[static_cast<std::size_t>(j) % frequencies.size()];
-        const std::ptrdiff_t start = j * d;
-        for (std::ptrdiff_t k = 0; k < d && start + k < count; ++k) {
-            const std::ptrdiff_t edge = std::min(k, d - k);
-            const double g = edge < 220 ? 0.5 * double(edge) / 220.0 : 0.5;
-            out[start + k] = static_cast<float>(std::sin(2 * M_PI * f * double(k) / kSampleRate) * g);
-        }
-    }
-    return out;
-}
-
-std::vector<float> noise(double seconds)
-{
-    const auto count = static_cast<std::ptrdiff_t>(seconds * kSampleRate);
-    std::vector<float> out(std::max<std::ptrdiff_t>(0, count));
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (float &v : out) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        v = static_cast<float>(double(state >> 11) * 0x1.0p-53 - 0.5);
-    }
-    return out;
 }
 
 } // namespace vellory::AudioAnalysis

@@ -1,5 +1,7 @@
 #include "analysis/features/judged_analysis.h"
 
+#include "platform/dsp/stats.h"
+
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -30,17 +32,6 @@ bool agrees(double tempo, double with)
 }
 
 } // namespace
-
-std::optional<double> median(std::vector<double> values)
-{
-    if (values.empty())
-        return std::nullopt;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    if (n % 2 == 1)
-        return values[n / 2];
-    return (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 std::vector<JudgedAnalysis::TempoOption> JudgedAnalysis::tempoOptions(const HeardAnalysis &h)
 {
@@ -95,7 +86,7 @@ std::optional<std::pair<double, double>> JudgedAnalysis::judgeTempo(const HeardA
     auto options = tempoOptions(h);
     if (options.empty())
         return std::nullopt;
-    const std::optional<double> M = median(T);
+    const std::optional<double> M = dsp::median(T);
     std::stable_sort(options.begin(), options.end(), [&](const TempoOption &a, const TempoOption &b) {
         return tempoScore(a, M) > tempoScore(b, M);
     });

@@ -11,10 +11,6 @@
 
 namespace vellory {
 
-// The middle of the sorted values (the mean of the two middle ones for an even count);
-// nothing for no values.
-std::optional<double> median(std::vector<double> values);
-
 // The key and tempo shown for a memo, judged across the memos of its song. The key is
 // always the memo's own heard key; the song only raises or lowers confidence in it,
 // while the tempo may move to half or double the heard one.

@@ -95,11 +95,11 @@ Result<PitchFrames> runPitchModel(const ml::GraphModel &model, std::span<const f
         ml::Tensor input = pool->wrap({1, pitch::kWindowSamples, 1}, std::move(window));
         auto out = model.run({{QStringLiteral("input_2"), input}}, outputs, pool);
         if (!out)
-            return Failure{out.error()};
+            return out.failure();
         for (auto [index, list] : {std::pair{0, &result.notes}, std::pair{1, &result.onsets}, std::pair{2, &result.contour}}) {
             auto appended = appendWindow((*out)[index], list->width, *list);
             if (!appended)
-                return Failure{appended.error()};
+                return appended.failure();
         }
     }
     const int frames = static_cast<int>(static_cast<int64_t>(samples.size()) * pitch::kFramesPerSecond / pitch::kSampleRate);

@@ -9,9 +9,9 @@ namespace vellory::LabelStore {
 
 void save(const Labels &labels)
 {
-    const QString failure = writeStateBytes(QLatin1String(kFileName), encodeStateJson(File{2, labels}));
-    if (!failure.isEmpty())
-        appLogger().error("Could not save labels: %{public}s", failure);
+    const Status saved = writeStateBytes(QLatin1String(kFileName), encodeStateJson(File{2, labels}));
+    if (!saved)
+        appLogger().error("Could not save labels: %{public}s", saved.error());
 }
 
 Labels load()

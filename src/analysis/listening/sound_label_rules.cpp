@@ -1,5 +1,6 @@
 #include "analysis/listening/sound_label_rules.h"
 
+#include "analysis/stems/chapter_scores.h"
 #include "platform/defaults.h"
 
 #include <algorithm>
@@ -40,12 +41,7 @@ std::optional<QString> soundLabel(const QString &identifier)
 
 namespace SoundLabeler {
 
-const QStringList &labelOrder()
-{
-    static const QStringList order = {"Vocals", "Humming", "Whistling", "Talking", "Guitar",
-                                      "Bass",   "Keys",    "Beat",      "Perc"};
-    return order;
-}
+const QStringList &labelOrder() { return ChapterScores::labelOrder(); }
 
 int labelRank(const QString &label)
 {

@@ -36,7 +36,7 @@ constexpr int kQuietBlock = 551;
 constexpr double kQuietDb = -45;
 constexpr int kCompletionWaitMs = 5000;
 
-const QString stoppedReason() { return QStringLiteral("stopped"); }
+Failure stopped() { return Failure::of(ErrorKind::cancelled, QStringLiteral("stopped")); }
 
 bool isStopped(const std::atomic<bool> *stop) { return stop && stop->load(); }
 
@@ -83,11 +83,11 @@ Result<Classification> classifyFile(const QString &path, const std::atomic<bool>
 {
     auto analyzer = SoundFileAnalyzer::open(path, stop);
     if (!analyzer)
-        return Failure{analyzer.error()};
+        return analyzer.failure();
     WindowCollector collector;
     (*analyzer)->analyze(collector);
     if (isStopped(stop))
-        return Failure{stoppedReason()};
+        return stopped();
     return collected(collector);
 }
 
@@ -98,19 +98,19 @@ Result<Classification> classifyByReading(const QString &path, const std::atomic<
     request.stop = stop;
     auto decoder = audio::MonoDecoder::open(path, request);
     if (!decoder)
-        return Failure{decoder.error()};
+        return decoder.failure();
     WindowCollector collector;
     SoundStreamAnalyzer analyzer(kReadingRate, &collector, stop);
     while (true) {
         auto piece = (*decoder)->read();
         if (!piece)
-            return Failure{piece.error()};
+            return piece.failure();
         if (piece->empty())
             break;
         analyzer.analyze(*piece);
     }
     if (isStopped(stop))
-        return Failure{stoppedReason()};
+        return stopped();
     analyzer.completeAnalysis();
     // Whatever arrived by then is used, even without the completion signal.
     collector.done.tryAcquire(1, kCompletionWaitMs);

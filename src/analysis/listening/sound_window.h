@@ -1,18 +1,9 @@
 #pragma once
-#include <QMap>
-#include <QString>
+#include "analysis/stems/scored_window.h"
 
 namespace vellory::SoundLabeler {
 
-// One classifier window as the app keeps it: for each app label, the highest confidence
-// among the window's classifications that map to that label.
-struct Window
-{
-    double start = 0;  // seconds into the file; 0 when the classifier's value is not finite
-    QMap<QString, double> scores;
-    double length = 0; // seconds; 0 when not finite or negative
-
-    bool operator==(const Window &) const = default;
-};
+// The labeler's window is the record chapter scores are packed from.
+using Window = ScoredWindow;
 
 } // namespace vellory::SoundLabeler

@@ -34,9 +34,8 @@ std::optional<QList<HeardLine>> transcribe(const QString &path, const QString &l
 {
     auto heard = speech::transcribeFile(path, locale, stop);
     if (!heard) {
-        const QString reason = heard.error();
-        if (reason != QLatin1String(speech::kStopped) && reason != QLatin1String(speech::kNoModel))
-            appLogger().error("Could not transcribe a memo: %{public}s", reason);
+        if (heard.kind() != ErrorKind::cancelled && heard.kind() != ErrorKind::unsupported)
+            appLogger().error("Could not transcribe a memo: %{public}s", heard.error());
         return std::nullopt;
     }
     QList<QList<HeardWord>> wordLists;

@@ -1,5 +1,5 @@
 #pragma once
-#include "analysis/listening/sound_window.h"
+#include "analysis/stems/scored_window.h"
 #include "store/json_codec.h"
 
 #include <QList>
@@ -14,6 +14,10 @@ namespace vellory {
 // listening (the content of chapterscores.json).
 struct ChapterScores
 {
+    // "Vocals", "Humming", "Whistling", "Talking", "Guitar", "Bass", "Keys", "Beat", "Perc":
+    // the order of each window's scores (the labeler's fixed label order).
+    static const QStringList &labelOrder();
+
     // One memo's windows as parallel arrays, in rising start order.
     struct Memo
     {
@@ -28,7 +32,7 @@ struct ChapterScores
         // Packs classifier windows; `quiet` holds one flag per block of 0.05 s (true =
         // quiet) when the memo's quiet blocks were read. Without them every window counts
         // as silent.
-        static Memo fromWindows(const QList<SoundLabeler::Window> &windows,
+        static Memo fromWindows(const QList<ScoredWindow> &windows,
                                 const std::optional<QList<bool>> &quiet = std::nullopt);
 
         static auto jsonMembers()

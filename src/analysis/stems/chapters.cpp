@@ -1,6 +1,5 @@
 #include "analysis/stems/chapters.h"
 
-#include "analysis/listening/sound_label_rules.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
 
@@ -72,7 +71,7 @@ QList<Chapter> fromScores(const LabelFilter &filter, double length, const Chapte
     const qsizetype n = std::min({scores.starts.size(), scores.scores.size(), scores.silent.size()});
     if (n == 0)
         return {};
-    const QStringList &labels = SoundLabeler::labelOrder();
+    const QStringList &labels = ChapterScores::labelOrder();
     const bool useVoice = scores.voice && scores.voice->size() == n;
     QList<Window> judged;
     judged.reserve(n);
@@ -208,7 +207,7 @@ bool isQuiet(const std::optional<QList<bool>> &flags, double start, double lengt
 double musicStart(const ChapterScores::Memo &scores, double length, bool lengthFromWindows)
 {
     const qsizetype n = std::min(scores.starts.size(), scores.scores.size());
-    const QStringList &labels = SoundLabeler::labelOrder();
+    const QStringList &labels = ChapterScores::labelOrder();
     QList<Window> judged;
     for (qsizetype i = 0; i < n; ++i) {
         QMap<QString, double> record;
@@ -232,9 +231,9 @@ double musicStart(const ChapterScores::Memo &scores, double length, bool lengthF
 
 void save(const QMap<QString, QList<Chapter>> &chapters)
 {
-    const QString failure = writeStateBytes(QLatin1String(kChaptersFileName), encodeStateJson(chapters));
-    if (!failure.isEmpty())
-        appLogger().error("Could not save chapters: %{public}s", failure);
+    const Status saved = writeStateBytes(QLatin1String(kChaptersFileName), encodeStateJson(chapters));
+    if (!saved)
+        appLogger().error("Could not save chapters: %{public}s", saved.error());
 }
 
 namespace {

@@ -102,16 +102,16 @@ Measure Measurer::finish()
     return m_measure;
 }
 
-SplitResult<Measure> measure(const QString &path, double sampleRate, const std::atomic<bool> *stop)
+Result<Measure> measure(const QString &path, double sampleRate, const std::atomic<bool> *stop)
 {
     auto reader = MonoReader::open(path, int(sampleRate), stop);
     if (!reader)
-        return reader.error();
+        return reader.failure();
     Measurer measurer(sampleRate);
     for (;;) {
         auto run = (*reader)->read();
         if (!run)
-            return run.error();
+            return run.failure();
         if (!*run)
             break;
         measurer.add(**run);

@@ -1,6 +1,6 @@
 #pragma once
 #include "analysis/stems/biquad.h"
-#include "analysis/stems/split_error.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <atomic>
@@ -29,7 +29,7 @@ struct Measure
 
 // Reads the recording at `sampleRate` and measures it in one pass. Read errors end the measure
 // with the reader's error. `stop` ends the read early (the caller then throws away the result).
-SplitResult<Measure> measure(const QString &path, double sampleRate, const std::atomic<bool> *stop = nullptr);
+Result<Measure> measure(const QString &path, double sampleRate, const std::atomic<bool> *stop = nullptr);
 
 // The same over samples already in memory (one run or many, in order).
 class Measurer

@@ -1,5 +1,5 @@
 #pragma once
-#include "analysis/stems/split_error.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <atomic>
@@ -18,9 +18,9 @@ class MonoDecoder;
 class MonoReader
 {
 public:
-    // A file without audio fails with fileReadCorruptFile, one that cannot be read with
-    // fileReadUnknown. Once `stop` is set the stream ends early, as if the recording ended.
-    static SplitResult<std::unique_ptr<MonoReader>> open(const QString &path, int sampleRate,
+    // Fails with the audio reader's failure: noAudio for a file without audio, readFailed for
+    // one that cannot be read. Once `stop` is set the stream ends early, as if the recording ended.
+    static Result<std::unique_ptr<MonoReader>> open(const QString &path, int sampleRate,
                                                          const std::atomic<bool> *stop = nullptr);
     ~MonoReader();
 
@@ -28,7 +28,7 @@ public:
     MonoReader &operator=(const MonoReader &) = delete;
 
     // The next run of samples (of no promised length), or nothing at the end of the recording.
-    SplitResult<std::optional<std::vector<float>>> read();
+    Result<std::optional<std::vector<float>>> read();
 
 private:
     explicit MonoReader(std::unique_ptr<audio::MonoDecoder> decoder);

@@ -28,9 +28,9 @@ double uptime()
 
 std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
-SplitError fsError(const std::error_code &code, const QString &what)
+Failure fsError(const std::error_code &code, const QString &what)
 {
-    return SplitError::posix(code.value(), what + QStringLiteral(": ") + QString::fromLocal8Bit(code.message().c_str()));
+    return Failure::fromErrno(code.value(), what + QStringLiteral(": ") + QString::fromLocal8Bit(code.message().c_str()));
 }
 
 // Outputs handed to the after queue that are not yet placed or skipped.
@@ -84,7 +84,7 @@ using Record = SplitTurn::Answer<StemRecord>;
 class Job
 {
 public:
-    static SplitResult<std::shared_ptr<Job>> make(std::shared_ptr<StemSplitter> model, CleanCopy::Measure measure,
+    static Result<std::shared_ptr<Job>> make(std::shared_ptr<StemSplitter> model, CleanCopy::Measure measure,
                                                   std::unique_ptr<MonoReader> reader, const QString &memoID,
                                                   std::shared_ptr<SplitTurn::Stop> stop, Progress progress,
                                                   const SplitEnvironment &environment);
@@ -99,12 +99,12 @@ private:
     void feedModel();
     std::shared_ptr<SplitTurn::Later<Input>> prepareNext();
     void prepareWindow(SplitTurn::Later<Input> &later);
-    SplitResult<std::optional<std::vector<float>>> nextWindow();
+    Result<std::optional<std::vector<float>>> nextWindow();
     void takeOutput(const StemFeatures &output);
-    std::optional<SplitError> placeOutput(const StemFeatures &output);
-    std::optional<SplitError> write(std::span<float> voice, std::span<float> music);
-    SplitResult<StemRecord> finish();
-    std::optional<SplitError> putInPlace();
+    std::optional<Failure> placeOutput(const StemFeatures &output);
+    std::optional<Failure> write(std::span<float> voice, std::span<float> music);
+    Result<StemRecord> finish();
+    std::optional<Failure> putInPlace();
     void discardTemporaries();
     bool urgent() const { return m_environment.isUrgent(m_id); }
 
@@ -135,7 +135,7 @@ private:
     std::unique_ptr<WindowDSP> m_afterDSP;
     WaitGroup m_writing;
     std::counting_semaphore<2> m_room{2};
-    SplitTurn::Failure m_failure;
+    SplitTurn::FirstFailure m_failure;
     std::optional<std::pair<std::vector<float>, std::vector<float>>> m_tail;
     qint64 m_written = 0;
 
@@ -144,7 +144,7 @@ private:
     std::unique_ptr<SerialQueue> m_after;
 };
 
-SplitResult<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, CleanCopy::Measure measure,
+Result<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, CleanCopy::Measure measure,
                                             std::unique_ptr<MonoReader> reader, const QString &memoID,
                                             std::shared_ptr<SplitTurn::Stop> stop, Progress progress,
                                             const SplitEnvironment &environment)
@@ -195,10 +195,10 @@ SplitResult<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model,
     auto voice = environment.openWriter(job->m_tempVoice, kRate);
     if (voice)
         job->m_voiceWriter = std::move(*voice);
-    auto music = voice ? environment.openWriter(job->m_tempMusic, kRate) : voice.error();
+    auto music = voice ? environment.openWriter(job->m_tempMusic, kRate) : voice.failure();
     if (!voice || !music) {
         job->discardTemporaries();
-        return voice ? music.error() : voice.error();
+        return voice ? music.failure() : voice.failure();
     }
     job->m_musicWriter = std::move(*music);
 
@@ -233,9 +233,9 @@ void Job::feedModel()
     giveWay.splitStarted();
     const double t0 = uptime();
     for (;;) {
-        SplitResult<Input> &ready = m_upcoming->wait();
+        Result<Input> &ready = m_upcoming->wait();
         if (!ready) {
-            m_failure.record(ready.error());
+            m_failure.record(ready.failure());
             break;
         }
         if (!*ready)
@@ -248,7 +248,7 @@ void Job::feedModel()
         const double t1 = uptime();
         auto output = predictStems(input, *m_model, giveWay);
         if (!output) {
-            m_failure.record(output.error());
+            m_failure.record(output.failure());
             break;
         }
         if (m_stop->isSet())
@@ -277,7 +277,7 @@ void Job::prepareWindow(SplitTurn::Later<Input> &later)
 {
     auto window = nextWindow();
     if (!window) {
-        later.resolve(window.error());
+        later.resolve(window.failure());
         return;
     }
     if (!*window) {
@@ -286,18 +286,18 @@ void Job::prepareWindow(SplitTurn::Later<Input> &later)
     }
     auto input = makeInput(**window, *m_beforeDSP);
     if (!input) {
-        later.resolve(input.error());
+        later.resolve(input.failure());
         return;
     }
     later.resolve(Input(std::move(*input)));
 }
 
-SplitResult<std::optional<std::vector<float>>> Job::nextWindow()
+Result<std::optional<std::vector<float>>> Job::nextWindow()
 {
     while (qsizetype(m_pending.size()) < kWindow && !m_readAll) {
         auto run = m_reader->read();
         if (!run)
-            return run.error();
+            return run.failure();
         if (!*run) {
             m_readAll = true;
             break;
@@ -331,11 +331,11 @@ void Job::takeOutput(const StemFeatures &output)
     m_room.release();
 }
 
-std::optional<SplitError> Job::placeOutput(const StemFeatures &output)
+std::optional<Failure> Job::placeOutput(const StemFeatures &output)
 {
     auto decoded = decodeStemOutputs(output, *m_afterDSP);
     if (!decoded)
-        return decoded.error();
+        return decoded.failure();
     std::vector<float> &voice = decoded->first;
     std::vector<float> &music = decoded->second;
     if (m_tail) {
@@ -354,7 +354,7 @@ std::optional<SplitError> Job::placeOutput(const StemFeatures &output)
     return std::nullopt;
 }
 
-std::optional<SplitError> Job::write(std::span<float> voice, std::span<float> music)
+std::optional<Failure> Job::write(std::span<float> voice, std::span<float> music)
 {
     const qint64 n = std::min<qint64>(m_measure.samples - m_written, qint64(voice.size()));
     if (n < 1)
@@ -376,13 +376,13 @@ std::optional<SplitError> Job::write(std::span<float> voice, std::span<float> mu
     return std::nullopt;
 }
 
-SplitResult<StemRecord> Job::finish()
+Result<StemRecord> Job::finish()
 {
     m_upcoming->wait();
     m_writing.wait();
     if (m_stop->isSet()) {
         discardTemporaries();
-        return SplitError::cancelled();
+        return Failure::cancellation();
     }
     if (auto failure = m_failure.first()) {
         discardTemporaries();
@@ -420,7 +420,7 @@ SplitResult<StemRecord> Job::finish()
 // Puts both new files in place of the memo's stems. The previous stems stay in place until each
 // is replaced in one step, and come back when the second replacement fails or the split was
 // cancelled meanwhile, so a memo never ends up with no stems or with half a new pair.
-std::optional<SplitError> Job::putInPlace()
+std::optional<Failure> Job::putInPlace()
 {
     struct Place
     {
@@ -480,7 +480,7 @@ std::optional<SplitError> Job::putInPlace()
     }
     if (m_stop->isSet()) {
         restore();
-        return SplitError::cancelled();
+        return Failure::cancellation();
     }
     dropKept();
     return std::nullopt;
@@ -525,7 +525,7 @@ void cleanRun(std::span<float> run, Biquad &highPass, std::span<const float> gat
     }
 }
 
-SplitResult<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model, GiveWay &giveWay)
+Result<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model, GiveWay &giveWay)
 {
     std::lock_guard lock(stemPredictionLock());
     const double start = uptime();
@@ -535,19 +535,19 @@ SplitResult<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &
     return output;
 }
 
-SplitResult<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
                                                                                 WindowDSP &dsp)
 {
     const auto spec = output.find(StemFeature::specOut);
     const auto wave = output.find(StemFeature::waveOut);
     if (spec == output.end() || wave == output.end())
-        return SplitError::app(SplitError::coderValueNotFound, QStringLiteral("the stem model gave no spec_out or wave_out"));
+        return Failure::of(ErrorKind::missingValue, QStringLiteral("the stem model gave no spec_out or wave_out"));
     const MultiArray &specOut = spec->second;
     const MultiArray &waveOut = wave->second;
     if (specOut.shape().size() != 5 || specOut.shape()[1] < 2 || specOut.shape()[2] < 4
         || specOut.shape()[3] < WindowDSP::bins || specOut.shape()[4] < WindowDSP::frames || waveOut.shape().size() != 4
         || waveOut.shape()[1] < 2 || waveOut.shape()[2] < 2 || waveOut.shape()[3] < kWindow)
-        return SplitError::app(SplitError::coderValueNotFound, QStringLiteral("the stem model's outputs have the wrong shape"));
+        return Failure::of(ErrorKind::missingValue, QStringLiteral("the stem model's outputs have the wrong shape"));
 
     auto [voice, music] = withFloatElements(specOut, [&](const float *elements, std::span<const qsizetype> strides) {
         return std::pair(dsp.inverse(elements, strides, 0), dsp.inverse(elements, strides, 1));
@@ -560,10 +560,10 @@ SplitResult<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs
     return std::pair(std::move(voice), std::move(music));
 }
 
-SplitResult<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp)
+Result<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp)
 {
     if (qsizetype(window.size()) != kWindow)
-        return SplitError::app(SplitError::fileReadUnknown, QStringLiteral("a window of the wrong length"));
+        return Failure::of(ErrorKind::readFailed, QStringLiteral("a window of the wrong length"));
     StemFeatures input;
     MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
     MultiArray mix({1, 2, kWindow});
@@ -577,12 +577,12 @@ SplitResult<StemFeatures> makeInput(std::span<const float> window, WindowDSP &ds
     return input;
 }
 
-SplitResult<StemRecord> split(const QString &url, const QString &memoID, Progress progress, CancelToken *cancel,
+Result<StemRecord> split(const QString &url, const QString &memoID, Progress progress, CancelToken *cancel,
                               const SplitEnvironment &environment)
 {
     std::shared_ptr<StemSplitter> model = environment.model ? environment.model() : nullptr;
     if (!model)
-        return SplitError::app(SplitError::featureUnsupported, QStringLiteral("no stem model"));
+        return Failure::of(ErrorKind::unsupported, QStringLiteral("no stem model"));
 
     auto stop = std::make_shared<SplitTurn::Stop>();
     auto answer = std::make_shared<Record>();
@@ -595,10 +595,10 @@ SplitResult<StemRecord> split(const QString &url, const QString &memoID, Progres
     // Cancelling answers the caller at once; the job, once made, stops at its next look at the flag.
     const CancelToken::HandlerID handler = cancel ? cancel->onCancel([stop, answer] {
         stop->set();
-        answer->give(SplitError::cancelled());
+        answer->give(Failure::cancellation());
     })
                                                   : 0;
-    auto leave = [&](SplitResult<StemRecord> result) {
+    auto leave = [&](Result<StemRecord> result) {
         if (cancel)
             cancel->removeHandler(handler);
         gate->close();
@@ -607,24 +607,24 @@ SplitResult<StemRecord> split(const QString &url, const QString &memoID, Progres
 
     auto measure = CleanCopy::measure(url, kRate, stop->flag());
     if (stop->isSet())
-        return leave(SplitError::cancelled());
+        return leave(Failure::cancellation());
     if (!measure)
-        return leave(measure.error());
+        return leave(measure.failure());
     if (measure->samples == 0)
-        return leave(SplitError::app(SplitError::fileReadCorruptFile, QStringLiteral("no samples")));
+        return leave(Failure::of(ErrorKind::noAudio, QStringLiteral("no samples")));
     auto reader = MonoReader::open(url, kRate, stop->flag());
     if (!reader)
-        return leave(reader.error());
+        return leave(reader.failure());
     if (stop->isSet())
-        return leave(SplitError::cancelled());
+        return leave(Failure::cancellation());
 
     auto job = Job::make(model, std::move(*measure), std::move(*reader), memoID, stop, std::move(guarded), environment);
     if (!job)
-        return leave(job.error());
+        return leave(job.failure());
 
-    std::promise<SplitResult<StemRecord>> done;
-    std::future<SplitResult<StemRecord>> result = done.get_future();
-    answer->attach([&done](SplitResult<StemRecord> r) { done.set_value(std::move(r)); });
+    std::promise<Result<StemRecord>> done;
+    std::future<Result<StemRecord>> result = done.get_future();
+    answer->attach([&done](Result<StemRecord> r) { done.set_value(std::move(r)); });
     (*job)->start(*job, answer);
     (*job).reset();
     return leave(result.get());

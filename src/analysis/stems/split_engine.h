@@ -46,7 +46,7 @@ using Progress = std::function<void(double fraction)>;
 // record, or the first error; a cancellation answers at once with the cancellation error while
 // the job winds down on its own queues. The memo's previous stems stay unless the new ones were
 // all put in place. `progress` is called from a background queue.
-SplitResult<StemRecord> split(const QString &url, const QString &memoID, Progress progress = nullptr,
+Result<StemRecord> split(const QString &url, const QString &memoID, Progress progress = nullptr,
                               CancelToken *cancel = nullptr, const SplitEnvironment &environment = SplitEnvironment());
 
 // The gain that brings a recording of this loudness to −16: 0.1 below −20 dB (or for a loudness
@@ -60,15 +60,15 @@ void cleanRun(std::span<float> run, Biquad &highPass, std::span<const float> gat
 
 // One prediction, alone in the process under the prediction lock; adds its time to the model
 // seconds of `giveWay`.
-SplitResult<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model, GiveWay &giveWay);
+Result<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model, GiveWay &giveWay);
 
 // The voice and music samples of one window from the model's outputs (spectra back to samples,
-// plus the wave branch). Missing outputs fail with coderValueNotFound.
-SplitResult<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+// plus the wave branch). Missing outputs fail with missingValue.
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
                                                                                 WindowDSP &dsp);
 
 // "spec" and "mix" for one window of kWindow samples.
-SplitResult<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp);
+Result<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp);
 
 } // namespace StemEngine
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "analysis/stems/split_error.h"
+#include "platform/result.h"
 #include "platform/serial_queue.h"
 
 #include <QThreadPool>
@@ -33,13 +33,13 @@ template <typename T>
 class Later
 {
 public:
-    void resolve(SplitResult<T> result)
+    void resolve(Result<T> result)
     {
         m_result.emplace(std::move(result));
         m_ready.release();
     }
     // Blocks until resolved.
-    SplitResult<T> &wait()
+    Result<T> &wait()
     {
         m_ready.acquire();
         m_ready.release();
@@ -48,20 +48,20 @@ public:
 
 private:
     std::counting_semaphore<> m_ready{0};
-    std::optional<SplitResult<T>> m_result;
+    std::optional<Result<T>> m_result;
 };
 
 // The first error of a split; later ones are dropped.
-class Failure
+class FirstFailure
 {
 public:
-    void record(SplitError error)
+    void record(vellory::Failure error)
     {
         std::lock_guard lock(m_lock);
         if (!m_first)
             m_first = std::move(error);
     }
-    std::optional<SplitError> first() const
+    std::optional<vellory::Failure> first() const
     {
         std::lock_guard lock(m_lock);
         return m_first;
@@ -74,7 +74,7 @@ public:
 
 private:
     mutable std::mutex m_lock;
-    std::optional<SplitError> m_first;
+    std::optional<vellory::Failure> m_first;
 };
 
 // The one answer a waiting caller gets: the first result given wins, whether it comes before
@@ -83,7 +83,7 @@ template <typename T>
 class Answer
 {
 public:
-    using Continuation = std::function<void(SplitResult<T>)>;
+    using Continuation = std::function<void(Result<T>)>;
 
     void attach(Continuation continuation)
     {
@@ -92,14 +92,14 @@ public:
             m_continuation = std::move(continuation);
             return;
         }
-        SplitResult<T> result = std::move(*m_kept);
+        Result<T> result = std::move(*m_kept);
         m_kept.reset();
         lock.unlock();
         continuation(std::move(result));
     }
 
     // True when this result was the answer, false when one was given before.
-    bool give(SplitResult<T> result)
+    bool give(Result<T> result)
     {
         std::unique_lock lock(m_lock);
         if (m_done)
@@ -119,7 +119,7 @@ public:
 private:
     std::mutex m_lock;
     Continuation m_continuation;
-    std::optional<SplitResult<T>> m_kept;
+    std::optional<Result<T>> m_kept;
     bool m_done = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
-#include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
 
@@ -91,9 +90,7 @@ void renameOldStemFolders(const QStringList &memoIDs)
 
 ComputeUnits computeUnits(const QString &defaultsKey)
 {
-    if (!isSelfCheckBuild())
-        return ComputeUnits::all;
-    const QVariant value = Defaults::shared().value(defaultsKey);
+    const QVariant value = Defaults::shared().switchValue(defaultsKey);
     if (!value.isValid())
         return ComputeUnits::all;
     const QString text = value.toString();
@@ -102,13 +99,13 @@ ComputeUnits computeUnits(const QString &defaultsKey)
     if (text == QLatin1String("gpu"))
         return ComputeUnits::cpuAndGPU;
     if (text == QLatin1String("ne"))
-        return ComputeUnits::cpuAndNeuralEngine;
+        return ComputeUnits::cpuAndAccelerator;
     return ComputeUnits::all;
 }
 
 bool hearStemsAgainIsOn()
 {
-    return isSelfCheckBuild() && Defaults::shared().boolValue(QStringLiteral("evalHearStemsAgain"));
+    return Defaults::shared().switchOn(QStringLiteral("evalHearStemsAgain"));
 }
 
 QString runningSystemVersion()

@@ -65,9 +65,10 @@ QString stemFolderName(const QString &memoID);
 // current name. Ids that share an old name are left alone; nothing that exists is replaced.
 void renameOldStemFolders(const QStringList &memoIDs);
 
-// The compute units of the compiled models, as the platform numbers them.
-enum class ComputeUnits { cpuOnly = 0, cpuAndGPU = 1, all = 2, cpuAndNeuralEngine = 3 };
-// All units, unless a self-check build sets the key to "cpu", "gpu" or "ne".
+// Which processors a model may run on: the main processor alone, with the graphics
+// processor, with a machine-learning accelerator, or any of them.
+enum class ComputeUnits { cpuOnly, cpuAndGPU, all, cpuAndAccelerator };
+// All units, unless a self-check build sets the key to "cpu", "gpu" or "ne" (accelerator).
 ComputeUnits computeUnits(const QString &defaultsKey);
 
 // The self-check switch evalHearStemsAgain (self-check builds only).

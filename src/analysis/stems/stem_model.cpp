@@ -17,7 +17,7 @@ StemModelSource StemModelSource::builtIn()
     StemModelSource source;
     source.present = [] { return true; };
     // The splitter runs on the processor whatever units are asked for.
-    source.load = [](ComputeUnits) -> SplitResult<std::shared_ptr<StemSplitter>> {
+    source.load = [](ComputeUnits) -> Result<std::shared_ptr<StemSplitter>> {
         return std::shared_ptr<StemSplitter>(std::make_shared<VoiceMusicSplitter>());
     };
     return source;
@@ -59,7 +59,7 @@ struct StemModelSlot::State
         }
         auto made = source.load(computeUnits(QStringLiteral("devStemUnits")));
         if (!made) {
-            appLogger().error("Stem model failed to load: %{public}s", made.error().text());
+            appLogger().error("Stem model failed to load: %{public}s", made.error());
             lastFailureMs = clock->elapsedMs();
             StemAvailability::report(true);
             return nullptr;
@@ -119,7 +119,7 @@ StemModelSlot &stemModelSlot()
 
 std::shared_ptr<StemSplitter> stemModel()
 {
-    if (StemAvailability::oldMacForced())
+    if (StemAvailability::oldMachineForced())
         return nullptr;
     return stemModelSlot().model();
 }

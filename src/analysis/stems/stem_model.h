@@ -1,6 +1,6 @@
 #pragma once
 #include "analysis/stems/multi_array.h"
-#include "analysis/stems/split_error.h"
+#include "platform/result.h"
 #include "analysis/stems/stem_file.h"
 
 #include <QString>
@@ -35,14 +35,14 @@ class StemSplitter
 {
 public:
     virtual ~StemSplitter() = default;
-    virtual SplitResult<StemFeatures> predict(const StemFeatures &input) = 0;
+    virtual Result<StemFeatures> predict(const StemFeatures &input) = 0;
 };
 
 // Where a stem model comes from: whether the app carries one, and loading it.
 struct StemModelSource
 {
     std::function<bool()> present;
-    std::function<SplitResult<std::shared_ptr<StemSplitter>>(ComputeUnits)> load;
+    std::function<Result<std::shared_ptr<StemSplitter>>(ComputeUnits)> load;
 
     // The model built into the app (the signal-processing splitter).
     static StemModelSource builtIn();

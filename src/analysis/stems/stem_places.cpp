@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
 
 namespace vellory {
 
@@ -38,27 +37,9 @@ bool stemsAreOutdated(const QString &memoID, const QString &recordingPath)
     return recorded > made;
 }
 
-bool isDiskTrouble(const SplitError &error)
+bool isDiskTrouble(const Failure &error)
 {
-    switch (error.domain) {
-    case SplitError::Domain::App:
-        if (error.code == SplitError::fileWriteOutOfSpace || error.code == SplitError::fileWriteNoPermission
-            || error.code == SplitError::fileWriteVolumeReadOnly || error.code == SplitError::fileWriteUnknown)
-            return true;
-        break;
-    case SplitError::Domain::Posix:
-        if (error.code == ENOSPC || error.code == EDQUOT || error.code == EROFS || error.code == EACCES)
-            return true;
-        break;
-    case SplitError::Domain::Media:
-        // The original platform's storage status codes (disk full, permission, write permission).
-        if (error.code == -34 || error.code == -54 || error.code == -61)
-            return true;
-        break;
-    case SplitError::Domain::Cancelled:
-        break;
-    }
-    return error.underlying && isDiskTrouble(*error.underlying);
+    return error.anyOf({ErrorKind::noSpace, ErrorKind::noPermission, ErrorKind::readOnly, ErrorKind::writeFailed});
 }
 
 } // namespace vellory

@@ -1,5 +1,5 @@
 #pragma once
-#include "analysis/stems/split_error.h"
+#include "platform/result.h"
 
 #include <QString>
 
@@ -20,6 +20,6 @@ bool stemsAreOutdated(const QString &memoID, const QString &recordingPath);
 
 // Whether a split's error is a storage problem (full disk, quota, read-only or unwritable place),
 // looking through wrapped errors too.
-bool isDiskTrouble(const SplitError &error);
+bool isDiskTrouble(const Failure &error);
 
 } // namespace vellory

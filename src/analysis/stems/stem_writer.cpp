@@ -6,11 +6,11 @@ namespace vellory {
 
 namespace {
 
-SplitError fromWriteError(const audio::AudioWriteError &error)
+Failure fromWriteError(const audio::AudioWriteError &error)
 {
     if (error.posixCode != 0)
-        return SplitError::posix(error.posixCode, error.description);
-    return SplitError::media(-1, error.description);
+        return Failure::fromErrno(error.posixCode, error.description);
+    return Failure::of(ErrorKind::failed, error.description);
 }
 
 class AACStemWriter : public StemWriter
@@ -18,14 +18,14 @@ class AACStemWriter : public StemWriter
 public:
     explicit AACStemWriter(std::unique_ptr<audio::AACWriter> writer) : m_writer(std::move(writer)) {}
 
-    std::optional<SplitError> write(std::span<const float> samples) override
+    std::optional<Failure> write(std::span<const float> samples) override
     {
         if (auto error = m_writer->write(samples))
             return fromWriteError(*error);
         return std::nullopt;
     }
 
-    std::optional<SplitError> finish() override
+    std::optional<Failure> finish() override
     {
         if (auto error = m_writer->finish())
             return fromWriteError(*error);
@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-SplitResult<std::unique_ptr<StemWriter>> openAACStemWriter(const QString &path, int sampleRate)
+Result<std::unique_ptr<StemWriter>> openAACStemWriter(const QString &path, int sampleRate)
 {
     audio::AudioWriteError error;
     auto writer = audio::AACWriter::create(path, sampleRate, &error);

@@ -1,5 +1,5 @@
 #pragma once
-#include "analysis/stems/split_error.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <functional>
@@ -14,14 +14,14 @@ class StemWriter
 {
 public:
     virtual ~StemWriter() = default;
-    virtual std::optional<SplitError> write(std::span<const float> samples) = 0;
+    virtual std::optional<Failure> write(std::span<const float> samples) = 0;
     // Completes the file; the stem is usable only when this succeeded.
-    virtual std::optional<SplitError> finish() = 0;
+    virtual std::optional<Failure> finish() = 0;
 };
 
-using StemWriterFactory = std::function<SplitResult<std::unique_ptr<StemWriter>>(const QString &path, int sampleRate)>;
+using StemWriterFactory = std::function<Result<std::unique_ptr<StemWriter>>(const QString &path, int sampleRate)>;
 
 // The stems as the app keeps them: mono AAC at 128000 bits per second in an M4A file.
-SplitResult<std::unique_ptr<StemWriter>> openAACStemWriter(const QString &path, int sampleRate);
+Result<std::unique_ptr<StemWriter>> openAACStemWriter(const QString &path, int sampleRate);
 
 } // namespace vellory

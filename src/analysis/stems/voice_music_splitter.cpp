@@ -69,11 +69,11 @@ void combInto(std::span<float> comb, double f0, double movement)
 
 } // namespace
 
-SplitResult<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
+Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
 {
     const auto found = input.find(StemFeature::spec);
     if (found == input.end() || found->second.shape() != std::vector<qsizetype>{1, 4, kBins, kFrames})
-        return SplitError::app(SplitError::coderValueNotFound, QStringLiteral("the stem model needs spec"));
+        return Failure::of(ErrorKind::missingValue, QStringLiteral("the stem model needs spec"));
 
     // The window's spectrum, bin by bin as the model's arrays hold it (the mean of the two
     // channels), and its power frame by frame for the pitch analysis.

@@ -9,7 +9,7 @@ namespace vellory {
 class VoiceMusicSplitter : public StemSplitter
 {
 public:
-    SplitResult<StemFeatures> predict(const StemFeatures &input) override;
+    Result<StemFeatures> predict(const StemFeatures &input) override;
 };
 
 } // namespace vellory

@@ -3,6 +3,8 @@
 #include "platform/audio/media_input.h"
 #include "platform/audio/mono_decoder.h"
 
+#include <cstring>
+
 namespace vellory::audio {
 namespace {
 
@@ -22,11 +24,29 @@ std::optional<QDateTime> parseCreationTime(const char *text)
 
 } // namespace
 
+Failure readFailure(const char *text)
+{
+    struct Row
+    {
+        const char *text;
+        ErrorKind kind;
+    };
+    static constexpr Row rows[] = {{kNoAudio, ErrorKind::noAudio},
+                                   {kReadFailed, ErrorKind::readFailed},
+                                   {kTooLong, ErrorKind::tooLong},
+                                   {kNotLocal, ErrorKind::notLocal}};
+    ErrorKind kind = ErrorKind::failed;
+    for (const Row &row : rows)
+        if (std::strcmp(row.text, text) == 0)
+            kind = row.kind;
+    return Failure::of(kind, QString::fromLatin1(text));
+}
+
 Result<AudioInfo> probe(const QString &path)
 {
     auto opened = detail::openMedia(path);
     if (!opened)
-        return Failure{opened.error()};
+        return opened.failure();
     const detail::MediaInput &input = *opened;
     const AVFormatContext *format = input.format.get();
 
@@ -56,7 +76,7 @@ Result<std::vector<float>> readMono(const QString &path, const DecodeRequest &re
 {
     auto decoder = MonoDecoder::open(path, request);
     if (!decoder)
-        return Failure{decoder.error()};
+        return decoder.failure();
     return (*decoder)->readAll();
 }
 

@@ -12,13 +12,16 @@
 // every audio track mixed down to one channel of 32-bit float at the rate asked for.
 namespace vellory::audio {
 
-// Failure reasons, exactly as Result::error() gives them.
-inline constexpr char kNoAudio[] = "no audio";              // no audio stream
-inline constexpr char kReadFailed[] = "read failed";        // cannot open, demux or decode
-inline constexpr char kTooLong[] = "too long";              // more than maxSamples(rate) to hand out
-inline constexpr char kNotLocal[] = "not a local file";     // a URL or another protocol
-inline constexpr char kBadSampleRate[] = "invalid sample rate";
-inline constexpr char kBadTimeRange[] = "invalid time range";
+// Failure texts, exactly as Result::error() gives them; callers branch on the kind.
+inline constexpr char kNoAudio[] = "no audio";              // noAudio: no audio stream
+inline constexpr char kReadFailed[] = "read failed";        // readFailed: cannot open, demux or decode
+inline constexpr char kTooLong[] = "too long";              // tooLong: more than maxSamples(rate) to hand out
+inline constexpr char kNotLocal[] = "not a local file";     // notLocal: a URL or another protocol
+inline constexpr char kBadSampleRate[] = "invalid sample rate"; // failed
+inline constexpr char kBadTimeRange[] = "invalid time range";   // failed
+
+// The failure for one of the texts above, with its kind.
+Failure readFailure(const char *text);
 
 // The most audio one request may produce: 4 hours at the requested rate, and never more than
 // 4 hours at 48 kHz (about 2.8 GB of floats).

@@ -36,11 +36,11 @@ Result<MediaInput> openMedia(const QString &path)
     quietLibraryLogs();
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     if (path.contains(QLatin1String("://")) || (scheme.match(path).hasMatch() && !QFileInfo::exists(path)))
-        return Result<MediaInput>::fail(QString::fromLatin1(kNotLocal));
+        return readFailure(kNotLocal);
 
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile() || !info.isReadable())
-        return Result<MediaInput>::fail(QString::fromLatin1(kReadFailed));
+        return readFailure(kReadFailed);
 
     // The explicit "file:" keeps names with a colon from being taken as protocols.
     const QByteArray url = "file:" + QFile::encodeName(info.absoluteFilePath());
@@ -51,12 +51,12 @@ Result<MediaInput> openMedia(const QString &path)
     AVFormatContext *raw = avformat_alloc_context();
     if (!raw) {
         av_dict_free(&options);
-        return Result<MediaInput>::fail(QString::fromLatin1(kReadFailed));
+        return readFailure(kReadFailed);
     }
     const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options); // frees raw on failure
     av_dict_free(&options);
     if (opened < 0)
-        return Result<MediaInput>::fail(QString::fromLatin1(kReadFailed));
+        return readFailure(kReadFailed);
 
     MediaInput input;
     input.format.reset(raw);
@@ -67,7 +67,7 @@ Result<MediaInput> openMedia(const QString &path)
         stream->discard = audio ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     if (avformat_find_stream_info(format, nullptr) < 0)
-        return Result<MediaInput>::fail(QString::fromLatin1(kReadFailed));
+        return readFailure(kReadFailed);
 
     bool haveStart = false;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -87,7 +87,7 @@ Result<MediaInput> openMedia(const QString &path)
         }
     }
     if (input.audioStreams.empty())
-        return Result<MediaInput>::fail(QString::fromLatin1(kNoAudio));
+        return readFailure(kNoAudio);
     return input;
 }
 

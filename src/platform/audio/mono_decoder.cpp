@@ -27,7 +27,7 @@ constexpr qint64 kRunLength = 16384;
 template <typename T>
 Result<T> failWith(const char *reason)
 {
-    return Result<T>::fail(QString::fromLatin1(reason));
+    return Result<T>(readFailure(reason));
 }
 
 } // namespace
@@ -329,7 +329,7 @@ Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, cons
 
     auto opened = openMedia(path);
     if (!opened)
-        return R::fail(opened.error());
+        return R(opened.failure());
 
     auto state = std::make_unique<State>();
     state->input = std::move(opened).value();

@@ -1,5 +1,7 @@
 #include "platform/classifier/window_features.h"
 
+#include "platform/dsp/stats.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,14 +18,7 @@ constexpr int kDecayFrames = 10;     // the fall after an onset is measured over
 constexpr float kOnsetFlux = 0.35f;  // or the bands rise this much at once (3.5 dB each on average)
 constexpr float kAttackFlux = 0.12f; // the frames of an onset's burst
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    const size_t mid = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + mid, values.end());
-    return values[mid];
-}
+double median(std::vector<double> values) { return dsp::median(std::move(values)).value_or(0); }
 
 bool isVoiced(const FrameFeatures &f)
 {

@@ -122,7 +122,7 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::make(const QString &
 {
     const std::optional<ModelFiles> files = modelFiles(locale, root);
     if (!files)
-        return Failure{QString::fromLatin1(kNoModel)};
+        return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
     silenceRecognizerLog();
     const QByteArray acoustic = QFile::encodeName(files->acoustic);
     const QByteArray language = QFile::encodeName(files->language);
@@ -195,15 +195,15 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
                                               const std::atomic<bool> *stop, const QString &root)
 {
     if (!modelFiles(locale, root))
-        return Failure{QString::fromLatin1(kNoModel)};
+        return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
     audio::DecodeRequest request;
     request.sampleRate = kSampleRate;
     request.stop = stop;
     auto samples = audio::readMono(path, request);
     if (!samples)
-        return Failure{samples.error()};
+        return samples.failure();
     if (stopped(stop))
-        return Failure{QString::fromLatin1(kStopped)};
+        return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     levelForRecognition(*samples);
 
     // A stem without a voiced stretch never loads the model.
@@ -213,10 +213,10 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
         return utterances;
     auto recognizer = SpeechRecognizer::make(locale, root);
     if (!recognizer)
-        return Failure{recognizer.error()};
+        return recognizer.failure();
     for (const SampleSpan &span : spans) {
         if (stopped(stop))
-            return Failure{QString::fromLatin1(kStopped)};
+            return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
         utterances.push_back((*recognizer)->recognise(samples->data() + span.start, span.end - span.start,
                                                       double(span.start) / kSampleRate));
     }

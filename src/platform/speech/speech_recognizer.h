@@ -15,11 +15,11 @@ struct ps_decoder_s;
 // Nothing is ever sent anywhere.
 namespace vellory::speech {
 
-// Failure reasons, exactly as Result::error() gives them (an audio reading failure passes
-// the audio reader's own reason through).
-inline constexpr char kNoModel[] = "no speech model for this locale";
-inline constexpr char kDecoderFailed[] = "the speech recogniser could not start";
-inline constexpr char kStopped[] = "stopped";
+// Failure texts for logs; callers branch on the kind (an audio reading failure passes the
+// audio reader's own failure through).
+inline constexpr char kNoModel[] = "no speech model for this locale";       // unsupported
+inline constexpr char kDecoderFailed[] = "the speech recogniser could not start"; // failed
+inline constexpr char kStopped[] = "stopped";                               // cancelled
 
 // The recogniser hears audio at this rate only.
 inline constexpr int kSampleRate = 16000;

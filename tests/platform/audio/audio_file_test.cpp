@@ -347,6 +347,19 @@ struct BadFile
     const char *readReason;
 };
 
+// The kind each failure text comes with.
+ErrorKind kindOf(const char *reason)
+{
+    const std::string text = reason;
+    if (text == kNoAudio)
+        return ErrorKind::noAudio;
+    if (text == kNotLocal)
+        return ErrorKind::notLocal;
+    if (text == kTooLong)
+        return ErrorKind::tooLong;
+    return ErrorKind::readFailed;
+}
+
 TEST(AudioFile, BadFilesGiveAFailureWithAReason)
 {
     const QString folder = freshFolder();
@@ -376,17 +389,24 @@ TEST(AudioFile, BadFilesGiveAFailureWithAReason)
         SCOPED_TRACE(c.name);
         const QString path = c.make(folder);
         auto info = probe(path);
-        if (c.probeReason)
+        if (c.probeReason) {
             EXPECT_EQ(info.error(), QString::fromLatin1(c.probeReason));
-        else
+            EXPECT_EQ(info.kind(), kindOf(c.probeReason));
+        } else {
             EXPECT_TRUE(info.ok()) << qPrintable(info.error());
+        }
         auto samples = read(path);
         EXPECT_EQ(samples.error(), QString::fromLatin1(c.readReason));
+        EXPECT_EQ(samples.kind(), kindOf(c.readReason));
         auto decoder = MonoDecoder::open(path, DecodeRequest{});
-        if (decoder.ok())
-            EXPECT_EQ((*decoder)->read().error(), QString::fromLatin1(c.readReason));
-        else
+        if (decoder.ok()) {
+            auto run = (*decoder)->read();
+            EXPECT_EQ(run.error(), QString::fromLatin1(c.readReason));
+            EXPECT_EQ(run.kind(), kindOf(c.readReason));
+        } else {
             EXPECT_EQ(decoder.error(), QString::fromLatin1(c.readReason));
+            EXPECT_EQ(decoder.kind(), kindOf(c.readReason));
+        }
     }
 }
 
@@ -466,6 +486,7 @@ TEST(AudioFile, MoreThanFourHoursIsRefusedAsTooLong)
     file.close();
 
     EXPECT_EQ(read(path, 22050).error(), QString::fromLatin1(kTooLong));
+    EXPECT_EQ(read(path, 22050).kind(), ErrorKind::tooLong);
     EXPECT_EQ(MonoDecoder::open(path, DecodeRequest{}).error(), QString::fromLatin1(kTooLong));
     // A minute of it is a fair request.
     auto minute = read(path, 22050, 3600, 60.0);

@@ -62,10 +62,11 @@ TEST(SpeechModel, TheUsEnglishModelIsFoundOnlyWhereAllItsFilesAre)
 
     auto missing = SpeechRecognizer::make("en_US", partial);
     ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.kind(), ErrorKind::unsupported);
     EXPECT_EQ(missing.error(), kNoModel);
     auto otherLocale = SpeechRecognizer::make("en_AU");
     ASSERT_FALSE(otherLocale);
-    EXPECT_EQ(otherLocale.error(), kNoModel);
+    EXPECT_EQ(otherLocale.kind(), ErrorKind::unsupported);
 }
 
 // Sentences a songwriter might sing, spoken by espeak-ng's Klatt voices (its default voice
@@ -170,11 +171,11 @@ TEST(SpeechRecognition, SilenceGivesNoWordsAndFailuresAreReasons)
     ASSERT_TRUE(fixtures::writeTextFile(text));
     auto unreadable = transcribeFile(text, "en_US");
     ASSERT_FALSE(unreadable);
-    EXPECT_EQ(unreadable.error(), audio::kReadFailed);
+    EXPECT_EQ(unreadable.kind(), ErrorKind::readFailed);
 
     auto noModel = transcribeFile(silence, "en_AU");
     ASSERT_FALSE(noModel);
-    EXPECT_EQ(noModel.error(), kNoModel);
+    EXPECT_EQ(noModel.kind(), ErrorKind::unsupported);
 }
 
 TEST(SpeechRecognition, AStopEndsTheWorkWithoutWords)
@@ -185,7 +186,7 @@ TEST(SpeechRecognition, AStopEndsTheWorkWithoutWords)
     std::atomic<bool> stop{true};
     auto heard = transcribeFile(path, "en_US", &stop);
     ASSERT_FALSE(heard);
-    EXPECT_EQ(heard.error(), kStopped);
+    EXPECT_EQ(heard.kind(), ErrorKind::cancelled);
 }
 
 TEST(SpeechRecognition, ConcurrentCallsShareNothing)
