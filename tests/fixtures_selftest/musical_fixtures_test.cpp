@@ -284,8 +284,7 @@ TEST(MusicalFixtures, VoicesAreVoicedAndOnPitch)
 
 TEST(MusicalFixtures, SpeechIsSpokenAt44kMono)
 {
-    if (!haveTool("espeak-ng"))
-        GTEST_SKIP() << "espeak-ng is not installed";
+    ASSERT_TRUE(haveTool("espeak-ng")) << "espeak-ng should be installed by scripts/setup";
     QTemporaryDir dir;
     SpeechSpec slow, fast;
     slow.wordsPerMinute = 120;
