@@ -1,0 +1,92 @@
+// A later launch over 5,000 memos with warm state files: from launch() until the Songs page
+// shows the library (the load finished). The library read itself is library_load_bench's;
+// here it answers from memory. Goal: under 300 ms.
+#include "library/memo.h"
+#include "library/recordings_folder.h"
+#include "model/app_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+#include "songs/sort_state.h"
+#include "store/state_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+using namespace vellory;
+
+constexpr int kMemos = 5000;
+constexpr int kSongs = 400;
+
+QList<Memo> libraryMemos()
+{
+    QList<Memo> memos;
+    const QDateTime start(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < kMemos; ++i) {
+        Memo m;
+        m.id = QStringLiteral("memo-%1").arg(i);
+        m.title = m.originalTitle = QStringLiteral("Song %1 take %2").arg(i % kSongs).arg(i / kSongs + 1);
+        m.url = QStringLiteral("/recordings/") + m.id + QStringLiteral(".m4a");
+        m.date = start.addSecs(3600LL * i);
+        m.duration = 60.0;
+        memos.append(m);
+    }
+    return memos;
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(stateFileLocation(name)).path());
+    QFile f(stateFileLocation(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+void BM_LaterLaunchToSongsPage(benchmark::State &state)
+{
+    const QList<Memo> memos = libraryMemos();
+    SortState sort;
+    sort.rulesVersion = kCurrentRulesVersion;
+    for (int s = 0; s < kSongs; ++s) {
+        Song song;
+        song.id = QUuid::createUuid();
+        song.name = QStringLiteral("Song %1").arg(s);
+        for (int i = s; i < kMemos; i += kSongs)
+            song.memoIDs.append(memos[i].id);
+        sort.songs.append(song);
+    }
+    QTemporaryDir folder;
+    saveRecordingsBookmark(folder.path());
+    ManualClock clock;
+    AppServices services = AppServices::standard();
+    services.readLibrary = [memos](const QString &, const QSet<QString> &) -> Result<MemoLibrary::LoadResult> {
+        MemoLibrary::LoadResult r;
+        r.memos = memos;
+        return r;
+    };
+    services.scanFolder = [](const QString &) -> Result<FolderScan> {
+        FolderScan scan;
+        scan.audioFiles.resize(kMemos);
+        scan.audioExtensions.insert(QStringLiteral("m4a"), kMemos);
+        return scan;
+    };
+    services.countRecentlyDeleted = [](const QString &) { return 0; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFile(QStringLiteral("sort.json"), encodeSortFile(sort));
+        state.ResumeTiming();
+        AppModel model(clock, Defaults::shared(), services);
+        QCoro::waitFor(model.launch());
+        if (model.screen() != Screen::songs || model.songs().memos().size() != kMemos)
+            state.SkipWithError("the library did not load");
+    }
+}
+BENCHMARK(BM_LaterLaunchToSongsPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,56 @@
+// The All page's list over 5,000 memos with a search, two filter chips and an order.
+// Goal: under 20 ms on one core.
+#include "library/memo.h"
+#include "model/app_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace vellory;
+
+constexpr int kMemos = 5000;
+
+struct Fixture
+{
+    ManualClock clock;
+    std::unique_ptr<AppModel> model;
+
+    Fixture()
+    {
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        QList<Memo> memos;
+        const QDateTime start(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC);
+        const QStringList parts{"Chorus", "Verse", "Idea", "Bridge"};
+        for (int i = 0; i < kMemos; ++i) {
+            Memo m;
+            m.id = QStringLiteral("memo-%1").arg(i);
+            m.title = m.originalTitle = QStringLiteral("Song %1 %2 take %3").arg(i % 400).arg(parts[i % 4]).arg(i / 400);
+            m.url = QStringLiteral("/recordings/") + m.id + QStringLiteral(".m4a");
+            m.date = start.addSecs(3600LL * i);
+            m.duration = 30.0 + i % 97;
+            memos.append(m);
+            model->listener().keptLabels.insert(m.id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys"});
+        }
+        model->songs().takeInLibrary(memos);
+        model->setSearch(QStringLiteral("take"));
+        model->setActiveFilters({QStringLiteral("Guitar"), QStringLiteral("Chorus")});
+        model->setMemoSort(MemoSort::name);
+    }
+};
+
+void BM_MemoListSearchFiltersOrder(benchmark::State &state)
+{
+    static Fixture fixture;
+    for (auto _ : state) {
+        QList<Memo> list = fixture.model->memoList();
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_MemoListSearchFiltersOrder)->Unit(benchmark::kMillisecond);
+
+} // namespace

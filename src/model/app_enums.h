@@ -1,0 +1,53 @@
+#pragma once
+// The enumerations of the app model and their stored texts.
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <optional>
+#include <variant>
+
+namespace vellory {
+
+enum class Screen { starting, welcome, greeting, sorting, songs };
+
+// The page of the main window; stored as "Home", "Songs", "Connections", "Sounds", "All".
+enum class AppTab { home, songs, connections, heard, all };
+const QList<AppTab> &allAppTabs();
+QString storedText(AppTab tab);
+std::optional<AppTab> appTabFromStoredText(const QString &text);
+
+// The memo list order; stored as "Date", "Length", "Tempo", "Key", "Name".
+enum class MemoSort { date, length, tempo, key, name };
+const QList<MemoSort> &allMemoSorts();
+QString storedText(MemoSort sort);
+std::optional<MemoSort> memoSortFromStoredText(const QString &text);
+
+// The songs grid order; "Closest to done" and "A to Z", anything else is Recent.
+enum class SongSort { recent, closest, name };
+QString storedText(SongSort sort);
+SongSort songSortFromStoredText(const QString &text);
+
+// What the side panel shows.
+struct Detail
+{
+    enum class Kind { memo, song, helpFinish };
+    Kind kind = Kind::memo;
+    QString memoID; // memo
+    QUuid songID;   // song, helpFinish
+
+    static Detail memo(const QString &id) { return {Kind::memo, id, {}}; }
+    static Detail song(const QUuid &id) { return {Kind::song, {}, id}; }
+    static Detail helpFinish(const QUuid &id) { return {Kind::helpFinish, {}, id}; }
+    bool operator==(const Detail &) const = default;
+};
+
+// The card in the window corner.
+struct CornerCard
+{
+    enum class Kind { done, connections };
+    Kind kind = Kind::done;
+    int count = 0;
+    bool operator==(const CornerCard &) const = default;
+};
+
+} // namespace vellory

@@ -1,0 +1,182 @@
+// Where the user starts: the welcome screen, the greeting, or straight into the library;
+// the folder scan and the road for imported recordings only.
+#include "library/folder_scan.h"
+#include "library/recordings_folder.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/logger.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+
+#include <QDir>
+#include <QPointer>
+#include "model/pool_job.h"
+
+namespace vellory {
+
+namespace {
+const QString kBookmarkKey = QStringLiteral("recordingsFolderBookmark");
+} // namespace
+
+QCoro::Task<> AppModel::launch()
+{
+    if (m_screen != Screen::starting)
+        co_return;
+    m_player->onCouldNotOpen = [model = QPointer<AppModel>(this)] {
+        if (model)
+            model->showToast(QStringLiteral("I couldn't play this memo."));
+    };
+    if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {
+        setScreen(Screen::welcome);
+        co_return;
+    }
+    if (const std::optional<QString> folder = resolveRecordingsBookmark()) {
+        setFolder(*folder);
+        appLogger().log("Launch: using saved bookmark, skipping welcome");
+        co_await scanFolder(true);
+        co_return;
+    }
+    if (hasRecordingsBookmark()) {
+        m_defaults.remove(kBookmarkKey);
+        setMessage(QStringLiteral("I couldn't reopen the folder you chose last time. Please choose it again."));
+        setScreen(Screen::welcome);
+        co_return;
+    }
+    // Import sources come with their own part; until then there are none to open.
+    setScreen(Screen::welcome);
+}
+
+QCoro::Task<> AppModel::useChosenFolder(QString folder)
+{
+    setMessage(std::nullopt);
+    const Result<QByteArray> saved = saveRecordingsBookmark(folder);
+    if (!saved) {
+        appLogger().error("Bookmark save failed: %{public}s", saved.error());
+        setMessage(QStringLiteral("I couldn't keep access to that folder. Please try again."));
+        co_return;
+    }
+    setFolder(resolveRecordingsBookmark().value_or(folder));
+    co_await scanFolder(false);
+}
+
+QCoro::Task<std::pair<int, QMap<QString, int>>> AppModel::countImportedRecordings()
+{
+    auto count = m_services.countImported;
+    auto job = poolJob([count] { return count(); });
+    co_return co_await job;
+}
+
+QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
+{
+    if (!m_folder)
+        co_return;
+    const QString folder = *m_folder;
+    auto scanner = m_services.scanFolder;
+    auto scanJob = poolJob([scanner, folder] { return scanner(folder); });
+    const Result<FolderScan> scan = co_await scanJob;
+    // With a saved sort the folder is the user's library: an unmounted share or an empty
+    // listing keeps it (and its bookmark) for the next launch to try again.
+    const auto forgetFolder = [this] {
+        if (sortFileExists())
+            return;
+        m_defaults.remove(kBookmarkKey);
+        setFolder(std::nullopt);
+    };
+    if (!scan) {
+        appLogger().error("Scan failed. fromSavedBookmark: %{bool,public}d error: %{public}s", fromSavedBookmark,
+                          scan.error());
+        forgetFolder();
+        setMessage(QStringLiteral("I couldn't read that folder. Please choose the Recordings folder again."));
+        setScreen(Screen::welcome);
+        co_return;
+    }
+    const int audio = int(scan->audioFiles.size());
+    appLogger().log("Scan ok. fromSavedBookmark: %{bool,public}d audio files: %{public}ld audio types: %{public}s "
+                    "everything: %{public}s databases: %{public}s",
+                    fromSavedBookmark, qint64(audio), describeTally(scan->audioExtensions),
+                    describeTally(scan->allExtensions), scan->databaseNames.join(QLatin1Char(',')));
+    int imported = 0;
+    QMap<QString, int> importedTypes;
+    if (audio == 0) {
+        const auto counted = co_await countImportedRecordings();
+        imported = counted.first;
+        importedTypes = counted.second;
+    }
+    if (audio + imported == 0) {
+        forgetFolder();
+        setMessage(QStringLiteral("I couldn't find any voice memos in that folder. Please choose the Recordings folder."));
+        setScreen(Screen::welcome);
+        co_return;
+    }
+    setFileTypeNote(describeTally(audio > 0 ? scan->audioExtensions : importedTypes));
+    auto countDeleted = m_services.countRecentlyDeleted;
+    auto deletedJob = poolJob([countDeleted, folder] { return countDeleted(folder); });
+    const int deleted = co_await deletedJob;
+    setRecentlyDeletedCount(deleted);
+    m_scanTotal = audio;
+    const int visible = std::max(0, audio - deleted);
+    const bool includeDeleted = m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted"));
+    setCount(imported + (includeDeleted ? audio : visible));
+    setVoiceMemoCount(m_count - imported);
+    if (sortFileExists() && !m_defaults.boolValue(QStringLiteral("showGreeting"))) {
+        co_await loadLibraryAndSongs();
+        co_return;
+    }
+    if (visible + imported > 0 || deleted < 1 || includeDeleted) {
+        setScreen(Screen::greeting);
+    } else {
+        setScreen(Screen::songs);
+        setShowingLooksEmpty(true);
+    }
+}
+
+QCoro::Task<> AppModel::openImportedOnly(bool atLaunch)
+{
+    // Import sources come with their own part; without them there is nothing to open.
+    Q_UNUSED(atLaunch);
+    co_return;
+}
+
+void AppModel::greetingNotNow()
+{
+    if (m_screen != Screen::greeting || m_isLoadingSongs)
+        return;
+    setSortWaiting(true);
+    storeTab(AppTab::home);
+    setShowingSongPage(false);
+    setScreen(Screen::songs);
+    appLogger().log("Greeting: not now. Home is open with %{public}ld memos waiting", qint64(m_count));
+}
+
+void AppModel::greetingChooseDifferentFolder()
+{
+    if (m_screen != Screen::greeting || m_isLoadingSongs || m_laterMessage)
+        return;
+    if (m_importOnly)
+        setImportOnly(false);
+    else
+        m_defaults.remove(kBookmarkKey);
+    setFolder(std::nullopt);
+    setCount(0);
+    m_scanTotal = 0;
+    setRecentlyDeletedCount(0);
+    setFileTypeNote(QString());
+    setMessage(std::nullopt);
+    setSortWaiting(false);
+    setScreen(Screen::welcome);
+    appLogger().log("Greeting: choose a different folder. Back on the first screen");
+}
+
+QCoro::Task<> AppModel::startOver()
+{
+    if (!m_importOnly) {
+        if (const std::optional<QString> folder = resolveRecordingsBookmark()) {
+            setFolder(*folder);
+            co_await scanFolder(true);
+            co_return;
+        }
+    }
+    setScreen(Screen::welcome);
+}
+
+} // namespace vellory

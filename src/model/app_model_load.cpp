@@ -1,0 +1,251 @@
+// Reading the library and the saved sort into a working app, and reading it again later.
+#include "model/app_model.h"
+#include "model/clock_sleep.h"
+#include "model/pool_job.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/logger.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+
+#include <algorithm>
+
+namespace vellory {
+
+namespace {
+const QString kBookmarkKey = QStringLiteral("recordingsFolderBookmark");
+constexpr qint64 kRefreshFailureLogGapMs = 60'000;
+constexpr int kIdleChecks = 1200;
+constexpr qint64 kIdleCheckMs = 50;
+
+QSet<QString> memoIDsOfSort(const SortState &sort)
+{
+    QSet<QString> ids(sort.looseIDs.begin(), sort.looseIDs.end());
+    for (const Song &song : sort.songs)
+        ids.unite(QSet<QString>(song.memoIDs.begin(), song.memoIDs.end()));
+    return ids;
+}
+
+QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> &present)
+{
+    QSet<QString> ids;
+    for (const QString &id : saved)
+        if (present.contains(id))
+            ids.insert(id);
+    return ids;
+}
+} // namespace
+
+QCoro::Task<> AppModel::loadLibraryAndSongs()
+{
+    if (!m_folder || m_isLoadingSongs)
+        co_return;
+    if (sortFileExists())
+        setScreen(Screen::songs);
+    setIsLoadingSongs(true);
+    const int generation = m_buildGeneration;
+    const bool sortExisted = sortFileExists();
+    const auto finish = [this] {
+        setFirstRunLoading(false);
+        setIsLoadingSongs(false);
+    };
+    if (!sortExisted && m_screen != Screen::sorting) {
+        // The building screen comes with the first-build part; the screen itself is set here.
+        setFirstRunLoading(true);
+        setScreen(Screen::sorting);
+    }
+
+    QSet<QString> known;
+    if (const std::optional<SortState> saved = loadStateFile<SortState>(QStringLiteral("sort.json")))
+        known = memoIDsOfSort(*saved);
+
+    const QString folder = *m_folder;
+    auto reader = m_services.readLibrary;
+    auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    Result<MemoLibrary::LoadResult> read = co_await readJob;
+    if (m_buildGeneration != generation) {
+        finish();
+        co_return;
+    }
+    if (!read) {
+        appLogger().error("Songs failed: %{public}s", read.error());
+        setMessage(QStringLiteral("I couldn't read the memos. Please try again."));
+        if (!sortExisted)
+            m_defaults.remove(QStringLiteral("firstRunStage"));
+        if (m_screen != Screen::songs) {
+            // A saved sort means this is the user's library: keep it for the next try.
+            if (!sortFileExists()) {
+                m_defaults.remove(kBookmarkKey);
+                setFolder(std::nullopt);
+            }
+            setScreen(Screen::welcome);
+        }
+        finish();
+        co_return;
+    }
+
+    m_lastUnsettled = read->unsettled;
+    setLastChecked(m_clock.now());
+    QList<Memo> memos = read->memos;
+    const QList<Memo> imported = m_services.readImportSources(memos, known);
+    if (m_buildGeneration != generation) {
+        finish();
+        co_return;
+    }
+    setVoiceMemoCount(int(memos.size()));
+    memos += imported;
+
+    const std::optional<QStringList> removed = loadStateFile<QStringList>(QStringLiteral("removed.json"));
+    m_songs->setRemovedIDs(removed ? QSet<QString>(removed->begin(), removed->end()) : QSet<QString>{});
+
+    std::optional<SortState> firstSort;
+    if (!sortFileExists()) {
+        auto group = m_services.groupFirstSort;
+        auto sortJob = poolJob([group, memos] { return group(memos); });
+        firstSort = co_await sortJob;
+    }
+    if (m_buildGeneration != generation) {
+        finish();
+        co_return;
+    }
+
+    const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
+    m_libraryLoaded = true;
+    const QHash<QString, Memo> &present = m_songs->memos();
+    const QSet<QString> arrivals = restoredFrom(m_defaults.value(QStringLiteral("waitingArrivals")).toStringList(), present);
+    if (!m_arrivals.contains(arrivals))
+        setArrivals(m_arrivals | arrivals);
+    const QSet<QString> autoNames =
+        restoredFrom(m_defaults.value(QStringLiteral("waitingAutoNames")).toStringList(), present);
+    if (!m_pendingAutoNames.contains(autoNames))
+        setPendingAutoNames(m_pendingAutoNames | autoNames);
+
+    m_libraryWatched = true; // the folder watcher comes with the arrivals part
+
+    const QList<SongsModel::SidebarItem> sidebar = m_songs->sidebarItems();
+    QList<SongsModel::SidebarItem> songsOnly;
+    for (const auto &item : sidebar)
+        if (item.id != SongsModel::looseIdeasID())
+            songsOnly.append(item);
+    std::stable_sort(songsOnly.begin(), songsOnly.end(), [](const auto &a, const auto &b) { return a.count > b.count; });
+    QStringList biggest;
+    for (qsizetype i = 0; i < std::min<qsizetype>(10, songsOnly.size()); ++i)
+        biggest.append(songsOnly[i].name + QLatin1Char(' ') + QString::number(songsOnly[i].count));
+    appLogger().log("Songs ok. memos: %{public}ld titles from database: %{public}ld saved sort loaded: "
+                    "%{bool,public}d new memos: %{public}ld songs: %{public}ld loose: %{public}ld biggest: %{public}s",
+                    qint64(memos.size()), qint64(read->titlesFromDatabase), sortExisted, qint64(newIDs.size()),
+                    qint64(std::max<qsizetype>(0, sidebar.size() - 1)),
+                    qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
+    m_listener->start(memos, folder, std::nullopt);
+    finish();
+}
+
+QCoro::Task<bool> AppModel::waitUntilIdle()
+{
+    for (int check = 0; check < kIdleChecks; ++check) {
+        if (!m_refreshing && !m_isLoadingSongs)
+            co_return true;
+        const ClockSleep pause{m_clock, kIdleCheckMs, this};
+        co_await pause;
+    }
+    co_return !m_refreshing && !m_isLoadingSongs;
+}
+
+void AppModel::logRefreshFailure(const QString &error)
+{
+    // A read that keeps failing (an unmounted share) is told once a minute, not at every try.
+    const qint64 now = m_clock.elapsedMs();
+    if (m_lastRefreshFailureLogMs && now - *m_lastRefreshFailureLogMs < kRefreshFailureLogGapMs)
+        return;
+    m_lastRefreshFailureLogMs = now;
+    appLogger().error("Library refresh failed: %{public}s", error);
+}
+
+QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped, bool imported)
+{
+    Q_UNUSED(imported);
+    if (waitForIdle)
+        co_await waitUntilIdle();
+    if (!(m_screen == Screen::songs || waitForIdle) || m_isLoadingSongs || m_refreshing)
+        co_return QStringList{};
+    if (!m_folder)
+        co_return QStringList{};
+    // Until the library was read once, merging would take every memo as new against an
+    // empty sort: read it the launch's way instead.
+    if (!m_libraryLoaded) {
+        co_await loadLibraryAndSongs();
+        co_return QStringList{};
+    }
+    m_refreshing = true;
+    m_libraryWatched = true;
+
+    QSet<QString> known = memoIDsOfSort(m_songs->state());
+    for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
+        known.insert(it.key());
+    const QString folder = *m_folder;
+    auto reader = m_services.readLibrary;
+    auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    Result<MemoLibrary::LoadResult> read = co_await readJob;
+    if (!read) {
+        logRefreshFailure(read.error());
+        m_refreshing = false;
+        co_return QStringList{};
+    }
+    m_lastUnsettled = read->unsettled;
+    setLastChecked(m_clock.now());
+    QSet<QString> present;
+    for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
+        present.insert(it.key());
+    QList<Memo> memos = read->memos;
+    setVoiceMemoCount(int(memos.size()));
+    memos += m_services.readImportSources(memos, present);
+
+    const QStringList newIDs = m_songs->takeInRefresh(memos);
+    const QHash<QString, Memo> &held = m_songs->memos();
+    if (m_player->currentID && !held.contains(*m_player->currentID))
+        m_player->unload();
+    QSet<QString> ticked = m_songs->selectedMemoIDs();
+    const qsizetype tickedBefore = ticked.size();
+    for (auto it = ticked.begin(); it != ticked.end();)
+        it = held.contains(*it) ? std::next(it) : ticked.erase(it);
+    if (ticked.size() != tickedBefore)
+        m_songs->setSelectedMemoIDs(ticked);
+    if (m_detail && m_detail->kind == Detail::Kind::memo && !held.contains(m_detail->memoID))
+        setDetail(std::nullopt);
+
+    QList<Memo> candidates;
+    for (const Memo &memo : memos)
+        if (!dropped || newIDs.contains(memo.id))
+            candidates.append(memo);
+    const bool needsListening = std::any_of(candidates.begin(), candidates.end(), [this](const Memo &m) {
+        return !m_listener->keptLabels.contains(m.id) && m.duration && *m.duration >= 1.0;
+    });
+    if (needsListening)
+        m_listener->start(candidates, folder, dropped ? std::optional<int>(int(candidates.size())) : std::nullopt);
+    m_refreshing = false;
+    co_return newIDs;
+}
+
+QCoro::Task<> AppModel::sortIfWaiting()
+{
+    if (!m_sortWaiting || m_screen != Screen::songs || m_isLoadingSongs)
+        co_return;
+    co_await loadLibraryAndSongs();
+}
+
+void AppModel::sortAgainFromScratch()
+{
+    ConnectionsFile file = m_connectionsFile;
+    file.settled.reset();
+    setConnectionsFile(file);
+    file.connections.clear();
+    setConnectionsFile(file);
+    saveStateFile(m_connectionsFile, QStringLiteral("connections.json"));
+    setDetail(std::nullopt);
+    const QList<Song> oldSongs = m_songs->state().songs;
+    m_songs->sortAgainFromScratch();
+    carrySongExtras(oldSongs);
+    carrySongIDs(oldSongs);
+}
+
+} // namespace vellory

@@ -1,0 +1,253 @@
+// Answers about a memo's listening results: key and tempo at their judged confidence, the
+// sound labels shown, chapters, whether its stems can be played, the song it looks like.
+#include "analysis/features/musical_key.h"
+#include "analysis/listening/part_names.h"
+#include "analysis/listening/sound_label_rules.h"
+#include "analysis/stems/stem_model.h"
+#include "model/app_model.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+const QString kNotSure = QStringLiteral("Not sure");
+
+// Ties between texts: plain code-point order.
+bool codePointOrder(const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); }
+
+} // namespace
+
+std::optional<AnalysisResult> AppModel::analysis(const Memo &memo) { return analysisLookup(memo, true); }
+
+std::optional<AnalysisResult> AppModel::analysisWithUnsure(const Memo &memo) { return analysisLookup(memo, false); }
+
+std::optional<AnalysisResult> AppModel::analysisLookup(const Memo &memo, bool confident)
+{
+    if (!m_listener->keptAnalysis.contains(memo.id))
+        return std::nullopt;
+    const QMap<QString, JudgedAnalysis> &judged = judgedAnalyses();
+    const auto found = judged.constFind(memo.id);
+    if (found == judged.constEnd())
+        return AnalysisResult{};
+    return confident ? JudgedAnalysis::shownResult(*found) : JudgedAnalysis::plainResult(*found);
+}
+
+const QMap<QString, JudgedAnalysis> &AppModel::judgedAnalyses()
+{
+    const QList<qint64> stamp{m_songs->revision(), m_listener->analysisRevision};
+    if (!m_judgedCache || m_judgedCache->first != stamp) {
+        std::vector<QStringList> groups;
+        for (const Song &song : m_songs->state().songs)
+            groups.push_back(song.memoIDs);
+        m_judgedCache.emplace(stamp, JudgedAnalysis::judge(m_listener->keptAnalysis, groups));
+    }
+    return m_judgedCache->second;
+}
+
+QStringList AppModel::labels(const Memo &memo) const
+{
+    QStringList list;
+    const auto stems = m_listener->keptStems.constFind(memo.id);
+    if (stems != m_listener->keptStems.constEnd() && stems->shown)
+        list = *stems->shown;
+    else
+        list = m_listener->keptLabels.value(memo.id);
+    const auto style = m_listener->styles.constFind(memo.id);
+    if (style == m_listener->styles.constEnd())
+        return list;
+    return applyGuitarRule(list, *style);
+}
+
+QStringList AppModel::shownLabels(const Memo &memo) const
+{
+    if (!m_listener->keptLabels.contains(memo.id))
+        return {};
+    QStringList shown = labels(memo);
+    shown.removeAll(kNotSure);
+    if (!shown.isEmpty())
+        return shown;
+    const auto profile = m_listener->junkProfiles.constFind(memo.id);
+    const bool quiet = profile != m_listener->junkProfiles.constEnd() && !profile->unreadable.value_or(false) &&
+                       profile->quietFraction >= 0.9;
+    const auto style = m_listener->styles.constFind(memo.id);
+    if (style == m_listener->styles.constEnd())
+        return {styleFallbackLabel(std::nullopt, {}, std::nullopt, quiet)};
+    return {styleFallbackLabel(style->mean, style->share, style->faint, quiet)};
+}
+
+QStringList AppModel::labelTally(const QList<Memo> &memos) const
+{
+    QMap<QString, int> counts;
+    for (const Memo &memo : memos)
+        for (const QString &label : labels(memo))
+            if (label != kNotSure)
+                ++counts[label];
+    QList<std::pair<QString, int>> rows(counts.keyValueBegin(), counts.keyValueEnd());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second > b.second : codePointOrder(a.first, b.first);
+    });
+    QStringList top;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, rows.size()); ++i)
+        top.append(rows[i].first);
+    return top;
+}
+
+QList<LabelCount> AppModel::labelCounts() const
+{
+    QMap<QString, int> labelTable;
+    QMap<QString, int> partTable;
+    const QSet<QString> &removed = m_songs->removedIDs();
+    for (const Memo &memo : m_songs->memos()) {
+        if (removed.contains(memo.id))
+            continue;
+        for (const QString &label : labels(memo))
+            ++labelTable[label];
+        for (const QString &part : parts(memo))
+            ++partTable[part];
+    }
+    QList<LabelCount> rows;
+    for (auto it = labelTable.cbegin(); it != labelTable.cend(); ++it)
+        rows.append({it.key(), it.value(), false});
+    for (auto it = partTable.cbegin(); it != partTable.cend(); ++it)
+        rows.append({it.key(), it.value(), true});
+    std::stable_sort(rows.begin(), rows.end(), [](const LabelCount &a, const LabelCount &b) {
+        return a.count != b.count ? a.count > b.count : codePointOrder(a.label, b.label);
+    });
+    return rows;
+}
+
+QList<Chapter> AppModel::chapters(const Memo &memo) const
+{
+    QList<Chapter> list;
+    if (const std::optional<QList<Chapter>> own = m_services.userChapters(memo.id))
+        list = *own;
+    else
+        list = m_listener->keptChapters.value(memo.id);
+    return list.size() > 1 ? list : QList<Chapter>{};
+}
+
+bool AppModel::hasStems(const QString &memoID)
+{
+    if (!m_services.stemsAvailable())
+        return false;
+    const auto found = m_listener->keptStems.constFind(memoID);
+    const std::optional<StemRecord> record =
+        found == m_listener->keptStems.constEnd() ? std::nullopt : std::optional<StemRecord>(*found);
+    const auto memo = m_songs->memos().constFind(memoID);
+    if (memo != m_songs->memos().constEnd() && record) {
+        const double d = memo->duration.value_or(0);
+        const double s = record->seconds;
+        if (d > 0 && s > 0 && std::abs(s - d) > 0.5) {
+            const QString key = memoID + QLatin1Char('|') + QString::number(d, 'g', 17);
+            auto checked = m_stemsLengthChecked.find(key);
+            if (checked == m_stemsLengthChecked.end())
+                checked = m_stemsLengthChecked.insert(key, m_services.stemsAreOutdated(memoID, memo->url));
+            if (*checked)
+                return false;
+        }
+    }
+    const auto usable = [&] {
+        return record && !record->failed.value_or(false) && record->model == QLatin1String(kStemModelID);
+    };
+    if (m_stemsSeen.contains(memoID))
+        return usable();
+    if (!usable() || !m_services.stemFilesExist(memoID))
+        return false;
+    m_stemsSeen.insert(memoID);
+    return true;
+}
+
+QHash<QString, QUuid> AppModel::connectedMemos() const
+{
+    QHash<QString, QUuid> table;
+    if (!m_connectionsReady)
+        return table;
+    for (const Connection &c : m_connectionsFile.connections) {
+        if (c.kind != Connection::memoToSong)
+            continue;
+        if (c.songB)
+            table.insert(c.memoA, *c.songB);
+        else
+            table.remove(c.memoA);
+    }
+    return table;
+}
+
+std::optional<std::pair<QUuid, QString>> AppModel::looksLikeSong(const QString &memoID) const
+{
+    // The play-log and name matches of new memos come with the new-memo bookkeeping.
+    const QHash<QString, QUuid> connected = connectedMemos();
+    const auto found = connected.constFind(memoID);
+    if (found == connected.constEnd())
+        return std::nullopt;
+    return std::pair{*found, m_songs->songName(*found)};
+}
+
+void AppModel::moveMemo(const QString &memoID, const QUuid &songID) { m_songs->moveMemos({memoID}, songID); }
+
+QHash<QUuid, QUuid> AppModel::matchOldSongs(const QList<Song> &oldSongs, bool skipSameName) const
+{
+    const QList<Song> &current = m_songs->state().songs;
+    QHash<QUuid, QUuid> map;
+    for (const Song &old : oldSongs) {
+        const auto sameID = std::find_if(current.begin(), current.end(), [&](const Song &s) { return s.id == old.id; });
+        if (sameID != current.end())
+            continue;
+        const auto sameName =
+            std::find_if(current.begin(), current.end(), [&](const Song &s) { return s.name == old.name; });
+        if (sameName != current.end()) {
+            if (!skipSameName)
+                map.insert(old.id, sameName->id);
+            continue;
+        }
+        const QSet<QString> oldIDs(old.memoIDs.begin(), old.memoIDs.end());
+        const Song *best = nullptr;
+        int bestCount = 0;
+        for (const Song &song : current) {
+            int shared = 0;
+            for (const QString &id : QSet<QString>(song.memoIDs.begin(), song.memoIDs.end()))
+                shared += oldIDs.contains(id) ? 1 : 0;
+            if (shared > bestCount) {
+                best = &song;
+                bestCount = shared;
+            }
+        }
+        if (best)
+            map.insert(old.id, best->id);
+    }
+    return map;
+}
+
+namespace {
+QString carrySongIDs(QString entry, const QHash<QUuid, QUuid> &map)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        entry.replace(songKey(it.key()), songKey(it.value()));
+    QStringList fields = entry.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (fields.size() != 3)
+        return entry;
+    QStringList ends{fields[1], fields[2]};
+    std::sort(ends.begin(), ends.end(), codePointOrder);
+    return fields[0] + QLatin1Char('|') + ends.join(QLatin1Char('|'));
+}
+} // namespace
+
+void AppModel::carrySongIDs(const QList<Song> &oldSongs)
+{
+    const QHash<QUuid, QUuid> map = matchOldSongs(oldSongs, false);
+    if (map.isEmpty())
+        return;
+    ConnectionsFile file = m_connectionsFile;
+    for (QString &entry : file.notTheSame)
+        entry = vellory::carrySongIDs(entry, map);
+    setConnectionsFile(file);
+    saveStateFile(m_connectionsFile, QStringLiteral("connections.json"));
+    m_songs->remapNotThis(map);
+}
+
+} // namespace vellory

@@ -1,0 +1,148 @@
+// The page, the song page and its demo, the side panel and the full-window memo screen.
+#include "model/app_model.h"
+#include "model/clock_sleep.h"
+#include "songs/songs_model.h"
+
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+namespace vellory {
+
+namespace {
+constexpr qint64 kCutAfterMs = 1500;
+constexpr qint64 kCutClearsAfterMs = 1000;
+constexpr qint64 kPanelClosesMs = 350;
+} // namespace
+
+AppModel::PageKey AppModel::currentPage() const
+{
+    const bool songPage = m_tab == AppTab::songs && m_showingSongPage;
+    return PageKey{m_tab, songPage, songPage ? m_songs->selectedSongID() : std::nullopt,
+                   songPage ? m_openDemoID : std::nullopt};
+}
+
+void AppModel::backFromSongPage()
+{
+    // One step back: an open demo closes, else the song page.
+    if (m_openDemoID)
+        setOpenDemoID(std::nullopt);
+    else
+        setShowingSongPage(false);
+}
+
+void AppModel::setTab(AppTab tab)
+{
+    if (tab == AppTab::songs && m_tab == AppTab::songs && m_showingSongPage) {
+        backFromSongPage();
+        return;
+    }
+    if (tab == m_tab)
+        return;
+    clearTicks();
+    setOpenDemoID(std::nullopt);
+    storeTab(tab);
+    if (tab == AppTab::songs)
+        setShowingSongPage(false);
+}
+
+void AppModel::showTab(AppTab tab)
+{
+    if (!m_showingBigPlayer) {
+        setTab(tab);
+        return;
+    }
+    const PageKey before = currentPage();
+    setTab(tab);
+    if (currentPage() == before) {
+        leaveMemoScreen(false);
+        return;
+    }
+    m_memoScreenCut = true;
+    ++m_memoScreenCutAsked;
+    cutMemoScreen(m_memoScreenCutAsked);
+}
+
+QCoro::Task<> AppModel::cutMemoScreen(int token)
+{
+    QPointer<AppModel> self(this);
+    const ClockSleep pauseCutAfterMs{m_clock, kCutAfterMs, this};
+    co_await pauseCutAfterMs;
+    if (!self || !m_memoScreenCut || m_memoScreenCutAsked != token)
+        co_return;
+    if (m_showingBigPlayer) {
+        setShowingBigPlayer(false);
+        m_services.closeMemoStudy();
+    }
+    const ClockSleep pauseCutClearsAfterMs{m_clock, kCutClearsAfterMs, this};
+    co_await pauseCutClearsAfterMs;
+    if (self && m_memoScreenCutAsked == token)
+        m_memoScreenCut = false;
+}
+
+void AppModel::closeMemoScreen()
+{
+    if (!m_showingBigPlayer)
+        return;
+    setShowingBigPlayer(false);
+    m_services.closeMemoStudy();
+}
+
+void AppModel::leaveMemoScreen(bool keepCut)
+{
+    if (!keepCut)
+        m_memoScreenCut = false;
+    if (!m_showingBigPlayer)
+        return;
+    setShowingBigPlayer(false);
+    m_services.closeMemoStudy();
+}
+
+void AppModel::openSong(const QUuid &songID, bool focus)
+{
+    closeMemoScreen();
+    clearTicks();
+    setOpenDemoID(std::nullopt);
+    storeTab(AppTab::songs);
+    setDetail(std::nullopt);
+    m_songs->setSelectedSongID(songID);
+    setShowingSongPage(true);
+    if (songID != SongsModel::looseIdeasID())
+        m_services.touchSong(songID);
+    if (focus) {
+        setWantsSongFocus(true);
+        setFocusSongToken(m_focusSongToken + 1);
+    }
+}
+
+void AppModel::openDemo(const QUuid &demoID)
+{
+    const std::optional<QString> songText = m_services.demoSongID(demoID);
+    if (!songText)
+        return;
+    const QUuid songID(*songText);
+    if (songID.isNull())
+        return;
+    const bool shown = m_tab == AppTab::songs && m_showingSongPage && m_songs->selectedSongID() == songID;
+    if (!shown)
+        openSong(songID, true);
+    setOpenDemoID(demoID);
+}
+
+bool AppModel::closePanelIfNarrow(std::function<void()> then)
+{
+    if (!m_narrowWindow || !m_detail)
+        return false;
+    setDetail(std::nullopt);
+    runAfterPanelCloses(std::move(then));
+    return true;
+}
+
+QCoro::Task<> AppModel::runAfterPanelCloses(std::function<void()> action)
+{
+    const ClockSleep pausePanelClosesMs{m_clock, kPanelClosesMs, this};
+    co_await pausePanelClosesMs;
+    if (action)
+        action();
+}
+
+} // namespace vellory

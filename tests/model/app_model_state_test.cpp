@@ -1,0 +1,174 @@
+// Construction from the state files and defaults, and the observation rule of the fields.
+#include "model_fixture.h"
+
+namespace vellory::testing {
+namespace {
+
+using StateTest = ModelTest;
+
+TEST_F(StateTest, WithNoStateFilesEverythingStartsEmpty)
+{
+    AppModel &m = make();
+    EXPECT_EQ(m.screen(), Screen::starting);
+    EXPECT_EQ(m.screenHistory(), QList<Screen>{Screen::starting});
+    EXPECT_EQ(m.connectionsFile().version, 5);
+    EXPECT_TRUE(m.connectionsFile().connections.isEmpty());
+    EXPECT_FALSE(m.connectionsFile().settled.has_value());
+    EXPECT_EQ(m.rescued().version, 1);
+    EXPECT_EQ(m.progress().version, 1);
+    EXPECT_TRUE(m.weekCardDue());
+    EXPECT_TRUE(m.notes().memos.isEmpty() && m.notes().songs.isEmpty());
+    EXPECT_TRUE(m.partOverrides().isEmpty());
+    EXPECT_TRUE(m.songStyles().isEmpty());
+    EXPECT_EQ(m.memoSort(), MemoSort::date);
+    EXPECT_FALSE(m.memoSortFlipped());
+    EXPECT_EQ(m.songSort(), SongSort::recent);
+    // Construction writes nothing.
+    EXPECT_FALSE(QDir(dataFolder()).exists() && !QDir(dataFolder()).isEmpty(QDir::Files));
+}
+
+TEST_F(StateTest, ConnectionsOfAnotherVersionKeepOnlyTheAnswers)
+{
+    writeData(QStringLiteral("connections.json"),
+              R"({"version": 4, "connections": [{"bad": 1}], "settled": ["a"], "notTheSame": ["x|a|b", "y|c|d"]})");
+    AppModel &m = make();
+    EXPECT_EQ(m.connectionsFile().version, 5);
+    EXPECT_TRUE(m.connectionsFile().connections.isEmpty());
+    EXPECT_FALSE(m.connectionsFile().settled.has_value());
+    EXPECT_EQ(m.connectionsFile().notTheSame, (QStringList{"x|a|b", "y|c|d"}));
+}
+
+TEST_F(StateTest, ProgressVersionAndThisWeeksCard)
+{
+    struct Case
+    {
+        const char *name;
+        int version;
+        bool thisWeek;
+        bool due;
+        int finished;
+    };
+    const Case cases[] = {
+        {"another version reads empty", 2, true, true, 0},
+        {"this week's card was shown", 1, true, false, 1},
+        {"last week's card", 1, false, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressFile file;
+        file.version = c.version;
+        file.finished = {FinishedSong{QStringLiteral("A"), QStringLiteral("Song"), minute(0)}};
+        file.weekShown = c.thisWeek ? isoWeekKey(clock.now()) : QStringLiteral("1999-W01");
+        writeState(QStringLiteral("progress.json"), file);
+        AppModel &m = make();
+        EXPECT_EQ(m.weekCardDue(), c.due);
+        EXPECT_EQ(m.progress().finished.size(), c.finished);
+        app.reset();
+    }
+}
+
+TEST_F(StateTest, AnUndecodableStateFileIsSetAsideAndReadAsEmpty)
+{
+    writeData(QStringLiteral("parts.json"), "{not json");
+    AppModel &m = make();
+    EXPECT_TRUE(m.partOverrides().isEmpty());
+    EXPECT_FALSE(dataExists(QStringLiteral("parts.json")));
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("parts.json.unreadable-*")});
+    EXPECT_EQ(aside.size(), 1);
+}
+
+TEST_F(StateTest, SortOrdersComeFromTheirStoredTexts)
+{
+    struct Case
+    {
+        const char *songSort;
+        const char *memoSort;
+        SongSort song;
+        MemoSort memo;
+    };
+    const Case cases[] = {
+        {"A to Z", "Key", SongSort::name, MemoSort::key},
+        {"a to z", "Nope", SongSort::recent, MemoSort::date},
+        {"Closest to done", "Length", SongSort::closest, MemoSort::length},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.songSort);
+        Defaults::shared().setValue(QStringLiteral("songSort"), QString::fromUtf8(c.songSort));
+        Defaults::shared().setValue(QStringLiteral("memoSort"), QString::fromUtf8(c.memoSort));
+        AppModel &m = make();
+        EXPECT_EQ(m.songSort(), c.song);
+        EXPECT_EQ(m.memoSort(), c.memo);
+        app.reset();
+    }
+}
+
+TEST_F(StateTest, AnEqualValueTellsNoOne)
+{
+    AppModel &m = make();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> set;
+        const char *signal;
+        int told;
+    };
+    const Case cases[] = {
+        {"ticking to its own value", [&] { m.setTicking(false); }, SIGNAL(tickingChanged()), 0},
+        {"ticking on", [&] { m.setTicking(true); }, SIGNAL(tickingChanged()), 1},
+        {"an equal set of filters", [&] { m.setActiveFilters({}); }, SIGNAL(activeFiltersChanged()), 0},
+        {"a side panel", [&] { m.setDetail(Detail::memo("a")); }, SIGNAL(detailChanged()), 1},
+        {"the same side panel", [&] { m.setDetail(Detail::memo("a")); }, SIGNAL(detailChanged()), 0},
+        {"another memo's panel", [&] { m.setDetail(Detail::memo("b")); }, SIGNAL(detailChanged()), 1},
+        {"an equal notes file", [&] { m.setNotes(m.notes()); }, SIGNAL(notesChanged()), 0},
+        {"a memo note changed in place", [&] { m.setMemoNotes(QString(), "nobody"); }, SIGNAL(notesChanged()), 1},
+        {"the same connections", [&] { m.setConnectionsFile(m.connectionsFile()); }, SIGNAL(connectionsFileChanged()), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy spy(&m, c.signal);
+        c.set();
+        EXPECT_EQ(spy.count(), c.told);
+    }
+}
+
+TEST_F(StateTest, AfterSetActionsRunOnEverySet)
+{
+    AppModel &m = make();
+    m.setScreen(Screen::welcome);
+    m.setScreen(Screen::greeting);
+    m.setScreen(Screen::greeting);
+    EXPECT_EQ(m.screenHistory(), (QList<Screen>{Screen::starting, Screen::welcome, Screen::greeting}));
+
+    m.setImportOnly(true);
+    m.songs().setVoiceMemosUnread(false);
+    m.setImportOnly(true);
+    EXPECT_TRUE(m.songs().voiceMemosUnread());
+
+    const int revision = m.connectionsRevision();
+    m.setConnectionsFile(m.connectionsFile());
+    m.setConnectionsFile(m.connectionsFile());
+    EXPECT_EQ(m.connectionsRevision(), revision + 2);
+
+    m.setMemoSort(MemoSort::tempo);
+    m.setMemoSortFlipped(true);
+    EXPECT_EQ(Defaults::shared().stringValue("memoSort"), "Tempo");
+    EXPECT_TRUE(Defaults::shared().boolValue("memoSortFlipped"));
+
+    m.setToast(QStringLiteral("Hi"));
+    m.setToast(QStringLiteral("Hi"));
+    m.setToast(std::nullopt);
+    EXPECT_EQ(m.toastHistory(), (QStringList{"Hi", "Hi"}));
+}
+
+TEST_F(StateTest, EnumerationsRoundTripTheirStoredTexts)
+{
+    for (AppTab tab : allAppTabs())
+        EXPECT_EQ(appTabFromStoredText(storedText(tab)), tab);
+    for (MemoSort sort : allMemoSorts())
+        EXPECT_EQ(memoSortFromStoredText(storedText(sort)), sort);
+    EXPECT_EQ(storedText(AppTab::heard), "Sounds");
+    EXPECT_FALSE(appTabFromStoredText("sounds").has_value());
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,263 @@
+// The launch's first screens, the load and the refresh, over a library read from memory.
+#include "library/recordings_folder.h"
+#include "model_fixture.h"
+
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+const QString kBookmark = QStringLiteral("recordingsFolderBookmark");
+
+class LaunchTest : public ModelTest
+{
+protected:
+    void keepFolder() { ASSERT_TRUE(saveRecordingsBookmark(recordings.path()).ok()); }
+    QTemporaryDir recordings;
+};
+
+TEST_F(LaunchTest, FirstScreens)
+{
+    struct Case
+    {
+        const char *name;
+        bool bookmark;
+        bool showWelcome;
+        bool includeDeleted;
+        bool sortSaved;
+        int files;
+        int deleted;
+        Screen screen;
+        int count;
+        bool looksEmpty;
+    };
+    const Case cases[] = {
+        {"no folder chosen yet", false, false, false, false, 0, 0, Screen::welcome, 0, false},
+        {"welcome asked for", true, true, false, false, 12, 0, Screen::welcome, 0, false},
+        {"a first look at what was found", true, false, false, false, 12, 3, Screen::greeting, 9, false},
+        {"Recently Deleted counted in", true, false, true, false, 12, 3, Screen::greeting, 12, false},
+        {"everything was deleted", true, false, false, false, 12, 12, Screen::songs, 0, true},
+        {"a later launch goes straight in", true, false, false, true, 12, 0, Screen::songs, 12, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        if (c.bookmark)
+            keepFolder();
+        Defaults::shared().setValue("showWelcome", c.showWelcome);
+        Defaults::shared().setValue("includeRecentlyDeleted", c.includeDeleted);
+        library.audioFiles = c.files;
+        library.deleted = c.deleted;
+        library.memos = {memo("a", "Summer"), memo("b", "Summer 2")};
+        AppModel &m = make({}, c.sortSaved ? std::optional<SortState>(sortOf({}, {"a", "b"})) : std::nullopt);
+        QCoro::waitFor(m.launch());
+        EXPECT_EQ(m.screen(), c.screen);
+        EXPECT_EQ(m.count(), c.count);
+        EXPECT_EQ(m.showingLooksEmpty(), c.looksEmpty);
+        if (c.screen == Screen::greeting) {
+            EXPECT_EQ(m.voiceMemoCount(), c.count);
+            EXPECT_EQ(m.recentlyDeletedCount(), c.deleted);
+            EXPECT_EQ(m.scanTotal(), c.files);
+        }
+        if (c.sortSaved) {
+            EXPECT_EQ(m.songs().memos().size(), 2);
+        }
+        // A second launch changes nothing.
+        const QList<Screen> history = m.screenHistory();
+        QCoro::waitFor(m.launch());
+        EXPECT_EQ(m.screenHistory(), history);
+        app.reset();
+    }
+}
+
+TEST_F(LaunchTest, AFolderThatCannotBeReadIsForgottenOnlyWithoutASavedSort)
+{
+    struct Case
+    {
+        const char *name;
+        bool sortSaved;
+        bool scanFails;
+        QString message;
+    };
+    const QString unreadable = QStringLiteral("I couldn't read that folder. Please choose the Recordings folder again.");
+    const QString empty = QStringLiteral("I couldn't find any voice memos in that folder. Please choose the Recordings folder.");
+    const Case cases[] = {
+        {"first run, scan fails", false, true, unreadable},
+        {"first run, no files", false, false, empty},
+        {"saved sort, scan fails (an unmounted share)", true, true, unreadable},
+        {"saved sort, no files", true, false, empty},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        keepFolder();
+        library.scanError = c.scanFails ? std::optional<QString>("gone") : std::nullopt;
+        library.audioFiles = 0;
+        AppModel &m = make({}, c.sortSaved ? std::optional<SortState>(sortOf({}, {"a"})) : std::nullopt);
+        QCoro::waitFor(m.launch());
+        EXPECT_EQ(m.screen(), Screen::welcome);
+        EXPECT_EQ(m.message(), c.message);
+        EXPECT_EQ(Defaults::shared().contains(kBookmark), c.sortSaved);
+        EXPECT_EQ(m.folder().has_value(), c.sortSaved);
+        app.reset();
+    }
+}
+
+using LoadTest = LaunchTest;
+
+TEST_F(LoadTest, GuardsLeaveEverythingAsItWas)
+{
+    AppModel &m = make();
+    QCoro::waitFor(m.loadLibraryAndSongs()); // no folder
+    EXPECT_EQ(library.reads, 0);
+    m.setFolder(recordings.path());
+    m.setIsLoadingSongs(true); // a load runs
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    EXPECT_EQ(library.reads, 0);
+}
+
+TEST_F(LoadTest, AFailedReadKeepsTheSongsScreenOfALaterLaunch)
+{
+    struct Case
+    {
+        const char *name;
+        bool sortSaved;
+        Screen screen;
+        bool folderKept;
+    };
+    const Case cases[] = {
+        {"later launch", true, Screen::songs, true},
+        {"first run", false, Screen::welcome, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        keepFolder();
+        library.readError = QStringLiteral("locked");
+        AppModel &m = make({}, c.sortSaved ? std::optional<SortState>(sortOf({}, {"a"})) : std::nullopt);
+        m.setFolder(recordings.path());
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        EXPECT_EQ(m.screen(), c.screen);
+        EXPECT_EQ(m.message(), "I couldn't read the memos. Please try again.");
+        EXPECT_EQ(m.folder().has_value(), c.folderKept);
+        EXPECT_EQ(Defaults::shared().contains(kBookmark), c.folderKept);
+        EXPECT_FALSE(m.isLoadingSongs());
+        EXPECT_TRUE(log.contains("Songs failed: locked"));
+        app.reset();
+    }
+}
+
+TEST_F(LoadTest, AFirstRunSortsAndStartsListening)
+{
+    library.memos = {memo("a", "Summer"), memo("b", "Summer 2"), memo("c", "Rain")};
+    Defaults::shared().setValue("waitingArrivals", QStringList{"a", "gone"});
+    AppModel &m = make();
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    EXPECT_EQ(m.screen(), Screen::sorting);
+    EXPECT_TRUE(m.libraryLoaded());
+    EXPECT_EQ(m.songs().memos().size(), 3);
+    EXPECT_EQ(m.arrivals(), QSet<QString>{"a"});
+    ASSERT_EQ(m.listener().starts.size(), 1);
+    EXPECT_EQ(m.listener().starts.first().memoIDs.size(), 3);
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
+                            [](const QString &l) { return l.startsWith("Songs ok. memos: 3"); }));
+}
+
+TEST_F(LoadTest, AStoppedBuildDropsTheRead)
+{
+    library.memos = {memo("a", "Summer")};
+    QSemaphore readMayEnd;
+    AppServices services = library.services();
+    auto read = services.readLibrary;
+    services.readLibrary = [&readMayEnd, read](const QString &f, const QSet<QString> &k) {
+        readMayEnd.acquire();
+        return read(f, k);
+    };
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app->setFolder(recordings.path());
+    QCoro::Task<void> load = app->loadLibraryAndSongs(); // runs until it awaits the read
+    app->raiseBuildGeneration();                         // the first build is stopped
+    readMayEnd.release();
+    QCoro::waitFor(load);
+    EXPECT_TRUE(app->songs().memos().isEmpty());
+    EXPECT_FALSE(app->isLoadingSongs());
+    EXPECT_TRUE(app->listener().starts.isEmpty());
+}
+
+using RefreshTest = LaunchTest;
+
+TEST_F(RefreshTest, BeforeTheFirstReadARefreshLoadsInstead)
+{
+    // A saved sort and a first read that failed: a later refresh must not merge into an
+    // empty sort (every memo new, the user's sort saved over).
+    const SortState saved = sortOf({song("Summer", {"a", "b"})});
+    library.memos = {memo("a", "Summer"), memo("b", "Summer 2")};
+    AppModel &m = make({}, saved);
+    m.setFolder(recordings.path());
+    m.setScreen(Screen::songs);
+    const QStringList fresh = QCoro::waitFor(m.refreshLibrary(true, false, false));
+    EXPECT_TRUE(fresh.isEmpty());
+    EXPECT_TRUE(m.libraryLoaded());
+    ASSERT_EQ(m.songs().state().songs.size(), 1);
+    EXPECT_EQ(m.songs().state().songs.first().memoIDs, (QStringList{"a", "b"}));
+}
+
+TEST_F(RefreshTest, WithoutWaitingARefreshGivesWayToALoad)
+{
+    AppModel &m = make();
+    m.setFolder(recordings.path());
+    m.setScreen(Screen::songs);
+    m.setIsLoadingSongs(true);
+    EXPECT_TRUE(QCoro::waitFor(m.refreshLibrary(false, false, false)).isEmpty());
+    EXPECT_EQ(library.reads, 0);
+}
+
+TEST_F(RefreshTest, MemosThatAreGoneLeaveThePlayerPanelAndTicks)
+{
+    library.memos = {memo("a", "Summer"), memo("b", "Rain")};
+    AppModel &m = make();
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    m.setScreen(Screen::songs);
+    m.player().currentID = QStringLiteral("b");
+    m.setDetail(Detail::memo("b"));
+    m.songs().setSelectedMemoIDs({"a", "b"});
+    library.memos = {memo("a", "Summer"), memo("c", "New one")};
+    const QStringList fresh = QCoro::waitFor(m.refreshLibrary(false, false, false));
+    EXPECT_EQ(fresh, QStringList{"c"});
+    EXPECT_FALSE(m.player().currentID.has_value());
+    EXPECT_FALSE(m.detail().has_value());
+    EXPECT_EQ(m.songs().selectedMemoIDs(), QSet<QString>{"a"});
+}
+
+TEST_F(RefreshTest, AFailingReadIsLoggedAtMostOnceAMinute)
+{
+    library.memos = {memo("a", "Summer")};
+    AppModel &m = make();
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    m.setScreen(Screen::songs);
+    library.readError = QStringLiteral("share unmounted");
+    const auto failures = [&] {
+        const QStringList lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const QString &l) { return l.contains("Library refresh failed: share unmounted"); });
+    };
+    QCoro::waitFor(m.refreshLibrary(false, false, false));
+    clock.advance(30'000);
+    QCoro::waitFor(m.refreshLibrary(false, false, false));
+    EXPECT_EQ(failures(), 1);
+    clock.advance(31'000);
+    QCoro::waitFor(m.refreshLibrary(false, false, false));
+    EXPECT_EQ(failures(), 2);
+    EXPECT_FALSE(m.refreshing());
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,224 @@
+// Key and tempo at their judged confidence, labels with the guitar rule, tallies, chapters,
+// stems and the connections' answers.
+#include "analysis/stems/stem_model.h"
+#include "model_fixture.h"
+
+namespace vellory::testing {
+namespace {
+
+using LookupsTest = ModelTest;
+
+struct JudgedCase
+{
+    const char *name;
+    std::optional<int> pitch;
+    bool minor;
+    double keyConfidence;
+    std::optional<int> bpm;
+    double bpmConfidence;
+    std::optional<QString> key;       // confident rule
+    std::optional<int> shownBpm;      // confident rule
+};
+
+TEST_F(LookupsTest, ConfidenceGatesAndKeySpelling)
+{
+    const JudgedCase cases[] = {
+        {"key at exactly 0.58", 9, true, 0.58, std::nullopt, 0, QStringLiteral("A minor"), std::nullopt},
+        {"key just under", 9, true, 0.5799, std::nullopt, 0, std::nullopt, std::nullopt},
+        {"bpm at exactly 0.67", std::nullopt, false, 0, 120, 0.67, std::nullopt, 120},
+        {"bpm just under", std::nullopt, false, 0, 120, 0.6699, std::nullopt, std::nullopt},
+        {"pitch 1 major is Db", 1, false, 0.9, std::nullopt, 0, QStringLiteral("Db major"), std::nullopt},
+        {"pitch 1 minor is C#", 1, true, 0.9, std::nullopt, 0, QStringLiteral("C# minor"), std::nullopt},
+        {"pitch 8 major is Ab", 8, false, 0.9, std::nullopt, 0, QStringLiteral("Ab major"), std::nullopt},
+        {"pitch 8 minor is G#", 8, true, 0.9, std::nullopt, 0, QStringLiteral("G# minor"), std::nullopt},
+        {"pitch 10 minor is Bb", 10, true, 0.9, std::nullopt, 0, QStringLiteral("Bb minor"), std::nullopt},
+        {"not a number passes nothing", 0, false, std::nan(""), 90, std::nan(""), std::nullopt, std::nullopt},
+    };
+    for (const JudgedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        JudgedAnalysis judged;
+        if (c.pitch)
+            judged.key = MusicalKey{*c.pitch, c.minor};
+        judged.keyConfidence = c.keyConfidence;
+        judged.bpm = c.bpm;
+        judged.bpmConfidence = c.bpmConfidence;
+        const AnalysisResult confident = JudgedAnalysis::shownResult(judged);
+        EXPECT_EQ(confident.key, c.key);
+        EXPECT_EQ(confident.bpm, c.shownBpm);
+        const AnalysisResult unsure = JudgedAnalysis::plainResult(judged);
+        EXPECT_EQ(unsure.key.has_value(), c.pitch.has_value());
+        EXPECT_EQ(unsure.bpm, c.bpm);
+    }
+}
+
+TEST_F(LookupsTest, OnlyAnAnalysedMemoHasAnAnswer)
+{
+    AppModel &m = make({memo("a", "One"), memo("b", "Two")}, sortOf({}, {"a", "b"}));
+    EXPECT_FALSE(m.analysis(memo("a", "One")).has_value());
+    m.listener().keptAnalysis.insert("a", AnalysisResult{});
+    ++m.listener().analysisRevision;
+    // Analysed, and judged with nothing heard: present, every field absent.
+    const std::optional<AnalysisResult> found = m.analysis(memo("a", "One"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, AnalysisResult{});
+    EXPECT_FALSE(m.analysisWithUnsure(memo("b", "Two")).has_value());
+}
+
+TEST_F(LookupsTest, LabelsWithTheGuitarRule)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList kept;
+        std::optional<QStringList> stemShown;
+        std::optional<StyleSound> style;
+        QStringList labels;
+    };
+    StyleSound keysLoud;
+    keysLoud.mean = {{"piano", 0.6}, {"guitar", 0.8}, {"bass_guitar", 0.4}};
+    StyleSound guitarLoud;
+    guitarLoud.mean = {{"piano", 0.4}, {"acoustic_guitar", 0.7}, {"double_bass", 0.35}};
+    const Case cases[] = {
+        {"no style leaves the labels", {"Guitar", "Keys"}, std::nullopt, std::nullopt, {"Guitar", "Keys"}},
+        {"keys heard louder drop guitar and bass", {"Guitar", "Keys", "Bass"}, std::nullopt, keysLoud, {"Keys"}},
+        {"guitar at 1.5 x keys stays, bass at 0.75 x stays", {"Guitar", "Keys", "Bass"}, std::nullopt, guitarLoud,
+         {"Guitar", "Keys", "Bass"}},
+        {"without Keys nothing drops", {"Guitar", "Bass"}, std::nullopt, keysLoud, {"Guitar", "Bass"}},
+        {"the stems' list wins, even empty", {"Guitar"}, QStringList{}, std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = make();
+        m.listener().keptLabels.insert("a", c.kept);
+        if (c.stemShown) {
+            StemRecord record;
+            record.shown = c.stemShown;
+            m.listener().keptStems.insert("a", record);
+        }
+        if (c.style)
+            m.listener().styles.insert("a", *c.style);
+        EXPECT_EQ(m.labels(memo("a", "x")), c.labels);
+        app.reset();
+    }
+}
+
+TEST_F(LookupsTest, ShownLabelsFallBackWhenOnlyNotSureIsLeft)
+{
+    AppModel &m = make();
+    m.listener().keptLabels.insert("a", {"Not sure"});
+    m.listener().junkProfiles.insert("a", JunkProfile{0.95, std::nullopt});
+    EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Quiet"});
+    m.listener().junkProfiles.insert("a", JunkProfile{0.95, true});
+    EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Music"});
+    // Not labelled yet: nothing, whatever the stems say.
+    StemRecord record;
+    record.shown = QStringList{"Vocals"};
+    m.listener().keptStems.insert("b", record);
+    EXPECT_TRUE(m.shownLabels(memo("b", "x")).isEmpty());
+}
+
+TEST_F(LookupsTest, TalliesAndCounts)
+{
+    AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "Chorus"), memo("d", "d")},
+                       sortOf({}, {"a", "b", "c", "d"}));
+    m.listener().keptLabels = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}, {"d", {"Keys", "Not sure"}}};
+    EXPECT_EQ(m.labelTally({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("d", "d")}),
+              (QStringList{"Guitar", "Vocals", "Keys"}));
+    const QList<LabelCount> counts = m.labelCounts();
+    const QList<LabelCount> expected{{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true},
+                                     {"Keys", 1, false},   {"Not sure", 1, false}};
+    EXPECT_EQ(counts, expected);
+}
+
+TEST_F(LookupsTest, ChaptersNeedMoreThanOne)
+{
+    AppModel &m = make();
+    m.listener().keptChapters.insert("a", {Chapter{0, "Vocals", {}}, Chapter{10, "Guitar", {}}});
+    EXPECT_EQ(m.chapters(memo("a", "x")).size(), 2);
+    m.listener().keptChapters.insert("b", {Chapter{0, "Vocals", {}}});
+    EXPECT_TRUE(m.chapters(memo("b", "x")).isEmpty());
+}
+
+TEST_F(LookupsTest, StemsArePlayableOnlyFromTheCurrentModel)
+{
+    struct Case
+    {
+        const char *name;
+        QString model;
+        std::optional<bool> failed;
+        double seconds;
+        bool outdated;
+        bool playable;
+        int ageChecks;
+    };
+    const Case cases[] = {
+        {"current and whole", kStemModelID, std::nullopt, 30.0, false, true, 0},
+        {"another model", "other", std::nullopt, 30.0, false, false, 0},
+        {"failed", kStemModelID, true, 30.0, false, false, 0},
+        {"0.4 s short needs no age test", kStemModelID, std::nullopt, 29.6, true, true, 0},
+        {"0.6 s short and older than the recording", kStemModelID, std::nullopt, 29.4, true, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int ageChecks = 0;
+        AppServices services = library.services();
+        services.stemsAreOutdated = [&](const QString &, const QString &) {
+            ++ageChecks;
+            return c.outdated;
+        };
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+        app->songs().takeInLibrary({memo("a", "x")});
+        StemRecord record;
+        record.model = c.model;
+        record.failed = c.failed;
+        record.seconds = c.seconds;
+        app->listener().keptStems.insert("a", record);
+        EXPECT_EQ(app->hasStems("a"), c.playable);
+        EXPECT_EQ(app->hasStems("a"), c.playable);
+        EXPECT_EQ(ageChecks, c.ageChecks);
+        app.reset();
+    }
+}
+
+Connection memoToSong(const QString &memoID, std::optional<QUuid> song)
+{
+    Connection c;
+    c.kind = Connection::memoToSong;
+    c.memoA = memoID;
+    c.songB = song;
+    return c;
+}
+
+TEST_F(LookupsTest, ConnectedMemosWaitForTheConnections)
+{
+    AppModel &m = make();
+    ConnectionsFile file;
+    file.connections = {memoToSong("a", songID("One")), memoToSong("a", songID("Two")), memoToSong("b", songID("One")),
+                        memoToSong("b", std::nullopt)};
+    m.setConnectionsFile(file);
+    EXPECT_TRUE(m.connectedMemos().isEmpty());
+    m.setConnectionsReady(true);
+    const QHash<QString, QUuid> expected{{"a", songID("Two")}};
+    EXPECT_EQ(m.connectedMemos(), expected);
+}
+
+TEST_F(LookupsTest, NotTheSameAnswersFollowTheSongsToTheirNewIDs)
+{
+    const QList<Song> before{song("Summer", {"a", "b"}), song("Rain", {"c", "d"})};
+    AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("d", "d")},
+                       sortOf({song("Summer", {"x"}), Song{songID("New"), "Drops", {}, {"c", "d"}, {}}}, {"a", "b"}));
+    ConnectionsFile file;
+    const QString rain = songKey(songID("Rain"));
+    const QString fresh = songKey(songID("New"));
+    file.notTheSame = {"memoToSong|zz|" + rain, "songToSong|" + rain, QStringLiteral("memoToMemo|a|b")};
+    m.setConnectionsFile(file);
+    m.carrySongIDs(before);
+    QStringList expectedPair{QStringLiteral("zz"), fresh};
+    std::sort(expectedPair.begin(), expectedPair.end());
+    EXPECT_EQ(m.connectionsFile().notTheSame,
+              (QStringList{"memoToSong|" + expectedPair.join('|'), "songToSong|" + fresh, "memoToMemo|a|b"}));
+    EXPECT_TRUE(dataExists(QStringLiteral("connections.json")));
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,101 @@
+// The memo list: search, filter chips, orders and the flip.
+#include "model_fixture.h"
+
+namespace vellory::testing {
+namespace {
+
+using MemoListTest = ModelTest;
+
+QStringList ids(const QList<Memo> &memos)
+{
+    QStringList list;
+    for (const Memo &m : memos)
+        list.append(m.id);
+    return list;
+}
+
+TEST_F(MemoListTest, OrdersAndTheFlip)
+{
+    // Newest first is the base order: e, d, c, b, a.
+    QList<Memo> memos{memo("a", "Take 10", 1, 30), memo("b", "take 2", 2, 0), memo("c", "Idea", 3, 90),
+                      memo("d", "Idea", 4, 30), memo("e", "Verse", 5, 60)};
+    memos[1].duration.reset();
+    struct Case
+    {
+        const char *name;
+        MemoSort sort;
+        bool flipped;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"date", MemoSort::date, false, {"e", "d", "c", "b", "a"}},
+        {"date flipped", MemoSort::date, true, {"a", "b", "c", "d", "e"}},
+        {"length: no length counts 0 s", MemoSort::length, false, {"c", "e", "d", "a", "b"}},
+        {"length flipped", MemoSort::length, true, {"b", "a", "d", "e", "c"}},
+        {"name: 2 before 10, equal names keep the base order", MemoSort::name, false, {"d", "c", "b", "a", "e"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = make(memos, sortOf({}, {"a", "b", "c", "d", "e"}));
+        m.setMemoSort(c.sort);
+        m.setMemoSortFlipped(c.flipped);
+        EXPECT_EQ(ids(m.memoList()), c.order);
+        app.reset();
+    }
+}
+
+TEST_F(MemoListTest, FiltersNarrowToMemosCarryingEveryChip)
+{
+    AppModel &m = make({memo("a", "Chorus", 1), memo("b", "Chorus 2", 2), memo("c", "Verse", 3)},
+                       sortOf({}, {"a", "b", "c"}));
+    m.listener().keptLabels = {{"a", {"Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}};
+    m.setActiveFilters({"Guitar", "Chorus"});
+    EXPECT_EQ(ids(m.memoList()), QStringList{"a"});
+    m.setActiveFilters({});
+    m.setSearch("  VERSE ");
+    EXPECT_EQ(ids(m.memoList()), QStringList{"c"});
+}
+
+TEST_F(MemoListTest, AStyleSearchAnswersAlone)
+{
+    AppServices services = library.services();
+    services.styleResults = [](const QString &search) -> std::optional<QList<Memo>> {
+        if (search == "jazz")
+            return QList<Memo>{memo("b", "x")};
+        return std::nullopt;
+    };
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app->songs().takeInLibrary({memo("a", "a", 1), memo("b", "b", 2)});
+    app->setSearch("jazz");
+    app->setMemoSortFlipped(true);
+    EXPECT_EQ(ids(app->memoList()), QStringList{"b"});
+}
+
+TEST_F(MemoListTest, SettingTheSameOrderWritesItAndTellsNoOne)
+{
+    AppModel &m = make();
+    QSignalSpy spy(&m, SIGNAL(memoSortChanged()));
+    Defaults::shared().remove("memoSort");
+    m.setMemoSort(MemoSort::date);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(Defaults::shared().stringValue("memoSort"), "Date");
+}
+
+TEST_F(MemoListTest, ClearingTicksAndPlaces)
+{
+    AppModel &m = make({memo("a", "a", 1), memo("b", "b", 2), memo("c", "c", 3)},
+                       sortOf({song("Summer", {"b", "a", "gone"})}, {"c"}));
+    m.songs().setSelectedMemoIDs({"a"});
+    m.setTicking(true);
+    m.setTickAnchor(QStringLiteral("a"));
+    m.clearTicks();
+    EXPECT_TRUE(m.songs().selectedMemoIDs().isEmpty());
+    EXPECT_FALSE(m.ticking());
+    EXPECT_FALSE(m.tickAnchor().has_value());
+
+    EXPECT_EQ(m.songAndPosition("b"), (std::pair<int, std::optional<QUuid>>{2, songID("Summer")}));
+    EXPECT_EQ(m.songAndPosition("c"), (std::pair<int, std::optional<QUuid>>{1, std::nullopt}));
+}
+
+} // namespace
+} // namespace vellory::testing
