@@ -1,6 +1,7 @@
 #include "analysis/listening/chapters_remade.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
+#include "support/memos.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ public:
     QStringList changedIDs;
 };
 
-Memo memo(const QString &id, std::optional<double> duration)
-{
-    Memo m;
-    m.id = id;
-    m.url = "/memos/" + id + ".m4a";
-    m.duration = duration;
-    return m;
-}
+Memo memo(const QString &id, std::optional<double> duration) { return test::memo(id, id, 0, duration); }
 
 // Windows every 5 s: talking for the first 100 s, then guitar.
 ChapterScores::Memo talkThenGuitar(double seconds)

@@ -5,6 +5,7 @@
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "support/sequences.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -44,19 +45,7 @@ std::optional<Heard> hearProgression(const QString &path, const char *key, const
     return h;
 }
 
-bool isRotationOf(const std::vector<int> &got, const std::vector<int> &loop)
-{
-    if (got.size() != loop.size())
-        return false;
-    for (std::size_t s = 0; s < loop.size(); ++s) {
-        bool same = true;
-        for (std::size_t i = 0; i < loop.size(); ++i)
-            same = same && got[i] == loop[(s + i) % loop.size()];
-        if (same)
-            return true;
-    }
-    return false;
-}
+using test::isRotationOf;
 
 QString names(const std::vector<int> &chords)
 {

@@ -2,6 +2,8 @@
 
 #include "platform/logger.h"
 
+#include "support/sequences.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
@@ -12,21 +14,8 @@ using namespace vellory;
 
 namespace {
 
-std::vector<int> rotate(const std::vector<int> &v, std::size_t by)
-{
-    std::vector<int> out;
-    for (std::size_t i = 0; i < v.size(); ++i)
-        out.push_back(v[(i + by) % v.size()]);
-    return out;
-}
-
-bool isRotationOf(const std::vector<int> &got, const std::vector<int> &loop)
-{
-    for (std::size_t s = 0; s < loop.size(); ++s)
-        if (got == rotate(loop, s))
-            return true;
-    return false;
-}
+using test::isRotationOf;
+using test::rotate;
 
 std::vector<int> transpose(const std::vector<int> &chords, int steps)
 {

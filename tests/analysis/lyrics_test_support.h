@@ -5,6 +5,7 @@
 #include "platform/app_identity.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/memos.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,17 +16,8 @@
 
 namespace vellory::lyrics_testing {
 
-inline Memo memo(const QString &id, int minutes)
-{
-    Memo m;
-    m.id = id;
-    m.url = QStringLiteral("/recordings/") + id + QStringLiteral(".m4a");
-    m.title = QStringLiteral("Take ") + id;
-    m.originalTitle = m.title;
-    m.date = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(60LL * minutes);
-    m.duration = 60.0;
-    return m;
-}
+// "Take <id>", a minute long.
+inline Memo memo(const QString &id, int minutes) { return test::memo(id, QStringLiteral("Take ") + id, minutes, 60.0); }
 
 inline QUuid songID(const QString &name)
 {

@@ -1,6 +1,7 @@
 #include "analysis/stems/mono_reader.h"
 
 #include "fixtures/audio_fixtures.h"
+#include "support/signal.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -32,13 +33,7 @@ Read readAll(MonoReader &reader)
     return all;
 }
 
-double rms(const std::vector<float> &s)
-{
-    double sum = 0;
-    for (float v : s)
-        sum += double(v) * v;
-    return std::sqrt(sum / double(std::max<size_t>(s.size(), 1)));
-}
+using test::rms;
 
 TEST(MonoReader, MixesChannelsAndTracksAndResamples)
 {

@@ -37,6 +37,12 @@ TEST(HookFinder, FindsThePhraseMostMemosShare)
         {"small and filler words never make a hook", {{"oh yeah and the"}, {"oh yeah and the"}}, std::nullopt},
         {"a three-letter word is not content", {{"big red car"}, {"big red car"}}, std::nullopt},
         {"a four-letter word outside both lists is content", {{"blue moon"}, {"blue moon"}}, "Blue Moon"},
+        {"filler words of four letters or more are no content", {{"really think"}, {"really think"}}, std::nullopt},
+        {"a small word of four letters is no content", {{"dont dont"}, {"dont dont"}}, std::nullopt},
+        {"a small word that is no edge word may begin a hook", {{"dont stop"}, {"dont stop"}}, "Dont Stop"},
+        {"a hook may not begin with an edge word, even one with content", {{"wanna dance"}, {"wanna dance"}}, std::nullopt},
+        {"nor end with one", {{"dance because"}, {"dance because"}}, std::nullopt},
+        {"I'm is an edge word however it is written", {{"I'm falling"}, {"i'm falling"}}, std::nullopt},
         {"three memos beat a longer phrase in two",
          {{"silver river runs"}, {"silver river runs"}, {"golden hour", "silver river"}},
          "Silver River"},
@@ -64,15 +70,6 @@ TEST(HookFinder, TidyTrimsPunctuationAndCapitalises)
     EXPECT_EQ(HookFinder::tidy({"holding", "on,"}), "Holding On");
     EXPECT_EQ(HookFinder::tidy({"¿QUÉ", "—", "pasa?"}), "Qué Pasa") << "a word of punctuation alone is dropped";
     EXPECT_EQ(HookFinder::tidy({"don't", "STOP"}), "Don't Stop");
-}
-
-TEST(HookFinder, WordListsHoldTheirWords)
-{
-    EXPECT_EQ(HookFinder::smallWords().size(), 52);
-    EXPECT_EQ(HookFinder::fillerWords().size(), 21);
-    EXPECT_EQ(HookFinder::edgeWords().size(), 76);
-    EXPECT_TRUE(HookFinder::smallWords().contains("i'm"));
-    EXPECT_TRUE(HookFinder::edgeWords().contains("wanna"));
 }
 
 TEST(HookFinder, SelfCheckHoldsAndLogsItsExamples)

@@ -1,6 +1,8 @@
 #include "analysis/features/style_sound.h"
+#include "analysis/listening/sound_label_rules.h"
 #include "store/json_codec.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -30,11 +32,28 @@ TEST(StyleSound, ProfilesAreMeansAndSharesInThousandths)
         EXPECT_EQ(StyleSound::make(c.sums, c.hits, c.windows), c.expected) << c.name;
 }
 
-TEST(StyleSound, IdentifiersAndStrongestValue)
+TEST(StyleSound, TracksTheSoundsTheLabelsAndTheGuitarRuleRead)
 {
-    EXPECT_EQ(styleLabelList().size(), 71);
-    EXPECT_EQ(styleLabels().size(), 71);
-    EXPECT_TRUE(StyleSound::trackedIdentifiers().contains("acoustic_guitar"));
+    const QSet<QString> &tracked = StyleSound::trackedIdentifiers();
+    EXPECT_EQ(styleLabels().size(), styleLabelList().size()) << "an identifier listed twice";
+    // The fallback label names a sound by its share in the profile: each label it can
+    // give needs a tracked sound, or it could never be read.
+    for (const char *label : {"Bass", "Guitar", "Vocals", "Humming", "Whistling", "Talking", "Keys", "Perc", "Beat"}) {
+        SCOPED_TRACE(label);
+        EXPECT_TRUE(std::any_of(tracked.cbegin(), tracked.cend(),
+                                [label](const QString &id) { return soundLabel(id) == QString::fromLatin1(label); }));
+    }
+    // The guitar rule weighs keys against guitar and bass by their means in the profile.
+    for (const char *id : {"piano", "keyboard_musical", "electric_piano", "guitar", "acoustic_guitar", "electric_guitar",
+                           "guitar_strum", "bass_guitar", "double_bass"})
+        EXPECT_TRUE(tracked.contains(QString::fromLatin1(id))) << id;
+    // Sounds that are no part of a style stay out.
+    for (const char *id : {"dog", "typing", "rain", "laughter", "silence"})
+        EXPECT_FALSE(tracked.contains(QString::fromLatin1(id))) << id;
+}
+
+TEST(StyleSound, StrongestValue)
+{
     EXPECT_DOUBLE_EQ(strongestValue({"guitar", "piano"}, {{"piano", 0.4}}), 0.4);
     EXPECT_DOUBLE_EQ(strongestValue({}, {{"piano", 0.4}}), 0.0);
 }

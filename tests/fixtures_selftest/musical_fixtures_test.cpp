@@ -3,6 +3,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/tool_runner.h"
 #include "signal_checks.h"
+#include "support/signal.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -284,8 +285,7 @@ TEST(MusicalFixtures, VoicesAreVoicedAndOnPitch)
 
 TEST(MusicalFixtures, SpeechIsSpokenAt44kMono)
 {
-    if (!haveTool("espeak-ng"))
-        GTEST_SKIP() << "espeak-ng is not installed";
+    ASSERT_TRUE(haveTool("espeak-ng")) << "espeak-ng should be installed by scripts/setup";
     QTemporaryDir dir;
     SpeechSpec slow, fast;
     slow.wordsPerMinute = 120;
@@ -297,7 +297,7 @@ TEST(MusicalFixtures, SpeechIsSpokenAt44kMono)
     expectProbedWav(a->path, a->duration);
     EXPECT_GT(a->duration, 1.0);
     EXPECT_GT(a->duration, b->duration * 1.3);
-    EXPECT_NEAR(checks::rms(load(a->path)), 0.1, 0.01);
+    EXPECT_NEAR(vellory::test::rms(load(a->path)), 0.1, 0.01);
 }
 
 // The stems are the parts at their gains and offsets and add up to the mix; a mix that
@@ -338,9 +338,9 @@ TEST(MusicalFixtures, MixesAddUpToTheirStems)
         }
         EXPECT_LT(worst, 1e-5);
         EXPECT_LE(peak, 1.0);
-        EXPECT_EQ(checks::rms(v, 0, size_t(0.5 * kMusicRate)), 0.0); // the voice enters at 0.5 s
+        EXPECT_EQ(vellory::test::rms(v, 0, size_t(0.5 * kMusicRate)), 0.0); // the voice enters at 0.5 s
         const double expectedVoiceRms = 0.1 * std::pow(10, c.voiceDb / 20) * mix->scale;
-        EXPECT_NEAR(checks::rms(v, size_t(0.5 * kMusicRate), size_t((0.5 + voice->duration) * kMusicRate)),
+        EXPECT_NEAR(vellory::test::rms(v, size_t(0.5 * kMusicRate), size_t((0.5 + voice->duration) * kMusicRate)),
                     expectedVoiceRms, expectedVoiceRms * 0.02);
     }
 }

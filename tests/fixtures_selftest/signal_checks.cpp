@@ -233,16 +233,4 @@ double energyAbove(const std::vector<float> &samples, double hz)
     return total > 0 ? above / total : 0.0;
 }
 
-double rms(const std::vector<float> &samples, size_t from, size_t to)
-{
-    if (to == 0 || to > samples.size())
-        to = samples.size();
-    if (from >= to)
-        return 0;
-    double sum = 0;
-    for (size_t i = from; i < to; ++i)
-        sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / double(to - from));
-}
-
 } // namespace vellory::fixtures::checks

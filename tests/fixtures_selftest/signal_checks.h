@@ -35,6 +35,4 @@ double tempoBetween(const std::vector<double> &onsets, double minBpm, double max
 // Share of the spectral energy above `hz`.
 double energyAbove(const std::vector<float> &samples, double hz);
 
-double rms(const std::vector<float> &samples, size_t from = 0, size_t to = 0);
-
 } // namespace vellory::fixtures::checks

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers shared by the library tests.
+#include "support/printers.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
@@ -7,9 +9,6 @@
 #include <QStringList>
 
 #include <ostream>
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vellory::testing {
 

@@ -5,6 +5,7 @@
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
+#include "support/memos.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,10 @@ namespace {
 const QUuid kVerse = QUuid::fromString(QStringLiteral("11111111-1111-1111-1111-111111111111"));
 const QUuid kChorus = QUuid::fromString(QStringLiteral("22222222-2222-2222-2222-222222222222"));
 
+// Titled with its id, recorded at 9:00 on `day` January 2024, no length known.
 Memo memo(const QString &id, bool deleted, int day = 1)
 {
-    Memo m;
-    m.id = id;
-    m.url = "/r/" + id;
-    m.title = m.originalTitle = id;
-    m.date = QDateTime(QDate(2024, 1, day), QTime(9, 0), Qt::UTC);
+    Memo m = test::memo(id, id, (day - 1) * 24 * 60 + 9 * 60, std::nullopt);
     m.recentlyDeleted = deleted;
     return m;
 }

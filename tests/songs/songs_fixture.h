@@ -10,6 +10,8 @@
 #include "songs/songs_model.h"
 #include "store/json_codec.h"
 #include "store/state_file.h"
+#include "support/memos.h"
+#include "support/printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,25 +21,10 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QUuid &id, std::ostream *os) { *os << id.toString().toStdString(); }
-
 namespace vellory::testing {
 
-// 2024-01-01 plus some minutes: dates that order memos.
-inline QDateTime minute(int m) { return QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(60LL * m); }
-
-inline Memo memo(const QString &id, const QString &title, int minutes = 0)
-{
-    Memo m;
-    m.id = id;
-    m.url = QStringLiteral("/recordings/") + id + QStringLiteral(".m4a");
-    m.title = title;
-    m.originalTitle = title;
-    m.date = minute(minutes);
-    m.duration = 30.0;
-    return m;
-}
+using test::memo;
+using test::minute;
 
 // A song with an id that follows from its name, so tests can name it again.
 inline QUuid songID(const QString &name)

@@ -49,9 +49,8 @@ TEST_F(FontsTest, TheShippedFacesRegisterFromBothFolders)
     for (const char *file : {"instrument-sans-latin-400-normal.woff", "instrument-sans-latin-500-normal.woff",
                              "instrument-sans-latin-600-normal.woff", "instrument-sans-latin-700-normal.woff"}) {
         const QString from = resourcePath(QStringLiteral("fonts/instrument-sans/") + QLatin1String(file));
-        if (!QFile::exists(from))
-            GTEST_SKIP() << "the fonts are not installed; run scripts/setup";
-        QFile::copy(from, QDir(sans.path()).filePath(QLatin1String(file)));
+        ASSERT_TRUE(QFile::exists(from)) << "the fonts should be installed by scripts/setup: " << from.toStdString();
+        ASSERT_TRUE(QFile::copy(from, QDir(sans.path()).filePath(QLatin1String(file))));
     }
     QFile damaged(QDir(pixel.path()).filePath(QStringLiteral("doto-latin-800-normal.woff")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));

@@ -1,5 +1,6 @@
 // Every control and animated layer of the design system, in light and dark at two
-// interface scales, saved as pictures under the test output folder.
+// interface scales: each one is drawn where it was laid out, in the colours it is
+// made of, and the pictures are saved under the test output folder for a look by eye.
 #include "design_test_support.h"
 
 #include "ui/design/art/drawn_pictures.h"
@@ -17,8 +18,10 @@
 #include "ui/design/motion/pulse_layers.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/readable_colour.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/settings/choice_button.h"
 
@@ -30,6 +33,7 @@
 namespace vellory {
 namespace {
 
+using test::countNear;
 using test::DesignTest;
 using test::near;
 using test::render;
@@ -59,6 +63,26 @@ private:
     std::function<void(QPainter &, Sketch *)> m_draw;
 };
 
+// One control of the gallery and the colours that must show inside it in the
+// gallery's appearance (each a solid colour, blended over the page where the
+// control paints with an opacity).
+struct Exhibit
+{
+    QString name;
+    QWidget *widget;
+    QList<QColor> colours;
+    // Colours that must not show at all (a pressed button's shadow).
+    QList<QColor> absent = {};
+};
+
+// `colour` at `alpha` over `under`, as the page shows it.
+QColor over(const QColor &colour, double alpha, const QColor &under)
+{
+    return QColor::fromRgbF(float(colour.redF() * alpha + under.redF() * (1 - alpha)),
+                            float(colour.greenF() * alpha + under.greenF() * (1 - alpha)),
+                            float(colour.blueF() * alpha + under.blueF() * (1 - alpha)));
+}
+
 QWidget *rowOf(QWidget *parent, const QList<QWidget *> &items)
 {
     auto *row = new QWidget(parent);
@@ -71,9 +95,18 @@ QWidget *rowOf(QWidget *parent, const QList<QWidget *> &items)
     return row;
 }
 
-std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused)
+std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused, QList<Exhibit> &exhibits)
 {
     const double s = interfaceScale();
+    const QColor ink = Theme::ink.resolve(dark);
+    const QColor paper = Theme::paper.resolve(dark);
+    const QColor fill = Theme::buttonFill.resolve(dark);
+    const QColor shadow = Theme::shadowInk.resolve(dark);
+    const QColor accent = accentColour(dark, AccentChoice::blue);
+    const auto show = [&exhibits](const QString &name, QWidget *widget, QList<QColor> colours, QList<QColor> absent = {}) {
+        exhibits.append({name, widget, std::move(colours), std::move(absent)});
+        return widget;
+    };
     auto gallery = std::make_unique<QWidget>();
     setAppearanceOverride(gallery.get(), dark);
     gallery->setAutoFillBackground(true);
@@ -82,8 +115,8 @@ std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused)
     column->setSpacing(int(18 * s));
     QWidget *g = gallery.get();
 
-    column->addWidget(new PixelHeading(QStringLiteral("VELLORY"), 40 * s, g));
-    column->addWidget(new SectionHeader(QStringLiteral("Buttons"), g));
+    column->addWidget(show("pixel heading", new PixelHeading(QStringLiteral("VELLORY"), 40 * s, g), {ink}));
+    column->addWidget(show("section header", new SectionHeader(QStringLiteral("Buttons"), g), {over(ink, 0.6, paper)}));
     focused = new BrandButton(QStringLiteral("Focused"), BrandButton::Style::secondary);
     auto *pressed = new BrandButton(QStringLiteral("Pressed"), BrandButton::Style::secondary);
     pressed->setDown(true);
@@ -95,35 +128,42 @@ std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused)
     hot->setDown(true);
     emit hot->pressed();
     hot->finishMotion();
-    column->addWidget(rowOf(g, {new BrandButton(QStringLiteral("Sort my memos"), BrandButton::Style::primary),
-                                new BrandButton(QStringLiteral("Not now"), BrandButton::Style::secondary),
-                                new BrandButton(QStringLiteral("Remove"), BrandButton::Style::danger), focused}));
-    column->addWidget(rowOf(g, {new BrandButton(QStringLiteral("Compact"), BrandButton::Style::primary, true),
-                                new BrandButton(QStringLiteral("Compact"), BrandButton::Style::secondary, true),
-                                new BrandButton(QStringLiteral("Compact"), BrandButton::Style::danger, true), pressed,
-                                disabled, hot}));
+    const QColor danger = Theme::danger.resolve(dark);
+    // In the light appearance the shadow is the ink itself; only the dark one tells them apart.
+    const QList<QColor> noShadow = shadow != ink ? QList<QColor>{shadow} : QList<QColor>{};
+    column->addWidget(rowOf(g, {show("primary button", new BrandButton(QStringLiteral("Sort my memos"), BrandButton::Style::primary), {accent, paper, ink, shadow}),
+                                show("secondary button", new BrandButton(QStringLiteral("Not now"), BrandButton::Style::secondary), {fill, ink, shadow}),
+                                show("danger button", new BrandButton(QStringLiteral("Remove"), BrandButton::Style::danger), {fill, danger, ink, shadow}),
+                                show("focused button", focused, {fill, ink, shadow, accent})}));
+    column->addWidget(rowOf(g, {show("compact primary", new BrandButton(QStringLiteral("Compact"), BrandButton::Style::primary, true), {accent, ink, shadow}),
+                                show("compact secondary", new BrandButton(QStringLiteral("Compact"), BrandButton::Style::secondary, true), {fill, ink, shadow}),
+                                show("compact danger", new BrandButton(QStringLiteral("Compact"), BrandButton::Style::danger, true), {fill, danger, shadow}),
+                                show("pressed button", pressed, {fill, ink}, noShadow),
+                                show("disabled button", disabled, {over(accent, 0.4, paper)}, {accent}),
+                                show("pressed danger button", hot, {danger, QColor(Qt::white)}, noShadow)}));
 
     column->addWidget(new SectionHeader(QStringLiteral("Chips and counts"), g));
-    column->addWidget(rowOf(g, {new Chip(QStringLiteral("guitar"), Chip::Kind::sound),
-                                new Chip(QStringLiteral("Chorus"), Chip::Kind::part),
-                                new Chip(QStringLiteral("Try a bridge"), Chip::Kind::suggestion),
-                                new Chip(QStringLiteral("singing"), Chip::Kind::sound, true),
-                                new CountLine(12, QStringLiteral("memo"), QStringLiteral("memos")),
-                                new CountLine(1, QStringLiteral("song"), QStringLiteral("songs"), QStringLiteral(" to finish"))}));
+    const QColor wash = Tint::shared().washColour().resolve(dark);
+    column->addWidget(rowOf(g, {show("sound chip", new Chip(QStringLiteral("guitar"), Chip::Kind::sound), {wash, ink}),
+                                show("part chip", new Chip(QStringLiteral("Chorus"), Chip::Kind::part), {ink}),
+                                show("suggestion chip", new Chip(QStringLiteral("Try a bridge"), Chip::Kind::suggestion), {accent}),
+                                show("active chip", new Chip(QStringLiteral("singing"), Chip::Kind::sound, true), {accent, paper}),
+                                show("count line", new CountLine(12, QStringLiteral("memo"), QStringLiteral("memos")), {accent}),
+                                show("count line with suffix", new CountLine(1, QStringLiteral("song"), QStringLiteral("songs"), QStringLiteral(" to finish")), {accent})}));
 
     column->addWidget(new SectionHeader(QStringLiteral("Settings controls"), g));
     auto *autoChoice = new ChoiceButton(QStringLiteral("Auto"), false, new HalfMoonIcon);
-    QList<QWidget *> swatches{new ChoiceButton(QStringLiteral("Light"), true), autoChoice};
+    QList<QWidget *> swatches{show("chosen choice button", new ChoiceButton(QStringLiteral("Light"), true), {accent, ink, paper}),
+                              show("choice button with moon", autoChoice, {Theme::card.resolve(dark), ink})};
     for (AccentChoice choice : allAccentChoices()) {
         auto *swatch = new AccentSwatch(choice);
         swatch->setState(choice == AccentChoice::blue, dark);
-        swatches.append(swatch);
+        swatches.append(show(QStringLiteral("accent swatch ") + title(choice), swatch, {accentColour(dark, choice)}));
     }
     column->addWidget(rowOf(g, swatches));
 
     column->addWidget(new SectionHeader(QStringLiteral("Icons, pictures and logo"), g));
     QList<QWidget *> icons;
-    const QColor ink = Theme::ink.resolve(dark);
     for (const BrandIcon &icon : {BrandIcon::symbol(QStringLiteral("star.fill"), IconMove::spin), BrandIcon::star(false),
                                   BrandIcon::star(true), BrandIcon::colourDot(songColour(SongColour::teal)),
                                   BrandIcon::colourDot(std::nullopt), BrandIcon::none(), BrandIcon::cassettePlus(),
@@ -131,10 +171,24 @@ std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused)
         auto *view = new BrandIconView(icon, ink);
         if (icon == BrandIcon::star(true))
             view->setActive(true);
-        icons.append(view);
+        // The empty icon draws nothing; the coloured dot and the stars draw their own colours.
+        QList<QColor> colours;
+        if (icon == BrandIcon::none()) {
+            icons.append(view);
+            continue;
+        }
+        if (icon == BrandIcon::colourDot(songColour(SongColour::teal)))
+            colours = {songColour(SongColour::teal)};
+        else if (icon != BrandIcon::star(false) && icon != BrandIcon::star(true))
+            colours = {ink};
+        icons.append(show(QStringLiteral("icon %1").arg(icons.size()), view, colours));
     }
-    icons.append(new Sketch(QSize(24, 28), [ink](QPainter &p, Sketch *) { paintPixelNote(p, {2, 0}, 4 * interfaceScale(), ink); }));
-    icons.append(new Sketch(QSize(6 * 54, 32), [](QPainter &p, Sketch *) {
+    icons.append(show("pixel note", new Sketch(QSize(24, 28), [ink](QPainter &p, Sketch *) { paintPixelNote(p, {2, 0}, 4 * interfaceScale(), ink); }), {ink}));
+    // The logo art keeps its light colours in both appearances.
+    QList<QColor> accents;
+    for (AccentChoice accentChoice : allAccentChoices())
+        accents.append(accentColour(false, accentChoice));
+    icons.append(show("logo in every accent", new Sketch(QSize(6 * 54, 32), [](QPainter &p, Sketch *) {
         const double s = interfaceScale();
         int x = 0;
         for (AccentChoice accent : allAccentChoices()) {
@@ -142,11 +196,14 @@ std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused)
             p.drawImage(QRectF(x, 0, 40 * s, 20 * s), *logo->bestFor(2 * s));
             x += int(54 * s);
         }
-    }));
+    }), accents));
     column->addWidget(rowOf(g, icons));
 
     column->addWidget(new SectionHeader(QStringLiteral("Song colours"), g));
-    column->addWidget(new Sketch(QSize(8 * 60, 44), [dark](QPainter &p, Sketch *) {
+    QList<QColor> songColours;
+    for (SongColour colour : allSongColours())
+        songColours << songColour(colour) << songWashColour(colour, dark);
+    column->addWidget(show("song colours", new Sketch(QSize(8 * 60, 44), [dark](QPainter &p, Sketch *) {
         const double s = interfaceScale();
         int x = 0;
         for (SongColour colour : allSongColours()) {
@@ -157,7 +214,7 @@ std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused)
             p.drawText(QRectF(x, 0, 52 * s, 20 * s), Qt::AlignCenter, title(colour));
             x += int(60 * s);
         }
-    }, g));
+    }, g), songColours));
 
     column->addWidget(new SectionHeader(QStringLiteral("Cards and layers"), g));
     auto *card = new Sketch(QSize(200, 90), [](QPainter &p, Sketch *self) {
@@ -188,7 +245,13 @@ std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused)
         dots.resize(self->size());
         dots.renderAt(p, 1.3, true);
     });
-    column->addWidget(rowOf(g, {card, page, ring, squares, bars, stillDots, band}));
+    column->addWidget(rowOf(g, {show("raised card", card, {Theme::panel.resolve(dark), shadow, ink}),
+                                show("empty page line", page, {ink}),
+                                show("ring", ring, {accent, over(ink, 0.14, paper)}),
+                                show("pulsing squares", squares, {}) /* its opacity follows the pulse */,
+                                show("bars", bars, {accent}),
+                                show("still dots", stillDots, {}),
+                                show("breathing band", band, {})}));
     column->addStretch(1);
     return gallery;
 }
@@ -197,15 +260,37 @@ class GalleryTest : public DesignTest
 {
 };
 
-TEST_F(GalleryTest, RendersEveryControlInBothAppearancesAtTwoScales)
+// Each control shows inside its own frame: drawn (not the bare page) and in the
+// colours it is made of for the appearance.
+void expectExhibitsDrawn(const QImage &image, const QWidget *gallery, const QList<Exhibit> &exhibits, bool dark)
+{
+    const QColor page = Theme::paper.resolve(dark);
+    for (const Exhibit &exhibit : exhibits) {
+        SCOPED_TRACE(exhibit.name.toStdString());
+        const QRect frame(exhibit.widget->mapTo(gallery, QPoint(0, 0)), exhibit.widget->size());
+        ASSERT_TRUE(exhibit.widget->isVisibleTo(gallery));
+        ASSERT_FALSE(frame.isEmpty());
+        ASSERT_TRUE(image.rect().contains(frame));
+        const QImage part = image.copy(frame);
+        EXPECT_LT(countNear(part, page), part.width() * part.height()) << "nothing drawn";
+        for (const QColor &colour : exhibit.colours)
+            EXPECT_GE(countNear(part, colour, 12), 3) << "no " << colour.name().toStdString();
+        for (const QColor &colour : exhibit.absent)
+            EXPECT_EQ(countNear(part, colour, 3), 0) << colour.name().toStdString() << " shows";
+    }
+}
+
+TEST_F(GalleryTest, DrawsEveryControlInItsColoursInBothAppearancesAtTwoScales)
 {
     QImage first[2];
     for (double scale : {1.0, 1.3}) {
         useScale(scale);
         for (bool dark : {false, true}) {
             SCOPED_TRACE(dark ? "dark" : "light");
+            SCOPED_TRACE(scale);
             BrandButton *focused = nullptr;
-            auto gallery = buildGallery(dark, focused);
+            QList<Exhibit> exhibits;
+            auto gallery = buildGallery(dark, focused, exhibits);
             gallery->resize(gallery->sizeHint());
             gallery->show();
             gallery->activateWindow();
@@ -217,6 +302,7 @@ TEST_F(GalleryTest, RendersEveryControlInBothAppearancesAtTwoScales)
             const QString name = QStringLiteral("gallery-%1-%2.png").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
             savePicture(image, name);
             EXPECT_TRUE(near(image.pixelColor(2, 2), Theme::paper.resolve(dark)));
+            expectExhibitsDrawn(image, gallery.get(), exhibits, dark);
             if (scale == 1.0) {
                 first[dark ? 1 : 0] = image;
             } else {
@@ -227,11 +313,13 @@ TEST_F(GalleryTest, RendersEveryControlInBothAppearancesAtTwoScales)
     }
 }
 
-TEST_F(GalleryTest, RendersTheAppearanceSection)
+TEST_F(GalleryTest, DrawsTheAppearanceSectionsControlsInTheirColours)
 {
     for (double scale : {1.0, 1.3}) {
         useScale(scale);
         for (bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            SCOPED_TRACE(scale);
             AppearanceSettings section;
             setAppearanceOverride(&section, dark);
             section.setAutoFillBackground(true);
@@ -239,6 +327,18 @@ TEST_F(GalleryTest, RendersTheAppearanceSection)
             const QImage image = render(&section);
             savePicture(image, QStringLiteral("appearance-section-%1-%2.png").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1));
             EXPECT_TRUE(near(image.pixelColor(2, 2), Theme::paper.resolve(dark)));
+
+            const QColor ink = Theme::ink.resolve(dark);
+            QList<Exhibit> exhibits;
+            for (ChoiceButton *button : section.themeButtons() + section.sizeButtons())
+                exhibits.append({QStringLiteral("choice ") + button->text(), button, {ink}});
+            for (AccentSwatch *swatch : section.swatches())
+                exhibits.append({QStringLiteral("swatch ") + title(swatch->choice()), swatch, {accentColour(dark, swatch->choice()), ink}});
+            const auto moons = section.findChildren<HalfMoonIcon *>();
+            ASSERT_EQ(moons.size(), 1);
+            // The moon's halves are cream and navy whatever the appearance.
+            exhibits.append({QStringLiteral("moon"), moons.first(), {srgb(0xF5EEDD), srgb(0x0E1430)}});
+            expectExhibitsDrawn(image, &section, exhibits, dark);
         }
     }
 }

@@ -122,7 +122,7 @@ TEST_P(Containers, DecodeTheToneAtItsLengthPitchAndLevel)
     ASSERT_TRUE(samples.ok()) << qPrintable(samples.error());
     EXPECT_NEAR(double(samples->size()) / 22050, kToneSeconds, c.lengthTolerance);
     EXPECT_NEAR(peakFrequency(*samples, 22050, 4410), kToneHz, 1.0);
-    EXPECT_NEAR(rms(*samples, 4410, 22050), kToneAmplitude / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(rms(*samples, 4410, 4410 + 22050), kToneAmplitude / std::sqrt(2.0), 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioFile, Containers,
@@ -160,7 +160,7 @@ TEST_P(Rates, ResampleToOneChannelAtTheRateAsked)
     EXPECT_NEAR(double(samples->size()), 1.5 * c.outputRate, 0.005 * c.outputRate);
     EXPECT_NEAR(peakFrequency(*samples, c.outputRate, size_t(c.outputRate / 4)), 1000.0, 1.5);
     // Identical channels average to the same level.
-    EXPECT_NEAR(rms(*samples, size_t(c.outputRate / 4), size_t(c.outputRate)), 0.5 / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(rms(*samples, size_t(c.outputRate / 4), size_t(c.outputRate / 4 + c.outputRate)), 0.5 / std::sqrt(2.0), 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioFile, Rates,
@@ -187,7 +187,7 @@ TEST(AudioFile, DownmixAveragesTheChannels)
     auto samples = read(path, 44100);
     ASSERT_TRUE(samples.ok()) << qPrintable(samples.error());
     ASSERT_EQ(samples->size(), tone.size());
-    EXPECT_NEAR(rms(*samples, 4410, 30000), 0.4 / std::sqrt(2.0), 0.002);
+    EXPECT_NEAR(rms(*samples, 4410, 4410 + 30000), 0.4 / std::sqrt(2.0), 0.002);
     for (size_t i = 0; i < 1000; ++i)
         ASSERT_NEAR((*samples)[i], 0.5f * tone[i], 1e-5f) << i;
 }
@@ -298,7 +298,7 @@ TEST(AudioFile, TwoTracksAreMixedAtHalfWeightEach)
         ASSERT_TRUE(samples.ok()) << qPrintable(samples.error());
         EXPECT_NEAR(double(samples->size()) / 22050, 2.0, 0.01);
         // Each tone at half its level: rms of the sum is sqrt(2 · (0.3²/2)) = 0.3.
-        EXPECT_NEAR(rms(*samples, 4410, 22050), 0.3, 0.015);
+        EXPECT_NEAR(rms(*samples, 4410, 4410 + 22050), 0.3, 0.015);
         // Both pitches present, at the same strength.
         dsp::RealFft fft(8192);
         std::vector<float> frame(samples->begin() + 4410, samples->begin() + 4410 + 8192);

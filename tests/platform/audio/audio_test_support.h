@@ -2,6 +2,7 @@
 // Measures on decoded samples, shared by the audio reading tests.
 #include "platform/dsp/fft.h"
 #include "platform/dsp/window.h"
+#include "support/signal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,14 +31,7 @@ inline double peakFrequency(const std::vector<float> &samples, int rate, size_t 
     return (double(peak) + (std::isfinite(offset) ? offset : 0.0)) * rate / n;
 }
 
-inline double rms(const std::vector<float> &samples, size_t from = 0, size_t count = SIZE_MAX)
-{
-    const size_t end = std::min(samples.size(), count == SIZE_MAX ? samples.size() : from + count);
-    double sum = 0;
-    for (size_t i = from; i < end; ++i)
-        sum += double(samples[i]) * samples[i];
-    return end > from ? std::sqrt(sum / double(end - from)) : 0.0;
-}
+using test::rms;
 
 // Index of the first sample whose magnitude reaches the threshold; -1 when none does.
 inline long firstAbove(const std::vector<float> &samples, float threshold)

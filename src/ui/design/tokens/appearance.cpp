@@ -82,6 +82,9 @@ void dressAllWindows()
 // Shows and activations of windows, the moments a window is dressed.
 class DressingWatch : public QObject
 {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -240,7 +243,7 @@ void startWindowDressing()
     if (g_dressing || !qApp)
         return;
     g_dressing = true;
-    qApp->installEventFilter(new DressingWatch);
+    qApp->installEventFilter(new DressingWatch(qApp)); // the application owns its watcher
     QObject::connect(&AppAppearance::shared(), &AppAppearance::changed, qApp, [] { dressAllWindows(); });
 }
 

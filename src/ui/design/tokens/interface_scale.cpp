@@ -20,6 +20,9 @@ const qint64 kSettleDelayMs = 150;
 // The main window's resizes, screen moves and activations.
 class MainWindowWatch : public QObject
 {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -190,7 +193,7 @@ void InterfaceScale::start()
         return;
     m_started = true;
     if (qApp)
-        qApp->installEventFilter(new MainWindowWatch);
+        qApp->installEventFilter(new MainWindowWatch(qApp)); // the application owns its watcher
     connect(&Defaults::shared(), &Defaults::changed, this, [this] { settingsChanged(); });
     settle();
 }

@@ -1,0 +1,2 @@
+#pragma once
+#include "a/q/second.h"

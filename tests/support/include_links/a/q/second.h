@@ -1,0 +1,3 @@
+#pragma once
+#include "../p/first.h"
+#include "narrow_missing.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "b/wide.h"
+#include "c/own.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "a/p/first.h"
+#include "b/wide.h"
