@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
-#include "ui/design/appearance.h"
-#include "ui/design/fonts.h"
-#include "ui/design/input_mode.h"
-#include "ui/design/interface_scale.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
 
 #include <QApplication>
 

@@ -3,14 +3,14 @@
 #include "design_test_support.h"
 
 #include "platform/defaults.h"
-#include "ui/design/app_appearance.h"
-#include "ui/design/breathing_dots.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/motion.h"
-#include "ui/design/pulse_layers.h"
-#include "ui/design/readable_colour.h"
-#include "ui/design/theme.h"
-#include "ui/design/tint.h"
+#include "ui/design/motion/breathing_dots.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/pulse_layers.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QPainter>
 #include <QTest>

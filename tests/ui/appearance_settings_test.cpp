@@ -3,13 +3,13 @@
 #include "design_test_support.h"
 
 #include "platform/defaults.h"
-#include "ui/design/app_appearance.h"
-#include "ui/design/appearance.h"
-#include "ui/design/appearance_settings.h"
-#include "ui/design/film_mark.h"
-#include "ui/design/section_header.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/tint.h"
+#include "ui/design/controls/section_header.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/settings/appearance_settings.h"
 #include "ui/settings/choice_button.h"
 
 #include <QAccessible>

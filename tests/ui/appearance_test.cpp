@@ -3,10 +3,10 @@
 #include "design_test_support.h"
 
 #include "platform/defaults.h"
-#include "ui/design/app_appearance.h"
-#include "ui/design/appearance.h"
-#include "ui/design/readable_colour.h"
-#include "ui/design/theme.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/design/tokens/theme.h"
 
 #include <QSignalSpy>
 #include <QWidget>

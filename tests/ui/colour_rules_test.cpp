@@ -2,11 +2,11 @@
 #include "design_test_support.h"
 
 #include "platform/song_colour.h"
-#include "ui/design/accent_choice.h"
-#include "ui/design/ink_colour.h"
-#include "ui/design/readable_colour.h"
-#include "ui/design/song_colours.h"
-#include "ui/design/theme.h"
+#include "ui/design/tokens/accent_choice.h"
+#include "ui/design/tokens/ink_colour.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/theme.h"
 
 namespace vellory {
 namespace {

@@ -2,15 +2,15 @@
 // its offset, the press, and the focus ring that shows only in keyboard mode.
 #include "design_test_support.h"
 
-#include "ui/design/app_appearance.h"
-#include "ui/design/brand_button.h"
-#include "ui/design/chip.h"
-#include "ui/design/environment.h"
-#include "ui/design/input_mode.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/readable_colour.h"
-#include "ui/design/theme.h"
-#include "ui/design/tint.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/chip.h"
+#include "ui/design/environment/environment.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

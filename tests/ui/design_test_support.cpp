@@ -1,11 +1,11 @@
 #include "design_test_support.h"
 
 #include "platform/defaults.h"
-#include "ui/design/app_appearance.h"
-#include "ui/design/fonts.h"
-#include "ui/design/input_mode.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/tint.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QDir>
 #include <QWidget>

@@ -3,7 +3,7 @@
 
 #include "platform/app_identity.h"
 #include "platform/logger.h"
-#include "ui/design/fonts.h"
+#include "ui/design/tokens/fonts.h"
 
 #include <QDir>
 #include <QFile>

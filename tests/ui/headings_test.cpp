@@ -1,13 +1,13 @@
 // Count lines, pixel headings and the empty-page line.
 #include "design_test_support.h"
 
-#include "ui/design/app_appearance.h"
-#include "ui/design/count_line.h"
-#include "ui/design/empty_page_line.h"
-#include "ui/design/film_mark.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/pixel_heading.h"
-#include "ui/design/theme.h"
+#include "ui/design/controls/count_line.h"
+#include "ui/design/controls/empty_page_line.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
 
 #include <QWidget>
 #include <cmath>

@@ -2,15 +2,15 @@
 // button's dimming, the scrolled-down probe and the whole-view fade.
 #include "design_test_support.h"
 
-#include "ui/design/environment.h"
-#include "ui/design/focus_ring.h"
-#include "ui/design/input_mode.h"
-#include "ui/design/plain_whole_button.h"
-#include "ui/design/pointer_hover.h"
-#include "ui/design/pointer_shape.h"
-#include "ui/design/space_owner.h"
-#include "ui/design/whole_fade.h"
-#include "ui/design/scrolled_down.h"
+#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/environment/environment.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/interaction/scrolled_down.h"
+#include "ui/design/interaction/space_owner.h"
+#include "ui/design/motion/whole_fade.h"
 
 #include <QEnterEvent>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "design_test_support.h"
 
 #include "platform/defaults.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/page_column.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // Code-drawn art: brand icons and their moves, the drawn pictures, the accent-tinted logos.
 #include "design_test_support.h"
 
-#include "ui/design/brand_icon.h"
-#include "ui/design/drawn_pictures.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/logo_image.h"
-#include "ui/design/readable_colour.h"
-#include "ui/design/tint.h"
+#include "ui/design/art/drawn_pictures.h"
+#include "ui/design/art/logo_image.h"
+#include "ui/design/motion/brand_icon.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QPainter>
 #include <QSet>

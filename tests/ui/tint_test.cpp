@@ -2,8 +2,8 @@
 #include "design_test_support.h"
 
 #include "platform/defaults.h"
-#include "ui/design/appearance.h"
-#include "ui/design/tint.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QSignalSpy>
 #include <QWidget>

@@ -1,13 +1,13 @@
 #include "ui/settings/choice_button.h"
 
-#include "ui/design/accessibility.h"
-#include "ui/design/focus_ring.h"
-#include "ui/design/follow_design.h"
-#include "ui/design/fonts.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/pointer_shape.h"
-#include "ui/design/theme.h"
-#include "ui/design/tint.h"
+#include "ui/design/controls/focus_ring.h"
+#include "ui/design/environment/follow_design.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

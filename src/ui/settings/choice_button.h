@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/design/plain_whole_button.h"
+#include "ui/design/controls/plain_whole_button.h"
 
 #include <QPointer>
 

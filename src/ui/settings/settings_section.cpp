@@ -1,9 +1,9 @@
 #include "ui/settings/settings_section.h"
 
-#include "ui/design/accessibility.h"
-#include "ui/design/fonts.h"
-#include "ui/design/interface_scale.h"
-#include "ui/design/theme.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

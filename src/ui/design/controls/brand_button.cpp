@@ -1,0 +1,225 @@
+#include "ui/design/controls/brand_button.h"
+
+#include "ui/design/art/hard_shadow.h"
+#include "ui/design/controls/focus_ring.h"
+#include "ui/design/environment/follow_design.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/interaction/space_owner.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+const double kRadius = 10;
+const double kOutline = 2;
+const double kLift = 2;
+} // namespace
+
+BrandButton::BrandButton(const QString &text, Style style, bool compact, QWidget *parent)
+    : QAbstractButton(parent), m_style(style), m_compact(compact)
+{
+    setText(text);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    followDesign(this);
+
+    m_offsetMove.setEasingCurve(easeOut());
+    connect(&m_offsetMove, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_offset = v.toPointF();
+        if (m_ring)
+            m_ring->refresh();
+        update();
+    });
+    m_hotFade.setEasingCurve(easeOut());
+    m_hotFade.setDuration(120);
+    connect(&m_hotFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_hotness = v.toDouble();
+        update();
+    });
+
+    connect(this, &QAbstractButton::pressed, this, &BrandButton::stateChanged);
+    connect(this, &QAbstractButton::released, this, &BrandButton::stateChanged);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_offsetMove.stop();
+        m_offset = m_offsetTarget = targetOffset();
+        if (m_ring)
+            m_ring->refresh();
+    });
+    PointerHover::attach(this, false, [this](bool lit) {
+        m_hovering = lit;
+        stateChanged();
+    });
+    handPointer(this, true);
+    const auto ringShown = [this] { return hasFocus() && keyboardNavigationOn(); };
+    SpaceOwner::attach(this, ringShown);
+    m_ring = FocusRing::attach(this, kRadius, ringShown, [this] { return faceRect(); });
+}
+
+double BrandButton::depth() const { return (m_compact ? 3 : 4) * interfaceScale(); }
+
+double BrandButton::liftRoom() const { return kLift * interfaceScale(); }
+
+QFont BrandButton::labelFont() const
+{
+    return appFont(Face::instrumentSansSemiBold, (m_compact ? 13 : 16) * interfaceScale());
+}
+
+QSizeF BrandButton::faceSize() const
+{
+    const double s = interfaceScale();
+    const QFontMetricsF metrics(labelFont());
+    const double padH = (m_compact ? 14 : 26) * s;
+    const double padV = (m_compact ? 7 : 12) * s;
+    return QSizeF(std::ceil(metrics.horizontalAdvance(text())) + 2 * padH, std::ceil(metrics.height()) + 2 * padV);
+}
+
+QSize BrandButton::sizeHint() const
+{
+    const QSizeF face = faceSize();
+    return QSize(int(std::ceil(face.width() + depth())), int(std::ceil(liftRoom() + face.height() + depth())));
+}
+
+QSize BrandButton::minimumSizeHint() const { return sizeHint(); }
+
+QRectF BrandButton::restingFaceRect() const
+{
+    return QRectF(QPointF(0, liftRoom()), faceSize());
+}
+
+QRectF BrandButton::faceRect() const { return restingFaceRect().translated(m_offset); }
+
+bool BrandButton::hot() const { return m_style == Style::danger && isEnabled() && (isDown() || m_hovering); }
+
+QPointF BrandButton::targetOffset() const
+{
+    if (reduceMotion())
+        return {};
+    const double d = depth();
+    if (isDown())
+        return {d, d};
+    if (m_style != Style::danger && m_hovering && isEnabled())
+        return {0, -liftRoom()};
+    return {};
+}
+
+void BrandButton::stateChanged()
+{
+    const QPointF target = targetOffset();
+    if (target != m_offsetTarget) {
+        m_offsetTarget = target;
+        const bool fast = isDown() || m_style == Style::danger;
+        m_offsetMove.stop();
+        m_offsetMove.setDuration(fast ? 80 : 150);
+        m_offsetMove.setStartValue(m_offset);
+        m_offsetMove.setEndValue(target);
+        m_offsetMove.start();
+    }
+    if (m_style == Style::danger) {
+        const double hotTarget = hot() ? 1.0 : 0.0;
+        const bool running = m_hotFade.state() == QAbstractAnimation::Running;
+        const bool heading = running ? m_hotFade.endValue().toDouble() == hotTarget : m_hotness == hotTarget;
+        if (!heading) {
+            m_hotFade.stop();
+            if (reduceMotion()) {
+                m_hotness = hotTarget;
+            } else {
+                m_hotFade.setStartValue(m_hotness);
+                m_hotFade.setEndValue(hotTarget);
+                m_hotFade.start();
+            }
+        }
+    }
+    update();
+}
+
+void BrandButton::finishMotion()
+{
+    for (QVariantAnimation *motion : {&m_offsetMove, &m_hotFade}) {
+        if (motion->state() == QAbstractAnimation::Running)
+            motion->setCurrentTime(motion->duration());
+    }
+}
+
+void BrandButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        stateChanged();
+}
+
+void BrandButton::paintButton(QPainter &painter)
+{
+    const double s = interfaceScale();
+    const double d = depth();
+    const double radius = kRadius * s;
+    const QRectF rest = restingFaceRect();
+    const QRectF face = faceRect();
+
+    QColor fill;
+    QColor label;
+    switch (m_style) {
+    case Style::primary:
+        fill = accentOverride(this).value_or(Tint::shared().accentColour().in(this));
+        label = Theme::paper.in(this);
+        break;
+    case Style::secondary:
+        fill = Theme::buttonFill.in(this);
+        label = Theme::ink.in(this);
+        break;
+    case Style::danger:
+        fill = mixColours(Theme::buttonFill.in(this), Theme::danger.in(this), m_hotness);
+        label = mixColours(Theme::danger.in(this), QColor(Qt::white), m_hotness);
+        break;
+    }
+
+    paintHardShadow(painter, this, rest, d, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(continuousRoundedRect(face, radius));
+    strokeInside(painter, face, radius, kOutline * s, Theme::ink.in(this));
+    painter.setFont(labelFont());
+    painter.setPen(label);
+    painter.drawText(face, Qt::AlignCenter, text());
+}
+
+void BrandButton::paintEvent(QPaintEvent *)
+{
+    double opacity = isEnabled() ? 1.0 : 0.4;
+    if (m_style != Style::danger && isDown() && reduceMotion())
+        opacity *= 0.75;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (opacity >= 1.0) {
+        paintButton(painter);
+        return;
+    }
+    // Face and shadow dim as one picture, so the shadow never shows through the face.
+    const qreal ratio = devicePixelRatioF();
+    QImage group(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    group.setDevicePixelRatio(ratio);
+    group.fill(Qt::transparent);
+    {
+        QPainter groupPainter(&group);
+        groupPainter.setRenderHint(QPainter::Antialiasing);
+        groupPainter.setRenderHint(QPainter::TextAntialiasing);
+        paintButton(groupPainter);
+    }
+    painter.setOpacity(opacity);
+    painter.drawImage(QPointF(0, 0), group);
+}
+
+} // namespace vellory

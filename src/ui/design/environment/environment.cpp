@@ -1,0 +1,45 @@
+#include "ui/design/environment/environment.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace vellory {
+
+QEvent::Type environmentChangeEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QVariant environmentValue(const QWidget *widget, const char *key)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property(key);
+        if (v.isValid())
+            return v;
+    }
+    return {};
+}
+
+bool environmentFlag(const QWidget *widget, const char *key) { return environmentValue(widget, key).toBool(); }
+
+namespace {
+void tell(QWidget *widget)
+{
+    QEvent event(environmentChangeEvent());
+    QCoreApplication::sendEvent(widget, &event);
+    widget->update();
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        tell(child);
+}
+} // namespace
+
+void setEnvironmentValue(QWidget *widget, const char *key, const QVariant &value)
+{
+    if (widget->property(key) == value && widget->property(key).isValid() == value.isValid())
+        return;
+    widget->setProperty(key, value);
+    tell(widget);
+}
+
+} // namespace vellory

@@ -1,0 +1,114 @@
+#include "ui/design/interaction/accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace vellory {
+
+namespace {
+
+const char kHeading[] = "vellory.a11y.heading";
+const char kSelected[] = "vellory.a11y.selected";
+const char kHidden[] = "vellory.a11y.hidden";
+
+class HiddenAccessible : public QAccessibleWidget
+{
+public:
+    explicit HiddenAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.invisible = true;
+        return st;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+class HeadingAccessible : public QAccessibleWidget
+{
+public:
+    explicit HeadingAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Heading) {}
+};
+
+class SelectableButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit SelectableButtonAccessible(QAbstractButton *b) : QAccessibleWidget(b, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString value = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && value.isEmpty())
+            value = static_cast<QAbstractButton *>(widget())->text();
+        return value;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.selectable = true;
+        st.selected = widget()->property(kSelected).toBool();
+        return st;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            static_cast<QAbstractButton *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *factory(const QString &, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(kHidden).toBool())
+        return new HiddenAccessible(widget);
+    if (widget->property(kHeading).toBool())
+        return new HeadingAccessible(widget);
+    if (widget->property(kSelected).isValid())
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            return new SelectableButtonAccessible(button);
+    return nullptr;
+}
+
+void installFactoryOnce()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// Marks `widget` with `key`; an interface made for it before the mark is dropped so
+// the next question gets one that knows.
+void mark(QWidget *widget, const char *key, const QVariant &value)
+{
+    installFactoryOnce();
+    const bool first = !widget->property(key).isValid();
+    widget->setProperty(key, value);
+    if (first) {
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+}
+
+} // namespace
+
+void markAsHeading(QWidget *widget) { mark(widget, kHeading, true); }
+
+void hideFromAccessibility(QWidget *widget) { mark(widget, kHidden, true); }
+
+void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelected, selected); }
+
+} // namespace vellory

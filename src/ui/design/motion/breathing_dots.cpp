@@ -1,0 +1,277 @@
+#include "ui/design/motion/breathing_dots.h"
+
+#include "platform/desktop_settings.h"
+#include "ui/design/environment/dev_switches.h"
+#include "ui/design/environment/environment.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QSet>
+#include <QWindow>
+#include <cmath>
+#include <numbers>
+
+namespace vellory {
+
+namespace {
+
+const double kPitch = 20;           // tile side
+const double kSmallRadius = 1.4;
+const double kBigRadius = 1.4 * 1.3;
+const double kStillOpacity = 0.16;
+const double kBreathingOpacity = 0.55 * 0.16;
+const double kBigOpacity = 0.16;
+const double kSpacing = 480;
+const double kAngle = -std::numbers::pi / 6;
+const int kStopsPerBand = 32;
+const double kLoopSeconds = 5;
+
+QSet<BreathingDotsView *> &liveViews()
+{
+    static QSet<BreathingDotsView *> views;
+    return views;
+}
+
+int bandsAcross(double period, double diagonal) { return int(std::ceil((2 * period + diagonal) / period)); }
+
+} // namespace
+
+BreathingDotsView::BreathingDotsView(QWidget *parent) : QWidget(parent), m_period(kSpacing * interfaceScale())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    liveViews().insert(this);
+    m_frames.setInterval(16);
+    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { recheck(); });
+    connect(&DesktopSettings::shared(), &DesktopSettings::changed, this, [this] { recheck(); });
+    connect(&AppAppearance::shared(), &AppAppearance::changed, this, [this] {
+        refreshColours();
+        update();
+    });
+    refreshColours();
+}
+
+BreathingDotsView::~BreathingDotsView() { liveViews().remove(this); }
+
+QList<BreathingDotsView *> BreathingDotsView::live() { return liveViews().values(); }
+
+bool BreathingDotsView::shouldBreathe() const
+{
+    if (!isVisible() || !window()->windowHandle())
+        return false;
+    if (reduceMotion())
+        return false;
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWidget *win = window();
+    if (!win->isVisible() || win->isMinimized())
+        return false;
+    if (!win->windowHandle()->isExposed())
+        return false;
+    return !devShotsAreOn();
+}
+
+double BreathingDotsView::backingScale() const
+{
+    return isVisible() && window()->windowHandle() ? devicePixelRatioF() : 2.0;
+}
+
+QImage BreathingDotsView::dotPattern(double radius, double opacity, double b) const
+{
+    const double tile = kPitch * interfaceScale();
+    const int n = int(b * tile);
+    if (n <= 0)
+        return {};
+    QImage image(n, n, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QColor ink = Theme::ink.in(this);
+    ink.setAlphaF(float(opacity));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(b, b);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawEllipse(QPointF(tile / 2, tile / 2), radius, radius);
+    painter.end();
+    image.setDevicePixelRatio(b);
+    return image;
+}
+
+void BreathingDotsView::refreshColours()
+{
+    const double s = interfaceScale();
+    const double b = backingScale();
+    // Whether the band should run now, not whether it ran before: a layout may be
+    // about to start it.
+    m_smallOpacity = shouldBreathe() ? kBreathingOpacity : kStillOpacity;
+    m_smallTile = dotPattern(kSmallRadius * s, m_smallOpacity, b);
+    m_bigTile = dotPattern(kBigRadius * s, kBigOpacity, b);
+}
+
+QSizeF BreathingDotsView::bandSize() const
+{
+    const double diagonal = std::hypot(width(), height());
+    return QSizeF(bandsAcross(m_period, diagonal) * m_period, 2 * m_period + diagonal);
+}
+
+int BreathingDotsView::gradientStopCount() const
+{
+    return kStopsPerBand * bandsAcross(m_period, std::hypot(width(), height())) + 1;
+}
+
+bool BreathingDotsView::breathingThirdHolds()
+{
+    const int steps = 3600;
+    int above = 0;
+    for (int i = 0; i < steps; ++i) {
+        const double raised = (1 - std::cos(2 * std::numbers::pi * i / steps)) / 2;
+        if (raised * raised > 0.5)
+            ++above;
+    }
+    return std::abs(double(above) / steps - 1.0 / 3.0) <= 0.04;
+}
+
+void BreathingDotsView::restartBand()
+{
+    m_frames.stop();
+    m_breathing = false;
+    if (!shouldBreathe() || width() <= 0)
+        return;
+    m_breathing = true;
+    m_bandClock.restart();
+    m_frames.start();
+}
+
+void BreathingDotsView::recheck()
+{
+    if (shouldBreathe() == m_breathing)
+        return;
+    restartBand();
+    // The small dots fade back while the band passes over them.
+    refreshColours();
+    update();
+}
+
+void BreathingDotsView::watchWindow()
+{
+    QWindow *handle = window()->windowHandle();
+    if (handle == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    if (window() != this)
+        window()->installEventFilter(this);
+    m_watchedWindow = handle;
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool BreathingDotsView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (watched == m_watchedWindow || watched == window())
+            QMetaObject::invokeMethod(this, [this] { recheck(); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void BreathingDotsView::showEvent(QShowEvent *)
+{
+    watchWindow();
+    refreshColours();
+    recheck();
+}
+
+void BreathingDotsView::hideEvent(QHideEvent *) { recheck(); }
+
+void BreathingDotsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange) {
+        watchWindow();
+        refreshColours();
+        recheck();
+    }
+}
+
+bool BreathingDotsView::event(QEvent *event)
+{
+    // A new appearance or pixel density re-renders the dots; a running band keeps running.
+    if (event->type() == environmentChangeEvent() || event->type() == QEvent::ScreenChangeInternal) {
+        refreshColours();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void BreathingDotsView::resizeEvent(QResizeEvent *)
+{
+    // Every layout starts the band over from its starting place.
+    m_period = kSpacing * interfaceScale();
+    refreshColours();
+    restartBand();
+    update();
+}
+
+void BreathingDotsView::renderAt(QPainter &painter, double seconds, bool breathing) const
+{
+    const double s = interfaceScale();
+    const double b = backingScale();
+    paintField(painter, dotPattern(kSmallRadius * s, breathing ? kBreathingOpacity : kStillOpacity, b),
+               dotPattern(kBigRadius * s, kBigOpacity, b), seconds, breathing);
+}
+
+void BreathingDotsView::paintField(QPainter &painter, const QImage &small, const QImage &bigTile, double seconds,
+                                   bool breathing) const
+{
+    const double s = interfaceScale();
+    painter.fillRect(rect(), QBrush(small));
+    if (!breathing || width() <= 0)
+        return;
+
+    // The big dots, masked by the band: a gradient along the axis turned −30°, moving
+    // one spacing in five seconds so the loop has no seam.
+    const double period = kSpacing * s;
+    const double diagonal = std::hypot(width(), height());
+    const int u = bandsAcross(period, diagonal);
+    const QPointF axis(std::cos(kAngle), std::sin(kAngle));
+    const double phase = std::fmod(seconds, kLoopSeconds) / kLoopSeconds;
+    const QPointF centre = QRectF(rect()).center() + axis * (-period / 2 + phase * period);
+    QLinearGradient band(centre - axis * (u * period / 2), centre + axis * (u * period / 2));
+    const int stops = kStopsPerBand * u;
+    for (int i = 0; i <= stops; ++i) {
+        const double raised = (1 - std::cos(2 * std::numbers::pi * i / kStopsPerBand)) / 2;
+        band.setColorAt(double(i) / stops, QColor::fromRgbF(1, 1, 1, float(raised * raised)));
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage big(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    big.setDevicePixelRatio(ratio);
+    big.fill(Qt::transparent);
+    QPainter layer(&big);
+    layer.fillRect(rect(), QBrush(bigTile));
+    layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    layer.fillRect(rect(), band);
+    layer.end();
+    painter.drawImage(QPointF(0, 0), big);
+}
+
+void BreathingDotsView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintField(painter, m_smallTile, m_bigTile, m_breathing ? m_bandClock.elapsed() / 1000.0 : 0, m_breathing);
+}
+
+} // namespace vellory
