@@ -4,6 +4,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/memo_library.h"
+#include "library/memo_library_internal.h"
 #include "platform/app_identity.h"
 #include "platform/logger.h"
 #include "store/state_file.h"

@@ -1,4 +1,6 @@
 #pragma once
+#include "library/canonical_text.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -12,7 +14,7 @@ namespace vellory {
 // not empty and not taken first by another memo of the same load), else by its audio file's
 // name, extension and letter case kept; an imported file by "import:" + the source's
 // upper-case UUID + ":" + its path inside the source. Ids compare as text under canonical
-// equivalence. An id is any text (a database may hold "..", "a/b"): code that makes a file
+// equivalence: two ids are one memo's when their canonicalText is equal. An id is any text (a database may hold "..", "a/b"): code that makes a file
 // name from one must map it to a safe name first.
 struct Memo
 {

@@ -1,5 +1,7 @@
 #include "library/memo_library.h"
 
+#include "library/memo_library_internal.h"
+#include "library/recordings_database.h"
 #include "library/recordings_folder.h"
 #include "platform/audio/audio_file.h"
 #include "platform/clock.h"
@@ -7,6 +9,7 @@
 #include "store/state_file.h"
 
 #include <QFile>
+#include <QHash>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <mutex>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vellory::MemoLibrary {
 
@@ -38,15 +42,15 @@ LengthsCache &cache()
 
 QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// Ids and names compare under canonical equivalence.
-QString canonical(const QString &text) { return text.normalized(QString::NormalizationForm_C); }
-
 double secondsBetween(const QDateTime &earlier, const QDateTime &later)
 {
     return double(later.toMSecsSinceEpoch() - earlier.toMSecsSinceEpoch()) / 1000.0;
 }
 
 qint64 previewCount() { return Defaults::shared().integerValue(QLatin1String(kPreviewKey)); }
+
+// A length in seconds a memo may carry: finite and not negative.
+bool isUsableLength(double seconds) { return std::isfinite(seconds) && seconds >= 0; }
 
 } // namespace
 
@@ -62,14 +66,23 @@ QString lengthKey(const FolderScan::AudioFile &file)
     return file.url + QLatin1Char('|') + QString::number(file.size) + QLatin1Char('|') + modified;
 }
 
+namespace {
+
+// With the cache lock held: fills `found` (path -> seconds) from the cache, lists the rest
+// in `missing`. The first call of the process reads "lengths.json" first.
 void lookUpLengths(const std::vector<FolderScan::AudioFile> &files, QHash<QString, double> &found,
                    std::vector<FolderScan::AudioFile> &missing)
 {
     LengthsCache &c = cache();
     if (!c.fileRead) {
         c.fileRead = true;
-        if (const auto stored = loadStateFile<QHash<QString, double>>(QLatin1String(kLengthsFile)))
-            c.lengths.insert(*stored);
+        if (const auto stored = loadStateFile<QHash<QString, double>>(QLatin1String(kLengthsFile))) {
+            // The file is ours but can be edited or damaged: a stored length must pass the
+            // same check as a measured one, else the file is measured again.
+            for (auto it = stored->cbegin(); it != stored->cend(); ++it)
+                if (isUsableLength(*it))
+                    c.lengths.insert(it.key(), *it);
+        }
     }
     for (const FolderScan::AudioFile &file : files) {
         const auto it = c.lengths.constFind(lengthKey(file));
@@ -80,6 +93,7 @@ void lookUpLengths(const std::vector<FolderScan::AudioFile> &files, QHash<QStrin
     }
 }
 
+// The length of one audio file in seconds: finite and not negative, else nothing.
 std::optional<double> fileLength(const QString &path)
 {
     // Only regular files are opened: a pipe named like a recording would never answer.
@@ -90,11 +104,13 @@ std::optional<double> fileLength(const QString &path)
     if (!info)
         return std::nullopt;
     const double seconds = info->duration;
-    if (!std::isfinite(seconds) || seconds < 0)
+    if (!isUsableLength(seconds))
         return std::nullopt;
     return seconds;
 }
 
+// Measures the files, at most 8 at a time, inside the folder's access scope: path -> seconds
+// for each file that has a length.
 QHash<QString, double> measureLengths(const std::vector<FolderScan::AudioFile> &files, const QString &folder)
 {
     FolderAccessScope scope(folder);
@@ -114,6 +130,8 @@ QHash<QString, double> measureLengths(const std::vector<FolderScan::AudioFile> &
     return measured;
 }
 
+} // namespace
+
 Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>> &known)
 {
     Result<FolderScan> scanned = scanRecordingsFolder(folder);
@@ -125,7 +143,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
     QSet<QString> knownIds;
     if (known)
         for (const QString &id : *known)
-            knownIds.insert(canonical(id));
+            knownIds.insert(canonicalText(id));
 
     LoadResult result;
 
@@ -141,7 +159,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
         }
         const QString name = fileNameOf(file.url);
         const DatabaseRecord *row = records.find(name);
-        if (knownIds.contains(canonical(name)) || (row && row->uniqueID && knownIds.contains(canonical(*row->uniqueID)))) {
+        if (knownIds.contains(canonicalText(name)) || (row && row->uniqueID && knownIds.contains(canonicalText(*row->uniqueID)))) {
             goOn.push_back(file);
             isNew.push_back(false);
             continue;
@@ -208,12 +226,12 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
             ++result.titlesFromDatabase;
         }
         QString id = name;
-        if (row && row->uniqueID && !row->uniqueID->isEmpty() && !taken.contains(canonical(*row->uniqueID)))
+        if (row && row->uniqueID && !row->uniqueID->isEmpty() && !taken.contains(canonicalText(*row->uniqueID)))
             id = *row->uniqueID;
         // A memo first known by its file name keeps that id.
-        if (known && id != name && !knownIds.contains(canonical(id)) && knownIds.contains(canonical(name)))
+        if (known && id != name && !knownIds.contains(canonicalText(id)) && knownIds.contains(canonicalText(name)))
             id = name;
-        taken.insert(canonical(id));
+        taken.insert(canonicalText(id));
 
         Memo memo;
         memo.id = id;

@@ -1,11 +1,9 @@
 #pragma once
 // The library load: the Recordings folder turned into Memo records, newest first.
-#include "library/folder_scan.h"
 #include "library/memo.h"
-#include "library/recordings_database.h"
 #include "platform/result.h"
 
-#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,27 +30,5 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
 // How many audio files of the folder the database marks as Recently Deleted (the preview
 // switch standing in when set); 0 when the folder cannot be listed.
 int recentlyDeletedCount(const QString &folder);
-
-// ---- lengths ----------------------------------------------------------------------------
-
-// Full path | size | modification time as seconds since 2001 ("…|2048|763049109.25",
-// whole seconds with ".0"): a file changed, replaced or moved is measured again.
-QString lengthKey(const FolderScan::AudioFile &file);
-
-// With the cache lock held: fills `found` (path -> seconds) from the cache, lists the rest
-// in `missing`. The first call of the process reads "lengths.json" first.
-void lookUpLengths(const std::vector<FolderScan::AudioFile> &files, QHash<QString, double> &found,
-                   std::vector<FolderScan::AudioFile> &missing);
-// Measures the files, at most 8 at a time, inside the folder's access scope: path -> seconds
-// for each file that has a length.
-QHash<QString, double> measureLengths(const std::vector<FolderScan::AudioFile> &files, const QString &folder);
-// The length of one audio file in seconds: finite and not negative, else nothing.
-std::optional<double> fileLength(const QString &path);
-
-// More entries than this and the cache is cut down to the files of the load.
-inline constexpr int kLengthsCacheLimit = 20000;
-
-// Tests: forget the cache and read "lengths.json" again at the next load.
-void resetLengthsCacheForTesting();
 
 } // namespace vellory::MemoLibrary

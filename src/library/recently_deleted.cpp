@@ -46,9 +46,9 @@ RuleOutcome applyRule(QList<Memo> &memos, const QSet<QString> &known)
 
     QSet<QString> knownIds;
     for (const QString &id : known)
-        knownIds.insert(id.normalized(QString::NormalizationForm_C));
+        knownIds.insert(canonicalText(id));
     const bool knownDeleted = std::any_of(memos.cbegin(), memos.cend(), [&](const Memo &m) {
-        return m.recentlyDeleted && knownIds.contains(m.id.normalized(QString::NormalizationForm_C));
+        return m.recentlyDeleted && knownIds.contains(canonicalText(m.id));
     });
     if (knownDeleted && !asked) {
         // Memos the sort already holds are not taken away behind the user's back.

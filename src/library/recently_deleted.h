@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <algorithm>
 #include <tuple>
 
 namespace vellory::RecentlyDeleted {
@@ -49,7 +48,8 @@ struct RuleOutcome
 RuleOutcome applyRule(QList<Memo> &memos, const QSet<QString> &known);
 
 // Where a memo sat when the switch set it aside: its song's id, name and keys. Written
-// exactly as that song in sort.json, with no memo ids and no keepEmpty.
+// exactly as that song in sort.json, with no memo ids and no keepEmpty. The songs fill and
+// use these (songs/deleted_places.h).
 struct Place
 {
     QUuid id;
@@ -77,52 +77,6 @@ void recordPlaces(const QSet<QString> &ids, const Places &current);
 // After a put back: only the entries of memos the library does not hold yet stay in the
 // file (a refresh that did not run brought them back), for a later put back.
 void keepPlacesNotYetBack(const Places &places, const QSet<QString> &libraryIDs);
-
-// The song each of `ids` sits in (the later song when two list it); memos in Loose ideas or
-// in no song get no entry. `Song` is the songs model's record: id, name, keys, memoIDs.
-template <class Song>
-Places placesOfMemos(const QList<Song> &songs, const QSet<QString> &ids)
-{
-    Places places;
-    for (const Song &song : songs)
-        for (const QString &memoID : song.memoIDs)
-            if (ids.contains(memoID))
-                places.insert(memoID, Place{song.id, song.name, song.keys, {}});
-    return places;
-}
-
-// Moves memos of `places` that sit in Loose ideas back to the end of their song (found by
-// id, else by name; made again when gone). Memos placed elsewhere meanwhile stay. True
-// when at least one memo moved; the caller then does the songs model's bookkeeping.
-template <class Song>
-bool putBack(QList<Song> &songs, QStringList &looseIDs, const Places &places)
-{
-    bool moved = false;
-    for (auto it = places.cbegin(); it != places.cend(); ++it) {
-        const QString &memoID = it.key();
-        const Place &place = it.value();
-        if (!looseIDs.contains(memoID))
-            continue;
-        auto target = std::find_if(songs.begin(), songs.end(), [&](const Song &s) { return s.id == place.id; });
-        if (target == songs.end())
-            target = std::find_if(songs.begin(), songs.end(), [&](const Song &s) {
-                return s.name.normalized(QString::NormalizationForm_C) == place.name.normalized(QString::NormalizationForm_C);
-            });
-        if (target != songs.end()) {
-            target->memoIDs.append(memoID);
-        } else {
-            Song song{};
-            song.id = place.id;
-            song.name = place.name;
-            song.keys = place.keys;
-            song.memoIDs = {memoID};
-            songs.append(std::move(song));
-        }
-        looseIDs.removeAll(memoID);
-        moved = true;
-    }
-    return moved;
-}
 
 struct Listing
 {

@@ -1,5 +1,7 @@
 #include "library/recordings_database.h"
 
+#include "library/canonical_text.h"
+#include "library/recordings_database_internal.h"
 #include "library/recordings_folder.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,6 +20,9 @@
 namespace vellory::MemoLibrary {
 
 namespace {
+
+// The key of a file name in byFileName: canonically equivalent names are one key.
+QString fileNameKey(const QString &fileName) { return canonicalText(fileName); }
 
 struct LastGood
 {
@@ -114,8 +120,6 @@ const DatabaseRecord *DatabaseRecords::find(const QString &fileName) const
     return it == byFileName.constEnd() ? nullptr : &*it;
 }
 
-QString fileNameKey(const QString &fileName) { return fileName.normalized(QString::NormalizationForm_C); }
-
 const QStringList &titleColumns()
 {
     static const QStringList names = {"ZENCRYPTEDTITLE", "ZCUSTOMLABEL", "ZTITLE", "ZCUSTOMLABELFORSORTING"};
@@ -178,6 +182,10 @@ QString selectStatement(const QSet<QString> &columns)
            + column("ZEVICTIONDATE") + QStringLiteral(" FROM ZCLOUDRECORDING WHERE ZPATH IS NOT NULL");
 }
 
+namespace {
+
+// Copies the database and whichever side files exist; true when the database itself was
+// copied. Logs a failed copy of the database.
 bool copyDatabase(const QString &name, const QString &fromFolder, const QString &toFolder)
 {
     const QDir from(fromFolder), to(toFolder);
@@ -205,6 +213,13 @@ bool copyDatabase(const QString &name, const QString &fromFolder, const QString 
     return true;
 }
 
+struct QueryResult
+{
+    QHash<QString, DatabaseRecord> byFileName;
+    bool knowsRecentlyDeleted = false;
+};
+
+// Reads the rows of a copy; empty when it cannot be read.
 QueryResult queryDatabase(const QString &copyPath)
 {
     QueryResult result;
@@ -253,6 +268,8 @@ QueryResult queryDatabase(const QString &copyPath)
     result.knowsRecentlyDeleted = marker.has_value();
     return result;
 }
+
+} // namespace
 
 DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames)
 {

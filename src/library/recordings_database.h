@@ -2,7 +2,6 @@
 // Reads the Voice Memos recordings database (table ZCLOUDRECORDING) on a private copy.
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -31,39 +30,11 @@ struct DatabaseRecords
     const DatabaseRecord *find(const QString &fileName) const;
 };
 
-// The columns the reader knows, in the order their terms appear in the query.
-const QStringList &titleColumns();
-const QStringList &deletedDateColumns();
-const QStringList &deletedFlagColumns();
-
 // The database files of the Recordings folder, tried in the order of databaseNameOrder, each
 // copied (with its "-wal" and "-shm" files) into a fresh private temporary folder and read
 // there. The first with a row wins and becomes the folder's last good read; when none
 // yields a row the folder's last good read of this process is given, else the empty value.
 // Never fails; blocks; safe on any thread and concurrently.
 DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames);
-
-// Copies the database and whichever side files exist; true when the database itself was
-// copied. Logs a failed copy of the database.
-bool copyDatabase(const QString &name, const QString &fromFolder, const QString &toFolder);
-
-struct QueryResult
-{
-    QHash<QString, DatabaseRecord> byFileName;
-    bool knowsRecentlyDeleted = false;
-};
-// Reads the rows of a copy; empty when it cannot be read.
-QueryResult queryDatabase(const QString &copyPath);
-
-// The SQL that marks a row as Recently Deleted, from the present columns (upper case).
-std::optional<QString> recentlyDeletedMarker(const QSet<QString> &columns);
-// The one SELECT, built only from the reader's own column names that are present.
-QString selectStatement(const QSet<QString> &columns);
-
-// "CloudRecordings.db" first, then ascending code point order.
-bool databaseNameOrder(const QString &a, const QString &b);
-
-// The key of a file name in byFileName.
-QString fileNameKey(const QString &fileName);
 
 } // namespace vellory::MemoLibrary

@@ -67,24 +67,24 @@ std::optional<QString> resolveRecordingsBookmark()
     appLogger().log("Resolved saved bookmark, stale: %{bool,public}d", resolved->stale);
 
     if (resolved->stale) {
-        const bool started = startAccessingSecurityScopedResource(resolved->path);
+        const bool started = startFolderAccess(resolved->path);
         saveRecordingsBookmark(resolved->path); // a failure leaves the old data for the next launch
         if (started)
-            stopAccessingSecurityScopedResource(resolved->path);
+            stopFolderAccess(resolved->path);
     }
     return resolved->path;
 }
 
 FolderAccessScope::FolderAccessScope(QString folder) : m_folder(std::move(folder))
 {
-    m_started = startAccessingSecurityScopedResource(m_folder);
-    appLogger().log("startAccessingSecurityScopedResource: %{bool,public}d", m_started);
+    m_started = startFolderAccess(m_folder);
+    appLogger().log("startFolderAccess: %{bool,public}d", m_started);
 }
 
 FolderAccessScope::~FolderAccessScope()
 {
     if (m_started)
-        stopAccessingSecurityScopedResource(m_folder);
+        stopFolderAccess(m_folder);
 }
 
 } // namespace vellory

@@ -21,7 +21,7 @@ QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 struct Hooks
 {
     std::mutex mutex;
-    SecurityScopeHooks hooks;
+    FolderAccessHooks hooks;
 };
 
 Hooks &hooks()
@@ -82,7 +82,7 @@ Result<Bookmark::Resolution> Bookmark::resolve() const
     return Resolution{m_path, quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode};
 }
 
-bool startAccessingSecurityScopedResource(const QString &path)
+bool startFolderAccess(const QString &path)
 {
     std::function<bool(const QString &)> start;
     {
@@ -92,7 +92,7 @@ bool startAccessingSecurityScopedResource(const QString &path)
     return start ? start(path) : true;
 }
 
-void stopAccessingSecurityScopedResource(const QString &path)
+void stopFolderAccess(const QString &path)
 {
     std::function<void(const QString &)> stop;
     {
@@ -103,7 +103,7 @@ void stopAccessingSecurityScopedResource(const QString &path)
         stop(path);
 }
 
-void setSecurityScopeHooks(SecurityScopeHooks h)
+void setFolderAccessHooks(FolderAccessHooks h)
 {
     std::lock_guard lock(hooks().mutex);
     hooks().hooks = std::move(h);

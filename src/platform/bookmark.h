@@ -35,15 +35,15 @@ private:
 };
 
 // Access to a bookmarked location: always granted here, and stopping does nothing.
-bool startAccessingSecurityScopedResource(const QString &path);
-void stopAccessingSecurityScopedResource(const QString &path);
+bool startFolderAccess(const QString &path);
+void stopFolderAccess(const QString &path);
 
 // Tests stand in other answers for the two calls above; empty functions restore them.
-struct SecurityScopeHooks
+struct FolderAccessHooks
 {
     std::function<bool(const QString &)> start;
     std::function<void(const QString &)> stop;
 };
-void setSecurityScopeHooks(SecurityScopeHooks hooks);
+void setFolderAccessHooks(FolderAccessHooks hooks);
 
 } // namespace vellory

@@ -8,55 +8,19 @@
 #include "store/state_file.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace vellory {
 
 using namespace songs_detail;
 
-const QUuid &SongsModel::looseIdeasID()
-{
-    static const QUuid id(QStringLiteral("00000000-0000-0000-0000-000000000001"));
-    return id;
-}
-
-const QUuid &SongsModel::sortedAwayID()
-{
-    static const QUuid id(QStringLiteral("00000000-0000-0000-0000-000000000002"));
-    return id;
-}
-
-const QUuid &SongsModel::spareSpecialID()
-{
-    static const QUuid id(QStringLiteral("00000000-0000-0000-0000-000000000003"));
-    return id;
-}
-
-const QUuid &SongsModel::nothingPageID()
-{
-    static const QUuid id(QStringLiteral("00000000-0000-0000-0000-000000000004"));
-    return id;
-}
-
-const QSet<QUuid> &SongsModel::specialPageIDs()
-{
-    static const QSet<QUuid> ids{sortedAwayID(), spareSpecialID(), nothingPageID()};
-    return ids;
-}
-
-QString SongsModel::looseIdeasName() { return QStringLiteral("Loose ideas"); }
-
 QString SongsModel::sortFileURL() { return sortFileLocation(); }
 
-SongsModel::SongsModel(QObject *parent) : QObject(parent)
+SongsModel::SongsModel(QObject *parent) : QObject(parent), m_displayNames(DisplayNames::load())
 {
-    if (auto names = loadStateFile<QHash<QString, QString>>(QStringLiteral("names.json")))
-        m_names = std::move(*names);
-    if (auto hand = loadStateFile<QStringList>(QStringLiteral("handnames.json")))
-        m_handNamed = QSet<QString>(hand->cbegin(), hand->cend());
-    else
-        m_handNamed = guessHandNamed(m_names);
+    connect(&m_selection, &SongSelection::selectedSongIDChanged, this, &SongsModel::selectedSongIDChanged);
+    connect(&m_selection, &SongSelection::selectedMemoIDsChanged, this, &SongsModel::selectedMemoIDsChanged);
+    connect(&m_selection, &SongSelection::renamingSongIDChanged, this, &SongsModel::renamingSongIDChanged);
+    connect(&m_selection, &SongSelection::renamingMemoIDChanged, this, &SongsModel::renamingMemoIDChanged);
 }
 
 SongsModel::~SongsModel() { cancelNameCascade(); }
@@ -66,27 +30,13 @@ SongsModel::~SongsModel() { cancelNameCascade(); }
 void SongsModel::setState(const SortState &state) { setIfChanged(this, m_state, state, &SongsModel::stateChanged); }
 void SongsModel::setNames(const QHash<QString, QString> &names)
 {
-    setIfChanged(this, m_names, names, &SongsModel::namesChanged);
+    if (m_displayNames.setNames(names))
+        Q_EMIT namesChanged();
 }
 void SongsModel::setHandNamed(const QSet<QString> &ids)
 {
-    setIfChanged(this, m_handNamed, ids, &SongsModel::handNamedChanged);
-}
-void SongsModel::setRenamingMemoID(const std::optional<QString> &id)
-{
-    setIfChanged(this, m_renamingMemoID, id, &SongsModel::renamingMemoIDChanged);
-}
-void SongsModel::setSelectedSongID(const std::optional<QUuid> &id)
-{
-    setIfChanged(this, m_selectedSongID, id, &SongsModel::selectedSongIDChanged);
-}
-void SongsModel::setSelectedMemoIDs(const QSet<QString> &ids)
-{
-    setIfChanged(this, m_selectedMemoIDs, ids, &SongsModel::selectedMemoIDsChanged);
-}
-void SongsModel::setRenamingSongID(const std::optional<QUuid> &id)
-{
-    setIfChanged(this, m_renamingSongID, id, &SongsModel::renamingSongIDChanged);
+    if (m_displayNames.setHandNamed(ids))
+        Q_EMIT handNamedChanged();
 }
 void SongsModel::setRemovedIDs(const QSet<QString> &ids)
 {
@@ -121,10 +71,6 @@ void SongsModel::saveSort(const SortState &state)
         appLogger().error("Could not save the sort: %{public}s", failure);
 }
 
-void SongsModel::saveNames() { saveStateFile(m_names, QStringLiteral("names.json")); }
-
-void SongsModel::saveHandNamed() { saveStateFile(sortedIDs(m_handNamed), QStringLiteral("handnames.json")); }
-
 void SongsModel::refreshTitles(const QSet<QString> &except)
 {
     if (except.isEmpty())
@@ -132,8 +78,8 @@ void SongsModel::refreshTitles(const QSet<QString> &except)
     for (auto it = m_memos.begin(); it != m_memos.end(); ++it) {
         if (except.contains(it.key()))
             continue;
-        const auto name = m_names.constFind(it.key());
-        const QString &wanted = name != m_names.constEnd() ? *name : it->originalTitle;
+        const auto name = names().constFind(it.key());
+        const QString &wanted = name != names().constEnd() ? *name : it->originalTitle;
         if (it->title != wanted) {
             it->title = wanted;
             Q_EMIT memosChanged();
@@ -153,7 +99,7 @@ bool SongsModel::isOutOfReach(const QString &memoID) const
 
 // ---- wholesale resets ------------------------------------------------------------------
 
-SongsModel::Kept SongsModel::makeKept() const { return Kept{m_state, m_names, m_handNamed}; }
+SongsModel::Kept SongsModel::makeKept() const { return Kept{m_state, names(), handNamed()}; }
 
 void SongsModel::restore(const Kept &kept)
 {
@@ -162,8 +108,7 @@ void SongsModel::restore(const Kept &kept)
     setHandNamed(kept.handNamed);
     saveNames();
     saveHandNamed();
-    m_undoStack.clear();
-    Q_EMIT undoStackChanged();
+    clearHistory();
     raiseRevision();
     saveSort(m_state);
     setSelectedMemoIDs({});
@@ -171,9 +116,9 @@ void SongsModel::restore(const Kept &kept)
 
 void SongsModel::takeBack(const QSet<QString> &ids, const Kept &kept)
 {
-    const std::optional<QByteArray> now = sortFingerprint(stripped(m_state, ids));
-    const std::optional<QByteArray> then = sortFingerprint(stripped(kept.state, ids));
-    if (now == then && namesWithout(m_names, ids) == namesWithout(kept.names, ids)) {
+    const std::optional<QByteArray> now = SortEdits::fingerprint(SortEdits::stripped(m_state, ids));
+    const std::optional<QByteArray> then = SortEdits::fingerprint(SortEdits::stripped(kept.state, ids));
+    if (now == then && DisplayNames::namesWithout(names(), ids) == DisplayNames::namesWithout(kept.names, ids)) {
         restore(kept);
         return;
     }
@@ -191,15 +136,14 @@ void SongsModel::takeBack(const QSet<QString> &ids, const Kept &kept)
     next.songs = songs;
     next.looseIDs.removeIf([&](const QString &id) { return ids.contains(id); });
     setState(next);
-    setNames(namesWithout(m_names, ids));
-    setHandNamed(m_handNamed - ids);
+    setNames(DisplayNames::namesWithout(names(), ids));
+    setHandNamed(handNamed() - ids);
     saveNames();
     saveHandNamed();
-    m_undoStack.clear();
-    Q_EMIT undoStackChanged();
+    clearHistory();
     raiseRevision();
     saveSort(m_state);
-    setSelectedMemoIDs(m_selectedMemoIDs - ids);
+    setSelectedMemoIDs(selectedMemoIDs() - ids);
 }
 
 void SongsModel::forgetAll()
@@ -209,46 +153,11 @@ void SongsModel::forgetAll()
     setState(SortState{});
     setNames({});
     setHandNamed({});
-    m_undoStack.clear();
-    Q_EMIT undoStackChanged();
+    clearHistory();
     m_leadRenamed.clear();
     setSelectedSongID(std::nullopt);
     setSelectedMemoIDs({});
     raiseRevision();
-}
-
-SortState SongsModel::stripped(const SortState &state, const QSet<QString> &ids)
-{
-    SortState out = state;
-    removeEverywhere(ids, out);
-    out.songs.removeIf([](const Song &song) { return song.memoIDs.isEmpty(); });
-    return out;
-}
-
-std::optional<QByteArray> SongsModel::sortFingerprint(const SortState &state)
-{
-    const Result<QJsonValue> json = toJson(state);
-    if (!json || !json->isObject())
-        return std::nullopt;
-    return QJsonDocument(json->toObject()).toJson(QJsonDocument::Compact);
-}
-
-// ---- display names read at start ------------------------------------------------------
-
-bool SongsModel::looksTypedByHand(const QString &name)
-{
-    static const QRegularExpression eightDigits(QStringLiteral("^\\d{8}"),
-                                                QRegularExpression::UseUnicodePropertiesOption);
-    return name.contains(QLatin1Char(' ')) && !eightDigits.match(name).hasMatch();
-}
-
-QSet<QString> SongsModel::guessHandNamed(const QHash<QString, QString> &names)
-{
-    QSet<QString> ids;
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        if (looksTypedByHand(it.value()))
-            ids.insert(it.key());
-    return ids;
 }
 
 } // namespace vellory

@@ -1,11 +1,19 @@
 #pragma once
-// The one model of the songs: every memo of the library by id, the sort into songs and
-// "Loose ideas", display names and the names typed by hand, the selection, the memos taken
-// out or hidden, and the one undo history of the app. Main thread only; sort.json is
-// written at once after every change of the sort.
+// The one model of the songs, a facade over its parts: every memo of the library by id, the
+// sort into songs and "Loose ideas" (SortState, changed through SortEdits), display names
+// and the names typed by hand (DisplayNames), the selection (SongSelection), the memos taken
+// out or hidden, and the one undo history of the app (UndoHistory). It holds the operations
+// that change several parts at once, raises the revision and tells observers. Main thread
+// only; sort.json is written at once after every change of the sort.
 #include "library/memo.h"
+#include "songs/display_names.h"
 #include "songs/export_item.h"
+#include "songs/song_listing.h"
+#include "songs/song_pages.h"
+#include "songs/song_selection.h"
+#include "songs/sort_edits.h"
 #include "songs/sort_state.h"
+#include "songs/undo_history.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,26 +31,15 @@ namespace vellory {
 
 class Clock;
 
-class SongsModel : public QObject
+class SongsModel : public QObject, public SongListing
 {
     Q_OBJECT
     Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
 
 public:
-    using Action = std::function<void()>;
+    using Action = UndoStep::Action;
     using Change = std::function<void(SortState &)>;
-
-    // One undo step: the values from before the change, or an action that puts another
-    // store back.
-    struct Snapshot
-    {
-        SortState state;
-        QHash<QString, QString> names;
-        QSet<QString> handNamed;
-        Action restore;     // when set, undo runs only this
-        Action alsoRestore; // run at the end of undoing a step without `restore`
-        std::optional<QUuid> token;
-    };
+    using Snapshot = UndoStep;
 
     // What an import may change, kept so that cancelling it can take it back.
     struct Kept
@@ -73,13 +70,13 @@ public:
     // says nothing about them: the sort is kept as it was.
     enum class LibraryRead { complete, failed, folderUnreachable };
 
-    // Fixed song ids; no stored song carries one.
-    static const QUuid &looseIdeasID();    // "Loose ideas"
-    static const QUuid &sortedAwayID();    // "Sorted while you were away"
-    static const QUuid &spareSpecialID();  // a third special page
-    static const QUuid &nothingPageID();   // "Probably nothing"
-    static const QSet<QUuid> &specialPageIDs(); // the last three
-    static QString looseIdeasName();
+    // Fixed page ids (see SongPages).
+    static const QUuid &looseIdeasID() { return SongPages::looseIdeasID(); }
+    static const QUuid &sortedAwayID() { return SongPages::sortedAwayID(); }
+    static const QUuid &spareSpecialID() { return SongPages::spareSpecialID(); }
+    static const QUuid &nothingPageID() { return SongPages::nothingPageID(); }
+    static const QSet<QUuid> &specialPageIDs() { return SongPages::specialPageIDs(); }
+    static QString looseIdeasName() { return SongPages::looseIdeasName(); }
 
     // Where sort.json lives; its folder is the data folder. Creates nothing.
     static QString sortFileURL();
@@ -91,14 +88,10 @@ public:
     // ---- observed state ----------------------------------------------------------------
     const QHash<QString, Memo> &memos() const { return m_memos; }
     const SortState &state() const { return m_state; }
-    const QList<Snapshot> &undoStack() const { return m_undoStack; }
-    const QHash<QString, QString> &names() const { return m_names; }
-    const QSet<QString> &handNamed() const { return m_handNamed; }
-    const std::optional<QString> &renamingMemoID() const { return m_renamingMemoID; }
+    const QList<Snapshot> &undoStack() const { return m_history.steps(); }
+    const QHash<QString, QString> &names() const { return m_displayNames.names(); }
+    const QSet<QString> &handNamed() const { return m_displayNames.handNamed(); }
     qint64 revision() const { return m_revision; }
-    const std::optional<QUuid> &selectedSongID() const { return m_selectedSongID; }
-    const QSet<QString> &selectedMemoIDs() const { return m_selectedMemoIDs; }
-    const std::optional<QUuid> &renamingSongID() const { return m_renamingSongID; }
     const QSet<QString> &removedIDs() const { return m_removedIDs; }
     const QSet<QString> &hiddenIDs() const { return m_hiddenIDs; }
 
@@ -106,18 +99,29 @@ public:
     void setState(const SortState &state);
     void setNames(const QHash<QString, QString> &names);
     void setHandNamed(const QSet<QString> &ids);
-    void setRenamingMemoID(const std::optional<QString> &id);
-    void setSelectedSongID(const std::optional<QUuid> &id);
-    void setSelectedMemoIDs(const QSet<QString> &ids);
-    void setRenamingSongID(const std::optional<QUuid> &id);
     void setRemovedIDs(const QSet<QString> &ids);
     void setHiddenIDs(const QSet<QString> &ids);
 
+    // ---- selection ---------------------------------------------------------------------
+    // The selection is its own object, to move to the app model; these forward to it, and
+    // its signals come out as the model's.
+    SongSelection &selection() { return m_selection; }
+    const SongSelection &selection() const { return m_selection; }
+    const std::optional<QUuid> &selectedSongID() const { return m_selection.selectedSongID(); }
+    const QSet<QString> &selectedMemoIDs() const { return m_selection.selectedMemoIDs(); }
+    const std::optional<QUuid> &renamingSongID() const { return m_selection.renamingSongID(); }
+    const std::optional<QString> &renamingMemoID() const { return m_selection.renamingMemoID(); }
+    void setSelectedSongID(const std::optional<QUuid> &id) { m_selection.setSelectedSongID(id); }
+    void setSelectedMemoIDs(const QSet<QString> &ids) { m_selection.setSelectedMemoIDs(ids); }
+    void setRenamingSongID(const std::optional<QUuid> &id) { m_selection.setRenamingSongID(id); }
+    void setRenamingMemoID(const std::optional<QString> &id) { m_selection.setRenamingMemoID(id); }
+    // Drops a selected song the song list no longer shows.
+    void clearStaleSelection();
+
     // ---- unobserved state --------------------------------------------------------------
     const QHash<QUuid, QString> &leadRenamed() const { return m_leadRenamed; }
-    const QSet<QString> &outOfReach() const { return m_outOfReach; }
+    // Read through isOutOfReach.
     void setOutOfReach(const QSet<QString> &prefixes) { m_outOfReach = prefixes; }
-    bool voiceMemosUnread() const { return m_voiceMemosUnread; }
     void setVoiceMemosUnread(bool unread) { m_voiceMemosUnread = unread; }
     bool nameCascadeRunning() const { return m_cascade.has_value(); }
 
@@ -136,8 +140,6 @@ public:
     // Takes back what an import added since `kept`, keeping the user's other changes.
     void takeBack(const QSet<QString> &ids, const Kept &kept);
     void forgetAll();
-    static SortState stripped(const SortState &state, const QSet<QString> &ids);
-    static std::optional<QByteArray> sortFingerprint(const SortState &state);
 
     // ---- taking in the library ---------------------------------------------------------
     // At launch: fits the saved sort to the memos (or takes the ready sort, or sorts from
@@ -151,7 +153,6 @@ public:
     void applyNamingRules(SortState &state);
     static bool sameApartFromTitle(const Memo &a, const Memo &b);
     void fileMatches(const QHash<QString, QUuid> &matches);
-    static void placeMemos(const QHash<QString, QUuid> &matches, SortState &state);
     void remapNotThis(const QHash<QUuid, QUuid> &map);
 
     // Songs still carrying a version-2 automatic name get the version-3 one; gives each
@@ -160,26 +161,21 @@ public:
     QHash<QUuid, QString> renameSongsToNewRules(QList<Song> &songs, const QHash<QString, QString> &titles);
 
     // ---- editing routines --------------------------------------------------------------
-    static void removeEverywhere(const QSet<QString> &ids, SortState &state);
     // First memo listed under an id wins.
     static void mergeMemos(const QList<Memo> &memos, QHash<QString, Memo> &into);
     QSet<QString> goneForGood(const QSet<QString> &ids) const;
     QHash<QString, QUuid> placementsStillOpen(const QHash<QString, QUuid> &placements) const;
-    static QHash<QString, QString> namesWithout(const QHash<QString, QString> &names, const QSet<QString> &ids);
 
     // ---- queries -----------------------------------------------------------------------
-    QList<Memo> allMemos() const;                 // newest first
-    QList<Memo> memosOfSong(const QUuid &songID) const; // oldest first
+    QList<Memo> allMemos() const override;                 // newest first
+    QList<Memo> memosOfSong(const QUuid &songID) const override; // oldest first
     QList<Memo> looseMemos() const;               // in Loose ideas order
     QList<SidebarItem> sidebarItems() const;      // songs by newest memo, Loose ideas last
-    QString songName(const QUuid &songID) const;
+    QString songName(const QUuid &songID) const override;
     QHash<QString, QString> songNameByMemo() const;
     const QHash<QString, std::pair<QUuid, QString>> &songByMemo() const; // cached by revision
-    void clearStaleSelection();
 
     // ---- display names -----------------------------------------------------------------
-    static bool looksTypedByHand(const QString &name);
-    static QSet<QString> guessHandNamed(const QHash<QString, QString> &names);
     void renameMemo(const QString &memoID, const QString &typedName);
     void applyNames(const QHash<QString, QString> &names);
     // One undoable step; the listed memos show their new names one after another.
@@ -202,18 +198,24 @@ public:
     static QString defaultExportName(const Memo &memo);
 
     // ---- undo --------------------------------------------------------------------------
+    // Every step goes in through one private call; these name what the step undoes.
+    // A step that runs only `restore` (another store's undo); gives its token.
     QUuid pushUndo(Action restore);
+    // The same without a token.
     void pushUndoAction(Action restore);
+    // A step of the songs' values as they are now; the caller changes them next.
     void pushSnapshot();
     // A step only when the change changed the sort.
     void changeUndoably(const Change &change);
     // Always a step, with the caller's extra restore; gives its token.
     QUuid applyUndoable(Action alsoRestore, const Change &change);
-    void attachToLastUndo(Action action);
+    // A step that changes nothing in the sort, with the caller's extra restore.
+    QUuid recordUndoStep(Action alsoRestore);
+    void attachToLastUndo(Action action) { m_history.attachToLast(std::move(action)); }
     void undo();
     bool undoIfLatest(const QUuid &token);
-    bool isLatestUndo(const QUuid &token) const;
-    bool canUndo() const { return !m_undoStack.isEmpty(); }
+    bool isLatestUndo(const QUuid &token) const { return m_history.isLatest(token); }
+    bool canUndo() const { return !m_history.isEmpty(); }
     QStringList oldestFirst(const QSet<QString> &ids) const;
 
     // ---- song edits --------------------------------------------------------------------
@@ -227,15 +229,9 @@ public:
     QHash<QString, QSet<QUuid>> notThisSets() const;
     bool discardNewSong(const QUuid &songID);
 
-    // The edits of a sort that the change paths apply (also used by the song pages).
-    static void placeMemosEdit(SortState &state, const QSet<QString> &ids, const QUuid &target,
-                               const QStringList &ordered);
-    static void takeMemosAndAddSongEdit(SortState &state, const QSet<QString> &ids, const Song &song);
-    static void addSongEdit(SortState &state, const Song &song);
-    static void renameSongEdit(SortState &state, const QUuid &songID, const QString &name);
-    static void combineEdit(SortState &state, const QUuid &merged, const QUuid &into);
-    static void breakUpSongEdit(SortState &state, const QUuid &songID);
-    static void setNotThisEdit(SortState &state, const QMap<QString, QList<QUuid>> &notThis);
+    // Two of the sort's edits by their older names; the rest are in SortEdits.
+    static void addSongEdit(SortState &state, const Song &song) { SortEdits::addSong(state, song); }
+    static void breakUpSongEdit(SortState &state, const QUuid &songID) { SortEdits::breakUpSong(state, songID); }
 
     // ---- sorting new memos -------------------------------------------------------------
     QHash<QString, QUuid> matchMemosByName(const QStringList &memoIDs, bool includeAll) const;
@@ -248,7 +244,6 @@ public:
                                        const QHash<QString, QUuid> &placements, Action alsoRestore = {});
     void carryOverIDs(const QHash<QString, QString> &oldToNew);
     void takeApartSongs(const QList<QUuid> &songIDs);
-    QUuid recordUndoStep(Action alsoRestore);
 
 Q_SIGNALS:
     void memosChanged();
@@ -282,10 +277,12 @@ private:
 
     void raiseRevision();
     void setMemoTitle(const QString &memoID, const QString &title);
-    void pushStep(Snapshot step);
-    Snapshot snapshotNow() const;
-    void saveNames();
-    void saveHandNamed();
+    // The one way a step goes into the history: the songs' values as they are now, the
+    // caller's actions, and a new token when asked for (given back).
+    std::optional<QUuid> recordStep(Action restore, Action alsoRestore, bool withToken);
+    void clearHistory();
+    void saveNames() { m_displayNames.saveNames(); }
+    void saveHandNamed() { m_displayNames.saveHandNamed(); }
     // Gives the memos of `names` those names (only memos the model holds when `knownOnly`),
     // takes every one of them off the hand-named list and saves both files.
     void takeNames(const QHash<QString, QString> &names, bool knownOnly);
@@ -299,10 +296,9 @@ private:
 
     QHash<QString, Memo> m_memos;
     SortState m_state;
-    QList<Snapshot> m_undoStack;
-    QHash<QString, QString> m_names;
-    QSet<QString> m_handNamed;
-    std::optional<QString> m_renamingMemoID;
+    UndoHistory m_history;
+    DisplayNames m_displayNames;
+    SongSelection m_selection;
     qint64 m_revision = 0;
     QHash<QUuid, QString> m_leadRenamed;
     QSet<QString> m_outOfReach;
@@ -310,9 +306,6 @@ private:
     // False while the memos held come from a launch read that could not say which memos are
     // gone: undo then keeps the ids it cannot see, as the take-in did.
     bool m_heldMemosAreWhole = true;
-    std::optional<QUuid> m_selectedSongID;
-    QSet<QString> m_selectedMemoIDs;
-    std::optional<QUuid> m_renamingSongID;
     QSet<QString> m_removedIDs;
     mutable std::optional<std::pair<qint64, QHash<QString, std::pair<QUuid, QString>>>> m_songByMemoCache;
     QSet<QString> m_hiddenIDs;

@@ -19,77 +19,10 @@ namespace {
 
 const QString kNewSong = QStringLiteral("New song");
 
-Song *findSong(SortState &state, const QUuid &id)
-{
-    const auto it = std::find_if(state.songs.begin(), state.songs.end(), [&](const Song &s) { return s.id == id; });
-    return it == state.songs.end() ? nullptr : &*it;
-}
-
 bool hasSong(const SortState &state, const QUuid &id)
 {
     return std::any_of(state.songs.cbegin(), state.songs.cend(), [&](const Song &s) { return s.id == id; });
 }
-
-} // namespace
-
-// ---- the edits -------------------------------------------------------------------------
-
-void SongsModel::placeMemosEdit(SortState &state, const QSet<QString> &ids, const QUuid &target,
-                                const QStringList &ordered)
-{
-    removeEverywhere(ids, state);
-    Song *song = target == looseIdeasID() ? nullptr : findSong(state, target);
-    if (song)
-        song->memoIDs.append(ordered);
-    else
-        state.looseIDs.append(ordered);
-}
-
-void SongsModel::takeMemosAndAddSongEdit(SortState &state, const QSet<QString> &ids, const Song &song)
-{
-    removeEverywhere(ids, state);
-    state.songs.append(song);
-}
-
-void SongsModel::addSongEdit(SortState &state, const Song &song) { state.songs.append(song); }
-
-void SongsModel::renameSongEdit(SortState &state, const QUuid &songID, const QString &name)
-{
-    if (Song *song = findSong(state, songID))
-        song->name = name;
-}
-
-void SongsModel::combineEdit(SortState &state, const QUuid &merged, const QUuid &into)
-{
-    const Song *a = findSong(state, merged);
-    Song *b = findSong(state, into);
-    if (!a || !b)
-        return;
-    const Song from = *a;
-    b->memoIDs.append(from.memoIDs);
-    for (const QString &key : from.keys)
-        if (!b->keys.contains(key))
-            b->keys.append(key);
-    state.songs.removeIf([&](const Song &s) { return s.id == merged; });
-}
-
-void SongsModel::breakUpSongEdit(SortState &state, const QUuid &songID)
-{
-    const Song *song = findSong(state, songID);
-    if (!song)
-        return;
-    state.looseIDs.append(song->memoIDs);
-    state.songs.removeIf([&](const Song &s) { return s.id == songID; });
-}
-
-void SongsModel::setNotThisEdit(SortState &state, const QMap<QString, QList<QUuid>> &notThis)
-{
-    state.notThis = notThis;
-}
-
-// ---- the operations --------------------------------------------------------------------
-
-namespace {
 
 // A song made from memos: named by the key their titles share, or "New song" when that
 // key holds no meaningful word.
@@ -115,7 +48,7 @@ std::optional<std::pair<QUuid, QUuid>> SongsModel::makeSong(const QSet<QString> 
         return std::nullopt;
     const Song song = songFromMemos(ordered, m_memos);
     const QUuid token =
-        applyUndoable([] {}, [&](SortState &state) { takeMemosAndAddSongEdit(state, memoIDs, song); });
+        applyUndoable([] {}, [&](SortState &state) { SortEdits::takeMemosAndAddSong(state, memoIDs, song); });
     setSelectedMemoIDs({});
     return std::make_pair(song.id, token);
 }
@@ -126,7 +59,7 @@ void SongsModel::makeSongFromMemos(const QSet<QString> &memoIDs)
     if (ordered.isEmpty())
         return;
     const Song song = songFromMemos(ordered, m_memos);
-    changeUndoably([&](SortState &state) { takeMemosAndAddSongEdit(state, memoIDs, song); });
+    changeUndoably([&](SortState &state) { SortEdits::takeMemosAndAddSong(state, memoIDs, song); });
     setSelectedSongID(song.id);
     setSelectedMemoIDs({});
 }
@@ -143,7 +76,7 @@ void SongsModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &target)
                 heldBefore = QSet<QString>(song.memoIDs.cbegin(), song.memoIDs.cend());
                 break;
             }
-    changeUndoably([&](SortState &state) { placeMemosEdit(state, memoIDs, target, ordered); });
+    changeUndoably([&](SortState &state) { SortEdits::placeMemos(state, memoIDs, target, ordered); });
     setSelectedMemoIDs({});
     // A target no song has sent the memos to Loose ideas: no song style applies then.
     if (target == looseIdeasID() || !hasSong(m_state, target))
@@ -151,10 +84,10 @@ void SongsModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &target)
     const std::optional<NamingScheme> style = SongNaming::shared().style(target);
     if (!style)
         return;
-    QHash<QString, QString> names = m_names;
+    QHash<QString, QString> names = m_displayNames.names();
     bool renamed = false;
     for (const QString &id : ordered) {
-        if (m_handNamed.contains(id) || heldBefore.contains(id))
+        if (m_displayNames.handNamed().contains(id) || heldBefore.contains(id))
             continue;
         const QString title = m_memos.value(id).title;
         const QString styled = NameWords::restyle(title, *style);
@@ -178,7 +111,7 @@ std::optional<QUuid> SongsModel::moveMemosToSong(const QSet<QString> &memoIDs, c
         return std::nullopt;
     const SortState before = m_state;
     const QUuid token =
-        applyUndoable([] {}, [&](SortState &state) { placeMemosEdit(state, memoIDs, target, ordered); });
+        applyUndoable([] {}, [&](SortState &state) { SortEdits::placeMemos(state, memoIDs, target, ordered); });
     setSelectedMemoIDs({});
     if (m_state == before)
         return std::nullopt;
@@ -191,7 +124,7 @@ void SongsModel::renameSong(const QUuid &songID, const QString &newName)
     if (name.isEmpty() || songID == looseIdeasID())
         return;
     const QString oldName = songName(songID);
-    changeUndoably([&](SortState &state) { renameSongEdit(state, songID, name); });
+    changeUndoably([&](SortState &state) { SortEdits::renameSong(state, songID, name); });
     if (oldName == name || songName(songID) != name)
         return;
     SongRenames &renames = SongRenames::shared();
@@ -214,7 +147,7 @@ std::optional<QUuid> SongsModel::combineSongs(const QUuid &merged, const QUuid &
         return std::nullopt;
     if (!hasSong(m_state, merged) || !hasSong(m_state, into))
         return std::nullopt;
-    return applyUndoable([] {}, [&](SortState &state) { combineEdit(state, merged, into); });
+    return applyUndoable([] {}, [&](SortState &state) { SortEdits::combine(state, merged, into); });
 }
 
 void SongsModel::markNotThisSong(const QString &memoID, const QUuid &songID, bool undoable)
@@ -224,7 +157,7 @@ void SongsModel::markNotThisSong(const QString &memoID, const QUuid &songID, boo
     if (!songs.contains(songID))
         songs.append(songID);
     if (undoable) {
-        changeUndoably([&](SortState &state) { setNotThisEdit(state, map); });
+        changeUndoably([&](SortState &state) { SortEdits::setNotThis(state, map); });
         return;
     }
     SortState next = m_state;
@@ -252,8 +185,9 @@ bool SongsModel::discardNewSong(const QUuid &songID)
         return false;
     if (!song->memoIDs.isEmpty() || song->name != kNewSong)
         return false;
-    if (!m_undoStack.isEmpty() && !m_undoStack.last().restore && !hasSong(m_undoStack.last().state, songID)) {
-        m_undoStack.removeLast();
+    const QList<UndoStep> &steps = m_history.steps();
+    if (!steps.isEmpty() && !steps.last().restore && !hasSong(steps.last().state, songID)) {
+        m_history.removeLast();
         Q_EMIT undoStackChanged();
     }
     SortState next = m_state;

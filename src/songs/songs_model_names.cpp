@@ -27,16 +27,16 @@ void SongsModel::renameMemo(const QString &memoID, const QString &typedName)
     std::optional<QString> wanted;
     if (!trimmed.isEmpty() && !sameText(trimmed, memo->originalTitle))
         wanted = trimmed;
-    const auto current = m_names.constFind(memoID);
-    const bool hasName = current != m_names.constEnd();
+    const auto current = m_displayNames.names().constFind(memoID);
+    const bool hasName = current != m_displayNames.names().constEnd();
     if (!wanted && !hasName)
         return;
     if (wanted && hasName && sameText(*current, *wanted))
         return;
 
     pushSnapshot();
-    QHash<QString, QString> names = m_names;
-    QSet<QString> hand = m_handNamed;
+    QHash<QString, QString> names = m_displayNames.names();
+    QSet<QString> hand = m_displayNames.handNamed();
     if (wanted) {
         names.insert(memoID, *wanted);
         hand.insert(memoID);
@@ -63,8 +63,8 @@ void SongsModel::applyNames(const QHash<QString, QString> &names)
 
 void SongsModel::takeNames(const QHash<QString, QString> &names, bool knownOnly)
 {
-    QHash<QString, QString> next = m_names;
-    QSet<QString> hand = m_handNamed;
+    QHash<QString, QString> next = m_displayNames.names();
+    QSet<QString> hand = m_displayNames.handNamed();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
         if (!knownOnly || m_memos.contains(it.key()))
             next.insert(it.key(), it.value());
@@ -81,11 +81,7 @@ std::optional<QUuid> SongsModel::applyNamesUndoably(const QHash<QString, QString
 {
     if (names.isEmpty())
         return std::nullopt;
-    const QUuid token = QUuid::createUuid();
-    Snapshot step = snapshotNow();
-    step.alsoRestore = std::move(alsoRestore);
-    step.token = token;
-    pushStep(std::move(step));
+    const QUuid token = *recordStep({}, std::move(alsoRestore), true);
 
     takeNames(names, false);
     raiseRevision();
@@ -100,10 +96,10 @@ void SongsModel::applyNameRepair(const QHash<QString, std::optional<QString>> &r
 {
     QHash<QString, std::optional<QString>> going;
     for (auto it = repairs.cbegin(); it != repairs.cend(); ++it) {
-        if (m_handNamed.contains(it.key()))
+        if (m_displayNames.handNamed().contains(it.key()))
             continue;
-        const auto current = m_names.constFind(it.key());
-        if (current == m_names.constEnd())
+        const auto current = m_displayNames.names().constFind(it.key());
+        if (current == m_displayNames.names().constEnd())
             continue;
         if (it.value() && sameText(*current, *it.value()))
             continue;
@@ -114,9 +110,9 @@ void SongsModel::applyNameRepair(const QHash<QString, std::optional<QString>> &r
 
     const QString backup = QStringLiteral("names-before-session23.json");
     if (!QFileInfo::exists(stateFileLocation(backup)))
-        saveStateFile(m_names, backup); // a failed backup is logged and does not stop the repair
+        saveStateFile(m_displayNames.names(), backup); // a failed backup is logged and does not stop the repair
 
-    QHash<QString, QString> next = m_names;
+    QHash<QString, QString> next = m_displayNames.names();
     for (auto it = going.cbegin(); it != going.cend(); ++it) {
         if (it.value())
             next.insert(it.key(), *it.value());
@@ -155,7 +151,7 @@ void SongsModel::cascadeStep()
     const QString id = m_cascade->ids.at(m_cascade->next++);
     const auto memo = m_memos.constFind(id);
     if (memo != m_memos.constEnd()) {
-        const QString wanted = m_names.value(id, memo->originalTitle);
+        const QString wanted = m_displayNames.names().value(id, memo->originalTitle);
         if (memo->title != wanted)
             setMemoTitle(id, wanted);
     }

@@ -18,19 +18,15 @@ std::optional<QUuid> SongsModel::placeArrivals(const QHash<QString, QString> &ne
     for (auto it = newNames.cbegin(); it != newNames.cend(); ++it) {
         if (!m_memos.contains(it.key()))
             continue;
-        const auto current = m_names.constFind(it.key());
-        if (current == m_names.constEnd() || !sameText(*current, it.value()))
+        const auto current = m_displayNames.names().constFind(it.key());
+        if (current == m_displayNames.names().constEnd() || !sameText(*current, it.value()))
             names.insert(it.key(), it.value());
     }
     const QHash<QString, QUuid> open = placementsStillOpen(placements);
     if (names.isEmpty() && open.isEmpty())
         return std::nullopt;
 
-    const QUuid token = QUuid::createUuid();
-    Snapshot step = snapshotNow();
-    step.alsoRestore = std::move(alsoRestore);
-    step.token = token;
-    pushStep(std::move(step));
+    const QUuid token = *recordStep({}, std::move(alsoRestore), true);
 
     if (!names.isEmpty()) {
         takeNames(names, false);
@@ -66,8 +62,8 @@ void SongsModel::carryOverIDs(const QHash<QString, QString> &oldToNew)
         id = oldToNew.value(id, id);
     setState(next);
 
-    QHash<QString, QString> names = m_names;
-    QSet<QString> hand = m_handNamed;
+    QHash<QString, QString> names = m_displayNames.names();
+    QSet<QString> hand = m_displayNames.handNamed();
     for (auto it = oldToNew.cbegin(); it != oldToNew.cend(); ++it) {
         const auto name = names.constFind(it.key());
         if (name != names.constEnd()) {

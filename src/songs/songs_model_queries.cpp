@@ -24,16 +24,6 @@ bool isListed(const Song &song, const QSet<QString> &removed)
 
 } // namespace
 
-void SongsModel::removeEverywhere(const QSet<QString> &ids, SortState &state)
-{
-    if (ids.isEmpty())
-        return;
-    auto listed = [&](const QString &id) { return ids.contains(id); };
-    for (Song &song : state.songs)
-        song.memoIDs.removeIf(listed);
-    state.looseIDs.removeIf(listed);
-}
-
 QSet<QString> SongsModel::goneForGood(const QSet<QString> &ids) const
 {
     QSet<QString> gone;
@@ -56,16 +46,6 @@ QHash<QString, QUuid> SongsModel::placementsStillOpen(const QHash<QString, QUuid
         if (loose.contains(it.key()) && songs.contains(it.value()))
             open.insert(it.key(), it.value());
     return open;
-}
-
-QHash<QString, QString> SongsModel::namesWithout(const QHash<QString, QString> &names, const QSet<QString> &ids)
-{
-    if (ids.isEmpty())
-        return names;
-    QHash<QString, QString> out = names;
-    for (const QString &id : ids)
-        out.remove(id);
-    return out;
 }
 
 QList<Memo> SongsModel::allMemos() const
@@ -202,10 +182,11 @@ const QHash<QString, std::pair<QUuid, QString>> &SongsModel::songByMemo() const
 void SongsModel::clearStaleSelection()
 {
     // The ids of the song list (Loose ideas included) and the special pages stay selected.
-    if (!m_selectedSongID || *m_selectedSongID == looseIdeasID() || specialPageIDs().contains(*m_selectedSongID))
+    const std::optional<QUuid> &selected = selectedSongID();
+    if (!selected || *selected == looseIdeasID() || specialPageIDs().contains(*selected))
         return;
     for (const Song &song : m_state.songs)
-        if (song.id == *m_selectedSongID && isListed(song, m_removedIDs))
+        if (song.id == *selected && isListed(song, m_removedIDs))
             return;
     setSelectedSongID(std::nullopt);
 }

@@ -27,18 +27,4 @@ bool newerFirst(const Memo &a, const Memo &b)
     return textLess(a.id, b.id);
 }
 
-QStringList placedIDs(const SortState &state)
-{
-    QStringList ids;
-    for (const Song &song : state.songs)
-        ids.append(song.memoIDs);
-    ids.append(state.looseIDs);
-    return ids;
-}
-
-void dropEmptySongs(SortState &state)
-{
-    state.songs.removeIf([](const Song &song) { return song.memoIDs.isEmpty() && !song.isKeptEmpty(); });
-}
-
 } // namespace vellory::songs_detail

@@ -13,6 +13,8 @@
 namespace vellory {
 
 using namespace songs_detail;
+using SortEdits::dropEmptySongs;
+using SortEdits::placedIDs;
 
 namespace {
 
@@ -123,7 +125,7 @@ QStringList SongsModel::takeInLibrary(const QList<Memo> &memos, const std::optio
     // A sort.json that is there but could not be read (an undecodable one is already set
     // aside) holds the user's whole sort: set it aside too rather than write over it.
     if (!saved && QFileInfo::exists(sortFileURL()))
-        detail::setAsideUndecodable(sortFileURL(), QStringLiteral("the file could not be read"));
+        setAsideStateFile(QFileInfo(sortFileURL()).fileName(), QStringLiteral("the file could not be read"));
     QStringList result;
     SortState next;
     if (saved && !trusted) {
@@ -157,8 +159,7 @@ QStringList SongsModel::takeInLibrary(const QList<Memo> &memos, const std::optio
     }
 
     setState(next);
-    m_undoStack.clear();
-    Q_EMIT undoStackChanged();
+    clearHistory();
     raiseRevision();
     // A read that cannot be trusted writes nothing: a sort.json made from it would be
     // taken for the user's sort at the next launch.
@@ -237,23 +238,9 @@ bool SongsModel::sameApartFromTitle(const Memo &a, const Memo &b)
            a.sourceName == b.sourceName && a.recentlyDeleted == b.recentlyDeleted && a.deletedAt == b.deletedAt;
 }
 
-void SongsModel::placeMemos(const QHash<QString, QUuid> &matches, SortState &state)
-{
-    QStringList ids = matches.keys();
-    std::sort(ids.begin(), ids.end(), textLess);
-    for (const QString &memoID : ids) {
-        const QUuid songID = matches.value(memoID);
-        auto song = std::find_if(state.songs.begin(), state.songs.end(), [&](const Song &s) { return s.id == songID; });
-        if (song == state.songs.end())
-            continue;
-        state.looseIDs.removeAll(memoID);
-        song->memoIDs.append(memoID);
-    }
-}
-
 void SongsModel::fileMatches(const QHash<QString, QUuid> &matches)
 {
-    changeUndoably([&](SortState &state) { placeMemos(matches, state); });
+    changeUndoably([&](SortState &state) { SortEdits::placeMatches(matches, state); });
 }
 
 void SongsModel::remapNotThis(const QHash<QUuid, QUuid> &map)

@@ -1,53 +1,35 @@
-// The one undo history of the app (at most 20 steps, in memory only) and the two paths
-// through which edits of the sort become steps.
+// How the songs model records undo steps (all through recordStep) and undoes them.
 #include "songs/songs_model.h"
 #include "songs/songs_model_support.h"
 
 namespace vellory {
 
 using namespace songs_detail;
+using SortEdits::dropEmptySongs;
+using SortEdits::placedIDs;
 
-namespace {
-
-constexpr qsizetype kUndoLimit = 20;
-
-} // namespace
-
-SongsModel::Snapshot SongsModel::snapshotNow() const { return Snapshot{m_state, m_names, m_handNamed, {}, {}, {}}; }
-
-void SongsModel::pushStep(Snapshot step)
+std::optional<QUuid> SongsModel::recordStep(Action restore, Action alsoRestore, bool withToken)
 {
-    m_undoStack.append(std::move(step));
+    UndoStep step{m_state, names(), handNamed(), std::move(restore), std::move(alsoRestore), std::nullopt};
+    if (withToken)
+        step.token = QUuid::createUuid();
+    const std::optional<QUuid> token = step.token;
+    m_history.record(std::move(step));
     Q_EMIT undoStackChanged();
-    if (m_undoStack.size() > kUndoLimit) {
-        m_undoStack.remove(0, m_undoStack.size() - kUndoLimit);
-        Q_EMIT undoStackChanged();
-    }
-}
-
-QUuid SongsModel::pushUndo(Action restore)
-{
-    Snapshot step = snapshotNow();
-    step.restore = std::move(restore);
-    step.token = QUuid::createUuid();
-    const QUuid token = *step.token;
-    pushStep(std::move(step));
     return token;
 }
 
-void SongsModel::pushUndoAction(Action restore)
+void SongsModel::clearHistory()
 {
-    Snapshot step = snapshotNow();
-    step.restore = std::move(restore);
-    pushStep(std::move(step));
+    m_history.clear();
+    Q_EMIT undoStackChanged();
 }
 
-void SongsModel::pushSnapshot()
-{
-    Snapshot step = snapshotNow();
-    step.token = QUuid::createUuid();
-    pushStep(std::move(step));
-}
+QUuid SongsModel::pushUndo(Action restore) { return *recordStep(std::move(restore), {}, true); }
+
+void SongsModel::pushUndoAction(Action restore) { recordStep(std::move(restore), {}, false); }
+
+void SongsModel::pushSnapshot() { recordStep({}, {}, true); }
 
 void SongsModel::changeUndoably(const Change &change)
 {
@@ -65,14 +47,10 @@ void SongsModel::changeUndoably(const Change &change)
 
 QUuid SongsModel::applyUndoable(Action alsoRestore, const Change &change)
 {
-    const QUuid token = QUuid::createUuid();
     SortState next = m_state;
     change(next);
     dropEmptySongs(next);
-    Snapshot step = snapshotNow();
-    step.alsoRestore = std::move(alsoRestore);
-    step.token = token;
-    pushStep(std::move(step));
+    const QUuid token = *recordStep({}, std::move(alsoRestore), true);
     raiseRevision();
     if (next != m_state) {
         setState(next);
@@ -82,25 +60,14 @@ QUuid SongsModel::applyUndoable(Action alsoRestore, const Change &change)
     return token;
 }
 
-void SongsModel::attachToLastUndo(Action action)
-{
-    if (m_undoStack.isEmpty())
-        return;
-    Snapshot &step = m_undoStack.last();
-    Action before = std::move(step.alsoRestore);
-    step.alsoRestore = [before = std::move(before), action = std::move(action)] {
-        if (before)
-            before();
-        if (action)
-            action();
-    };
-}
+QUuid SongsModel::recordUndoStep(Action alsoRestore) { return applyUndoable(std::move(alsoRestore), [](SortState &) {}); }
 
 void SongsModel::undo()
 {
-    if (m_undoStack.isEmpty())
+    std::optional<UndoStep> taken = m_history.takeLast();
+    if (!taken)
         return;
-    Snapshot step = m_undoStack.takeLast();
+    UndoStep step = std::move(*taken);
     Q_EMIT undoStackChanged();
     if (step.restore) {
         step.restore();
@@ -126,12 +93,12 @@ void SongsModel::undo()
     next.looseIDs.append(oldestFirst(arrived));
     setState(next);
 
-    if (step.names != m_names) {
+    if (step.names != names()) {
         setNames(step.names);
         saveNames();
         refreshTitles({});
     }
-    if (step.handNamed != m_handNamed) {
+    if (step.handNamed != handNamed()) {
         setHandNamed(step.handNamed);
         saveHandNamed();
     }
@@ -141,11 +108,6 @@ void SongsModel::undo()
         step.alsoRestore();
 }
 
-bool SongsModel::isLatestUndo(const QUuid &token) const
-{
-    return !m_undoStack.isEmpty() && m_undoStack.last().token && *m_undoStack.last().token == token;
-}
-
 bool SongsModel::undoIfLatest(const QUuid &token)
 {
     if (!isLatestUndo(token))
@@ -153,7 +115,5 @@ bool SongsModel::undoIfLatest(const QUuid &token)
     undo();
     return true;
 }
-
-QUuid SongsModel::recordUndoStep(Action alsoRestore) { return applyUndoable(std::move(alsoRestore), [](SortState &) {}); }
 
 } // namespace vellory

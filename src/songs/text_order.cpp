@@ -6,15 +6,6 @@ namespace vellory {
 
 namespace {
 
-// Below U+0300 nothing composes or decomposes, and UTF-16 order is code point order.
-bool isPlain(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x300)
-            return false;
-    return true;
-}
-
 // Code point order of two differing UTF-16 units: surrogates (D800-DFFF) stand for code
 // points above FFFF, so they must sort after E000-FFFF.
 int unitOrder(char16_t u)
@@ -38,18 +29,10 @@ int compareUnits(const QString &a, const QString &b)
 
 } // namespace
 
-QString canonicalText(const QString &text)
-{
-    return isPlain(text) ? text : text.normalized(QString::NormalizationForm_C);
-}
-
 bool sameText(const QString &a, const QString &b)
 {
-    if (a == b)
-        return true;
-    if (isPlain(a) && isPlain(b))
-        return false;
-    return canonicalText(a) == canonicalText(b);
+    // Plain texts come back from canonicalText as they are, so unequal ones stay unequal.
+    return a == b || canonicalText(a) == canonicalText(b);
 }
 
 int compareText(const QString &a, const QString &b)

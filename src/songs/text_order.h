@@ -2,13 +2,12 @@
 // How texts of the songs model compare: canonically equivalent texts are equal, and texts
 // are ordered code point by code point on their composed form, with no locale (so upper
 // case comes before lower case). Qt compares UTF-16 units, which differs above U+D7FF.
+#include "library/canonical_text.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vellory {
-
-// The canonically composed form (NFC); text that cannot change comes back as it is, cheaply.
-QString canonicalText(const QString &text);
 
 // Canonical equivalence.
 bool sameText(const QString &a, const QString &b);

@@ -66,6 +66,11 @@ QString writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
     return encoded ? writeAtomically(location, *encoded) : encoded.error();
 }
 
+void setAsideStateFile(const QString &name, const QString &reason)
+{
+    detail::setAsideUndecodable(stateFileLocation(name), reason);
+}
+
 namespace detail {
 
 void writeStateFile(const Result<QByteArray> &encoded, const QString &name)

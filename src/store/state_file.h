@@ -26,6 +26,11 @@ QString setAsideName(const QString &fileName, const QDateTime &moment);
 // Logs nothing: the owners that write their own files log their own failure lines.
 QString writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
 
+// Sets the state file `name` (as for stateFileLocation) aside as an undecodable one is:
+// renamed in its folder under setAsideName, never over an earlier one, with a log line
+// giving `reason`. For an owner that found its file there but could not use it.
+void setAsideStateFile(const QString &name, const QString &reason);
+
 namespace detail {
 void writeStateFile(const Result<QByteArray> &encoded, const QString &name);
 void setAsideUndecodable(const QString &location, const QString &error);

@@ -82,7 +82,7 @@ TEST(FolderScanTest, AFolderThatCannotBeListedFailsWithTheReason)
         const auto scan = scanRecordingsFolder(path);
         ASSERT_FALSE(scan);
         EXPECT_FALSE(scan.error().isEmpty());
-        EXPECT_EQ(log.lines(), QStringList{"startAccessingSecurityScopedResource: true"});
+        EXPECT_EQ(log.lines(), QStringList{"startFolderAccess: true"});
     }
 }
 

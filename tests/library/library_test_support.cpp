@@ -27,27 +27,39 @@ bool makeDatabase(const QString &path, const QString &sql)
     return ok;
 }
 
+namespace {
+
+// Bytes' hash (files only), size, mode, modification and change times, links not followed.
+QString entryFingerprint(const QString &path)
+{
+    struct statx st;
+    statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st);
+    QString hash;
+    QFile file(path);
+    if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
+        hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("%1 size=%2 mode=%3 mtime=%4.%5 ctime=%6.%7")
+        .arg(hash)
+        .arg(st.stx_size)
+        .arg(st.stx_mode, 0, 8)
+        .arg(st.stx_mtime.tv_sec)
+        .arg(st.stx_mtime.tv_nsec)
+        .arg(st.stx_ctime.tv_sec)
+        .arg(st.stx_ctime.tv_nsec);
+}
+
+} // namespace
+
 QMap<QString, QString> folderFingerprint(const QString &folder)
 {
     QMap<QString, QString> entries;
+    // The folder's own times change when a file is made in it and removed again.
+    entries.insert(QStringLiteral("."), entryFingerprint(folder));
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        struct statx st;
-        statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st);
-        QString hash;
-        QFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
-            hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-        entries.insert(path.mid(folder.size()), QStringLiteral("%1 size=%2 mode=%3 mtime=%4.%5 ctime=%6.%7")
-                                                    .arg(hash)
-                                                    .arg(st.stx_size)
-                                                    .arg(st.stx_mode, 0, 8)
-                                                    .arg(st.stx_mtime.tv_sec)
-                                                    .arg(st.stx_mtime.tv_nsec)
-                                                    .arg(st.stx_ctime.tv_sec)
-                                                    .arg(st.stx_ctime.tv_nsec));
+        entries.insert(path.mid(folder.size()), entryFingerprint(path));
     }
     return entries;
 }

@@ -16,7 +16,8 @@ namespace vellory::testing {
 // Makes an SQLite database at `path` by running `sql` (several statements).
 bool makeDatabase(const QString &path, const QString &sql);
 
-// Every entry under `folder` with its bytes' hash, size, modification and change times.
+// `folder` itself (as ".") and every entry under it with its bytes' hash, size, mode,
+// modification and change times.
 QMap<QString, QString> folderFingerprint(const QString &folder);
 
 // Sets a file's modification time.

@@ -1,4 +1,5 @@
 #include "library/memo_library.h"
+#include "library/memo_library_internal.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -304,7 +305,7 @@ TEST_F(MemoLibraryTest, AnEmptyFolderGivesNothingAndWritesNoCache)
     EXPECT_FALSE(result->databaseUsed);
     EXPECT_FALSE(result->knowsRecentlyDeleted);
     EXPECT_FALSE(lengthsFileExists());
-    EXPECT_EQ(log.lines(), (QStringList{"startAccessingSecurityScopedResource: true", "startAccessingSecurityScopedResource: true"}))
+    EXPECT_EQ(log.lines(), (QStringList{"startFolderAccess: true", "startFolderAccess: true"}))
         << "the scan's scope and the measuring scope";
 }
 
@@ -357,6 +358,23 @@ TEST_F(MemoLibraryTest, AnUnchangedLibraryIsNotMeasuredAgain)
     testing::setModified(path, modified.addSecs(-60));
     EXPECT_EQ(memoWithUrlEnding(*load(folder->path(), std::nullopt), "one.wav")->duration, 9.0)
         << "measured again, and failing, the database's length stands in";
+}
+
+TEST_F(MemoLibraryTest, AStoredLengthThatCouldNotBeMeasuredIsMeasuredAgain)
+{
+    auto folder = build({recording("one.wav", 0.5)});
+    const QString key = lengthKey(FolderScan::read(folder->path())->audioFiles[0]);
+    for (const double stored : {-4.0, -1e-9}) {
+        SCOPED_TRACE(stored);
+        resetLengthsCacheForTesting();
+        saveStateFile(QHash<QString, double>{{key, stored}}, "lengths.json");
+        const auto result = load(folder->path(), std::nullopt);
+        ASSERT_TRUE(result);
+        EXPECT_NEAR(memoWithUrlEnding(*result, "one.wav")->duration.value_or(-1), 0.5, 0.01);
+        const auto cached = loadStateFile<QHash<QString, double>>("lengths.json");
+        ASSERT_TRUE(cached);
+        EXPECT_NEAR(cached->value(key), 0.5, 0.01) << "the measured length replaces the stored one";
+    }
 }
 
 TEST_F(MemoLibraryTest, CutsTheCacheDownToTheCurrentFilesBeyondItsLimit)

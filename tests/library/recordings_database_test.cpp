@@ -1,4 +1,5 @@
 #include "library/recordings_database.h"
+#include "library/recordings_database_internal.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -298,12 +299,12 @@ TEST_F(DatabaseReader, ReadsALockedDatabaseAndLeavesItAlone)
 TEST_F(DatabaseReader, CopiesAndReadsEvenWhenAccessDoesNotStart)
 {
     int stops = 0;
-    setSecurityScopeHooks({[](const QString &) { return false; }, [&](const QString &) { ++stops; }});
+    setFolderAccessHooks({[](const QString &) { return false; }, [&](const QString &) { ++stops; }});
     ASSERT_TRUE(testing::makeDatabase(db(), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT); INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
     const DatabaseRecords records = read();
-    setSecurityScopeHooks({});
+    setFolderAccessHooks({});
     EXPECT_NE(records.find("a.m4a"), nullptr);
-    EXPECT_TRUE(log.contains("startAccessingSecurityScopedResource: false"));
+    EXPECT_TRUE(log.contains("startFolderAccess: false"));
     EXPECT_EQ(stops, 0);
 }
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override { Defaults::shared().resetForTests(); }
     void TearDown() override
     {
-        setSecurityScopeHooks({});
+        setFolderAccessHooks({});
         Defaults::shared().resetForTests();
     }
     QByteArray stored() const { return Defaults::shared().dataValue(kRecordingsFolderBookmarkKey); }
@@ -101,7 +101,7 @@ TEST_F(RecordingsFolder, AStaleBookmarkIsSavedAgain)
     ASSERT_TRUE(QDir().rename(other, folder));
 
     int starts = 0, stops = 0;
-    setSecurityScopeHooks({[&](const QString &) { return ++starts, true; }, [&](const QString &) { ++stops; }});
+    setFolderAccessHooks({[&](const QString &) { return ++starts, true; }, [&](const QString &) { ++stops; }});
     log.clear();
     EXPECT_EQ(resolveRecordingsBookmark(), folder);
     ASSERT_EQ(log.lines().size(), 2);
@@ -120,7 +120,7 @@ TEST_F(RecordingsFolder, AnAccessScopeStopsOnlyWhatItStarted)
 {
     for (const bool answer : {true, false}) {
         int stops = 0;
-        setSecurityScopeHooks({[&](const QString &) { return answer; }, [&](const QString &) { ++stops; }});
+        setFolderAccessHooks({[&](const QString &) { return answer; }, [&](const QString &) { ++stops; }});
         log.clear();
         {
             FolderAccessScope scope(folder);
@@ -128,7 +128,7 @@ TEST_F(RecordingsFolder, AnAccessScopeStopsOnlyWhatItStarted)
             EXPECT_EQ(stops, 0);
         }
         EXPECT_EQ(stops, answer ? 1 : 0);
-        EXPECT_EQ(log.lines(), QStringList{QString("startAccessingSecurityScopedResource: %1").arg(answer ? "true" : "false")});
+        EXPECT_EQ(log.lines(), QStringList{QString("startFolderAccess: %1").arg(answer ? "true" : "false")});
     }
 }
 

@@ -276,11 +276,12 @@ TEST_F(Refresh, AnUntrustedReadKeepsTheSortAsItWas)
         QDir(dataFolder()).removeRecursively();
         SongsModel &songs = takeIn({memo("a", "x"), memo("b", "y")}, sort({song("Pair", {"a", "b"})}));
         const SortState before = songs.state();
-        const QByteArray file = readData("sort.json");
         const qint64 revision = songs.revision();
+        // Gone before the read, so any write at all shows, even of the same bytes.
+        ASSERT_TRUE(QFile::remove(stateFileLocation("sort.json"))) << c.what;
         EXPECT_TRUE(songs.takeInRefresh(c.memos, c.read).isEmpty()) << c.what;
         EXPECT_EQ(songs.state(), before) << c.what;
-        EXPECT_EQ(readData("sort.json"), file) << c.what;
+        EXPECT_FALSE(dataExists("sort.json")) << c.what << ": the read wrote the sort";
         EXPECT_EQ(songs.revision(), revision) << c.what;
     }
 }

@@ -1,7 +1,7 @@
 // The colour rules: contrast lift to 4.5:1, accents and washes, song colours, the ink floor.
 #include "design_test_support.h"
 
-#include "platform/song_colour.h"
+#include "songs/song_colour.h"
 #include "ui/design/tokens/accent_choice.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/readable_colour.h"

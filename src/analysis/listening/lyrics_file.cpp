@@ -1,6 +1,6 @@
 #include "analysis/listening/lyrics_file.h"
 
-#include "songs/songs_model.h"
+#include "songs/song_listing.h"
 #include "store/state_file.h"
 
 namespace vellory {
@@ -35,7 +35,7 @@ QList<HeardLine> heardLines(const LyricsFile &lyrics, const QString &memoID, boo
     return lyrics.memos.value(memoID);
 }
 
-int countMemosWithLyrics(const SongsModel &songs, const std::function<QStringList(const Memo &)> &labels,
+int countMemosWithLyrics(const SongListing &songs, const std::function<QStringList(const Memo &)> &labels,
                          const std::function<QList<HeardLine>(const QString &)> &heardLinesOf)
 {
     int count = 0;

@@ -12,7 +12,7 @@
 
 namespace vellory {
 
-class SongsModel;
+class SongListing;
 
 // The sung words of every memo that went through the words stage, kept in "lyrics.json",
 // and the hooks the user turned down. One value, held by the Listener on the main thread.
@@ -60,7 +60,7 @@ QList<HeardLine> heardLines(const LyricsFile &lyrics, const QString &memoID, boo
 // Of the songs model's memos that are not taken out of the app, those whose sound labels
 // (as the app uses them) hold exactly "Vocals" and whose heard lines (as the app shows them)
 // are not empty. A memo with only "Humming" does not count.
-int countMemosWithLyrics(const SongsModel &songs, const std::function<QStringList(const Memo &)> &labels,
+int countMemosWithLyrics(const SongListing &songs, const std::function<QStringList(const Memo &)> &labels,
                          const std::function<QList<HeardLine>(const QString &)> &heardLinesOf);
 
 } // namespace vellory

@@ -1,7 +1,8 @@
 #include "analysis/listening/song_hooks.h"
 
 #include "platform/logger.h"
-#include "songs/songs_model.h"
+#include "songs/song_listing.h"
+#include "songs/song_pages.h"
 
 #include <QHash>
 
@@ -174,10 +175,10 @@ bool selfCheck()
 
 } // namespace HookFinder
 
-std::optional<QString> songHook(const QUuid &songID, const SongsModel &songs, const LyricsFile &lyrics,
+std::optional<QString> songHook(const QUuid &songID, const SongListing &songs, const LyricsFile &lyrics,
                                 const std::function<QList<HeardLine>(const QString &)> &heardLinesOf)
 {
-    if (songID == SongsModel::looseIdeasID() || SongsModel::specialPageIDs().contains(songID))
+    if (songID == SongPages::looseIdeasID() || SongPages::specialPageIDs().contains(songID))
         return std::nullopt;
     const QString name = songs.songName(songID);
     QList<QList<HeardLine>> sung;

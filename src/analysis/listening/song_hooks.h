@@ -12,7 +12,7 @@
 
 namespace vellory {
 
-class SongsModel;
+class SongListing;
 
 // A hook: a phrase of 2 to 5 words sung in at least two memos, offered as a song's name.
 namespace HookFinder {
@@ -42,7 +42,7 @@ bool selfCheck();
 // with heard lines in fewer than two memos, for a hook equal to the song's name (any case)
 // and for one the user turned down under the song's current name. `heardLinesOf` gives a
 // memo's heard lines as the app shows them (empty while stems cannot be made).
-std::optional<QString> songHook(const QUuid &songID, const SongsModel &songs, const LyricsFile &lyrics,
+std::optional<QString> songHook(const QUuid &songID, const SongListing &songs, const LyricsFile &lyrics,
                                 const std::function<QList<HeardLine>(const QString &)> &heardLinesOf);
 
 // The user's "Not that": the hook (lower case) is added to those turned down under the

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/song_colour.h"
+#include "songs/song_colour.h"
 
 #include <QColor>
 

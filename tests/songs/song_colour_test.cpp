@@ -1,5 +1,6 @@
 // Song colours as stored, and the song style record of songstyle.json.
-#include "platform/song_colour.h"
+#include "songs/song_colour.h"
+#include "songs/song_style.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -23,9 +24,13 @@ TEST(SongColour, EightColoursInOrderWithTheirTitlesAndValues)
 TEST(SongStyle, RoundTripsAndRequiresBothKeys)
 {
     const SongStyle style{QStringLiteral("Harbour Lights"), SongColour::teal};
-    const QJsonObject json = style.toJson();
-    EXPECT_EQ(QJsonDocument(json).toJson(QJsonDocument::Compact), R"({"colour":"teal","name":"Harbour Lights"})");
-    EXPECT_EQ(SongStyle::fromJson(json), style);
+    const Result<QJsonValue> json = toJson(style);
+    ASSERT_TRUE(json);
+    EXPECT_EQ(QJsonDocument(json->toObject()).toJson(QJsonDocument::Compact),
+              R"({"colour":"teal","name":"Harbour Lights"})");
+    const Result<SongStyle> read = fromJson<SongStyle>(*json);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_EQ(*read, style);
 
     struct Case
     {
@@ -38,9 +43,9 @@ TEST(SongStyle, RoundTripsAndRequiresBothKeys)
                            {"a colour that is not text", R"({"colour":3,"name":"A"})"}};
     for (const Case &c : broken) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SongStyle::fromJson(QJsonDocument::fromJson(c.json).object()), std::nullopt);
+        EXPECT_FALSE(fromJson<SongStyle>(QJsonDocument::fromJson(c.json).object()));
     }
-    EXPECT_EQ(SongStyle::fromJson(QJsonValue(QStringLiteral("teal"))), std::nullopt);
+    EXPECT_FALSE(fromJson<SongStyle>(QJsonValue(QStringLiteral("teal"))));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #pragma once
-#include <QJsonObject>
-#include <QJsonValue>
+// The colours of songs as stored. Light on purpose: the design system includes it.
 #include <QList>
 #include <QString>
 #include <optional>
@@ -18,18 +17,5 @@ std::optional<SongColour> songColourFromStoredText(const QString &text);
 QString title(SongColour colour);
 // The plain sRGB value, 0xRRGGBB, the same in both appearances.
 unsigned srgbValue(SongColour colour);
-
-// A song's colour as the app model keeps it in songstyle.json.
-struct SongStyle
-{
-    QString name;
-    SongColour colour = SongColour::blue;
-
-    QJsonObject toJson() const;
-    // Both keys are required; a colour text that names no colour fails.
-    static std::optional<SongStyle> fromJson(const QJsonValue &value);
-
-    friend bool operator==(const SongStyle &, const SongStyle &) = default;
-};
 
 } // namespace vellory

@@ -1,4 +1,4 @@
-#include "platform/song_colour.h"
+#include "songs/song_colour.h"
 
 namespace vellory {
 
@@ -52,25 +52,5 @@ QString title(SongColour colour)
 }
 
 unsigned srgbValue(SongColour colour) { return row(colour).rgb; }
-
-QJsonObject SongStyle::toJson() const
-{
-    return QJsonObject{{QStringLiteral("colour"), storedText(colour)}, {QStringLiteral("name"), name}};
-}
-
-std::optional<SongStyle> SongStyle::fromJson(const QJsonValue &value)
-{
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue name = object.value(QStringLiteral("name"));
-    const QJsonValue colour = object.value(QStringLiteral("colour"));
-    if (!name.isString() || !colour.isString())
-        return std::nullopt;
-    const std::optional<SongColour> parsed = songColourFromStoredText(colour.toString());
-    if (!parsed)
-        return std::nullopt;
-    return SongStyle{name.toString(), *parsed};
-}
 
 } // namespace vellory
