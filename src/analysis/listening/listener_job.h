@@ -1,0 +1,39 @@
+#pragma once
+#include "analysis/features/pitch_note.h"
+#include "analysis/stems/chapter.h"
+#include "library/memo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace vellory {
+
+// One memo's heavy work: which stages to run and what the quick pass already knows.
+// Made before the heavy pass starts, so later changes to kept results do not alter it.
+struct ListenerJob
+{
+    Memo memo;
+    bool split = false;
+    bool splitDone = false;
+    bool heard = false;
+    bool features = false;
+    bool melody = false;
+    bool chords = false;
+    bool lyrics = false;
+    bool takes = false;
+    bool bits = false;
+    bool junk = false;
+
+    double start = 0; // where the music starts, seconds
+    QList<Chapter> chapters;
+    QStringList labels;
+    std::optional<QString> key; // a MusicalKey name
+    std::optional<int> bpm;
+    std::optional<std::vector<PitchNote>> notes;
+    std::optional<QString> locale; // speech locale for sung words; none when words cannot be heard
+};
+
+} // namespace vellory

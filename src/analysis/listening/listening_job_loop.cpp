@@ -1,0 +1,165 @@
+#include "analysis/listening/listening_job_loop.h"
+
+#include "analysis/listening/deep_pass_gate.h"
+#include "platform/main_thread.h"
+
+#include <QThreadPool>
+#include <algorithm>
+
+namespace vellory {
+
+ListeningJobLoop::ListeningJobLoop(QList<Memo> memos, Options options, Work work, Keep keep, QObject *parent)
+    : QObject(parent), m_queue(std::move(memos)), m_options(std::move(options)), m_work(std::move(work)),
+      m_keep(std::move(keep)), m_alive(std::make_shared<ListeningJobLoop *>(this))
+{
+    m_options.width = std::max(1, m_options.width);
+    if (m_options.pool) {
+        m_pool = m_options.pool;
+    } else {
+        m_ownPool = std::make_unique<QThreadPool>();
+        m_ownPool->setMaxThreadCount(m_options.width);
+        m_pool = m_ownPool.get();
+    }
+}
+
+ListeningJobLoop::~ListeningJobLoop()
+{
+    m_alive.reset();
+    for (auto &[id, running] : m_inHand)
+        running.stop->store(true);
+    if (m_ownPool)
+        m_ownPool->waitForDone();
+}
+
+QList<QString> ListeningJobLoop::inHand() const
+{
+    QList<QString> ids;
+    for (const auto &[id, running] : m_inHand)
+        ids.append(running.memo.id);
+    return ids;
+}
+
+void ListeningJobLoop::start()
+{
+    Q_ASSERT(isMainThread());
+    if (m_begun)
+        return;
+    m_begun = true;
+    for (int i = 0; i < m_options.width && !m_queue.isEmpty() && !m_cancelled; ++i)
+        startNext();
+    checkFinished();
+}
+
+void ListeningJobLoop::startNext()
+{
+    int pick = 0;
+    if (m_options.preferred) {
+        const QSet<QString> preferred = m_options.preferred();
+        for (int i = 0; i < m_queue.size(); ++i)
+            if (preferred.contains(m_queue[i].id)) {
+                pick = i;
+                break;
+            }
+    }
+    const Memo memo = m_queue.takeAt(pick);
+    const int index = m_started++;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_inHand[index] = Running{memo, stop};
+    emit memoStarted(memo);
+
+    std::weak_ptr<ListeningJobLoop *> alive = m_alive;
+    Work work = m_work;
+    m_pool->start([alive, work, memo, stop, index] {
+        std::any result;
+        if (!stop->load())
+            result = work(memo, *stop);
+        runOnMain([alive, index, result = std::move(result)]() mutable {
+            if (const std::shared_ptr<ListeningJobLoop *> loop = alive.lock())
+                (*loop)->handle(index, std::move(result));
+        });
+    });
+}
+
+bool ListeningJobLoop::skip(const QString &memoID)
+{
+    for (auto &[index, running] : m_inHand)
+        if (running.memo.id == memoID) {
+            running.stop->store(true);
+            // The place frees now; whatever the work still gives is dropped.
+            handle(index, std::any());
+            return true;
+        }
+    return false;
+}
+
+void ListeningJobLoop::handle(int index, std::any result)
+{
+    if (m_cancelled)
+        return;
+    const auto it = m_inHand.find(index);
+    if (it == m_inHand.end())
+        return; // skipped before its result came
+    const Memo memo = it->second.memo;
+    if (it->second.stop->load())
+        result.reset();
+    m_inHand.erase(it);
+    emit memoEnded(memo);
+    if (m_keep)
+        m_keep(memo, std::move(result));
+    if (m_cancelled)
+        return;
+    if (!m_queue.isEmpty() || m_options.moreFollows || m_options.finishWait) {
+        ++m_gateWaits;
+        DeepPassGate &gate = m_options.gate ? *m_options.gate : DeepPassGate::shared();
+        std::weak_ptr<ListeningJobLoop *> alive = m_alive;
+        const quint64 id = gate.waitIfNeeded([alive] {
+            if (const std::shared_ptr<ListeningJobLoop *> loop = alive.lock()) {
+                --(*loop)->m_gateWaits;
+                (*loop)->afterGate();
+            }
+        });
+        if (id != 0)
+            m_waitIds.append(id);
+        return;
+    }
+    afterGate();
+}
+
+void ListeningJobLoop::afterGate()
+{
+    if (m_cancelled)
+        return;
+    if (!m_queue.isEmpty() && int(m_inHand.size()) < m_options.width)
+        startNext();
+    checkFinished();
+}
+
+void ListeningJobLoop::checkFinished()
+{
+    if (m_finished || !m_queue.isEmpty() || !m_inHand.empty() || m_gateWaits > 0)
+        return;
+    m_finished = true;
+    emit finished();
+}
+
+void ListeningJobLoop::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    for (auto &[index, running] : m_inHand)
+        running.stop->store(true);
+    m_inHand.clear();
+    m_queue.clear();
+    const QList<quint64> waits = std::exchange(m_waitIds, {});
+    DeepPassGate &gate = m_options.gate ? *m_options.gate : DeepPassGate::shared();
+    for (quint64 id : waits)
+        gate.cancelWait(id);
+    m_gateWaits = 0;
+    if (!m_finished) {
+        m_finished = true;
+        emit finished();
+    }
+}
+
+} // namespace vellory

@@ -1,0 +1,35 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace vellory {
+
+struct ListenerJob;
+
+// A heavy stage that another part of the app supplies ("stems heard", "take",
+// "features", "good bits", "nothing check"). `run` works on one memo off the main
+// thread, polling `stop` often enough that a skipped memo frees its slot at once, and
+// gives the keep step to run on the main thread (or nothing to keep). The default
+// stage does nothing.
+class ListeningStage
+{
+public:
+    using KeepStep = std::function<void()>;
+
+    virtual ~ListeningStage() = default;
+    virtual KeepStep run(const ListenerJob &job, const std::atomic<bool> &stop) { return {}; }
+};
+
+// The supplied stages of the heavy pass. A stage nobody supplied does nothing, and
+// planning counts its kind as kept so no run waits on it.
+struct ListeningStages
+{
+    std::shared_ptr<ListeningStage> stemsHeard;
+    std::shared_ptr<ListeningStage> take;
+    std::shared_ptr<ListeningStage> features;
+    std::shared_ptr<ListeningStage> goodBits;
+    std::shared_ptr<ListeningStage> nothingCheck;
+};
+
+} // namespace vellory
