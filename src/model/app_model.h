@@ -10,7 +10,7 @@
 #include "model/app_enums.h"
 #include "model/app_services.h"
 #include "model/model_records.h"
-#include "platform/song_colour.h"
+#include "songs/song_style.h"
 #include "store/notes_file.h"
 
 #include <QDateTime>

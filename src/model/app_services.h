@@ -5,7 +5,7 @@
 // The library read, the folder scan and the first sort are real (src/library, src/songs)
 // but go through the same seam, so tests can hold or fail them.
 #include "analysis/features/analysis_result.h"
-#include "analysis/features/style_sound.h"
+#include "analysis/listening/style_sound.h"
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/stem_file.h"
 #include "library/folder_scan.h"

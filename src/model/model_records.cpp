@@ -11,21 +11,4 @@ QString isoWeekKey(const QDateTime &moment)
 
 QString songKey(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-bool JsonCodec<SongStyle>::write(const SongStyle &value, QJsonValue &out, JsonError &)
-{
-    out = value.toJson();
-    return true;
-}
-
-bool JsonCodec<SongStyle>::read(const QJsonValue &in, SongStyle &out, JsonError &error)
-{
-    const std::optional<SongStyle> style = SongStyle::fromJson(in);
-    if (!style) {
-        error.set(QStringLiteral("not a song style"));
-        return false;
-    }
-    out = *style;
-    return true;
-}
-
 } // namespace vellory

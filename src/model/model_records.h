@@ -2,7 +2,7 @@
 // Records of state files the app model reads at construction whose owners have not landed
 // yet (connections, finishing progress, rescues, tidies, automatic colours). Each keeps the
 // JSON keys of its file, so the owner can take it over unchanged.
-#include "platform/song_colour.h"
+#include "songs/song_style.h"
 #include "store/json_codec.h"
 
 #include <QDateTime>
@@ -159,13 +159,5 @@ using SongStyles = QMap<QString, SongStyle>; // by the song's upper-case UUID te
 
 // The upper-case text of a song id, as state files key songs.
 QString songKey(const QUuid &id);
-
-// songstyle.json through the one state-file codec.
-template <>
-struct JsonCodec<SongStyle>
-{
-    static bool write(const SongStyle &value, QJsonValue &out, JsonError &);
-    static bool read(const QJsonValue &in, SongStyle &out, JsonError &error);
-};
 
 } // namespace vellory

@@ -122,6 +122,7 @@ public:
     const QHash<QUuid, QString> &leadRenamed() const { return m_leadRenamed; }
     // Read through isOutOfReach.
     void setOutOfReach(const QSet<QString> &prefixes) { m_outOfReach = prefixes; }
+    bool voiceMemosUnread() const { return m_voiceMemosUnread; }
     void setVoiceMemosUnread(bool unread) { m_voiceMemosUnread = unread; }
     bool nameCascadeRunning() const { return m_cascade.has_value(); }
 

@@ -70,7 +70,7 @@ std::optional<Stems> split(const QString &mixPath, const QString &voicePath)
     const QString id = "quality-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto record = StemEngine::split(mixPath, id, nullptr, nullptr, env);
     if (!record) {
-        ADD_FAILURE() << mixPath.toStdString() << ": " << record.error().text().toStdString();
+        ADD_FAILURE() << mixPath.toStdString() << ": " << record.error().toStdString();
         return std::nullopt;
     }
 

@@ -1,4 +1,4 @@
-#include "analysis/features/styles.h"
+#include "analysis/listening/styles.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
 

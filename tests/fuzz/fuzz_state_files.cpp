@@ -1,7 +1,7 @@
 // Mutated state files of every kind through the load their owners use; a file that loads
 // must save and load again to the same value, byte for byte.
 #include "analysis/features/analysis_result.h"
-#include "analysis/features/styles.h"
+#include "analysis/listening/styles.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/lyrics_file.h"
 #include "analysis/stems/chapter.h"
@@ -43,8 +43,8 @@ QString roundTrip(const QString &name, bool &loaded)
         saved = Encode(*first);
     if (!saved)
         return QStringLiteral("a loaded value cannot be saved: ") + saved.error();
-    if (const QString failure = writeStateBytes(name, saved); !failure.isEmpty())
-        return QStringLiteral("the save failed: ") + failure;
+    if (const Status written = writeStateBytes(name, saved); !written)
+        return QStringLiteral("the save failed: ") + written.error();
     const std::optional<T> second = loadStateFile<T>(name);
     if (!second)
         return QStringLiteral("the saved file does not load");

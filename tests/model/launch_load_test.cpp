@@ -165,8 +165,8 @@ TEST_F(LoadTest, AFirstRunSortsAndStartsListening)
     EXPECT_EQ(m.arrivals(), QSet<QString>{"a"});
     ASSERT_EQ(m.listener().starts.size(), 1);
     EXPECT_EQ(m.listener().starts.first().memoIDs.size(), 3);
-    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
-                            [](const QString &l) { return l.startsWith("Songs ok. memos: 3"); }));
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("Songs ok. memos: 3"); }));
 }
 
 TEST_F(LoadTest, AStoppedBuildDropsTheRead)

@@ -1,5 +1,5 @@
 #pragma once
-#include "analysis/features/style_sound.h"
+#include "analysis/listening/style_sound.h"
 #include "analysis/listening/sound_window.h"
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/chapter_scores.h"

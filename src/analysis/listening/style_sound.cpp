@@ -1,4 +1,4 @@
-#include "analysis/features/style_sound.h"
+#include "analysis/listening/style_sound.h"
 
 #include "analysis/listening/sound_label_rules.h"
 

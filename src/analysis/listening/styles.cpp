@@ -1,4 +1,4 @@
-#include "analysis/features/styles.h"
+#include "analysis/listening/styles.h"
 
 #include "analysis/listening/sound_labeler.h"
 #include "platform/logger.h"
