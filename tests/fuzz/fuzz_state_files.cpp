@@ -26,6 +26,9 @@ using namespace vellory;
 
 namespace {
 
+using fuzz::readFile;
+using fuzz::writeFile;
+
 // Why a loaded value did not survive, or empty. `loaded` tells whether the bytes loaded.
 using Check = QString (*)(const QString &name, bool &loaded);
 
@@ -77,12 +80,6 @@ const Kind kKinds[] = {
     {"styles.json", roundTrip<StyleFile>},
     {"notes.json", roundTrip<NotesFile>},
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -73,6 +73,10 @@ private:
     std::thread m_thread;
 };
 
+// A file's whole bytes (empty when it cannot be read), and a file replaced by `bytes`.
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
+
 // Prints "<driver>: round N: <why>" and saves the input as <driver>-failure.bin; gives 1.
 int failure(const char *driver, long round, const QString &why, const QByteArray &input);
 

@@ -11,6 +11,7 @@
 #include "songs/songs_model.h"
 #include "store/json_codec.h"
 #include "store/state_file.h"
+#include "support/memos.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,19 +26,8 @@ inline void PrintTo(const QUuid &id, std::ostream *os) { *os << id.toString().to
 
 namespace vellory::testing {
 
-inline QDateTime minute(int m) { return QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(60LL * m); }
-
-inline Memo memo(const QString &id, const QString &title, int minutes = 0, double duration = 30.0)
-{
-    Memo m;
-    m.id = id;
-    m.url = QStringLiteral("/recordings/") + id + QStringLiteral(".m4a");
-    m.title = title;
-    m.originalTitle = title;
-    m.date = minute(minutes);
-    m.duration = duration;
-    return m;
-}
+using test::memo;
+using test::minute;
 
 inline QUuid songID(const QString &name)
 {
