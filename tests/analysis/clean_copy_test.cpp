@@ -15,10 +15,7 @@ using fixtures::WavSamples;
 
 std::vector<float> tone(double frequency, size_t count, double amplitude)
 {
-    std::vector<float> s(count);
-    for (size_t i = 0; i < count; ++i)
-        s[i] = float(amplitude * std::sin(2 * std::numbers::pi * frequency * double(i) / 44100));
-    return s;
+    return fixtures::sineCount(frequency, count, 44100, amplitude);
 }
 
 CleanCopy::Measure measured(const std::vector<float> &samples)
