@@ -6,9 +6,6 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 SANITIZE_BUILD ?= build-sanitize
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
-# paths inside the checkout are hashed relative to it, so every clone shares one cache
-export CCACHE_BASEDIR ?= $(CURDIR)
-export CCACHE_NOHASHDIR ?= true
 
 .PHONY: setup configure build run test bench clean sanitize
 
