@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <type_traits>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -34,7 +35,7 @@ using Check = QString (*)(const QString &name, bool &loaded);
 
 // The owner's load reads the file; what it gives is saved as its owner saves it (`encode`)
 // and must load again to the same bytes.
-template <class T, QByteArray (*Encode)(const T &) = nullptr>
+template <class T, auto Encode = nullptr>
 QString roundTrip(const QString &name, bool &loaded)
 {
     const std::optional<T> first = loadStateFile<T>(name);
@@ -42,7 +43,7 @@ QString roundTrip(const QString &name, bool &loaded)
     if (!first)
         return QString();
     Result<QByteArray> saved = encodeStateJson(*first);
-    if constexpr (Encode != nullptr)
+    if constexpr (!std::is_same_v<decltype(Encode), std::nullptr_t>)
         saved = Encode(*first);
     if (!saved)
         return QStringLiteral("a loaded value cannot be saved: ") + saved.error();
