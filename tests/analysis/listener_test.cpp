@@ -9,6 +9,7 @@
 #include "platform/logger.h"
 #include "platform/system_state.h"
 #include "store/state_file.h"
+#include "support/quiet_machine.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,17 +24,6 @@
 using namespace vellory;
 
 namespace {
-
-class QuietMachine : public SystemStateReader
-{
-public:
-    std::optional<HostTicks> hostTicks() override { return std::nullopt; }
-    OwnTime ownTime() override { return {}; }
-    BatteryState batteryState() override { return {}; }
-    ThermalState thermalState() override { return ThermalState::Nominal; }
-    bool powerSaver() override { return false; }
-    QString loadAverage() override { return {}; }
-};
 
 struct Host : ListenerHost
 {
@@ -76,7 +66,7 @@ class ListenerTest : public ::testing::Test
 {
 protected:
     ListenerTest()
-        : defaults(settings.filePath("listener.ini")), gate(std::make_unique<QuietMachine>(), &clock, &defaults),
+        : defaults(settings.filePath("listener.ini")), gate(std::make_unique<test::QuietMachine>(), &clock, &defaults),
           scores(clock)
     {
         QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
