@@ -61,6 +61,21 @@ void dropRole(QList<Piece> &pieces, Role role)
 // pieces that fit, else cut at 60 characters (never inside a character).
 QString fitLength(QList<Piece> &pieces, NamingScheme scheme, const QString &sep)
 {
+    // A piece written longer than the whole name may be is cut word by word until it fits,
+    // whatever else is cut: do that at once, so a very long title costs no more than a short one.
+    for (Piece &piece : pieces) {
+        const auto renderedLength = [&](qsizetype words) {
+            return naming::characterCount(render(piece.words.mid(0, words), piece.role, scheme));
+        };
+        if (piece.words.size() < 2 || renderedLength(piece.words.size()) <= kLongestName)
+            continue;
+        qsizetype fits = 1, tooLong = piece.words.size();
+        while (tooLong - fits > 1) {
+            const qsizetype middle = (fits + tooLong) / 2;
+            (renderedLength(middle) <= kLongestName ? fits : tooLong) = middle;
+        }
+        piece.words = piece.words.mid(0, fits);
+    }
     QString joined = join(pieces, scheme, sep);
     while (naming::characterCount(joined) > kLongestName) {
         qsizetype chosen = -1;

@@ -417,8 +417,9 @@ bool nameExamplesHold()
         }
     }
 
-    NameInput longTitle = titled(QStringLiteral("walking home late under a quiet summer moon with nothing but an "
-                                                "old song stuck in my head all night"));
+    // Nineteen words, 97 characters, no digits.
+    NameInput longTitle = titled(QStringLiteral("walking home late under a quiet moon with nothing but an old song "
+                                                "stuck in my sleepy head tonight"));
     longTitle.key = key("F minor");
     longTitle.bpm = 92;
     const QString longName = name(longTitle, NamingScheme::songPartKeyBPM);

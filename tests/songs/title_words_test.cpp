@@ -105,7 +105,7 @@ TEST_F(TitleReading, ChunkWordsPlainAndFixing)
     EXPECT_EQ(chunkWordsFixingSpelling("rnb", {}, false, fix), QStringList{"rnb"}) << "three characters";
     EXPECT_EQ(chunkWordsFixingSpelling("rhtyhm", {}, true, fix), QStringList{"rhtyhm"}) << "hyphenated";
     EXPECT_EQ(chunkWordsFixingSpelling("rhtyhm", {"rhtyhm"}, false, fix), QStringList{"rhtyhm"}) << "a keep-word";
-    EXPECT_EQ(chunkWordsFixingSpelling("abc1", {}, false, fix), QStringList{"abc1"}) << "not all letters";
+    EXPECT_EQ(chunkWordsFixingSpelling("w0rld", {}, false, fix), QStringList{"w0rld"}) << "not all letters";
     const Speller twoWords = [](const QString &) -> std::optional<QString> { return QString("some thing"); };
     EXPECT_EQ(chunkWordsFixingSpelling("somthing", {}, false, twoWords), QStringList{"somthing"});
     const Speller sameWord = [](const QString &w) -> std::optional<QString> { return w.toUpper(); };

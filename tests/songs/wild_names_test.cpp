@@ -181,7 +181,7 @@ TEST_F(Judging, TidyTitlesOnlyGetTheStylesMissingPiecesAtTheirEnd)
     EXPECT_EQ(restyleTidyName(part.title, part, NamingScheme::songPartKeyBPM), "Marlow_Idea_PreChorus");
 
     // Additions that would pass 60 characters are skipped; a later, shorter one still fits.
-    NameInput full = input({}, QString("A").repeated(52) + "_Idea");
+    NameInput full = input({}, QString("A").repeated(50) + "_Idea"); // 55 characters
     full.part = "Breakdown";
     full.key = MusicalKey{0, false};
     EXPECT_EQ(restyleTidyName(full.title, full, NamingScheme::songPartKeyBPM), full.title + "_Cmaj");
