@@ -54,7 +54,7 @@ public:
     MiddleElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
     {
         setMinimumWidth(1);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
     QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(m_full), QLabel::sizeHint().height()); }
 
@@ -303,9 +303,10 @@ void NamingSettings::refresh()
             hideFromAccessibility(label);
         }
         hideFromAccessibility(arrow);
-        row->addWidget(from, 1, Qt::AlignVCenter);
+        row->addWidget(from, 0, Qt::AlignVCenter);
         row->addWidget(arrow, 0, Qt::AlignVCenter);
-        row->addWidget(to, 1, Qt::AlignVCenter);
+        row->addWidget(to, 0, Qt::AlignVCenter);
+        row->addStretch(1);
         line->setAccessibleName(p.oldName + QStringLiteral(" becomes ") + p.newName);
         m_previewLines->addWidget(line);
     }
