@@ -272,6 +272,10 @@ QString buildName(const NameInput &input, NamingScheme scheme, const Splitter &s
     if (naming::holdsDate(result))
         result = wordsWithoutDigits(renderPieces(pieces, scheme)).join(sep);
 
+    // Putting back pieces the length step had left out must not pass 60 characters again.
+    if (naming::characterCount(result) > kLongestName)
+        result = characters(result).mid(0, kLongestName).join(QString());
+
     // 16: never empty.
     if (result.isEmpty())
         result = scheme == NamingScheme::lowercase ? QStringLiteral("idea") : QStringLiteral("Idea");
