@@ -112,6 +112,12 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
     const QHash<QString, Memo> &present = m_songs->memos();
+    if (!present.isEmpty()) {
+        QSet<QString> kept = m_songs->removedIDs();
+        for (auto it = present.cbegin(); it != present.cend(); ++it)
+            kept.insert(it.key());
+        m_newMemos.keepOnly(kept);
+    }
     const QSet<QString> arrivals = restoredFrom(m_defaults.value(QStringLiteral("waitingArrivals")).toStringList(), present);
     if (!m_arrivals.contains(arrivals))
         setArrivals(m_arrivals | arrivals);
@@ -120,7 +126,12 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     if (!m_pendingAutoNames.contains(autoNames))
         setPendingAutoNames(m_pendingAutoNames | autoNames);
 
-    m_libraryWatched = true; // the folder watcher comes with the arrivals part
+    if (sortExisted && !newIDs.isEmpty())
+        takeInNewMemos(newIDs, false);
+    if (!m_libraryWatched) {
+        m_libraryWatched = true;
+        watchLibrary(folder);
+    }
 
     const QList<SongsModel::SidebarItem> sidebar = m_songs->sidebarItems();
     QList<SongsModel::SidebarItem> songsOnly;
@@ -136,6 +147,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(memos.size()), qint64(read->titlesFromDatabase), sortExisted, qint64(newIDs.size()),
                     qint64(std::max<qsizetype>(0, sidebar.size() - 1)),
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
+    wireListener();
     m_listener->start(memos, folder, std::nullopt);
     finish();
 }
@@ -163,7 +175,6 @@ void AppModel::logRefreshFailure(const QString &error)
 
 QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped, bool imported)
 {
-    Q_UNUSED(imported);
     if (waitForIdle)
         co_await waitUntilIdle();
     if (!(m_screen == Screen::songs || waitForIdle) || m_isLoadingSongs || m_refreshing)
@@ -177,7 +188,11 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     }
     m_refreshing = true;
-    m_libraryWatched = true;
+    wireListener();
+    if (!m_libraryWatched) {
+        m_libraryWatched = true;
+        watchLibrary(*m_folder);
+    }
 
     QSet<QString> known = memoIDsOfSort(m_songs->state());
     for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
@@ -213,6 +228,9 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (m_detail && m_detail->kind == Detail::Kind::memo && !held.contains(m_detail->memoID))
         setDetail(std::nullopt);
 
+    if (!read->unsettled.isEmpty())
+        pokeArrivals();
+
     QList<Memo> candidates;
     for (const Memo &memo : memos)
         if (!dropped || newIDs.contains(memo.id))
@@ -220,8 +238,21 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     const bool needsListening = std::any_of(candidates.begin(), candidates.end(), [this](const Memo &m) {
         return !m_listener->keptLabels.contains(m.id) && m.duration && *m.duration >= 1.0;
     });
-    if (needsListening)
+    if (needsListening) {
         m_listener->start(candidates, folder, dropped ? std::optional<int>(int(candidates.size())) : std::nullopt);
+        if (newIDs.isEmpty()) {
+            // The Listener's finish settles the arrivals.
+            m_refreshing = false;
+            co_return QStringList{};
+        }
+    } else if (newIDs.isEmpty()) {
+        m_services.settleArrivals();
+        m_refreshing = false;
+        co_return QStringList{};
+    }
+    takeInNewMemos(newIDs, dropped || imported);
+    if (!needsListening)
+        m_services.settleArrivals();
     m_refreshing = false;
     co_return newIDs;
 }
