@@ -340,6 +340,7 @@ private:
     void logRefreshFailure(const QString &error);
     void startNotesFlushWatch();
     bool sortFileExists() const;
+    void applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known);
     void scheduleSafetyNet();
     QCoro::Task<void> retryUnsettled();
     QCoro::Task<void> arrivalLoop();
