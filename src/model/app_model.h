@@ -342,6 +342,7 @@ private:
     bool sortFileExists() const;
     void applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known);
     void scheduleSafetyNet();
+    QCoro::Task<void> checkDroppedConnections();
     QCoro::Task<void> retryUnsettled();
     QCoro::Task<void> arrivalLoop();
     QCoro::Task<void> finishListen();

@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "platform/temp_folder.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -26,6 +27,8 @@ QCoro::Task<> AppModel::launch()
         if (model)
             model->showToast(QStringLiteral("I couldn't play this memo."));
     };
+    // Share copies of earlier runs go after a day.
+    removeOldTempItems({QStringLiteral("Vellory-share-")}, 86400, m_clock);
     if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {
         setScreen(Screen::welcome);
         co_return;

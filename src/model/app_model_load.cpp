@@ -8,6 +8,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace vellory {
@@ -146,6 +147,22 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         watchLibrary(folder);
     }
 
+    if (m_defaults.boolValue(QStringLiteral("showNewMemos"))) {
+        m_newMemosPreview = true;
+        QStringList shown;
+        for (const Memo &memo : m_songs->allMemos().mid(0, 4))
+            shown.append(memo.id);
+        setNewMemoIDs(shown);
+        setNewMemoMatches(m_songs->matchMemosByName(shown, false));
+        setShowingNewMemos(true);
+    }
+    if (sortExisted && m_defaults.boolValue(QStringLiteral("showSorting"))) {
+        setSortingStarted(m_clock.now());
+        setScreen(Screen::sorting);
+    }
+    if (m_defaults.boolValue(QStringLiteral("showWhatHappened")))
+        m_clock.schedule(400, [this] { setShowingWhatHappened(true); }, this);
+
     const QList<SongsModel::SidebarItem> sidebar = m_songs->sidebarItems();
     QList<SongsModel::SidebarItem> songsOnly;
     for (const auto &item : sidebar)
@@ -259,16 +276,31 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
             m_refreshing = false;
             co_return QStringList{};
         }
-    } else if (newIDs.isEmpty()) {
-        m_services.settleArrivals();
-        m_refreshing = false;
-        co_return QStringList{};
+    } else {
+        if (dropped)
+            checkDroppedConnections();
+        if (newIDs.isEmpty()) {
+            m_services.settleArrivals();
+            m_refreshing = false;
+            co_return QStringList{};
+        }
     }
     takeInNewMemos(newIDs, dropped || imported);
     if (!needsListening)
         m_services.settleArrivals();
     m_refreshing = false;
     co_return newIDs;
+}
+
+QCoro::Task<> AppModel::checkDroppedConnections()
+{
+    // Dropped memos already heard: their connections are checked at once.
+    QPointer<AppModel> self(this);
+    co_await m_services.checkConnections();
+    if (!self)
+        co_return;
+    m_services.markConnectionsSettled();
+    ++m_connectionsRound;
 }
 
 QCoro::Task<> AppModel::sortIfWaiting()
