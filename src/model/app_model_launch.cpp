@@ -76,7 +76,10 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     const QString folder = *m_folder;
     auto scanner = m_services.scanFolder;
     auto scanJob = poolJob([scanner, folder] { return scanner(folder); });
+    QPointer<AppModel> self(this);
     const Result<FolderScan> scan = co_await scanJob;
+    if (!self)
+        co_return;
     // With a saved sort the folder is the user's library: an unmounted share or an empty
     // listing keeps it (and its bookmark) for the next launch to try again.
     const auto forgetFolder = [this] {
@@ -102,6 +105,8 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     QMap<QString, int> importedTypes;
     if (audio == 0) {
         const auto counted = co_await countImportedRecordings();
+        if (!self)
+            co_return;
         imported = counted.first;
         importedTypes = counted.second;
     }
@@ -115,6 +120,8 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     auto countDeleted = m_services.countRecentlyDeleted;
     auto deletedJob = poolJob([countDeleted, folder] { return countDeleted(folder); });
     const int deleted = co_await deletedJob;
+    if (!self)
+        co_return;
     setRecentlyDeletedCount(deleted);
     m_scanTotal = audio;
     const int visible = std::max(0, audio - deleted);

@@ -75,7 +75,10 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QString folder = *m_folder;
     auto reader = m_services.readLibrary;
     auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    QPointer<AppModel> self(this);
     Result<MemoLibrary::LoadResult> read = co_await readJob;
+    if (!self)
+        co_return; // the model went while the library was read
     if (m_buildGeneration != generation) {
         finish();
         co_return;
@@ -117,6 +120,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         auto group = m_services.groupFirstSort;
         auto sortJob = poolJob([group, memos] { return group(memos); });
         firstSort = co_await sortJob;
+        if (!self)
+            co_return;
     }
     if (m_buildGeneration != generation) {
         finish();
@@ -205,8 +210,11 @@ void AppModel::logRefreshFailure(const QString &error)
 
 QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped, bool imported)
 {
+    QPointer<AppModel> alive(this);
     if (waitForIdle)
         co_await waitUntilIdle();
+    if (!alive)
+        co_return QStringList{};
     if (!(m_screen == Screen::songs || waitForIdle) || m_isLoadingSongs || m_refreshing)
         co_return QStringList{};
     if (!m_folder)
@@ -230,7 +238,10 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     const QString folder = *m_folder;
     auto reader = m_services.readLibrary;
     auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    QPointer<AppModel> self(this);
     Result<MemoLibrary::LoadResult> read = co_await readJob;
+    if (!self)
+        co_return QStringList{};
     if (!read) {
         logRefreshFailure(read.error());
         m_refreshing = false;

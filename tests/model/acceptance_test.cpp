@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 namespace vellory::testing {

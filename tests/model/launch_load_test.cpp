@@ -253,8 +253,8 @@ TEST_F(RefreshTest, AFailingReadIsLoggedAtMostOnceAMinute)
     clock.advance(30'000);
     QCoro::waitFor(m.refreshLibrary(false, false, false));
     EXPECT_EQ(failures(), 1);
-    clock.advance(31'000);
-    QCoro::waitFor(m.refreshLibrary(false, false, false));
+    clock.advance(31'000); // the safety net's own refresh may be the one that fails now
+    QCoro::waitFor(m.refreshLibrary(true, false, false));
     EXPECT_EQ(failures(), 2);
     EXPECT_FALSE(m.refreshing());
 }
