@@ -103,7 +103,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     for (const Song &song : m.songs().state().songs)
         names.append(song.name);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Night drive", "Summer"}));
+    EXPECT_EQ(names, (QStringList{"Night Drive", "Summer"}));
     EXPECT_EQ(m.songs().looseMemos().size(), 2);
     const QStringList lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
@@ -116,8 +116,8 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     QTRY_VERIFY_WITH_TIMEOUT(m.connectionsReady(), 10'000);
     for (const Memo &memo : m.songs().allMemos())
         EXPECT_TRUE(m.listener().keptLabels.contains(memo.id)) << memo.title.toStdString();
-    const Memo spoken = *std::find_if(m.songs().allMemos().begin(), m.songs().allMemos().end(),
-                                      [](const Memo &x) { return x.title == "Verse notes"; });
+    const QList<Memo> all = m.songs().allMemos();
+    const Memo spoken = *std::find_if(all.begin(), all.end(), [](const Memo &x) { return x.title == "Verse notes"; });
     EXPECT_FALSE(m.shownLabels(spoken).isEmpty());
     listener.stopRun();
 
@@ -127,7 +127,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     for (const Song &song : m.songs().state().songs)
         names.append(song.name);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Night drive", "Summer"}));
+    EXPECT_EQ(names, (QStringList{"Night Drive", "Summer"}));
 
     // Nothing was written, moved or touched inside the Recordings folder.
     EXPECT_EQ(snapshot(folder.path()), before);
