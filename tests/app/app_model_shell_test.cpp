@@ -93,6 +93,7 @@ TEST_F(AppModelShellTest, WhatCoversThePage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        shell.reset();
         model = std::make_unique<AppModel>(clock, Defaults::shared());
         shell = std::make_unique<AppModelShell>(*model);
         model->setScreen(Screen::songs);
