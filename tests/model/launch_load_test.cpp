@@ -253,8 +253,11 @@ TEST_F(RefreshTest, AFailingReadIsLoggedAtMostOnceAMinute)
     clock.advance(30'000);
     QCoro::waitFor(m.refreshLibrary(false, false, false));
     EXPECT_EQ(failures(), 1);
-    clock.advance(31'000); // the safety net's own refresh may be the one that fails now
-    QCoro::waitFor(m.refreshLibrary(true, false, false));
+    // Off the Songs screen the safety net leaves the library alone while the minute passes.
+    m.setScreen(Screen::greeting);
+    clock.advance(31'000);
+    m.setScreen(Screen::songs);
+    QCoro::waitFor(m.refreshLibrary(false, false, false));
     EXPECT_EQ(failures(), 2);
     EXPECT_FALSE(m.refreshing());
 }
