@@ -253,7 +253,7 @@ PlaybackEngine::PlaybackEngine(std::unique_ptr<audio::AudioOutput> output)
     auto *stretcher = new RubberBandStretcher(
         audio::kOutputRate, 2,
         RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionPitchHighConsistency
-            | RubberBandStretcher::OptionEngineFaster);
+            | RubberBandStretcher::OptionEngineFiner);
     stretcher->setMaxProcessSize(kChunk);
     m_stretcher = stretcher;
     int error = 0;
@@ -331,7 +331,9 @@ void PlaybackEngine::post(quint64 completion, CompletionType type)
     const int written = m_eventsWritten.load(std::memory_order_relaxed);
     if (written - m_eventsRead.load(std::memory_order_acquire) >= kEvents)
         return; // the main thread has stopped listening; nothing waits on a lost event
-    m_events[written % kEvents] = {completion, type, m_base};
+    // Heard once what the stretcher still holds has come out too.
+    const qint64 held = m_stretching ? qint64(static_cast<RubberBandStretcher *>(m_stretcher)->getStartDelay()) : 0;
+    m_events[written % kEvents] = {completion, type, m_base + m_chunk + held};
     m_eventsWritten.store(written + 1, std::memory_order_release);
 }
 
@@ -380,12 +382,17 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
         mix(left, right, frames);
         return;
     }
+    if (speed != m_appliedSpeed || pitch != m_appliedPitch) {
+        rb->setTimeRatio(1.0 / speed);
+        rb->setPitchScale(std::pow(2.0, double(pitch) / 12.0));
+        m_appliedSpeed = speed;
+        m_appliedPitch = pitch;
+    }
     if (!m_stretching) {
+        // Coming out of bypass: nothing of an earlier sound may linger in the stretcher.
         rb->reset();
         m_stretching = true;
     }
-    rb->setTimeRatio(1.0 / speed);
-    rb->setPitchScale(std::pow(2.0, double(pitch) / 12.0));
     while (rb->available() < frames) {
         int k = int(rb->getSamplesRequired());
         k = std::clamp(k, 64, kChunk);
@@ -418,7 +425,7 @@ void PlaybackEngine::render(float *interleaved, int frames)
     while (done < frames) {
         const int n = std::min(frames - done, kChunk);
         float *out = interleaved + size_t(done) * 2;
-        m_base += 0;
+        m_chunk = n;
         const float vary = m_varispeed.load(std::memory_order_acquire);
         if (vary == 1.0f) {
             m_varying = false;

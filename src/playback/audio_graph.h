@@ -171,9 +171,11 @@ private:
     std::atomic<float> m_speed{1}, m_pitch{0}, m_varispeed{1}, m_gain{1};
     bool m_stretching = false; // render thread
     bool m_varying = false;    // render thread
+    float m_appliedSpeed = 1, m_appliedPitch = 0; // render thread: what the stretcher was given
     void *m_stretcher = nullptr;
     void *m_varispeedState = nullptr;
     qint64 m_base = 0;
+    qint64 m_chunk = 0;
     std::vector<float> m_mixL, m_mixR, m_tpL, m_tpR, m_vsIn, m_vsOut;
 
     static constexpr int kEvents = 1024;

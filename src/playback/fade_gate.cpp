@@ -161,6 +161,9 @@ void FadeGate::spareArrived(std::unique_ptr<FadeGateUnit> unit)
 std::optional<FadeGate> FadeGate::make()
 {
     Pool &p = pool();
+    // Units are made synchronously here, so an empty pool is filled before taking from it.
+    if (p.spares.empty())
+        fillSpares();
     std::unique_ptr<FadeGateUnit> unit;
     if (!p.spares.empty()) {
         unit = std::move(p.spares.back());

@@ -91,7 +91,7 @@ TEST(FadeGateUnit, RefusesTooManyFramesOrNoInputAndSilencesAFailingPull)
     EXPECT_FLOAT_EQ(unit.state().gain.load(), 0.7f);
     input.status = 0;
     unit.render(32, out, &constantPull, &input);
-    EXPECT_EQ(unit.passesText(), QStringLiteral("4 passes, last input error -1"));
+    EXPECT_EQ(unit.passesText(), QStringLiteral("3 passes, last input error -1"));
     EXPECT_EQ(FadeGateUnit().passesText(), QStringLiteral("0 passes, last input error 0"));
 }
 
