@@ -253,7 +253,7 @@ PlaybackEngine::PlaybackEngine(std::unique_ptr<audio::AudioOutput> output)
     auto *stretcher = new RubberBandStretcher(
         audio::kOutputRate, 2,
         RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionPitchHighConsistency
-            | RubberBandStretcher::OptionEngineFiner);
+            | RubberBandStretcher::OptionEngineFaster);
     stretcher->setMaxProcessSize(kChunk);
     m_stretcher = stretcher;
     int error = 0;

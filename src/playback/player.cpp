@@ -48,14 +48,15 @@ const std::vector<std::pair<double, double>> &timePitchLatencyTable()
     // Milliseconds of source time the time-pitch stage holds back, by speed (measured offline
     // with an impulse; see bench/playback_latency_bench.cpp).
     static const std::vector<std::pair<double, double>> table{
-        {0.5, 58}, {0.75, 58}, {1.0, 0}, {1.5, 58}, {2.0, 58}};
+        {0.5, -16}, {0.75, -10}, {1.0, 0}, {1.5, -2}, {2.0, 5}};
     return table;
 }
 
 const std::vector<std::pair<double, double>> &varispeedLatencyTable()
 {
+    // The varispeed resampler measured under 0.05 ms at every rate.
     static const std::vector<std::pair<double, double>> table{
-        {0.5, 1}, {0.6, 1}, {0.8, 1}, {1.0, 0}, {1.5, 1}, {2.0, 1}};
+        {0.5, 0}, {0.6, 0}, {0.8, 0}, {1.0, 0}, {1.5, 0}, {2.0, 0}};
     return table;
 }
 
@@ -86,8 +87,9 @@ Player::~Player()
     m_clock.cancel(m_ticker);
     m_clock.cancel(m_idle);
     m_startQueue->waitForIdle();
-    m_engine->pause();
     saveSoundsNow();
+    // The output stops for good before the sources its render thread reads go away.
+    m_engine.reset();
 }
 
 void Player::setCurrentTime(double t)
@@ -388,14 +390,15 @@ void Player::startTicker()
     if (m_ticker)
         return;
     std::weak_ptr<bool> alive = m_alive;
-    auto fire = std::make_shared<std::function<void()>>();
-    *fire = [this, alive, fire] {
+    m_ticker = m_clock.schedule(kTickMs, [this, alive] {
         if (alive.expired())
             return;
-        m_ticker = m_clock.schedule(kTickMs, *fire, this);
+        m_ticker = 0;
+        if (!m_isPlaying)
+            return;
+        startTicker();
         tick();
-    };
-    m_ticker = m_clock.schedule(kTickMs, *fire, this);
+    }, this);
 }
 
 void Player::stopTicker()
