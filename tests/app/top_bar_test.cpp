@@ -27,6 +27,8 @@ struct Bar
 
     explicit Bar(double scaleWidth = 1280)
     {
+        // Process-wide flags other bars left behind.
+        TopBar::lastFormGone = true;
         useScale(scaleWidth);
         bar.resize(1280, bar.sizeHint().height());
         bar.show();
@@ -104,8 +106,10 @@ TEST(TopBar, TrailingGroupStepsThroughItsFourFormsAsTheBarNarrows)
     EXPECT_FALSE(TopBar::lastFormGone);
     b.width(1280);
     EXPECT_TRUE(TopBar::lastFormGone);
-    // The cog ends 18 × scale before the bar's right edge (its square overhangs 2).
-    EXPECT_EQ(b.bar.cog()->geometry().right() + 1, 1280 - 18 + 2);
+    // The app-menu button ends 18 × scale before the bar's right edge; the cog stands
+    // 6 before it (its square overhangs its 28-point box by 2).
+    EXPECT_EQ(b.bar.appMenu()->geometry().right() + 1, 1280 - 18);
+    EXPECT_EQ(b.bar.cog()->geometry().right() + 1, 1280 - 18 - 28 - 6 + 2);
 }
 
 TEST(TopBar, LogoDropsItsWordmarkWhenTheSideRoomIsShort)
@@ -114,6 +118,8 @@ TEST(TopBar, LogoDropsItsWordmarkWhenTheSideRoomIsShort)
     b.width(1280);
     EXPECT_TRUE(b.bar.logo()->wordmark());
     const int need = 80 + LogoButton::naturalWidth(true) + 14;
+    // The trailing group may turn the tabs tight on the way: settle the width on the group as it ends up.
+    b.width(b.widthForSide(need - 1));
     b.width(b.widthForSide(need - 1));
     EXPECT_FALSE(b.bar.logo()->wordmark());
     EXPECT_EQ(TopBar::logoFrame.width(), LogoButton::naturalWidth(false));

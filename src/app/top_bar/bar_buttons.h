@@ -76,6 +76,25 @@ private:
     bool m_hovering = false;
 };
 
+// The app-menu button at the bar's trailing end: lists the app's commands (the same
+// actions as the keyboard shortcuts) until the app's own menu panels take the slot.
+class AppMenuButton : public PlainWholeButton
+{
+    Q_OBJECT
+public:
+    explicit AppMenuButton(QWidget *parent = nullptr);
+    void setCommands(const QList<QAction *> &commands);
+    QList<QAction *> commands() const { return m_commands; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<QAction *> m_commands;
+    bool m_hovering = false;
+};
+
 // Draws the bar's two symbols ("house.fill", "gearshape") once.
 void registerBarSymbols();
 
