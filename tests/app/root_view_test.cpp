@@ -8,6 +8,9 @@
 #include "ui/design/tokens/interface_scale.h"
 
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -199,6 +202,33 @@ TEST(RootView, BarsAndTheToastStandWhereTheStateSays)
     r.model.toastText.reset();
     r.model.touch();
     EXPECT_FALSE(r.shows("ToastView"));
+}
+
+TEST(RootView, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)
+{
+    Root r;
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/someone/idea.wav"))});
+    const auto enter = [&] {
+        QDragEnterEvent event(QPoint(100, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&r.root, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(enter());
+    EXPECT_TRUE(r.shows("DropOverlay"));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&r.root, &leave);
+    EXPECT_FALSE(r.shows("DropOverlay")) << "leaving the window clears it at once";
+
+    EXPECT_TRUE(enter());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&r.root, &drop);
+    EXPECT_FALSE(r.shows("DropOverlay"));
+
+    r.model.screenValue = ShellModel::Screen::greeting;
+    r.model.touch();
+    EXPECT_FALSE(enter()) << "the greeting takes no drops";
+    EXPECT_FALSE(r.shows("DropOverlay"));
 }
 
 TEST(RootViewWatches, LoadingAMemoEndsHearingAndUnloadingLeavesIt)

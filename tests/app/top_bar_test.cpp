@@ -7,7 +7,11 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include "platform/desktop_settings.h"
+
+#include <QHoverEvent>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -188,6 +192,31 @@ TEST(TopBar, CogClosesTheMemoScreenBeforeShowingSettings)
     QTest::mouseClick(b.bar.cog(), Qt::LeftButton);
     EXPECT_FALSE(b.model.bigPlayer);
     EXPECT_TRUE(b.model.calls.contains(QStringLiteral("closeMemoStudy")));
+}
+
+TEST(TopBar, CogLightsAndTurnsUnderThePointerButNeverTurnsWithMotionReduced)
+{
+    const auto hover = [](QWidget *w, QEvent::Type type) {
+        const QPointF inside(4, 4);
+        QHoverEvent event(type, inside, w->mapToGlobal(inside), inside);
+        QCoreApplication::sendEvent(w, &event);
+    };
+    for (bool reduced : {false, true}) {
+        auto reader = std::make_unique<FixedSettingsReader>();
+        reader->setReducedMotion(reduced);
+        DesktopSettings::shared().setReader(std::move(reader));
+        Bar b;
+        SettingsCog *cog = b.bar.cog();
+        hover(cog, QEvent::HoverEnter);
+        cog->finishMotion();
+        EXPECT_DOUBLE_EQ(cog->backdrop(), 0.12) << reduced;
+        EXPECT_DOUBLE_EQ(cog->turn(), reduced ? 0 : 30) << reduced;
+        hover(cog, QEvent::HoverLeave);
+        cog->finishMotion();
+        EXPECT_DOUBLE_EQ(cog->backdrop(), 0) << reduced;
+        EXPECT_DOUBLE_EQ(cog->turn(), 0) << reduced;
+    }
+    DesktopSettings::shared().setReader(nullptr);
 }
 
 TEST(TopBar, RendersPaperWithAnInkRuleInLightAndDarkAtTwoScales)

@@ -202,6 +202,18 @@ SettingsCog::SettingsCog(ShellModel *model, QWidget *parent) : PlainWholeButton(
     handPointer(this);
     PointerHover::attach(this, true, [this](bool lit) {
         m_hovering = lit;
+        hoverChanged();
+    });
+    m_turning.setDuration(150);
+    m_turning.setEasingCurve(easeOut());
+    connect(&m_turning, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_turn = v.toDouble();
+        update();
+    });
+    m_lighting.setDuration(90);
+    m_lighting.setEasingCurve(easeOut());
+    connect(&m_lighting, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_backdrop = v.toDouble();
         update();
     });
     focusRingModifier(this, 6);
@@ -220,7 +232,32 @@ QSize SettingsCog::sizeHint() const
     return QSize(side, side);
 }
 
-double SettingsCog::turn() const { return m_hovering && !reduceMotion() ? 30.0 : 0.0; }
+double SettingsCog::targetTurn() const { return m_hovering && !reduceMotion() ? 30.0 : 0.0; }
+
+void SettingsCog::hoverChanged()
+{
+    const auto glide = [this](QVariantAnimation &animation, double &value, double target, bool animate) {
+        animation.stop();
+        if (!animate || !isVisible()) {
+            value = target;
+            update();
+            return;
+        }
+        animation.setStartValue(value);
+        animation.setEndValue(target);
+        animation.start();
+    };
+    // With reduced motion the gear never turns and nothing eases.
+    glide(m_turning, m_turn, targetTurn(), !reduceMotion());
+    glide(m_lighting, m_backdrop, m_hovering ? 0.12 : 0.0, true);
+}
+
+void SettingsCog::finishMotion()
+{
+    for (QVariantAnimation *animation : {&m_turning, &m_lighting})
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+}
 
 bool SettingsCog::hitButton(const QPoint &pos) const
 {
@@ -236,9 +273,9 @@ void SettingsCog::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    if (m_hovering) {
+    if (m_backdrop > 0) {
         QColor wash = Tint::shared().accentColour().in(this);
-        wash.setAlphaF(0.12);
+        wash.setAlphaF(float(m_backdrop));
         painter.setPen(Qt::NoPen);
         painter.setBrush(wash);
         painter.drawEllipse(box);
