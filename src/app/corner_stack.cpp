@@ -2,7 +2,9 @@
 
 #include "app/placeholder.h"
 #include "app/shell_model.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/environment/film_mark.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -32,6 +34,7 @@ double cornerStackLastInset() { return g_lastInset; }
 CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_model(model)
 {
     setObjectName(QStringLiteral("corner:stack"));
+    filmMark(this, "corner:stack");
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -43,6 +46,13 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
         column->addWidget(placeholder, 0, Qt::AlignRight);
     }
     page->installEventFilter(this);
+    m_glide.setDuration(160);
+    m_glide.setEasingCurve(easeOut());
+    connect(&m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_bottom = value.toDouble();
+        if (QWidget *page = parentWidget())
+            move(page->width() - width() - padding().right(), page->height() - height() - shownBottom());
+    });
     if (model)
         connect(model, &ShellModel::changed, this, &CornerStack::place);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &CornerStack::place);
@@ -63,6 +73,14 @@ QMargins CornerStack::padding() const
     return cornerStackPadding(m_playerBar, selection, panelRoom, interfaceScale());
 }
 
+int CornerStack::shownBottom() const { return int(std::lround(m_bottom)); }
+
+void CornerStack::finishGlide()
+{
+    if (m_glide.state() == QAbstractAnimation::Running)
+        m_glide.setCurrentTime(m_glide.duration());
+}
+
 void CornerStack::place()
 {
     QWidget *page = parentWidget();
@@ -70,7 +88,20 @@ void CornerStack::place()
         return;
     adjustSize();
     const QMargins pad = padding();
-    move(page->width() - width() - pad.right(), page->height() - height() - pad.bottom());
+    const bool selection = m_model && m_model->screen() == ShellModel::Screen::songs && m_model->selectionShowing();
+    // Ticking memos or clearing the ticks glides the stack up or down; other changes move it at once.
+    if (m_selection && *m_selection != selection && !reduceMotion() && isVisible()) {
+        m_glide.stop();
+        m_glide.setStartValue(m_bottom);
+        m_glide.setEndValue(double(pad.bottom()));
+        m_glide.start();
+    } else if (m_glide.state() != QAbstractAnimation::Running) {
+        m_bottom = pad.bottom();
+    } else {
+        m_glide.setEndValue(double(pad.bottom()));
+    }
+    m_selection = selection;
+    move(page->width() - width() - pad.right(), page->height() - height() - shownBottom());
     raise();
 }
 

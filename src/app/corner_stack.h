@@ -1,6 +1,8 @@
 #pragma once
 #include <QMargins>
+#include <QVariantAnimation>
 #include <QWidget>
+#include <optional>
 
 namespace vellory {
 
@@ -26,6 +28,10 @@ public:
     // Places the stack in its page's bottom-right corner.
     void place();
     QMargins padding() const;
+    // The bottom padding the stack stands at now (gliding while memos get ticked or cleared).
+    int shownBottom() const;
+    // Jumps a running glide to its end.
+    void finishGlide();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,6 +39,9 @@ protected:
 private:
     ShellModel *m_model;
     bool m_playerBar = false;
+    std::optional<bool> m_selection;
+    double m_bottom = 0;
+    QVariantAnimation m_glide;
 };
 
 } // namespace vellory

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThreadPool>
+#include <vector>
 
 namespace vellory {
 namespace {
@@ -35,7 +36,33 @@ bool isUserInput(const QEvent *event)
     }
 }
 
+struct Starter
+{
+    QString name;
+    LaunchStarter run;
+};
+
+std::vector<Starter> &starters()
+{
+    static std::vector<Starter> list;
+    return list;
+}
+
 } // namespace
+
+void addLaunchStarter(const QString &name, LaunchStarter starter)
+{
+    if (starter)
+        starters().push_back({name, std::move(starter)});
+}
+
+QStringList launchStarterNames()
+{
+    QStringList names;
+    for (const Starter &s : starters())
+        names << s.name;
+    return names;
+}
 
 void clearTempLeftoversSoon()
 {
@@ -75,6 +102,10 @@ void installAppHooks(ShellModel *model)
         return false;
     });
     clearTempLeftoversSoon();
+    if (model)
+        model->checkForUpdatesIfDue();
+    for (const Starter &starter : starters())
+        starter.run(model);
 }
 
 } // namespace vellory

@@ -10,6 +10,9 @@
 namespace vellory {
 namespace {
 
+using Values = MenuBarState::Values;
+using Tab = ShellModel::Tab;
+
 // Hands undo or redo to the text field being edited.
 void textEdit(bool redo)
 {
@@ -22,110 +25,107 @@ void textEdit(bool redo)
         redo ? plain->redo() : plain->undo();
 }
 
-const QString kUndo = QStringLiteral("Undo");
-const QString kRedo = QStringLiteral("Redo");
-const QString kExport = QStringLiteral("Export…");
-const QString kSettings = QStringLiteral("Settings…");
-const QString kNewSong = QStringLiteral("New song");
-const QString kRename = QStringLiteral("Rename");
-const QString kWrapped = QStringLiteral("Your songwriting, wrapped");
-const QString kBack = QStringLiteral("Back to Songs");
-const QString kGuide = QStringLiteral("Vellory Guide");
-const QString kTour = QStringLiteral("Take the tour");
-const QString kUpdates = QStringLiteral("Check for updates…");
-const QString kFeedback = QStringLiteral("Send feedback…");
-const QString kWhatHappened = QStringLiteral("So what just happened?");
+bool pagesOpen(const Values &v) { return v.onSongs && !v.blocked; }
 
-struct Page
+template <Tab tab> void go(MainCommands &, ShellModel &m) { m.showTab(tab); }
+
+// One command. `blockedCheck`: the action reads the block afresh and does nothing while
+// it holds (the facts may lag one turn). `model`: the action needs the model. A null
+// `visible` means always listed.
+struct Row
 {
-    const char *text;
-    ShellModel::Tab tab;
-    Qt::Key key;
+    const char *text; // nullptr: a separator
+    const char *key;
+    bool blockedCheck;
+    bool (*enabled)(const Values &);
+    void (*run)(MainCommands &, ShellModel &);
+    bool (*visible)(const Values &) = nullptr;
 };
-constexpr Page kPages[] = {{"Home", ShellModel::Tab::home, Qt::Key_1},
-                           {"Songs", ShellModel::Tab::songs, Qt::Key_2},
-                           {"Connections", ShellModel::Tab::connections, Qt::Key_3},
-                           {"Sounds", ShellModel::Tab::heard, Qt::Key_4},
-                           {"All", ShellModel::Tab::all, Qt::Key_5}};
+
+constexpr Row kRows[] = {
+    {"Undo", "Ctrl+Z", false, [](const Values &v) { return v.typing || (pagesOpen(v) && v.canUndo); },
+     [](MainCommands &, ShellModel &m) {
+         if (isTypingInTextField())
+             return textEdit(false);
+         if (!m.inputBlocked())
+             m.undo();
+     }},
+    {"Redo", "Ctrl+Shift+Z", false, [](const Values &v) { return v.typing; }, [](MainCommands &, ShellModel &) { textEdit(true); }},
+    {nullptr, nullptr, false, nullptr, nullptr},
+    {"Export…", "Ctrl+E", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
+     [](MainCommands &, ShellModel &m) { m.askExport(); }},
+    {"Settings…", "Ctrl+,", false, [](const Values &) { return true; },
+     [](MainCommands &c, ShellModel &m) {
+         if (m.showingBigPlayer()) {
+             m.setShowingBigPlayer(false);
+             m.closeMemoStudy();
+         }
+         if (c.hooks().showSettings)
+             c.hooks().showSettings();
+     }},
+    {nullptr, nullptr, false, nullptr, nullptr},
+    {"New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, ShellModel &m) { m.newSongFromMenu(); }},
+    {"Rename", "Ctrl+R", true, [](const Values &v) { return pagesOpen(v) && v.canRename; },
+     [](MainCommands &, ShellModel &m) { m.renameFromMenu(); }},
+    {"Your songwriting, wrapped", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
+     [](MainCommands &, ShellModel &m) { m.setSheetShowing(ShellModel::Sheet::wrapped, true); }},
+    {nullptr, nullptr, false, nullptr, nullptr},
+    {"Home", "Ctrl+1", true, pagesOpen, go<Tab::home>},
+    {"Songs", "Ctrl+2", true, pagesOpen, go<Tab::songs>},
+    {"Connections", "Ctrl+3", true, pagesOpen, go<Tab::connections>},
+    {"Sounds", "Ctrl+4", true, pagesOpen, go<Tab::heard>},
+    {"All", "Ctrl+5", true, pagesOpen, go<Tab::all>},
+    {nullptr, nullptr, false, nullptr, nullptr},
+    {"Back to Songs", "Ctrl+[", true, [](const Values &v) { return pagesOpen(v) && v.onSongPage; },
+     [](MainCommands &, ShellModel &m) { m.backFromSongPage(); }},
+    {nullptr, nullptr, false, nullptr, nullptr},
+    {"Vellory Guide", "Ctrl+?", false, [](const Values &) { return true; },
+     [](MainCommands &c, ShellModel &) {
+         if (c.hooks().openGuide)
+             c.hooks().openGuide();
+     }},
+    {"Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
+     [](MainCommands &, ShellModel &m) { m.startTour(); }},
+    {"Check for updates…", "", false, [](const Values &) { return true; },
+     [](MainCommands &, ShellModel &m) { m.checkForUpdates(); }},
+    {"Send feedback…", "", true, [](const Values &v) { return !v.blocked; },
+     [](MainCommands &, ShellModel &m) { m.setSheetShowing(ShellModel::Sheet::feedback, true); }},
+    {"So what just happened?", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
+     [](MainCommands &, ShellModel &m) {
+         if (m.recentlyFinishedFirstListen())
+             m.setSheetShowing(ShellModel::Sheet::whatHappened, true);
+     },
+     [](const Values &v) { return v.helpTiles; }},
+};
 
 } // namespace
 
 MainCommands::MainCommands(ShellModel *model, MenuBarState *bar, Hooks hooks, QWidget *host)
     : QObject(host), m_model(model), m_bar(bar), m_hooks(std::move(hooks)), m_host(host)
 {
-    add(kUndo, QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
-        if (isTypingInTextField())
-            return textEdit(false);
-        if (!m_model || m_model->inputBlocked())
-            return;
-        m_model->undo();
-    });
-    add(kRedo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [] { textEdit(true); });
-    separator();
-    add(kExport, QKeySequence(Qt::CTRL | Qt::Key_E), unblocked([this] { m_model->askExport(); }));
-    add(kSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] {
-        if (m_model && m_model->showingBigPlayer()) {
-            m_model->setShowingBigPlayer(false);
-            m_model->closeMemoStudy();
+    for (int i = 0; i < int(std::size(kRows)); ++i) {
+        const Row &row = kRows[i];
+        auto *action = new QAction(m_host);
+        m_actions.append(action);
+        m_rows.append(row.text ? i : -1);
+        if (!row.text) {
+            action->setSeparator(true);
+            continue;
         }
-        if (m_hooks.showSettings)
-            m_hooks.showSettings();
-    });
-    separator();
-    add(kNewSong, QKeySequence(Qt::CTRL | Qt::Key_N), unblocked([this] { m_model->newSongFromMenu(); }));
-    add(kRename, QKeySequence(Qt::CTRL | Qt::Key_R), unblocked([this] { m_model->renameFromMenu(); }));
-    add(kWrapped, {}, unblocked([this] { m_model->setSheetShowing(ShellModel::Sheet::wrapped, true); }));
-    separator();
-    for (const Page &page : kPages) {
-        const ShellModel::Tab tab = page.tab;
-        add(QString::fromUtf8(page.text), QKeySequence(Qt::CTRL | page.key), unblocked([this, tab] { m_model->showTab(tab); }));
+        action->setText(QString::fromUtf8(row.text));
+        action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
+        // Reached by its shortcut even with no menu bar shown.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, i] {
+            const Row &row = kRows[i];
+            if (!m_model || (row.blockedCheck && m_model->inputBlocked()))
+                return;
+            row.run(*this, *m_model);
+        });
+        m_host->addAction(action);
     }
-    add(kBack, QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), unblocked([this] { m_model->backFromSongPage(); }));
-    separator();
-    add(kGuide, QKeySequence(QStringLiteral("Ctrl+?")), [this] {
-        if (m_hooks.openGuide)
-            m_hooks.openGuide();
-    });
-    add(kTour, {}, unblocked([this] { m_model->startTour(); }));
-    add(kUpdates, {}, [this] {
-        if (m_model)
-            m_model->checkForUpdates();
-    });
-    add(kFeedback, {}, unblocked([this] { m_model->setSheetShowing(ShellModel::Sheet::feedback, true); }));
-    add(kWhatHappened, {}, unblocked([this] {
-        if (m_model->recentlyFinishedFirstListen())
-            m_model->setSheetShowing(ShellModel::Sheet::whatHappened, true);
-    }));
-
     connect(m_bar, &MenuBarState::valuesChanged, this, &MainCommands::refresh);
     refresh();
-}
-
-QAction *MainCommands::add(const QString &text, const QKeySequence &key, std::function<void()> run)
-{
-    auto *action = new QAction(text, m_host);
-    action->setShortcut(key);
-    // Reached by its shortcut even with no menu bar shown.
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    m_host->addAction(action);
-    m_actions.append(action);
-    return action;
-}
-
-void MainCommands::separator()
-{
-    auto *line = new QAction(m_host);
-    line->setSeparator(true);
-    m_actions.append(line);
-}
-
-std::function<void()> MainCommands::unblocked(std::function<void()> run)
-{
-    return [this, run = std::move(run)] {
-        if (m_model && !m_model->inputBlocked())
-            run();
-    };
 }
 
 QAction *MainCommands::action(const QString &text) const
@@ -138,22 +138,15 @@ QAction *MainCommands::action(const QString &text) const
 
 void MainCommands::refresh()
 {
-    const MenuBarState::Values &v = m_bar->values();
-    const bool open = v.onSongs && !v.blocked;
-    action(kUndo)->setEnabled(v.typing || (v.onSongs && v.canUndo && !v.blocked));
-    action(kRedo)->setEnabled(v.typing);
-    action(kExport)->setEnabled(open && v.hasMemos);
-    action(kNewSong)->setEnabled(open);
-    action(kRename)->setEnabled(open && v.canRename);
-    action(kWrapped)->setEnabled(open && v.hasDoneMoment);
-    for (const Page &page : kPages)
-        action(QString::fromUtf8(page.text))->setEnabled(open);
-    action(kBack)->setEnabled(open && v.onSongPage);
-    action(kTour)->setEnabled(open && v.hasMemos);
-    action(kFeedback)->setEnabled(!v.blocked);
-    QAction *whatHappened = action(kWhatHappened);
-    whatHappened->setVisible(v.helpTiles);
-    whatHappened->setEnabled(open && v.hasDoneMoment);
+    const Values &v = m_bar->values();
+    for (int i = 0; i < m_actions.size(); ++i) {
+        if (m_rows[i] < 0)
+            continue;
+        const Row &row = kRows[m_rows[i]];
+        m_actions[i]->setEnabled(row.enabled(v));
+        if (row.visible)
+            m_actions[i]->setVisible(row.visible(v));
+    }
 }
 
 } // namespace vellory

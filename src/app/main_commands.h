@@ -11,8 +11,8 @@ class QWidget;
 namespace vellory {
 
 // The app's commands as actions with shortcuts on the main window, enabled from the
-// menu-bar facts. Each blocked action checks the model again when it runs, since
-// the facts may lag one turn behind.
+// menu-bar facts. Each command is one row of a table (main_commands.cpp): its text,
+// key, when it is on, whether it checks the block again when it runs, and what it does.
 class MainCommands : public QObject
 {
     Q_OBJECT
@@ -30,18 +30,19 @@ public:
     // The action with this exact text, or none.
     QAction *action(const QString &text) const;
 
+    ShellModel *model() const { return m_model; }
+    const Hooks &hooks() const { return m_hooks; }
+
 private:
-    QAction *add(const QString &text, const QKeySequence &key, std::function<void()> run);
-    void separator();
     void refresh();
-    // Runs `run` only while input is not blocked, read afresh.
-    std::function<void()> unblocked(std::function<void()> run);
 
     QPointer<ShellModel> m_model;
     MenuBarState *m_bar;
     Hooks m_hooks;
     QWidget *m_host;
     QList<QAction *> m_actions;
+    // The row of each action (none for separators), in the same order.
+    QList<int> m_rows;
 };
 
 } // namespace vellory

@@ -73,6 +73,7 @@ MainWindow::MainWindow(ShellModel *model, QWidget *parent)
     setCentralWidget(m_root);
     m_commands = new MainCommands(model, &MenuBarState::shared(),
                                   {[] { showSettingsWindow(); }, [] { windowOpener()(QStringLiteral("guide")); }}, this);
+    m_root->topBar()->appMenu()->setCommands(m_commands->actions());
     setMinimumSize(InterfaceScale::shared().minimumWindowSize());
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this,
             [this] { setMinimumSize(InterfaceScale::shared().minimumWindowSize()); });
@@ -129,9 +130,9 @@ Qt::Edges MainWindow::edgesAt(const QPoint &pos) const
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_root->topBar()->logo() && event->type() == QEvent::MouseButtonDblClick) {
-        // A double click on the logo acts like one on a title bar.
+        // A double click on the logo acts like one on a title bar, and the click still reaches the logo.
         performDoubleClickAction();
-        return true;
+        return false;
     }
     if (watched == windowHandle() && m_frameless) {
         if (event->type() == QEvent::MouseMove) {

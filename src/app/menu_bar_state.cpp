@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace vellory {
 
@@ -53,6 +54,7 @@ void MenuBarState::follow(ShellModel *model)
     // Typing starts and ends with the focus; window activation can change it too.
     connect(qApp, &QApplication::focusChanged, this, &MenuBarState::updateSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MenuBarState::updateSoon);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MenuBarState::updateSoon);
     update();
 }
 

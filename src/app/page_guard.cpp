@@ -3,15 +3,25 @@
 #include "app/event_hub.h"
 #include "app/settings_window.h"
 #include "app/shell_model.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
+#include "ui/design/environment/environment.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace vellory {
 namespace {
 
 QPointer<ShellModel> g_model;
+QPointer<QWidget> g_heldModal;
+qint64 g_swallowed = 0;
+qint64 g_fronted = 0;
+bool g_syncPending = false;
+const char kPopoverProperty[] = "vellory.popover";
 
 bool isPointerEvent(QEvent::Type type)
 {
@@ -19,7 +29,9 @@ bool isPointerEvent(QEvent::Type type)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
     case QEvent::Wheel:
+    case QEvent::NativeGesture:
     case QEvent::ContextMenu:
         return true;
     default:
@@ -27,39 +39,239 @@ bool isPointerEvent(QEvent::Type type)
     }
 }
 
-bool inMainWindow(QObject *watched)
+bool isPress(QEvent::Type type) { return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick; }
+
+// A right click on a covered window stays where it is; only a left press calls the cover forward.
+bool isLeftPress(const QEvent *event)
 {
-    auto *widget = qobject_cast<QWidget *>(watched);
-    return widget && widget->window()->objectName().contains(QStringLiteral("main"));
+    return isPress(event->type()) && static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
 }
 
-// The window that covers the main one: a modal dialog over it, else a shown Settings window.
-QWidget *coveringWindow()
+bool isLeftPressOrRelease(const QEvent *event)
 {
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    return shownSettingsWindow();
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    return static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
+}
+
+bool named(const QWidget *window, const char *part)
+{
+    return window && window->objectName().contains(QLatin1String(part));
+}
+
+QWidget *modalWindow()
+{
+    if (g_heldModal && g_heldModal->isVisible())
+        return g_heldModal;
+    return QApplication::activeModalWidget();
+}
+
+QWidget *firstMainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (named(w, "main"))
+            return w;
+    return nullptr;
+}
+
+// A visible window standing over `window` as its child: a sheet (window-modal) or a popover.
+bool hasChildWindow(const QWidget *window, bool popover)
+{
+    if (!window)
+        return false;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || !w->parentWidget() || w->parentWidget()->window() != window)
+            continue;
+        if (popover ? w->property(kPopoverProperty).toBool()
+                    : (w->windowType() == Qt::Sheet || w->windowModality() == Qt::WindowModal))
+            return true;
+    }
+    return false;
+}
+
+bool settingsIsCovered(const QWidget *settings, bool updateWindowUp)
+{
+    if (hasChildWindow(settings, false) || updateWindowUp)
+        return true;
+    if (QWidget *modal = modalWindow(); modal && modal != settings)
+        return true;
+    return hasChildWindow(settings, true);
+}
+
+// In a self-check build the covering window comes forward only with devGuardFront.
+bool mayBringForward()
+{
+    if (!isSelfCheckBuild())
+        return true;
+    return Defaults::shared().boolValue(QStringLiteral("devGuardFront"));
+}
+
+void bringForward(QWidget *window)
+{
+    window->raise();
+    window->activateWindow();
+}
+
+bool drop()
+{
+    ++g_swallowed;
+    return true;
+}
+
+void syncSoon()
+{
+    if (g_syncPending)
+        return;
+    g_syncPending = true;
+    QTimer::singleShot(0, qApp, [] {
+        g_syncPending = false;
+        syncGuardFlags();
+    });
+}
+
+bool changesWindows(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Close:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowStateChange:
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-bool pageGuardDrops(const ShellModel *model, QObject *watched, QEvent *event)
+bool isGuardedWindow(const QWidget *window)
 {
-    if (!model || !model->pageCovered() || !isPointerEvent(event->type()) || !inMainWindow(watched))
+    return window && (named(window, "main") || named(window, "settings") || window->objectName() == QLatin1String("updates"));
+}
+
+QWidget *shownUpdateWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("updates") && w->isVisible() && !w->isMinimized())
+            return w;
+    return nullptr;
+}
+
+void setHeldModalWindow(QWidget *window) { g_heldModal = window; }
+void markPopover(QWidget *popup) { popup->setProperty(kPopoverProperty, true); }
+
+IntroPopup &introPopup()
+{
+    static IntroPopup popup;
+    return popup;
+}
+
+qint64 guardSwallowCount() { return g_swallowed; }
+qint64 guardFrontCount() { return g_fronted; }
+
+void syncGuardFlags()
+{
+    if (!g_model)
+        return;
+    QWidget *main = firstMainWindow();
+    QWidget *update = shownUpdateWindow();
+    QWidget *settings = shownSettingsWindow();
+    ShellModel::WindowCovers covers = g_model->windowCovers();
+    covers.windowInFront = update || settings || modalWindow();
+    covers.popoverUp = hasChildWindow(main, true);
+    covers.settingsBehind = settings && settingsIsCovered(settings, update != nullptr);
+    covers.sheetAttached = hasChildWindow(main, false);
+    g_model->setWindowCovers(covers);
+    // The Settings content ignores the pointer and stays quiet while something covers it.
+    if (QWidget *settingsRoot = settingsWindow()) {
+        setEnvironmentValue(settingsRoot, env::behindDim, covers.settingsBehind);
+        for (QWidget *child : settingsRoot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->setAttribute(Qt::WA_TransparentForMouseEvents, covers.settingsBehind);
+    }
+}
+
+bool pageGuardDrops(ShellModel *model, QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (!isPointerEvent(type))
         return false;
-    if (event->type() == QEvent::MouseButtonPress)
-        if (QWidget *cover = coveringWindow(); cover && cover->window() != static_cast<QWidget *>(watched)->window()) {
-            cover->raise();
-            cover->activateWindow();
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *window = widget ? widget->window() : nullptr;
+
+    // 1. A modal window takes the pointer from every guarded window.
+    if (QWidget *modal = modalWindow()) {
+        if (!window)
+            return false;
+        const QWidget *sheetParent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (window != modal && (isGuardedWindow(window) || isGuardedWindow(sheetParent)))
+            return drop();
+    } else if (!window) {
+        return false;
+    }
+    QWidget *update = shownUpdateWindow();
+    // 2. Settings under the update window.
+    if (named(window, "settings") && update) {
+        if (isLeftPress(event) && mayBringForward())
+            bringForward(update);
+        return drop();
+    }
+    // 3. A sheet on another guarded window.
+    if (isGuardedWindow(window) && !named(window, "main") && hasChildWindow(window, false))
+        return drop();
+    // 4. Only the main window is guarded further.
+    if (!model || !named(window, "main"))
+        return false;
+    // 5. A sheet flag left behind by a missed close.
+    ShellModel::WindowCovers covers = model->windowCovers();
+    if (covers.sheetAttached && !model->sheetUp() && !hasChildWindow(window, false)) {
+        covers.sheetAttached = false;
+        model->setWindowCovers(covers);
+    }
+    // 6. The app's own sheets and attached ones.
+    if (model->sheetUp() || covers.sheetAttached)
+        return drop();
+    // 7. A covering window comes forward on a press.
+    QWidget *cover = update ? update : shownSettingsWindow();
+    if (cover) {
+        if (isLeftPress(event)) {
+            if (mayBringForward())
+                bringForward(cover);
+            ++g_fronted;
         }
-    return true;
+        return drop();
+    }
+    // 8. Under a popover only left presses and releases pass (they close it).
+    if (covers.popoverUp)
+        return isLeftPressOrRelease(event) ? false : drop();
+    // 9. The connections intro popup keeps the rest of the page still.
+    const IntroPopup &intro = introPopup();
+    if (intro.up) {
+        bool inside = false;
+        if (auto *point = dynamic_cast<QSinglePointEvent *>(event); point && intro.frame.width() > 0)
+            inside = intro.frame.contains(widget->mapTo(window, point->position()));
+        if (!inside) {
+            if (isPress(type) && intro.outsideClick)
+                intro.outsideClick();
+            return drop();
+        }
+    }
+    return false;
 }
 
 void installPageGuard(ShellModel *model)
 {
     g_model = model;
-    EventHub::shared().install(QStringLiteral("pageGuard"),
-                               [](QObject *watched, QEvent *event) { return pageGuardDrops(g_model, watched, event); });
+    EventHub::shared().install(QStringLiteral("pageGuard"), [](QObject *watched, QEvent *event) {
+        if (changesWindows(event->type()) && static_cast<QWidget *>(watched)->isWindow())
+            syncSoon();
+        return pageGuardDrops(g_model, watched, event);
+    });
+    syncGuardFlags();
 }
 
 } // namespace vellory

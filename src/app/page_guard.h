@@ -1,17 +1,50 @@
 #pragma once
+#include <QRectF>
+#include <QtGlobal>
+#include <functional>
 
 class QEvent;
 class QObject;
+class QWidget;
 
 namespace vellory {
 
 class ShellModel;
 
-// Keeps the main window's pages inert while something covers them: pointer presses,
-// releases and wheel turns aimed at the main window are dropped, and a press brings
-// the covering window forward instead. Installed once; later calls only renew the model.
+// Keeps the main window's pages inert while something covers them. One filter in the
+// event hub drops the pointer events (presses, releases, moves, wheel turns, pinches)
+// that would reach a covered window, and a press on a main window covered by the
+// Settings or update window brings that window forward instead. The window facts
+// (attached sheet, window in front, popup, Settings covered) are kept on the model.
+// Installed once; later calls only renew the model.
 void installPageGuard(ShellModel *model);
-// The filter's rule for one event (true: drop it).
-bool pageGuardDrops(const ShellModel *model, QObject *watched, QEvent *event);
+// The filter's rule for one event delivered to `watched` (true: drop it).
+bool pageGuardDrops(ShellModel *model, QObject *watched, QEvent *event);
+// Recomputes the model's window facts from the windows now.
+void syncGuardFlags();
+
+// Window recognition by object name: "main", "settings" (case-sensitive here), "updates".
+bool isGuardedWindow(const QWidget *window);
+// The update window when it is shown and not minimised.
+QWidget *shownUpdateWindow();
+// A window that stands in for a modal picker in place of the application's own (self-checks).
+void setHeldModalWindow(QWidget *window);
+// Marks a popup window as a popover of the window it stands over.
+void markPopover(QWidget *popup);
+
+// The connections intro popup: up, its frame in the main window (top-left origin; empty
+// until it reports one) and what a press outside it runs.
+struct IntroPopup
+{
+    bool up = false;
+    QRectF frame;
+    std::function<void()> outsideClick;
+};
+IntroPopup &introPopup();
+
+// Pointer events dropped, and presses on a covered main window that met the Settings
+// or update window.
+qint64 guardSwallowCount();
+qint64 guardFrontCount();
 
 } // namespace vellory

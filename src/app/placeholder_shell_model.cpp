@@ -10,14 +10,6 @@ void PlaceholderShellModel::setSheetShowing(Sheet sheet, bool showing)
     emit changed();
 }
 
-bool PlaceholderShellModel::pageCovered() const
-{
-    for (bool up : m_sheets)
-        if (up)
-            return true;
-    return false;
-}
-
 void PlaceholderShellModel::launch()
 {
     if (m_screen != Screen::starting)

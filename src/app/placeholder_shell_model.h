@@ -21,8 +21,6 @@ public:
     bool showingSongPage() const override { return false; }
     bool sheetShowing(Sheet sheet) const override { return m_sheets[size_t(sheet)]; }
     void setSheetShowing(Sheet sheet, bool showing) override;
-    bool pageCovered() const override;
-    bool inputBlocked() const override { return pageCovered(); }
     qint64 shownConnections() const override { return 0; }
     bool hasMemos() const override { return false; }
     bool canUndo() const override { return false; }

@@ -1,21 +1,29 @@
 #include "app/root_view.h"
 
 #include "app/corner_stack.h"
+#include "app/first_run/greeting_view.h"
+#include "app/first_run/loading_view.h"
+#include "app/first_run/welcome_view.h"
 #include "app/launch_hooks.h"
 #include "app/outside_drop.h"
 #include "app/placeholder.h"
+#include "app/root_view_watches.h"
+#include "app/sheet_window.h"
+#include "app/side_panel_routing.h"
 #include "app/top_bar/top_bar.h"
+#include "platform/clock.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
-#include <QDialog>
 #include <QDragEnterEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
+#include <functional>
 
 namespace vellory {
 namespace {
@@ -25,6 +33,10 @@ constexpr ShellModel::Sheet kSheets[] = {
     ShellModel::Sheet::whatHappened,  ShellModel::Sheet::wrapped,         ShellModel::Sheet::askingStopBuild,
     ShellModel::Sheet::removeConfirm, ShellModel::Sheet::newMemos,        ShellModel::Sheet::recentlyDeleted,
     ShellModel::Sheet::deletedWarning, ShellModel::Sheet::looksEmpty};
+
+constexpr qint64 kCornerCardAfterUncoverMs = 400;
+
+int scaled(double design) { return int(std::lround(design * interfaceScale())); }
 
 // The page behind every screen: paper under the ink text.
 class PageArea : public QWidget
@@ -36,28 +48,17 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }
 };
 
-// A sheet over the main window. The deleted-memo warning closes only through its own buttons.
-class SheetWindow : public QDialog
+// A host whose overlay children are laid over it again whenever it changes size.
+class OverlayHost : public QWidget
 {
 public:
-    SheetWindow(const QString &name, bool escapeCloses, QWidget *parent)
-        : QDialog(parent, Qt::Sheet), m_escapeCloses(escapeCloses)
-    {
-        setObjectName(name);
-        setWindowModality(Qt::WindowModal);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new Placeholder(name, QSize(480, 320), this));
-    }
+    explicit OverlayHost(std::function<void()> place) : m_place(std::move(place)) {}
 
 protected:
-    void reject() override
-    {
-        if (m_escapeCloses)
-            QDialog::reject();
-    }
+    void resizeEvent(QResizeEvent *) override { m_place(); }
 
 private:
-    bool m_escapeCloses;
+    std::function<void()> m_place;
 };
 
 } // namespace
@@ -81,8 +82,9 @@ QString RootView::sheetName(ShellModel::Sheet which)
 }
 
 RootView::RootView(ShellModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_topBar(new TopBar(model, this)), m_screens(new QStackedWidget),
-      m_pages(new QStackedWidget), m_corner(nullptr)
+    : QWidget(parent), m_model(model), m_topBar(new TopBar(model, this)), m_pageArea(new PageArea),
+      m_screens(new QStackedWidget), m_songsScreen(nullptr), m_pages(new QStackedWidget), m_corner(nullptr),
+      m_watches(new RootViewWatches(model, this))
 {
     setObjectName(QStringLiteral("ContentView"));
     auto *layout = new QVBoxLayout(this);
@@ -90,60 +92,246 @@ RootView::RootView(ShellModel *model, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_topBar);
     m_topBar->setFixedHeight(m_topBar->sizeHint().height());
-    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this,
-            [this] { m_topBar->setFixedHeight(m_topBar->sizeHint().height()); });
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_topBar->setFixedHeight(m_topBar->sizeHint().height());
+        syncLayers();
+    });
 
-    auto *page = new PageArea;
-    auto *pageLayout = new QVBoxLayout(page);
+    const auto addLayer = [this](const QString &name, QSize natural, QWidget *parent) {
+        auto *layer = new Placeholder(name, natural, parent);
+        layer->hide();
+        m_layers.insert(name, layer);
+        return layer;
+    };
+
+    // The page area: the screen switch (with its overlays and the corner stack) above the bottom bar.
+    auto *pageLayout = new QVBoxLayout(m_pageArea);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
-    pageLayout->addWidget(m_screens, 1);
-    layout->addWidget(page, 1);
+    auto *screenHost = new OverlayHost([this] { placeOverlays(); });
+    auto *screenLayout = new QVBoxLayout(screenHost);
+    screenLayout->setContentsMargins(0, 0, 0, 0);
+    screenLayout->addWidget(m_screens);
+    pageLayout->addWidget(screenHost, 1);
+    pageLayout->addWidget(addLayer(QStringLiteral("HearBar"), QSize(), m_pageArea));
+    pageLayout->addWidget(addLayer(QStringLiteral("PlaybackBar"), QSize(), m_pageArea));
+    layout->addWidget(m_pageArea, 1);
 
     const auto addScreen = [this](ShellModel::Screen screen, QWidget *widget) {
         m_screenWidgets.insert(screen, widget);
         m_screens->addWidget(widget);
     };
-    addScreen(ShellModel::Screen::starting, new Placeholder(QStringLiteral("LoadingView")));
-    addScreen(ShellModel::Screen::welcome, new Placeholder(QStringLiteral("WelcomeView")));
-    addScreen(ShellModel::Screen::greeting, new Placeholder(QStringLiteral("GreetingView")));
+    addScreen(ShellModel::Screen::starting, new LoadingView);
+    addScreen(ShellModel::Screen::welcome, new WelcomeView(model));
+    addScreen(ShellModel::Screen::greeting, new GreetingView(model));
     addScreen(ShellModel::Screen::sorting, new Placeholder(QStringLiteral("BuildingView")));
-    m_pages->setObjectName(QStringLiteral("SongsScreen"));
-    addScreen(ShellModel::Screen::songs, m_pages);
+
+    // The songs screen: the pages of the tabs, with the memo screen and the selection bar over them.
+    m_songsScreen = new OverlayHost([this] { placeOverlays(); });
+    m_songsScreen->setObjectName(QStringLiteral("SongsScreen"));
+    auto *songsLayout = new QVBoxLayout(m_songsScreen);
+    songsLayout->setContentsMargins(0, 0, 0, 0);
+    songsLayout->addWidget(m_pages);
+    addLayer(QStringLiteral("BigPlayerView"), QSize(), m_songsScreen);
+    addLayer(QStringLiteral("SelectionBar"), QSize(560, 48), m_songsScreen);
+    addScreen(ShellModel::Screen::songs, m_songsScreen);
 
     const auto addPage = [this](ShellModel::Tab tab, const QString &name) {
         auto *widget = new Placeholder(name);
         m_pageWidgets.insert(tab, widget);
         m_pages->addWidget(widget);
     };
-    addPage(ShellModel::Tab::home, QStringLiteral("HomePage"));
+    addPage(ShellModel::Tab::home, QStringLiteral("HomeView"));
     addPage(ShellModel::Tab::songs, QStringLiteral("SongsPage"));
     addPage(ShellModel::Tab::connections, QStringLiteral("ConnectionsPage"));
     addPage(ShellModel::Tab::heard, QStringLiteral("SoundsPage"));
     addPage(ShellModel::Tab::all, QStringLiteral("AllPage"));
 
-    m_corner = new CornerStack(model, page);
+    m_corner = new CornerStack(model, screenHost);
+    addLayer(QStringLiteral("ToastView"), QSize(360, 40), this);
+    QWidget *drop = addLayer(QStringLiteral("DropOverlay"), QSize(), this);
+    drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Files dragged in from other apps are taken anywhere on the window.
     setAcceptDrops(true);
 
     if (model)
         connect(model, &ShellModel::changed, this, &RootView::follow);
+    m_seen = look();
     follow();
 }
 
 QWidget *RootView::currentScreen() const { return m_screens->currentWidget(); }
-QWidget *RootView::currentPage() const { return m_screens->currentWidget() == m_pages ? m_pages->currentWidget() : nullptr; }
+QWidget *RootView::currentPage() const
+{
+    return m_screens->currentWidget() == m_songsScreen ? m_pages->currentWidget() : nullptr;
+}
 QDialog *RootView::sheet(ShellModel::Sheet which) const { return m_sheets.value(which).data(); }
+QWidget *RootView::layer(const QString &name) const { return m_layers.value(name); }
+
+bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlayer() && m_model->playingMemoID(); }
+
+bool RootView::hearBarShown() const
+{
+    return m_model && m_model->screen() == ShellModel::Screen::songs && m_model->isHearing() && !m_model->playingMemoID();
+}
+
+bool RootView::playbackBarShown() const
+{
+    return m_model && m_model->screen() == ShellModel::Screen::songs && m_model->playingMemoID()
+           && !m_model->showingBigPlayer();
+}
+
+int RootView::toastBottomSpace() const
+{
+    const bool loaded = m_model && m_model->playingMemoID();
+    const bool selection = m_model && m_model->ticking() && !m_model->selectedMemoIDs().isEmpty();
+    return scaled((loaded ? 84 : 24) + (selection ? 56 : 0));
+}
+
+RootView::Seen RootView::look() const
+{
+    if (!m_model)
+        return {};
+    return {m_model->pageCovered(), m_model->selectedMemoIDs(), m_model->selectedSongID(), m_model->detail(),
+            m_model->playingMemoID()};
+}
 
 void RootView::follow()
+{
+    // Handlers change the model, which tells us again: finish this pass, then look once more.
+    if (m_inFollow) {
+        m_followAgain = true;
+        return;
+    }
+    m_inFollow = true;
+    do {
+        m_followAgain = false;
+        followOnce();
+    } while (m_followAgain && m_model);
+    m_inFollow = false;
+}
+
+void RootView::followOnce()
 {
     if (!m_model)
         return;
     m_screens->setCurrentWidget(m_screenWidgets.value(m_model->screen()));
     m_pages->setCurrentWidget(m_pageWidgets.value(m_model->tab()));
-    // Hover effects stay quiet while something covers the page.
-    setEnvironmentValue(this, env::behindDim, m_model->pageCovered());
+    // Hover effects stay quiet while something covers the page or the introduction is up.
+    setEnvironmentValue(this, env::behindDim, m_model->pageOrIntroCovered());
+    const Seen was = m_seen;
+    m_seen = look();
+    runHandlers(was, m_seen);
+    syncLayers();
     syncSheets();
+}
+
+void RootView::closeMemoScreen()
+{
+    if (!m_model || !m_model->showingBigPlayer())
+        return;
+    m_model->setShowingBigPlayer(false);
+    m_model->closeMemoStudy();
+}
+
+void RootView::runHandlers(const Seen &was, const Seen &now)
+{
+    // 1. Uncovered: a corner card held back meanwhile shows a moment later.
+    if (was.covered && !now.covered)
+        Clock::shared().schedule(kCornerCardAfterUncoverMs, [model = m_model] {
+            if (model)
+                model->showWaitingCornerCard();
+        }, this);
+    const bool memosChanged = was.memos != now.memos;
+    // 2. The memo selection routes the side panel.
+    if (memosChanged) {
+        const auto routed = detailAfterMemosSelected(m_model->detail(), now.memos);
+        if (routed != m_model->detail())
+            m_model->setDetail(routed);
+    }
+    // 3. Unticking the last ticked memo leaves tick mode.
+    if (memosChanged && now.memos.isEmpty() && m_model->ticking())
+        m_model->setTicking(false);
+    // 4. The root view watches.
+    m_watches->follow();
+    if (!m_model)
+        return;
+    const bool songChanged = was.song != now.song;
+    // 5. to 7. Changing the song, opening the side panel or unloading the memo leaves the memo screen.
+    if (songChanged)
+        closeMemoScreen();
+    if (now.detail && was.detail != now.detail)
+        closeMemoScreen();
+    if (was.playing && !now.playing)
+        closeMemoScreen();
+    // 8. The selected song routes the side panel.
+    if (songChanged) {
+        const auto routed = detailAfterSongSelected(m_model->detail(), now.song);
+        if (routed != m_model->detail())
+            m_model->setDetail(routed);
+    }
+    // 9. No song selected: no song page.
+    if (songChanged && !now.song && m_model->showingSongPage())
+        m_model->setShowingSongPage(false);
+}
+
+void RootView::syncLayers()
+{
+    if (!m_model)
+        return;
+    const bool songs = m_model->screen() == ShellModel::Screen::songs;
+    const bool memoScreen = memoScreenUp();
+    // The songs pages take no pointer while the memo screen stands over them.
+    m_pages->setAttribute(Qt::WA_TransparentForMouseEvents, memoScreen);
+    m_layers[QStringLiteral("BigPlayerView")]->setVisible(memoScreen);
+    // The selection bar steps aside while the drag shelf shows (the shelf is not built yet).
+    const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->selectedMemoIDs().isEmpty();
+    m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
+    const int barHeight = scaled(72);
+    for (const QString &name : {QStringLiteral("HearBar"), QStringLiteral("PlaybackBar")})
+        m_layers[name]->setFixedHeight(barHeight);
+    m_layers[QStringLiteral("HearBar")]->setVisible(hearBarShown());
+    m_layers[QStringLiteral("PlaybackBar")]->setVisible(!hearBarShown() && playbackBarShown());
+    m_corner->setPlayerBar(hearBarShown() || playbackBarShown());
+    Placeholder *toast = m_layers[QStringLiteral("ToastView")];
+    const std::optional<QString> text = m_model->toast();
+    toast->setVisible(text.has_value());
+    toast->setAccessibleName(text.value_or(QString()));
+    toast->setToolTip(text.value_or(QString()));
+    placeOverlays();
+}
+
+void RootView::placeOverlays()
+{
+    if (m_songsScreen)
+        if (QWidget *big = m_layers.value(QStringLiteral("BigPlayerView"))) {
+            big->setGeometry(m_songsScreen->rect());
+            big->raise();
+        }
+    if (Placeholder *bar = m_layers.value(QStringLiteral("SelectionBar"))) {
+        const QSize size = bar->sizeHint();
+        bar->setGeometry((m_songsScreen->width() - size.width()) / 2, m_songsScreen->height() - size.height() - scaled(16),
+                         size.width(), size.height());
+        bar->raise();
+    }
+    if (Placeholder *toast = m_layers.value(QStringLiteral("ToastView"))) {
+        const QSize size = toast->sizeHint();
+        toast->setGeometry((width() - size.width()) / 2, height() - size.height() - toastBottomSpace(), size.width(),
+                           size.height());
+        toast->raise();
+    }
+    if (QWidget *drop = m_layers.value(QStringLiteral("DropOverlay"))) {
+        drop->setGeometry(rect());
+        drop->raise();
+    }
+    if (m_corner)
+        m_corner->place();
+}
+
+void RootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
 }
 
 void RootView::syncSheets()
@@ -171,7 +359,10 @@ void RootView::syncSheets()
 
 void RootView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_model && acceptsDrop(*m_model, event->mimeData(), event->source() != nullptr))
+    const bool accepted = m_model && acceptsDrop(*m_model, event->mimeData(), event->source() != nullptr);
+    // The highlight shows while files from another app are over the window.
+    m_layers[QStringLiteral("DropOverlay")]->setVisible(accepted);
+    if (accepted)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -185,8 +376,16 @@ void RootView::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
 }
 
+void RootView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_layers[QStringLiteral("DropOverlay")]->hide();
+    QWidget::dragLeaveEvent(event);
+}
+
 void RootView::dropEvent(QDropEvent *event)
 {
+    // The highlight goes whatever the outcome.
+    m_layers[QStringLiteral("DropOverlay")]->hide();
     if (m_model && performDrop(*m_model, event->mimeData(), event->source() != nullptr))
         event->acceptProposedAction();
     else
@@ -199,6 +398,7 @@ void RootView::showEvent(QShowEvent *event)
     applyAppAppearance();
     installAppHooks(m_model);
     syncSheets();
+    follow();
     if (!m_launched && m_model) {
         m_launched = true;
         QTimer::singleShot(0, m_model, [model = m_model] {

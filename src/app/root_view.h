@@ -12,12 +12,16 @@ namespace vellory {
 
 class CornerStack;
 class Placeholder;
+class RootViewWatches;
 class TopBar;
 
-// The main window's root: the top bar above the page area, which shows the screen
-// the model names (and, on the songs screen, the page of its tab), the corner stack
-// at the bottom right, and the sheets the model's flags ask for. It starts the
-// model's launch when first shown and runs the launch hooks at every showing.
+// The main window's root: the top bar above the page area. The page area shows the
+// screen the model names (on the songs screen, the page of its tab, and the memo
+// screen over it), the selection bar at its foot, the corner stack, and the hear bar
+// or playback bar below; over everything the toast and the drop highlight, and the
+// sheets the model's flags ask for. It keeps the side panel and the memo screen
+// consistent with the selection, starts the model's launch when first shown and runs
+// the launch hooks at every showing.
 class RootView : public QWidget
 {
     Q_OBJECT
@@ -30,30 +34,64 @@ public:
     QWidget *currentPage() const;
     // The sheet window up for a flag, if any.
     QDialog *sheet(ShellModel::Sheet which) const;
-    // The corner stack's host at the bottom right of the page.
     CornerStack *cornerStack() const { return m_corner; }
+    RootViewWatches *watches() const { return m_watches; }
+    // The layers that come and go, by their names ("BigPlayerView", "SelectionBar",
+    // "HearBar", "PlaybackBar", "ToastView", "DropOverlay"); none when unknown.
+    QWidget *layer(const QString &name) const;
+
+    // The memo screen is up: its flag is set and a memo is loaded.
+    bool memoScreenUp() const;
+    bool hearBarShown() const;
+    bool playbackBarShown() const;
+    // The toast's distance from the window's bottom edge.
+    int toastBottomSpace() const;
 
     static QString sheetName(ShellModel::Sheet which);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    struct Seen
+    {
+        bool covered = false;
+        QSet<QString> memos;
+        std::optional<QUuid> song;
+        std::optional<ShellModel::Detail> detail;
+        std::optional<QString> playing;
+    };
+
     void follow();
+    void followOnce();
+    void runHandlers(const Seen &was, const Seen &now);
+    void closeMemoScreen();
+    void syncLayers();
+    void placeOverlays();
     void syncSheets();
+    Seen look() const;
 
     QPointer<ShellModel> m_model;
     TopBar *m_topBar;
+    QWidget *m_pageArea;
     QStackedWidget *m_screens;
+    QWidget *m_songsScreen;
     QStackedWidget *m_pages;
     QMap<ShellModel::Screen, QWidget *> m_screenWidgets;
     QMap<ShellModel::Tab, QWidget *> m_pageWidgets;
     QMap<ShellModel::Sheet, QPointer<QDialog>> m_sheets;
+    QMap<QString, Placeholder *> m_layers;
     CornerStack *m_corner;
+    RootViewWatches *m_watches;
+    Seen m_seen;
     bool m_launched = false;
+    bool m_inFollow = false;
+    bool m_followAgain = false;
 };
 
 } // namespace vellory

@@ -1,6 +1,10 @@
 #pragma once
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <optional>
 
 namespace vellory {
 
@@ -20,6 +24,27 @@ public:
     };
     static constexpr int sheetCount = 11;
 
+    // What the side panel shows: a memo, a song, or help to finish a song.
+    struct Detail
+    {
+        enum class Kind { memo, song, helpFinish };
+        Kind kind = Kind::memo;
+        QString memoID;
+        QUuid songID;
+        friend bool operator==(const Detail &, const Detail &) = default;
+    };
+
+    // What the page guard learns from the windows (it writes them; the base keeps them).
+    struct WindowCovers
+    {
+        bool sheetAttached = false;  // a sheet is attached to the main window
+        bool windowInFront = false;  // the Settings or update window is shown, or a modal window exists
+        bool popoverUp = false;      // a popup stands over the main window
+        bool settingsBehind = false; // the Settings window is shown but something covers it
+        bool menuOpen = false;       // one of the app's own menus is open
+        friend bool operator==(const WindowCovers &, const WindowCovers &) = default;
+    };
+
     using QObject::QObject;
 
     virtual Screen screen() const = 0;
@@ -30,11 +55,16 @@ public:
     virtual bool showingSongPage() const = 0;
     virtual bool sheetShowing(Sheet sheet) const = 0;
     virtual void setSheetShowing(Sheet sheet, bool showing) = 0;
-    // Something covers the pages (a sheet, a popover, a window in front).
-    virtual bool pageCovered() const = 0;
-    // The page is covered, an app menu is open or the connections intro is up:
+    // One of the app's own sheets or sheet-like states is up (by default: a sheet flag).
+    virtual bool sheetUp() const;
+    // Something covers the pages: a sheet, an attached sheet, a window in front or a popup.
+    virtual bool pageCovered() const;
+    // The connections introduction is up (hover effects stay quiet behind it).
+    virtual bool introUp() const { return false; }
+    bool pageOrIntroCovered() const { return pageCovered() || introUp(); }
+    // The page is covered, an app menu is open or the connections intro popup is up:
     // commands and shortcuts do nothing.
-    virtual bool inputBlocked() const = 0;
+    virtual bool inputBlocked() const;
     virtual qint64 shownConnections() const = 0;
 
     // Facts the menu bar reads.
@@ -71,13 +101,62 @@ public:
 
     // What the corner stack keeps clear of: ticked memos on the main pages, an open
     // side panel, a narrow window.
-    virtual bool selectionShowing() const { return false; }
-    virtual bool sidePanelOpen() const { return false; }
+    virtual bool selectionShowing() const
+    {
+        return screen() == Screen::songs && ticking() && !selectedMemoIDs().isEmpty();
+    }
+    virtual bool sidePanelOpen() const { return detail().has_value(); }
     virtual bool narrowWindow() const { return false; }
+
+    // The side panel, tick selection and the selection the root view keeps consistent.
+    virtual std::optional<Detail> detail() const { return std::nullopt; }
+    virtual void setDetail(const std::optional<Detail> &detail) { Q_UNUSED(detail); }
+    virtual bool ticking() const { return false; }
+    virtual void setTicking(bool on) { Q_UNUSED(on); }
+    virtual QSet<QString> selectedMemoIDs() const { return {}; }
+    virtual std::optional<QUuid> selectedSongID() const { return std::nullopt; }
+    virtual void setShowingSongPage(bool showing) { Q_UNUSED(showing); }
+    // The memo the player has loaded, and whether a song is heard as its best takes.
+    virtual std::optional<QString> playingMemoID() const { return std::nullopt; }
+    virtual bool isHearing() const { return false; }
+    virtual void stopHearing() {}
+    // The app-wide toast text, if one shows.
+    virtual std::optional<QString> toast() const { return std::nullopt; }
+    // Shows a corner card that was held back while the page was covered.
+    virtual void showWaitingCornerCard() {}
+    // The help-to-finish panel shows a song that is gone or finished.
+    virtual bool helpFinishPanelStale() const { return false; }
+    // The pick-to-finish card is due; the second check and the card's shown flag.
+    virtual bool pickToFinishDue() const { return false; }
+    virtual void showPickToFinishIfDue() {}
+    virtual bool pickToFinishShowing() const { return false; }
+    virtual void setPickToFinishShowing(bool showing) { Q_UNUSED(showing); }
+
+    // The first-run screens: the memos the scan found, whether the library comes from
+    // import sources only, the welcome screen's problem line and the greeting's later line.
+    virtual qint64 count() const { return 0; }
+    virtual bool importOnly() const { return false; }
+    virtual std::optional<QString> message() const { return std::nullopt; }
+    virtual std::optional<QString> laterMessage() const { return std::nullopt; }
+    // The user chose a Recordings folder on the welcome screen.
+    virtual void useChosenFolder(const QString &folder) { Q_UNUSED(folder); }
+    // "Sort them into songs" (asks about Recently Deleted first when it must).
+    virtual void sortFromGreeting() {}
+    virtual void greetingNotNow() {}
+    virtual void greetingChooseDifferentFolder() {}
+    // The once-a-day update check at launch (does nothing unless due).
+    virtual void checkForUpdatesIfDue() {}
+
+    // The page guard's window facts.
+    const WindowCovers &windowCovers() const { return m_covers; }
+    void setWindowCovers(const WindowCovers &covers);
 
 signals:
     // Any property above changed (emitted only on a real change).
     void changed();
+
+private:
+    WindowCovers m_covers;
 };
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 #include "app/corner_stack.h"
 #include "fake_shell_model.h"
+#include "ui/design/motion/motion.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,38 @@ TEST(CornerStack, SelectionAndPanelCountOnlyOnTheMainPagesAndAWideWindow)
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, true, false, s));
     model.screenValue = ShellModel::Screen::welcome;
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, false, false, s));
+}
+
+TEST(CornerStack, TickingMemosGlidesTheStackUpAndClearingBringsItDown)
+{
+    struct Model : FakeShellModel
+    {
+        bool ticked = false;
+        bool selectionShowing() const override { return ticked; }
+    } model;
+    QWidget page;
+    page.resize(1000, 700);
+    CornerStack stack(&model, &page);
+    page.show();
+    EXPECT_EQ(stack.shownBottom(), 20);
+    model.ticked = true;
+    model.touch();
+    if (!reduceMotion()) {
+        EXPECT_EQ(stack.shownBottom(), 20) << "the glide starts where the stack stood";
+    }
+    stack.finishGlide();
+    EXPECT_EQ(stack.shownBottom(), 84);
+    EXPECT_EQ(stack.geometry().bottom() + 1, page.height() - 84);
+    model.ticked = false;
+    model.touch();
+    stack.finishGlide();
+    EXPECT_EQ(stack.shownBottom(), 20);
+    // Ticks on another screen do not move it.
+    model.screenValue = ShellModel::Screen::welcome;
+    model.ticked = true;
+    model.touch();
+    stack.finishGlide();
+    EXPECT_EQ(stack.shownBottom(), 20);
 }
 
 } // namespace

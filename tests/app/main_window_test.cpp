@@ -1,5 +1,7 @@
 #include "app/main_window.h"
+#include "app/main_commands.h"
 #include "app/root_view.h"
+#include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
 #include "fake_shell_model.h"
 #include "platform/defaults.h"
@@ -82,6 +84,14 @@ TEST(MainWindow, DoubleClickActionFollowsTheSetting)
     MainWindow::setDoubleClickActionOverride(std::nullopt);
     Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
     Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
+}
+
+TEST(MainWindow, TheAppMenuButtonListsTheCommands)
+{
+    FakeShellModel model;
+    MainWindow window(&model);
+    EXPECT_EQ(window.rootView()->topBar()->appMenu()->commands(), window.commands()->actions());
+    EXPECT_TRUE(window.commands()->action(QStringLiteral("Settings…")));
 }
 
 TEST(MainWindow, EdgeBandResizesOnlyAtTheEdges)

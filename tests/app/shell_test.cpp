@@ -12,6 +12,7 @@
 #include "fake_shell_model.h"
 
 #include <QDialog>
+#include <memory>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -44,7 +45,7 @@ TEST(RootView, ShowsTheScreenAndPageTheModelNames)
     {
         ShellModel::Tab tab;
         const char *name;
-    } pages[] = {{ShellModel::Tab::home, "HomePage"},
+    } pages[] = {{ShellModel::Tab::home, "HomeView"},
                  {ShellModel::Tab::songs, "SongsPage"},
                  {ShellModel::Tab::connections, "ConnectionsPage"},
                  {ShellModel::Tab::heard, "SoundsPage"},
@@ -147,6 +148,26 @@ TEST(LaunchHooks, ShowingTheRootViewTwiceInstallsEveryMonitorOnce)
         EXPECT_TRUE(EventHub::shared().installed(QString::fromUtf8(id))) << id;
     QTest::keyClick(&root, Qt::Key_A);
     EXPECT_EQ(seen, 1);
+}
+
+TEST(LaunchHooks, EveryShowingChecksForUpdatesAndCallsTheStartersInOrder)
+{
+    FakeShellModel model;
+    // Starters stay for the life of the process: they hold nothing of this test's.
+    auto heard = std::make_shared<QStringList>();
+    addLaunchStarter(QStringLiteral("test:first"), [heard](ShellModel *m) {
+        *heard << QStringLiteral("first") << (qobject_cast<FakeShellModel *>(m) ? "fake" : "other");
+    });
+    addLaunchStarter(QStringLiteral("test:second"), [heard](ShellModel *) { *heard << QStringLiteral("second"); });
+    RootView root(&model);
+    root.show();
+    root.hide();
+    root.show();
+    EXPECT_EQ(*heard, (QStringList{QStringLiteral("first"), QStringLiteral("fake"), QStringLiteral("second"),
+                                   QStringLiteral("first"), QStringLiteral("fake"), QStringLiteral("second")}));
+    EXPECT_EQ(model.calls.count(QStringLiteral("checkForUpdatesIfDue")), 2);
+    const QStringList names = launchStarterNames();
+    EXPECT_LT(names.indexOf(QStringLiteral("test:first")), names.indexOf(QStringLiteral("test:second")));
 }
 
 TEST(Settings, OpensOnceCentredOverTheMainWindowAndCtrlWClosesIt)

@@ -7,7 +7,11 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include "platform/desktop_settings.h"
+
+#include <QHoverEvent>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -27,6 +31,8 @@ struct Bar
 
     explicit Bar(double scaleWidth = 1280)
     {
+        // Process-wide flags other bars left behind.
+        TopBar::lastFormGone = true;
         useScale(scaleWidth);
         bar.resize(1280, bar.sizeHint().height());
         bar.show();
@@ -104,8 +110,10 @@ TEST(TopBar, TrailingGroupStepsThroughItsFourFormsAsTheBarNarrows)
     EXPECT_FALSE(TopBar::lastFormGone);
     b.width(1280);
     EXPECT_TRUE(TopBar::lastFormGone);
-    // The cog ends 18 × scale before the bar's right edge (its square overhangs 2).
-    EXPECT_EQ(b.bar.cog()->geometry().right() + 1, 1280 - 18 + 2);
+    // The app-menu button ends 18 × scale before the bar's right edge; the cog stands
+    // 6 before it (its square overhangs its 28-point box by 2).
+    EXPECT_EQ(b.bar.appMenu()->geometry().right() + 1, 1280 - 18);
+    EXPECT_EQ(b.bar.cog()->geometry().right() + 1, 1280 - 18 - 28 - 6 + 2);
 }
 
 TEST(TopBar, LogoDropsItsWordmarkWhenTheSideRoomIsShort)
@@ -114,6 +122,8 @@ TEST(TopBar, LogoDropsItsWordmarkWhenTheSideRoomIsShort)
     b.width(1280);
     EXPECT_TRUE(b.bar.logo()->wordmark());
     const int need = 80 + LogoButton::naturalWidth(true) + 14;
+    // The trailing group may turn the tabs tight on the way: settle the width on the group as it ends up.
+    b.width(b.widthForSide(need - 1));
     b.width(b.widthForSide(need - 1));
     EXPECT_FALSE(b.bar.logo()->wordmark());
     EXPECT_EQ(TopBar::logoFrame.width(), LogoButton::naturalWidth(false));
@@ -182,6 +192,31 @@ TEST(TopBar, CogClosesTheMemoScreenBeforeShowingSettings)
     QTest::mouseClick(b.bar.cog(), Qt::LeftButton);
     EXPECT_FALSE(b.model.bigPlayer);
     EXPECT_TRUE(b.model.calls.contains(QStringLiteral("closeMemoStudy")));
+}
+
+TEST(TopBar, CogLightsAndTurnsUnderThePointerButNeverTurnsWithMotionReduced)
+{
+    const auto hover = [](QWidget *w, QEvent::Type type) {
+        const QPointF inside(4, 4);
+        QHoverEvent event(type, inside, w->mapToGlobal(inside), inside);
+        QCoreApplication::sendEvent(w, &event);
+    };
+    for (bool reduced : {false, true}) {
+        auto reader = std::make_unique<FixedSettingsReader>();
+        reader->setReducedMotion(reduced);
+        DesktopSettings::shared().setReader(std::move(reader));
+        Bar b;
+        SettingsCog *cog = b.bar.cog();
+        hover(cog, QEvent::HoverEnter);
+        cog->finishMotion();
+        EXPECT_DOUBLE_EQ(cog->backdrop(), 0.12) << reduced;
+        EXPECT_DOUBLE_EQ(cog->turn(), reduced ? 0 : 30) << reduced;
+        hover(cog, QEvent::HoverLeave);
+        cog->finishMotion();
+        EXPECT_DOUBLE_EQ(cog->backdrop(), 0) << reduced;
+        EXPECT_DOUBLE_EQ(cog->turn(), 0) << reduced;
+    }
+    DesktopSettings::shared().setReader(nullptr);
 }
 
 TEST(TopBar, RendersPaperWithAnInkRuleInLightAndDarkAtTwoScales)

@@ -5,6 +5,7 @@
 #include "ui/design/art/logo_image.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/focus_ring.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/motion.h"
@@ -14,6 +15,7 @@
 #include "ui/design/tokens/tint.h"
 
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -81,6 +83,7 @@ LogoButton::LogoButton(ShellModel *model, QWidget *parent)
     : PlainWholeButton(parent), m_model(model), m_picture(new LogoImage(QStringLiteral("Logo"), this))
 {
     setObjectName(QStringLiteral("logo"));
+    filmMark(this, "logo");
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_picture->setAccessibleName(QString());
     setFocusPolicy(Qt::TabFocus);
@@ -142,6 +145,7 @@ void LogoButton::paintEvent(QPaintEvent *)
 HomeButton::HomeButton(ShellModel *model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
 {
     setObjectName(QStringLiteral("home"));
+    filmMark(this, "home");
     setToolTip(QStringLiteral("Home"));
     setAccessibleName(QStringLiteral("Home"));
     setFocusPolicy(Qt::TabFocus);
@@ -191,12 +195,25 @@ void HomeButton::paintEvent(QPaintEvent *)
 SettingsCog::SettingsCog(ShellModel *model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
 {
     setObjectName(QStringLiteral("cog"));
+    filmMark(this, "cog");
     setToolTip(QStringLiteral("Settings"));
     setAccessibleName(QStringLiteral("Settings"));
     setFocusPolicy(Qt::TabFocus);
     handPointer(this);
     PointerHover::attach(this, true, [this](bool lit) {
         m_hovering = lit;
+        hoverChanged();
+    });
+    m_turning.setDuration(150);
+    m_turning.setEasingCurve(easeOut());
+    connect(&m_turning, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_turn = v.toDouble();
+        update();
+    });
+    m_lighting.setDuration(90);
+    m_lighting.setEasingCurve(easeOut());
+    connect(&m_lighting, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_backdrop = v.toDouble();
         update();
     });
     focusRingModifier(this, 6);
@@ -215,7 +232,32 @@ QSize SettingsCog::sizeHint() const
     return QSize(side, side);
 }
 
-double SettingsCog::turn() const { return m_hovering && !reduceMotion() ? 30.0 : 0.0; }
+double SettingsCog::targetTurn() const { return m_hovering && !reduceMotion() ? 30.0 : 0.0; }
+
+void SettingsCog::hoverChanged()
+{
+    const auto glide = [this](QVariantAnimation &animation, double &value, double target, bool animate) {
+        animation.stop();
+        if (!animate || !isVisible()) {
+            value = target;
+            update();
+            return;
+        }
+        animation.setStartValue(value);
+        animation.setEndValue(target);
+        animation.start();
+    };
+    // With reduced motion the gear never turns and nothing eases.
+    glide(m_turning, m_turn, targetTurn(), !reduceMotion());
+    glide(m_lighting, m_backdrop, m_hovering ? 0.12 : 0.0, true);
+}
+
+void SettingsCog::finishMotion()
+{
+    for (QVariantAnimation *animation : {&m_turning, &m_lighting})
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+}
 
 bool SettingsCog::hitButton(const QPoint &pos) const
 {
@@ -231,9 +273,9 @@ void SettingsCog::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    if (m_hovering) {
+    if (m_backdrop > 0) {
         QColor wash = Tint::shared().accentColour().in(this);
-        wash.setAlphaF(0.12);
+        wash.setAlphaF(float(m_backdrop));
         painter.setPen(Qt::NoPen);
         painter.setBrush(wash);
         painter.drawEllipse(box);
@@ -242,6 +284,55 @@ void SettingsCog::paintEvent(QPaintEvent *)
     painter.translate(box.center());
     painter.rotate(turn());
     paintSymbol(painter, QStringLiteral("gearshape"), QRectF(-symbol / 2, -symbol / 2, symbol, symbol), Theme::ink.in(this));
+}
+
+AppMenuButton::AppMenuButton(QWidget *parent) : PlainWholeButton(parent)
+{
+    setObjectName(QStringLiteral("AppMenuButton"));
+    setToolTip(QStringLiteral("Menu"));
+    setAccessibleName(QStringLiteral("Menu"));
+    setFocusPolicy(Qt::TabFocus);
+    handPointer(this);
+    PointerHover::attach(this, true, [this](bool lit) {
+        m_hovering = lit;
+        update();
+    });
+    focusRingModifier(this, 6);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_commands.isEmpty())
+            return;
+        QMenu menu(this);
+        menu.addActions(m_commands);
+        menu.exec(mapToGlobal(QPoint(0, height())));
+    });
+}
+
+void AppMenuButton::setCommands(const QList<QAction *> &commands) { m_commands = commands; }
+
+QSize AppMenuButton::sizeHint() const
+{
+    const int side = int(std::lround(28 * interfaceScale()));
+    return QSize(side, side);
+}
+
+void AppMenuButton::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    if (m_hovering) {
+        QColor wash = Tint::shared().accentColour().in(this);
+        wash.setAlphaF(0.12);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(wash);
+        painter.drawEllipse(box);
+    }
+    // Three dots across the middle.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::ink.in(this));
+    for (int i = -1; i <= 1; ++i)
+        painter.drawEllipse(box.center() + QPointF(i * 6 * s, 0), 1.8 * s, 1.8 * s);
 }
 
 } // namespace vellory

@@ -3,6 +3,7 @@
 #include "ui/design/controls/plain_whole_button.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 
 class QLabel;
 
@@ -64,15 +65,46 @@ public:
     explicit SettingsCog(ShellModel *model, QWidget *parent = nullptr);
     QSize sizeHint() const override;
     bool hovering() const { return m_hovering; }
-    // The turn of the gear now, in degrees.
-    double turn() const;
+    // The turn of the gear now, and the one it is heading for, in degrees: 30 under the
+    // pointer, 0 otherwise, and always 0 while motion is reduced.
+    double turn() const { return m_turn; }
+    double targetTurn() const;
+    // The backdrop's opacity now (0.12 under the pointer).
+    double backdrop() const { return m_backdrop; }
+    // Jumps running motion to its end (still pictures, tests).
+    void finishMotion();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
 
 private:
+    void hoverChanged();
+
     QPointer<ShellModel> m_model;
+    bool m_hovering = false;
+    double m_turn = 0;
+    double m_backdrop = 0;
+    QVariantAnimation m_turning;
+    QVariantAnimation m_lighting;
+};
+
+// The app-menu button at the bar's trailing end: lists the app's commands (the same
+// actions as the keyboard shortcuts) until the app's own menu panels take the slot.
+class AppMenuButton : public PlainWholeButton
+{
+    Q_OBJECT
+public:
+    explicit AppMenuButton(QWidget *parent = nullptr);
+    void setCommands(const QList<QAction *> &commands);
+    QList<QAction *> commands() const { return m_commands; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<QAction *> m_commands;
     bool m_hovering = false;
 };
 

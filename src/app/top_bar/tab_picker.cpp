@@ -2,6 +2,7 @@
 
 #include "app/top_bar/bar_colours.h"
 #include "ui/design/controls/focus_ring.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
@@ -30,6 +31,7 @@ TabButton::TabButton(ShellModel *model, ShellModel::Tab tab, QWidget *parent)
     : PlainWholeButton(parent), m_model(model), m_tab(tab)
 {
     setObjectName(QStringLiteral("tab:") + label(tab));
+    filmMark(this, objectName().toUtf8().constData());
     setToolTip(help(tab));
     setAccessibleName(label(tab));
     setFocusPolicy(Qt::TabFocus);
@@ -47,7 +49,17 @@ TabButton::TabButton(ShellModel *model, ShellModel::Tab tab, QWidget *parent)
         connect(model, &ShellModel::changed, this, [this] {
             updateGeometry();
             update();
+            refreshAccessibleName();
         });
+    refreshAccessibleName();
+}
+
+void TabButton::refreshAccessibleName()
+{
+    // Heard as its content: the label, then the badge ("3 unanswered").
+    const qint64 count = badgeCount();
+    setAccessibleName(count > 0 ? label(m_tab) + QStringLiteral(", ") + QString::number(count) + QStringLiteral(" unanswered")
+                                : label(m_tab));
 }
 
 QString TabButton::label(ShellModel::Tab tab)
@@ -159,6 +171,7 @@ void TabButton::paintEvent(QPaintEvent *)
 TabPicker::TabPicker(ShellModel *model, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tabs"));
+    filmMark(this, "tabs");
     for (ShellModel::Tab tab : {ShellModel::Tab::songs, ShellModel::Tab::connections, ShellModel::Tab::heard, ShellModel::Tab::all})
         m_buttons.append(new TabButton(model, tab, this));
     if (model)

@@ -31,6 +31,7 @@ protected:
 
 private:
     double badgeWidth() const;
+    void refreshAccessibleName();
 
     QPointer<ShellModel> m_model;
     ShellModel::Tab m_tab;

@@ -33,6 +33,8 @@ double pillDesignWidth(TopBar::PillSize size)
     return 36;
 }
 double importDesignWidth(bool labelled) { return labelled ? 96 : 36; }
+// The app-menu button after the cog: a 6-point gap and its 28-point square.
+constexpr double kAppMenuDesignWidth = 6 + 28;
 
 TopBar::PillSize pillFor(TopBar::TrailingForm form)
 {
@@ -58,7 +60,8 @@ QString pillName(TopBar::PillSize size)
 TopBar::TopBar(ShellModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_logo(new LogoButton(model, this)), m_home(new HomeButton(model, this)),
       m_tabs(new TabPicker(model, this)), m_pill(new Placeholder(QStringLiteral("ListeningPill"), {}, this)),
-      m_import(new Placeholder(QStringLiteral("ImportButton"), {}, this)), m_cog(new SettingsCog(model, this))
+      m_import(new Placeholder(QStringLiteral("ImportButton"), {}, this)), m_cog(new SettingsCog(model, this)),
+      m_appMenu(new AppMenuButton(this))
 {
     setObjectName(QStringLiteral("topbar"));
     registerBarSymbols();
@@ -90,7 +93,7 @@ std::optional<TopBar::TrailingForm> TopBar::trailingForm() const { return centre
 int TopBar::trailingWidth(TrailingForm form)
 {
     const double design = 14 + pillDesignWidth(pillFor(form)) + importDesignWidth(form != TrailingForm::ringNoLabel) + 10
-                          + 28 + 18;
+                          + 28 + kAppMenuDesignWidth + 18;
     return scaled(design);
 }
 
@@ -136,7 +139,7 @@ void TopBar::layoutOnce(bool &tightChanged)
     }
 
     const bool isCentred = centred();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_home, m_tabs, m_pill, m_import, m_cog})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_home, m_tabs, m_pill, m_import, m_cog, m_appMenu})
         w->setVisible(isCentred);
     m_logo->setCentred(isCentred);
 
@@ -226,6 +229,9 @@ void TopBar::placeTrailing(TrailingForm form, int right)
     // The cog's 32 × scale square overhangs its 28 × scale layout box by 2 × scale each side.
     const QSize cog = m_cog->sizeHint();
     m_cog->setGeometry(x - scaled(2), (barHeight - cog.height()) / 2, cog.width(), cog.height());
+    x += scaled(28) + scaled(6);
+    const QSize menu = m_appMenu->sizeHint();
+    m_appMenu->setGeometry(x, (barHeight - menu.height()) / 2, menu.width(), menu.height());
 }
 
 void TopBar::paintEvent(QPaintEvent *)

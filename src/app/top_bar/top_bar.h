@@ -8,6 +8,7 @@
 
 namespace vellory {
 
+class AppMenuButton;
 class HomeButton;
 class LogoButton;
 class Placeholder;
@@ -16,7 +17,8 @@ class TabPicker;
 
 // The strip across the top of the main window (56 × scale high): the logo, and on
 // the songs screen the Home button and tabs centred in the window with the trailing
-// group (listening pill, import button, cog) at the right. It adapts to its width:
+// group (listening pill, import button, cog, and the app-menu button at the very end)
+// at the right. It adapts to its width:
 // the logo drops its wordmark, the trailing group steps down through four forms and
 // the tabs turn tight. Pressing where no control is moves the window.
 class TopBar : public QWidget
@@ -38,6 +40,7 @@ public:
     HomeButton *homeButton() const { return m_home; }
     TabPicker *tabs() const { return m_tabs; }
     SettingsCog *cog() const { return m_cog; }
+    AppMenuButton *appMenu() const { return m_appMenu; }
     Placeholder *listeningPill() const { return m_pill; }
     Placeholder *importButton() const { return m_import; }
 
@@ -78,6 +81,7 @@ private:
     Placeholder *m_pill;
     Placeholder *m_import;
     SettingsCog *m_cog;
+    AppMenuButton *m_appMenu;
 
     int m_width = -1;
     int m_groupWidth = -1;

@@ -1,0 +1,37 @@
+#include "app/first_run/first_run_row.h"
+
+#include "app/first_run/brand_picture.h"
+#include "ui/design/tokens/interface_scale.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vellory {
+
+QVBoxLayout *makeFirstRunRow(QWidget *screen, BrandPicture *picture, double columnWidth, double columnSpacing)
+{
+    auto *row = new QHBoxLayout(screen);
+    row->setAlignment(Qt::AlignCenter);
+    row->addWidget(picture, 0, Qt::AlignVCenter);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("column"));
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(column, 0, Qt::AlignVCenter);
+    const auto rescale = [=] {
+        const double s = interfaceScale();
+        const int pad = int(std::lround(48 * s));
+        row->setContentsMargins(pad, pad, pad, pad);
+        row->setSpacing(int(std::lround(72 * s)));
+        picture->setSide(400 * s);
+        column->setFixedWidth(int(std::lround(columnWidth * s)));
+        columnLayout->setSpacing(int(std::lround(columnSpacing * s)));
+    };
+    QObject::connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, screen, rescale);
+    rescale();
+    return columnLayout;
+}
+
+} // namespace vellory

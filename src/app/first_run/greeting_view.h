@@ -1,0 +1,42 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+
+namespace vellory {
+
+class FirstRunHeading;
+class InkText;
+class QuietLink;
+class ShellModel;
+
+// The screen after the Recordings folder was read: how many memos were found, the
+// offer to sort them into songs (Return) or look around first (Escape), the way back
+// to another folder, and the model's later line, which holds both buttons still.
+class GreetingView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GreetingView(ShellModel *model, QWidget *parent = nullptr);
+
+    FirstRunHeading *heading() const { return m_heading; }
+    QAbstractButton *sortButton() const { return m_sort; }
+    QAbstractButton *notNowButton() const { return m_notNow; }
+    QuietLink *differentFolderLink() const { return m_different; }
+    InkText *laterLine() const { return m_later; }
+
+private:
+    void follow();
+    bool buttonsOn() const;
+
+    QPointer<ShellModel> m_model;
+    FirstRunHeading *m_heading;
+    QWidget *m_buttons;
+    QAbstractButton *m_sort;
+    QAbstractButton *m_notNow;
+    QuietLink *m_different;
+    InkText *m_later;
+};
+
+} // namespace vellory

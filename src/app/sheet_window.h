@@ -1,0 +1,21 @@
+#pragma once
+#include <QDialog>
+
+namespace vellory {
+
+// A sheet over the main window, holding the named placeholder of a sheet whose own
+// subsystem is not built yet. `escapeCloses` false: only the sheet's own buttons close it.
+class SheetWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    SheetWindow(const QString &name, bool escapeCloses, QWidget *parent);
+
+protected:
+    void reject() override;
+
+private:
+    bool m_escapeCloses;
+};
+
+} // namespace vellory

@@ -1,0 +1,16 @@
+#pragma once
+#include "app/shell_model.h"
+
+namespace vellory {
+
+// What the side panel shows after the selection changes; the panel's own value when
+// nothing changes. Help to finish a song stays while its song stays selected.
+
+// A real song: a selected id that is neither Loose ideas nor a special page.
+bool isRealSong(const std::optional<QUuid> &song);
+std::optional<ShellModel::Detail> detailAfterSongSelected(const std::optional<ShellModel::Detail> &detail,
+                                                          const std::optional<QUuid> &song);
+std::optional<ShellModel::Detail> detailAfterMemosSelected(const std::optional<ShellModel::Detail> &detail,
+                                                           const QSet<QString> &memoIDs);
+
+} // namespace vellory
