@@ -151,12 +151,7 @@ bool AppModelShell::sheetUp() const
     return m.exportOpen() || m.confirmingResort() || (m.detail() && m.narrowWindow());
 }
 
-bool AppModelShell::pageCovered() const
-{
-    return sheetUp() || m_model.sheetAttached() || m_model.windowInFront() || m_model.popoverUp();
-}
-
-bool AppModelShell::inputBlocked() const { return pageCovered() || m_model.introUp() || m_model.menuOpen(); }
+bool AppModelShell::introUp() const { return m_model.introUp(); }
 
 qint64 AppModelShell::shownConnections() const
 {

@@ -27,8 +27,9 @@ public:
     bool showingSongPage() const override;
     bool sheetShowing(Sheet sheet) const override;
     void setSheetShowing(Sheet sheet, bool showing) override;
-    bool pageCovered() const override;
-    bool inputBlocked() const override;
+    // The model's sheets and sheet-like states; the shell adds the window covers.
+    bool sheetUp() const override;
+    bool introUp() const override;
     qint64 shownConnections() const override;
 
     bool hasMemos() const override;
@@ -58,7 +59,6 @@ protected:
 
 private:
     void relay() { Q_EMIT changed(); }
-    bool sheetUp() const;
 
     AppModel &m_model;
 };

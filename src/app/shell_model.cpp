@@ -17,7 +17,7 @@ bool ShellModel::pageCovered() const
     return sheetUp() || m_covers.sheetAttached || m_covers.windowInFront || m_covers.popoverUp;
 }
 
-bool ShellModel::inputBlocked() const { return pageCovered() || introPopup().up || m_covers.menuOpen; }
+bool ShellModel::inputBlocked() const { return pageCovered() || introUp() || introPopup().up || m_covers.menuOpen; }
 
 void ShellModel::setWindowCovers(const WindowCovers &covers)
 {

@@ -73,23 +73,23 @@ TEST_F(AppModelShellTest, WhatCoversThePage)
     struct Case
     {
         const char *name;
-        std::function<void(AppModel &)> set;
+        std::function<void(AppModel &, AppModelShell &)> set;
         bool covered;
         bool blocked;
     };
     const Case cases[] = {
-        {"nothing", [](AppModel &) {}, false, false},
-        {"a side panel in a wide window", [](AppModel &m) { m.setDetail(Detail::memo("a")); }, false, false},
+        {"nothing", [](AppModel &, AppModelShell &) {}, false, false},
+        {"a side panel in a wide window", [](AppModel &m, AppModelShell &) { m.setDetail(Detail::memo("a")); }, false, false},
         {"a side panel in a narrow window",
-         [](AppModel &m) {
+         [](AppModel &m, AppModelShell &) {
              m.setDetail(Detail::memo("a"));
              m.setNarrowWindow(true);
          },
          true, true},
-        {"a popover", [](AppModel &m) { m.setPopoverUp(true); }, true, true},
-        {"an app menu", [](AppModel &m) { m.setMenuOpen(true); }, false, true},
-        {"the connections intro", [](AppModel &m) { m.setIntroUp(true); }, false, true},
-        {"the question before sorting again", [](AppModel &m) { m.setConfirmingResort(true); }, true, true},
+        {"a popover", [](AppModel &, AppModelShell &s) { s.setWindowCovers({.popoverUp = true}); }, true, true},
+        {"an app menu", [](AppModel &, AppModelShell &s) { s.setWindowCovers({.menuOpen = true}); }, false, true},
+        {"the connections intro", [](AppModel &m, AppModelShell &) { m.setIntroUp(true); }, false, true},
+        {"the question before sorting again", [](AppModel &m, AppModelShell &) { m.setConfirmingResort(true); }, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +97,7 @@ TEST_F(AppModelShellTest, WhatCoversThePage)
         model = std::make_unique<AppModel>(clock, Defaults::shared());
         shell = std::make_unique<AppModelShell>(*model);
         model->setScreen(Screen::songs);
-        c.set(*model);
+        c.set(*model, *shell);
         EXPECT_EQ(shell->pageCovered(), c.covered);
         EXPECT_EQ(shell->inputBlocked(), c.blocked);
     }
