@@ -30,6 +30,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class GoodBitsModel;
 class SongsModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
@@ -72,6 +73,7 @@ public:
     ListenerSeam &listener() const { return *m_listener; }
     PlayerSeam &player() const { return *m_player; }
     Clock &clock() const { return m_clock; }
+    GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
 
     // ---- observed fields -----------------------------------------------------------------
 #define VELLORY_FIELD(Type, name, Setter)                                                                        \
@@ -292,6 +294,7 @@ private:
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
+    std::unique_ptr<GoodBitsModel> m_goodBits;
 
     Screen m_screen = Screen::starting;
     QList<Screen> m_screenHistory{Screen::starting};

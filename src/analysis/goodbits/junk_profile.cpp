@@ -90,11 +90,16 @@ std::tuple<double, double, double> JunkProfile::centroidAndSteadiness(const floa
         for (int lag = 0; lag <= kMaxLag; ++lag) {
             if (lag > 0 && lag < kMinLag)
                 continue;
-            double sum = 0;
+            // Four running sums so the additions need not wait on one another.
+            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
             const float *y = frame + lag;
-            for (int i = 0; i < kFrame; ++i)
-                sum += double(frame[i]) * y[i];
-            r[std::size_t(lag)] = sum;
+            for (int i = 0; i < kFrame; i += 4) {
+                s0 += double(frame[i]) * y[i];
+                s1 += double(frame[i + 1]) * y[i + 1];
+                s2 += double(frame[i + 2]) * y[i + 2];
+                s3 += double(frame[i + 3]) * y[i + 3];
+            }
+            r[std::size_t(lag)] = (s0 + s1) + (s2 + s3);
         }
         int peakLag = -1;
         double peak = 0;
