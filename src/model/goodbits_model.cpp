@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <cstdlib>
 
 namespace vellory {
 

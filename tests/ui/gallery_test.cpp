@@ -28,8 +28,7 @@
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/goodbits/junk_view.h"
 #include "ui/design/controls/plain_whole_button.h"
-
-#include <QLabel>
+#include "ui/goodbits/painted_text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -400,8 +399,9 @@ TEST_F(GalleryTest, ProbablyNothingCountsItsMemosAndRemovesThemAll)
     JunkView page;
     EXPECT_EQ(page.count(), 0);
     EXPECT_EQ(page.removeAllButton(), nullptr);
-    const auto lines = page.findChildren<QLabel *>();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](QLabel *l) { return l->text() == JunkView::explanation(); }));
+    const auto lines = page.findChildren<PaintedText *>();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](PaintedText *l) { return l->text() == JunkView::explanation(); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](PaintedText *l) { return l->text() == "Probably nothing"; }));
     const auto counts = page.findChildren<CountLine *>();
     ASSERT_EQ(counts.size(), 1);
     EXPECT_EQ(counts[0]->count(), 0);
@@ -440,8 +440,8 @@ TEST_F(GalleryTest, DescriptionChipsShowEachReadingAndTakeItOut)
     ASSERT_EQ(buttons.size(), 3);
     EXPECT_EQ(buttons[0]->toolTip(), "Take piano out of the search");
     EXPECT_EQ(buttons[0]->accessibleName(), "Remove Keys");
-    const auto labels = chips.findChildren<QLabel *>();
-    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "·"; }), 2);
+    const auto labels = chips.findChildren<PaintedText *>();
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](PaintedText *l) { return l->text() == "·"; }), 2);
     QString taken;
     QObject::connect(&chips, &DescribeChips::removeReading, [&](const QString &word) { taken = word; });
     buttons[2]->click();

@@ -4,7 +4,6 @@
 #include "store/state_file.h"
 
 #include <QFileInfo>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -165,9 +164,9 @@ JunkProfile fileSizeAndDate(const QString &path)
     const QFileInfo info(path);
     if (info.exists()) {
         p.fileSize = info.size();
-        const QDateTime modified = info.lastModified(QTimeZone::UTC);
+        const QDateTime modified = info.lastModified().toUTC();
         if (modified.isValid()) {
-            static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::UTC);
+            static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
             p.fileDate = double(reference.msecsTo(modified)) / 1000.0;
         }
     }

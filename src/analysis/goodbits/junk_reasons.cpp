@@ -3,6 +3,7 @@
 #include "analysis/goodbits/good_bit_rules.h"
 #include "platform/logger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 

@@ -1,4 +1,5 @@
 #include "ui/goodbits/describe_chips.h"
+#include "ui/goodbits/painted_text.h"
 
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/plain_whole_button.h"
@@ -10,7 +11,6 @@
 #include "ui/design/tokens/tint.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -108,11 +108,8 @@ void DescribeChips::rebuild()
     for (qsizetype i = 0; i < m_readings.size(); ++i) {
         const Reading reading = m_readings[i];
         if (i > 0) {
-            auto *dot = new QLabel(QStringLiteral("·"), this);
-            dot->setFont(appFont(Face::instrumentSansBold, 13 * s));
-            QPalette palette = dot->palette();
-            palette.setColor(QPalette::WindowText, inkColour(0.5).in(this));
-            dot->setPalette(palette);
+            auto *dot = new PaintedText(QStringLiteral("·"), appFont(Face::instrumentSansBold, 13 * s),
+                                        [](const QWidget *w) { return inkColour(0.5).in(w); }, this);
             hideFromAccessibility(dot);
             row->addWidget(dot, 0, Qt::AlignVCenter);
         }
@@ -120,11 +117,8 @@ void DescribeChips::rebuild()
         auto *inside = new QHBoxLayout(chip);
         inside->setContentsMargins(int(std::round(8 * s)), int(std::round(3 * s)), int(std::round(4 * s)), int(std::round(3 * s)));
         inside->setSpacing(int(std::round(4 * s)));
-        auto *text = new QLabel(reading.text, chip);
-        text->setFont(appFont(Face::instrumentSansSemiBold, 11 * s));
-        QPalette ink = text->palette();
-        ink.setColor(QPalette::WindowText, inkColour(1).in(this));
-        text->setPalette(ink);
+        auto *text = new PaintedText(reading.text, appFont(Face::instrumentSansSemiBold, 11 * s),
+                                     [](const QWidget *w) { return inkColour(1).in(w); }, chip);
         inside->addWidget(text, 0, Qt::AlignVCenter);
         auto *remove = new CrossButton(chip);
         remove->setToolTip(QStringLiteral("Take ") + reading.word + QStringLiteral(" out of the search"));

@@ -1,4 +1,5 @@
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/goodbits/painted_text.h"
 
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/focus_ring.h"
@@ -7,11 +8,11 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -44,7 +45,7 @@ GoodBitsSection::GoodBitsSection(QWidget *parent) : QWidget(parent)
 {
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
-    connect(&Tint::shared(), &Tint::tintChanged, this, &GoodBitsSection::rebuild);
+    connect(&Tint::shared(), &Tint::tintChanged, this, qOverload<>(&QWidget::update));
     rebuild();
 }
 
@@ -87,7 +88,6 @@ void GoodBitsSection::rebuild()
     column->addWidget(new SectionHeader(QStringLiteral("Good bits"), this));
 
     const int count = int(m_starts.size());
-    const QColor accent = Tint::shared().accentColour().in(this);
     for (int i = 0; i < count; ++i) {
         const double start = m_starts[std::size_t(i)];
         auto *row = new PlainWholeButton(this);
@@ -95,18 +95,18 @@ void GoodBitsSection::rebuild()
         line->setContentsMargins(0, int(std::round(3 * s)), 0, int(std::round(3 * s)));
         line->setSpacing(int(std::round(10 * s)));
         line->addWidget(new GoodBitDiamond(row), 0, Qt::AlignVCenter);
-        auto *text = new QLabel(rowText(i + 1, count), row);
-        text->setFont(appFont(Face::instrumentSansMedium, 13 * s));
+        auto *text = new PaintedText(rowText(i + 1, count), appFont(Face::instrumentSansMedium, 13 * s),
+                                     [](const QWidget *w) { return inkColour(1).in(w); }, row);
         line->addWidget(text, 0, Qt::AlignVCenter);
-        auto *time = new QLabel(clockText(start), row);
-        time->setFont(appFont(Face::instrumentSansSemiBold, 13 * s)); // the face's figures are all one width
-        QPalette palette = time->palette();
-        palette.setColor(QPalette::WindowText, accent);
-        time->setPalette(palette);
+        // The face's figures are all one width, so the times line up.
+        auto *time = new PaintedText(clockText(start), appFont(Face::instrumentSansSemiBold, 13 * s),
+                                     [](const QWidget *w) { return Tint::shared().accentColour().in(w); }, row);
         line->addWidget(time, 0, Qt::AlignVCenter);
         line->addStretch(1);
-        for (QLabel *label : {text, time})
+        for (QWidget *label : {static_cast<QWidget *>(text), static_cast<QWidget *>(time)}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            hideFromAccessibility(label); // the row speaks for them
+        }
         row->setToolTip(QStringLiteral("Play this good bit"));
         row->setAccessibleName(rowAccessibleName(i + 1, count, start));
         row->setFocusPolicy(Qt::StrongFocus);

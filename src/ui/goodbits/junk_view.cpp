@@ -1,4 +1,5 @@
 #include "ui/goodbits/junk_view.h"
+#include "ui/goodbits/painted_text.h"
 
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/count_line.h"
@@ -8,7 +9,6 @@
 #include "ui/design/tokens/interface_scale.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -28,8 +28,8 @@ JunkView::JunkView(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(int(std::round(28 * s)), int(std::round(12 * s)), int(std::round(28 * s)), int(std::round(12 * s)));
     column->setSpacing(int(std::round(6 * s)));
-    auto *title = new QLabel(QStringLiteral("Probably nothing"), header);
-    title->setFont(appFont(Face::instrumentSansBold, 22 * s));
+    auto *title = new PaintedText(QStringLiteral("Probably nothing"), appFont(Face::instrumentSansBold, 22 * s),
+                                  [](const QWidget *w) { return inkColour(1).in(w); }, header);
     markAsHeading(title);
     auto *heading = new QHBoxLayout;
     heading->addWidget(title, 0, Qt::AlignBaseline);
@@ -39,13 +39,10 @@ JunkView::JunkView(QWidget *parent) : QWidget(parent)
     column->addLayout(heading);
 
     auto *row = new QHBoxLayout;
-    auto *line = new QLabel(explanation(), header);
-    line->setFont(appFont(Face::instrumentSansRegular, 14 * s));
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, inkColour(0.75).in(this));
-    line->setPalette(palette);
-    line->setWordWrap(true);
-    row->addWidget(line, 1, Qt::AlignBaseline);
+    auto *line = new PaintedText(explanation(), appFont(Face::instrumentSansRegular, 14 * s),
+                                 [](const QWidget *w) { return inkColour(0.75).in(w); }, header);
+    row->addWidget(line, 0, Qt::AlignBaseline);
+    row->addStretch(1);
     m_removeAll = new BrandButton(removeAllText(0), BrandButton::Style::secondary, false, header);
     m_removeAll->setToolTip(QStringLiteral("Take them all out of Vellory. Your originals stay in Voice Memos."));
     connect(m_removeAll, &QAbstractButton::clicked, this, [this] {

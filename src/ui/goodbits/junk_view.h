@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace vellory {
