@@ -2,6 +2,9 @@
 
 #include "store/state_file.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -71,6 +74,19 @@ TEST(GoodBitRecord, WritesAndReadsBackTheSameRecords)
     const Result<GoodBitFile> back = decodeStateJson<GoodBitFile>(*bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, file);
+}
+
+TEST(GoodBitRecord, AnUndecodableFileIsSetAsideAndReadsAsNoRecords)
+{
+    const QString location = stateFileLocation(kGoodBitFileName);
+    QDir().mkpath(QFileInfo(location).path());
+    QFile file(location);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"m":{"version":1,"bits":[]}})");
+    file.close();
+    EXPECT_TRUE(loadGoodBitFile().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(location)) << "set aside beside itself";
+    EXPECT_TRUE(loadGoodBitFile().isEmpty()) << "a missing file reads as no records";
 }
 
 } // namespace

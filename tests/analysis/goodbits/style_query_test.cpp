@@ -25,7 +25,8 @@ TEST(StyleQuery, ReadsTheFirstStyleWordItsTypedFormAndTheRest)
         {"(r&b)", std::nullopt},
         {"coun", std::nullopt},
         {"", std::nullopt},
-        {"[jazz]+ (?", StyleQuery{MemoStyle::jazz, "jazz", ""}},
+        {"[jazz] (?", StyleQuery{MemoStyle::jazz, "jazz", ""}},
+        {"jazz+", std::nullopt}, // a maths sign is not punctuation
     };
     for (const Case &c : cases)
         EXPECT_EQ(StyleQuery::read(c.text), c.query) << c.text.toStdString();
