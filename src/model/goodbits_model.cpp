@@ -173,21 +173,32 @@ bool GoodBitsModel::matches(const Memo &memo, const DescribeQuery &query, const 
             if (!have.contains(label))
                 return false;
     }
+    // Plain values with flags: the key and tempo the analysis holds, if any.
     const std::optional<AnalysisResult> analysis = m_hooks.analysis ? m_hooks.analysis(memo) : std::nullopt;
-    const std::optional<MusicalKey> key =
-        analysis && analysis->key ? MusicalKey::fromName(*analysis->key) : std::optional<MusicalKey>{};
-    const std::optional<int> bpm = analysis ? analysis->bpm : std::nullopt;
+    bool hasKey = false, keyMinor = false, hasBpm = false;
+    int keyPitch = 0, bpm = 0;
+    if (analysis && analysis->key) {
+        if (const std::optional<MusicalKey> key = MusicalKey::fromName(*analysis->key)) {
+            hasKey = true;
+            keyPitch = key->pitchClass;
+            keyMinor = key->isMinor;
+        }
+    }
+    if (analysis && analysis->bpm) {
+        hasBpm = true;
+        bpm = *analysis->bpm;
+    }
     if (const auto *mode = query.first<DescribeQuery::Mode>())
-        if (!key || key->isMinor != (*mode == DescribeQuery::Mode::minor))
+        if (!hasKey || keyMinor != (*mode == DescribeQuery::Mode::minor))
             return false;
     if (const auto *wantedKey = query.first<DescribeQuery::Reading::Key>())
-        if (!key || key->pitchClass != wantedKey->pitchClass || key->isMinor != wantedKey->minor)
+        if (!hasKey || keyPitch != wantedKey->pitchClass || keyMinor != wantedKey->minor)
             return false;
     if (const auto *wantedBpm = query.first<DescribeQuery::Reading::Bpm>())
-        if (!bpm || std::abs(*bpm - wantedBpm->value) > 2)
+        if (!hasBpm || std::abs(bpm - wantedBpm->value) > 2)
             return false;
     if (const auto *tempo = query.first<DescribeQuery::Tempo>())
-        if (!bpm || (*tempo == DescribeQuery::Tempo::slow ? *bpm >= 85 : *bpm <= 120))
+        if (!hasBpm || (*tempo == DescribeQuery::Tempo::slow ? bpm >= 85 : bpm <= 120))
             return false;
     return std::all_of(query.words.begin(), query.words.end(), foundAnywhere);
 }
