@@ -54,6 +54,7 @@ struct Fixture
         SortState state;
         state.songs = songList;
         state.looseIDs = loose;
+        QFile::remove(SongsModel::sortFileURL()); // so the ready sort is taken, not one an earlier test saved
         songs.takeInLibrary(memos, state);
         GoodBitsModel::Hooks h;
         h.labels = [this](const Memo &m) { return labels.value(m.id); };
@@ -201,6 +202,7 @@ TEST(GoodBitsModelRemove, StoresTheWholeSetPausesThePlayingMemoAndClosesItsPanel
 TEST(GoodBitsModelRemove, WritesRemovedJsonThroughTheSharedWriter)
 {
     SongsModel songs;
+    QFile::remove(SongsModel::sortFileURL());
     songs.takeInLibrary({memo("z", "Z"), memo("a", "A")}, SortState{{}, {"z", "a"}, {}, {}});
     GoodBitsModel model(songs, {});
     model.removeMemos({"z", "a"});

@@ -385,8 +385,9 @@ TEST_F(GalleryTest, GoodBitsListRowsInTimeOrderAndHidesWithoutBits)
     for (bool dark : {false, true}) {
         setAppearanceOverride(&section, dark);
         section.setAutoFillBackground(true);
-        section.resize(section.sizeHint().expandedTo(QSize(320, 0)));
+        section.resize(section.sizeHint().expandedTo(QSize(360, 220)));
         const QImage image = render(&section);
+        ASSERT_FALSE(image.isNull()) << section.sizeHint().width() << "x" << section.sizeHint().height();
         savePicture(image, QStringLiteral("good-bits-%1.png").arg(dark ? "dark" : "light"));
         EXPECT_GT(countNear(image, Tint::shared().accentColour().resolve(dark)), 20) << "diamonds and times in the accent";
     }
@@ -450,8 +451,9 @@ TEST_F(GalleryTest, DescriptionChipsShowEachReadingAndTakeItOut)
     for (bool dark : {false, true}) {
         setAppearanceOverride(&chips, dark);
         chips.setAutoFillBackground(true);
-        chips.resize(chips.sizeHint());
+        chips.resize(chips.sizeHint().expandedTo(QSize(360, 40)));
         const QImage image = render(&chips);
+        ASSERT_FALSE(image.isNull()) << chips.sizeHint().width() << "x" << chips.sizeHint().height();
         savePicture(image, QStringLiteral("describe-chips-%1.png").arg(dark ? "dark" : "light"));
         EXPECT_GT(countNear(image, Tint::shared().washColour().resolve(dark)), 50) << "capsules in the accent wash";
     }

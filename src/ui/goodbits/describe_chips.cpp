@@ -133,6 +133,9 @@ void DescribeChips::rebuild()
         row->addWidget(chip, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);
+    // Children added to a shown widget would otherwise wait for the event loop to appear.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
 }
 
 } // namespace vellory

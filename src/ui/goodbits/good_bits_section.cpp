@@ -120,6 +120,9 @@ void GoodBitsSection::rebuild()
     connect(jump, &QAbstractButton::clicked, this, &GoodBitsSection::jumpToGoodBit);
     column->addWidget(jump);
     static_cast<QVBoxLayout *>(column)->setAlignment(jump, Qt::AlignLeading);
+    // Children added to a shown widget would otherwise wait for the event loop to appear.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->show();
 }
 
 } // namespace vellory
