@@ -8,6 +8,21 @@ function(vellory_refresh_moc target srcs)
   endif()
 endfunction()
 
+# Every library and executable of src/ shares the platform library's precompiled header,
+# and every test program the test main's: the flags that decide whether a precompiled
+# header fits are the same across them, and each header costs ~20 s of compiler time.
+function(vellory_use_pch target)
+  if(target STREQUAL "vellory_platform")
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  else()
+    target_precompile_headers(${target} REUSE_FROM vellory_platform)
+  endif()
+endfunction()
+
+function(vellory_use_test_pch target)
+  target_precompile_headers(${target} REUSE_FROM vellory_test_main)
+endfunction()
+
 # One static library per folder of src/, sources picked up from the folder tree.
 # vellory_library(<folder> [QT <components...>] [DEPS <targets...>])
 function(vellory_library folder)
@@ -22,7 +37,7 @@ function(vellory_library folder)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
-  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  vellory_use_pch(${target})
   vellory_refresh_moc(${target} "${srcs}")
 endfunction()
 
@@ -39,7 +54,7 @@ function(vellory_tests folder)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vellory_test_main GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
-  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_tests.h)
+  vellory_use_test_pch(${target})
   add_dependencies(${target} vellory_resources)
   vellory_refresh_moc(${target} "${srcs}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

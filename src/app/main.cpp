@@ -1,10 +1,11 @@
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "app/top_bar/top_bar.h"
-#include "app/placeholder_shell_model.h"
+#include "app/app_model_shell.h"
 #include "app/settings_window.h"
 #include "app/window_registry.h"
 #include "app/placeholder.h"
+#include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "store/stray_saves.h"
@@ -62,8 +63,7 @@ int main(int argc, char *argv[])
     vellory::registerFonts();
     vellory::applyAppAppearance();
 
-    // The app model takes this place when it lands.
-    vellory::PlaceholderShellModel model;
+    vellory::AppModelShell model(vellory::AppModel::shared());
     auto &windows = vellory::WindowRegistry::shared();
     windows.declare(QStringLiteral("main"), [&model] { return new vellory::MainWindow(&model); });
     windows.declare(QStringLiteral("settings"), [] { return new vellory::SettingsWindow; });

@@ -2,6 +2,7 @@
 // The enumerations of the app model and their stored texts.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 #include <variant>
@@ -39,6 +40,14 @@ struct Detail
     static Detail song(const QUuid &id) { return {Kind::song, {}, id}; }
     static Detail helpFinish(const QUuid &id) { return {Kind::helpFinish, {}, id}; }
     bool operator==(const Detail &) const = default;
+};
+
+// A remove awaiting the user's confirmation.
+struct RemoveRequest
+{
+    QUuid id;
+    QStringList memoIDs;
+    bool operator==(const RemoveRequest &) const = default;
 };
 
 // The card in the window corner.

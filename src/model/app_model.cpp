@@ -3,7 +3,10 @@
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "model/owned_listener.h"
+#include "platform/folder_watcher.h"
 #include "platform/observable.h"
+#include "platform/sleep_inhibitor.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -18,15 +21,29 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)),
       m_songs(std::make_unique<SongsModel>()),
       m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
-      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>())
+      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>()),
+      m_exporter(std::make_unique<ExporterSeam>())
 {
     m_songSort = songSortFromStoredText(m_defaults.stringValue(QStringLiteral("songSort")));
     m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
+    m_sortingStarted = m_clock.now();
     readStateFiles();
 }
 
 AppModel::~AppModel() = default;
+
+AppModel &AppModel::shared()
+{
+    static AppModel *model = [] {
+        auto *made = new AppModel(Clock::shared(), Defaults::shared());
+        made->useOwnedListener();
+        return made;
+    }();
+    return *model;
+}
+
+void AppModel::useOwnedListener() { m_listener = std::make_unique<OwnedListener>(*this); }
 
 void AppModel::readStateFiles()
 {
@@ -63,42 +80,6 @@ bool AppModel::sortFileExists() const { return QFileInfo::exists(SongsModel::sor
 
 // ---- setters -------------------------------------------------------------------------------
 
-#define VELLORY_SETTER(Type, name, Setter)                                                                       \
-    void AppModel::Setter(const Type &value) { setIfChanged(this, m_##name, value, &AppModel::name##Changed); }
-
-VELLORY_SETTER(int, count, setCount)
-VELLORY_SETTER(QString, fileTypeNote, setFileTypeNote)
-VELLORY_SETTER(bool, isLoadingSongs, setIsLoadingSongs)
-VELLORY_SETTER(std::optional<QString>, message, setMessage)
-VELLORY_SETTER(AppTab, tab, storeTab)
-VELLORY_SETTER(bool, wantsSongFocus, setWantsSongFocus)
-VELLORY_SETTER(int, focusSongToken, setFocusSongToken)
-VELLORY_SETTER(bool, showingSongPage, setShowingSongPage)
-VELLORY_SETTER(std::optional<QUuid>, openDemoID, setOpenDemoID)
-VELLORY_SETTER(bool, firstRunLoading, setFirstRunLoading)
-VELLORY_SETTER(bool, ticking, setTicking)
-VELLORY_SETTER(QString, search, setSearch)
-VELLORY_SETTER(QSet<QString>, activeFilters, setActiveFilters)
-VELLORY_SETTER(std::optional<QString>, laterMessage, setLaterMessage)
-VELLORY_SETTER(bool, sortWaiting, setSortWaiting)
-VELLORY_SETTER(std::optional<Detail>, detail, setDetail)
-VELLORY_SETTER(bool, showingLooksEmpty, setShowingLooksEmpty)
-VELLORY_SETTER(int, voiceMemoCount, setVoiceMemoCount)
-VELLORY_SETTER(int, recentlyDeletedCount, setRecentlyDeletedCount)
-VELLORY_SETTER(bool, connectionsReady, setConnectionsReady)
-VELLORY_SETTER(ProgressFile, progress, setProgress)
-VELLORY_SETTER(RescueFile, rescued, setRescued)
-VELLORY_SETTER(SongStyles, songStyles, setSongStyles)
-VELLORY_SETTER(NotesFile, notes, setNotes)
-VELLORY_SETTER(std::optional<QDateTime>, lastChecked, setLastChecked)
-VELLORY_SETTER(std::optional<QString>, folder, setFolder)
-VELLORY_SETTER(int, namingRevision, setNamingRevision)
-VELLORY_SETTER(PartOverrides, partOverrides, setPartOverrides)
-VELLORY_SETTER(PreviewColours, previewColours, setPreviewColours)
-VELLORY_SETTER(bool, showingBigPlayer, setShowingBigPlayer)
-VELLORY_SETTER(bool, narrowWindow, setNarrowWindow)
-#undef VELLORY_SETTER
-
 // After-set actions run on every set, equal value or not.
 
 void AppModel::setScreen(const Screen &value)
@@ -118,6 +99,13 @@ void AppModel::setConnectionsFile(const ConnectionsFile &file)
     m_connectionsFile = file;
     Q_EMIT connectionsFileChanged();
     ++m_connectionsRevision;
+}
+
+void AppModel::setCornerCard(const std::optional<CornerCard> &value)
+{
+    setIfChanged(this, m_cornerCard, value, &AppModel::cornerCardChanged);
+    if (value && value->kind == CornerCard::Kind::done)
+        m_defaults.setValue(QStringLiteral("doneMomentShown"), true);
 }
 
 void AppModel::setToast(const std::optional<QString> &value)

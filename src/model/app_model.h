@@ -5,11 +5,14 @@
 // model, the Listener, the player (the last two behind seams until they land). Main thread
 // only; observed fields tell their signal only when the value really changed.
 #include "analysis/features/judged_analysis.h"
+#include "analysis/listening/listener_host.h"
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "model/app_enums.h"
 #include "model/app_services.h"
 #include "model/model_records.h"
+#include "model/new_memos.h"
+#include "platform/observable.h"
 #include "songs/song_style.h"
 #include "store/notes_file.h"
 
@@ -22,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofwd.h>
@@ -31,6 +36,8 @@ namespace vellory {
 class Clock;
 class Defaults;
 class GoodBitsModel;
+class FolderWatcher;
+class SleepInhibitor;
 class SongsModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
@@ -56,8 +63,10 @@ struct MemoSection
 
 using PartOverrides = QMap<QString, QString>;     // memo id -> chosen part
 using PreviewColours = QMap<QUuid, SongColour>;   // song id -> colour shown in a preview
+using JunkReasons = QHash<QString, QString>;      // memo id -> why it is "Probably nothing"
+using NewMemoMatches = QHash<QString, QUuid>;     // new memo id -> the song its name matches
 
-class AppModel : public QObject
+class AppModel : public QObject, public ListenerHost
 {
     Q_OBJECT
 
@@ -69,59 +78,92 @@ public:
                       QObject *parent = nullptr);
     ~AppModel() override;
 
+    // The one model of the running app, made on first use with the shared clock and
+    // settings and a real Listener; kept for the life of the process.
+    static AppModel &shared();
+    // Puts a real Listener, wired to this model, in place of the listener seam.
+    void useOwnedListener();
+
     SongsModel &songs() const { return *m_songs; }
     ListenerSeam &listener() const { return *m_listener; }
     PlayerSeam &player() const { return *m_player; }
+    ExporterSeam &exporter() const { return *m_exporter; }
+    NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
 
-    // ---- observed fields -----------------------------------------------------------------
-#define VELLORY_FIELD(Type, name, Setter)                                                                        \
-    const Type &name() const { return m_##name; }                                                               \
-    void Setter(const Type &value);
-    VELLORY_FIELD(Screen, screen, setScreen)
-    VELLORY_FIELD(int, count, setCount)
-    VELLORY_FIELD(QString, fileTypeNote, setFileTypeNote)
-    VELLORY_FIELD(bool, isLoadingSongs, setIsLoadingSongs)
-    VELLORY_FIELD(std::optional<QString>, message, setMessage)
-    VELLORY_FIELD(AppTab, tab, storeTab)
-    VELLORY_FIELD(bool, showingSongPage, setShowingSongPage)
-    VELLORY_FIELD(std::optional<QUuid>, openDemoID, setOpenDemoID)
-    VELLORY_FIELD(bool, firstRunLoading, setFirstRunLoading)
-    VELLORY_FIELD(SongSort, songSort, setSongSort)
-    VELLORY_FIELD(bool, ticking, setTicking)
-    VELLORY_FIELD(QString, search, setSearch)
-    VELLORY_FIELD(QSet<QString>, activeFilters, setActiveFilters)
-    VELLORY_FIELD(MemoSort, memoSort, setMemoSort)
-    VELLORY_FIELD(bool, memoSortFlipped, setMemoSortFlipped)
-    VELLORY_FIELD(std::optional<QString>, laterMessage, setLaterMessage)
-    VELLORY_FIELD(bool, sortWaiting, setSortWaiting)
-    VELLORY_FIELD(std::optional<Detail>, detail, setDetail)
-    VELLORY_FIELD(bool, showingLooksEmpty, setShowingLooksEmpty)
-    VELLORY_FIELD(int, voiceMemoCount, setVoiceMemoCount)
-    VELLORY_FIELD(int, recentlyDeletedCount, setRecentlyDeletedCount)
-    VELLORY_FIELD(bool, connectionsReady, setConnectionsReady)
-    VELLORY_FIELD(ProgressFile, progress, setProgress)
-    VELLORY_FIELD(RescueFile, rescued, setRescued)
-    VELLORY_FIELD(std::optional<QString>, toast, setToast)
-    VELLORY_FIELD(SongStyles, songStyles, setSongStyles)
-    VELLORY_FIELD(NotesFile, notes, setNotes)
-    VELLORY_FIELD(QSet<QString>, arrivals, setArrivals)
-    VELLORY_FIELD(std::optional<QDateTime>, lastChecked, setLastChecked)
-    VELLORY_FIELD(std::optional<QString>, folder, setFolder)
-    VELLORY_FIELD(bool, importOnly, setImportOnly)
-    VELLORY_FIELD(int, namingRevision, setNamingRevision)
-    VELLORY_FIELD(PartOverrides, partOverrides, setPartOverrides)
-    VELLORY_FIELD(PreviewColours, previewColours, setPreviewColours)
-    VELLORY_FIELD(bool, showingBigPlayer, setShowingBigPlayer)
-    VELLORY_FIELD(bool, narrowWindow, setNarrowWindow)
-    VELLORY_FIELD(bool, wantsSongFocus, setWantsSongFocus)
-    VELLORY_FIELD(int, focusSongToken, setFocusSongToken)
-#undef VELLORY_FIELD
+    // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
+    VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
+    VELLORY_OBSERVED(int, count, setCount, 0)
+    VELLORY_OBSERVED(QString, fileTypeNote, setFileTypeNote)
+    VELLORY_OBSERVED(bool, isLoadingSongs, setIsLoadingSongs, false)
+    VELLORY_OBSERVED(std::optional<QString>, message, setMessage)
+    VELLORY_OBSERVED(AppTab, tab, storeTab, AppTab::home)
+    VELLORY_OBSERVED(bool, showingSongPage, setShowingSongPage, false)
+    VELLORY_OBSERVED(std::optional<QUuid>, openDemoID, setOpenDemoID)
+    VELLORY_OBSERVED(bool, firstRunLoading, setFirstRunLoading, false)
+    VELLORY_OBSERVED_CUSTOM(SongSort, songSort, setSongSort, SongSort::recent)
+    VELLORY_OBSERVED(bool, ticking, setTicking, false)
+    VELLORY_OBSERVED(QString, search, setSearch)
+    VELLORY_OBSERVED(QSet<QString>, activeFilters, setActiveFilters)
+    VELLORY_OBSERVED_CUSTOM(MemoSort, memoSort, setMemoSort, MemoSort::date)
+    VELLORY_OBSERVED_CUSTOM(bool, memoSortFlipped, setMemoSortFlipped, false)
+    VELLORY_OBSERVED(std::optional<QString>, laterMessage, setLaterMessage)
+    VELLORY_OBSERVED(bool, sortWaiting, setSortWaiting, false)
+    VELLORY_OBSERVED(bool, confirmingResort, setConfirmingResort, false)
+    VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
+    VELLORY_OBSERVED(QDateTime, sortingStarted, setSortingStarted)
+    VELLORY_OBSERVED_CUSTOM(std::optional<CornerCard>, cornerCard, setCornerCard)
+    VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
+    VELLORY_OBSERVED(bool, buildDone, setBuildDone, false)
+    VELLORY_OBSERVED(bool, askingStopBuild, setAskingStopBuild, false)
+    VELLORY_OBSERVED(bool, stoppingBuild, setStoppingBuild, false)
+    VELLORY_OBSERVED(bool, leavingBuild, setLeavingBuild, false)
+    VELLORY_OBSERVED(std::optional<QString>, welcomeBackLine, setWelcomeBackLine)
+    VELLORY_OBSERVED(bool, showingLooksEmpty, setShowingLooksEmpty, false)
+    VELLORY_OBSERVED(bool, showingTidy, setShowingTidy, false)
+    VELLORY_OBSERVED(bool, showingFeedback, setShowingFeedback, false)
+    VELLORY_OBSERVED(bool, showingWrapped, setShowingWrapped, false)
+    VELLORY_OBSERVED(bool, sheetAttached, setSheetAttached, false)
+    VELLORY_OBSERVED(bool, menuOpen, setMenuOpen, false)
+    VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
+    VELLORY_OBSERVED(bool, windowInFront, setWindowInFront, false)
+    VELLORY_OBSERVED(bool, popoverUp, setPopoverUp, false)
+    VELLORY_OBSERVED(bool, introUp, setIntroUp, false)
+    VELLORY_OBSERVED(bool, settingsBehind, setSettingsBehind, false)
+    VELLORY_OBSERVED(bool, narrowWindow, setNarrowWindow, false)
+    VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
+    VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
+    VELLORY_OBSERVED(bool, showingDeletedWarning, setShowingDeletedWarning, false)
+    VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
+    VELLORY_OBSERVED(int, recentlyDeletedCount, setRecentlyDeletedCount, 0)
+    VELLORY_OBSERVED(bool, showingRecentlyDeleted, setShowingRecentlyDeleted, false)
+    VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
+    VELLORY_OBSERVED(RescueFile, rescued, setRescued)
+    VELLORY_OBSERVED(ProgressFile, progress, setProgress)
+    VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
+    VELLORY_OBSERVED(JunkReasons, junkReasons, setJunkReasons)
+    VELLORY_OBSERVED_CUSTOM(std::optional<QString>, toast, setToast)
+    VELLORY_OBSERVED(SongStyles, songStyles, setSongStyles)
+    VELLORY_OBSERVED(NotesFile, notes, setNotes)
+    VELLORY_OBSERVED(QStringList, newMemoIDs, setNewMemoIDs)
+    VELLORY_OBSERVED(NewMemoMatches, newMemoMatches, setNewMemoMatches)
+    VELLORY_OBSERVED(bool, showingNewMemos, setShowingNewMemos, false)
+    VELLORY_OBSERVED_CUSTOM(QSet<QString>, arrivals, setArrivals)
+    VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
+    VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
+    VELLORY_OBSERVED_CUSTOM(bool, importOnly, setImportOnly, false)
+    VELLORY_OBSERVED(int, namingRevision, setNamingRevision, 0)
+    VELLORY_OBSERVED(int, focusSongToken, setFocusSongToken, 0)
+    VELLORY_OBSERVED(bool, wantsSongFocus, setWantsSongFocus, false)
+    VELLORY_OBSERVED(PartOverrides, partOverrides, setPartOverrides)
+    VELLORY_OBSERVED(PreviewColours, previewColours, setPreviewColours)
 
+public:
     // Has no equality: every store notifies and raises connectionsRevision.
     const ConnectionsFile &connectionsFile() const { return m_connectionsFile; }
     void setConnectionsFile(const ConnectionsFile &file);
+    Q_SIGNAL void connectionsFileChanged();
 
     // ---- plain fields ---------------------------------------------------------------------
     const QList<Screen> &screenHistory() const { return m_screenHistory; }
@@ -230,46 +272,59 @@ public:
     // The toast, cleared after `seconds` when it still shows the same text.
     void showToast(const QString &text, double seconds = 3);
 
-Q_SIGNALS:
-    void screenChanged();
-    void countChanged();
-    void fileTypeNoteChanged();
-    void isLoadingSongsChanged();
-    void messageChanged();
-    void tabChanged();
-    void showingSongPageChanged();
-    void openDemoIDChanged();
-    void firstRunLoadingChanged();
-    void songSortChanged();
-    void tickingChanged();
-    void searchChanged();
-    void activeFiltersChanged();
-    void memoSortChanged();
-    void memoSortFlippedChanged();
-    void laterMessageChanged();
-    void sortWaitingChanged();
-    void detailChanged();
-    void showingLooksEmptyChanged();
-    void voiceMemoCountChanged();
-    void recentlyDeletedCountChanged();
-    void connectionsReadyChanged();
-    void progressChanged();
-    void rescuedChanged();
-    void toastChanged();
-    void songStylesChanged();
-    void notesChanged();
-    void arrivalsChanged();
-    void lastCheckedChanged();
-    void folderChanged();
-    void importOnlyChanged();
-    void namingRevisionChanged();
-    void partOverridesChanged();
-    void previewColoursChanged();
-    void showingBigPlayerChanged();
-    void wantsSongFocusChanged();
-    void focusSongTokenChanged();
-    void narrowWindowChanged();
-    void connectionsFileChanged();
+    // ---- watching and new arrivals -----------------------------------------------------------
+    void watchLibrary(const QString &folder);
+    void watchSources();
+    void takeInNewMemos(const QStringList &memoIDs, bool fromImport);
+    void closeNewMemos(bool sortThem);
+    void pokeArrivals();
+    QCoro::Task<void> safetyNetCheck();
+    void announceNewRecordings(const QStringList &memoIDs);
+    void sortNewBatch(const QStringList &memoIDs);
+    bool newMemosPreview() const { return m_newMemosPreview; }
+    void setNewMemosPreview(bool on) { m_newMemosPreview = on; }
+    const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
+    int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
+    bool safetyNetRunning() const { return m_safetyNet != 0; }
+
+    // ---- listening ---------------------------------------------------------------------------
+    void wireListener();
+    void startListening();
+    QList<Memo> heavyListenOrder(const QList<Memo> &memos) const;
+    static void sortSongsForListening(QList<Song> &songs);
+    void listenerQuickFinished();
+    void listenerHeavyProgressed();
+    void listenerFinished();
+    std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
+    bool listenerBusy() const;
+    void logSuggestions();
+    int finishingHolds() const { return m_finishingHolds; }
+    int connectionsRound() const { return m_connectionsRound; }
+    bool listenerWired() const { return m_listenerWired; }
+    // Whether a sleep lock is held for a finish under way.
+    bool holdingSleep() const { return !m_finishLocks.empty(); }
+
+    // What the Listener asks of its host.
+    QList<Memo> heavyOrder(const QList<Memo> &memos) override;
+    void onQuickFinished() override;
+    void onHeavyProgress() override;
+    void onFinished() override;
+    int libraryCount() override;
+    std::optional<QStringList> libraryIDs() override;
+
+    // ---- playing, sharing --------------------------------------------------------------------
+    std::optional<Memo> playingMemo() const;
+    void play(const Memo &memo);
+    void play(const Memo &memo, double from);
+    void togglePlay();
+    bool jumpChapter(bool forward);
+    void seekPlaying(double fraction);
+    void askExport(const std::optional<QUuid> &song);
+    // The export sheet is open or working.
+    bool exportOpen() const { return m_exporter->phase != ExporterSeam::Phase::idle; }
+    QCoro::Task<QStringList> shareCopies(QList<Memo> memos);
+    // The share folder of the last shareCopies call.
+    const QString &lastShareFolder() const { return m_shareFolder; }
 
 private:
     void readStateFiles();
@@ -287,6 +342,14 @@ private:
     void logRefreshFailure(const QString &error);
     void startNotesFlushWatch();
     bool sortFileExists() const;
+    void applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known);
+    void scheduleSafetyNet();
+    QCoro::Task<void> checkDroppedConnections();
+    QCoro::Task<void> retryUnsettled();
+    QCoro::Task<void> arrivalLoop();
+    QCoro::Task<void> finishListen();
+    QCoro::Task<void> checkConnectionsThenReady(bool goInside);
+    Q_SLOT void applicationStateChanged(Qt::ApplicationState state);
 
     Clock &m_clock;
     Defaults &m_defaults;
@@ -295,46 +358,10 @@ private:
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<ExporterSeam> m_exporter;
+    NewMemos m_newMemos;
 
-    Screen m_screen = Screen::starting;
     QList<Screen> m_screenHistory{Screen::starting};
-    int m_count = 0;
-    QString m_fileTypeNote;
-    bool m_isLoadingSongs = false;
-    std::optional<QString> m_message;
-    AppTab m_tab = AppTab::home;
-    bool m_showingSongPage = false;
-    std::optional<QUuid> m_openDemoID;
-    bool m_firstRunLoading = false;
-    SongSort m_songSort = SongSort::recent;
-    bool m_ticking = false;
-    QString m_search;
-    QSet<QString> m_activeFilters;
-    MemoSort m_memoSort = MemoSort::date;
-    bool m_memoSortFlipped = false;
-    std::optional<QString> m_laterMessage;
-    bool m_sortWaiting = false;
-    std::optional<Detail> m_detail;
-    bool m_showingLooksEmpty = false;
-    int m_voiceMemoCount = 0;
-    int m_recentlyDeletedCount = 0;
-    bool m_connectionsReady = false;
-    ProgressFile m_progress;
-    RescueFile m_rescued;
-    std::optional<QString> m_toast;
-    SongStyles m_songStyles;
-    NotesFile m_notes;
-    QSet<QString> m_arrivals;
-    std::optional<QDateTime> m_lastChecked;
-    std::optional<QString> m_folder;
-    bool m_importOnly = false;
-    int m_namingRevision = 0;
-    QMap<QString, QString> m_partOverrides;
-    QMap<QUuid, SongColour> m_previewColours;
-    bool m_showingBigPlayer = false;
-    bool m_narrowWindow = false;
-    bool m_wantsSongFocus = false;
-    int m_focusSongToken = 0;
     bool m_memoScreenCut = false;
     int m_memoScreenCutAsked = 0;
     std::optional<QString> m_tickAnchor;
@@ -360,6 +387,20 @@ private:
     bool m_notesSaveHeld = false;
     bool m_notesFlushWatched = false;
     quint64 m_toastClear = 0;
+
+    bool m_newMemosPreview = false;
+    std::unique_ptr<FolderWatcher> m_watcher;
+    std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
+    quint64 m_safetyNet = 0;
+    bool m_activeObserved = false;
+    bool m_arrivalLoop = false;
+    bool m_arrivalPoked = false;
+    QString m_lastSignature;
+    bool m_listenerWired = false;
+    int m_finishingHolds = 0;
+    int m_connectionsRound = 0;
+    std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
+    QString m_shareFolder;
 };
 
 } // namespace vellory

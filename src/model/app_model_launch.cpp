@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "platform/temp_folder.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -26,6 +27,8 @@ QCoro::Task<> AppModel::launch()
         if (model)
             model->showToast(QStringLiteral("I couldn't play this memo."));
     };
+    // Share copies of earlier runs go after a day.
+    removeOldTempItems({QStringLiteral("Vellory-share-")}, 86400, m_clock);
     if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {
         setScreen(Screen::welcome);
         co_return;
@@ -73,7 +76,10 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     const QString folder = *m_folder;
     auto scanner = m_services.scanFolder;
     auto scanJob = poolJob([scanner, folder] { return scanner(folder); });
+    QPointer<AppModel> self(this);
     const Result<FolderScan> scan = co_await scanJob;
+    if (!self)
+        co_return;
     // With a saved sort the folder is the user's library: an unmounted share or an empty
     // listing keeps it (and its bookmark) for the next launch to try again.
     const auto forgetFolder = [this] {
@@ -99,6 +105,8 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     QMap<QString, int> importedTypes;
     if (audio == 0) {
         const auto counted = co_await countImportedRecordings();
+        if (!self)
+            co_return;
         imported = counted.first;
         importedTypes = counted.second;
     }
@@ -112,6 +120,8 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     auto countDeleted = m_services.countRecentlyDeleted;
     auto deletedJob = poolJob([countDeleted, folder] { return countDeleted(folder); });
     const int deleted = co_await deletedJob;
+    if (!self)
+        co_return;
     setRecentlyDeletedCount(deleted);
     m_scanTotal = audio;
     const int visible = std::max(0, audio - deleted);

@@ -8,6 +8,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace vellory {
@@ -36,6 +37,18 @@ QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> 
 }
 } // namespace
 
+void AppModel::applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known)
+{
+    // Memos in Voice Memos' Recently Deleted stay out unless the user takes them in, rescued
+    // them, or the saved sort already holds them.
+    const qsizetype deleted = std::count_if(memos.begin(), memos.end(), [](const Memo &m) { return m.recentlyDeleted; });
+    setRecentlyDeletedCount(int(deleted));
+    if (m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted")))
+        return;
+    const QSet<QString> rescued(m_rescued.ids.begin(), m_rescued.ids.end());
+    memos.removeIf([&](const Memo &m) { return m.recentlyDeleted && !rescued.contains(m.id) && !known.contains(m.id); });
+}
+
 QCoro::Task<> AppModel::loadLibraryAndSongs()
 {
     if (!m_folder || m_isLoadingSongs)
@@ -62,7 +75,10 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QString folder = *m_folder;
     auto reader = m_services.readLibrary;
     auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    QPointer<AppModel> self(this);
     Result<MemoLibrary::LoadResult> read = co_await readJob;
+    if (!self)
+        co_return; // the model went while the library was read
     if (m_buildGeneration != generation) {
         finish();
         co_return;
@@ -87,6 +103,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     m_lastUnsettled = read->unsettled;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
+    applyRecentlyDeleted(memos, known);
     const QList<Memo> imported = m_services.readImportSources(memos, known);
     if (m_buildGeneration != generation) {
         finish();
@@ -103,6 +120,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         auto group = m_services.groupFirstSort;
         auto sortJob = poolJob([group, memos] { return group(memos); });
         firstSort = co_await sortJob;
+        if (!self)
+            co_return;
     }
     if (m_buildGeneration != generation) {
         finish();
@@ -112,6 +131,12 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
     const QHash<QString, Memo> &present = m_songs->memos();
+    if (!present.isEmpty()) {
+        QSet<QString> kept = m_songs->removedIDs();
+        for (auto it = present.cbegin(); it != present.cend(); ++it)
+            kept.insert(it.key());
+        m_newMemos.keepOnly(kept);
+    }
     const QSet<QString> arrivals = restoredFrom(m_defaults.value(QStringLiteral("waitingArrivals")).toStringList(), present);
     if (!m_arrivals.contains(arrivals))
         setArrivals(m_arrivals | arrivals);
@@ -120,7 +145,28 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     if (!m_pendingAutoNames.contains(autoNames))
         setPendingAutoNames(m_pendingAutoNames | autoNames);
 
-    m_libraryWatched = true; // the folder watcher comes with the arrivals part
+    if (sortExisted && !newIDs.isEmpty())
+        takeInNewMemos(newIDs, false);
+    if (!m_libraryWatched) {
+        m_libraryWatched = true;
+        watchLibrary(folder);
+    }
+
+    if (m_defaults.boolValue(QStringLiteral("showNewMemos"))) {
+        m_newMemosPreview = true;
+        QStringList shown;
+        for (const Memo &memo : m_songs->allMemos().mid(0, 4))
+            shown.append(memo.id);
+        setNewMemoIDs(shown);
+        setNewMemoMatches(m_songs->matchMemosByName(shown, false));
+        setShowingNewMemos(true);
+    }
+    if (sortExisted && m_defaults.boolValue(QStringLiteral("showSorting"))) {
+        setSortingStarted(m_clock.now());
+        setScreen(Screen::sorting);
+    }
+    if (m_defaults.boolValue(QStringLiteral("showWhatHappened")))
+        m_clock.schedule(400, [this] { setShowingWhatHappened(true); }, this);
 
     const QList<SongsModel::SidebarItem> sidebar = m_songs->sidebarItems();
     QList<SongsModel::SidebarItem> songsOnly;
@@ -136,6 +182,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(memos.size()), qint64(read->titlesFromDatabase), sortExisted, qint64(newIDs.size()),
                     qint64(std::max<qsizetype>(0, sidebar.size() - 1)),
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
+    wireListener();
     m_listener->start(memos, folder, std::nullopt);
     finish();
 }
@@ -163,9 +210,11 @@ void AppModel::logRefreshFailure(const QString &error)
 
 QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped, bool imported)
 {
-    Q_UNUSED(imported);
+    QPointer<AppModel> alive(this);
     if (waitForIdle)
         co_await waitUntilIdle();
+    if (!alive)
+        co_return QStringList{};
     if (!(m_screen == Screen::songs || waitForIdle) || m_isLoadingSongs || m_refreshing)
         co_return QStringList{};
     if (!m_folder)
@@ -177,7 +226,11 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     }
     m_refreshing = true;
-    m_libraryWatched = true;
+    wireListener();
+    if (!m_libraryWatched) {
+        m_libraryWatched = true;
+        watchLibrary(*m_folder);
+    }
 
     QSet<QString> known = memoIDsOfSort(m_songs->state());
     for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
@@ -185,7 +238,10 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     const QString folder = *m_folder;
     auto reader = m_services.readLibrary;
     auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
+    QPointer<AppModel> self(this);
     Result<MemoLibrary::LoadResult> read = co_await readJob;
+    if (!self)
+        co_return QStringList{};
     if (!read) {
         logRefreshFailure(read.error());
         m_refreshing = false;
@@ -197,6 +253,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
         present.insert(it.key());
     QList<Memo> memos = read->memos;
+    applyRecentlyDeleted(memos, present);
     setVoiceMemoCount(int(memos.size()));
     memos += m_services.readImportSources(memos, present);
 
@@ -213,6 +270,9 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (m_detail && m_detail->kind == Detail::Kind::memo && !held.contains(m_detail->memoID))
         setDetail(std::nullopt);
 
+    if (!read->unsettled.isEmpty())
+        pokeArrivals();
+
     QList<Memo> candidates;
     for (const Memo &memo : memos)
         if (!dropped || newIDs.contains(memo.id))
@@ -220,10 +280,38 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     const bool needsListening = std::any_of(candidates.begin(), candidates.end(), [this](const Memo &m) {
         return !m_listener->keptLabels.contains(m.id) && m.duration && *m.duration >= 1.0;
     });
-    if (needsListening)
+    if (needsListening) {
         m_listener->start(candidates, folder, dropped ? std::optional<int>(int(candidates.size())) : std::nullopt);
+        if (newIDs.isEmpty()) {
+            // The Listener's finish settles the arrivals.
+            m_refreshing = false;
+            co_return QStringList{};
+        }
+    } else {
+        if (dropped)
+            checkDroppedConnections();
+        if (newIDs.isEmpty()) {
+            m_services.settleArrivals();
+            m_refreshing = false;
+            co_return QStringList{};
+        }
+    }
+    takeInNewMemos(newIDs, dropped || imported);
+    if (!needsListening)
+        m_services.settleArrivals();
     m_refreshing = false;
     co_return newIDs;
+}
+
+QCoro::Task<> AppModel::checkDroppedConnections()
+{
+    // Dropped memos already heard: their connections are checked at once.
+    QPointer<AppModel> self(this);
+    co_await m_services.checkConnections();
+    if (!self)
+        co_return;
+    m_services.markConnectionsSettled();
+    ++m_connectionsRound;
 }
 
 QCoro::Task<> AppModel::sortIfWaiting()

@@ -1,12 +1,87 @@
 #include "model/app_services.h"
 
 #include "analysis/stems/stem_places.h"
+#include "platform/audio/aac_writer.h"
+#include "platform/audio/audio_file.h"
+#include "platform/logger.h"
 #include "platform/stem_availability.h"
 #include "songs/song_sorter.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vellory {
+
+bool PlayerSeam::load(const Memo &memo, const QString &folder)
+{
+    const QFileInfo file(QFileInfo(memo.url).isAbsolute() ? memo.url : folder + QLatin1Char('/') + memo.url);
+    if (!file.isFile()) {
+        if (onCouldNotOpen)
+            onCouldNotOpen();
+        return false;
+    }
+    currentID = memo.id;
+    loaded = true;
+    playing = false;
+    currentTime = 0;
+    return true;
+}
+
+namespace {
+
+QString signatureOf(const QStringList &folders)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &folder : folders) {
+        hash.addData(folder.toUtf8());
+        QStringList rows;
+        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            rows.append(info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                        QString::number(info.lastModified().toMSecsSinceEpoch()));
+        }
+        rows.sort();
+        for (const QString &row : rows)
+            hash.addData(row.toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Every track mixed to one channel and written as AAC; the file then carries the memo's date.
+bool convertRecording(const QString &from, const QString &to, const QDateTime &date)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = 44100;
+    const Result<std::vector<float>> samples = audio::readMono(from, request);
+    if (!samples) {
+        appLogger().error("Conversion failed: %{public}s", samples.error());
+        return false;
+    }
+    audio::AudioWriteError error;
+    std::unique_ptr<audio::AACWriter> writer = audio::AACWriter::create(to, request.sampleRate, &error);
+    std::optional<audio::AudioWriteError> failed;
+    if (!writer)
+        failed = error;
+    else if ((failed = writer->write(*samples)) || (failed = writer->finish()))
+        writer.reset();
+    if (failed) {
+        appLogger().error("Conversion failed: %{public}s", failed->description);
+        QFile::remove(to);
+        return false;
+    }
+    QFile file(to);
+    if (date.isValid() && file.open(QIODevice::ReadWrite)) {
+        file.setFileTime(date, QFileDevice::FileModificationTime);
+        file.setFileTime(date, QFileDevice::FileBirthTime);
+    }
+    return true;
+}
+
+} // namespace
 
 AppServices AppServices::standard()
 {
@@ -36,6 +111,19 @@ AppServices AppServices::standard()
     s.matchesSearch = [](const Memo &memo, const QString &text) {
         return memo.title.contains(text, Qt::CaseInsensitive);
     };
+    s.sources = [] { return QList<WatchedSource>{}; };
+    s.folderSignature = signatureOf;
+    s.convertToM4A = convertRecording;
+    s.checkConnections = []() -> QCoro::Task<void> { co_return; };
+    s.markConnectionsSettled = [] {};
+    s.refreshJunkReasons = [] {};
+    s.nameWaitingMemos = [] {};
+    s.settleArrivals = [] {};
+    s.fillStyles = [] {};
+    s.remakeChapters = [] {};
+    s.firstListenFinished = [] {};
+    s.checkMilestones = [] {};
+    s.logLibrarySummary = [] {};
     return s;
 }
 

@@ -20,7 +20,10 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QDateTime>
+#include <QUuid>
 #include <functional>
+#include <qcoro/qcorotask.h>
 #include <optional>
 
 namespace vellory {
@@ -58,14 +61,57 @@ public:
     virtual bool isIdle() const { return true; }
 };
 
-// The memo player, as far as the model drives it.
+// The memo player, as far as the model drives it. A stand-in until the player lands: it
+// keeps the loaded memo, the playhead and whether it plays, and opens any memo whose
+// file exists.
 class PlayerSeam
 {
 public:
     virtual ~PlayerSeam() = default;
     std::optional<QString> currentID;
+    bool loaded = false;
+    bool playing = false;
+    double currentTime = 0;
     std::function<void()> onCouldNotOpen;
-    virtual void unload() { currentID.reset(); }
+
+    // Opens the memo's recording in `folder`; tells onCouldNotOpen and gives false when it
+    // cannot be opened.
+    virtual bool load(const Memo &memo, const QString &folder);
+    virtual void play(double from)
+    {
+        currentTime = from;
+        playing = true;
+    }
+    virtual void togglePlay()
+    {
+        if (loaded)
+            playing = !playing;
+    }
+    virtual void seek(double to) { currentTime = to; }
+    virtual void unload()
+    {
+        currentID.reset();
+        loaded = playing = false;
+        currentTime = 0;
+    }
+};
+
+// Song export, as far as the model drives it: the phase of the export sheet.
+class ExporterSeam
+{
+public:
+    enum class Phase { idle, choosing, running, finished };
+    virtual ~ExporterSeam() = default;
+    Phase phase = Phase::idle;
+    std::optional<QUuid> song; // the song being exported; none for every song
+};
+
+// An import source, the fields watching reads.
+struct WatchedSource
+{
+    QUuid id;
+    std::optional<QString> folder; // none when it does not resolve
+    bool watching = false;
 };
 
 // Background work and the neighbours that are not built yet. Every function runs where the
@@ -96,6 +142,26 @@ struct AppServices
     std::function<std::optional<QList<Memo>>(const QString &search)> styleResults;
     // Whether a memo fits the trimmed, lower-cased search text.
     std::function<bool(const Memo &memo, const QString &text)> matchesSearch;
+
+    // Import sources as watching sees them.
+    std::function<QList<WatchedSource>()> sources;
+    // A text that changes whenever anything under the folders changes (names, sizes, dates).
+    std::function<QString(const QStringList &folders)> folderSignature;
+    // A recording made into an m4a file dated `date`; false when it could not be.
+    std::function<bool(const QString &from, const QString &to, const QDateTime &date)> convertToM4A;
+
+    // Steps of the listen's finish owned by other parts of the app; each runs on the main
+    // thread and reports its own failures.
+    std::function<QCoro::Task<void>()> checkConnections;
+    std::function<void()> markConnectionsSettled;
+    std::function<void()> refreshJunkReasons;
+    std::function<void()> nameWaitingMemos;
+    std::function<void()> settleArrivals;
+    std::function<void()> fillStyles;
+    std::function<void()> remakeChapters;
+    std::function<void()> firstListenFinished;
+    std::function<void()> checkMilestones;
+    std::function<void()> logLibrarySummary;
 
     // The real library, folder scan and sorter; stand-ins for the rest.
     static AppServices standard();

@@ -27,3 +27,31 @@ bool setIfChanged(Owner *owner, T &field, V &&value, void (Sender::*signal)(Args
 }
 
 } // namespace vellory
+
+// One observed field of a QObject, declared in one line inside the class body: the
+// member (with its initial value), its getter, its NOTIFY signal `<name>Changed()` and a
+// setter that notifies only on a real change. Ends in `private:`.
+//
+//     VELLORY_OBSERVED(int, count, setCount, 0)
+#define VELLORY_OBSERVED(Type, name, Setter, ...)                                                                 \
+public:                                                                                                          \
+    const Type &name() const { return m_##name; }                                                               \
+    void Setter(const Type &value)                                                                              \
+    {                                                                                                            \
+        ::vellory::setIfChanged(this, m_##name, value, &std::remove_pointer_t<decltype(this)>::name##Changed); \
+    }                                                                                                            \
+    Q_SIGNAL void name##Changed();                                                                               \
+                                                                                                                 \
+private:                                                                                                         \
+    Type m_##name{__VA_ARGS__};
+
+// The same for a field whose setter does more after the store (an after-set action): the
+// setter is only declared, the class defines it, usually around setIfChanged.
+#define VELLORY_OBSERVED_CUSTOM(Type, name, Setter, ...)                                                          \
+public:                                                                                                          \
+    const Type &name() const { return m_##name; }                                                               \
+    void Setter(const Type &value);                                                                              \
+    Q_SIGNAL void name##Changed();                                                                               \
+                                                                                                                 \
+private:                                                                                                         \
+    Type m_##name{__VA_ARGS__};

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace vellory {
 
@@ -271,6 +273,45 @@ QString LinuxSystemState::loadAverage()
     if (fields.size() < 3)
         return {};
     return QString::fromUtf8(fields[0] + ' ' + fields[1] + ' ' + fields[2]);
+}
+
+LogindSleepHold::~LogindSleepHold()
+{
+    end();
+}
+
+void LogindSleepHold::begin(const QString &why)
+{
+    if (m_fd >= 0)
+        return;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+    call << QStringLiteral("idle:sleep") << QStringLiteral("Vellory") << why << QStringLiteral("block");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return;
+    const QDBusUnixFileDescriptor fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
+    // The reply's descriptor closes with it; the hold keeps a copy of its own.
+    if (fd.isValid())
+        m_fd = ::dup(fd.fileDescriptor());
+}
+
+void LogindSleepHold::end()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+LogindSleepHold &LogindSleepHold::shared()
+{
+    static LogindSleepHold hold;
+    return hold;
 }
 
 } // namespace vellory

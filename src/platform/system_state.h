@@ -82,4 +82,31 @@ private:
     Options m_options;
 };
 
+// Keeps the machine from falling asleep while the app works in the background. `begin`
+// takes a hold (nothing when one is held already), `end` lets it go. Main thread only.
+class SleepHold
+{
+public:
+    virtual ~SleepHold() = default;
+    virtual void begin(const QString &why) = 0;
+    virtual void end() = 0;
+    virtual bool held() const = 0;
+};
+
+// A logind "idle:sleep" inhibitor on the system bus: the hold is the descriptor logind
+// hands back, closed to let go. Without a bus or logind no hold is taken and nothing fails.
+class LogindSleepHold : public SleepHold
+{
+public:
+    ~LogindSleepHold() override;
+    void begin(const QString &why) override;
+    void end() override;
+    bool held() const override { return m_fd >= 0; }
+    // The process's hold.
+    static LogindSleepHold &shared();
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace vellory

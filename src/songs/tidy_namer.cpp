@@ -1,36 +1,20 @@
 #include "songs/tidy_namer.h"
 
+#include "songs/naming_text.h"
 #include "songs/text_order.h"
 
 namespace vellory::TidyNamer {
 
 namespace {
 
-// The patterns are written for a matcher whose \d, \s and \b know all of Unicode.
-QRegularExpression pattern(const char *text, bool ignoreCase)
-{
-    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
-    if (ignoreCase)
-        options |= QRegularExpression::CaseInsensitiveOption;
-    QRegularExpression re(QString::fromUtf8(text), options);
-    re.optimize();
-    return re;
-}
+QRegularExpression pattern(const char *text, bool ignoreCase) { return naming::pattern(QString::fromUtf8(text), ignoreCase); }
 
-const QRegularExpression &newRecordingPattern()
-{
-    static const QRegularExpression re = pattern(R"(new\s*recording)", true);
-    return re;
-}
-
-bool isNumberCharacter(const QString &character)
-{
-    return QChar::isNumber(character.toUcs4().value(0));
-}
+bool isNumberCharacter(const QString &character) { return naming::isNumber(character.toUcs4().value(0)); }
 
 bool isLetterOrDigit(const QString &character)
 {
-    return QChar::isLetterOrNumber(character.toUcs4().value(0));
+    const char32_t c = character.toUcs4().value(0);
+    return naming::isLetter(c) || naming::isNumber(c);
 }
 
 } // namespace
@@ -80,7 +64,7 @@ QStringList cleanTitleWords(const QString &text, const QSet<QString> &)
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
     for (const QRegularExpression &date : datePatterns())
         t.replace(date, QStringLiteral(" "));
-    t.replace(newRecordingPattern(), QStringLiteral(" "));
+    t.replace(naming::newRecordingPattern(), QStringLiteral(" "));
     t.replace(lowerThenCapital, QStringLiteral("\\1 \\2"));
     t.replace(lettersThenDigit, QStringLiteral("\\1 \\2"));
 

@@ -4,11 +4,13 @@
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener_host.h"
 #include "analysis/stems/chapter_scores_store.h"
+#include "analysis/stems/stem_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/system_state.h"
 #include "store/state_file.h"
+#include "support/quiet_machine.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,17 +26,6 @@ using namespace vellory;
 
 namespace {
 
-class QuietMachine : public SystemStateReader
-{
-public:
-    std::optional<HostTicks> hostTicks() override { return std::nullopt; }
-    OwnTime ownTime() override { return {}; }
-    BatteryState batteryState() override { return {}; }
-    ThermalState thermalState() override { return ThermalState::Nominal; }
-    bool powerSaver() override { return false; }
-    QString loadAverage() override { return {}; }
-};
-
 struct Host : ListenerHost
 {
     QStringList calls;
@@ -49,6 +40,38 @@ struct Host : ListenerHost
             finished();
     }
     void announce(const QString &text) override { calls.append("announce " + text); }
+};
+
+// A machine without a stem model: the heavy pass has nothing to split.
+HeavyEngines noStems()
+{
+    HeavyEngines engines;
+    engines.stemModelNow = [] { return std::shared_ptr<StemSplitter>(); };
+    return engines;
+}
+
+struct FakeSleepHold : SleepHold
+{
+    QStringList calls;
+    bool on = false;
+    void begin(const QString &why) override
+    {
+        if (!on)
+            calls.append("begin " + why);
+        on = true;
+    }
+    void end() override
+    {
+        if (on)
+            calls.append("end");
+        on = false;
+    }
+    bool held() const override { return on; }
+};
+
+struct NoSplitter : StemSplitter
+{
+    Result<StemFeatures> predict(const StemFeatures &) override { return Failure::of(ErrorKind::unsupported); }
 };
 
 Memo memo(const QString &id, double seconds)
@@ -76,7 +99,7 @@ class ListenerTest : public ::testing::Test
 {
 protected:
     ListenerTest()
-        : defaults(settings.filePath("listener.ini")), gate(std::make_unique<QuietMachine>(), &clock, &defaults),
+        : defaults(settings.filePath("listener.ini")), gate(std::make_unique<test::QuietMachine>(), &clock, &defaults),
           scores(clock)
     {
         QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
@@ -88,6 +111,8 @@ protected:
         s.clock = &clock;
         s.gate = &gate;
         s.chapterScores = &scores;
+        s.heavy = heavy;
+        s.sleepHold = &sleepHold;
         s.quickWidth = 2;
         s.heavyWidth = 2;
         s.engines.label = [this](const Memo &m, const std::atomic<bool> &stop) -> std::optional<SoundLabeler::Outcome> {
@@ -127,6 +152,8 @@ protected:
     Host host;
     LogCapture log;
     std::atomic<bool> blocked{false};
+    HeavyEngines heavy = noStems();
+    FakeSleepHold sleepHold;
     std::mutex startsLock;
     QMap<QString, double> starts; // where each memo's key and tempo listening started
 };
@@ -288,4 +315,309 @@ TEST_F(ListenerTest, ForgetAllEmptiesEverythingWithoutWriting)
     EXPECT_FALSE(listener->finishedOnce());
     EXPECT_FALSE(listener->savePending());
     EXPECT_EQ(LabelStore::load().value("a"), QStringList{"Vocals"}) << "nothing is written by forgetting";
+}
+
+namespace {
+
+// Stem engines that answer at once from fixed results and record what they read.
+struct FakeStems
+{
+    std::mutex lock;
+    QStringList reads; // "split a", "voice a", "music a", "words a"
+    std::atomic<bool> holdSplit{false};
+    std::function<Result<StemRecord>(const Memo &)> splitResult = [](const Memo &m) {
+        StemRecord r;
+        r.model = QString::fromLatin1(kStemModelID);
+        r.seconds = m.duration.value_or(0);
+        return Result<StemRecord>(r);
+    };
+    std::optional<QString> locale = QStringLiteral("en_US");
+
+    void note(const QString &what)
+    {
+        std::lock_guard guard(lock);
+        reads.append(what);
+    }
+
+    HeavyEngines engines()
+    {
+        HeavyEngines e;
+        auto splitter = std::make_shared<NoSplitter>();
+        e.stemModelNow = [splitter] { return splitter; };
+        e.split = [this](const Memo &m, const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
+            note("split " + m.id);
+            progress(0.5);
+            while (holdSplit.load() && !stop.load())
+                std::this_thread::yield();
+            if (stop.load())
+                return Result<StemRecord>(Failure::cancellation());
+            return splitResult(m);
+        };
+        e.voicePath = [](const QString &id) { return "/stems/" + id + "/voice.m4a"; };
+        e.musicPath = [](const QString &id) { return "/stems/" + id + "/music.m4a"; };
+        e.melody = [this](const QString &path, const std::atomic<bool> &) {
+            note("voice " + path.section('/', 2, 2));
+            return std::optional(std::vector<PitchNote>{{1, 0.5, 60, 0.8}});
+        };
+        e.chords = [this](const QString &path, std::optional<int> bpm, const std::atomic<bool> &) {
+            note("music " + path.section('/', 2, 2));
+            return std::optional(MemoChords{{0, 10}, {4, 4}, {0, 10}});
+        };
+        e.words = [this](const QString &path, const QString &, const std::atomic<bool> &) {
+            note("words " + path.section('/', 2, 2));
+            return std::optional(QList<HeardLine>{HeardLine{{HeardWord{"hello", 1, 1.5, 0.9}}}});
+        };
+        e.speechLocale = [this] { return locale; };
+        return e;
+    }
+};
+
+} // namespace
+
+TEST_F(ListenerTest, TheHeavyPassSplitsAndKeepsWhatEachStageHeardByTheMemosSounds)
+{
+    struct Row
+    {
+        const char *id;
+        QStringList labels;
+        bool melody, chords, words; // whether the stage read its stem and kept something heard
+    };
+    const Row rows[] = {
+        {"song", {"Vocals", "Guitar"}, true, true, true},
+        {"strum", {"Guitar"}, false, true, false},
+        {"hum", {"Humming"}, true, false, true},
+        {"talk", {"Talking"}, false, false, false},
+    };
+    QMap<QString, QStringList> labels;
+    QList<Memo> memos;
+    for (const Row &row : rows) {
+        labels.insert(row.id, row.labels);
+        memos.append(memo(row.id, 30));
+    }
+    LabelStore::save(labels);
+    FakeStems stems;
+    heavy = stems.engines();
+    auto listener = make();
+    listener->start(memos, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+    EXPECT_EQ(logLines("Labels loaded:").value(0),
+              "Labels loaded: 4 to listen to: 0 chapters to find: 0 keys and tempos to find: 4 to split: 4 heavy "
+              "listens: 4 at once: 2 quick, 2 heavy");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        const QString id = row.id;
+        EXPECT_EQ(listener->keptStems().memos.value(id).model, QString::fromLatin1(kStemModelID));
+        ASSERT_TRUE(listener->keptMelody().memos.contains(id)) << "every stage keeps a result, empty or not";
+        EXPECT_EQ(listener->keptMelody().memos.value(id).size(), row.melody ? 1u : 0u);
+        EXPECT_EQ(listener->keptChords().memos.value(id).changes.size(), row.chords ? 2u : 0u);
+        ASSERT_TRUE(listener->keptLyrics().memos.contains(id));
+        EXPECT_EQ(listener->keptLyrics().memos.value(id).size(), row.words ? 1 : 0);
+        EXPECT_EQ(stems.reads.contains("voice " + id), row.melody) << "a stage its labels rule out reads nothing";
+        EXPECT_EQ(stems.reads.contains("music " + id), row.chords);
+        EXPECT_EQ(stems.reads.contains("words " + id), row.words);
+        EXPECT_EQ(host.listened.filter(id + ": ").mid(1),
+                  (QStringList{id + ": split", id + ": melody", id + ": chords", id + ": words"}));
+    }
+    EXPECT_EQ(listener->keptLyrics().locale, "en_US");
+    EXPECT_TRUE(logLines("Heavy listen finished. memos: 4 audio: 2.0 min").size() == 1);
+
+    listener->saveAllNow();
+    EXPECT_EQ(loadStateFile<MelodyFile>("melody.json").value_or(MelodyFile()).memos.size(), 4);
+    EXPECT_EQ(loadStateFile<ChordFile>("chords.json").value_or(ChordFile()).memos.size(), 4);
+    EXPECT_EQ(LyricsFile::load().memos.size(), 4);
+    EXPECT_EQ(loadStemFile().memos.size(), 4);
+
+    auto again = make();
+    again->start(memos, "/nowhere", std::nullopt);
+    EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("keys and tempos to find: 0"));
+    EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("heavy listens: 0")) << "kept results are not heard again";
+}
+
+TEST_F(ListenerTest, AFailedSplitKeepsAFailureAndDiskTroubleOnlyLeavesTheMemoOutForNow)
+{
+    LabelStore::save({{"fails", {"Vocals"}}, {"full", {"Vocals"}}});
+    FakeStems stems;
+    stems.splitResult = [](const Memo &m) {
+        return Result<StemRecord>(Failure::of(m.id == "full" ? ErrorKind::noSpace : ErrorKind::readFailed));
+    };
+    heavy = stems.engines();
+    auto listener = make();
+    listener->start({memo("fails", 30), memo("full", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+    ASSERT_TRUE(listener->keptStems().memos.contains("fails"));
+    EXPECT_EQ(listener->keptStems().memos.value("fails").failed, true);
+    EXPECT_FALSE(listener->keptStems().memos.contains("full")) << "disk trouble writes no failure";
+    EXPECT_TRUE(listener->noRoomThisRun().contains("full"));
+    EXPECT_FALSE(stems.reads.contains("voice fails")) << "no stems, no melody";
+    EXPECT_FALSE(listener->keptMelody().memos.contains("fails"));
+
+    listener->start({memo("fails", 30), memo("full", 30)}, "/nowhere", std::nullopt);
+    EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("to split: 0 heavy listens: 0"))
+        << "a failure here is not retried, a full disk waits for the next launch";
+}
+
+TEST_F(ListenerTest, ASkipDuringASplitFreesTheSlotAtOnceAndKeepsNothingOfIt)
+{
+    LabelStore::save({{"long", {"Vocals"}}, {"next", {"Vocals"}}});
+    FakeStems stems;
+    stems.holdSplit = true;
+    heavy = stems.engines();
+    auto listener = make();
+    listener->start({memo("long", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return listener->inHand().contains("long") && listener->progress().heavyPartial > 0; }));
+    EXPECT_DOUBLE_EQ(listener->progress().heavyPartial, 0.3) << "a split under way shows in the progress";
+    EXPECT_TRUE(listener->skip("long"));
+    EXPECT_FALSE(listener->inHand().contains("long")) << "the slot is free before the split winds down";
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_FALSE(listener->keptStems().memos.contains("long"));
+    EXPECT_FALSE(listener->keptMelody().memos.contains("long"));
+    EXPECT_EQ(listener->skips().value("long"), QStringList{"heavy listen"});
+}
+
+TEST_F(ListenerTest, TheFirstPlanWaitsForTheStemModelStillLoading)
+{
+    LabelStore::save({{"a", {"Vocals"}}});
+    FakeStems stems;
+    heavy = stems.engines();
+    auto splitter = std::make_shared<NoSplitter>();
+    heavy.stemModelNow = [] { return std::shared_ptr<StemSplitter>(); };
+    heavy.stemModelAwait = [splitter] { return splitter; };
+    auto listener = make();
+    listener->start({memo("a", 30)}, "/nowhere", std::nullopt);
+    EXPECT_TRUE(listener->running()) << "a start while the model loads is under way";
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_TRUE(logLines("Labels loaded:").value(0).contains("to split: 1"));
+    EXPECT_TRUE(listener->keptStems().memos.contains("a"));
+}
+
+TEST_F(ListenerTest, WithoutASpeechModelTheWordsStageKeepsNothing)
+{
+    LabelStore::save({{"a", {"Vocals"}}});
+    FakeStems stems;
+    stems.locale.reset();
+    heavy = stems.engines();
+    auto listener = make();
+    listener->start({memo("a", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_EQ(logLines("Lyrics skipped:").size(), 1);
+    EXPECT_FALSE(listener->keptLyrics().memos.contains("a"));
+    EXPECT_FALSE(listener->keptLyrics().locale);
+    EXPECT_TRUE(listener->keptMelody().memos.contains("a")) << "the other stages go on";
+}
+
+TEST(ListenerActivityTest, ThePillWordsEachActivity)
+{
+    const QString forty = "A very long title of exactly forty chars";
+    ASSERT_EQ(forty.size(), 40);
+    const struct
+    {
+        ListenerActivity activity;
+        QString line;
+    } rows[] = {
+        {ListenerActivity::listening("Demo"), "Listening to \"Demo\""},
+        {ListenerActivity::listening(forty), "Listening to \"A very long title of exactly forty c…\""},
+        {ListenerActivity::splitting("Demo"), "Splitting voice from music in \"Demo\""},
+        {ListenerActivity::waiting("busy"), "Waiting: the computer is busy"},
+        {ListenerActivity::waiting("running hot"), "Waiting: the computer is running hot"},
+        {ListenerActivity::waiting("low battery"), "Waiting: low battery"},
+        {ListenerActivity{ListenerActivity::Kind::sorting, {}}, "Sorting into songs"},
+        {ListenerActivity{ListenerActivity::Kind::connections, {}}, "Looking for connections"},
+        {ListenerActivity(), ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(row.activity.line(), row.line);
+    EXPECT_EQ(ListenerActivity::shortTitle(QString(38, 'x')), QString(38, 'x'));
+}
+
+TEST_F(ListenerTest, ActivitiesAskedWithinASecondShowOnlyTheLastOneASecondAfterTheChange)
+{
+    auto listener = make();
+    QStringList shown;
+    QObject::connect(listener.get(), &Listener::activityChanged, [&](const QString &line) { shown.append(line); });
+    listener->setActivity(ListenerActivity::listening("A"));
+    EXPECT_EQ(shown, QStringList{"Listening to \"A\""}) << "the first change after a quiet second shows at once";
+    clock.advance(100);
+    listener->setActivity(ListenerActivity::listening("B"));
+    listener->setActivity(ListenerActivity::waiting("busy"));
+    listener->setActivity(ListenerActivity::listening("C"));
+    clock.advance(904);
+    EXPECT_EQ(shown.size(), 1);
+    clock.advance(1);
+    EXPECT_EQ(shown, (QStringList{"Listening to \"A\"", "Listening to \"C\""}));
+}
+
+TEST_F(ListenerTest, KeptChangesRedrawAtOnceOutsideARunAndAboutOnceASecondDuringOne)
+{
+    auto listener = make();
+    listener->setChapters("x", {{0, "Vocals", {}}});
+    EXPECT_EQ(listener->revision(Listener::Kind::chapters), 1) << "outside a run at once";
+    listener->setChapters("x", {{0, "Vocals", {}}});
+    EXPECT_EQ(listener->revision(Listener::Kind::chapters), 1) << "the same chapters change nothing";
+    EXPECT_TRUE(listener->savePending());
+
+    blocked = true;
+    listener->start({memo("slow", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return listener->inHand().contains("slow"); }));
+    const int before = listener->revision(Listener::Kind::chapters);
+    clock.advance(2000);
+    listener->setChapters("y", {{0, "Guitar", {}}});
+    EXPECT_EQ(listener->revision(Listener::Kind::chapters), before);
+    clock.advance(50);
+    EXPECT_EQ(listener->revision(Listener::Kind::chapters), before + 1) << "the first change after a quiet second: 50 ms";
+    clock.advance(200);
+    listener->setChapters("z", {{0, "Keys", {}}});
+    clock.advance(799);
+    EXPECT_EQ(listener->revision(Listener::Kind::chapters), before + 1);
+    clock.advance(1);
+    EXPECT_EQ(listener->revision(Listener::Kind::chapters), before + 2) << "the next one a second after the first";
+
+    listener->setBestTakeStars(QStringList{"a"}, std::nullopt);
+    EXPECT_EQ(listener->revision(Listener::Kind::takes), 2) << "stars show at once, also during a run";
+    EXPECT_EQ(listener->takesRevision(), 2);
+    EXPECT_TRUE(waitFor([] { return BestTakeFile::load().starred == std::optional(QStringList{"a"}); }))
+        << "and are written without the four-second wait";
+    listener->stopRun();
+    blocked = false;
+}
+
+TEST_F(ListenerTest, TheMachineStaysAwakeWhileListeningButNotWhileWaiting)
+{
+    blocked = true;
+    auto listener = make();
+    listener->start({memo("slow", 30)}, "/nowhere", std::nullopt);
+    EXPECT_TRUE(sleepHold.on);
+    gate.onWaiting(QStringLiteral("busy"));
+    EXPECT_TRUE(listener->paused());
+    EXPECT_FALSE(sleepHold.on) << "the machine may sleep while the run waits";
+    clock.advance(1005);
+    EXPECT_EQ(listener->activity().line(), "Waiting: the computer is busy");
+    gate.onWaiting(std::nullopt);
+    EXPECT_FALSE(listener->paused());
+    EXPECT_TRUE(sleepHold.on);
+    blocked = false;
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_FALSE(sleepHold.on);
+    EXPECT_EQ(sleepHold.calls,
+              (QStringList{"begin Listening to memos", "end", "begin Listening to memos", "end"}));
+    EXPECT_EQ(listener->progress().phase, ListenProgress::Phase::Done);
+    clock.advance(1500);
+    EXPECT_EQ(listener->progress().phase, ListenProgress::Phase::Idle) << "done shows for 1.5 s, then idle";
+    gate.onWaiting(QStringLiteral("busy"));
+    EXPECT_FALSE(listener->paused()) << "a gate call after the run changes nothing";
+}
+
+TEST_F(ListenerTest, AskingToSkipTheSameMemoTwiceCountsOnce)
+{
+    blocked = true;
+    auto listener = make();
+    listener->start({memo("slow", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return listener->inHand().contains("slow"); }));
+    EXPECT_TRUE(listener->askToSkip("slow"));
+    EXPECT_FALSE(listener->askToSkip("slow"));
+    EXPECT_EQ(listener->skipsAsked(), 1);
+    blocked = false;
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_FALSE(listener->askToSkip("slow")) << "no run, no skip";
 }

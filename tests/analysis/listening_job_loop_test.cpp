@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/system_state.h"
+#include "support/quiet_machine.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,18 +16,6 @@
 using namespace vellory;
 
 namespace {
-
-// A machine that is never busy; the gate's hook decides when it holds.
-class QuietMachine : public SystemStateReader
-{
-public:
-    std::optional<HostTicks> hostTicks() override { return std::nullopt; }
-    OwnTime ownTime() override { return {}; }
-    BatteryState batteryState() override { return {}; }
-    ThermalState thermalState() override { return ThermalState::Nominal; }
-    bool powerSaver() override { return false; }
-    QString loadAverage() override { return {}; }
-};
 
 // Work that runs until released or stopped, so a test decides when each memo ends.
 class Gatekeeper
@@ -103,7 +92,7 @@ class JobLoopTest : public ::testing::Test
 {
 protected:
     JobLoopTest()
-        : defaults(settings.filePath("loop.ini")), gate(std::make_unique<QuietMachine>(), &clock, &defaults)
+        : defaults(settings.filePath("loop.ini")), gate(std::make_unique<test::QuietMachine>(), &clock, &defaults)
     {
         gate.forcedBusy = [this] {
             ++gateChecks;

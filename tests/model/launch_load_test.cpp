@@ -253,7 +253,10 @@ TEST_F(RefreshTest, AFailingReadIsLoggedAtMostOnceAMinute)
     clock.advance(30'000);
     QCoro::waitFor(m.refreshLibrary(false, false, false));
     EXPECT_EQ(failures(), 1);
+    // Off the Songs screen the safety net leaves the library alone while the minute passes.
+    m.setScreen(Screen::greeting);
     clock.advance(31'000);
+    m.setScreen(Screen::songs);
     QCoro::waitFor(m.refreshLibrary(false, false, false));
     EXPECT_EQ(failures(), 2);
     EXPECT_FALSE(m.refreshing());

@@ -29,6 +29,9 @@
 #include "ui/goodbits/junk_view.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/goodbits/painted_text.h"
+#include "fake_names_source.h"
+#include "ui/names/naming_settings.h"
+#include "ui/names/scheme_row.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -459,6 +462,53 @@ TEST_F(GalleryTest, DescriptionChipsShowEachReadingAndTakeItOut)
     }
     chips.setReadings({});
     EXPECT_TRUE(chips.isHidden());
+}
+
+// The Names page: style rows with their examples, the preview of renames, the result line
+// and the confirmation sheet, in their colours.
+TEST_F(GalleryTest, DrawsTheNamesPageInItsColours)
+{
+    test::FakeNamesSource source;
+    for (int i = 0; i < 5; ++i)
+        source.previews.append({QString::number(i), QStringLiteral("New Recording %1").arg(i + 1),
+                                QStringLiteral("PorchLight_Chorus_Fmin_%1").arg(90 + i)});
+    source.renamed = 12;
+    for (double scale : {1.0, 1.3}) {
+        useScale(scale);
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            SCOPED_TRACE(scale);
+            NamingSettings page(source);
+            setAppearanceOverride(&page, dark);
+            page.setAutoFillBackground(true);
+            page.resize(page.sizeHint().expandedTo(QSize(int(560 * scale), int(640 * scale))));
+            page.askRenameAll();
+            page.renameAll(true);
+            page.finishMotion();
+            const QString prefix = QStringLiteral("names-page-%1-%2").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
+            const QImage image = render(&page);
+            savePicture(image, prefix + ".png");
+            EXPECT_EQ(page.previewLines().size(), 5);
+            EXPECT_EQ(page.result(), QString("Renamed 12 memos. Ctrl+Z undoes it."));
+
+            const QColor ink = Theme::ink.resolve(dark);
+            const QColor accent = accentColour(dark, AccentChoice::blue);
+            const QColor wash = Tint::shared().washColour().resolve(dark);
+            const QColor card = Theme::card.resolve(dark);
+            QList<Exhibit> exhibits{{QStringLiteral("rename button"), page.renameButton(), {accent, ink}}};
+            for (SchemeRow *row : page.rows())
+                exhibits.append({title(row->option()), row, {row->selected() ? wash : card, ink}});
+            exhibits.append({QStringLiteral("selected mark"), page.rows()[0], {accent}});
+            expectExhibitsDrawn(image, &page, exhibits, dark);
+
+            page.askRenameAll();
+            const QImage asking = render(&page);
+            savePicture(asking, prefix + "-confirm.png");
+            QList<Exhibit> sheet{{QStringLiteral("confirm sheet"), page.sheet(), {Theme::panel.resolve(dark), ink, accent}}};
+            expectExhibitsDrawn(asking, &page, sheet, dark);
+            page.renameAll(false);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,12 +30,15 @@ struct Estimate
 };
 
 // Up to `seconds` of the file from `start` (a negative start reads from 0), all audio
-// tracks mixed to one channel at kSampleRate. Fails when the file cannot be read.
-Result<std::vector<float>> readMono(const QString &path, double start, double seconds);
+// tracks mixed to one channel at kSampleRate. Fails when the file cannot be read. Once
+// `stop` is set decoding ends early with what was read so far.
+Result<std::vector<float>> readMono(const QString &path, double start, double seconds,
+                                    const std::atomic<bool> *stop = nullptr);
 
 // Key and tempo of up to 90 seconds from `start`. Nothing only when the file could not
-// be read (logged); too little or silent audio gives an estimate without tempo or key.
-std::optional<Estimate> estimateFromFile(const QString &path, double start);
+// be read (logged) or once `stop` is set (not logged); too little or silent audio gives an
+// estimate without tempo or key.
+std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop = nullptr);
 
 // Never fails; the caller's samples are left as they are.
 Estimate estimate(std::span<const float> samples);

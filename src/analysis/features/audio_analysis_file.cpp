@@ -8,18 +8,21 @@
 
 namespace vellory::AudioAnalysis {
 
-Result<std::vector<float>> readMono(const QString &path, double start, double seconds)
+Result<std::vector<float>> readMono(const QString &path, double start, double seconds, const std::atomic<bool> *stop)
 {
     audio::DecodeRequest request;
     request.sampleRate = kSampleRate;
     request.start = std::max(start, 0.0);
     request.duration = std::max(seconds, 0.0);
+    request.stop = stop;
     return audio::readMono(path, request);
 }
 
-std::optional<Estimate> estimateFromFile(const QString &path, double start)
+std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop)
 {
-    const Result<std::vector<float>> samples = readMono(path, start, kKeyTempoSeconds);
+    const Result<std::vector<float>> samples = readMono(path, start, kKeyTempoSeconds, stop);
+    if (stop && stop->load())
+        return std::nullopt;
     if (!samples) {
         appLogger().error("Could not analyse a memo: %{public}s", samples.error());
         return std::nullopt;

@@ -213,17 +213,17 @@ std::vector<PitchNote> notesFromPitchFrames(const FrameList &frames, const Frame
     return joined;
 }
 
-std::optional<std::vector<PitchNote>> readMelody(const QString &path)
+std::optional<std::vector<PitchNote>> readMelody(const QString &path, const std::atomic<bool> *stop)
 {
     static_assert(AudioAnalysis::kSampleRate == pitch::kSampleRate);
     // The analyses' reader: an audio track with no sound in it is no samples, not an unreadable file.
-    const Result<std::vector<float>> samples = AudioAnalysis::readMono(path, 0, kMelodySeconds);
-    if (!samples)
+    const Result<std::vector<float>> samples = AudioAnalysis::readMono(path, 0, kMelodySeconds, stop);
+    if (!samples || (stop && stop->load()))
         return std::nullopt;
     const auto model = pitchModel();
     if (!model)
         return std::nullopt;
-    const Result<PitchFrames> frames = runPitchModel(*model, *samples);
+    const Result<PitchFrames> frames = runPitchModel(*model, *samples, stop);
     if (!frames)
         return std::nullopt;
     return notesFromPitchFrames(frames->notes, frames->onsets, frames->contour, kMelodyOnsetThreshold,

@@ -24,7 +24,7 @@ std::vector<PitchNote> notesFromPitchFrames(const FrameList &frames, const Frame
 // at 22050 Hz through the pitch model and the note picking. Nothing when the audio
 // cannot be read, the model cannot be loaded or its run fails; an empty list when the
 // audio holds no notes. Blocking: call it off the main thread; concurrent calls share
-// the one loaded model.
-std::optional<std::vector<PitchNote>> readMelody(const QString &path);
+// the one loaded model. Once `stop` is set the read and the model give up early (nothing).
+std::optional<std::vector<PitchNote>> readMelody(const QString &path, const std::atomic<bool> *stop = nullptr);
 
 } // namespace vellory

@@ -75,7 +75,8 @@ void cutTo(FrameList &list, int frames)
 
 } // namespace
 
-Result<PitchFrames> runPitchModel(const ml::GraphModel &model, std::span<const float> samples)
+Result<PitchFrames> runPitchModel(const ml::GraphModel &model, std::span<const float> samples,
+                                  const std::atomic<bool> *stop)
 {
     PitchFrames result;
     result.notes.width = pitch::kKeys;
@@ -87,6 +88,8 @@ Result<PitchFrames> runPitchModel(const ml::GraphModel &model, std::span<const f
     // without holding every window's intermediates at once.
     const auto pool = ml::BufferPool::make();
     for (int64_t start = 0; start < padded; start += pitch::kHopSamples) {
+        if (stop && stop->load())
+            return Failure::of(ErrorKind::cancelled, QStringLiteral("stopped"));
         std::vector<float> window = pool->take(pitch::kWindowSamples);
         for (int64_t k = 0; k < pitch::kWindowSamples; ++k) {
             const int64_t at = start + k - pitch::kLeadingZeros;

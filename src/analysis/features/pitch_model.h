@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -65,7 +66,8 @@ std::shared_ptr<const ml::GraphModel> pitchModel();
 
 // Every window of the samples (22050 Hz) through the model: frames 15 … 156 of each
 // window in order, then each list cut to ⌊samples × 86 / 22050⌋ frames. Fails when the
-// model does.
-Result<PitchFrames> runPitchModel(const ml::GraphModel &model, std::span<const float> samples);
+// model does, or with `cancelled` once `stop` is set (checked before every window).
+Result<PitchFrames> runPitchModel(const ml::GraphModel &model, std::span<const float> samples,
+                                  const std::atomic<bool> *stop = nullptr);
 
 } // namespace vellory

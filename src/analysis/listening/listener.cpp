@@ -1,22 +1,27 @@
 #include "analysis/listening/listener.h"
 
 #include "analysis/listening/deep_pass_gate.h"
+#include "analysis/listening/heavy_listen.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener_host.h"
 #include "analysis/listening/listener_job.h"
 #include "analysis/listening/listening_job_loop.h"
 #include "analysis/listening/locked_ids.h"
+#include "analysis/listening/speech_transcription.h"
 #include "analysis/listening/parallel_width.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/chapters.h"
+#include "analysis/stems/stem_model.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/main_thread.h"
 #include "platform/serial_queue.h"
+#include "platform/system_state.h"
 #include "store/state_file.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace vellory {
@@ -25,8 +30,25 @@ namespace {
 
 // Changes are gathered this long before they are written.
 constexpr qint64 kSaveGatherMs = 4000;
+// Redraws of kept results during a run: at most about once a second, the first soon.
+constexpr qint64 kShowGapMs = 1000;
+constexpr qint64 kFirstShowMs = 50;
+constexpr qint64 kProgressGapMs = 500;
+constexpr qint64 kActivityGapMs = 1000;
+// How long a finished run's full bar stays before it falls back to idle.
+constexpr qint64 kDoneShownMs = 1500;
+
+bool progressEqual(const ListenProgress &a, const ListenProgress &b)
+{
+    return a.phase == b.phase && a.done == b.done && a.total == b.total && a.soundsDone == b.soundsDone
+           && a.soundsTotal == b.soundsTotal && a.keysDone == b.keysDone && a.keysTotal == b.keysTotal
+           && a.heavyDone == b.heavyDone && a.heavyTotal == b.heavyTotal && a.library == b.library
+           && a.fraction == b.fraction && a.quickFraction == b.quickFraction && a.heavyPartial == b.heavyPartial;
+}
 const char kSkippedFile[] = "skipped.json";
 const char kAnalysisFile[] = "analysis.json";
+const char kMelodyFile[] = "melody.json";
+const char kChordsFile[] = "chords.json";
 // Labels that leave nothing for key and tempo to find.
 const QStringList &skipKeysLabels()
 {
@@ -43,7 +65,7 @@ QuickEngines QuickEngines::real()
         return SoundLabeler::listen(memo.url, memo.duration, &stop);
     };
     engines.keyAndTempo = [](const Memo &memo, double start, const std::atomic<bool> &stop) {
-        return stop.load() ? std::nullopt : AudioAnalysis::estimateFromFile(memo.url, start);
+        return AudioAnalysis::estimateFromFile(memo.url, start, &stop);
     };
     return engines;
 }
@@ -52,6 +74,9 @@ Listener::Listener(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
 {
     Q_ASSERT(m_services.host);
+    // The stem model starts loading now, so the first plan after launch can split.
+    if (m_services.heavy.stemModelNow)
+        m_stemModelAtHand = m_services.heavy.stemModelNow() != nullptr;
 }
 
 Listener::~Listener()
@@ -64,6 +89,25 @@ Listener::~Listener()
     m_loop.reset();
     if (m_saveTimer)
         clock().cancel(m_saveTimer);
+    for (quint64 timer : {m_doneTimer, m_publishTimer, m_activityTimer, m_showTimer})
+        if (timer)
+            clock().cancel(timer);
+    if (m_running)
+        sleepHold().end();
+}
+
+SleepHold &Listener::sleepHold() const
+{
+    return m_services.sleepHold ? *m_services.sleepHold : LogindSleepHold::shared();
+}
+
+bool Listener::askToSkip(const QString &memoID)
+{
+    if (!m_running || m_skippedNow.contains(memoID) || !skip(memoID))
+        return false;
+    ++m_skipsAsked;
+    emit skipsAskedChanged(m_skipsAsked);
+    return true;
 }
 
 Clock &Listener::clock() const { return m_services.clock ? *m_services.clock : Clock::shared(); }
@@ -86,10 +130,34 @@ void Listener::loadKeptFiles()
     m_chapters = loadStateFile<QMap<QString, QList<Chapter>>>(QString::fromLatin1(kChaptersFileName)).value_or(QMap<QString, QList<Chapter>>());
     m_analysis = loadStateFile<AudioAnalysis::KeptMap>(QString::fromLatin1(kAnalysisFile)).value_or(AudioAnalysis::KeptMap());
     m_skips = loadStateFile<QMap<QString, QStringList>>(QString::fromLatin1(kSkippedFile)).value_or(QMap<QString, QStringList>());
+    m_stems = loadStemFile();
+    m_melody = loadStateFile<MelodyFile>(QString::fromLatin1(kMelodyFile)).value_or(MelodyFile());
+    if (m_melody.version != MelodyFile::kVersion)
+        m_melody = MelodyFile();
+    m_chordFile = loadStateFile<ChordFile>(QString::fromLatin1(kChordsFile)).value_or(ChordFile());
+    if (m_chordFile.version != ChordFile::kVersion)
+        m_chordFile = ChordFile();
+    m_lyrics = LyricsFile::load();
+    m_bestTakes = BestTakeFile::load();
+    // Stems heard under the current rules whose estimate was kept only as heard.
+    for (auto it = m_analysis.begin(); it != m_analysis.end(); ++it) {
+        const auto record = m_stems.memos.constFind(it.key());
+        if (it->heard && !it->original && !it->stems && record != m_stems.memos.cend()
+            && record->heard == std::optional<qint64>(kStemsHeardVersion))
+            it->stems = it->heard;
+    }
     ++m_analysisRevision;
+    ++m_takesRevision;
     m_loaded = true;
-    for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis})
-        emit keptChanged(kind);
+    markAllChanged();
+}
+
+void Listener::markAllChanged()
+{
+    for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis, Kind::stems, Kind::melody, Kind::chords, Kind::lyrics,
+                      Kind::takes, Kind::bits, Kind::features, Kind::junk})
+        m_changed.insert(kind);
+    publishNow();
 }
 
 PlanInputs Listener::planInputs(const QList<Memo> &memos) const
@@ -102,12 +170,24 @@ PlanInputs Listener::planInputs(const QList<Memo> &memos) const
         if (it->original)
             in.withOriginal.insert(it.key());
     in.skips = m_skips;
-    // The heavy stages other than those supplied as seams are not wired here yet: without
-    // a stem model nothing is split, and kinds without a keeper count as kept.
-    in.stemModelAtHand = false;
-    in.splitIsDone = [](const Memo &) { return false; };
+    in.stems = m_stems;
+    in.stemModelAtHand = m_stemModelAtHand;
+    in.hearStemsAgain = hearStemsAgainIsOn();
+    in.noRoomThisRun = m_noRoomThisRun;
+    for (auto it = m_melody.memos.cbegin(); it != m_melody.memos.cend(); ++it)
+        in.melody.insert(it.key());
+    for (auto it = m_chordFile.memos.cbegin(); it != m_chordFile.memos.cend(); ++it)
+        in.chords.insert(it.key());
+    for (auto it = m_lyrics.memos.cbegin(); it != m_lyrics.memos.cend(); ++it)
+        in.lyrics.insert(it.key());
+    // Kinds whose stage nobody supplied count as kept, so no run waits on them.
     const ListeningStages &stages = m_services.stages;
+    in.hearStems = bool(stages.stemsHeard);
+    for (auto it = m_bestTakes.measures.cbegin(); it != m_bestTakes.measures.cend(); ++it)
+        in.takes.insert(it.key());
     for (const Memo &memo : memos) {
+        if (!stages.take)
+            in.takes.insert(memo.id);
         if (!stages.features)
             in.features.insert(memo.id);
         if (!stages.goodBits)
@@ -139,6 +219,34 @@ void Listener::start(const QList<Memo> &memos, const QString &folder, std::optio
         }
         return;
     }
+    const HeavyEngines &heavy = m_services.heavy;
+    m_stemModelAtHand = heavy.stemModelNow && heavy.stemModelNow() != nullptr;
+    if (!m_stemModelAtHand && heavy.stemModelAwait) {
+        // The model may still be loading: wait for it off the main thread, then plan, so the
+        // first plan after launch does not leave the splits out. Starts meanwhile are queued.
+        m_running = true;
+        m_awaitingModel = true;
+        const quint64 generation = ++m_startGeneration;
+        QPointer<Listener> self(this);
+        auto await = heavy.stemModelAwait;
+        QThreadPool::globalInstance()->start([self, await, generation, memos] {
+            const bool atHand = await() != nullptr;
+            runOnMain([self, generation, atHand, memos] {
+                if (!self || !self->m_awaitingModel || self->m_startGeneration != generation)
+                    return;
+                self->m_awaitingModel = false;
+                self->m_running = false;
+                self->m_stemModelAtHand = atHand;
+                self->beginRun(memos);
+            });
+        });
+        return;
+    }
+    beginRun(memos);
+}
+
+void Listener::beginRun(const QList<Memo> &memos)
+{
     const QList<Memo> runMemos = memosToListenTo(memos);
     loadKeptFiles();
     m_plan = makeListenerPlan(runMemos, planInputs(runMemos));
@@ -151,13 +259,17 @@ void Listener::start(const QList<Memo> &memos, const QString &folder, std::optio
     if (m_plan.unlabelled.isEmpty() && m_plan.needChapters.isEmpty() && m_plan.needQuick.isEmpty()
         && m_plan.heavy.isEmpty()) {
         m_raw.library = library;
-        emit progressChanged();
+        publishProgressSoon();
         if (!m_finishedOnce) {
             m_finishedOnce = true;
             emit finishedOnceChanged(true);
         }
         m_quickFinished = true;
         host.onFinished();
+        if (!m_running && m_pending) {
+            const Pending pending = *std::exchange(m_pending, std::nullopt);
+            start(pending.memos, pending.folder, pending.newCount);
+        }
         return;
     }
 
@@ -178,14 +290,19 @@ void Listener::start(const QList<Memo> &memos, const QString &folder, std::optio
     m_raw.keysTotal = int(m_plan.needQuick.size());
     m_raw.heavyTotal = int(m_plan.heavy.size());
     m_raw.library = library;
-    emit progressChanged();
+    if (m_doneTimer) {
+        clock().cancel(m_doneTimer);
+        m_doneTimer = 0;
+    }
+    m_running = true;
+    publishProgressSoon();
+    sleepHold().begin(QStringLiteral("Listening to memos"));
 
     QPointer<Listener> self(this);
     gate().onWaiting = [self](const std::optional<QString> &reason) {
         if (self)
-            emit self->activityChanged(reason ? QStringLiteral("Waiting: ") + *reason : QString());
+            self->gateWaitingChanged(reason);
     };
-    m_running = true;
     QMetaObject::invokeMethod(this, [this] { runStage(Stage::labels); }, Qt::QueuedConnection);
 }
 
@@ -208,6 +325,8 @@ void Listener::runStage(Stage stage)
             return nextStage(stage);
         return keysPass(heavyFollows);
     case Stage::heavy:
+        publishNow();
+        saveUnsaved();
         m_quickFinished = true;
         m_services.host->onQuickFinished();
         if (!m_running)
@@ -216,7 +335,7 @@ void Listener::runStage(Stage stage)
             return nextStage(stage);
         m_raw.phase = ListenProgress::Phase::Heavy;
         m_raw.update();
-        emit progressChanged();
+        publishProgressSoon();
         return heavyPass();
     case Stage::done:
         return endRun();
@@ -241,7 +360,15 @@ void Listener::startLoop(QList<Memo> memos, int width, bool moreFollows,
     options.preferred = std::move(preferred);
     m_loop = std::make_unique<ListeningJobLoop>(std::move(memos), options, std::move(work), std::move(keep));
     connect(m_loop.get(), &ListeningJobLoop::memoStarted, this, [this](const Memo &memo) {
-        emit activityChanged(memo.title);
+        const bool splitting = m_raw.phase == ListenProgress::Phase::Heavy && m_plan.split.contains(memo.id);
+        m_heavyHands.insert(memo.id);
+        m_hands.insert(memo.id, {memo.title, splitting});
+        setActivity(splitting ? ListenerActivity::splitting(memo.title) : ListenerActivity::listening(memo.title));
+    });
+    connect(m_loop.get(), &ListeningJobLoop::memoEnded, this, [this](const Memo &memo) {
+        m_heavyHands.remove(memo.id);
+        m_hands.remove(memo.id);
+        refreshActivityFromHands();
     });
     connect(m_loop.get(), &ListeningJobLoop::finished, this, [this, done = std::move(done)] {
         // The loop is destroyed from the event loop, after its own signal has returned.
@@ -322,7 +449,7 @@ void Listener::keysPass(bool moreFollows)
         }
     }
     m_raw.update();
-    emit progressChanged();
+    publishProgressSoon();
     const int count = int(m_plan.needQuick.size());
     auto estimate = m_services.engines.keyAndTempo;
     startLoop(
@@ -348,6 +475,12 @@ void Listener::keysPass(bool moreFollows)
 void Listener::heavyPass()
 {
     const QList<Memo> ordered = m_services.host->heavyOrder(m_plan.heavy);
+    std::optional<QString> locale;
+    if (!m_plan.lyrics.isEmpty()) {
+        locale = m_services.heavy.speechLocale ? m_services.heavy.speechLocale() : std::nullopt;
+        if (!locale)
+            SpeechTranscription::reportLyricsSkipped();
+    }
     QMap<QString, ListenerJob> jobs;
     double audio = 0;
     for (const Memo &memo : ordered) {
@@ -371,44 +504,71 @@ void Listener::heavyPass()
             job.key = it->key;
             job.bpm = it->bpm;
         }
+        if (const auto it = m_melody.memos.constFind(id); it != m_melody.memos.cend())
+            job.notes = *it;
+        job.locale = locale;
         jobs.insert(id, job);
         audio += memo.duration.value_or(0);
     }
     m_heavyEnded = 0;
+    m_splitFractions.clear();
     const ListeningStages stages = m_services.stages;
+    const HeavyEngines engines = m_services.heavy;
     const qint64 startMs = clock().elapsedMs();
     const int count = int(ordered.size());
+    QPointer<Listener> self(this);
     startLoop(
         ordered, heavyWidth(), false,
-        [jobs, stages](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
-            const ListenerJob job = jobs.value(memo.id);
-            std::vector<ListeningStage::KeepStep> keeps;
-            const std::pair<bool, ListeningStage *> order[] = {
-                {job.junk, stages.nothingCheck.get()}, {job.heard, stages.stemsHeard.get()},
-                {job.features, stages.features.get()}, {job.takes, stages.take.get()},
-                {job.bits, stages.goodBits.get()}};
-            for (const auto &[wanted, stage] : order) {
-                if (stop.load())
-                    return {};
-                if (wanted && stage)
-                    if (ListeningStage::KeepStep keep = stage->run(job, stop))
-                        keeps.push_back(std::move(keep));
-            }
-            return keeps;
+        [jobs, stages, engines, self](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
+            const QString id = memo.id;
+            // Each result goes to the main thread, where it is kept only while the memo is in hand.
+            auto onMain = [self, id](auto keep) {
+                runOnMain([self, id, keep = std::move(keep)] {
+                    if (self && self->inHeavyHand(id))
+                        keep(*self);
+                });
+            };
+            HeavyKeeps keeps;
+            keeps.split = [onMain, id](std::optional<StemRecord> record, bool diskTrouble) {
+                onMain([record, diskTrouble, id](Listener &l) { l.keepSplit(record, diskTrouble, id); });
+            };
+            keeps.melody = [onMain, id](const std::vector<PitchNote> &notes) {
+                onMain([notes, id](Listener &l) { l.keepMelody(notes, id); });
+            };
+            keeps.chords = [onMain, id](const MemoChords &chords) {
+                onMain([chords, id](Listener &l) { l.keepChords(chords, id); });
+            };
+            keeps.words = [onMain, id](const QList<HeardLine> &lines) {
+                onMain([lines, id](Listener &l) { l.keepWords(lines, id); });
+            };
+            keeps.supplied = [onMain](ListeningStage::KeepStep keep) {
+                onMain([keep = std::move(keep)](Listener &) { keep(); });
+            };
+            keeps.splitFraction = [self, id](double fraction) {
+                runOnMain([self, id, fraction] {
+                    if (self)
+                        self->noteSplitFraction(id, fraction);
+                });
+            };
+            heavyListen(jobs.value(id), engines, stages, keeps, stop);
+            return {};
         },
-        [this, count](const Memo &memo, std::any result) {
+        [this, count](const Memo &memo, std::any) {
             if (m_skippedNow.remove(memo.id))
                 noteSkipped(memo.id, QStringLiteral("heavy listen"));
-            else if (result.has_value())
-                for (const ListeningStage::KeepStep &keep : std::any_cast<std::vector<ListeningStage::KeepStep>>(result))
-                    keep();
+            clearSplitFraction(memo.id);
             ++m_raw.heavyDone;
             m_raw.update();
-            emit progressChanged();
+            publishProgressSoon();
             if (++m_heavyEnded % 30 == 0 && m_heavyEnded < count)
                 m_services.host->onHeavyProgress();
         },
-        [this, count, audio, startMs] {
+        [this, count, audio, startMs, locale] {
+            if (locale && !m_plan.lyrics.isEmpty()) {
+                m_lyrics.locale = *locale;
+                noteChanged(Kind::lyrics);
+                scheduleSave(Kind::lyrics);
+            }
             const double seconds = double(clock().elapsedMs() - startMs) / 1000;
             appLogger().log("Heavy listen finished. memos: %{public}ld audio: %{public}.1f min seconds: %{public}.1f "
                             "speed: %{public}.1fx",
@@ -418,9 +578,98 @@ void Listener::heavyPass()
         [] { return LockedIDs::shared().copy(); });
 }
 
+bool Listener::inHeavyHand(const QString &memoID) const
+{
+    return m_running && m_heavyHands.contains(memoID);
+}
+
+void Listener::keepSplit(const std::optional<StemRecord> &record, bool diskTrouble, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("split"));
+    if (record) {
+        m_stems.memos[memoID] = *record;
+    } else {
+        if (diskTrouble)
+            m_noRoomThisRun.insert(memoID);
+        else
+            m_stems.memos[memoID] = stemFailureRecord();
+        // Without stems the tempo no longer waits for them.
+        const auto it = m_analysis.find(memoID);
+        if (it != m_analysis.end() && it->tempoWaitsForStems == std::optional<bool>(true)) {
+            it->settle(false);
+            ++m_analysisRevision;
+            noteChanged(Kind::analysis);
+            scheduleSave(Kind::analysis);
+        }
+        if (diskTrouble)
+            return;
+    }
+    noteChanged(Kind::stems);
+    scheduleSave(Kind::stems);
+}
+
+void Listener::keepMelody(const std::vector<PitchNote> &notes, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("melody"));
+    m_melody.memos[memoID] = notes;
+    noteChanged(Kind::melody);
+    scheduleSave(Kind::melody);
+}
+
+void Listener::keepChords(const MemoChords &chords, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("chords"));
+    m_chordFile.memos[memoID] = chords;
+    noteChanged(Kind::chords);
+    scheduleSave(Kind::chords);
+}
+
+void Listener::keepWords(const QList<HeardLine> &lines, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("words"));
+    m_lyrics.memos[memoID] = lines;
+    noteChanged(Kind::lyrics);
+    scheduleSave(Kind::lyrics);
+}
+
+void Listener::noteSplitFraction(const QString &memoID, double fraction)
+{
+    if (!m_running || !m_heavyHands.contains(memoID))
+        return;
+    double &kept = m_splitFractions[memoID];
+    kept = std::max(kept, std::min(fraction, 1.0));
+    double sum = 0;
+    for (double f : std::as_const(m_splitFractions))
+        sum += f;
+    m_raw.heavyPartial = 0.6 * sum;
+    m_raw.update();
+    publishProgressSoon();
+}
+
+void Listener::clearSplitFraction(const QString &memoID)
+{
+    if (!m_splitFractions.remove(memoID))
+        return;
+    double sum = 0;
+    for (double f : std::as_const(m_splitFractions))
+        sum += f;
+    m_raw.heavyPartial = 0.6 * sum;
+}
+
+bool Listener::tempoWaitsForStems(const QString &memoID) const
+{
+    if (!m_stemModelAtHand)
+        return false;
+    if (m_skips.value(memoID).contains(QStringLiteral("heavy listen")))
+        return false;
+    const auto record = m_stems.memos.constFind(memoID);
+    return record == m_stems.memos.cend() || !splitFailedHere(*record);
+}
+
 void Listener::endRun()
 {
     m_running = false;
+    publishNow();
     saveUnsaved();
     if (!m_finishedOnce) {
         m_finishedOnce = true;
@@ -435,11 +684,138 @@ void Listener::endRun()
         if (m_running)
             return;
     }
+    allIn();
+}
+
+void Listener::allIn()
+{
+    setPaused(false);
+    sleepHold().end();
+    setActivity(ListenerActivity());
     m_raw.phase = ListenProgress::Phase::Done;
-    m_raw.update();
-    emit progressChanged();
-    emit activityChanged(QString());
+    m_raw.fraction = 1.0;
+    m_raw.done = m_raw.total;
+    publishProgressSoon();
     m_services.host->announce(QStringLiteral("All in."));
+    // The bar shows done for a moment, then falls back to idle unless a new run began.
+    m_doneTimer = clock().schedule(kDoneShownMs, [this] {
+        m_doneTimer = 0;
+        if (m_running || m_raw.phase != ListenProgress::Phase::Done)
+            return;
+        m_raw = ListenProgress{};
+        publishProgressSoon();
+    }, this);
+}
+
+void Listener::gateWaitingChanged(const std::optional<QString> &reason)
+{
+    if (!m_running)
+        return;
+    setPaused(reason.has_value());
+    if (reason) {
+        // The machine may sleep while the run waits.
+        sleepHold().end();
+        setActivity(ListenerActivity::waiting(*reason));
+    } else {
+        sleepHold().begin(QStringLiteral("Listening to memos"));
+    }
+}
+
+void Listener::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged(paused);
+}
+
+void Listener::refreshActivityFromHands()
+{
+    const ListenerActivity &current = m_nextActivity ? *m_nextActivity : m_activity;
+    const bool named = current.kind == ListenerActivity::Kind::listening || current.kind == ListenerActivity::Kind::splitting;
+    if (m_hands.isEmpty())
+        return;
+    for (const Hand &hand : std::as_const(m_hands))
+        if (named && hand.title == current.text)
+            return;
+    const Hand &first = m_hands.first(); // the smallest memo id
+    setActivity(first.splitting ? ListenerActivity::splitting(first.title) : ListenerActivity::listening(first.title));
+}
+
+void Listener::setActivity(const ListenerActivity &activity)
+{
+    if (activity == m_activity && !m_nextActivity)
+        return;
+    const qint64 since = clock().elapsedMs() - m_activityShownMs;
+    if (since >= kActivityGapMs) {
+        if (m_activityTimer) {
+            clock().cancel(m_activityTimer);
+            m_activityTimer = 0;
+        }
+        m_nextActivity.reset();
+        setActivityNow(activity);
+        return;
+    }
+    m_nextActivity = activity;
+    if (m_activityTimer)
+        return;
+    m_activityTimer = clock().schedule(kActivityGapMs - since + 5, [this] {
+        m_activityTimer = 0;
+        if (m_nextActivity)
+            setActivityNow(*std::exchange(m_nextActivity, std::nullopt));
+    }, this);
+}
+
+void Listener::setActivityNow(const ListenerActivity &activity)
+{
+    if (activity == m_activity)
+        return;
+    m_activity = activity;
+    m_activityShownMs = clock().elapsedMs();
+    emit activityChanged(activity.line());
+}
+
+void Listener::publishProgressSoon()
+{
+    m_raw.update();
+    if (m_publishTimer)
+        return;
+    const qint64 wait = std::max<qint64>(0, kProgressGapMs - (clock().elapsedMs() - m_lastPublishedMs));
+    if (wait == 0)
+        return publishProgressNow();
+    m_publishTimer = clock().schedule(wait + 5, [this] {
+        m_publishTimer = 0;
+        publishProgressNow();
+    }, this);
+}
+
+void Listener::publishProgressNow()
+{
+    if (m_publishTimer) {
+        clock().cancel(m_publishTimer);
+        m_publishTimer = 0;
+    }
+    if (progressEqual(m_progress, m_raw))
+        return;
+    m_lastPublishedMs = clock().elapsedMs();
+    m_progress = m_raw;
+    emit progressChanged();
+}
+
+void Listener::publishNow()
+{
+    if (m_showTimer) {
+        clock().cancel(m_showTimer);
+        m_showTimer = 0;
+    }
+    if (m_changed.isEmpty())
+        return;
+    m_lastShownMs = clock().elapsedMs();
+    const QSet<Kind> kinds = std::exchange(m_changed, {});
+    for (Kind kind : kinds) {
+        ++m_revisions[int(kind)];
+        emit keptChanged(kind);
+    }
 }
 
 bool Listener::skip(const QString &memoID)
@@ -461,7 +837,24 @@ void Listener::stopRun()
     }
     m_pending.reset();
     m_skippedNow.clear();
+    m_awaitingModel = false;
+    m_heavyHands.clear();
+    m_hands.clear();
+    m_splitFractions.clear();
     gate().onWaiting = nullptr;
+    setPaused(false);
+    for (quint64 *timer : {&m_doneTimer, &m_publishTimer, &m_activityTimer})
+        if (*timer) {
+            clock().cancel(*timer);
+            *timer = 0;
+        }
+    sleepHold().end();
+    m_nextActivity.reset();
+    setActivityNow(ListenerActivity());
+    m_raw = ListenProgress{};
+    publishProgressNow();
+    m_quickFinished = false;
+    publishNow();
 }
 
 void Listener::keepLabels(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome)
@@ -489,7 +882,7 @@ void Listener::keepLabels(const Memo &memo, const std::optional<SoundLabeler::Ou
     scheduleSave(Kind::labels);
     ++m_raw.soundsDone;
     m_raw.update();
-    emit progressChanged();
+    publishProgressSoon();
 }
 
 void Listener::keepChapters(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome)
@@ -514,7 +907,7 @@ void Listener::keepKeyAndTempo(const Memo &memo, const std::optional<AudioAnalys
         ++m_failed;
     ++m_raw.keysDone;
     m_raw.update();
-    emit progressChanged();
+    publishProgressSoon();
 }
 
 void Listener::keepOriginalEstimate(const HeardAnalysis &heard, const QString &memoID)
@@ -522,7 +915,7 @@ void Listener::keepOriginalEstimate(const HeardAnalysis &heard, const QString &m
     m_services.host->onListened(memoID, QStringLiteral("key and tempo"));
     AnalysisResult result = m_analysis.value(memoID);
     result.original = heard;
-    result.settle(m_plan.split.contains(memoID) || m_plan.splitDone.contains(memoID));
+    result.settle(tempoWaitsForStems(memoID));
     m_analysis[memoID] = result;
     ++m_analysisRevision;
     noteChanged(Kind::analysis);
@@ -554,7 +947,17 @@ double Listener::musicStart(const Memo &memo) const
 
 void Listener::noteChanged(Kind kind)
 {
-    emit keptChanged(kind);
+    m_changed.insert(kind);
+    if (!m_running)
+        return publishNow();
+    if (m_showTimer)
+        return;
+    // Redraws come about once a second during a run; the first after a quiet second soon.
+    const qint64 delay = std::max<qint64>(kFirstShowMs, kShowGapMs - (clock().elapsedMs() - m_lastShownMs));
+    m_showTimer = clock().schedule(delay, [this] {
+        m_showTimer = 0;
+        publishNow();
+    }, this);
 }
 
 void Listener::scheduleSave(Kind kind)
@@ -568,6 +971,30 @@ void Listener::scheduleSave(Kind kind)
     }, this);
 }
 
+std::function<void()> Listener::saveAction(Kind kind) const
+{
+    switch (kind) {
+    case Kind::labels:
+        return [labels = m_labels] { LabelStore::save(labels); };
+    case Kind::chapters:
+        return [chapters = m_chapters] { Chapters::save(chapters); };
+    case Kind::analysis:
+        return [analysis = m_analysis] { AudioAnalysis::save(analysis); };
+    case Kind::stems:
+        return [stems = m_stems] { saveStateFile(stems, QString::fromLatin1(kStemFileName)); };
+    case Kind::melody:
+        return [melody = m_melody] { saveStateFile(melody, QString::fromLatin1(kMelodyFile)); };
+    case Kind::chords:
+        return [chords = m_chordFile] { saveStateFile(chords, QString::fromLatin1(kChordsFile)); };
+    case Kind::lyrics:
+        return [lyrics = m_lyrics] { lyrics.save(); };
+    case Kind::takes:
+        return [takes = m_bestTakes] { saveStateFile(takes, QString::fromLatin1(BestTakeFile::kFileName)); };
+    default:
+        return {}; // kept by the stages that other parts of the app supply
+    }
+}
+
 void Listener::saveUnsaved()
 {
     if (m_saveTimer) {
@@ -575,26 +1002,29 @@ void Listener::saveUnsaved()
         m_saveTimer = 0;
     }
     const QSet<Kind> kinds = std::exchange(m_unsaved, {});
-    if (kinds.contains(Kind::labels)) {
-        const QMap<QString, QStringList> labels = m_labels;
-        m_saves->async([labels] { LabelStore::save(labels); });
-    }
-    if (kinds.contains(Kind::chapters)) {
-        const QMap<QString, QList<Chapter>> chapters = m_chapters;
-        m_saves->async([chapters] { Chapters::save(chapters); });
-    }
-    if (kinds.contains(Kind::analysis)) {
-        const AudioAnalysis::KeptMap analysis = m_analysis;
-        m_saves->async([analysis] { AudioAnalysis::save(analysis); });
-    }
+    for (Kind kind : kinds)
+        if (std::function<void()> write = saveAction(kind))
+            m_saves->async(std::move(write));
 }
 
 void Listener::saveAllNow()
 {
-    saveUnsaved();
+    // Files that were never read are never overwritten with empty results.
+    if (!m_loaded)
+        return;
+    if (m_saveTimer) {
+        clock().cancel(m_saveTimer);
+        m_saveTimer = 0;
+    }
+    m_unsaved.clear();
+    // Writes queued earlier land first, so nothing older replaces what is written now.
+    m_saves->waitForIdle();
+    for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis, Kind::stems, Kind::melody, Kind::chords, Kind::lyrics,
+                      Kind::takes})
+        if (std::function<void()> write = saveAction(kind))
+            write();
     // Window scores kept in the last moments before quitting are written too.
     chapterScores().save();
-    m_saves->waitForIdle();
 }
 
 void Listener::forgetAll()
@@ -609,6 +1039,13 @@ void Listener::forgetAll()
     m_chapters.clear();
     m_analysis.clear();
     m_skips.clear();
+    m_stems = StemFile();
+    m_melody = MelodyFile();
+    m_chordFile = ChordFile();
+    m_lyrics = LyricsFile();
+    m_bestTakes = BestTakeFile();
+    ++m_takesRevision;
+    m_noRoomThisRun.clear();
     m_loaded = false;
     if (m_finishedOnce) {
         m_finishedOnce = false;
@@ -617,8 +1054,29 @@ void Listener::forgetAll()
     m_quickFinished = false;
     m_foundHeavyWork.reset();
     ++m_analysisRevision;
-    for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis})
-        emit keptChanged(kind);
+    markAllChanged();
+}
+
+void Listener::setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed)
+{
+    m_bestTakes.starred = starred;
+    m_bestTakes.removed = removed;
+    ++m_takesRevision;
+    // The user's stars show at once, not with the next redraw of a run.
+    m_changed.remove(Kind::takes);
+    ++m_revisions[int(Kind::takes)];
+    emit keptChanged(Kind::takes);
+    m_saves->async([takes = m_bestTakes] { saveStateFile(takes, QString::fromLatin1(BestTakeFile::kFileName)); });
+}
+
+void Listener::setChapters(const QString &memoID, const QList<Chapter> &chapters)
+{
+    const auto it = m_chapters.constFind(memoID);
+    if (it != m_chapters.cend() && *it == chapters)
+        return;
+    m_chapters[memoID] = chapters;
+    noteChanged(Kind::chapters);
+    scheduleSave(Kind::chapters);
 }
 
 } // namespace vellory

@@ -1,10 +1,17 @@
 #pragma once
 #include "analysis/features/analysis_result.h"
+#include "analysis/features/memo_chords.h"
+#include "analysis/features/pitch_note.h"
+#include "analysis/listening/best_take_file.h"
+#include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listen_progress.h"
+#include "analysis/listening/listener_activity.h"
 #include "analysis/listening/listener_plan.h"
 #include "analysis/listening/listening_stage.h"
+#include "analysis/listening/lyrics_file.h"
 #include "analysis/listening/sound_labeler.h"
 #include "analysis/stems/chapter.h"
+#include "analysis/stems/stem_file.h"
 
 #include <QList>
 #include <QMap>
@@ -13,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 #include <any>
+#include <array>
+#include <limits>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -26,6 +35,7 @@ class DeepPassGate;
 class ListenerHost;
 class ListeningJobLoop;
 class SerialQueue;
+class SleepHold;
 
 // The audio work of the quick pass; the real engines unless a test puts fakes in.
 // Both run off the main thread, any number at once, and give nothing on failure or stop.
@@ -52,10 +62,12 @@ public:
     {
         ListenerHost *host = nullptr; // required
         QuickEngines engines = QuickEngines::real();
+        HeavyEngines heavy = HeavyEngines::real();
         ListeningStages stages;
         Clock *clock = nullptr;                 // the shared clock when null
         DeepPassGate *gate = nullptr;           // the shared gate when null
         ChapterScoresStore *chapterScores = nullptr; // the shared store when null
+        SleepHold *sleepHold = nullptr;         // the logind hold when null
         int quickWidth = 0;                     // 0: parallelWidth("quickWidth", 6)
         int heavyWidth = 0;                     // 0: parallelWidth("heavyWidth", 5)
         bool finishWait = false;                // the self-check switch that waits after the last memo
@@ -79,8 +91,37 @@ public:
     const QMap<QString, QStringList> &keptLabels() const { return m_labels; }
     const QMap<QString, QList<Chapter>> &keptChapters() const { return m_chapters; }
     const QMap<QString, AnalysisResult> &keptAnalysis() const { return m_analysis; }
+    const StemFile &keptStems() const { return m_stems; }
+    const MelodyFile &keptMelody() const { return m_melody; }
+    const ChordFile &keptChords() const { return m_chordFile; }
+    const LyricsFile &keptLyrics() const { return m_lyrics; }
+    const BestTakeFile &keptBestTakes() const { return m_bestTakes; }
+    int takesRevision() const { return m_takesRevision; }
+
+    // The user's best-take stars: shown at once and written at once on the saves queue.
+    void setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed);
+    // Replaces a memo's kept chapters (self-checks); the same chapters change nothing.
+    void setChapters(const QString &memoID, const QList<Chapter> &chapters);
+    const QSet<QString> &noRoomThisRun() const { return m_noRoomThisRun; }
+    // Whether a memo's tempo should wait for its stems: a usable stem model, no skipped heavy
+    // listen, and no split that failed here.
+    bool tempoWaitsForStems(const QString &memoID) const;
     const QMap<QString, QStringList> &skips() const { return m_skips; }
+    // The working progress, and the one last published (at most twice a second).
     const ListenProgress &progress() const { return m_raw; }
+    const ListenProgress &shownProgress() const { return m_progress; }
+    const ListenerActivity &activity() const { return m_activity; }
+    bool paused() const { return m_paused; }
+    int skipsAsked() const { return m_skipsAsked; }
+    // The kind's revision: raised when its kept results changed, about once a second in a run.
+    int revision(Kind kind) const { return m_revisions[int(kind)]; }
+    // The user's skip: true when the memo's work stopped now; counted in skipsAsked.
+    bool askToSkip(const QString &memoID);
+    // Shows an activity through the one-second throttle, or at once.
+    void setActivity(const ListenerActivity &activity);
+    void setActivityNow(const ListenerActivity &activity);
+    // Bumps the revision of every changed kind now.
+    void publishNow();
     int analysisRevision() const { return m_analysisRevision; }
     bool finishedOnce() const { return m_finishedOnce; }
     bool quickFinished() const { return m_quickFinished; }
@@ -102,7 +143,9 @@ public:
 signals:
     void keptChanged(Listener::Kind kind);
     void progressChanged();
-    void activityChanged(const QString &title);
+    void activityChanged(const QString &line); // the listening pill's line
+    void pausedChanged(bool paused);
+    void skipsAskedChanged(int count);
     void finishedOnceChanged(bool finished);
 
 private:
@@ -123,6 +166,24 @@ private:
     void keepChapters(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome);
     void keepKeyAndTempo(const Memo &memo, const std::optional<AudioAnalysis::Estimate> &estimate);
     void keepOriginalEstimate(const HeardAnalysis &heard, const QString &memoID);
+    bool inHeavyHand(const QString &memoID) const;
+    void keepSplit(const std::optional<StemRecord> &record, bool diskTrouble, const QString &memoID);
+    void keepMelody(const std::vector<PitchNote> &notes, const QString &memoID);
+    void keepChords(const MemoChords &chords, const QString &memoID);
+    void keepWords(const QList<HeardLine> &lines, const QString &memoID);
+    void noteSplitFraction(const QString &memoID, double fraction);
+    void clearSplitFraction(const QString &memoID);
+    void beginRun(const QList<Memo> &memos);
+    void allIn();
+    void markAllChanged();
+    void gateWaitingChanged(const std::optional<QString> &reason);
+    void setPaused(bool paused);
+    void refreshActivityFromHands();
+    void publishProgressSoon();
+    void publishProgressNow();
+    SleepHold &sleepHold() const;
+    void writeKind(Kind kind);
+    std::function<void()> saveAction(Kind kind) const;
     void noteSkipped(const QString &memoID, const QString &stage);
     double musicStart(const Memo &memo) const;
     PlanInputs planInputs(const QList<Memo> &memos) const;
@@ -143,6 +204,38 @@ private:
     QMap<QString, QList<Chapter>> m_chapters;
     QMap<QString, AnalysisResult> m_analysis;
     QMap<QString, QStringList> m_skips;
+    StemFile m_stems;
+    MelodyFile m_melody;
+    ChordFile m_chordFile;
+    LyricsFile m_lyrics;
+    BestTakeFile m_bestTakes;
+    int m_takesRevision = 0;
+    QSet<QString> m_noRoomThisRun;
+    QSet<QString> m_heavyHands;
+    struct Hand
+    {
+        QString title;
+        bool splitting = false;
+    };
+    QMap<QString, Hand> m_hands; // ordered by memo id
+    ListenerActivity m_activity;
+    std::optional<ListenerActivity> m_nextActivity;
+    qint64 m_activityShownMs = std::numeric_limits<qint32>::min();
+    quint64 m_activityTimer = 0;
+    ListenProgress m_progress;
+    qint64 m_lastPublishedMs = std::numeric_limits<qint32>::min();
+    quint64 m_publishTimer = 0;
+    QSet<Kind> m_changed;
+    std::array<int, 11> m_revisions{};
+    qint64 m_lastShownMs = std::numeric_limits<qint32>::min();
+    quint64 m_showTimer = 0;
+    quint64 m_doneTimer = 0;
+    bool m_paused = false;
+    int m_skipsAsked = 0;
+    QMap<QString, double> m_splitFractions;
+    bool m_stemModelAtHand = false;
+    bool m_awaitingModel = false;
+    quint64 m_startGeneration = 0;
     QSet<Kind> m_unsaved;
     quint64 m_saveTimer = 0;
 

@@ -69,8 +69,8 @@ ListenerPlan makeListenerPlan(const QList<Memo> &memos, const PlanInputs &in)
         }
 
         if (stemsStages) {
-            if (record == in.stems.memos.cend() || record->heard != std::optional<qint64>(kStemsHeardVersion)
-                || splitPlanned || in.hearStemsAgain)
+            if (in.hearStems && (record == in.stems.memos.cend() || record->heard != std::optional<qint64>(kStemsHeardVersion)
+                || splitPlanned || in.hearStemsAgain))
                 plan.heard.insert(id);
             if (!in.melody.contains(id))
                 plan.melody.insert(id);

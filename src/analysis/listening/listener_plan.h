@@ -40,6 +40,7 @@ struct PlanInputs
 
     bool stemModelAtHand = false;
     bool hearStemsAgain = false;
+    bool hearStems = true; // a stems-heard stage exists to plan
     // Defaults: the stem file's own rules (current model, not failed, not outdated, files present)
     // and a failure of the current model on this system.
     std::function<bool(const Memo &)> splitIsDone;

@@ -79,55 +79,41 @@ double errorRate(const std::vector<Sample> &samples, const char *title)
     return rate;
 }
 
-std::vector<Sample> spokenSentences(realistic::Set set)
+// Three talk memos of the set, alone or over a quiet guitar (strummed and picked by turns).
+std::vector<Sample> talkMemos(realistic::Set set, bool overGuitar)
 {
     std::vector<Sample> samples;
     for (std::uint32_t seed = 0; seed < 3; ++seed) {
         realistic::MemoSpec spec;
-        spec.name = QString("talk %1").arg(seed);
+        spec.name = QString(overGuitar ? "talk over guitar %1" : "talk %1").arg(seed);
         spec.set = set;
         spec.voice = realistic::Voice::Talk;
         spec.seed = seed;
+        if (overGuitar) {
+            spec.music = seed % 2 ? realistic::Music::FingerPicked : realistic::Music::Strummed;
+            spec.key = {int(seed * 5 % 12), false};
+            spec.voiceDb = 15;
+        }
         const realistic::Memo *memo = realistic::cachedMemo(spec);
-        EXPECT_TRUE(memo);
+        EXPECT_TRUE(memo) << spec.name.toStdString();
         if (memo)
             samples.push_back({memo->path, memo->text});
     }
     return samples;
 }
 
-std::vector<Sample> talkOverGuitar(realistic::Set set)
-{
-    std::vector<Sample> samples;
-    for (std::uint32_t seed = 0; seed < 3; ++seed) {
-        realistic::MemoSpec spec;
-        spec.name = QString("talk over guitar %1").arg(seed);
-        spec.set = set;
-        spec.voice = realistic::Voice::Talk;
-        spec.music = seed % 2 ? realistic::Music::FingerPicked : realistic::Music::Strummed;
-        spec.key = {int(seed * 5 % 12), false};
-        spec.voiceDb = 15;
-        spec.seed = seed;
-        const realistic::Memo *memo = realistic::cachedMemo(spec);
-        EXPECT_TRUE(memo);
-        if (memo)
-            samples.push_back({memo->path, memo->text});
-    }
-    return samples;
-}
-
-// Ceilings a little above what the recogniser measures today (tuned 77 % and held-out 83 %
-// alone, 80 % and 87 % over the guitar), so a worse recogniser shows.
+// Ceilings a little above what the recogniser measures today (tuned 67 % and held-out 80 %
+// alone, 80 % and 90 % over the guitar), so a worse recogniser shows.
 TEST(SpeechWordErrors, SpokenSentences)
 {
-    EXPECT_LE(errorRate(spokenSentences(realistic::Set::Tuned), "tuned"), 0.85);
-    EXPECT_LE(errorRate(spokenSentences(realistic::Set::HeldOut), "held-out"), 0.9);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::Tuned, false), "tuned"), 0.75);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::HeldOut, false), "held-out"), 0.85);
 }
 
 TEST(SpeechWordErrors, TalkOverAQuietGuitar)
 {
-    EXPECT_LE(errorRate(talkOverGuitar(realistic::Set::Tuned), "tuned"), 0.9);
-    EXPECT_LE(errorRate(talkOverGuitar(realistic::Set::HeldOut), "held-out"), 0.95);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::Tuned, true), "tuned"), 0.85);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::HeldOut, true), "held-out"), 0.95);
 }
 
 } // namespace

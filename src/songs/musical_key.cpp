@@ -1,4 +1,4 @@
-#include "analysis/features/musical_key.h"
+#include "songs/musical_key.h"
 
 #include <QStringList>
 

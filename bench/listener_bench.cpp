@@ -1,0 +1,228 @@
+// The whole listen of a made library: the quick pass (labels, key and tempo) and the heavy
+// pass (split, melody, chords, words) with the real engines, the gate never waiting, the
+// app's widths. VELLORY_LISTENER_BENCH_MEMOS sets the memo count (40 by default), each
+// memo 1 to 4 minutes long. Prints the aggregate speed against real time, memos per minute,
+// the quick pass alone, processor seconds per stage and the peak resident memory.
+#include "analysis/listening/deep_pass_gate.h"
+#include "analysis/listening/heavy_engines.h"
+#include "analysis/listening/listener.h"
+#include "analysis/listening/listener_host.h"
+#include "analysis/stems/chapter_scores_store.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/musical_fixtures.h"
+#include "platform/system_state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace vellory;
+
+class QuietMachine : public SystemStateReader
+{
+public:
+    std::optional<HostTicks> hostTicks() override { return std::nullopt; }
+    OwnTime ownTime() override { return {}; }
+    BatteryState batteryState() override { return {}; }
+    ThermalState thermalState() override { return ThermalState::Nominal; }
+    bool powerSaver() override { return false; }
+    QString loadAverage() override { return {}; }
+};
+
+struct NoSleepHold : SleepHold
+{
+    void begin(const QString &) override {}
+    void end() override {}
+    bool held() const override { return false; }
+};
+
+struct Host : ListenerHost
+{
+    qint64 quickMs = -1;
+    bool finished = false;
+    QElapsedTimer *timer = nullptr;
+    void onQuickFinished() override { quickMs = timer->elapsed(); }
+    void onFinished() override { finished = true; }
+};
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Seconds kept in microseconds, added from many threads.
+struct Tally
+{
+    std::atomic<qint64> micros{0};
+    void add(double seconds) { micros += qint64(seconds * 1e6); }
+    double seconds() const { return double(micros.load()) / 1e6; }
+};
+
+// Short clips of every kind, each repeated to a memo of 1 to 4 minutes as AAC.
+QList<Memo> makeLibrary(const QString &folder, int count)
+{
+    using namespace fixtures;
+    std::vector<std::vector<float>> clips;
+    auto add = [&](const std::optional<MusicalFixture> &f) {
+        if (f)
+            if (auto samples = readFixtureAudio(f->path))
+                clips.push_back(*samples);
+    };
+    add(writeVoiceMelody(folder + "/sung.wav", MelodySpec(), VoiceStyle::Sung));
+    add(writeVoiceMelody(folder + "/hummed.wav", MelodySpec(), VoiceStyle::Hummed));
+    ProgressionSpec chords;
+    chords.timbre = Timbre::Guitar;
+    const auto strum = writeProgression(folder + "/chords.wav", chords);
+    add(strum);
+    add(writeDrumPattern(folder + "/drums.wav", DrumSpec()));
+    add(writeSpeech(folder + "/speech.wav", SpeechSpec()));
+    clips.push_back(std::vector<float>(kMusicRate * 10, 0.0f));
+    const auto voice = writeVoiceMelody(folder + "/voice.wav", MelodySpec(), VoiceStyle::Sung);
+    if (voice && strum)
+        if (auto mix = mixToFile(folder + "/mix.wav", {{"voice", voice->path, {}, 0, 0}, {"chords", strum->path, {}, -4, 0}}))
+            if (auto samples = readFixtureAudio(mix->mixPath))
+                clips.push_back(*samples);
+    QList<Memo> memos;
+    for (int i = 0; i < count && !clips.empty(); ++i) {
+        const std::vector<float> &clip = clips[size_t(i) % clips.size()];
+        const double seconds = 60 + (i * 37) % 181; // 1 to 4 minutes
+        std::vector<float> samples;
+        while (double(samples.size()) < seconds * kMusicRate)
+            samples.insert(samples.end(), clip.begin(), clip.end());
+        samples.resize(size_t(seconds * kMusicRate));
+        Memo memo;
+        memo.id = QStringLiteral("MEMO-%1").arg(i);
+        memo.title = memo.id;
+        memo.url = QStringLiteral("%1/memo-%2.m4a").arg(folder).arg(i);
+        memo.duration = seconds;
+        if (writeSamples(memo.url, samples, kMusicRate))
+            memos.append(memo);
+    }
+    return memos;
+}
+
+void BM_ListenToALibrary(benchmark::State &state)
+{
+    const int count = qEnvironmentVariableIsSet("VELLORY_LISTENER_BENCH_MEMOS")
+                          ? qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_MEMOS")
+                          : 40;
+    const QString folder = fixtures::freshFolder();
+    const QList<Memo> memos = makeLibrary(folder, count);
+    if (memos.size() != count) {
+        state.SkipWithError("could not make the library");
+        return;
+    }
+    double audio = 0;
+    for (const Memo &m : memos)
+        audio += *m.duration;
+
+    Tally quickCore, melodyCore, chordsCore, wordsCore, splitWall;
+    for (auto _ : state) {
+        QuickEngines quick = QuickEngines::real();
+        auto label = quick.label;
+        auto keys = quick.keyAndTempo;
+        quick.label = [&, label](const Memo &m, const std::atomic<bool> &stop) {
+            const double t = threadSeconds();
+            auto out = label(m, stop);
+            quickCore.add(threadSeconds() - t);
+            return out;
+        };
+        quick.keyAndTempo = [&, keys](const Memo &m, double start, const std::atomic<bool> &stop) {
+            const double t = threadSeconds();
+            auto out = keys(m, start, stop);
+            quickCore.add(threadSeconds() - t);
+            return out;
+        };
+        HeavyEngines heavy = HeavyEngines::real();
+        auto split = heavy.split;
+        auto melody = heavy.melody;
+        auto chords = heavy.chords;
+        auto words = heavy.words;
+        heavy.split = [&, split](const Memo &m, const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
+            QElapsedTimer wall;
+            wall.start();
+            auto out = split(m, progress, stop);
+            splitWall.add(double(wall.nsecsElapsed()) / 1e9);
+            return out;
+        };
+        heavy.melody = [&, melody](const QString &path, const std::atomic<bool> &stop) {
+            const double t = threadSeconds();
+            auto out = melody(path, stop);
+            melodyCore.add(threadSeconds() - t);
+            return out;
+        };
+        heavy.chords = [&, chords](const QString &path, std::optional<int> bpm, const std::atomic<bool> &stop) {
+            const double t = threadSeconds();
+            auto out = chords(path, bpm, stop);
+            chordsCore.add(threadSeconds() - t);
+            return out;
+        };
+        heavy.words = [&, words](const QString &path, const QString &locale, const std::atomic<bool> &stop) {
+            const double t = threadSeconds();
+            auto out = words(path, locale, stop);
+            wordsCore.add(threadSeconds() - t);
+            return out;
+        };
+
+        QElapsedTimer timer;
+        Host host;
+        host.timer = &timer;
+        DeepPassGate gate(std::make_unique<QuietMachine>());
+        ChapterScoresStore scores;
+        NoSleepHold sleep;
+        Listener::Services services;
+        services.host = &host;
+        services.engines = quick;
+        services.heavy = heavy;
+        services.gate = &gate;
+        services.chapterScores = &scores;
+        services.sleepHold = &sleep;
+        Listener listener(services);
+        const double cpuBefore = processSeconds();
+        timer.start();
+        listener.start(memos, folder, std::nullopt);
+        while (!host.finished || listener.running())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double quickSeconds = double(host.quickMs) / 1000;
+        listener.saveAllNow();
+
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["memos"] = double(memos.size());
+        state.counters["audio_min"] = audio / 60;
+        state.counters["x_realtime"] = audio / seconds;
+        state.counters["memos_per_min"] = double(memos.size()) / (seconds / 60);
+        state.counters["quick_x_realtime"] = audio / std::max(quickSeconds, 0.001);
+        state.counters["core_s_total"] = processSeconds() - cpuBefore;
+        state.counters["core_s_quick"] = quickCore.seconds();
+        state.counters["wall_s_split"] = splitWall.seconds();
+        state.counters["core_s_melody"] = melodyCore.seconds();
+        state.counters["core_s_chords"] = chordsCore.seconds();
+        state.counters["core_s_words"] = wordsCore.seconds();
+        state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+        state.SetIterationTime(seconds);
+    }
+    QDir(folder).removeRecursively();
+}
+
+BENCHMARK(BM_ListenToALibrary)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,82 @@
+// Measures how far the player's time-pitch and varispeed stages hold sound back, by playing a
+// tone that starts at exactly 1 s offline and finding where it starts in the output. The
+// player's latency tables come from these figures (milliseconds of source time by rate).
+#include "bench_support.h"
+#include "platform/audio/audio_output.h"
+#include "platform/clock.h"
+#include "playback/player.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using namespace vellory;
+
+const QString &onsetMemo()
+{
+    static const QString path = [] {
+        const int rate = 48000;
+        std::vector<float> samples(size_t(3 * rate), 0.0f);
+        for (size_t i = size_t(rate); i < samples.size(); ++i)
+            samples[i] = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * double(i - rate) / rate));
+        const QString file = fixtures::freshFolder() + "/onset.wav";
+        if (!fixtures::writeWav(file, samples, rate, 1, fixtures::WavSamples::Float32))
+            std::abort();
+        return file;
+    }();
+    return path;
+}
+
+// Milliseconds of source time between where the onset should be heard and where it is.
+double measuredDelay(double speed, double varispeed)
+{
+    ManualClock clock;
+    auto output = std::make_unique<audio::OfflineOutput>();
+    audio::OfflineOutput *out = output.get();
+    Player player(std::move(output), clock);
+    Memo memo;
+    memo.id = "onset";
+    memo.url = onsetMemo();
+    if (!player.load(memo))
+        std::abort();
+    player.source()->audio()->waitUntilComplete();
+    player.setSound(speed, 0, varispeed);
+    player.play(0);
+    player.settleStart();
+    qint64 frame = 0;
+    for (int block = 0; block < 2000; ++block) {
+        const std::vector<float> samples = out->pull(256);
+        for (size_t i = 0; i < samples.size(); i += 2, ++frame) {
+            if (std::fabs(samples[i]) > 0.05f) {
+                const double heard = double(frame) / audio::kOutputRate;
+                const double expected = 1.0 / (speed * varispeed);
+                return (heard - expected) * speed * varispeed * 1000.0;
+            }
+        }
+    }
+    return NAN;
+}
+
+void timePitchLatency(benchmark::State &state)
+{
+    const double speed = double(state.range(0)) / 100.0;
+    double ms = 0;
+    for (auto _ : state)
+        ms = measuredDelay(speed, 1);
+    state.counters["ms"] = ms;
+}
+BENCHMARK(timePitchLatency)->Arg(50)->Arg(75)->Arg(100)->Arg(150)->Arg(200)->Iterations(1);
+
+void varispeedLatency(benchmark::State &state)
+{
+    const double rate = double(state.range(0)) / 100.0;
+    double ms = 0;
+    for (auto _ : state)
+        ms = measuredDelay(1, rate);
+    state.counters["ms"] = ms;
+}
+BENCHMARK(varispeedLatency)->Arg(50)->Arg(60)->Arg(80)->Arg(100)->Arg(150)->Arg(200)->Iterations(1);
+
+} // namespace

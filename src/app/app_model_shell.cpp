@@ -1,0 +1,197 @@
+#include "app/app_model_shell.h"
+
+#include "model/app_model.h"
+#include "songs/songs_model.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaMethod>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+namespace vellory {
+
+namespace {
+
+ShellModel::Screen shellScreen(vellory::Screen screen)
+{
+    switch (screen) {
+    case vellory::Screen::starting: return ShellModel::Screen::starting;
+    case vellory::Screen::welcome: return ShellModel::Screen::welcome;
+    case vellory::Screen::greeting: return ShellModel::Screen::greeting;
+    case vellory::Screen::sorting: return ShellModel::Screen::sorting;
+    case vellory::Screen::songs: return ShellModel::Screen::songs;
+    }
+    return ShellModel::Screen::starting;
+}
+
+ShellModel::Tab shellTab(AppTab tab)
+{
+    switch (tab) {
+    case AppTab::home: return ShellModel::Tab::home;
+    case AppTab::songs: return ShellModel::Tab::songs;
+    case AppTab::connections: return ShellModel::Tab::connections;
+    case AppTab::heard: return ShellModel::Tab::heard;
+    case AppTab::all: return ShellModel::Tab::all;
+    }
+    return ShellModel::Tab::home;
+}
+
+AppTab modelTab(ShellModel::Tab tab)
+{
+    switch (tab) {
+    case ShellModel::Tab::home: return AppTab::home;
+    case ShellModel::Tab::songs: return AppTab::songs;
+    case ShellModel::Tab::connections: return AppTab::connections;
+    case ShellModel::Tab::heard: return AppTab::heard;
+    case ShellModel::Tab::all: return AppTab::all;
+    }
+    return AppTab::home;
+}
+
+// Every "<name>Changed" signal of `source` reaches `relay` of `target`.
+void relayChanges(QObject *source, QObject *target, const QMetaMethod &relay)
+{
+    const QMetaObject *meta = source->metaObject();
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed"))
+            QObject::connect(source, method, target, relay);
+    }
+}
+
+} // namespace
+
+AppModelShell::AppModelShell(AppModel &model, QObject *parent) : ShellModel(parent), m_model(model)
+{
+    const QMetaMethod relay = metaObject()->method(metaObject()->indexOfMethod("changed()"));
+    relayChanges(&m_model, this, relay);
+    relayChanges(&m_model.songs(), this, relay);
+    relayChanges(&m_model.songs().selection(), this, relay);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool AppModelShell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+        m_model.flushNotes(false, watched->objectName());
+    return false;
+}
+
+AppModelShell::~AppModelShell() = default;
+
+ShellModel::Screen AppModelShell::screen() const { return shellScreen(m_model.screen()); }
+ShellModel::Tab AppModelShell::tab() const { return shellTab(m_model.tab()); }
+bool AppModelShell::isLoadingSongs() const { return m_model.isLoadingSongs(); }
+bool AppModelShell::showingBigPlayer() const { return m_model.showingBigPlayer(); }
+bool AppModelShell::showingSongPage() const { return m_model.showingSongPage(); }
+
+void AppModelShell::setShowingBigPlayer(bool showing)
+{
+    if (showing)
+        m_model.setShowingBigPlayer(true);
+    else
+        m_model.closeMemoScreen();
+}
+
+bool AppModelShell::sheetShowing(Sheet sheet) const
+{
+    switch (sheet) {
+    case Sheet::tidy: return m_model.showingTidy();
+    case Sheet::feedback: return m_model.showingFeedback();
+    case Sheet::import: return m_model.showingImport();
+    case Sheet::whatHappened: return m_model.showingWhatHappened();
+    case Sheet::wrapped: return m_model.showingWrapped();
+    case Sheet::askingStopBuild: return m_model.askingStopBuild();
+    case Sheet::removeConfirm: return m_model.removeRequest().has_value();
+    case Sheet::newMemos: return m_model.showingNewMemos();
+    case Sheet::recentlyDeleted: return m_model.showingRecentlyDeleted();
+    case Sheet::deletedWarning: return m_model.showingDeletedWarning();
+    case Sheet::looksEmpty: return m_model.showingLooksEmpty();
+    }
+    return false;
+}
+
+void AppModelShell::setSheetShowing(Sheet sheet, bool showing)
+{
+    switch (sheet) {
+    case Sheet::tidy: m_model.setShowingTidy(showing); break;
+    case Sheet::feedback: m_model.setShowingFeedback(showing); break;
+    case Sheet::import: m_model.setShowingImport(showing); break;
+    case Sheet::whatHappened: m_model.setShowingWhatHappened(showing); break;
+    case Sheet::wrapped: m_model.setShowingWrapped(showing); break;
+    case Sheet::askingStopBuild: m_model.setAskingStopBuild(showing); break;
+    case Sheet::removeConfirm:
+        // A confirmation is asked for with its memos; the shell can only close it.
+        if (!showing)
+            m_model.setRemoveRequest(std::nullopt);
+        break;
+    case Sheet::newMemos:
+        if (!showing)
+            m_model.closeNewMemos(false);
+        else
+            m_model.setShowingNewMemos(true);
+        break;
+    case Sheet::recentlyDeleted: m_model.setShowingRecentlyDeleted(showing); break;
+    case Sheet::deletedWarning: m_model.setShowingDeletedWarning(showing); break;
+    case Sheet::looksEmpty: m_model.setShowingLooksEmpty(showing); break;
+    }
+}
+
+bool AppModelShell::sheetUp() const
+{
+    const AppModel &m = m_model;
+    if (m.showingTidy() || m.showingFeedback() || m.showingImport() || m.showingWhatHappened() ||
+        m.showingWrapped() || m.removeRequest() || m.showingNewMemos() || m.showingRecentlyDeleted() ||
+        m.showingDeletedWarning() || m.showingLooksEmpty())
+        return true;
+    if (m.screen() != vellory::Screen::songs)
+        return false;
+    return m.exportOpen() || m.confirmingResort() || (m.detail() && m.narrowWindow());
+}
+
+bool AppModelShell::pageCovered() const
+{
+    return sheetUp() || m_model.sheetAttached() || m_model.windowInFront() || m_model.popoverUp();
+}
+
+bool AppModelShell::inputBlocked() const { return pageCovered() || m_model.introUp() || m_model.menuOpen(); }
+
+qint64 AppModelShell::shownConnections() const
+{
+    return m_model.connectionsReady() ? m_model.connectionsFile().connections.size() : 0;
+}
+
+bool AppModelShell::hasMemos() const { return !m_model.songs().memos().isEmpty(); }
+bool AppModelShell::canUndo() const { return m_model.songs().canUndo(); }
+
+bool AppModelShell::hasDoneMoment() const
+{
+    return m_model.songs().allMemos().size() >= 20 && !m_model.songs().state().songs.isEmpty();
+}
+
+// The first build's bookkeeping and the rename target belong to screens not built yet.
+bool AppModelShell::recentlyFinishedFirstListen() const { return false; }
+bool AppModelShell::canRename() const { return false; }
+
+void AppModelShell::launch() { m_model.launch(); }
+void AppModelShell::showTab(Tab tab) { m_model.showTab(modelTab(tab)); }
+void AppModelShell::undo() { m_model.songs().undo(); }
+void AppModelShell::askExport() { m_model.askExport(std::nullopt); }
+void AppModelShell::newSongFromMenu() {}
+void AppModelShell::renameFromMenu() {}
+void AppModelShell::backFromSongPage() { m_model.backFromSongPage(); }
+void AppModelShell::closeMemoStudy() { m_model.closeMemoScreen(); }
+void AppModelShell::startTour() {}
+void AppModelShell::checkForUpdates() {}
+
+bool AppModelShell::selectionShowing() const
+{
+    return m_model.screen() == vellory::Screen::songs && !m_model.songs().selectedMemoIDs().isEmpty();
+}
+
+bool AppModelShell::sidePanelOpen() const { return m_model.detail().has_value(); }
+bool AppModelShell::narrowWindow() const { return m_model.narrowWindow(); }
+
+} // namespace vellory

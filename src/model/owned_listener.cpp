@@ -1,0 +1,32 @@
+#include "model/owned_listener.h"
+
+#include "analysis/listening/listener_host.h"
+
+namespace vellory {
+
+OwnedListener::OwnedListener(ListenerHost &host, Listener::Services services)
+{
+    services.host = &host;
+    m_listener = std::make_unique<Listener>(std::move(services));
+    QObject::connect(m_listener.get(), &Listener::keptChanged, m_listener.get(), [this] { mirror(); });
+}
+
+OwnedListener::~OwnedListener() = default;
+
+void OwnedListener::mirror()
+{
+    // The maps are shared, not copied, until one side changes.
+    keptLabels = m_listener->keptLabels();
+    keptChapters = m_listener->keptChapters();
+    keptAnalysis = m_listener->keptAnalysis();
+    analysisRevision = m_listener->analysisRevision();
+}
+
+void OwnedListener::start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount)
+{
+    m_listener->start(memos, folder, newCount);
+}
+
+bool OwnedListener::isIdle() const { return !m_listener->running() && !m_listener->pending(); }
+
+} // namespace vellory

@@ -1,0 +1,456 @@
+#include "playback/audio_graph.h"
+
+#include "playback/fade_gate.h"
+#include "playback/source_audio.h"
+
+#include <rubberband/RubberBandStretcher.h>
+#include <samplerate.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vellory {
+
+namespace {
+constexpr int kChunk = 1024;   // frames per step inside one render call
+constexpr int kSupply = 256;   // frames a resampler asks for at a time
+using RubberBand::RubberBandStretcher;
+} // namespace
+
+bool NodeSchedule::push(ScheduledItem item)
+{
+    const int written = m_written.load(std::memory_order_relaxed);
+    if (written - m_read.load(std::memory_order_acquire) >= kCapacity)
+        return false;
+    m_items[written % kCapacity] = std::move(item);
+    m_written.store(written + 1, std::memory_order_release);
+    return true;
+}
+
+PlayerNode::PlayerNode(std::shared_ptr<SourceAudio> audio, FadeGateUnit *gate)
+    : m_audio(std::move(audio)), m_gate(gate), m_schedule(new NodeSchedule), m_left(kChunk), m_right(kChunk),
+      m_interleaved(size_t(kChunk) * 2), m_out(size_t(kChunk) * 2)
+{
+    if (m_audio->rate() != audio::kOutputRate) {
+        int error = 0;
+        m_resampler = src_callback_new(&PlayerNode::supply, SRC_SINC_FASTEST, m_audio->channels(), &error, this);
+    }
+}
+
+PlayerNode::~PlayerNode()
+{
+    if (m_resampler)
+        src_delete(static_cast<SRC_STATE *>(m_resampler));
+    delete m_schedule.load();
+}
+
+NodeSchedule &PlayerNode::stop(PlaybackEngine &engine)
+{
+    m_playing.store(false, std::memory_order_release);
+    auto *fresh = new NodeSchedule;
+    NodeSchedule *old = m_schedule.exchange(fresh, std::memory_order_acq_rel);
+    m_played.store(0, std::memory_order_release);
+    engine.retire([old] { delete old; });
+    return *fresh;
+}
+
+void PlayerNode::setVolume(float volume)
+{
+    m_volumeStep.store(0, std::memory_order_relaxed);
+    m_volumeTarget.store(volume, std::memory_order_relaxed);
+    m_volume.store(volume, std::memory_order_release);
+}
+
+void PlayerNode::rampVolume(float target, double seconds)
+{
+    const float from = m_volume.load(std::memory_order_acquire);
+    const double frames = std::max(seconds * audio::kOutputRate, 1.0);
+    m_volumeStep.store(float((double(target) - from) / frames), std::memory_order_relaxed);
+    m_volumeTarget.store(target, std::memory_order_release);
+}
+
+int PlayerNode::pull(int frames, float *left, float *right, PlaybackEngine &engine)
+{
+    NodeSchedule *s = m_schedule.load(std::memory_order_acquire);
+    const int channels = m_audio->channels();
+    int done = 0;
+    while (done < frames) {
+        const int r = s->m_read.load(std::memory_order_relaxed);
+        if (r == s->m_written.load(std::memory_order_acquire))
+            break;
+        const ScheduledItem &item = s->m_items[r % NodeSchedule::kCapacity];
+        const qint64 remaining = item.count - s->m_offset;
+        qint64 n = std::min<qint64>(frames - done, remaining);
+        bool stalled = false;
+        if (item.buffer) {
+            const float *b = item.buffer->data();
+            std::copy(b + s->m_offset, b + s->m_offset + n, left + done);
+            if (channels > 1 && right)
+                std::copy(b + item.count + s->m_offset, b + item.count + s->m_offset + n, right + done);
+        } else {
+            const qint64 got = m_audio->read(item.from + s->m_offset, n, left + done, right ? right + done : nullptr);
+            if (got < n) {
+                if (m_audio->complete()) {
+                    // The file ended before the item did: the rest of the item is not there.
+                    n = got;
+                    s->m_offset = item.count - n;
+                } else {
+                    n = got; // still decoding: wait for it
+                    stalled = true;
+                }
+            }
+        }
+        s->m_offset += n;
+        done += int(n);
+        m_played.fetch_add(n, std::memory_order_release);
+        if (s->m_offset >= item.count) {
+            if (item.completion)
+                engine.post(item.completion, item.type);
+            s->m_offset = 0;
+            s->m_read.store(r + 1, std::memory_order_release);
+        }
+        if (stalled)
+            break;
+    }
+    if (done < frames) {
+        std::fill(left + done, left + frames, 0.0f);
+        if (right)
+            std::fill(right + done, right + frames, 0.0f);
+    }
+    return 0;
+}
+
+int PlayerNode::gatePull(void *context, int frames, GateBufferList &list)
+{
+    auto *node = static_cast<PlayerNode *>(context);
+    float *left = list.count > 0 ? list.buffers[0].data : nullptr;
+    float *right = list.count > 1 ? list.buffers[1].data : nullptr;
+    if (!left)
+        return -1;
+    return node->pull(frames, left, right, *node->m_engine);
+}
+
+long PlayerNode::supply(void *context, float **data)
+{
+    auto *node = static_cast<PlayerNode *>(context);
+    const int channels = node->m_audio->channels();
+    float *left = node->m_left.data();
+    float *right = node->m_right.data();
+    if (node->m_gate) {
+        GateBufferList out;
+        out.count = channels;
+        out.buffers[0].data = left;
+        if (channels > 1)
+            out.buffers[1].data = right;
+        node->m_gate->render(kSupply, out, &PlayerNode::gatePull, node);
+        left = out.buffers[0].data;
+        right = channels > 1 ? out.buffers[1].data : nullptr;
+        if (left != node->m_left.data())
+            std::copy(left, left + kSupply, node->m_left.data());
+        if (right && right != node->m_right.data())
+            std::copy(right, right + kSupply, node->m_right.data());
+    } else {
+        node->pull(kSupply, left, channels > 1 ? right : nullptr, *node->m_engine);
+    }
+    float *inter = node->m_interleaved.data();
+    if (channels == 1) {
+        std::copy(node->m_left.begin(), node->m_left.begin() + kSupply, inter);
+    } else {
+        for (int i = 0; i < kSupply; ++i) {
+            inter[2 * i] = node->m_left[size_t(i)];
+            inter[2 * i + 1] = node->m_right[size_t(i)];
+        }
+    }
+    *data = inter;
+    return kSupply;
+}
+
+void PlayerNode::renderInto(float *left, float *right, int frames, PlaybackEngine &engine)
+{
+    if (!m_playing.load(std::memory_order_acquire))
+        return;
+    m_engine = &engine;
+    NodeSchedule *s = m_schedule.load(std::memory_order_acquire);
+    if (s != m_seenSchedule.load(std::memory_order_relaxed)) {
+        m_seenSchedule.store(s, std::memory_order_relaxed);
+        if (m_resampler)
+            src_reset(static_cast<SRC_STATE *>(m_resampler));
+    }
+    const int channels = m_audio->channels();
+    float *outL = m_out.data();
+    float *outR = m_out.data() + kChunk;
+    int done = 0;
+    while (done < frames) {
+        const int n = std::min(frames - done, kChunk);
+        if (m_resampler) {
+            float *inter = m_out.data();
+            const long got = src_callback_read(static_cast<SRC_STATE *>(m_resampler),
+                                               double(audio::kOutputRate) / m_audio->rate(), n, inter);
+            // Deinterleave in place from the back would clash; use the node's scratch instead.
+            for (long i = 0; i < got; ++i) {
+                m_left[size_t(i)] = inter[i * channels];
+                m_right[size_t(i)] = channels > 1 ? inter[i * channels + 1] : inter[i * channels];
+            }
+            for (long i = got; i < n; ++i)
+                m_left[size_t(i)] = m_right[size_t(i)] = 0.0f;
+            std::copy(m_left.begin(), m_left.begin() + n, outL);
+            std::copy(m_right.begin(), m_right.begin() + n, outR);
+        } else if (m_gate) {
+            GateBufferList out;
+            out.count = channels;
+            out.buffers[0].data = outL;
+            if (channels > 1)
+                out.buffers[1].data = outR;
+            m_gate->render(n, out, &PlayerNode::gatePull, this);
+            if (out.buffers[0].data != outL)
+                std::copy(out.buffers[0].data, out.buffers[0].data + n, outL);
+            if (channels > 1 && out.buffers[1].data != outR)
+                std::copy(out.buffers[1].data, out.buffers[1].data + n, outR);
+            if (channels == 1)
+                std::copy(outL, outL + n, outR);
+        } else {
+            pull(n, outL, channels > 1 ? outR : nullptr, engine);
+            if (channels == 1)
+                std::copy(outL, outL + n, outR);
+        }
+        float v = m_volume.load(std::memory_order_relaxed);
+        const float target = m_volumeTarget.load(std::memory_order_acquire);
+        const float step = m_volumeStep.load(std::memory_order_relaxed);
+        if (v == target) {
+            if (v == 1.0f) {
+                for (int i = 0; i < n; ++i) {
+                    left[done + i] += outL[i];
+                    right[done + i] += outR[i];
+                }
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    left[done + i] += outL[i] * v;
+                    right[done + i] += outR[i] * v;
+                }
+            }
+        } else {
+            const bool rising = target > v;
+            for (int i = 0; i < n; ++i) {
+                if (v != target) {
+                    v += step == 0.0f ? (target - v) : step;
+                    if ((rising && v > target) || (!rising && v < target))
+                        v = target;
+                }
+                left[done + i] += outL[i] * v;
+                right[done + i] += outR[i] * v;
+            }
+            m_volume.store(v, std::memory_order_release);
+        }
+        done += n;
+    }
+}
+
+PlaybackEngine::PlaybackEngine(std::unique_ptr<audio::AudioOutput> output)
+    : m_output(std::move(output)), m_nodes(new NodeList), m_mixL(kChunk), m_mixR(kChunk), m_tpL(kChunk),
+      m_tpR(kChunk), m_vsIn(size_t(kSupply) * 2), m_vsOut(size_t(kChunk) * 2)
+{
+    auto *stretcher = new RubberBandStretcher(
+        audio::kOutputRate, 2,
+        RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionPitchHighConsistency
+            | RubberBandStretcher::OptionEngineFaster);
+    stretcher->setMaxProcessSize(kChunk);
+    m_stretcher = stretcher;
+    int error = 0;
+    m_varispeedState = src_callback_new(&PlaybackEngine::supplyVarispeed, SRC_SINC_FASTEST, 2, &error, this);
+    m_output->setRender(&PlaybackEngine::renderThunk, this);
+}
+
+PlaybackEngine::~PlaybackEngine()
+{
+    m_output->pause();
+    m_output.reset(); // no render call can run past here
+    for (Retired &r : m_retired)
+        r.release();
+    delete m_nodes.load();
+    delete static_cast<RubberBandStretcher *>(m_stretcher);
+    src_delete(static_cast<SRC_STATE *>(m_varispeedState));
+}
+
+void PlaybackEngine::attach(PlayerNode *node)
+{
+    NodeList *old = m_nodes.load(std::memory_order_acquire);
+    auto *fresh = new NodeList(*old);
+    if (std::find(fresh->nodes.begin(), fresh->nodes.end(), node) == fresh->nodes.end())
+        fresh->nodes.push_back(node);
+    m_nodes.store(fresh, std::memory_order_release);
+    retire([old] { delete old; });
+}
+
+void PlaybackEngine::detach(PlayerNode *node)
+{
+    NodeList *old = m_nodes.load(std::memory_order_acquire);
+    auto *fresh = new NodeList(*old);
+    fresh->nodes.erase(std::remove(fresh->nodes.begin(), fresh->nodes.end(), node), fresh->nodes.end());
+    m_nodes.store(fresh, std::memory_order_release);
+    retire([old] { delete old; });
+}
+
+void PlaybackEngine::retire(std::function<void()> release)
+{
+    m_retired.push_back({m_started.load(std::memory_order_acquire), std::move(release)});
+    collect();
+}
+
+void PlaybackEngine::collect()
+{
+    const quint64 finished = m_finished.load(std::memory_order_acquire);
+    std::vector<Retired> keep;
+    std::vector<std::function<void()>> now;
+    for (Retired &r : m_retired) {
+        if (r.started <= finished)
+            now.push_back(std::move(r.release));
+        else
+            keep.push_back(std::move(r));
+    }
+    m_retired = std::move(keep);
+    for (auto &release : now)
+        release();
+}
+
+bool PlaybackEngine::start() { return m_output->start() && m_output->isRunning(); }
+void PlaybackEngine::pause() { m_output->pause(); }
+bool PlaybackEngine::isRunning() const { return m_output->isRunning(); }
+
+void PlaybackEngine::setTimePitch(float speed, float semitones)
+{
+    m_speed.store(speed, std::memory_order_release);
+    m_pitch.store(semitones, std::memory_order_release);
+}
+
+void PlaybackEngine::setVarispeed(float rate) { m_varispeed.store(rate, std::memory_order_release); }
+void PlaybackEngine::setGain(float gain) { m_gain.store(gain, std::memory_order_release); }
+
+void PlaybackEngine::post(quint64 completion, CompletionType type)
+{
+    const int written = m_eventsWritten.load(std::memory_order_relaxed);
+    if (written - m_eventsRead.load(std::memory_order_acquire) >= kEvents)
+        return; // the main thread has stopped listening; nothing waits on a lost event
+    // Heard once what the stretcher still holds has come out too.
+    const qint64 held = m_stretching ? qint64(static_cast<RubberBandStretcher *>(m_stretcher)->getStartDelay()) : 0;
+    m_events[written % kEvents] = {completion, type, m_base + m_chunk + held};
+    m_eventsWritten.store(written + 1, std::memory_order_release);
+}
+
+std::vector<CompletionEvent> PlaybackEngine::takeCompletions()
+{
+    collect();
+    const int written = m_eventsWritten.load(std::memory_order_acquire);
+    int read = m_eventsRead.load(std::memory_order_relaxed);
+    for (; read < written; ++read)
+        m_waitingToBeHeard.push_back(m_events[read % kEvents]);
+    m_eventsRead.store(read, std::memory_order_release);
+    const qint64 heard = m_output->playedBackFrames();
+    std::vector<CompletionEvent> due;
+    std::vector<CompletionEvent> later;
+    for (const CompletionEvent &e : m_waitingToBeHeard) {
+        if (e.type != CompletionType::playedBack || e.heardAt <= heard)
+            due.push_back(e);
+        else
+            later.push_back(e);
+    }
+    m_waitingToBeHeard = std::move(later);
+    return due;
+}
+
+void PlaybackEngine::renderThunk(void *context, float *interleaved, int frames)
+{
+    static_cast<PlaybackEngine *>(context)->render(interleaved, frames);
+}
+
+void PlaybackEngine::mix(float *left, float *right, int frames)
+{
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    NodeList *list = m_nodes.load(std::memory_order_acquire);
+    for (PlayerNode *node : list->nodes)
+        node->renderInto(left, right, frames, *this);
+}
+
+void PlaybackEngine::timePitch(float *left, float *right, int frames)
+{
+    const float speed = m_speed.load(std::memory_order_acquire);
+    const float pitch = m_pitch.load(std::memory_order_acquire);
+    auto *rb = static_cast<RubberBandStretcher *>(m_stretcher);
+    if (speed == 1.0f && pitch == 0.0f) {
+        m_stretching = false;
+        mix(left, right, frames);
+        return;
+    }
+    if (speed != m_appliedSpeed || pitch != m_appliedPitch) {
+        rb->setTimeRatio(1.0 / speed);
+        rb->setPitchScale(std::pow(2.0, double(pitch) / 12.0));
+        m_appliedSpeed = speed;
+        m_appliedPitch = pitch;
+    }
+    if (!m_stretching) {
+        // Coming out of bypass: nothing of an earlier sound may linger in the stretcher.
+        rb->reset();
+        m_stretching = true;
+    }
+    while (rb->available() < frames) {
+        int k = int(rb->getSamplesRequired());
+        k = std::clamp(k, 64, kChunk);
+        mix(m_tpL.data(), m_tpR.data(), k);
+        const float *in[2] = {m_tpL.data(), m_tpR.data()};
+        rb->process(in, size_t(k), false);
+    }
+    float *out[2] = {left, right};
+    rb->retrieve(out, size_t(frames));
+}
+
+long PlaybackEngine::supplyVarispeed(void *context, float **data)
+{
+    auto *self = static_cast<PlaybackEngine *>(context);
+    float *l = self->m_mixL.data();
+    float *r = self->m_mixR.data();
+    self->timePitch(l, r, kSupply);
+    for (int i = 0; i < kSupply; ++i) {
+        self->m_vsIn[size_t(2 * i)] = l[i];
+        self->m_vsIn[size_t(2 * i + 1)] = r[i];
+    }
+    *data = self->m_vsIn.data();
+    return kSupply;
+}
+
+void PlaybackEngine::render(float *interleaved, int frames)
+{
+    m_started.fetch_add(1, std::memory_order_acq_rel);
+    int done = 0;
+    while (done < frames) {
+        const int n = std::min(frames - done, kChunk);
+        float *out = interleaved + size_t(done) * 2;
+        m_chunk = n;
+        const float vary = m_varispeed.load(std::memory_order_acquire);
+        if (vary == 1.0f) {
+            m_varying = false;
+            timePitch(m_mixL.data(), m_mixR.data(), n);
+            for (int i = 0; i < n; ++i) {
+                out[2 * i] = m_mixL[size_t(i)];
+                out[2 * i + 1] = m_mixR[size_t(i)];
+            }
+        } else {
+            if (!m_varying) {
+                src_reset(static_cast<SRC_STATE *>(m_varispeedState));
+                m_varying = true;
+            }
+            const long got = src_callback_read(static_cast<SRC_STATE *>(m_varispeedState), 1.0 / double(vary), n, out);
+            std::fill(out + std::max<long>(got, 0) * 2, out + size_t(n) * 2, 0.0f);
+        }
+        const float gain = m_gain.load(std::memory_order_acquire);
+        if (gain != 1.0f) {
+            for (int i = 0; i < 2 * n; ++i)
+                out[i] *= gain;
+        }
+        done += n;
+        m_base += n;
+    }
+    m_finished.fetch_add(1, std::memory_order_acq_rel);
+}
+
+} // namespace vellory

@@ -1,0 +1,188 @@
+#pragma once
+// The player's audio graph: player nodes (each a schedule of file segments and short buffers,
+// behind an optional fade gate, resampled to 48 kHz) summed by the mixer, then time and pitch,
+// then varispeed, then the output gain, into an AudioOutput.
+//
+// Threads: everything is set up and changed on the main thread; the output's render thread
+// only reads. Changes reach it through atomics: the node list and each node's schedule are
+// published as new objects by atomic swap, and what they replace is freed on the main thread
+// once every render call that could still see it has ended. The render path takes no lock and
+// allocates nothing.
+#include "platform/audio/audio_output.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vellory {
+
+class FadeGateUnit;
+class SourceAudio;
+
+// When a scheduled item's completion is reported: once the node has taken its audio, once that
+// audio was rendered, or once it was heard.
+enum class CompletionType { consumed, rendered, playedBack };
+
+// One item of a schedule: a segment of the source, or a short buffer (ramp, loop blend).
+struct ScheduledItem
+{
+    qint64 from = 0;
+    qint64 count = 0;
+    std::shared_ptr<const std::vector<float>> buffer; // planar: left then right (one channel: left)
+    quint64 completion = 0;                          // 0: none
+    CompletionType type = CompletionType::playedBack;
+};
+
+class PlayerNode;
+
+// A schedule: items queued by the main thread, taken in order by the render thread.
+class NodeSchedule
+{
+public:
+    static constexpr int kCapacity = 64;
+    // Main thread; false when full.
+    bool push(ScheduledItem item);
+
+private:
+    friend class PlayerNode;
+    ScheduledItem m_items[kCapacity];
+    std::atomic<int> m_written{0};
+    std::atomic<int> m_read{0};
+    qint64 m_offset = 0; // render thread: frames taken of the current item
+};
+
+class PlaybackEngine;
+
+class PlayerNode
+{
+public:
+    PlayerNode(std::shared_ptr<SourceAudio> audio, FadeGateUnit *gate);
+    ~PlayerNode();
+    PlayerNode(const PlayerNode &) = delete;
+    PlayerNode &operator=(const PlayerNode &) = delete;
+
+    // Main thread. A new empty schedule replaces the old one (which the engine frees later);
+    // the node stops playing and its played count restarts at 0.
+    NodeSchedule &stop(PlaybackEngine &engine);
+    NodeSchedule *schedule() const { return m_schedule.load(std::memory_order_acquire); }
+    void play() { m_playing.store(true, std::memory_order_release); }
+    bool isPlaying() const { return m_playing.load(std::memory_order_acquire); }
+    // Frames of the current schedule taken so far (at the file's rate).
+    qint64 playedFrames() const { return m_played.load(std::memory_order_acquire); }
+    void setVolume(float volume);
+    // Moves the volume to `target` over `seconds` of rendered audio.
+    void rampVolume(float target, double seconds);
+    float volume() const { return m_volume.load(std::memory_order_acquire); }
+
+    // Render thread: adds this node's sound into the 48 kHz planar mix.
+    void renderInto(float *left, float *right, int frames, PlaybackEngine &engine);
+
+private:
+    static long supply(void *context, float **data);
+    int pull(int frames, float *left, float *right, PlaybackEngine &engine);
+    static int gatePull(void *context, int frames, struct GateBufferList &list);
+
+    std::shared_ptr<SourceAudio> m_audio;
+    FadeGateUnit *m_gate;
+    std::atomic<NodeSchedule *> m_schedule;
+    std::atomic<bool> m_playing{false};
+    std::atomic<qint64> m_played{0};
+    std::atomic<float> m_volume{1};
+    std::atomic<float> m_volumeTarget{1};
+    std::atomic<float> m_volumeStep{0};
+    std::atomic<NodeSchedule *> m_seenSchedule{nullptr};
+    void *m_resampler = nullptr;
+    PlaybackEngine *m_engine = nullptr; // render thread, during a call
+    std::vector<float> m_left, m_right, m_interleaved, m_out;
+};
+
+// What the render thread hands back: a completion reached.
+struct CompletionEvent
+{
+    quint64 completion = 0;
+    CompletionType type = CompletionType::playedBack;
+    qint64 heardAt = 0; // output frame after which it is heard
+};
+
+class PlaybackEngine
+{
+public:
+    explicit PlaybackEngine(std::unique_ptr<audio::AudioOutput> output);
+    ~PlaybackEngine();
+    PlaybackEngine(const PlaybackEngine &) = delete;
+    PlaybackEngine &operator=(const PlaybackEngine &) = delete;
+
+    audio::AudioOutput &output() { return *m_output; }
+
+    // Main thread: the node list changes by publishing a copy.
+    void attach(PlayerNode *node);
+    void detach(PlayerNode *node);
+    // Main thread: `release` runs once no render call can still see what it frees.
+    void retire(std::function<void()> release);
+    // Main thread: runs the releases that are safe now.
+    void collect();
+
+    // Any thread (the start queue): starts the output. False when it cannot run.
+    bool start();
+    void pause();
+    bool isRunning() const;
+
+    void setTimePitch(float speed, float semitones);
+    void setVarispeed(float rate);
+    void setGain(float gain);
+    float speed() const { return m_speed.load(); }
+    float pitchSemitones() const { return m_pitch.load(); }
+    float varispeed() const { return m_varispeed.load(); }
+    bool timePitchBypassed() const { return m_speed.load() == 1.0f && m_pitch.load() == 0.0f; }
+    bool varispeedBypassed() const { return m_varispeed.load() == 1.0f; }
+
+    // Main thread: completions reached since the last call (played-back ones once heard).
+    std::vector<CompletionEvent> takeCompletions();
+
+    // Render thread only.
+    void render(float *interleaved, int frames);
+    void post(quint64 completion, CompletionType type);
+    qint64 renderBase() const { return m_base; }
+
+private:
+    struct NodeList
+    {
+        std::vector<PlayerNode *> nodes;
+    };
+    struct Retired
+    {
+        quint64 started;
+        std::function<void()> release;
+    };
+    static void renderThunk(void *context, float *interleaved, int frames);
+    static long supplyVarispeed(void *context, float **data);
+    void mix(float *left, float *right, int frames);
+    void timePitch(float *left, float *right, int frames);
+
+    std::unique_ptr<audio::AudioOutput> m_output;
+    std::atomic<NodeList *> m_nodes;
+    std::atomic<quint64> m_started{0};
+    std::atomic<quint64> m_finished{0};
+    std::vector<Retired> m_retired;
+
+    std::atomic<float> m_speed{1}, m_pitch{0}, m_varispeed{1}, m_gain{1};
+    bool m_stretching = false; // render thread
+    bool m_varying = false;    // render thread
+    float m_appliedSpeed = 1, m_appliedPitch = 0; // render thread: what the stretcher was given
+    void *m_stretcher = nullptr;
+    void *m_varispeedState = nullptr;
+    qint64 m_base = 0;
+    qint64 m_chunk = 0;
+    std::vector<float> m_mixL, m_mixR, m_tpL, m_tpR, m_vsIn, m_vsOut;
+
+    static constexpr int kEvents = 1024;
+    CompletionEvent m_events[kEvents];
+    std::atomic<int> m_eventsWritten{0};
+    std::atomic<int> m_eventsRead{0};
+    std::vector<CompletionEvent> m_waitingToBeHeard; // main thread
+};
+
+} // namespace vellory

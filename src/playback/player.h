@@ -1,0 +1,186 @@
+#pragma once
+// The memo player: plays one recording (or one of its stems) with speed, pitch and varispeed,
+// loops, stretches, click-free starts and stops. Main thread only, apart from the engine start
+// (on the ".player-start" queue) and the render thread of the output.
+#include "library/memo.h"
+#include "playback/audio_graph.h"
+#include "playback/player_source.h"
+#include "playback/study_sound.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace vellory {
+
+class Clock;
+class SerialQueue;
+
+enum class StemMode { normal, voice, music };
+
+// A closed range of seconds.
+struct TimeRange
+{
+    double lower = 0;
+    double upper = 0;
+    bool operator==(const TimeRange &) const = default;
+};
+
+// Rate → milliseconds; end values held outside the table, linear between points.
+double interpolate(const std::vector<std::pair<double, double>> &table, double x);
+// Delays of our time-pitch and varispeed stages, measured by bench/playback_latency_bench.
+const std::vector<std::pair<double, double>> &timePitchLatencyTable();
+const std::vector<std::pair<double, double>> &varispeedLatencyTable();
+
+class Player : public QObject
+{
+    Q_OBJECT
+public:
+    // `output`: where the sound goes (the device or a null output in the app, an offline one
+    // in tests). `clock`: every delay (ticker, idle pause, fades, saves).
+    explicit Player(std::unique_ptr<audio::AudioOutput> output, Clock &clock, QObject *parent = nullptr);
+    ~Player() override;
+
+    // Observed.
+    std::optional<QString> currentID() const { return m_currentID; }
+    bool isPlaying() const { return m_isPlaying; }
+    double currentTime() const { return m_currentTime; }
+    StemMode mode() const { return m_mode; }
+    std::optional<TimeRange> loop() const { return m_loop; }
+    StudySound sound() const { return m_sound; }
+    double length() const { return m_length; }
+    std::optional<QString> lastLoadedID() const { return m_lastLoadedID; }
+
+    // Written by callers outside.
+    bool staysLoaded = false;
+    bool silentForTest = false;
+    bool fadesCuts = true;
+    bool fadesLoops = true;
+    std::function<void()> onCouldNotOpen;
+    // Neighbours: the demo player (stopped before this one plays) and the film recorder.
+    std::function<bool()> demoIsPlaying;
+    std::function<void()> stopDemo;
+    std::function<bool()> filmRecorderActive;
+    // Whether a memo's stems may be used (both files present and stems available here).
+    std::function<bool(const QString &memoID)> stemsUsable;
+
+    bool load(const Memo &memo);
+    void unload();
+    void play(double from, bool keepStretches = false);
+    void play(const Memo &memo, double from);
+    void playOrPause(const Memo &memo);
+    void pause();
+    void togglePlay();
+    void seek(double time);
+    void skip(double seconds, std::optional<double> limit);
+    void setLoop(std::optional<TimeRange> loop);
+    void setMode(StemMode mode);
+    void playStretches(const std::vector<TimeRange> &stretches, std::function<void(int)> began,
+                       std::function<void()> after);
+    double liveTime() const;
+
+    void setSound(double speed, double pitch, double varispeed);
+    void setSound(const QString &memoID, double speed, double pitch, double varispeed);
+    void recallSound(const QString &memoID);
+    std::optional<StudySound> rememberedSound(const QString &memoID) const;
+    std::optional<StudySound> resetSound();
+    StudySound unitSound() const;
+    void saveSoundsNow();
+    bool soundSavePending() const { return m_soundSave != 0; }
+
+    QString latencyReport() const;
+    QString gateReport() const;
+    std::optional<qint64> lastStartMs() const { return m_lastStartMs; }
+
+    // The output's frames reached the main thread: runs due completions and frees what the
+    // render thread let go of. A timer calls it while playing; tests call it after pulling.
+    void processAudioEvents();
+    // Waits for an engine start in flight to end and hands its result over (tests).
+    void settleStart();
+    PlaybackEngine &engine() { return *m_engine; }
+    const std::shared_ptr<PlayerSource> &source() const { return m_source; }
+
+signals:
+    void currentIDChanged();
+    void isPlayingChanged();
+    void currentTimeChanged();
+    void modeChanged();
+    void loopChanged();
+    void soundChanged();
+
+private:
+    void setCurrentTime(double t);
+    void setPlaying(bool playing);
+    void setCurrentID(std::optional<QString> id);
+    QString fileFor(const QString &memoID, const QString &recording, StemMode mode) const;
+    void applySound();
+    void attach(PlayerSource &source);
+    void drop(const std::shared_ptr<PlayerSource> &source);
+    void start(const std::shared_ptr<PlayerSource> &source, double t);
+    void schedule(PlayerSource &source, double t);
+    void scheduleLoopPass(PlayerSource &source, qint64 from, int generation, bool first);
+    void queuePiece(PlayerSource &source, qint64 from, qint64 count, quint64 completion, CompletionType type);
+    quint64 addJob(PlayerSource &source, std::function<void()> job);
+    bool isSounding(const PlayerSource &source) const;
+    void fadeOut(const std::vector<std::shared_ptr<PlayerSource>> &sources, std::function<void()> then,
+                 std::function<void()> thenStart);
+    void watchFades(int waits);
+    void retireFading();
+    void reachedEnd();
+    void tick();
+    void scheduleIdle();
+    void cancelIdle();
+    void scheduleSoundSave();
+    void startTicker();
+    void stopTicker();
+    std::vector<std::shared_ptr<PlayerSource>> soundingAmongSourceAndFading() const;
+    bool anyFadingSounding() const;
+
+    Clock &m_clock;
+    std::unique_ptr<PlaybackEngine> m_engine;
+    std::unique_ptr<SerialQueue> m_startQueue;
+    bool m_starting = false;
+    qint64 m_startNoted = 0;
+    std::optional<qint64> m_lastStartMs;
+
+    std::optional<QString> m_currentID;
+    bool m_isPlaying = false;
+    double m_currentTime = 0;
+    StemMode m_mode = StemMode::normal;
+    std::optional<TimeRange> m_loop;
+    StudySound m_sound;
+    RememberedSounds m_remembered;
+    quint64 m_soundSave = 0;
+    std::optional<QString> m_lastLoadedID;
+    std::optional<QString> m_originalURL;
+    double m_length = 0;
+
+    std::shared_ptr<PlayerSource> m_source;
+    std::vector<std::shared_ptr<PlayerSource>> m_fading;
+    int m_fadeNumber = 0;
+    bool m_cutting = false;
+    std::vector<std::shared_ptr<PlayerSource>> m_closing;
+    std::vector<std::function<void()>> m_afterFade;
+    std::function<void()> m_startAfterFade;
+    std::vector<TimeRange> m_stretches;
+    std::function<void(int)> m_stretchBegan;
+    std::function<void()> m_afterStretch;
+
+    quint64 m_ticker = 0;
+    quint64 m_idle = 0;
+    QTimer m_events;
+    struct Job
+    {
+        PlayerSource *source;
+        int generation;
+        std::function<void()> run;
+    };
+    std::map<quint64, Job> m_jobs;
+    quint64 m_nextJob = 1;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vellory

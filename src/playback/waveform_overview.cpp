@@ -1,0 +1,257 @@
+#include "playback/waveform_overview.h"
+
+#include "platform/audio/mono_decoder.h"
+#include "platform/main_thread.h"
+#include "playback/memo_cache_name.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QtEndian>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+constexpr int kFileBytes = kOverviewValues * 4;
+constexpr int kBuildRate = 8000;
+
+void runInBackground(QThread::Priority priority, std::function<void()> job)
+{
+    QThreadPool::globalInstance()->start([priority, job = std::move(job)] {
+        QThread::currentThread()->setPriority(priority);
+        job();
+    });
+}
+} // namespace
+
+std::optional<Waveform> readWaveformFile(const QString &memoID)
+{
+    QFile file(waveformFilePath(memoID));
+    if (!file.open(QIODevice::ReadOnly) || file.size() != kFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.read(kFileBytes + 1);
+    if (bytes.size() != kFileBytes)
+        return std::nullopt;
+    Waveform values(kOverviewValues);
+    for (int i = 0; i < kOverviewValues; ++i)
+        values[size_t(i)] = qFromLittleEndian<float>(bytes.constData() + 4 * i);
+    return values;
+}
+
+bool waveformFileIsStale(const QString &memoID, const QString &recordingPath)
+{
+    const QFileInfo cache(waveformFilePath(memoID));
+    const QFileInfo recording(recordingPath);
+    const QDateTime cacheDate = cache.lastModified();
+    const QDateTime recordingDate = recording.lastModified();
+    if (!cache.exists() || !recording.exists() || !cacheDate.isValid() || !recordingDate.isValid())
+        return false;
+    return recordingDate > cacheDate;
+}
+
+void writeWaveformFile(const Waveform &values, const QString &memoID)
+{
+    if (values.size() != size_t(kOverviewValues))
+        return;
+    QDir().mkpath(waveformsFolder());
+    QByteArray bytes(kFileBytes, '\0');
+    for (int i = 0; i < kOverviewValues; ++i)
+        qToLittleEndian(values[size_t(i)], bytes.data() + 4 * i);
+    QSaveFile file(waveformFilePath(memoID));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(bytes);
+    file.commit();
+}
+
+std::optional<Waveform> buildWaveform(const QString &path, double length, const std::atomic<bool> *stop)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = kBuildRate;
+    request.stop = stop;
+    auto decoder = audio::MonoDecoder::open(path, request);
+    if (!decoder)
+        return std::nullopt;
+    std::vector<double> sums(kOverviewValues, 0.0);
+    std::vector<qint64> counts(kOverviewValues, 0);
+    const double total = std::max(length * kBuildRate, 1.0);
+    qint64 n = 0;
+    for (;;) {
+        auto run = (*decoder)->read();
+        if (!run || (*decoder)->stopped())
+            return std::nullopt;
+        if (run->empty())
+            break;
+        for (size_t k = 0; k < run->size(); ++k) {
+            const int column = int(std::min(std::floor(double(n + qint64(k)) / total * kOverviewValues),
+                                             double(kOverviewValues - 1)));
+            const float s = (*run)[k];
+            sums[size_t(column)] += double(s * s);
+            ++counts[size_t(column)];
+        }
+        n += qint64(run->size());
+    }
+    Waveform values(kOverviewValues, 0.0f);
+    float most = 0;
+    for (int i = 0; i < kOverviewValues; ++i) {
+        if (counts[size_t(i)] > 0)
+            values[size_t(i)] = float(std::sqrt(sums[size_t(i)] / double(counts[size_t(i)])));
+        most = std::max(most, values[size_t(i)]);
+    }
+    if (most > 0) {
+        for (float &v : values)
+            v /= most;
+    }
+    return values;
+}
+
+WaveformQueue &WaveformQueue::shared()
+{
+    static WaveformQueue queue;
+    return queue;
+}
+
+void WaveformQueue::enter(std::function<void()> turn)
+{
+    if (!m_busy) {
+        m_busy = true;
+        turn();
+        return;
+    }
+    m_waiting.push_back(std::move(turn));
+}
+
+void WaveformQueue::leave()
+{
+    if (!m_waiting.empty()) {
+        auto next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        next();
+        return;
+    }
+    m_busy = false;
+}
+
+WaveformOverviews::WaveformOverviews(QObject *parent) : QObject(parent) {}
+
+void WaveformOverviews::store(const QString &memoID, Waveform values, std::optional<double> length)
+{
+    m_waveforms.insert(memoID, std::move(values));
+    if (length)
+        m_lengths.insert(memoID, *length);
+    emit waveformsChanged(memoID);
+}
+
+void WaveformOverviews::loadWaveform(const Memo &memo, bool queued, std::function<bool()> cancelled,
+                                     std::function<void()> done)
+{
+    if (m_waveforms.contains(memo.id)) {
+        const auto recorded = m_lengths.constFind(memo.id);
+        if (recorded != m_lengths.cend() && memo.duration && std::abs(*recorded - *memo.duration) > 0.5) {
+            m_waveforms.remove(memo.id);
+            emit waveformsChanged(memo.id);
+        } else {
+            if (done)
+                done();
+            return;
+        }
+    }
+    QPointer<WaveformOverviews> self(this);
+    runInBackground(QThread::HighPriority, [self, memo, queued, cancelled, done] {
+        std::optional<Waveform> read;
+        if (!waveformFileIsStale(memo.id, memo.url))
+            read = readWaveformFile(memo.id);
+        runOnMain([self, memo, queued, cancelled, done, read] {
+            if (!self) {
+                if (done)
+                    done();
+                return;
+            }
+            if (read) {
+                self->store(memo.id, *read, memo.duration.value_or(0));
+                if (done)
+                    done();
+                return;
+            }
+            self->build(memo, queued, cancelled, done);
+        });
+    });
+}
+
+void WaveformOverviews::build(const Memo &memo, bool queued, std::function<bool()> cancelled,
+                              std::function<void()> done)
+{
+    QPointer<WaveformOverviews> self(this);
+    auto run = [self, memo, queued, cancelled, done] {
+        if (queued && (!self || (cancelled && cancelled()) || self->m_waveforms.contains(memo.id))) {
+            WaveformQueue::shared().leave();
+            if (done)
+                done();
+            return;
+        }
+        const double length = memo.duration.value_or(0);
+        runInBackground(queued ? QThread::LowPriority : QThread::HighPriority,
+                        [self, memo, queued, cancelled, done, length] {
+                            std::optional<Waveform> built = buildWaveform(memo.url, length);
+                            runOnMain([self, memo, queued, cancelled, done, built, length] {
+                                if (queued)
+                                    WaveformQueue::shared().leave();
+                                if (self) {
+                                    if (built) {
+                                        writeWaveformFile(*built, memo.id);
+                                        self->store(memo.id, *built, length);
+                                    } else if (!(cancelled && cancelled())) {
+                                        self->store(memo.id, Waveform(kOverviewValues, 0.0f), std::nullopt);
+                                    }
+                                }
+                                if (done)
+                                    done();
+                            });
+                        });
+    };
+    if (queued)
+        WaveformQueue::shared().enter(run);
+    else
+        run();
+}
+
+void WaveformOverviews::warm(const QList<Memo> &memos, std::function<void()> done)
+{
+    QList<Memo> wanted;
+    for (const Memo &memo : memos) {
+        if (!m_waveforms.contains(memo.id))
+            wanted.append(memo);
+    }
+    if (wanted.isEmpty()) {
+        if (done)
+            done();
+        return;
+    }
+    QPointer<WaveformOverviews> self(this);
+    runInBackground(QThread::LowPriority, [self, wanted, done] {
+        QList<std::pair<Memo, Waveform>> kept;
+        for (const Memo &memo : wanted) {
+            if (waveformFileIsStale(memo.id, memo.url))
+                continue;
+            if (auto values = readWaveformFile(memo.id))
+                kept.append({memo, *values});
+        }
+        runOnMain([self, kept, done] {
+            if (self) {
+                for (const auto &[memo, values] : kept) {
+                    if (!self->m_waveforms.contains(memo.id))
+                        self->store(memo.id, values, memo.duration.value_or(0));
+                }
+            }
+            if (done)
+                done();
+        });
+    });
+}
+
+} // namespace vellory

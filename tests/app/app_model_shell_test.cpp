@@ -1,0 +1,107 @@
+// The shell reads the app model through its adapter: screens, pages, sheets, what covers the
+// page, and one change signal per real change.
+#include "app/app_model_shell.h"
+#include "model/app_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace vellory {
+namespace {
+
+class AppModelShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        Defaults::shared().resetForTests();
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        shell = std::make_unique<AppModelShell>(*model);
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        model.reset();
+        Defaults::shared().resetForTests();
+        Clock::setShared(nullptr);
+    }
+
+    ManualClock clock;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppModelShell> shell;
+};
+
+TEST_F(AppModelShellTest, LaunchWithoutAFolderShowsTheWelcomeScreen)
+{
+    QSignalSpy changed(shell.get(), &ShellModel::changed);
+    shell->launch();
+    EXPECT_EQ(shell->screen(), ShellModel::Screen::welcome);
+    EXPECT_GE(changed.count(), 1);
+    changed.clear();
+    model->setScreen(Screen::welcome); // no change, no signal
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(AppModelShellTest, TabsAndSheetsGoThroughTheModel)
+{
+    shell->showTab(ShellModel::Tab::heard);
+    EXPECT_EQ(model->tab(), AppTab::heard);
+    EXPECT_EQ(shell->tab(), ShellModel::Tab::heard);
+
+    for (int i = 0; i < ShellModel::sheetCount; ++i) {
+        const auto sheet = ShellModel::Sheet(i);
+        SCOPED_TRACE(i);
+        if (sheet == ShellModel::Sheet::removeConfirm)
+            model->setRemoveRequest(RemoveRequest{QUuid::createUuid(), {"a"}});
+        else
+            shell->setSheetShowing(sheet, true);
+        EXPECT_TRUE(shell->sheetShowing(sheet));
+        EXPECT_EQ(shell->pageCovered(), sheet != ShellModel::Sheet::askingStopBuild);
+        shell->setSheetShowing(sheet, false);
+        EXPECT_FALSE(shell->sheetShowing(sheet));
+        EXPECT_FALSE(shell->pageCovered());
+    }
+}
+
+TEST_F(AppModelShellTest, WhatCoversThePage)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(AppModel &)> set;
+        bool covered;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"nothing", [](AppModel &) {}, false, false},
+        {"a side panel in a wide window", [](AppModel &m) { m.setDetail(Detail::memo("a")); }, false, false},
+        {"a side panel in a narrow window",
+         [](AppModel &m) {
+             m.setDetail(Detail::memo("a"));
+             m.setNarrowWindow(true);
+         },
+         true, true},
+        {"a popover", [](AppModel &m) { m.setPopoverUp(true); }, true, true},
+        {"an app menu", [](AppModel &m) { m.setMenuOpen(true); }, false, true},
+        {"the connections intro", [](AppModel &m) { m.setIntroUp(true); }, false, true},
+        {"the question before sorting again", [](AppModel &m) { m.setConfirmingResort(true); }, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.reset();
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        shell = std::make_unique<AppModelShell>(*model);
+        model->setScreen(Screen::songs);
+        c.set(*model);
+        EXPECT_EQ(shell->pageCovered(), c.covered);
+        EXPECT_EQ(shell->inputBlocked(), c.blocked);
+    }
+}
+
+} // namespace
+} // namespace vellory

@@ -1,0 +1,138 @@
+// The whole road headless, over a Voice Memos-like folder: launch, load with the first sort,
+// a listen by the real Listener, sorting from scratch, and the folder left exactly as it was.
+#include "fixtures/musical_fixtures.h"
+#include "fixtures/voice_memos_folder.h"
+#include "library/recordings_folder.h"
+#include "model/owned_listener.h"
+#include "model_fixture.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+using namespace vellory::fixtures;
+
+// Every entry of the folder with its bytes' hash and its modification time.
+QMap<QString, QString> snapshot(const QString &folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString row = QString::number(info.lastModified().toMSecsSinceEpoch());
+        if (info.isFile()) {
+            QFile file(info.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                row += QLatin1Char(' ') + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+        }
+        entries.insert(QDir(folder).relativeFilePath(info.filePath()), row);
+    }
+    return entries;
+}
+
+class AcceptanceTest : public ModelTest
+{
+protected:
+    QTemporaryDir sources;
+    QString source(const QString &name) const { return sources.filePath(name); }
+};
+
+TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
+{
+    ProgressionSpec summer;
+    summer.repeats = 1;
+    MelodySpec summerTune;
+    summerTune.key = summer.key;
+    ProgressionSpec night;
+    night.key = KeySpec{9, true};
+    night.numerals = {"i", "VI", "III", "VII"};
+    night.timbre = Timbre::Guitar;
+    night.bpm = 90;
+    night.repeats = 1;
+    ASSERT_TRUE(writeProgression(source("summer.wav"), summer));
+    ASSERT_TRUE(writeMelody(source("summer-tune.wav"), summerTune));
+    ASSERT_TRUE(writeProgression(source("night.wav"), night));
+    ASSERT_TRUE(writeVoiceMelody(source("night-hum.wav"), MelodySpec{night.key}, VoiceStyle::Hummed));
+    ASSERT_TRUE(writeSpeech(source("notes.wav"), SpeechSpec{}));
+    ASSERT_TRUE(writeFixtureWav(source("silence.wav"), std::vector<float>(kMusicRate * 3, 0.0f)));
+
+    VoiceMemosFolder folder;
+    const auto add = [&](const QString &title, const QString &audio, std::optional<QDateTime> deleted = std::nullopt) {
+        VoiceMemoRecording r;
+        r.fileName = title + QStringLiteral(".m4a");
+        r.title = title;
+        r.sourceAudio = source(audio);
+        r.deletedAt = deleted;
+        folder.add(r);
+    };
+    add("Summer", "summer.wav");
+    add("Summer 2", "summer-tune.wav");
+    add("Night drive", "night.wav");
+    add("Night drive 2", "night-hum.wav");
+    add("Verse notes", "notes.wav");
+    add("New Recording", "silence.wav");
+    add("Old idea", "summer.wav", QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    const QMap<QString, QString> before = snapshot(folder.path());
+    ASSERT_TRUE(saveRecordingsBookmark(folder.path()).ok());
+
+    // The Listener paces its own work on the running clock.
+    SystemClock running;
+    Clock::setShared(&running);
+    app = std::make_unique<AppModel>(running, Defaults::shared());
+    AppModel &m = *app;
+    m.useOwnedListener();
+
+    // Launch: a first run greets with what was found, Recently Deleted left out.
+    QCoro::waitFor(m.launch());
+    ASSERT_EQ(m.screen(), Screen::greeting);
+    EXPECT_EQ(m.count(), 6);
+    EXPECT_EQ(m.recentlyDeletedCount(), 1);
+
+    // Load: the first sort groups the takes by their titles.
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    EXPECT_EQ(m.screen(), Screen::sorting);
+    EXPECT_EQ(m.songs().memos().size(), 6);
+    QStringList names;
+    for (const Song &song : m.songs().state().songs)
+        names.append(song.name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Night Drive", "Summer"}));
+    EXPECT_EQ(m.songs().looseMemos().size(), 2);
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith("Songs ok. memos: 6 ") && line.contains("songs: 2 loose: 2 biggest: ");
+    }));
+
+    // The quick listen: every memo is heard and its connections are then ready.
+    auto &listener = static_cast<OwnedListener &>(m.listener()).real();
+    QTRY_VERIFY_WITH_TIMEOUT(listener.quickFinished(), 240'000);
+    QTRY_VERIFY_WITH_TIMEOUT(m.connectionsReady(), 10'000);
+    for (const Memo &memo : m.songs().allMemos())
+        EXPECT_TRUE(m.listener().keptLabels.contains(memo.id)) << memo.title.toStdString();
+    const QList<Memo> all = m.songs().allMemos();
+    const Memo spoken = *std::find_if(all.begin(), all.end(), [](const Memo &x) { return x.title == "Verse notes"; });
+    EXPECT_FALSE(m.shownLabels(spoken).isEmpty());
+    listener.stopRun();
+
+    // Sorting again from scratch keeps the two songs under their names.
+    m.sortAgainFromScratch();
+    names.clear();
+    for (const Song &song : m.songs().state().songs)
+        names.append(song.name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Night Drive", "Summer"}));
+
+    // Nothing was written, moved or touched inside the Recordings folder.
+    EXPECT_EQ(snapshot(folder.path()), before);
+    app.reset(); // before the clock it runs on goes
+}
+
+} // namespace
+} // namespace vellory::testing

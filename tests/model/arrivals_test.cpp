@@ -1,0 +1,165 @@
+// Watching the library while the app runs, and what happens to memos seen for the first time.
+#include "model_fixture.h"
+#include "platform/folder_watcher.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+using ArrivalsTest = ModelTest;
+
+QStringList numbered(int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(QStringLiteral("n%1").arg(i));
+    return ids;
+}
+
+TEST_F(ArrivalsTest, FewRecordingsAreAnnouncedManyAndImportsAreSortedAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        int count;
+        bool fromImport;
+        bool keepTidy;
+        bool batch;
+        bool arrived;
+        int waitingArrivals;
+        int waitingNames;
+    };
+    const Case cases[] = {
+        {"19 new recordings", 19, false, false, false, true, 0, 0},
+        {"19, kept tidy: they wait for the listen", 19, false, true, false, true, 19, 0},
+        {"20 new recordings", 20, false, false, true, true, 0, 0},
+        {"20, kept tidy: they wait for names", 20, false, true, true, true, 0, 20},
+        {"3 imported memos", 3, true, false, true, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        QList<Memo> memos;
+        for (const QString &id : numbered(c.count))
+            memos.append(memo(id, QStringLiteral("Tune %1").arg(id)));
+        AppModel &m = make(memos, sortOf({}, numbered(c.count)));
+        Defaults::shared().setValue("keepNewMemosTidy", c.keepTidy);
+        log.clear();
+        m.takeInNewMemos(numbered(c.count), c.fromImport);
+        EXPECT_EQ(m.newMemos().isUnseen("n0"), c.arrived);
+        EXPECT_EQ(log.contains(QStringLiteral("New recordings: %1, sort and name %2").arg(c.count).arg(c.keepTidy ? "true" : "false")),
+                  !c.batch);
+        const QStringList lines = log.lines();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("Batch: "); }),
+                  c.batch);
+        EXPECT_EQ(m.arrivals().size(), c.waitingArrivals);
+        EXPECT_EQ(m.pendingAutoNames().size(), c.waitingNames);
+        EXPECT_EQ(Defaults::shared().value("waitingAutoNames").toStringList().size(), c.waitingNames);
+        app.reset();
+    }
+}
+
+TEST_F(ArrivalsTest, ThePreviewListsArrivalsWithoutRepeats)
+{
+    AppModel &m = make({memo("a", "Summer"), memo("b", "Summer 2"), memo("c", "Other")},
+                       sortOf({song("Summer", {"a"})}, {"b", "c"}));
+    m.setNewMemosPreview(true);
+    m.takeInNewMemos({"b"}, false);
+    m.takeInNewMemos({"b", "c"}, false);
+    EXPECT_EQ(m.newMemoIDs(), (QStringList{"b", "c"}));
+    EXPECT_TRUE(m.showingNewMemos());
+    EXPECT_TRUE(log.contains(QStringLiteral("New memos: 2 matching a song: %1").arg(m.newMemoMatches().size())));
+
+    m.closeNewMemos(true); // the preview moves nothing
+    EXPECT_EQ(m.songs().state().looseIDs, (QStringList{"b", "c"}));
+    EXPECT_TRUE(m.newMemoIDs().isEmpty());
+    EXPECT_FALSE(m.showingNewMemos());
+    EXPECT_FALSE(m.newMemosPreview());
+}
+
+TEST_F(ArrivalsTest, MarkingSeenWritesOnlyWhenSomethingWasUnseen)
+{
+    AppModel &m = make();
+    m.newMemos().markArrived({"a", "b"}, clock.now());
+    QFile::remove(stateFileLocation("newmemos.json"));
+    m.newMemos().markSeen({"x"});
+    EXPECT_FALSE(dataExists("newmemos.json"));
+    m.newMemos().markSeen({"a", "x"});
+    EXPECT_TRUE(dataExists("newmemos.json"));
+    EXPECT_EQ(m.newMemos().file().unseen, QStringList{"b"});
+}
+
+TEST_F(ArrivalsTest, WatchingStartsOnceAndTheSafetyNetRefreshesOnChange)
+{
+    QTemporaryDir recordings;
+    int signatures = 0;
+    QString signature = "one";
+    AppServices services = library.services();
+    services.folderSignature = [&](const QStringList &) {
+        ++signatures;
+        return signature;
+    };
+    library.memos = {memo("a", "A")};
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    AppModel &m = *app;
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs()); // a first run: watching starts with the load
+    ASSERT_TRUE(m.libraryWatched());
+    ASSERT_NE(m.libraryWatcher(), nullptr);
+    const FolderWatcher *watcher = m.libraryWatcher();
+    m.watchLibrary(recordings.path());
+    EXPECT_EQ(m.libraryWatcher(), watcher);
+    EXPECT_TRUE(m.safetyNetRunning());
+    m.setScreen(Screen::songs);
+
+    const int readsBefore = library.reads;
+    clock.advance(60'000);
+    QTRY_COMPARE(signatures, 1);
+    QTRY_COMPARE(library.reads, readsBefore + 1); // a first signature differs from none
+    clock.advance(60'000);
+    QTRY_COMPARE(signatures, 2);
+    EXPECT_EQ(library.reads, readsBefore + 1); // nothing changed: no read
+    signature = "two";
+    clock.advance(60'000);
+    QTRY_COMPARE(library.reads, readsBefore + 2);
+}
+
+TEST_F(ArrivalsTest, TheAppComingToTheFrontReadsTheLibraryAgain)
+{
+    QTemporaryDir recordings;
+    library.memos = {memo("a", "A")};
+    AppModel &m = make({}, sortOf({}, {"a"}));
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    const int reads = library.reads;
+    QMetaObject::invokeMethod(qApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive));
+    QTRY_COMPARE(library.reads, reads + 1);
+}
+
+TEST(FolderWatcherTest, WritesAnywhereInTheTreeAreReportedAndSettled)
+{
+    QTemporaryDir root;
+    ManualClock clock;
+    int calls = 0;
+    auto watcher = FolderWatcher::start(root.path(), [&] { ++calls; }, 2000, clock);
+    ASSERT_NE(watcher, nullptr);
+    ASSERT_TRUE(QDir(root.path()).mkdir("Later"));
+    QTRY_COMPARE(watcher->watchedFolders(), 2); // a folder made later is watched too
+    QFile file(root.filePath("Later/Take.m4a"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    QTRY_VERIFY(clock.pendingCount() > 0);
+    EXPECT_EQ(calls, 0); // waits for the burst to settle
+    clock.advance(2000);
+    EXPECT_EQ(calls, 1);
+
+    EXPECT_EQ(FolderWatcher::start(root.filePath("missing"), [] {}, 0, clock), nullptr);
+}
+
+} // namespace
+} // namespace vellory::testing

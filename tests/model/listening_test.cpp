@@ -1,0 +1,157 @@
+// The Listener's callbacks on the app model: the heavy pass's order, the labels chapters may
+// carry, and the finish with its steps in order under a held sleep lock.
+#include "model/clock_sleep.h"
+#include "model_fixture.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+using ListeningTest = ModelTest;
+
+QStringList idsOf(const QList<Memo> &memos)
+{
+    QStringList ids;
+    for (const Memo &m : memos)
+        ids.append(m.id);
+    return ids;
+}
+
+TEST_F(ListeningTest, TheBiggestSongsAreHeardFirstAndLooseMemosLast)
+{
+    const QList<Memo> memos{memo("l1", "Loose"), memo("a1", "A"), memo("b1", "B"), memo("g1", "G"),
+                            memo("a2", "A"), memo("g2", "G"), memo("b2", "B"), memo("a3", "A"),
+                            memo("g3", "G"), memo("b3", "B"), memo("g4", "G"), memo("g5", "G")};
+    AppModel &m = make(memos, sortOf({song("Beta", {"b1", "b2", "b3"}), song("Gamma", {"g1", "g2", "g3", "g4", "g5"}),
+                                      song("Alpha", {"a1", "a2", "a3"})},
+                                     {"l1"}));
+    EXPECT_EQ(idsOf(m.heavyListenOrder(memos)),
+              (QStringList{"g1", "g2", "g3", "g4", "g5", "a1", "a2", "a3", "b1", "b2", "b3", "l1"}));
+
+    // Not wired yet: the Listener's own order stays.
+    EXPECT_EQ(idsOf(m.heavyOrder(memos)), idsOf(memos));
+    EXPECT_EQ(m.libraryIDs(), std::nullopt);
+    m.wireListener();
+    EXPECT_EQ(idsOf(m.heavyOrder(memos)), idsOf(m.heavyListenOrder(memos)));
+    EXPECT_EQ(m.libraryCount(), memos.size());
+}
+
+TEST_F(ListeningTest, AMemoInTwoSongsTakesTheLaterSongsPlace)
+{
+    const QList<Memo> memos{memo("x", "X"), memo("b1", "B"), memo("a1", "A"), memo("a2", "A")};
+    AppModel &m = make(memos, sortOf({song("Big", {"a1", "a2", "x"}), song("Small", {"b1", "x"})}));
+    EXPECT_EQ(idsOf(m.heavyListenOrder(memos)), (QStringList{"a1", "a2", "x", "b1"}));
+}
+
+TEST_F(ListeningTest, ChapterLabelsKeepTheNineAndAddTalking)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList labels;
+        std::optional<QStringList> stemLabels;
+        std::optional<QSet<QString>> expected;
+    };
+    const Case cases[] = {
+        {"a sung memo", {"Vocals", "Cowbell"}, std::nullopt, QSet<QString>{"Vocals", "Talking"}},
+        {"only labels outside the nine", {"Cowbell"}, std::nullopt, std::nullopt},
+        {"no labels", {}, std::nullopt, std::nullopt},
+        {"the stems' labels win", {"Vocals"}, QStringList{"Guitar"}, QSet<QString>{"Guitar", "Talking"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = make();
+        m.listener().keptLabels.insert("m", c.labels);
+        if (c.stemLabels) {
+            StemRecord record;
+            record.shown = *c.stemLabels;
+            m.listener().keptStems.insert("m", record);
+        }
+        EXPECT_EQ(m.chapterLabels("m"), c.expected);
+        app.reset();
+    }
+}
+
+// Records the finish's steps; the connections check takes 100 ms on the test clock.
+struct FinishSteps
+{
+    QStringList steps;
+
+    void install(AppServices &s, Clock &clock)
+    {
+        s.checkConnections = [this, &clock]() -> QCoro::Task<void> {
+            steps.append("check");
+            const ClockSleep pause{clock, 100, nullptr};
+            co_await pause;
+        };
+        const auto step = [this](const char *name) { return [this, name] { steps.append(name); }; };
+        s.markConnectionsSettled = step("settled");
+        s.refreshJunkReasons = step("junk");
+        s.nameWaitingMemos = step("names");
+        s.settleArrivals = step("arrivals");
+        s.fillStyles = step("styles");
+        s.remakeChapters = step("chapters");
+        s.firstListenFinished = step("first listen");
+        s.checkMilestones = step("milestones");
+        s.logLibrarySummary = step("summary");
+    }
+};
+
+TEST_F(ListeningTest, TheFinishRunsItsStepsInOrderWhileHoldingOn)
+{
+    FinishSteps finish;
+    AppServices services = library.services();
+    finish.install(services, clock);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    AppModel &m = *app;
+    m.wireListener();
+
+    m.onFinished();
+    // While the check runs the finish holds on, and its connections are not ready yet.
+    EXPECT_EQ(m.finishingHolds(), 1);
+    EXPECT_TRUE(m.holdingSleep());
+    EXPECT_FALSE(m.connectionsReady());
+    m.onFinished(); // a second finish overlaps the first
+    EXPECT_EQ(m.finishingHolds(), 2);
+    clock.advance(100);
+    EXPECT_EQ(m.finishingHolds(), 0);
+    EXPECT_FALSE(m.holdingSleep());
+    EXPECT_TRUE(m.connectionsReady());
+    EXPECT_EQ(m.connectionsRound(), 2);
+    const QStringList one{"settled", "arrivals", "styles", "chapters", "first listen", "milestones", "summary"};
+    EXPECT_EQ(finish.steps, QStringList({"junk", "names", "check", "junk", "names", "check"}) + one + one);
+    EXPECT_TRUE(log.contains("Suggestions: 0 of 0 loose memos"));
+}
+
+TEST_F(ListeningTest, SuggestionsNameTheLooseMemosThatLookLikeASong)
+{
+    AppModel &m = make({memo("a", "Summer"), memo("l", "hum")}, sortOf({song("Summer", {"a"})}, {"l"}));
+    ConnectionsFile file = m.connectionsFile();
+    Connection c;
+    c.kind = Connection::memoToSong;
+    c.memoA = "l";
+    c.songB = songID("Summer");
+    file.connections.append(c);
+    m.setConnectionsFile(file);
+    m.setConnectionsReady(true);
+    m.logSuggestions();
+    EXPECT_TRUE(log.contains("Suggestions: 1 of 1 loose memos"));
+    EXPECT_TRUE(log.contains("Suggestion: hum () might be Summer"));
+}
+
+TEST_F(ListeningTest, UnwiredCallbacksDoNothing)
+{
+    FinishSteps finish;
+    AppServices services = library.services();
+    finish.install(services, clock);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app->onFinished();
+    app->onQuickFinished();
+    app->onHeavyProgress();
+    EXPECT_TRUE(finish.steps.isEmpty());
+    EXPECT_EQ(app->finishingHolds(), 0);
+}
+
+} // namespace
+} // namespace vellory::testing

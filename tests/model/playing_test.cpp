@@ -1,0 +1,164 @@
+// Playing memos, chapter jumps, seeking, the toast and corner card, and share copies.
+#include "model_fixture.h"
+#include "platform/temp_folder.h"
+
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+class PlayingTest : public ModelTest
+{
+protected:
+    // A model with a library folder holding one file per memo.
+    AppModel &withFiles(QList<Memo> memos, const std::optional<SortState> &sort = std::nullopt)
+    {
+        for (Memo &m : memos) {
+            QFile file(recordings.filePath(m.id + QStringLiteral(".") + QFileInfo(m.url).suffix()));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("sound of " + m.id.toUtf8());
+            m.url = file.fileName();
+        }
+        AppModel &model = make(memos, sort);
+        model.setFolder(recordings.path());
+        return model;
+    }
+    QTemporaryDir recordings;
+};
+
+TEST_F(PlayingTest, PlayingTogglesAndKeepsTheNewMarkOfTheMemoJustPlayed)
+{
+    AppModel &m = withFiles({memo("a", "A"), memo("b", "B")});
+    m.newMemos().markArrived({"a"}, clock.now());
+    const Memo a = m.songs().memos().value("a");
+    const Memo b = m.songs().memos().value("b");
+
+    m.play(a);
+    EXPECT_EQ(m.playingMemo()->id, "a");
+    EXPECT_TRUE(m.player().playing);
+    EXPECT_EQ(m.newlyPlayed(), "a");
+    EXPECT_FALSE(m.newMemos().isUnseen("a"));
+
+    m.play(a); // the memo playing pauses, and its new mark stays
+    EXPECT_FALSE(m.player().playing);
+    EXPECT_EQ(m.newlyPlayed(), "a");
+    m.play(a);
+    EXPECT_TRUE(m.player().playing);
+
+    m.play(b); // a memo seen before clears it
+    EXPECT_EQ(m.newlyPlayed(), std::nullopt);
+    EXPECT_EQ(m.playingMemo()->id, "b");
+}
+
+TEST_F(PlayingTest, AMemoThatCannotBeOpenedSaysSoForThreeSeconds)
+{
+    AppModel &m = withFiles({memo("a", "A")});
+    QCoro::waitFor(m.launch());
+    Memo gone = memo("gone", "Gone");
+    gone.url = recordings.filePath("gone.m4a");
+    m.play(gone);
+    EXPECT_EQ(m.toast(), "I couldn't play this memo.");
+    clock.advance(2999);
+    EXPECT_TRUE(m.toast().has_value());
+    clock.advance(1);
+    EXPECT_EQ(m.toast(), std::nullopt);
+}
+
+TEST_F(PlayingTest, ChapterJumpsAndSeeking)
+{
+    Memo long1 = memo("a", "Long", 0, 90);
+    AppModel &m = withFiles({long1, memo("short", "Short", 1, 0.3), memo("ten", "Ten", 2, 10)});
+    m.listener().keptChapters.insert("a", {Chapter{0}, Chapter{30}, Chapter{60}});
+    m.play(m.songs().memos().value("a"));
+
+    struct Jump
+    {
+        double at;
+        bool forward;
+        bool moves;
+        double to;
+    };
+    const Jump jumps[] = {{29.6, true, true, 60}, {31, false, true, 0}, {61, true, false, 61}, {40, false, true, 30}};
+    for (const Jump &j : jumps) {
+        SCOPED_TRACE(j.at);
+        m.player().currentTime = j.at;
+        EXPECT_EQ(m.jumpChapter(j.forward), j.moves);
+        EXPECT_DOUBLE_EQ(m.player().currentTime, j.to);
+    }
+    Defaults::shared().setValue("chaptersOnLongMemos", false);
+    EXPECT_FALSE(m.jumpChapter(true));
+
+    m.play(m.songs().memos().value("ten"));
+    m.seekPlaying(1);
+    EXPECT_DOUBLE_EQ(m.player().currentTime, 9.5);
+    m.seekPlaying(-3);
+    EXPECT_DOUBLE_EQ(m.player().currentTime, 0);
+    m.play(m.songs().memos().value("short"));
+    m.seekPlaying(1);
+    EXPECT_DOUBLE_EQ(m.player().currentTime, 0);
+}
+
+TEST_F(PlayingTest, TheDoneCardIsRememberedOnEverySet)
+{
+    AppModel &m = make();
+    QSignalSpy spy(&m, SIGNAL(cornerCardChanged()));
+    m.setCornerCard(CornerCard{CornerCard::Kind::done, 3});
+    Defaults::shared().remove("doneMomentShown");
+    m.setCornerCard(CornerCard{CornerCard::Kind::done, 3});
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(Defaults::shared().boolValue("doneMomentShown"));
+}
+
+TEST_F(PlayingTest, ShareCopiesGoToAPrivateFolderUnderFreeNames)
+{
+    Memo idea = memo("a", "Idea");
+    Memo lower = memo("b", "idea", 1);
+    Memo slash = memo("c", "Verse/1: take", 2);
+    Memo quick = memo("d", "Quick", 3);
+    quick.url = "/x/d.qta";
+    AppModel &m = withFiles({idea, lower, slash, quick});
+    const QStringList recordingsBefore = QDir(recordings.path()).entryList(QDir::Files);
+
+    const QList<Memo> memos{m.songs().memos().value("a"), m.songs().memos().value("b"),
+                            m.songs().memos().value("c"), m.songs().memos().value("d")};
+    const QStringList copies = QCoro::waitFor(m.shareCopies(memos));
+    QStringList names;
+    for (const QString &path : copies)
+        names.append(QFileInfo(path).fileName());
+    // The stand-in converter of the fixture fails, so the qta recording goes as it is.
+    EXPECT_EQ(names, (QStringList{"Idea.m4a", "idea 2.m4a", "Verse 1 take.m4a", "Quick.qta"}));
+    const QString folder = QFileInfo(copies.first()).path();
+    EXPECT_TRUE(folder.startsWith(privateTempRoot()));
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("Vellory-share-"));
+    EXPECT_EQ(QDir(recordings.path()).entryList(QDir::Files), recordingsBefore);
+
+    // The next share replaces the folder.
+    const QStringList again = QCoro::waitFor(m.shareCopies({memos.first()}));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(again.size(), 1);
+
+    m.setFolder(std::nullopt);
+    EXPECT_TRUE(QCoro::waitFor(m.shareCopies(memos)).isEmpty());
+}
+
+TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)
+{
+    AppModel &m = withFiles({memo("a", "A")});
+    m.askExport(std::nullopt); // not on the songs screen
+    EXPECT_FALSE(m.exportOpen());
+    m.setScreen(Screen::songs);
+    m.setNarrowWindow(true);
+    m.setDetail(Detail::memo("a"));
+    m.askExport(songID("S"));
+    EXPECT_FALSE(m.exportOpen());
+    EXPECT_EQ(m.detail(), std::nullopt);
+    clock.advance(350);
+    EXPECT_TRUE(m.exportOpen());
+    EXPECT_EQ(m.exporter().song, songID("S"));
+    m.askExport(std::nullopt); // already choosing
+    EXPECT_EQ(m.exporter().song, songID("S"));
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,391 @@
+#include "fixtures/audio_fixtures.h"
+#include "analysis/stems/stem_places.h"
+#include "platform/audio/multichannel_reader.h"
+#include "platform/clock.h"
+#include "platform/logger.h"
+#include "platform/audio/audio_test_support.h"
+#include "playback/player.h"
+#include "store/state_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace vellory;
+using audio::testing::peakFrequency;
+using test::rms;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+class PlayerTest : public ::testing::Test
+{
+protected:
+    PlayerTest()
+    {
+        auto output = std::make_unique<audio::OfflineOutput>();
+        out = output.get();
+        player = std::make_unique<Player>(std::move(output), clock);
+        folder = fixtures::freshFolder();
+    }
+
+    Memo toneMemo(const QString &id, double frequency, double seconds, int rate = kRate, double amplitude = 0.5)
+    {
+        Memo memo;
+        memo.id = id;
+        memo.url = folder + "/" + id + ".wav";
+        memo.duration = seconds;
+        EXPECT_TRUE(fixtures::writeTone(memo.url, frequency, seconds, rate, 1, amplitude));
+        return memo;
+    }
+
+    // Renders like the device would: a block, then the main thread's turn and time moving on.
+    // Gives the left channel.
+    std::vector<float> render(double seconds)
+    {
+        std::vector<float> left;
+        const int blocks = int(std::ceil(seconds * kRate / 480));
+        for (int b = 0; b < blocks; ++b) {
+            const std::vector<float> block = out->pull(480);
+            for (size_t i = 0; i < block.size(); i += 2) {
+                left.push_back(block[i]);
+                EXPECT_EQ(block[i], block[i + 1]) << "mono goes to both sides alike";
+            }
+            player->processAudioEvents();
+            clock.advance(10);
+        }
+        return left;
+    }
+
+    // Loads and lets the background decode finish, so rendering never waits on it.
+    bool load(const Memo &memo)
+    {
+        if (!player->load(memo))
+            return false;
+        player->source()->audio()->waitUntilComplete();
+        return true;
+    }
+
+    void startPlaying(double from = 0)
+    {
+        player->play(from);
+        player->settleStart();
+        ASSERT_TRUE(player->isPlaying());
+    }
+
+    static float largestStep(const std::vector<float> &s)
+    {
+        float most = 0;
+        for (size_t i = 1; i < s.size(); ++i)
+            most = std::max(most, std::fabs(s[i] - s[i - 1]));
+        return most;
+    }
+
+    ManualClock clock;
+    audio::OfflineOutput *out = nullptr;
+    std::unique_ptr<Player> player;
+    QString folder;
+};
+
+TEST_F(PlayerTest, NeutralSoundIsTheFileBitForBitAfterTheFadeIn)
+{
+    const Memo memo = toneMemo("neutral", 440, 1.0);
+    ASSERT_TRUE(load(memo));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NEAR(player->length(), 1.0, 1e-9);
+    startPlaying();
+    const std::vector<float> heard = render(0.5);
+    auto reader = audio::MultichannelReader::open(memo.url);
+    ASSERT_TRUE(reader);
+    const std::vector<float> file = *(*reader)->readAll();
+    const size_t ramp = 240;
+    EXPECT_LT(std::fabs(heard[0]), 1e-6f) << "a start fades in";
+    for (size_t i = ramp; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], file[i]) << i;
+    EXPECT_EQ(player->latencyReport(), "time and pitch 0 ms (out of the way), tape 0 ms (out of the way), output 0 ms");
+}
+
+TEST_F(PlayerTest, StudySoundChangesPitchAndLengthAsAsked)
+{
+    struct Case
+    {
+        const char *name;
+        double speed, pitch, varispeed;
+        double frequency, seconds;
+    };
+    const Case cases[] = {
+        {"an octave up keeps the length", 1, 12, 1, 880, 1.0},
+        {"half speed keeps the pitch", 0.5, 0, 1, 440, 2.0},
+        {"tape at double speed", 1, 0, 2, 880, 0.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A player of its own per case: see the report on changing pitch scale while playing.
+        auto output = std::make_unique<audio::OfflineOutput>();
+        out = output.get();
+        player = std::make_unique<Player>(std::move(output), clock);
+        const Memo memo = toneMemo(QString("tone-%1").arg(c.name[0] == 'a' ? 1 : c.name[0] == 'h' ? 2 : 3), 440, 1.0, 44100);
+        ASSERT_TRUE(load(memo));
+        player->setSound(c.speed, c.pitch, c.varispeed);
+        startPlaying();
+        std::vector<float> heard;
+        int blocks = 0;
+        while (player->currentID() && blocks < 400) {
+            const std::vector<float> more = render(0.01);
+            heard.insert(heard.end(), more.begin(), more.end());
+            ++blocks;
+        }
+        EXPECT_FALSE(player->currentID()) << "played to its end and unloaded";
+        const double seconds = double(heard.size()) / kRate;
+        EXPECT_NEAR(seconds, c.seconds, 0.15);
+        const size_t middle = size_t(c.seconds * kRate / 2) - 4096;
+        EXPECT_NEAR(peakFrequency(heard, kRate, middle), c.frequency, c.frequency * 0.02);
+        player->setSound(1, 0, 1);
+    }
+}
+
+TEST_F(PlayerTest, CutsLoopJoinsAndRestartsMakeNoClicks)
+{
+    const Memo memo = toneMemo("clicks", 440, 2.0);
+    ASSERT_TRUE(load(memo));
+    player->staysLoaded = true;
+    startPlaying();
+    std::vector<float> heard = render(0.3);
+    auto add = [&](double seconds) {
+        const auto more = render(seconds);
+        heard.insert(heard.end(), more.begin(), more.end());
+    };
+    player->seek(0.7137);
+    add(0.2);
+    player->pause();
+    add(0.1);
+    EXPECT_FALSE(player->isPlaying());
+    player->play(player->currentTime());
+    add(0.2);
+    player->setLoop(TimeRange{0.2, 0.4513});
+    add(1.0); // several loop joins
+    player->unload();
+    add(0.1);
+    // A 440 Hz sine of 0.5 moves at most 0.029 a sample; a cut would jump by up to 0.5.
+    EXPECT_LT(largestStep(heard), 0.05f);
+    EXPECT_GT(rms(heard), 0.2);
+}
+
+TEST_F(PlayerTest, LoopFramesFollowTheBlendAndJoinRules)
+{
+    const Memo memo = toneMemo("loops", 440, 6.0);
+    ASSERT_TRUE(load(memo));
+    struct Case
+    {
+        TimeRange loop;
+        bool fadesLoops;
+        qint64 H, J, B, join;
+    };
+    const Case cases[] = {
+        {{2.0, 4.0}, true, 96000, 192000, 960, 0},
+        {{0.01, 4.0}, true, 480, 192000, 960, 960},
+        {{1.0, 1.0 + 40.0 / kRate}, true, 48000, 48040, 10, 0},
+        {{1.0, 1.0 + 40.0 / kRate}, false, 48000, 48040, 0, 0},
+    };
+    for (const Case &c : cases) {
+        player->fadesLoops = c.fadesLoops;
+        player->setLoop(c.loop);
+        startPlaying(c.loop.lower);
+        const auto &source = player->source();
+        ASSERT_TRUE(source->loop);
+        EXPECT_EQ(source->loop->start, c.H);
+        EXPECT_EQ(source->loop->end, c.J);
+        EXPECT_EQ(source->loopBlendFrames, c.B);
+        EXPECT_EQ(source->loopJoin, c.join);
+        EXPECT_EQ(source->origin, std::max<qint64>(0, std::min(c.H, c.J - c.B - 1)));
+        EXPECT_EQ(source->firstPass, c.J - source->origin);
+        // After the first pass the playhead maps into the loop from its start plus the join.
+        const qint64 pass = c.J - c.H - c.join;
+        EXPECT_NEAR(source->timeOfPlayed(source->firstPass + pass / 2), double(c.H + c.join + pass / 2) / kRate, 1e-9);
+        player->pause();
+        render(0.05);
+    }
+    player->setLoop(TimeRange{1.0, 2.0});
+    startPlaying(3.0);
+    EXPECT_FALSE(player->source()->loop) << "from after the loop's end the file plays on";
+}
+
+TEST_F(PlayerTest, TransportEdgesHoldThePlayheadInTheMemo)
+{
+    const Memo memo = toneMemo("edges", 440, 5.0);
+    ASSERT_TRUE(load(memo));
+    player->play(10);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 4.99);
+    player->pause();
+    player->play(-3);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0);
+    player->pause();
+    player->seek(4.6);
+    player->togglePlay();
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0) << "Space near the end starts over";
+    player->pause();
+    player->seek(4.0);
+    player->skip(-10, 5.0);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0);
+    player->skip(30, 5.0);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 4.5);
+    player->setLoop(TimeRange{1, 2});
+    EXPECT_DOUBLE_EQ(player->currentTime(), 1);
+    player->seek(1.5);
+    player->setLoop(std::nullopt);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 1.5);
+}
+
+TEST_F(PlayerTest, LoadingKeepsOrResetsModeLoopAndSoundByMemo)
+{
+    const Memo a = toneMemo("a", 440, 1.0);
+    const Memo b = toneMemo("b", 440, 1.0);
+    ASSERT_TRUE(load(a));
+    player->setSound(0.75, 2, 1);
+    player->setLoop(TimeRange{0.1, 0.5});
+    ASSERT_TRUE(load(b));
+    EXPECT_TRUE(player->sound().isNeutral());
+    EXPECT_FALSE(player->loop());
+    ASSERT_TRUE(load(a));
+    EXPECT_EQ(player->sound(), (StudySound{0.75f, 2.0f, 1.0f}));
+    EXPECT_EQ(player->unitSound(), player->sound());
+    player->setLoop(TimeRange{0.1, 0.5});
+    ASSERT_TRUE(load(a));
+    EXPECT_TRUE(player->loop()) << "reloading the last memo keeps its loop";
+    EXPECT_EQ(player->resetSound(), (StudySound{0.75f, 2.0f, 1.0f}));
+    EXPECT_FALSE(player->resetSound());
+}
+
+TEST_F(PlayerTest, SoundSavesOnceAfterChangesSettleAndAtQuitWhenPending)
+{
+    const Memo a = toneMemo("save", 440, 1.0);
+    ASSERT_TRUE(load(a));
+    const QString path = stateFileLocation("sound.json");
+    QFile::remove(path);
+    player->setSound(0.8, 0, 1);
+    clock.advance(200);
+    player->setSound(0.9, 0, 1);
+    clock.advance(200);
+    player->setSound(0.7, 0, 1);
+    clock.advance(499);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    clock.advance(1);
+    EXPECT_EQ(loadRememberedSounds().value("save"), (StudySound{0.7f, 0, 1}));
+    player->setSound(1, 0, 1);
+    clock.advance(200);
+    player->saveSoundsNow();
+    EXPECT_FALSE(loadRememberedSounds().contains("save")) << "neutral is never written";
+}
+
+TEST_F(PlayerTest, FilesThatCannotPlayAreToldOnceAndLeaveNothingLoaded)
+{
+    const QString text = folder + "/text.m4a";
+    ASSERT_TRUE(fixtures::writeTextFile(text));
+    const QString whole = folder + "/whole.m4a";
+    ASSERT_TRUE(fixtures::writeTone(whole, 440, 2.0, 44100));
+    const QString truncated = folder + "/truncated.m4a";
+    ASSERT_TRUE(fixtures::writeTruncatedCopy(whole, truncated, 600));
+    const QString video = folder + "/video.mp4";
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=1:size=64x48:rate=10",
+                            "-c:v", "mpeg4", video});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+
+    for (const QString &path : {text, truncated, video, folder + "/missing.m4a"}) {
+        SCOPED_TRACE(path.toStdString());
+        LogCapture log;
+        int told = 0;
+        player->onCouldNotOpen = [&] { ++told; };
+        Memo memo;
+        memo.id = QFileInfo(path).fileName();
+        memo.url = path;
+        EXPECT_FALSE(player->load(memo));
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(player->currentID());
+        EXPECT_FALSE(player->isPlaying());
+        EXPECT_TRUE(log.contains("The player couldn't open a recording"));
+        player->play(0);
+        EXPECT_FALSE(player->isPlaying());
+    }
+}
+
+TEST_F(PlayerTest, AnOutputThatWillNotStartLeavesThePlayerPausedAndSaysSo)
+{
+    const Memo memo = toneMemo("nostart", 440, 1.0);
+    ASSERT_TRUE(load(memo));
+    out->failStarts(true);
+    LogCapture log;
+    player->play(0.25);
+    EXPECT_TRUE(player->isPlaying()) << "playing while the start is in flight";
+    player->settleStart();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->currentID(), QString("nostart"));
+    EXPECT_TRUE(log.contains("The audio engine wouldn't start"));
+}
+
+TEST_F(PlayerTest, CompletionsOfAScheduleReplacedByAPauseAreIgnored)
+{
+    const Memo memo = toneMemo("stale", 440, 0.2);
+    ASSERT_TRUE(load(memo));
+    startPlaying();
+    for (int i = 0; i < 30; ++i)
+        out->pull(480); // the whole file rendered; its end not yet handed to the main thread
+    player->pause();
+    player->processAudioEvents();
+    clock.advance(100);
+    player->processAudioEvents();
+    EXPECT_EQ(player->currentID(), QString("stale")) << "a stale end does not unload";
+    player->play(0);
+    render(0.4);
+    EXPECT_FALSE(player->currentID()) << "a current end does";
+}
+
+TEST_F(PlayerTest, AStretchActionThatQueuesNothingPausesAtTheBound)
+{
+    const Memo memo = toneMemo("stretch", 440, 1.0);
+    ASSERT_TRUE(load(memo));
+    std::vector<int> began;
+    int after = 0;
+    player->playStretches({{0.1, 0.2}, {0.5, 0.5}, {0.6, 0.7}}, [&](int i) { began.push_back(i); }, [&] { ++after; });
+    player->settleStart();
+    render(0.5);
+    EXPECT_EQ(began, std::vector<int>{2}) << "an empty stretch is skipped and the next keeps its index";
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.1);
+}
+
+TEST_F(PlayerTest, StemSwitchCrossfadesWhilePlayingAndAFailedSwitchKeepsTheMode)
+{
+    Memo memo;
+    memo.id = "stems";
+    memo.url = folder + "/stems.wav";
+    ASSERT_TRUE(fixtures::writeSilence(memo.url, 2.0, kRate));
+    QDir().mkpath(QFileInfo(stemVoiceURL(memo.id)).absolutePath());
+    ASSERT_TRUE(fixtures::writeTone(stemVoiceURL(memo.id), 440, 2.0, kRate));
+    ASSERT_TRUE(fixtures::writeSilence(stemMusicURL(memo.id), 2.0, kRate));
+    player->stemsUsable = [](const QString &) { return true; };
+    ASSERT_TRUE(load(memo));
+    startPlaying();
+    render(0.2);
+    player->setMode(StemMode::voice);
+    player->source()->audio()->waitUntilComplete();
+    const std::vector<float> heard = render(0.3);
+    const double early = rms(heard, 0, 960);
+    const double middle = rms(heard, 2400, 3360);
+    const double late = rms(heard, 7200, 14400);
+    EXPECT_LT(early, 0.05);
+    EXPECT_GT(middle, 0.1);
+    EXPECT_LT(middle, 0.33);
+    EXPECT_NEAR(late, 0.5 / std::sqrt(2.0), 0.02) << "all the energy moved within about 120 ms";
+    EXPECT_LT(largestStep(heard), 0.05f);
+    EXPECT_EQ(player->mode(), StemMode::voice);
+
+    QFile::remove(stemMusicURL(memo.id));
+    player->setMode(StemMode::music);
+    EXPECT_EQ(player->mode(), StemMode::voice) << "the voice stem still plays, so the mode says voice";
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The Names page: picking a style only stores it, the preview shows the renames it would
+// make, and renaming everything asks first and says how it went.
+#include "design_test_support.h"
+#include "fake_names_source.h"
+
+#include "platform/defaults.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/chip.h"
+#include "ui/names/naming_settings.h"
+#include "ui/names/scheme_row.h"
+
+#include <QTest>
+
+namespace vellory {
+namespace {
+
+using test::DesignTest;
+using test::FakeNamesSource;
+
+class NamesPageTest : public DesignTest
+{
+protected:
+    QList<bool> marks(const NamingSettings &page) const
+    {
+        QList<bool> out;
+        for (SchemeRow *row : page.rows())
+            out << row->selected();
+        return out;
+    }
+    FakeNamesSource source;
+};
+
+TEST_F(NamesPageTest, StyleRowsInOrderWithTheirExamplesAndOneChip)
+{
+    NamingSettings page(source);
+    ASSERT_EQ(page.rows().size(), 3);
+    QStringList examples;
+    for (SchemeRow *row : page.rows()) {
+        examples << row->example();
+        const auto chips = row->findChildren<Chip *>();
+        EXPECT_EQ(chips.size(), row->option() == NamingScheme::songPartKeyBPM ? 1 : 0);
+        if (!chips.isEmpty()) {
+            EXPECT_EQ(chips.first()->text(), "Recommended");
+        }
+    }
+    EXPECT_EQ(examples, (QStringList{"VelvetSky_Chorus_Fmin_92", "Velvet Sky Chorus 3", "velvet-sky-chorus-03"}));
+    EXPECT_EQ(marks(page), (QList<bool>{true, false, false}));
+    EXPECT_EQ(page.rows()[0]->toolTip(), "Name files like this");
+}
+
+TEST_F(NamesPageTest, AnUnknownStoredStyleShowsTheRecommendedOneSelected)
+{
+    for (const char *stored : {"", "songPartTake", "nonsense"}) {
+        Defaults::shared().setValue("namingScheme", stored);
+        NamingSettings page(source);
+        EXPECT_EQ(marks(page), (QList<bool>{true, false, false})) << stored;
+    }
+}
+
+TEST_F(NamesPageTest, PickingAStyleStoresItAndRenamesNothing)
+{
+    NamingSettings page(source);
+    source.renamed = 3;
+    page.askRenameAll();
+    page.renameAll(true);
+    const auto before = page.result();
+
+    QTest::mouseClick(page.rows()[1], Qt::LeftButton);
+    EXPECT_EQ(Defaults::shared().stringValue("namingScheme"), "plainWords");
+    EXPECT_EQ(marks(page), (QList<bool>{false, true, false}));
+    EXPECT_EQ(source.styleChanges, 1);
+    EXPECT_EQ(source.renameCalls, 1);
+    EXPECT_EQ(page.result(), before) << "picking keeps the result line";
+
+    page.pick(NamingScheme::plainWords); // the row already selected
+    EXPECT_EQ(source.styleChanges, 2);
+    EXPECT_EQ(Defaults::shared().stringValue("namingScheme"), "plainWords");
+}
+
+TEST_F(NamesPageTest, PreviewShowsAtMostFiveRenamesAsOneElementEach)
+{
+    for (int i = 0; i < 7; ++i)
+        source.previews.append({QString::number(i), QStringLiteral("New Recording %1").arg(i), QStringLiteral("Keys_Idea_%1").arg(i)});
+    {
+        NamingSettings page(source);
+        EXPECT_EQ(source.limitAsked, 5);
+        EXPECT_EQ(page.previewLines().size(), 5);
+        EXPECT_EQ(page.previewLines().first(), "New Recording 0 becomes Keys_Idea_0");
+    }
+    source.previews = source.previews.mid(0, 3);
+    {
+        NamingSettings page(source);
+        EXPECT_EQ(page.previewLines().size(), 3);
+    }
+    source.previews.clear();
+    NamingSettings page(source);
+    page.resize(600, 700);
+    page.show();
+    EXPECT_TRUE(page.previewLines().isEmpty());
+    EXPECT_FALSE(page.findChildren<QWidget *>().isEmpty());
+}
+
+TEST_F(NamesPageTest, RenamingEverythingAsksFirstAndSaysHowItWent)
+{
+    NamingSettings page(source);
+    page.resize(600, 700);
+    page.show();
+    EXPECT_FALSE(page.confirming());
+    QTest::mouseClick(page.renameButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.confirming());
+    ASSERT_TRUE(page.sheet()->isVisible());
+
+    // Cancel and Escape close the sheet and rename nothing.
+    QTest::mouseClick(page.sheet()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(page.confirming());
+    EXPECT_FALSE(page.sheet()->isVisible());
+    page.askRenameAll();
+    QTest::keyClick(page.sheet(), Qt::Key_Escape);
+    EXPECT_FALSE(page.confirming());
+    EXPECT_EQ(source.renameCalls, 0);
+    EXPECT_FALSE(page.result());
+
+    const std::pair<int, QString> cases[] = {{1, "Renamed 1 memo. Ctrl+Z undoes it."},
+                                             {12, "Renamed 12 memos. Ctrl+Z undoes it."},
+                                             {0, "Every name already fits this style."}};
+    for (const auto &[count, line] : cases) {
+        source.renamed = count;
+        page.askRenameAll();
+        QTest::mouseClick(page.sheet()->renameButton(), Qt::LeftButton);
+        EXPECT_FALSE(page.confirming());
+        EXPECT_EQ(page.result(), line);
+    }
+    EXPECT_EQ(source.renameCalls, 3);
+
+    // A later cancel keeps the last line.
+    page.askRenameAll();
+    page.renameAll(false);
+    EXPECT_EQ(page.result(), QString("Every name already fits this style."));
+}
+
+TEST_F(NamesPageTest, ALongExampleStaysOnOneLineShortenedInTheMiddle)
+{
+    source.examples[NamingScheme::plainWords] = QString("Very Long Song Name ").repeated(12) + "End";
+    NamingSettings page(source);
+    page.resize(420, 700);
+    page.show();
+    QCoreApplication::processEvents();
+    const QString shown = page.rows()[1]->shownExample();
+    EXPECT_LT(shown.size(), page.rows()[1]->example().size());
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(shown.endsWith("End"));
+}
+
+} // namespace
+} // namespace vellory
