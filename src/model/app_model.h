@@ -35,6 +35,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class GoodBitsModel;
 class FolderWatcher;
 class SleepInhibitor;
 class SongsModel;
@@ -89,6 +90,7 @@ public:
     ExporterSeam &exporter() const { return *m_exporter; }
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
+    GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -355,6 +357,7 @@ private:
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
+    std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
 

@@ -5,6 +5,7 @@
 // The library read, the folder scan and the first sort are real (src/library, src/songs)
 // but go through the same seam, so tests can hold or fail them.
 #include "analysis/features/analysis_result.h"
+#include "analysis/goodbits/junk_profile.h"
 #include "analysis/listening/style_sound.h"
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/stem_file.h"
@@ -27,12 +28,6 @@
 
 namespace vellory {
 
-// A memo's junk profile, the fields the lookups read.
-struct JunkProfile
-{
-    double quietFraction = 0;
-    std::optional<bool> unreadable;
-};
 
 // What the Listener keeps and how it is started. A stand-in: plain stores, start recorded.
 class ListenerSeam

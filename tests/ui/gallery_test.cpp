@@ -24,6 +24,11 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/settings/choice_button.h"
+#include "ui/goodbits/describe_chips.h"
+#include "ui/goodbits/good_bits_section.h"
+#include "ui/goodbits/junk_view.h"
+#include "ui/design/controls/plain_whole_button.h"
+#include "ui/goodbits/painted_text.h"
 #include "fake_names_source.h"
 #include "ui/names/naming_settings.h"
 #include "ui/names/scheme_row.h"
@@ -346,6 +351,118 @@ TEST_F(GalleryTest, DrawsTheAppearanceSectionsControlsInTheirColours)
     }
 }
 
+
+// ---- good bits, "Probably nothing" and the description chips -----------------------------------
+
+TEST_F(GalleryTest, GoodBitsListRowsInTimeOrderAndHidesWithoutBits)
+{
+    GoodBitsSection section;
+    EXPECT_TRUE(section.isHidden()) << "no bits, no section, not even the header";
+    EXPECT_TRUE(section.findChildren<SectionHeader *>().isEmpty());
+
+    section.setStarts({40, 120, 200});
+    EXPECT_FALSE(section.isHidden());
+    QList<PlainWholeButton *> rows = section.findChildren<PlainWholeButton *>();
+    ASSERT_EQ(rows.size(), 3);
+    const QStringList names{"Good bit 1 of 3, 0:40", "Good bit 2 of 3, 2:00", "Good bit 3 of 3, 3:20"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i]->accessibleName(), names[i]);
+        EXPECT_EQ(rows[i]->toolTip(), "Play this good bit");
+    }
+    EXPECT_EQ(GoodBitsSection::clockText(3725), "1:02:05");
+    EXPECT_EQ(GoodBitsSection::clockText(64), "1:04");
+    EXPECT_EQ(GoodBitsSection::rowText(2, 3), "Good bit 2 of 3");
+
+    std::vector<double> played;
+    int jumps = 0;
+    QObject::connect(&section, &GoodBitsSection::playFrom, [&](double s) { played.push_back(s); });
+    QObject::connect(&section, &GoodBitsSection::jumpToGoodBit, [&] { ++jumps; });
+    rows[1]->click();
+    const auto buttons = section.findChildren<BrandButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), "Jump to the good bit");
+    buttons[0]->click();
+    EXPECT_EQ(played, std::vector<double>{120});
+    EXPECT_EQ(jumps, 1);
+
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&section, dark);
+        section.setAutoFillBackground(true);
+        section.resize(section.sizeHint().expandedTo(QSize(360, 220)));
+        const QImage image = render(&section);
+        ASSERT_FALSE(image.isNull()) << section.sizeHint().width() << "x" << section.sizeHint().height();
+        savePicture(image, QStringLiteral("good-bits-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(countNear(image, Tint::shared().accentColour().resolve(dark)), 20) << "diamonds and times in the accent";
+    }
+    section.setStarts({});
+    EXPECT_TRUE(section.isHidden());
+}
+
+TEST_F(GalleryTest, ProbablyNothingCountsItsMemosAndRemovesThemAll)
+{
+    JunkView page;
+    EXPECT_EQ(page.count(), 0);
+    EXPECT_EQ(page.removeAllButton(), nullptr);
+    const auto lines = page.findChildren<PaintedText *>();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](PaintedText *l) { return l->text() == JunkView::explanation(); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](PaintedText *l) { return l->text() == "Probably nothing"; }));
+    const auto counts = page.findChildren<CountLine *>();
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts[0]->count(), 0);
+
+    Memo one;
+    one.id = "new";
+    page.setMemos({one});
+    ASSERT_NE(page.removeAllButton(), nullptr);
+    EXPECT_EQ(page.removeAllButton()->text(), "Remove all 1");
+    EXPECT_EQ(counts[0]->noun(), "memo");
+    Memo two;
+    two.id = "old";
+    page.setMemos({one, two});
+    EXPECT_EQ(page.removeAllButton()->text(), "Remove all 2");
+    EXPECT_EQ(page.removeAllButton()->toolTip(), "Take them all out of Vellory. Your originals stay in Voice Memos.");
+    QStringList removed;
+    QObject::connect(&page, &JunkView::removeAll, [&](const QStringList &ids) { removed = ids; });
+    page.removeAllButton()->click();
+    EXPECT_EQ(removed, (QStringList{"new", "old"})) << "in list order";
+
+    page.setAutoFillBackground(true);
+    page.resize(QSize(640, 200));
+    savePicture(render(&page), QStringLiteral("probably-nothing.png"));
+    page.setMemos({});
+    EXPECT_EQ(page.removeAllButton(), nullptr);
+}
+
+TEST_F(GalleryTest, DescriptionChipsShowEachReadingAndTakeItOut)
+{
+    DescribeChips chips;
+    EXPECT_TRUE(chips.isHidden()) << "a search without readings shows no row";
+    chips.setReadings({{"Keys", "piano"}, {"minor", "dark"}, {"slow", "slow"}});
+    EXPECT_FALSE(chips.isHidden());
+    EXPECT_EQ(chips.accessibleName(), "Searching for Keys, minor, slow");
+    const QList<QAbstractButton *> buttons = chips.removeButtons();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0]->toolTip(), "Take piano out of the search");
+    EXPECT_EQ(buttons[0]->accessibleName(), "Remove Keys");
+    const auto labels = chips.findChildren<PaintedText *>();
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](PaintedText *l) { return l->text() == "·"; }), 2);
+    QString taken;
+    QObject::connect(&chips, &DescribeChips::removeReading, [&](const QString &word) { taken = word; });
+    buttons[2]->click();
+    EXPECT_EQ(taken, "slow");
+
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&chips, dark);
+        chips.setAutoFillBackground(true);
+        chips.resize(chips.sizeHint().expandedTo(QSize(360, 40)));
+        const QImage image = render(&chips);
+        ASSERT_FALSE(image.isNull()) << chips.sizeHint().width() << "x" << chips.sizeHint().height();
+        savePicture(image, QStringLiteral("describe-chips-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(countNear(image, Tint::shared().washColour().resolve(dark)), 50) << "capsules in the accent wash";
+    }
+    chips.setReadings({});
+    EXPECT_TRUE(chips.isHidden());
+}
 
 // The Names page: style rows with their examples, the preview of renames, the result line
 // and the confirmation sheet, in their colours.

@@ -1,0 +1,69 @@
+#include "analysis/goodbits/good_bit_stages.h"
+
+#include "analysis/goodbits/good_bit_rules.h"
+#include "analysis/goodbits/second_feature_meter.h"
+#include "analysis/listening/listener_job.h"
+#include "platform/audio/audio_file.h"
+
+namespace vellory {
+
+GoodBitsStage::GoodBitsStage(Keep keep, SecondFeaturesLoader load, std::shared_ptr<GoodBitFinder> finder)
+    : m_keep(std::move(keep)), m_load(std::move(load)), m_finder(std::move(finder))
+{
+    if (!m_finder)
+        m_finder = std::make_shared<ChromaGoodBitFinder>();
+}
+
+ListeningStage::KeepStep GoodBitsStage::run(const ListenerJob &job, const std::atomic<bool> &stop)
+{
+    const SecondFeaturesLoader load =
+        m_load ? m_load : SecondFeaturesLoader([&stop](const QString &path) { return SecondFeatureMeter::load(path, &stop); });
+    Result<std::vector<GoodBit>> bits = findGoodBits(job, load, *m_finder);
+    if (!bits || stop.load())
+        return {};
+    return [keep = m_keep, id = job.memo.id, found = std::move(bits).value()] {
+        if (keep)
+            keep(id, found);
+    };
+}
+
+NothingCheckStage::NothingCheckStage(Keep keep, Decode decode) : m_keep(std::move(keep)), m_decode(std::move(decode))
+{
+    if (!m_decode)
+        m_decode = decodeStart;
+}
+
+Result<std::vector<float>> NothingCheckStage::decodeStart(const QString &path, const std::atomic<bool> &stop)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = 11025;
+    request.duration = 120.0;
+    request.stop = &stop;
+    return audio::readMono(path, request);
+}
+
+JunkProfile NothingCheckStage::profileOf(const QString &path, const Result<std::vector<float>> &decoded)
+{
+    if (!decoded)
+        return fileSizeAndDate(path);
+    JunkProfile profile = JunkProfile::measure(*decoded);
+    if (decoded->empty()) {
+        const JunkProfile file = fileSizeAndDate(path);
+        profile.fileSize = file.fileSize;
+        profile.fileDate = file.fileDate;
+    }
+    return profile;
+}
+
+ListeningStage::KeepStep NothingCheckStage::run(const ListenerJob &job, const std::atomic<bool> &stop)
+{
+    const Result<std::vector<float>> decoded = m_decode(job.memo.url, stop);
+    if (stop.load())
+        return {};
+    return [keep = m_keep, id = job.memo.id, profile = profileOf(job.memo.url, decoded)] {
+        if (keep)
+            keep(id, profile);
+    };
+}
+
+} // namespace vellory

@@ -1,0 +1,84 @@
+#pragma once
+// How a recording sounds, in a few numbers (near-silence, brightness, steady pitch), the
+// junk.json file that keeps them, and the reason a loose memo is set aside.
+#include "store/json_codec.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace vellory {
+
+struct JunkProfile
+{
+    double quietFraction = 0;  // share of 50 ms windows under −45 dBFS
+    double centroid = 0;       // Hz, mean spectral centroid of the analysed part
+    double stableSeconds = 0;  // steady-pitch runs of 6 hops or more
+    double analysedSeconds = 0; // at most 30
+    std::optional<double> heldSeconds; // held-note runs of 22 hops or more
+    std::optional<bool> unreadable;
+    std::optional<qint64> fileSize;  // bytes; on profiles of files with no readable audio
+    std::optional<double> fileDate;  // seconds since 2001-01-01 UTC; same
+
+    bool operator==(const JunkProfile &) const = default;
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("quietFraction", &JunkProfile::quietFraction),
+                          json::member("centroid", &JunkProfile::centroid),
+                          json::member("stableSeconds", &JunkProfile::stableSeconds),
+                          json::member("analysedSeconds", &JunkProfile::analysedSeconds),
+                          json::member("heldSeconds", &JunkProfile::heldSeconds),
+                          json::member("unreadable", &JunkProfile::unreadable),
+                          json::member("fileSize", &JunkProfile::fileSize),
+                          json::member("fileDate", &JunkProfile::fileDate));
+    }
+
+    // Samples at 11025 Hz mono, usually the first 120 s. Never fails.
+    static JunkProfile measure(const std::vector<float> &samples);
+    // (centroid Hz, stable seconds, held seconds) of samples at 11025 Hz.
+    static std::tuple<double, double, double> centroidAndSteadiness(const float *samples, std::size_t count);
+
+    // "Under 3 seconds", "Silent", "Just talking", "Pocket noise", or none.
+    static std::optional<QString> reason(const std::optional<JunkProfile> &profile, std::optional<double> duration,
+                                         const QStringList &labels);
+    static bool examplesHold();
+
+    // A profile measured from no audio at all (no samples decoded).
+    bool heardNothing() const { return !unreadable.value_or(false) && analysedSeconds == 0 && centroid == 0; }
+};
+
+// The profile of a file whose audio cannot be read: its size and date when they can be read.
+JunkProfile fileSizeAndDate(const QString &path);
+
+// Whether a kept profile of a file without readable audio (unreadable, or decoded to no
+// samples) no longer describes the file: its size or date differ from `present`'s (a
+// size that cannot be read now changes nothing). Measured profiles never go stale here.
+bool fileChangedSince(const JunkProfile &kept, const JunkProfile &present);
+
+struct JunkFile
+{
+    static constexpr int kVersion = 1;
+    int version = kVersion;
+    QMap<QString, JunkProfile> profiles;
+    QStringList kept; // memos the user said are songs, each once, in order
+    std::optional<QMap<QString, JunkProfile>> failedReads;
+
+    bool operator==(const JunkFile &) const = default;
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("version", &JunkFile::version), json::member("profiles", &JunkFile::profiles),
+                          json::member("kept", &JunkFile::kept), json::member("failedReads", &JunkFile::failedReads));
+    }
+
+    // A decoded file as it is held: another version keeps only its `kept` list.
+    static JunkFile fromDecoded(std::optional<JunkFile> decoded);
+    // junk.json read through the shared loader, then fromDecoded.
+    static JunkFile load();
+};
+
+inline constexpr char kJunkFileName[] = "junk.json";
+
+} // namespace vellory

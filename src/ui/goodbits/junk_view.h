@@ -1,0 +1,49 @@
+#pragma once
+// The "Probably nothing" page: its heading with the count, one line on what such memos
+// usually are, a button that takes them all out of the app, and the memo list below.
+#include "library/memo.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace vellory {
+
+class BrandButton;
+class CountLine;
+
+class JunkView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit JunkView(QWidget *parent = nullptr);
+
+    // The memos set aside, in list order (newest recording first).
+    void setMemos(const QList<Memo> &memos);
+    // The shared memo list that shows them; empty space when none is set or nothing is listed.
+    void setMemoList(QWidget *list);
+
+    int count() const { return int(m_memos.size()); }
+    // Null when nothing is listed.
+    BrandButton *removeAllButton() const;
+
+    static QString explanation();
+    static QString removeAllText(int count);
+
+Q_SIGNALS:
+    void removeAll(const QStringList &ids);
+
+private:
+    void refresh();
+
+    QList<Memo> m_memos;
+    CountLine *m_count = nullptr;
+    BrandButton *m_removeAll = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_space = nullptr;
+    QVBoxLayout *m_page = nullptr;
+};
+
+} // namespace vellory
