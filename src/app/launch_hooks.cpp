@@ -6,6 +6,7 @@
 #include "app/page_guard.h"
 #include "app/shell_model.h"
 #include "app/window_registry.h"
+#include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "ui/design/interaction/input_mode.h"
@@ -66,8 +67,13 @@ QStringList launchStarterNames()
 
 void clearTempLeftoversSoon()
 {
-    QThreadPool::globalInstance()->start([] {
-        removeOldTempItems({QStringLiteral("Vellory-drag-"), QStringLiteral("Vellory-share-")}, 86400);
+    // The clock is read here: the job may outlive whoever set the shared clock.
+    const QString root = privateTempRoot();
+    if (root.isEmpty())
+        return;
+    const QDateTime now = Clock::shared().now();
+    QThreadPool::globalInstance()->start([root, now] {
+        removeOldTempItems(root, {QStringLiteral("Vellory-drag-"), QStringLiteral("Vellory-share-")}, now, 86400);
     });
 }
 
