@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <atomic>
+#include "support/quiet_machine.h"
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -25,23 +26,8 @@ namespace {
 
 using namespace vellory;
 
-class QuietMachine : public SystemStateReader
-{
-public:
-    std::optional<HostTicks> hostTicks() override { return std::nullopt; }
-    OwnTime ownTime() override { return {}; }
-    BatteryState batteryState() override { return {}; }
-    ThermalState thermalState() override { return ThermalState::Nominal; }
-    bool powerSaver() override { return false; }
-    QString loadAverage() override { return {}; }
-};
-
-struct NoSleepHold : SleepHold
-{
-    void begin(const QString &) override {}
-    void end() override {}
-    bool held() const override { return false; }
-};
+using test::NoSleepHold;
+using test::QuietMachine;
 
 struct Host : ListenerHost
 {

@@ -8,6 +8,15 @@
 
 namespace vellory {
 
+QDBusMessage idleSleepInhibitCall(const QString &why)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+    call << QStringLiteral("idle:sleep") << QStringLiteral("Vellory") << why << QStringLiteral("block");
+    return call;
+}
+
 struct SleepInhibitor::State
 {
     QDBusUnixFileDescriptor fd; // the lock lasts while this descriptor is open
@@ -19,10 +28,7 @@ SleepInhibitor::SleepInhibitor(const QString &why) : m_state(std::make_shared<St
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("idle:sleep") << QStringLiteral("Vellory") << why << QStringLiteral("block");
+    const QDBusMessage call = idleSleepInhibitCall(why);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [state = std::weak_ptr<State>(m_state)](QDBusPendingCallWatcher *self) {

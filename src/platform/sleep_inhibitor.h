@@ -5,7 +5,12 @@
 #include <QString>
 #include <memory>
 
+class QDBusMessage;
+
 namespace vellory {
+
+// The logind call that asks for an "idle:sleep" lock; its answer is the lock's descriptor.
+QDBusMessage idleSleepInhibitCall(const QString &why);
 
 class SleepInhibitor
 {

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include "support/quiet_machine.h"
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstdio>
@@ -32,23 +33,8 @@ using namespace vellory::fixtures;
 
 namespace {
 
-class QuietMachine : public SystemStateReader
-{
-public:
-    std::optional<HostTicks> hostTicks() override { return std::nullopt; }
-    OwnTime ownTime() override { return {}; }
-    BatteryState batteryState() override { return {}; }
-    ThermalState thermalState() override { return ThermalState::Nominal; }
-    bool powerSaver() override { return false; }
-    QString loadAverage() override { return {}; }
-};
-
-struct NoSleepHold : SleepHold
-{
-    void begin(const QString &) override {}
-    void end() override {}
-    bool held() const override { return false; }
-};
+using test::NoSleepHold;
+using test::QuietMachine;
 
 struct Host : ListenerHost
 {

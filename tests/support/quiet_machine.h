@@ -16,4 +16,12 @@ public:
     QString loadAverage() override { return {}; }
 };
 
+// Never keeps the machine awake.
+struct NoSleepHold : SleepHold
+{
+    void begin(const QString &) override {}
+    void end() override {}
+    bool held() const override { return false; }
+};
+
 } // namespace vellory::test
