@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "model/listening_stages.h"
 #include "model/owned_listener.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
@@ -43,7 +44,16 @@ AppModel &AppModel::shared()
     return *model;
 }
 
-void AppModel::useOwnedListener() { m_listener = std::make_unique<OwnedListener>(*this); }
+void AppModel::useOwnedListener()
+{
+    // The stages keep into the Listener made just below; it lives as long as they do.
+    auto made = std::make_shared<Listener *>(nullptr);
+    Listener::Services services;
+    services.stages = appListeningStages([made] { return *made; });
+    auto owned = std::make_unique<OwnedListener>(*this, std::move(services));
+    *made = &owned->real();
+    m_listener = std::move(owned);
+}
 
 void AppModel::readStateFiles()
 {

@@ -309,6 +309,8 @@ public:
     static void sortSongsForListening(QList<Song> &songs);
     void listenerQuickFinished();
     void listenerHeavyProgressed();
+    // Works out which loose memos are "Probably nothing" again.
+    void refreshJunkReasons();
     void listenerFinished();
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;

@@ -1,5 +1,5 @@
 // The good-bits component wired to the app model's own lookups and seams. What the seams do
-// not hold yet (kept good bits, chords, heard lyrics, time notes, playing) answers empty.
+// not hold yet (chords, heard lyrics, time notes, playing) answers empty.
 #include "model/app_model.h"
 #include "model/goodbits_model.h"
 
@@ -13,11 +13,8 @@ GoodBitsModel &AppModel::goodBitsModel()
     h.labels = [this](const Memo &m) { return labels(m); };
     h.parts = [this](const Memo &m) { return parts(m); };
     h.analysis = [this](const Memo &m) { return analysis(m); };
-    h.junkFile = [this] {
-        JunkFile file;
-        file.profiles = m_listener->junkProfiles;
-        return file;
-    };
+    h.junkFile = [this] { return m_listener->junk; };
+    h.goodBitRecords = [this] { return m_listener->goodBits; };
     h.styleSound = [this](const QString &id) {
         const auto it = m_listener->styles.constFind(id);
         return it == m_listener->styles.cend() ? std::nullopt : std::optional(*it);
@@ -33,6 +30,9 @@ GoodBitsModel &AppModel::goodBitsModel()
     };
     h.closeDetail = [this] { setDetail(std::nullopt); };
     m_goodBits = std::make_unique<GoodBitsModel>(*m_songs, std::move(h));
+    // The app model's own field follows, so lists watching it redraw.
+    connect(m_goodBits.get(), &GoodBitsModel::junkReasonsChanged, this,
+            [this] { setJunkReasons(m_goodBits->junkReasons()); });
     return *m_goodBits;
 }
 
