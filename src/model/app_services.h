@@ -5,8 +5,10 @@
 // The library read, the folder scan and the first sort are real (src/library, src/songs)
 // but go through the same seam, so tests can hold or fail them.
 #include "analysis/features/analysis_result.h"
+#include "analysis/features/memo_chords.h"
 #include "analysis/goodbits/good_bit_record.h"
 #include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/heard_word.h"
 #include "analysis/listening/style_sound.h"
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/stem_file.h"
@@ -43,6 +45,8 @@ public:
     QMap<QString, QList<Chapter>> keptChapters;
     JunkFile junk;        // junk.json: profiles, memos the user kept, failed reads
     GoodBitFile goodBits; // goodbits.json
+    QMap<QString, MemoChords> chords;     // memo id to its chords
+    QMap<QString, QList<HeardLine>> lyrics; // memo id to the words heard sung
     QMap<QString, StyleSound> styles; // the style profiles (Styles)
 
     struct StartCall

@@ -23,6 +23,8 @@ void OwnedListener::mirror()
     keptStems = m_listener->keptStems().memos;
     junk = m_listener->keptJunk();
     goodBits = m_listener->keptGoodBits();
+    chords = m_listener->keptChords().memos;
+    lyrics = m_listener->keptLyrics().memos;
 }
 
 void OwnedListener::start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount)
