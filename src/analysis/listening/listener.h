@@ -98,6 +98,19 @@ public:
     const BestTakeFile &keptBestTakes() const { return m_bestTakes; }
     int takesRevision() const { return m_takesRevision; }
 
+    // What hearing the stems apart gave, as the stems-heard stage keeps it.
+    struct StemsHeard
+    {
+        QStringList labels;
+        QStringList shown;
+        QStringList voice;      // per classifier window of the voice stem
+        HeardAnalysis estimate; // key and tempo heard on the stems
+    };
+    // Keep steps of the supplied take and stems-heard stages; main thread, memo in hand.
+    // Stems that could not be heard (none) still mark the record heard.
+    void keepTake(const TakeMeasure &measure, const QString &memoID);
+    void keepStemsHeard(const std::optional<StemsHeard> &heard, const QString &memoID);
+
     // The user's best-take stars: shown at once and written at once on the saves queue.
     void setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed);
     // Replaces a memo's kept chapters (self-checks); the same chapters change nothing.
