@@ -2,7 +2,9 @@
 #include "analysis/takes/take_measure.h"
 #include "store/state_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -101,13 +103,19 @@ TEST(TakeMeasure, ComesOnlyWithAStemRecordAndFallsBackOnWhatItLacks)
     EXPECT_EQ(bare->seconds, 1);
 }
 
+void writeBestTakes(const QByteArray &bytes)
+{
+    const QString location = stateFileLocation(BestTakeFile::kFileName);
+    QDir().mkpath(QFileInfo(location).path());
+    QFile file(location);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
 TEST(BestTakeFile, AnotherVersionKeepsPicksAndStarsAndIsCarriedAsVersionOne)
 {
-    QFile file(stateFileLocation(BestTakeFile::kFileName));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(R"({"version": 2, "measures": {"a": {"clipped": 0, "noiseFloor": -50, "cutOff": false, "seconds": 9}},
+    writeBestTakes(R"({"version": 2, "measures": {"a": {"clipped": 0, "noiseFloor": -50, "cutOff": false, "seconds": 9}},
                    "picks": {"velvet sky|Chorus": ""}, "starred": ["b"], "removed": ["c"], "later": 1})");
-    file.close();
 
     BestTakeFile loaded = BestTakeFile::load();
     EXPECT_EQ(loaded.version, 1);
@@ -121,6 +129,7 @@ TEST(BestTakeFile, AnotherVersionKeepsPicksAndStarsAndIsCarriedAsVersionOne)
     ASSERT_TRUE(saveStateFile(loaded, BestTakeFile::kFileName));
     EXPECT_EQ(BestTakeFile::load(), loaded);
 
+    QFile file(stateFileLocation(BestTakeFile::kFileName));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject measure = QJsonDocument::fromJson(file.readAll()).object()["measures"].toObject()["a"].toObject();
     EXPECT_FALSE(measure.contains("tuningCents"));
@@ -131,10 +140,7 @@ TEST(BestTakeFile, GarbageOrAMissingRequiredKeyGivesAnEmptyFile)
 {
     for (const char *bytes : {"not json at all", R"({"version": 1, "measures": {}})",
                               R"({"version": 1, "picks": {}, "measures": {"a": {"clipped": 0}}})"}) {
-        QFile file(stateFileLocation(BestTakeFile::kFileName));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
+        writeBestTakes(bytes);
         EXPECT_EQ(BestTakeFile::load(), BestTakeFile()) << bytes;
     }
 }
