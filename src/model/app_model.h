@@ -37,6 +37,7 @@ namespace vellory {
 class Clock;
 class Defaults;
 class GoodBitsModel;
+class TakesModel;
 class FolderWatcher;
 class SleepInhibitor;
 class SongsModel;
@@ -92,6 +93,8 @@ public:
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
+    // Best takes: take groups, picks and stars, part guesses and closest memos.
+    TakesModel &takesModel();
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -375,6 +378,7 @@ private:
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
     ConnectionsUI m_connectionsUI;

@@ -7,7 +7,12 @@ namespace vellory {
 OwnedListener::OwnedListener(ListenerHost &host, Listener::Services services)
 {
     services.host = &host;
+    if (!services.stages.stemsHeard)
+        services.stages.stemsHeard = m_takeStages.stemsHeard;
+    if (!services.stages.take)
+        services.stages.take = m_takeStages.take;
     m_listener = std::make_unique<Listener>(std::move(services));
+    m_takeStages.attach(m_listener.get());
     QObject::connect(m_listener.get(), &Listener::keptChanged, m_listener.get(), [this] { mirror(); });
 }
 

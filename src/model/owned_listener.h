@@ -4,6 +4,7 @@
 // seam's stores whenever it changes. Style sounds stay in the seam's own store until the
 // Listener keeps them.
 #include "analysis/listening/listener.h"
+#include "analysis/takes/take_stages.h"
 #include "model/app_services.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ public:
 private:
     void mirror();
 
+    TakeStages m_takeStages; // the stems-heard and take stages, unless the caller gave its own
     std::unique_ptr<Listener> m_listener;
 };
 

@@ -113,6 +113,7 @@ protected:
         s.gate = &gate;
         s.chapterScores = &scores;
         s.heavy = heavy;
+        s.stages = stages;
         s.sleepHold = &sleepHold;
         s.quickWidth = 2;
         s.heavyWidth = 2;
@@ -159,6 +160,7 @@ protected:
     LogCapture log;
     std::atomic<bool> blocked{false};
     HeavyEngines heavy = noStems();
+    ListeningStages stages;
     FakeSleepHold sleepHold;
     std::mutex startsLock;
     QMap<QString, double> starts; // where each memo's key and tempo listening started
@@ -464,6 +466,58 @@ TEST_F(ListenerTest, AFailedSplitKeepsAFailureAndDiskTroubleOnlyLeavesTheMemoOut
     listener->start({memo("fails", 30), memo("full", 30)}, "/nowhere", std::nullopt);
     EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("to split: 0 heavy listens: 0"))
         << "a failure here is not retried, a full disk waits for the next launch";
+}
+
+// A take stage that notes what each job brought it and keeps a measure of it.
+struct SeenTakes : ListeningStage
+{
+    std::mutex lock;
+    QMap<QString, ListenerJob> jobs;
+    Listener *listener = nullptr;
+    KeepStep run(const ListenerJob &job, const std::atomic<bool> &) override
+    {
+        std::lock_guard guard(lock);
+        jobs.insert(job.memo.id, job);
+        return [this, id = job.memo.id, seconds = job.stems ? job.stems->seconds : -1] {
+            listener->keepTake(TakeMeasure{std::nullopt, std::nullopt, 0, -60, false, seconds}, id);
+        };
+    }
+};
+
+TEST_F(ListenerTest, ANewSplitDropsTheOldMeasureAndTheTakeStageHearsWhatThisListenFound)
+{
+    LabelStore::save({{"again", {"Vocals"}}, {"first", {"Vocals"}}});
+    StemFile kept;
+    StemRecord old;
+    old.model = "an older model";
+    old.seconds = 12;
+    kept.memos.insert("again", old);
+    ASSERT_TRUE(saveStateFile(kept, kStemFileName));
+    BestTakeFile takes;
+    takes.measures.insert("again", TakeMeasure{10, 0.9, 0, -60, false, 12});
+    ASSERT_TRUE(saveStateFile(takes, BestTakeFile::kFileName));
+
+    FakeStems fake;
+    heavy = fake.engines();
+    auto seen = std::make_shared<SeenTakes>();
+    stages.take = seen;
+    auto listener = make();
+    seen->listener = listener.get();
+    listener->start({memo("again", 30), memo("first", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+    EXPECT_FALSE(seen->jobs.contains("again")) << "measured once already when the run was planned";
+    EXPECT_FALSE(listener->keptBestTakes().measures.contains("again")) << "the stale measure went with the old split";
+    ASSERT_TRUE(seen->jobs.contains("first"));
+    const ListenerJob job = seen->jobs.value("first");
+    ASSERT_TRUE(job.stems);
+    EXPECT_EQ(job.stems->seconds, 30) << "the split of this listen";
+    ASSERT_TRUE(job.notes);
+    EXPECT_EQ(job.notes->size(), 1u) << "the melody of this listen";
+    EXPECT_EQ(listener->keptBestTakes().measures.value("first").seconds, 30);
+
+    listener->saveAllNow();
+    EXPECT_EQ(BestTakeFile::load().measures.keys(), QStringList{"first"});
 }
 
 TEST_F(ListenerTest, ASkipDuringASplitFreesTheSlotAtOnceAndKeepsNothingOfIt)

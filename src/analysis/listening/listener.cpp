@@ -20,6 +20,7 @@
 #include "store/state_file.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
@@ -514,6 +515,8 @@ void Listener::heavyPass()
         if (const auto it = m_melody.memos.constFind(id); it != m_melody.memos.cend())
             job.notes = *it;
         job.locale = locale;
+        if (const auto it = m_stems.memos.constFind(id); it != m_stems.memos.cend())
+            job.stems = *it;
         jobs.insert(id, job);
         audio += memo.duration.value_or(0);
     }
@@ -594,6 +597,13 @@ void Listener::keepSplit(const std::optional<StemRecord> &record, bool diskTroub
 {
     m_services.host->onListened(memoID, QStringLiteral("split"));
     if (record) {
+        // A new split of a changed recording: its old measure no longer describes the take.
+        const auto old = m_stems.memos.constFind(memoID);
+        if (old != m_stems.memos.cend() && m_bestTakes.measures.remove(memoID)) {
+            ++m_takesRevision;
+            noteChanged(Kind::takes);
+            scheduleSave(Kind::takes);
+        }
         m_stems.memos[memoID] = *record;
     } else {
         if (diskTrouble)
@@ -611,6 +621,52 @@ void Listener::keepSplit(const std::optional<StemRecord> &record, bool diskTroub
         if (diskTrouble)
             return;
     }
+    noteChanged(Kind::stems);
+    scheduleSave(Kind::stems);
+}
+
+void Listener::keepTake(const TakeMeasure &measure, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("take"));
+    m_bestTakes.measures[memoID] = measure;
+    ++m_takesRevision;
+    noteChanged(Kind::takes);
+    scheduleSave(Kind::takes);
+}
+
+void Listener::keepStemsHeard(const std::optional<StemsHeard> &heard, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("stems heard"));
+    const auto record = m_stems.memos.find(memoID);
+    AnalysisResult analysis = m_analysis.value(memoID);
+    if (heard) {
+        if (!m_labels.contains(memoID) || m_labels.value(memoID) != heard->labels) {
+            m_labels[memoID] = heard->labels;
+            noteChanged(Kind::labels);
+            scheduleSave(Kind::labels);
+        }
+        if (record != m_stems.memos.end())
+            record->shown = heard->shown;
+        const auto scores = chapterScores().memos().constFind(memoID);
+        if (scores != chapterScores().memos().cend() && !heard->voice.isEmpty()) {
+            ChapterScores::Memo remade = *scores;
+            QStringList voice;
+            for (double start : std::as_const(remade.starts))
+                voice.append(heard->voice.value(qsizetype(std::round(start / 1.5))));
+            remade.voice = voice;
+            chapterScores().set(remade, memoID);
+        }
+        analysis.stems = heard->estimate;
+    }
+    analysis.settle(false);
+    if (!m_analysis.contains(memoID) || m_analysis.value(memoID) != analysis) {
+        m_analysis[memoID] = analysis;
+        ++m_analysisRevision;
+        noteChanged(Kind::analysis);
+        scheduleSave(Kind::analysis);
+    }
+    if (record != m_stems.memos.end())
+        record->heard = kStemsHeardVersion;
     noteChanged(Kind::stems);
     scheduleSave(Kind::stems);
 }

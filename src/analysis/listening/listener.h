@@ -120,6 +120,19 @@ public:
     // The self-check's record: the given bits, nothing dismissed, nothing saved.
     void setGoodBitsForCheck(const QString &memoID, const std::vector<GoodBit> &bits);
 
+    // What hearing the stems apart gave, as the stems-heard stage keeps it.
+    struct StemsHeard
+    {
+        QStringList labels;
+        QStringList shown;
+        QStringList voice;      // per classifier window of the voice stem
+        HeardAnalysis estimate; // key and tempo heard on the stems
+    };
+    // Keep steps of the supplied take and stems-heard stages; main thread, memo in hand.
+    // Stems that could not be heard (none) still mark the record heard.
+    void keepTake(const TakeMeasure &measure, const QString &memoID);
+    void keepStemsHeard(const std::optional<StemsHeard> &heard, const QString &memoID);
+
     // The user's best-take stars: shown at once and written at once on the saves queue.
     void setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed);
     // Replaces a memo's kept chapters (self-checks); the same chapters change nothing.
