@@ -62,15 +62,8 @@ void AppModel::readStateFiles()
 
     // connections.json: whole at version 5; of another version only the user's answers stay.
     const QString connectionsLocation = stateFileLocation(QStringLiteral("connections.json"));
-    if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation)) {
-        const Result<ConnectionsAnswers> answers = decodeStateJson<ConnectionsAnswers>(*bytes);
-        if (answers && answers->version != ConnectionsFile::kVersion) {
-            m_connectionsFile.notTheSame = answers->notTheSame;
-        } else if (std::optional<ConnectionsFile> file = decodeStateFile<ConnectionsFile>(*bytes, connectionsLocation)) {
-            m_connectionsFile = *file;
-            m_connectionsFile.version = ConnectionsFile::kVersion;
-        }
-    }
+    if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation))
+        m_connectionsFile = readConnectionsFile(*bytes, connectionsLocation);
 
     m_rescued = loadStateFile<RescueFile>(QStringLiteral("rescued.json")).value_or(RescueFile{});
 
