@@ -10,6 +10,7 @@
 #include "library/memo.h"
 #include "model/app_enums.h"
 #include "model/app_services.h"
+#include "model/connections_ui.h"
 #include "model/model_records.h"
 #include "model/new_memos.h"
 #include "platform/observable.h"
@@ -272,6 +273,20 @@ public:
     // The toast, cleared after `seconds` when it still shows the same text.
     void showToast(const QString &text, double seconds = 3);
 
+    // ---- the action toast ----------------------------------------------------------------------
+    // The shared Connections page state, which also holds the app-wide action toast.
+    ConnectionsUI &connectionsUI() { return m_connectionsUI; }
+    // Shows `text` as the toast with an action (Undo when `token` is set); both clear after
+    // 6 s when nothing replaced them. Gives the action shown.
+    ToastAction showActionToast(const QString &text, std::optional<QUuid> token,
+                                std::optional<QUuid> songID = std::nullopt);
+    // After 6 s: clears the action when it is still `shown`, and then the toast when it
+    // still reads the action's text.
+    void clearToastActionLater(const ToastAction &shown);
+    // The toast's Undo: clears the toast and undoes the newest songs step only when it
+    // carries `token`; otherwise says that something changed since.
+    void undoFromToast(const QUuid &token);
+
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
     void watchSources();
@@ -360,6 +375,7 @@ private:
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
+    ConnectionsUI m_connectionsUI;
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;

@@ -162,3 +162,64 @@ TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)
 
 } // namespace
 } // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+class ActionToastTest : public ModelTest
+{
+};
+
+TEST_F(ActionToastTest, ClearsAfterSixSecondsUnlessReplaced)
+{
+    AppModel &m = make({memo("a", "A")});
+    const QUuid token = m.songs().pushUndo([] {});
+    const ToastAction first = m.showActionToast(QStringLiteral("Marker removed."), token);
+    EXPECT_EQ(m.toast(), "Marker removed.");
+    ASSERT_TRUE(m.connectionsUI().toastAction().has_value());
+    EXPECT_EQ(m.connectionsUI().toastAction()->token, token);
+
+    // A plain toast's 3 s clearing doesn't shorten the action toast.
+    clock.advance(5999);
+    EXPECT_EQ(m.connectionsUI().toastAction(), first);
+    clock.advance(1);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
+    EXPECT_EQ(m.toast(), std::nullopt);
+
+    // A second action shown meanwhile outlives the first one's timer; a plain toast that
+    // replaced the text stays when the action goes.
+    m.showActionToast(QStringLiteral("One"), token);
+    clock.advance(3000);
+    const ToastAction second = m.showActionToast(QStringLiteral("Two"), token);
+    clock.advance(3000);
+    EXPECT_EQ(m.connectionsUI().toastAction(), second);
+    m.setToast(QStringLiteral("Something else"));
+    clock.advance(3000);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
+    EXPECT_EQ(m.toast(), "Something else");
+}
+
+TEST_F(ActionToastTest, UndoRunsOnlyTheNewestStepWithTheToken)
+{
+    AppModel &m = make({memo("a", "A")});
+    int undone = 0;
+    const QUuid older = m.songs().pushUndo([&] { ++undone; });
+    const QUuid newest = m.songs().pushUndo([&] { undone += 10; });
+
+    m.showActionToast(QStringLiteral("Old change."), older);
+    m.undoFromToast(older);
+    EXPECT_EQ(undone, 0);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
+    EXPECT_EQ(m.toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
+    clock.advance(3000);
+    EXPECT_EQ(m.toast(), std::nullopt);
+
+    m.showActionToast(QStringLiteral("New change."), newest);
+    m.undoFromToast(newest);
+    EXPECT_EQ(undone, 10);
+    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
+}
+
+} // namespace
+} // namespace vellory::testing
