@@ -26,6 +26,7 @@ GoodBitsModel &AppModel::goodBitsModel()
     h.activeFilters = [this] { return activeFilters(); };
     h.hasFolder = [this] { return folder().has_value(); };
     h.currentID = [this] { return m_player->currentID; };
+    h.logSongPlay = [this](const Memo &m) { logSongPlay(m); };
     h.detailMemoID = [this]() -> std::optional<QString> {
         if (detail() && detail()->kind == Detail::Kind::memo)
             return detail()->memoID;
