@@ -6,6 +6,7 @@
 #include "platform/defaults.h"
 #include "model/listening_stages.h"
 #include "model/owned_listener.h"
+#include "model/play_log.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
 #include "platform/sleep_inhibitor.h"
@@ -31,6 +32,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_sortingStarted = m_clock.now();
     readStateFiles();
+    m_autoSorted = loadAutoSorted();
 }
 
 AppModel::~AppModel() = default;

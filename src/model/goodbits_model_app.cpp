@@ -38,6 +38,7 @@ GoodBitsModel &AppModel::goodBitsModel()
     h.load = [this](const Memo &m) { return m_folder && m_player->load(m, *m_folder); };
     h.playFrom = [this](double seconds) { m_player->play(seconds); };
     h.togglePlay = [this] { m_player->togglePlay(); };
+    h.logSongPlay = [this](const Memo &m) { logSongPlay(m); };
     h.detailMemoID = [this]() -> std::optional<QString> {
         if (detail() && detail()->kind == Detail::Kind::memo)
             return detail()->memoID;
