@@ -3,7 +3,7 @@
 // junk profile. Target: at least 150x real time on one core.
 #include "analysis/goodbits/good_bit_rules.h"
 #include "analysis/goodbits/good_bit_stages.h"
-#include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/junk_profile.h"
 #include "analysis/goodbits/second_feature_meter.h"
 #include "bench_support.h"
 

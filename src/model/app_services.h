@@ -6,8 +6,8 @@
 // but go through the same seam, so tests can hold or fail them.
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
-#include "analysis/goodbits/good_bit_record.h"
-#include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/good_bit_record.h"
+#include "analysis/listening/junk_profile.h"
 #include "analysis/listening/heard_word.h"
 #include "analysis/listening/style_sound.h"
 #include "analysis/stems/chapter.h"

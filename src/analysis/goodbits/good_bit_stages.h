@@ -1,7 +1,7 @@
 #pragma once
 // The good-bit stage and the nothing check of the Listener's heavy pass: each reads one memo
 // off the main thread and hands its result to a keep step that runs on the main thread.
-#include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/junk_profile.h"
 #include "analysis/listening/good_bit_finder.h"
 #include "analysis/listening/listening_stage.h"
 

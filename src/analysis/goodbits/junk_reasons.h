@@ -2,7 +2,7 @@
 // Which loose memos are set aside as "Probably nothing", and which songs are made only of
 // talking memos (so their memos can be judged as loose ones). Pure rules over plain data;
 // the app model gathers the inputs.
-#include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/junk_profile.h"
 #include "songs/song.h"
 
 #include <QHash>

@@ -105,7 +105,7 @@ public:
             self->dropRows();
             for (int index : indices) {
                 auto *row = new MenuRowAccessible(panel(), index);
-                QAccessible::registerAccessibleInterface(row);
+                self->m_rowIDs.push_back(QAccessible::registerAccessibleInterface(row));
                 self->m_rows.push_back(row);
             }
             self->m_revision = revision();
@@ -139,14 +139,18 @@ private:
         BrandMenuController *c = panel()->controller();
         return c ? c->search() + QString::number(c->subParent().value_or(-1)) : QString();
     }
+    // By the ids given at registration: when the app shuts down the cache may have deleted
+    // the rows already, and an id it no longer holds is passed over.
     void dropRows()
     {
-        for (MenuRowAccessible *row : m_rows)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(row));
+        for (QAccessible::Id id : m_rowIDs)
+            QAccessible::deleteAccessibleInterface(id);
+        m_rowIDs.clear();
         m_rows.clear();
     }
 
     std::vector<MenuRowAccessible *> m_rows;
+    std::vector<QAccessible::Id> m_rowIDs;
     QString m_revision;
 };
 

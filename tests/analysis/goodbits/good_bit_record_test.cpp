@@ -1,4 +1,4 @@
-#include "analysis/goodbits/good_bit_record.h"
+#include "analysis/listening/good_bit_record.h"
 
 #include "store/state_file.h"
 

@@ -1,5 +1,5 @@
 #include "analysis/goodbits/good_bit_stages.h"
-#include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/junk_profile.h"
 #include "analysis/goodbits/junk_reasons.h"
 #include "analysis/listening/listener_job.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/junk_profile.h"
 
 #include "analysis/features/spectrum.h"
 #include "store/state_file.h"
