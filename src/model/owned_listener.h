@@ -1,7 +1,7 @@
 #pragma once
 // The real Listener behind the model's listener seam: starts go to it, and what it keeps
-// (labels, chapters, keys and tempos) is mirrored into the seam's stores whenever it
-// changes. Stems, junk profiles and style sounds stay in the seam's own stores until the
+// (labels, chapters, keys and tempos, stems, good bits, junk profiles) is mirrored into the
+// seam's stores whenever it changes. Style sounds stay in the seam's own store until the
 // Listener keeps them.
 #include "analysis/listening/listener.h"
 #include "analysis/takes/take_stages.h"
@@ -24,6 +24,9 @@ public:
 
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override;
     bool isIdle() const override;
+    void keepMemo(const QString &memoID) override;
+    void dismissGoodBit(double start, const QString &memoID) override;
+    void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) override;
 
 private:
     void mirror();
