@@ -1,6 +1,7 @@
 #include "model/app_model.h"
 #include "model/goodbits_model.h"
 #include "model/takes_model.h"
+#include "model/takes_moments.h"
 
 #include "platform/clock.h"
 #include "platform/defaults.h"

@@ -40,6 +40,7 @@ class Clock;
 class Defaults;
 class GoodBitsModel;
 class TakesModel;
+class MomentStore;
 class FolderWatcher;
 class SleepInhibitor;
 class PlayLog;
@@ -98,6 +99,10 @@ public:
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
     // Best takes: take groups, picks and stars, part guesses and closest memos.
     TakesModel &takesModel();
+    // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
+    MomentStore &momentStore();
+    void searchIfNeeded(const Memo &memo);
+    void removeMomentMarker(const Memo &memo, double start);
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -409,6 +414,7 @@ private:
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TakesModel> m_takes; // best takes
+    std::unique_ptr<MomentStore> m_moments;
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
     // New memos and automatic sorting.

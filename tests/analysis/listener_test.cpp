@@ -113,7 +113,6 @@ protected:
         s.gate = &gate;
         s.chapterScores = &scores;
         s.heavy = heavy;
-        s.stages = stages;
         s.sleepHold = &sleepHold;
         s.quickWidth = 2;
         s.heavyWidth = 2;
@@ -159,7 +158,6 @@ protected:
     LogCapture log;
     std::atomic<bool> blocked{false};
     HeavyEngines heavy = noStems();
-    ListeningStages stages;
     FakeSleepHold sleepHold;
     std::mutex startsLock;
     QMap<QString, double> starts; // where each memo's key and tempo listening started

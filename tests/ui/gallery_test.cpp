@@ -29,6 +29,7 @@
 #include "ui/goodbits/junk_view.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/goodbits/painted_text.h"
+#include "ui/takes/take_star.h"
 #include "fake_names_source.h"
 #include "ui/names/naming_settings.h"
 #include "ui/names/scheme_row.h"
@@ -263,6 +264,15 @@ std::unique_ptr<QWidget> buildGallery(bool dark, BrandButton *&focused, QList<Ex
                                 show("bars", bars, {accent}),
                                 show("still dots", stillDots, {}),
                                 show("breathing band", band, {})}));
+
+    column->addWidget(new SectionHeader(QStringLiteral("Best takes"), g));
+    auto *picked = new TakeStar(g);
+    picked->setPicked(true);
+    picked->setFixedSize(picked->sizeHint());
+    auto *starred = new TakeStar(g);
+    starred->setFixedSize(starred->sizeHint());
+    column->addWidget(rowOf(g, {show("best-take star", picked, {TakeStar::gold(), ink}),
+                                show("starred star", starred, {TakeStar::gold(), ink})}));
     column->addStretch(1);
     return gallery;
 }

@@ -1,6 +1,7 @@
 #include "analysis/takes/section_match.h"
 
 #include "analysis/listening/part_names.h"
+#include "analysis/takes/clock_text.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 
@@ -59,14 +60,6 @@ void keepAtMostTwelve(QList<SoundSection> &sections)
                 best = i;
         mergeWithNext(sections, best);
     }
-}
-
-QString clockText(double seconds)
-{
-    const long long whole = std::llround(seconds);
-    if (whole < 3600)
-        return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
-    return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, whole % 3600 / 60, whole % 60);
 }
 
 bool switchOn(const char *key) { return isSelfCheckBuild() && Defaults::shared().switchOn(QString::fromLatin1(key)); }
@@ -273,8 +266,8 @@ std::optional<QString> momentLabel(const QString &title, double seconds)
         return std::nullopt;
     const QStringList parts = findPartNamesCached(title);
     if (!parts.isEmpty())
-        return parts.first() + QStringLiteral(" at ") + clockText(seconds);
-    return QStringLiteral("From ") + clockText(seconds);
+        return parts.first() + QStringLiteral(" at ") + momentClockText(seconds);
+    return QStringLiteral("From ") + momentClockText(seconds);
 }
 
 bool usesSections() { return !switchOn("evalWithoutSections"); }
