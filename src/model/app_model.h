@@ -40,6 +40,7 @@ class GoodBitsModel;
 class FolderWatcher;
 class SleepInhibitor;
 class SongsModel;
+class TidyModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
 // locale (English when the process runs in the plain C locale).
@@ -92,6 +93,8 @@ public:
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
+    // ---- tidy names and renames (tidy_model_app.cpp) ----
+    TidyModel &tidyModel();
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -373,6 +376,7 @@ private:
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
     ConnectionsUI m_connectionsUI;
