@@ -6,7 +6,7 @@
 // tidy, a rename, export names) work a pass out at once. Main thread only.
 #include "library/memo.h"
 #include "model/model_records.h"
-#include "model/tidy_big_change.h"
+#include "songs/big_change_cards.h"
 #include "platform/observable.h"
 #include "songs/naming_scheme.h"
 #include "songs/tidy_pass.h"
@@ -27,21 +27,6 @@ namespace vellory {
 class Clock;
 class Defaults;
 class SongsModel;
-
-// What a tidy in one naming style would do, for the tidy sheet.
-struct TidyChoice
-{
-    struct Line
-    {
-        QString id;
-        QString oldName;
-        QString newName;
-        bool operator==(const Line &) const = default;
-    };
-    int renames = 0;
-    QList<Line> preview;
-    bool operator==(const TidyChoice &) const = default;
-};
 
 class TidyModel : public QObject
 {

@@ -4,7 +4,9 @@
 // value that can be advanced a few memos at a time, so a caller can spread it over short
 // slices and still get the result of one pass run at once. Main thread only (it reads the
 // songs model); the helpers at the top are pure.
+#include "library/memo.h"
 #include "songs/name_builder.h"
+#include "songs/tidy_choice.h"
 #include "songs/naming_scheme.h"
 #include "songs/wild_names.h"
 
@@ -20,7 +22,6 @@
 namespace vellory {
 
 class SongsModel;
-struct Memo;
 
 // The runs of letters and digits of a text; every other character separates.
 QStringList letterDigitWords(const QString &text);

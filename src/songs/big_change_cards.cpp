@@ -1,4 +1,4 @@
-#include "model/tidy_big_change.h"
+#include "songs/big_change_cards.h"
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
