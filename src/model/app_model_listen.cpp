@@ -3,6 +3,7 @@
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
 #include "model/tidy_model.h"
+#include "model/goodbits_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/sleep_inhibitor.h"
@@ -105,15 +106,23 @@ QCoro::Task<> AppModel::checkConnectionsThenReady(bool)
 
 void AppModel::listenerQuickFinished() { checkConnectionsThenReady(false); }
 
+void AppModel::refreshJunkReasons()
+{
+    if (m_services.refreshJunkReasons)
+        m_services.refreshJunkReasons();
+    else
+        goodBitsModel().refreshJunkReasons();
+}
+
 void AppModel::listenerHeavyProgressed()
 {
-    m_services.refreshJunkReasons();
+    refreshJunkReasons();
     m_services.checkConnections();
 }
 
 void AppModel::listenerFinished()
 {
-    m_services.refreshJunkReasons();
+    refreshJunkReasons();
     tidyModel().nameWaitingMemos(); // new memos waiting for a name get their tidy names
     m_services.nameWaitingMemos();
     finishListen();

@@ -238,7 +238,7 @@ QList<TidyChoice::Line> TidyModel::renameExamples(int limit)
 }
 
 QHash<QString, QString> TidyModel::planTidy(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
-                                            TakeNumbers &takes)
+                                            FilingTakes &takes)
 {
     const QHash<QString, QString> current = tidyNameMap(memos);
     return planner().planFiling(memos, filing, current, currentNamingScheme(), takes);

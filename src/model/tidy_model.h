@@ -134,7 +134,7 @@ public:
     QList<TidyChoice::Line> renameExamples(int limit);
     // The names of memos being filed into songs, take numbers carried on.
     QHash<QString, QString> planTidy(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
-                                     TakeNumbers &takes);
+                                     FilingTakes &takes);
 
     // ---- view lookups: read the caches only ------------------------------------------------
     bool tidyNamesReady() const;

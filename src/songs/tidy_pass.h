@@ -6,6 +6,7 @@
 // songs model); the helpers at the top are pure.
 #include "library/memo.h"
 #include "songs/name_builder.h"
+#include "songs/name_words.h"
 #include "songs/tidy_choice.h"
 #include "songs/naming_scheme.h"
 #include "songs/wild_names.h"
@@ -29,9 +30,6 @@ QStringList letterDigitWords(const QString &text);
 // counter): at least 3 memos, fewer than 4 words, no keep word, no song-part name.
 bool isRecurringPlace(const QString &key, int count, const QSet<QString> &keep,
                       const std::function<bool(const QString &)> &namesPart);
-// The title key of a name: a trailing blank-and-number removed, lower-cased. Nothing for a
-// name with "_" and for an empty key.
-std::optional<QString> dropTrailingNumber(const QString &name);
 // "1 memo renamed." / "N memos renamed.".
 QString renamedCountText(qint64 count);
 
@@ -60,10 +58,10 @@ struct TidySource
 };
 
 // Take numbers kept per song and name words ("takes.json"); filing names carry them on.
-class TakeNumbers
+class FilingTakes
 {
 public:
-    virtual ~TakeNumbers() = default;
+    virtual ~FilingTakes() = default;
     struct Parsed
     {
         QStringList words;             // the name's words without key, tempo and take number
@@ -76,7 +74,7 @@ public:
 
 // One more than the largest of `kept` and, for each taken name whose words equal `part`,
 // its take number (1 when it has none).
-qint64 nextTakeNumber(const QStringList &part, const QStringList &taken, qint64 kept, const TakeNumbers &takes);
+qint64 nextFilingTake(const QStringList &part, const QStringList &taken, qint64 kept, const FilingTakes &takes);
 
 struct TidyPass
 {
@@ -136,7 +134,7 @@ public:
     // `current` holds their ordinary tidy names.
     QHash<QString, QString> planFiling(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
                                        const QHash<QString, QString> &current, NamingScheme appScheme,
-                                       TakeNumbers &takes) const;
+                                       FilingTakes &takes) const;
     QList<NameAuditRow> audit(NamingScheme scheme) const;
 
 private:
