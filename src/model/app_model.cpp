@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 #include "model/goodbits_model.h"
+#include "model/tidy_model.h"
 #include "model/takes_model.h"
 #include "model/takes_moments.h"
 

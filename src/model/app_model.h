@@ -45,6 +45,7 @@ class FolderWatcher;
 class SleepInhibitor;
 class PlayLog;
 class SongsModel;
+class TidyModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
 // locale (English when the process runs in the plain C locale).
@@ -97,6 +98,8 @@ public:
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
+    // ---- tidy names and renames (tidy_model_app.cpp) ----
+    TidyModel &tidyModel();
     // Best takes: take groups, picks and stars, part guesses and closest memos.
     TakesModel &takesModel();
     // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
@@ -413,6 +416,7 @@ private:
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
     std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<MomentStore> m_moments;
     std::unique_ptr<ExporterSeam> m_exporter;

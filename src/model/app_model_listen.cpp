@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/tidy_model.h"
 #include "model/goodbits_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -122,6 +123,7 @@ void AppModel::listenerHeavyProgressed()
 void AppModel::listenerFinished()
 {
     refreshJunkReasons();
+    tidyModel().nameWaitingMemos(); // new memos waiting for a name get their tidy names
     m_services.nameWaitingMemos();
     finishListen();
 }

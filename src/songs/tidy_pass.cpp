@@ -67,11 +67,11 @@ QString renamedCountText(qint64 count)
     return QString::number(count) + QStringLiteral(" memos renamed.");
 }
 
-qint64 nextTakeNumber(const QStringList &part, const QStringList &taken, qint64 kept, const TakeNumbers &takes)
+qint64 nextFilingTake(const QStringList &part, const QStringList &taken, qint64 kept, const FilingTakes &takes)
 {
     qint64 highest = kept;
     for (const QString &name : taken) {
-        const TakeNumbers::Parsed parsed = takes.parseTake(name);
+        const FilingTakes::Parsed parsed = takes.parseTake(name);
         if (parsed.words == part)
             highest = std::max(highest, parsed.number.value_or(1));
     }
@@ -214,7 +214,7 @@ void TidyPlanner::advance(TidyPass &pass, qsizetype count) const
 
 QHash<QString, QString> TidyPlanner::planFiling(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
                                                 const QHash<QString, QString> &current, NamingScheme appScheme,
-                                                TakeNumbers &takes) const
+                                                FilingTakes &takes) const
 {
     const bool anyFiled = std::any_of(memos.cbegin(), memos.cend(), [&](const Memo &m) { return filing.contains(m.id); });
     if (!anyFiled)
@@ -251,7 +251,7 @@ QHash<QString, QString> TidyPlanner::planFiling(const QList<Memo> &memos, const 
         for (const Memo &m : m_songs.memosOfSong(song))
             taken.append(m.title);
         taken.append(given.value(song));
-        const qint64 number = nextTakeNumber(part, taken, takes.highestTakeNumber(part, song), takes);
+        const qint64 number = nextFilingTake(part, taken, takes.highestTakeNumber(part, song), takes);
         const NameInput input = nameInput(memo, song, number, keep, places);
         QString proposed = proposal(input, scheme);
         if (number >= 2 && !takes.parseTake(proposed).number)

@@ -4,8 +4,10 @@
 // value that can be advanced a few memos at a time, so a caller can spread it over short
 // slices and still get the result of one pass run at once. Main thread only (it reads the
 // songs model); the helpers at the top are pure.
+#include "library/memo.h"
 #include "songs/name_builder.h"
 #include "songs/name_words.h"
+#include "songs/tidy_choice.h"
 #include "songs/naming_scheme.h"
 #include "songs/wild_names.h"
 
@@ -21,7 +23,6 @@
 namespace vellory {
 
 class SongsModel;
-struct Memo;
 
 // The runs of letters and digits of a text; every other character separates.
 QStringList letterDigitWords(const QString &text);
@@ -57,10 +58,10 @@ struct TidySource
 };
 
 // Take numbers kept per song and name words ("takes.json"); filing names carry them on.
-class TakeNumbers
+class FilingTakes
 {
 public:
-    virtual ~TakeNumbers() = default;
+    virtual ~FilingTakes() = default;
     struct Parsed
     {
         QStringList words;             // the name's words without key, tempo and take number
@@ -73,7 +74,7 @@ public:
 
 // One more than the largest of `kept` and, for each taken name whose words equal `part`,
 // its take number (1 when it has none).
-qint64 nextTakeNumber(const QStringList &part, const QStringList &taken, qint64 kept, const TakeNumbers &takes);
+qint64 nextFilingTake(const QStringList &part, const QStringList &taken, qint64 kept, const FilingTakes &takes);
 
 struct TidyPass
 {
@@ -133,7 +134,7 @@ public:
     // `current` holds their ordinary tidy names.
     QHash<QString, QString> planFiling(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
                                        const QHash<QString, QString> &current, NamingScheme appScheme,
-                                       TakeNumbers &takes) const;
+                                       FilingTakes &takes) const;
     QList<NameAuditRow> audit(NamingScheme scheme) const;
 
 private:

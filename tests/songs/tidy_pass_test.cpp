@@ -44,7 +44,7 @@ TEST(TidyTexts, LetterDigitWordsCutAtEveryOtherCharacter)
 
 TEST(TidyTexts, TakeNumbersCarryOnFromTheLargestOfTheSameWords)
 {
-    struct Takes : TakeNumbers
+    struct Takes : FilingTakes
     {
         Parsed parseTake(const QString &name) const override
         {
@@ -60,9 +60,9 @@ TEST(TidyTexts, TakeNumbersCarryOnFromTheLargestOfTheSameWords)
         qint64 highestTakeNumber(const QStringList &, const QUuid &) const override { return 0; }
         void recordTakeNumber(qint64, const QStringList &, const QUuid &) override {}
     } takes;
-    EXPECT_EQ(nextTakeNumber({"Sky"}, {"Sky", "Sky 2", "Moon 9"}, 0, takes), 3);
-    EXPECT_EQ(nextTakeNumber({"Sky"}, {"Sky"}, 5, takes), 6);
-    EXPECT_EQ(nextTakeNumber({"Sky"}, {}, 0, takes), 1);
+    EXPECT_EQ(nextFilingTake({"Sky"}, {"Sky", "Sky 2", "Moon 9"}, 0, takes), 3);
+    EXPECT_EQ(nextFilingTake({"Sky"}, {"Sky"}, 5, takes), 6);
+    EXPECT_EQ(nextFilingTake({"Sky"}, {}, 0, takes), 1);
 }
 
 class TidyPassTest : public SongsTest
@@ -224,7 +224,7 @@ TEST_F(TidyPassTest, TheHookIsAskedOnlyForTitlesThatNameNoIdea)
 
 TEST_F(TidyPassTest, FilingCarriesTakeNumbersOnAndKeepsTheNumber)
 {
-    struct Takes : TakeNumbers
+    struct Takes : FilingTakes
     {
         qint64 kept = 5;
         QList<qint64> recorded;

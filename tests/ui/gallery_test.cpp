@@ -33,6 +33,12 @@
 #include "fake_names_source.h"
 #include "ui/names/naming_settings.h"
 #include "ui/names/scheme_row.h"
+#include "fake_tidy_source.h"
+#include "songs/big_change_cards.h"
+#include "platform/defaults.h"
+#include "ui/tidy/big_change_card_view.h"
+#include "ui/tidy/messy_names_banner.h"
+#include "ui/tidy/tidy_sheet.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/toast_view.h"
@@ -521,6 +527,51 @@ TEST_F(GalleryTest, DrawsTheNamesPageInItsColours)
             expectExhibitsDrawn(asking, &page, sheet, dark);
             page.renameAll(false);
         }
+    }
+}
+
+// ---- tidy names: the sheet, the banner and the big-change card ---------------------------------
+
+TEST_F(GalleryTest, DrawsTheTidyViewsInTheirColours)
+{
+    test::FakeTidySource source;
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QColor ink = Theme::ink.resolve(dark);
+        const QColor accent = accentColour(dark, AccentChoice::blue);
+        const QColor wash = Tint::shared().washColour().resolve(dark);
+        const QColor card = Theme::card.resolve(dark);
+        const QString look = dark ? "dark" : "light";
+
+        TidySheet sheet(source);
+        source.pendingChoices(test::FakeTidySource::choices());
+        setAppearanceOverride(&sheet, dark);
+        sheet.resize(sheet.sizeHint());
+        const QImage image = render(&sheet);
+        savePicture(image, "tidy-sheet-" + look + ".png");
+        QList<Exhibit> exhibits{{QStringLiteral("rename button"), sheet.renameButton(), {accent, ink}},
+                                {QStringLiteral("close"), sheet.closeButton(), {ink}}};
+        for (SchemeRow *row : sheet.rows())
+            exhibits.append({title(row->option()), row, {row->selected() ? wash : card, ink}});
+        expectExhibitsDrawn(image, &sheet, exhibits, dark);
+
+        MessyNamesBanner banner(source);
+        setAppearanceOverride(&banner, dark);
+        banner.resize(QSize(640, banner.sizeHint().height()));
+        const QImage strip = render(&banner);
+        savePicture(strip, "messy-banner-" + look + ".png");
+        EXPECT_GE(countNear(strip, wash, 12), strip.width() * strip.height() / 3);
+        expectExhibitsDrawn(strip, &banner, {{QStringLiteral("tidy them"), banner.tidyButton(), {accent, ink}}}, dark);
+
+        BigChangeCards cards(clock, Defaults::shared());
+        BigChangeCardView view(cards, [] {});
+        cards.show("Songs combined.", QUuid::createUuid());
+        setAppearanceOverride(&view, dark);
+        view.resize(view.sizeHint());
+        const QImage cardImage = render(&view);
+        savePicture(cardImage, "big-change-card-" + look + ".png");
+        expectExhibitsDrawn(cardImage, &view, {{QStringLiteral("undo"), view.undoButton(), {accent, ink}}}, dark);
+        EXPECT_GE(countNear(cardImage, card, 12), 100);
     }
 }
 

@@ -1,0 +1,108 @@
+#include "ui/tidy/big_change_card_view.h"
+
+#include "songs/big_change_cards.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vellory {
+
+namespace {
+
+class CloseMark : public PlainWholeButton
+{
+public:
+    explicit CloseMark(QWidget *parent) : PlainWholeButton(parent)
+    {
+        const int side = int(22 * interfaceScale());
+        setFixedSize(side, side);
+        setToolTip(QStringLiteral("Close"));
+        setAccessibleName(QStringLiteral("Close"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::ink.in(this), 2.2 * s, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = QRectF(rect()).center();
+        const double r = 3.5 * s;
+        painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+        painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
+    }
+};
+
+} // namespace
+
+BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()> undo, QWidget *parent)
+    : QWidget(parent), m_cards(cards)
+{
+    const double s = interfaceScale();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(int(14 * s), int(10 * s), int(14 * s), int(10 * s));
+    column->setSpacing(int(8 * s));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(int(12 * s));
+    m_text = new QLabel(this);
+    m_text->setFont(appFont(Face::instrumentSansBold, 15 * s));
+    row->addWidget(m_text, 0, Qt::AlignVCenter);
+    m_undo = new BrandButton(QStringLiteral("Undo"), BrandButton::Style::primary, true, this);
+    m_undo->setToolTip(QStringLiteral("Put it back as it was"));
+    row->addWidget(m_undo, 0, Qt::AlignVCenter);
+    m_close = new CloseMark(this);
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    auto *box = new QCheckBox(QStringLiteral("Don't show this again"), this);
+    box->setFont(appFont(Face::instrumentSansRegular, 12 * s));
+    box->setToolTip(QStringLiteral("No more of these cards. Ctrl+Z still undoes."));
+    m_dontShow = box;
+    column->addWidget(box);
+
+    connect(m_undo, &QAbstractButton::clicked, this, [undo = std::move(undo)] {
+        if (undo)
+            undo();
+    });
+    connect(m_close, &QAbstractButton::clicked, this, [this] { m_cards.close(); });
+    // Once ticked the cards are off for good; unticking does nothing.
+    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_cards.dontShowAgain();
+    });
+    connect(&m_cards, &BigChangeCards::currentChanged, this, &BigChangeCardView::refresh);
+    refresh();
+}
+
+QString BigChangeCardView::text() const { return m_text->text(); }
+
+void BigChangeCardView::refresh()
+{
+    const auto &card = m_cards.current();
+    setVisible(card.has_value());
+    if (!card)
+        return;
+    m_text->setText(card->text);
+    m_undo->setVisible(card->token.has_value());
+    setAccessibleName(card->text);
+    adjustSize();
+}
+
+void BigChangeCardView::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), 14 * s), Theme::card.in(this));
+    strokeInside(painter, QRectF(rect()), 14 * s, 2 * s, Theme::ink.in(this));
+}
+
+} // namespace vellory

@@ -1,0 +1,101 @@
+#include "ui/tidy/messy_names_banner.h"
+
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/tidy/tidy_view_source.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace vellory {
+
+namespace {
+
+const QString kHiddenKey = QStringLiteral("messyBannerHiddenUntil");
+
+class CloseMark : public PlainWholeButton
+{
+public:
+    explicit CloseMark(QWidget *parent) : PlainWholeButton(parent)
+    {
+        const int side = int(24 * interfaceScale());
+        setFixedSize(side, side);
+        setToolTip(QStringLiteral("Close"));
+        setAccessibleName(QStringLiteral("Close"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::ink.in(this), 2 * s, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = QRectF(rect()).center();
+        const double r = 3.5 * s;
+        painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+        painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
+    }
+};
+
+double nowSeconds() { return double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0; }
+
+} // namespace
+
+MessyNamesBanner::MessyNamesBanner(TidyViewSource &source, QWidget *parent) : QWidget(parent), m_source(source)
+{
+    const double s = interfaceScale();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(int(16 * s), int(6 * s), int(16 * s), int(6 * s));
+    row->setSpacing(int(14 * s));
+    row->addStretch(1);
+    m_label = new QLabel(this);
+    m_label->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
+    row->addWidget(m_label, 0, Qt::AlignVCenter);
+    m_tidy = new BrandButton(QStringLiteral("Tidy them"), BrandButton::Style::primary, true, this);
+    m_tidy->setToolTip(QStringLiteral("Pick a style and rename them"));
+    row->addWidget(m_tidy, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    m_close = new CloseMark(this);
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+    connect(m_tidy, &QAbstractButton::clicked, this, [this] { m_source.setShowingTidy(true); });
+    connect(m_close, &QAbstractButton::clicked, this, &MessyNamesBanner::closeForAWhile);
+    refresh();
+}
+
+QString MessyNamesBanner::text() const { return QString::number(m_count) + QStringLiteral(" memos have messy names."); }
+
+void MessyNamesBanner::refresh()
+{
+    const bool finished = m_source.firstListenFinished();
+    const bool listening = m_source.listening();
+    m_count = finished && !listening && m_source.tidyNamesReady() ? m_source.messyCount() : 0;
+    if (finished && !listening)
+        m_source.prepareTidyNames(); // returns at once when the names are current
+    m_label->setText(text());
+    const bool shown = finished && !listening && m_count >= kAtLeast &&
+                       nowSeconds() >= Defaults::shared().doubleValue(kHiddenKey);
+    setVisible(shown);
+}
+
+void MessyNamesBanner::closeForAWhile()
+{
+    Defaults::shared().setValue(kHiddenKey, nowSeconds() + kHiddenSeconds);
+    refresh();
+}
+
+void MessyNamesBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Tint::shared().washColour().in(this));
+}
+
+} // namespace vellory

@@ -1,0 +1,47 @@
+#pragma once
+// The open offer to carry a song's new name into its memos' names: "Update N memo names to
+// X?" with Not now and Update. Shown only while the offer's song still has that name.
+// Main thread.
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+namespace vellory {
+
+class BrandButton;
+class SongRenames;
+
+class SongRenameCard : public QWidget
+{
+    Q_OBJECT
+public:
+    // `songName` gives a song's current name; `update` applies the offer (song, old name).
+    SongRenameCard(SongRenames &renames, std::function<QString(const QUuid &)> songName,
+                   std::function<void(const QUuid &, const QString &)> update, QWidget *parent = nullptr);
+
+    // "Update 2 memo names to Blue Moon?"
+    static QString question(int count, const QString &name);
+    // "Apply to 1 memo", "Apply to 3 memos": the song-style button.
+    static QString applyLine(int count);
+
+    QString text() const;
+    BrandButton *notNowButton() const { return m_notNow; }
+    BrandButton *updateButton() const { return m_update; }
+    // Shows the card when the offer stands and the songs screen is up.
+    void refresh(bool onSongsScreen);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SongRenames &m_renames;
+    std::function<QString(const QUuid &)> m_songName;
+    QLabel *m_question;
+    BrandButton *m_notNow;
+    BrandButton *m_update;
+    bool m_onSongs = true;
+};
+
+} // namespace vellory

@@ -1,0 +1,212 @@
+// Tidy-name caches and their stamps, preparing names in 4 ms slices with 1 ms pauses, views
+// that only read the caches, and the tidy run with its undo.
+#include "model/tidy_names_keeper.h"
+#include "tidy_fixture.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(TidyModelTest, EveryStampCounterMakesTheNamesStaleAndNothingElseDoes)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TidyModelTest &)> change;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"a rename", [](TidyModelTest &t) { t.songs->renameMemo("m005", "Typed"); }, true},
+        {"a kept analysis", [](TidyModelTest &t) { ++t.counters.analysisCount; }, true},
+        {"the analysis revision", [](TidyModelTest &t) { ++t.counters.analysisRevision; }, true},
+        {"kept labels", [](TidyModelTest &t) { ++t.counters.labelsCount; }, true},
+        {"heard lyrics", [](TidyModelTest &t) { ++t.counters.lyricsCount; }, true},
+        {"the naming revision", [](TidyModelTest &t) { ++t.namingRevision; }, true},
+        {"a song's style", [](TidyModelTest &t) { SongNaming::shared().setStyle(NamingScheme::lowercase, songID("Velvet Sky")); }, true},
+        {"the stem model", [](TidyModelTest &t) { t.counters.stemsAvailable = !t.counters.stemsAvailable; }, true},
+        {"a junk reason", [](TidyModelTest &t) { t.junk.insert("m006", "Silence"); }, false},
+        {"the junk revision", [](TidyModelTest &t) { ++t.counters.revJunk; }, false},
+        {"a selection", [](TidyModelTest &t) { t.songs->setSelectedMemoIDs({"m001"}); }, false},
+    };
+    for (const Case &c : cases) {
+        make(8);
+        tidy->tidyNames(NamingScheme::plainWords);
+        ASSERT_TRUE(tidy->tidyNamesReady()) << c.name;
+        c.change(*this);
+        EXPECT_EQ(!tidy->tidyNamesReady(), c.stale) << c.name;
+        SongNaming::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
+    }
+}
+
+TEST_F(TidyModelTest, PreparingRunsIn4msSlicesWith1msPausesAndEndsAsOnePass)
+{
+    make(12);
+    const QHash<QString, QString> whole = TidyModel(*songs, clock, Defaults::shared(), {}).wholeTidyPass(NamingScheme::plainWords);
+    QSignalSpy prepared(tidy.get(), &TidyModel::namesPreparedChanged);
+
+    tidy->prepareTidyNames();
+    EXPECT_TRUE(tidy->preparingNames());
+    EXPECT_EQ(tidy->slices(), 1) << "the first slice runs at once";
+    tidy->prepareTidyNames(); // a second ask while it runs
+    clock.advance(0);
+    EXPECT_EQ(tidy->slices(), 1) << "the main thread gets its pause";
+    clock.advance(1);
+    clock.advance(1);
+    EXPECT_FALSE(tidy->preparingNames());
+    EXPECT_EQ(tidy->slices(), 3) << "4 memos of 1 ms each per slice";
+    EXPECT_EQ(tidy->longestSliceNs(), TidyModel::kSliceNs);
+    EXPECT_EQ(tidy->namesPrepared(), 1);
+    EXPECT_EQ(prepared.count(), 1);
+    EXPECT_EQ(tidy->tidyCaches().value("plainWords").names, whole);
+    EXPECT_EQ(tidy->wholePasses(), 0);
+
+    tidy->prepareTidyNames(); // current: nothing happens
+    EXPECT_FALSE(tidy->preparingNames());
+    EXPECT_EQ(tidy->namesPrepared(), 1);
+}
+
+TEST_F(TidyModelTest, ALibraryChangeMidwayRestartsThePass)
+{
+    make(12);
+    tidy->prepareTidyNames();
+    songs->renameMemo("m010", "Typed by hand");
+    clock.advance(1);
+    clock.advance(1);
+    clock.advance(1);
+    clock.advance(1);
+    EXPECT_EQ(tidy->restarts(), 1);
+    EXPECT_FALSE(tidy->preparingNames());
+    EXPECT_TRUE(tidy->tidyNamesReady());
+    EXPECT_FALSE(tidy->tidyCaches().value("plainWords").names.contains("m010")) << "a typed name is never replaced";
+    EXPECT_EQ(tidy->tidyCaches().value("plainWords").names,
+              TidyModel(*songs, clock, Defaults::shared(), {}).wholeTidyPass(NamingScheme::plainWords));
+}
+
+TEST_F(TidyModelTest, ViewsOnAStaleCacheNeverRunAPassAtOnce)
+{
+    make(12);
+    EXPECT_TRUE(tidy->messyMemos().isEmpty());
+    EXPECT_EQ(tidy->wholePasses(), 0);
+    EXPECT_TRUE(tidy->preparingNames()) << "the view asked for a preparation";
+    const Memo first = songs->memos().value("m003");
+    const QString quick = tidy->tidyName(first, std::nullopt, std::nullopt, true);
+    EXPECT_FALSE(quick.isEmpty());
+    EXPECT_EQ(tidy->wholePasses(), 0);
+    clock.advance(5);
+    EXPECT_TRUE(tidy->tidyNamesReady());
+    const QList<Memo> messy = tidy->messyMemos();
+    EXPECT_FALSE(messy.isEmpty());
+    // A change the listening makes every second: the banner reads the last list meanwhile.
+    ++counters.analysisRevision;
+    ++counters.analysisCount;
+    EXPECT_EQ(tidy->messyMemos().size(), messy.size());
+    EXPECT_EQ(tidy->wholePasses(), 0);
+    // An explicit action works the names out at once.
+    tidy->prepareTidy(false);
+    EXPECT_EQ(tidy->wholePasses(), 1);
+}
+
+TEST_F(TidyModelTest, ATidyIsOneUndoStepThatPutsNamesAndTheTidiedFileBack)
+{
+    make(12);
+    rows = {{"m011", 2}, {"m010", 0}, {"m009", 5}};
+    const QHash<QString, QString> titles = [&] {
+        QHash<QString, QString> t;
+        for (const Memo &m : songs->allMemos())
+            t.insert(m.id, m.title);
+        return t;
+    }();
+    const QHash<QString, QString> renames = tidy->prepareTidy(false);
+    ASSERT_FALSE(renames.isEmpty());
+    const int steps = int(songs->undoStack().size());
+
+    EXPECT_EQ(tidy->runTidy(true, false), renames.size());
+    EXPECT_EQ(songs->undoStack().size(), steps + 1);
+    EXPECT_EQ(namingRevision, 1);
+    EXPECT_EQ(tidied.ids.size(), 12);
+    EXPECT_EQ(tidied.date, clock.now());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0].first, renamedCountText(renames.size()));
+    EXPECT_EQ(toasts[0].second, songs->undoStack().last().token);
+    EXPECT_TRUE(log.contains(QString("Tidy: renamed %1 memos, 3 one by one").arg(renames.size())));
+    EXPECT_EQ(loadStateFile<TidiedFile>("tidied.json"), tidied);
+    EXPECT_TRUE(tidy->messyMemosNow().isEmpty()) << "memos there at a tidy are never messy again";
+
+    songs->undo();
+    for (const Memo &m : songs->allMemos())
+        EXPECT_EQ(m.title, titles.value(m.id));
+    EXPECT_EQ(tidied, TidiedFile{});
+    EXPECT_EQ(loadStateFile<TidiedFile>("tidied.json"), TidiedFile{});
+    EXPECT_EQ(namingRevision, 2);
+    EXPECT_FALSE(tidy->messyMemosNow().isEmpty());
+}
+
+TEST_F(TidyModelTest, ATidyWithNothingToRenameStillRecordsTheLibrary)
+{
+    make(6);
+    junk = {};
+    for (const Memo &m : songs->allMemos())
+        songs->renameMemo(m.id, "Typed " + m.id);
+    const int steps = int(songs->undoStack().size());
+    reduceMotion = true;
+    EXPECT_EQ(tidy->runTidy(true, true), 0);
+    EXPECT_EQ(songs->undoStack().size(), steps);
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(log.contains("Tidy: renamed 0 memos, 0 one by one"));
+    EXPECT_EQ(loadStateFile<TidiedFile>("tidied.json")->ids.size(), 6);
+    EXPECT_EQ(namingRevision, 1);
+}
+
+TEST_F(TidyModelTest, HandNamedAndSetAsideMemosAreNeverRenamed)
+{
+    make(8);
+    songs->renameMemo("m005", "Typed");
+    junk.insert("m006", "Silence");
+    const QHash<QString, QString> all = tidy->prepareTidy(true);
+    EXPECT_FALSE(all.contains("m005"));
+    EXPECT_FALSE(all.contains("m006"));
+    EXPECT_TRUE(all.contains("m007"));
+}
+
+TEST_F(TidyModelTest, TheKeeperAsksOnlyAfterTheFirstListenAndWhileNothingListens)
+{
+    make(8);
+    bool finished = false;
+    bool idle = true;
+    NamesKeeper keeper(*tidy, {[&] { return finished; }, [&] { return idle; }, [&] { return songs->revision(); },
+                               [&] { return qint64(namingRevision); }});
+    keeper.check();
+    songs->renameMemo("m001", "Typed");
+    keeper.check();
+    EXPECT_EQ(keeper.asks(), 0) << "before the first full listen";
+    EXPECT_FALSE(tidy->preparingNames());
+
+    finished = true;
+    idle = false;
+    keeper.check();
+    EXPECT_EQ(keeper.asks(), 0) << "while listening";
+    idle = true;
+    keeper.check();
+    EXPECT_EQ(keeper.asks(), 1);
+    EXPECT_TRUE(tidy->preparingNames());
+    keeper.check();
+    EXPECT_EQ(keeper.asks(), 1) << "the same key asks once";
+    tidy->setNamingStyleRevision(1); // a style pick
+    EXPECT_EQ(keeper.asks(), 2) << "a second ask while the first preparation runs";
+    clock.advance(10);
+    EXPECT_EQ(tidy->namesPrepared(), 1);
+}
+
+TEST(TidiedFile, ReadsBackWithAndWithoutDate)
+{
+    const TidiedFile dated{{"A", "B"}, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC)};
+    EXPECT_EQ(decodeStateJson<TidiedFile>(*encodeStateJson(dated)).value(), dated);
+    const auto undated = decodeStateJson<TidiedFile>(R"({"ids":["A"]})");
+    ASSERT_TRUE(undated);
+    EXPECT_EQ(undated.value(), (TidiedFile{{"A"}, std::nullopt}));
+    EXPECT_FALSE(encodeStateJson(TidiedFile{{"A"}, std::nullopt})->contains("date"));
+    EXPECT_FALSE(decodeStateJson<TidiedFile>(R"({"date":3})"));
+}
+
+} // namespace
+} // namespace vellory::testing

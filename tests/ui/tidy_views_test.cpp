@@ -1,0 +1,204 @@
+// The tidy sheet's keys, labels and delayed rename; the messy-names banner's rules; the
+// big-change and song-rename cards.
+#include "design_test_support.h"
+#include "fake_tidy_source.h"
+
+#include "songs/big_change_cards.h"
+#include "platform/defaults.h"
+#include "songs/song_renames.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/plain_whole_button.h"
+#include "ui/names/scheme_row.h"
+#include "ui/tidy/big_change_card_view.h"
+#include "ui/tidy/messy_names_banner.h"
+#include "ui/tidy/song_rename_card.h"
+#include "ui/tidy/tidy_sheet.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+namespace vellory {
+namespace {
+
+using test::DesignTest;
+using test::FakeTidySource;
+
+class TidyViewsTest : public DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        Clock::setShared(&clock);
+        Defaults::shared().resetForTests();
+    }
+    void TearDown() override
+    {
+        Defaults::shared().resetForTests();
+        Clock::setShared(nullptr);
+        DesignTest::TearDown();
+    }
+    FakeTidySource source;
+};
+
+TEST_F(TidyViewsTest, ASheetBeforeItsChoicesWaitsAndRenamesNothing)
+{
+    TidySheet sheet(source);
+    sheet.show();
+    EXPECT_EQ(sheet.renameButton()->text(), "Working out names\u2026");
+    EXPECT_FALSE(sheet.renameButton()->isEnabled());
+    EXPECT_TRUE(sheet.previewLines().isEmpty());
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    clock.advance(1000);
+    EXPECT_EQ(source.tidies, 0);
+    EXPECT_TRUE(source.showing);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(source.showing);
+}
+
+TEST_F(TidyViewsTest, TheButtonFollowsThePickedStylesChoice)
+{
+    TidySheet sheet(source);
+    ASSERT_TRUE(source.pendingChoices);
+    source.pendingChoices(FakeTidySource::choices());
+    struct Case
+    {
+        NamingScheme scheme;
+        QString label;
+        bool enabled;
+        int lines;
+    };
+    const Case cases[] = {
+        {NamingScheme::songPartKeyBPM, "Rename 3 memos", true, 3},
+        {NamingScheme::plainWords, "Rename 1 memo", true, 1},
+        {NamingScheme::lowercase, "Rename 0 memos", false, 0},
+    };
+    int changes = 0;
+    for (const Case &c : cases) {
+        sheet.pick(c.scheme);
+        ++changes;
+        EXPECT_EQ(sheet.renameButton()->text(), c.label);
+        EXPECT_EQ(sheet.renameButton()->isEnabled(), c.enabled);
+        EXPECT_EQ(sheet.previewLines().size(), c.lines);
+        EXPECT_EQ(Defaults::shared().stringValue("namingScheme"), rawValue(c.scheme)) << "the app-wide style";
+    }
+    EXPECT_EQ(source.styleChanges, changes);
+    sheet.pick(NamingScheme::songPartKeyBPM);
+    EXPECT_EQ(sheet.previewLines().first(), "New Recording 4 becomes VelvetSky_Chorus_Fmin_92");
+}
+
+TEST_F(TidyViewsTest, ReturnClosesTheSheetAndRenamesAMomentLater)
+{
+    TidySheet sheet(source);
+    source.pendingChoices(FakeTidySource::choices());
+    sheet.show();
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_FALSE(source.showing) << "the sheet closes at once";
+    EXPECT_EQ(source.tidies, 0);
+    clock.advance(TidySheet::kRenameDelayMs - 1);
+    EXPECT_EQ(source.tidies, 0);
+    clock.advance(1);
+    EXPECT_EQ(source.tidies, 1);
+}
+
+TEST_F(TidyViewsTest, TheBannerShowsTenOrMoreMessyNamesOnlyWhenReady)
+{
+    struct Case
+    {
+        const char *name;
+        bool finished, listening, ready;
+        int messy;
+        bool shown;
+        bool asksCount;
+    };
+    const Case cases[] = {
+        {"ten", true, false, true, 10, true, true},
+        {"nine", true, false, true, 9, false, true},
+        {"listening", true, true, true, 40, false, false},
+        {"before the first listen", false, false, true, 40, false, false},
+        {"names not ready", true, false, false, 40, false, false},
+    };
+    for (const Case &c : cases) {
+        source = FakeTidySource{};
+        source.finished = c.finished;
+        source.isListening = c.listening;
+        source.ready = c.ready;
+        source.messy = c.messy;
+        MessyNamesBanner banner(source);
+        EXPECT_EQ(!banner.isHidden(), c.shown) << c.name;
+        EXPECT_EQ(source.messyAsked > 0, c.asksCount) << c.name;
+        EXPECT_EQ(source.prepares > 0, c.finished && !c.listening) << c.name;
+    }
+    source = FakeTidySource{};
+    MessyNamesBanner banner(source);
+    EXPECT_EQ(banner.text(), "12 memos have messy names.");
+    banner.tidyButton()->click();
+    EXPECT_TRUE(source.showing);
+}
+
+TEST_F(TidyViewsTest, ClosingTheBannerHidesItForFourteenDays)
+{
+    MessyNamesBanner banner(source);
+    ASSERT_FALSE(banner.isHidden());
+    banner.closeButton()->click();
+    EXPECT_TRUE(banner.isHidden());
+    clock.advance(qint64(MessyNamesBanner::kHiddenSeconds * 1000) - 1000);
+    banner.refresh();
+    EXPECT_TRUE(banner.isHidden());
+    clock.advance(1000);
+    banner.refresh();
+    EXPECT_FALSE(banner.isHidden());
+}
+
+TEST_F(TidyViewsTest, TheBigChangeCardOffersUndoOnlyWithAToken)
+{
+    BigChangeCards cards(clock, Defaults::shared());
+    int undos = 0;
+    BigChangeCardView view(cards, [&] { ++undos; });
+    EXPECT_TRUE(view.isHidden());
+    cards.show("Songs combined.", QUuid::createUuid());
+    EXPECT_FALSE(view.isHidden());
+    EXPECT_EQ(view.text(), "Songs combined.");
+    EXPECT_FALSE(view.undoButton()->isHidden());
+    view.undoButton()->click();
+    EXPECT_EQ(undos, 1);
+    cards.show("Sorted again from scratch.", std::nullopt);
+    EXPECT_TRUE(view.undoButton()->isHidden());
+    qobject_cast<QCheckBox *>(view.dontShowBox())->setChecked(true);
+    EXPECT_TRUE(view.isHidden());
+    EXPECT_TRUE(Defaults::shared().boolValue("bigChangeCardsOff"));
+}
+
+TEST_F(TidyViewsTest, TheSongRenameCardAsksWhileTheSongKeepsItsNewName)
+{
+    EXPECT_EQ(SongRenameCard::question(1, "Blue Moon"), "Update 1 memo name to Blue Moon?");
+    EXPECT_EQ(SongRenameCard::question(3, "Blue Moon"), "Update 3 memo names to Blue Moon?");
+    EXPECT_EQ(SongRenameCard::applyLine(1), "Apply to 1 memo");
+    EXPECT_EQ(SongRenameCard::applyLine(4), "Apply to 4 memos");
+
+    SongRenames::resetSharedForTesting();
+    SongRenames &renames = SongRenames::shared();
+    const QUuid song = QUuid::createUuid();
+    QString current = "Blue Moon";
+    QList<std::pair<QUuid, QString>> updates;
+    SongRenameCard card(renames, [&](const QUuid &) { return current; },
+                        [&](const QUuid &id, const QString &old) { updates.append({id, old}); });
+    EXPECT_TRUE(card.isHidden());
+    renames.setAsking(SongRenames::Ask{QUuid::createUuid(), song, "Velvet Sky", "Blue Moon", 2});
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_EQ(card.text(), "Update 2 memo names to Blue Moon?");
+    card.refresh(false);
+    EXPECT_TRUE(card.isHidden()) << "off the songs screen";
+    current = "Other";
+    card.refresh(true);
+    EXPECT_TRUE(card.isHidden()) << "the song was renamed again";
+    current = "Blue Moon";
+    card.refresh(true);
+    card.updateButton()->click();
+    EXPECT_FALSE(renames.asking());
+    EXPECT_EQ(updates, (QList<std::pair<QUuid, QString>>{{song, "Velvet Sky"}}));
+    SongRenames::resetSharedForTesting();
+}
+
+} // namespace
+} // namespace vellory
