@@ -68,6 +68,7 @@ AppModelShell::AppModelShell(AppModel &model, QObject *parent) : ShellModel(pare
     relayChanges(&m_model, this, relay);
     relayChanges(&m_model.songs(), this, relay);
     relayChanges(&m_model.songs().selection(), this, relay);
+    relayChanges(&m_model.connectionsUI(), this, relay);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
 }
@@ -80,6 +81,21 @@ bool AppModelShell::eventFilter(QObject *watched, QEvent *event)
 }
 
 AppModelShell::~AppModelShell() = default;
+
+std::optional<QString> AppModelShell::toast() const { return m_model.toast(); }
+
+bool AppModelShell::toastCanUndo() const
+{
+    const std::optional<ToastAction> &action = m_model.connectionsUI().toastAction();
+    return action && action->token && m_model.toast() == action->text;
+}
+
+void AppModelShell::undoFromToast()
+{
+    const std::optional<ToastAction> action = m_model.connectionsUI().toastAction();
+    if (action && action->token)
+        m_model.undoFromToast(*action->token);
+}
 
 ShellModel::Screen AppModelShell::screen() const { return shellScreen(m_model.screen()); }
 ShellModel::Tab AppModelShell::tab() const { return shellTab(m_model.tab()); }

@@ -49,6 +49,10 @@ public:
     void startTour() override;
     void checkForUpdates() override;
 
+    std::optional<QString> toast() const override;
+    bool toastCanUndo() const override;
+    void undoFromToast() override;
+
     bool selectionShowing() const override;
     bool sidePanelOpen() const override;
     bool narrowWindow() const override;

@@ -12,6 +12,8 @@
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/menu_monitor.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -81,9 +83,18 @@ void installAppHooks(ShellModel *model)
 {
     EventHub &hub = EventHub::shared();
     setWindowOpener([](const QString &id) { WindowRegistry::shared().open(id); });
-    installPageGuard(model);
     static QPointer<ShellModel> inputModel;
     inputModel = model;
+    // An open app menu sees keys and pointer events before anything else.
+    hub.install(QStringLiteral("menus"), menuMonitor);
+    BrandMenuController::menuOpenSink = [](bool open) {
+        if (!inputModel)
+            return;
+        ShellModel::WindowCovers covers = inputModel->windowCovers();
+        covers.menuOpen = open;
+        inputModel->setWindowCovers(covers);
+    };
+    installPageGuard(model);
     hub.install(QStringLiteral("giveWay"), [](QObject *, QEvent *event) {
         if (inputModel && isUserInput(event))
             inputModel->noteUserInput();

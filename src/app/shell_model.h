@@ -122,6 +122,9 @@ public:
     virtual void stopHearing() {}
     // The app-wide toast text, if one shows.
     virtual std::optional<QString> toast() const { return std::nullopt; }
+    // The toast's action holds an undo token; undoing it from the toast's "Undo".
+    virtual bool toastCanUndo() const { return false; }
+    virtual void undoFromToast() {}
     // Shows a corner card that was held back while the page was covered.
     virtual void showWaitingCornerCard() {}
     // The help-to-finish panel shows a song that is gone or finished.

@@ -302,6 +302,11 @@ public:
     // carries `token`; otherwise says that something changed since.
     void undoFromToast(const QUuid &token);
 
+    // ---- your parts (the app menus' part rows) --------------------------------------------------
+    // Takes a part name out of every part menu as one undoable step with an action toast;
+    // nothing (no step, no toast) when that changes nothing.
+    void takePartOut(const QString &name);
+
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
     void watchSources();

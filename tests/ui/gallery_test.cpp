@@ -614,6 +614,7 @@ TEST_F(GalleryTest, DrawsAMenuCardOfEveryRowKind)
             for (const char *c : {"V", "e", "r", "s", "e"})
                 menu->handleKey(MenuKey{Qt::Key_A, {}, QString::fromLatin1(c)});
             BrandMenuPanel *panel = menu->rootPanel();
+            panel->finishMotion();
             setAppearanceOverride(panel, dark);
             QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Theme::paper.resolve(dark));

@@ -13,9 +13,10 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/menus/app_menu_items.h"
+#include "ui/menus/menu_entry.h"
 
 #include <QFontMetricsF>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -301,9 +302,7 @@ AppMenuButton::AppMenuButton(QWidget *parent) : PlainWholeButton(parent)
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_commands.isEmpty())
             return;
-        QMenu menu(this);
-        menu.addActions(m_commands);
-        menu.exec(mapToGlobal(QPoint(0, height())));
+        openBrandMenuBelow(appMenuItems(m_commands), this);
     });
 }
 

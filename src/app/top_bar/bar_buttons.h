@@ -89,8 +89,8 @@ private:
     QVariantAnimation m_lighting;
 };
 
-// The app-menu button at the bar's trailing end: lists the app's commands (the same
-// actions as the keyboard shortcuts) until the app's own menu panels take the slot.
+// The app-menu button at the bar's trailing end: opens the app's own menu of its commands
+// (the same actions as the keyboard shortcuts), with their shortcuts and enabled states.
 class AppMenuButton : public PlainWholeButton
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/motion/brand_icon.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -75,8 +77,21 @@ BrandMenuPanel::BrandMenuPanel(BrandMenuController *controller, Level level, QRe
     shape.addPath(continuousRoundedRect(card.translated(3 * s, 3 * s), 14 * s));
     if (windowMasksWork())
         setMask(QRegion(shape.toFillPolygon().toPolygon()).united(QRegion(card.adjusted(14 * s, 0, -14 * s, 0).toRect())));
+    m_appear.setStartValue(0.0);
+    m_appear.setEndValue(1.0);
+    m_appear.setDuration(120);
+    m_appear.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_appear, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     if (controller)
-        connect(controller, &BrandMenuController::changed, this, qOverload<>(&QWidget::update));
+        connect(controller, &BrandMenuController::changed, this, [this] {
+            BrandMenuController *c = m_controller;
+            const bool shown = c && (m_level == Level::sub ? c->subShown() : c->shown());
+            if (shown && !m_appearStarted) {
+                m_appearStarted = true;
+                m_appear.start();
+            }
+            update();
+        });
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -99,11 +114,25 @@ void BrandMenuPanel::announceOpened()
     QAccessible::updateAccessibility(&event);
 }
 
+void BrandMenuPanel::finishMotion()
+{
+    if (m_appear.state() == QAbstractAnimation::Running)
+        m_appear.setCurrentTime(m_appear.duration());
+}
+
+double BrandMenuPanel::appearance() const
+{
+    if (!m_appearStarted)
+        return 0;
+    return m_appear.state() == QAbstractAnimation::Running ? m_appear.currentValue().toDouble() : 1.0;
+}
+
 bool BrandMenuPanel::dark() const { return isDarkAppearance(m_appearanceSource ? m_appearanceSource.data() : this); }
 
-void BrandMenuPanel::paintEvent(QPaintEvent *)
+void BrandMenuPanel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     paintCard(painter);
 }
 
@@ -119,6 +148,20 @@ void BrandMenuPanel::paintCard(QPainter &painter)
     const double s = interfaceScale();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card(0, 0, m_frame.width() - 3 * s, m_frame.height() - 3 * s);
+    const double in = appearance();
+    painter.setOpacity(in);
+    if (!reduceMotion() && in < 1) {
+        const BrandMenuController::Anchor anchor = inSub ? c->subAnchor() : c->rootAnchor();
+        const bool trailing = anchor == BrandMenuController::Anchor::topTrailing
+                              || anchor == BrandMenuController::Anchor::bottomTrailing;
+        const bool bottom = anchor == BrandMenuController::Anchor::bottomLeading
+                            || anchor == BrandMenuController::Anchor::bottomTrailing;
+        const QPointF pivot(trailing ? card.right() : card.left(), bottom ? card.bottom() : card.top());
+        const double factor = 0.95 + 0.05 * in;
+        painter.translate(pivot);
+        painter.scale(factor, factor);
+        painter.translate(-pivot);
+    }
     paintHardShadow(painter, this, card, 3 * s, 14 * s);
     painter.fillPath(continuousRoundedRect(card, 14 * s), kCard.resolve(isDark));
 
@@ -129,8 +172,11 @@ void BrandMenuPanel::paintCard(QPainter &painter)
     }
     const QRectF list(6 * s, top, card.width() - 12 * s, c->listHeight(inSub));
     painter.save();
-    painter.setClipRect(list);
+    painter.setClipRect(list, Qt::IntersectClip);
     const BrandMenuItems rows = inSub ? c->subItems() : c->rootItems();
+    std::optional<QRectF> visible;
+    if (painter.hasClipping())
+        visible = painter.clipBoundingRect();
     double y = top - (inSub ? c->subScroll() : 0);
     for (int i = 0; i < rows.size(); ++i) {
         const double h = rows[i].rowHeight(s);
@@ -138,6 +184,8 @@ void BrandMenuPanel::paintCard(QPainter &painter)
         y += h;
         if (rect.bottom() < list.top() || rect.top() > list.bottom())
             continue;
+        if (visible && !visible->intersects(rect))
+            continue; // off screen or outside the part being repainted
         if (rows[i].isDivider()) {
             painter.fillRect(QRectF(rect.left() + 8 * s, rect.center().y() - 0.75 * s, rect.width() - 16 * s, 1.5 * s),
                              withAlpha(kInk.resolve(isDark), 0.18));
@@ -176,8 +224,9 @@ void BrandMenuPanel::paintRow(QPainter &painter, const BrandMenuItem &item, QRec
     const QColor red = kRed.resolve(isDark);
     const QColor text = lit ? paper : item.destructive ? red : ink;
     const QColor accessory = lit ? paper : ink;
+    const double base = painter.opacity();
     painter.save();
-    painter.setOpacity(item.enabled ? 1.0 : 0.4);
+    painter.setOpacity(base * (item.enabled ? 1.0 : 0.4));
     std::optional<QColor> background;
     if (lit)
         background = item.destructive ? red : Tint::shared().accentColour().resolve(isDark);
@@ -194,23 +243,23 @@ void BrandMenuPanel::paintRow(QPainter &painter, const BrandMenuItem &item, QRec
     const QFontMetricsF metrics(font);
     if (item.trailing) {
         accessoryWidth = 22 * s;
-        painter.setOpacity((item.enabled ? 1.0 : 0.4) * (lit ? 1 : 0.55));
+        painter.setOpacity(base * (item.enabled ? 1.0 : 0.4) * (lit ? 1 : 0.55));
         paintSymbol(painter, item.trailing->symbol, QRectF(end - 22 * s, rect.center().y() - 11 * s, 22 * s, 22 * s),
                     accessory, s);
     } else if (item.isSubmenu()) {
         accessoryWidth = 16 * s;
-        painter.setOpacity((item.enabled ? 1.0 : 0.4) * 0.6);
+        painter.setOpacity(base * (item.enabled ? 1.0 : 0.4) * 0.6);
         paintSymbol(painter, QStringLiteral("chevron.right"),
                     QRectF(end - 16 * s, rect.center().y() - 8 * s, 16 * s, 16 * s), accessory, s);
     } else if (item.shortcut) {
         accessoryWidth = metrics.horizontalAdvance(*item.shortcut);
-        painter.setOpacity((item.enabled ? 1.0 : 0.4) * 0.6);
+        painter.setOpacity(base * (item.enabled ? 1.0 : 0.4) * 0.6);
         painter.setFont(font);
         painter.setPen(accessory);
         painter.drawText(QRectF(end - accessoryWidth, rect.top(), accessoryWidth, rect.height()),
                          Qt::AlignRight | Qt::AlignVCenter, *item.shortcut);
     }
-    painter.setOpacity(item.enabled ? 1.0 : 0.4);
+    painter.setOpacity(base * (item.enabled ? 1.0 : 0.4));
     painter.setFont(font);
     painter.setPen(text);
     const double room = std::max(0.0, end - accessoryWidth - 16 * s - x);
@@ -280,7 +329,7 @@ void BrandMenuPanel::paintFindField(QPainter &painter, QRectF rect, bool isDark)
     strokeInside(painter, rect, 8 * s, 1.5 * s, ink);
     double x = rect.left() + 10 * s;
     painter.save();
-    painter.setOpacity(0.6);
+    painter.setOpacity(painter.opacity() * 0.6);
     paintSymbol(painter, QStringLiteral("magnifyingglass"), QRectF(x, rect.center().y() - 8 * s, 16 * s, 16 * s), ink, s);
     painter.restore();
     x += 16 * s + 6 * s;

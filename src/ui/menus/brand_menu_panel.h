@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace vellory {
@@ -29,6 +30,11 @@ public:
     // The view of the level drawn into `painter` at the panel's origin.
     void paintCard(QPainter &painter);
 
+    // Jumps the card's entry to its end (still pictures, tests).
+    void finishMotion();
+    // How far the card has come in: 0 hidden, 1 fully shown.
+    double appearance() const;
+
     static void installAccessibility();
     // Whether the windowing system honours masks, raising and opacity.
     static bool windowMasksWork();
@@ -46,6 +52,9 @@ private:
     Level m_level;
     QRectF m_frame;
     QPointer<QWidget> m_appearanceSource;
+    // The card pops in from 95 % at its anchor corner over 0.12 s once the menu asks it to show.
+    QVariantAnimation m_appear;
+    bool m_appearStarted = false;
 };
 
 } // namespace vellory

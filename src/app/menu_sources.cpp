@@ -1,0 +1,65 @@
+#include "app/menu_sources.h"
+
+#include "analysis/listening/part_names.h"
+#include "model/app_model.h"
+#include "model/your_parts.h"
+#include "songs/songs_model.h"
+
+#include <QPointer>
+
+namespace vellory {
+
+QList<SongMenuModel::SongEntry> AppSongMenuModel::sidebarItems() const
+{
+    QList<SongEntry> out;
+    for (const SongsModel::SidebarItem &item : m_model.songs().sidebarItems())
+        out.append(SongEntry{item.id, item.name});
+    return out;
+}
+
+std::optional<SongColour> AppSongMenuModel::songColour(const QUuid &songID) const { return m_model.pickedColour(songID); }
+
+void AppSongMenuModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID)
+{
+    if (!m_model.songs().moveMemosToSong(memoIDs, songID))
+        return;
+    m_model.setTicking(false);
+    const QString name = m_model.songs().songName(songID);
+    m_model.showToast(memoIDs.size() == 1 ? QStringLiteral("Moved to %1.").arg(name)
+                                          : QStringLiteral("Moved %1 memos to %2.").arg(memoIDs.size()).arg(name));
+}
+
+void AppSongMenuModel::newSongFromMemos(const QSet<QString> &memoIDs) { m_model.songs().makeSongFromMemos(memoIDs); }
+
+std::optional<QUuid> AppSongMenuModel::selectedSongID() const { return m_model.songs().selectedSongID(); }
+
+bool AppSongMenuModel::songExists(const QUuid &songID) const
+{
+    const QList<Song> &songs = m_model.songs().state().songs;
+    return std::any_of(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == songID; });
+}
+
+bool AppSongMenuModel::ticking() const { return m_model.ticking(); }
+void AppSongMenuModel::setTicking(bool on) { m_model.setTicking(on); }
+void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openSong(songID, focus); }
+void AppSongMenuModel::setNewSongToName(const QUuid &) {}
+void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
+void AppSongMenuModel::removeOrAsk(const QSet<QString> &) {}
+void AppSongMenuModel::linkMemos(const QSet<QString> &) {}
+
+PartMenuSource partMenuSource(AppModel &model)
+{
+    PartMenuSource source;
+    source.fixedNames = builtInPartNames();
+    source.fixedNames.append(otherTakesName());
+    source.shownParts = YourParts::shared().shownParts(model.partOverrides().values());
+    source.add = [](const QString &typed) { YourParts::shared().add(typed); };
+    QPointer<AppModel> weak(&model);
+    source.takeOut = [weak](const QString &name) {
+        if (weak)
+            weak->takePartOut(name);
+    };
+    return source;
+}
+
+} // namespace vellory

@@ -1,0 +1,12 @@
+#include "model/app_model.h"
+#include "model/your_parts.h"
+
+namespace vellory {
+
+void AppModel::takePartOut(const QString &name)
+{
+    vellory::takePartOut(YourParts::shared(), songs(), name,
+                         [this](const QString &text, const QUuid &token) { showActionToast(text, token); });
+}
+
+} // namespace vellory
