@@ -39,6 +39,7 @@ namespace vellory {
 class Clock;
 class Defaults;
 class GoodBitsModel;
+class TakesModel;
 class FolderWatcher;
 class SleepInhibitor;
 class PlayLog;
@@ -95,6 +96,8 @@ public:
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
+    // Best takes: take groups, picks and stars, part guesses and closest memos.
+    TakesModel &takesModel();
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -339,6 +342,8 @@ public:
     static void sortSongsForListening(QList<Song> &songs);
     void listenerQuickFinished();
     void listenerHeavyProgressed();
+    // Works out which loose memos are "Probably nothing" again.
+    void refreshJunkReasons();
     void listenerFinished();
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;
@@ -403,6 +408,7 @@ private:
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
     // New memos and automatic sorting.
