@@ -48,7 +48,7 @@ public:
     OneLine(const QString &text, const QFont &font, QWidget *parent) : QLabel(parent), m_full(text)
     {
         setFont(font);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed); // shrinks, never grows
         setMinimumWidth(0);
         setText(text);
     }
@@ -124,6 +124,7 @@ void AutoSortedView::setRows(const QList<Row> &rows)
         auto *line = new QHBoxLayout(card);
         line->setContentsMargins(pts(14), 0, pts(14), 0);
         line->setSpacing(pts(10));
+        // Both names share a narrow row, each cut to one line.
         line->addWidget(new OneLine(row.title, appFont(Face::instrumentSansSemiBold, 14 * s), card), 0, Qt::AlignVCenter);
         line->addWidget(new PaintedText(QStringLiteral("\u2192"), appFont(Face::instrumentSansSemiBold, 14 * s),
                                         [](const QWidget *w) { return Tint::shared().accentColour().in(w); }, card),
