@@ -12,12 +12,6 @@ namespace vellory {
 
 namespace {
 
-const QRegularExpression &trailingCounter()
-{
-    static const QRegularExpression re(QStringLiteral(R"(\s+\d+$)"), QRegularExpression::UseUnicodePropertiesOption);
-    return re;
-}
-
 int letterCount(const QString &text)
 {
     int n = 0;
@@ -66,18 +60,6 @@ bool isRecurringPlace(const QString &key, int count, const QSet<QString> &keep,
     return !(namesPart && namesPart(key));
 }
 
-std::optional<QString> dropTrailingNumber(const QString &name)
-{
-    if (name.contains(QLatin1Char('_')))
-        return std::nullopt;
-    QString key = name;
-    key.remove(trailingCounter());
-    key = key.toLower();
-    if (key.isEmpty())
-        return std::nullopt;
-    return key;
-}
-
 QString renamedCountText(qint64 count)
 {
     if (count == 1)
@@ -111,14 +93,10 @@ QSet<QString> TidyPlanner::recurringTitles(const QSet<QString> &keep) const
 {
     QHash<QString, int> counts;
     for (const Memo &memo : m_songs.allMemos()) {
-        if (memo.originalTitle.contains(QLatin1Char('_')))
+        const std::optional<QString> key = dropTrailingNumber(memo.originalTitle);
+        if (!key || *key == QLatin1String("new recording"))
             continue;
-        QString key = memo.originalTitle;
-        key.remove(trailingCounter());
-        key = key.toLower();
-        if (key.isEmpty() || key == QLatin1String("new recording"))
-            continue;
-        ++counts[key];
+        ++counts[*key];
     }
     QSet<QString> places;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)

@@ -5,6 +5,7 @@
 // slices and still get the result of one pass run at once. Main thread only (it reads the
 // songs model); the helpers at the top are pure.
 #include "songs/name_builder.h"
+#include "songs/name_words.h"
 #include "songs/naming_scheme.h"
 #include "songs/wild_names.h"
 
@@ -28,9 +29,6 @@ QStringList letterDigitWords(const QString &text);
 // counter): at least 3 memos, fewer than 4 words, no keep word, no song-part name.
 bool isRecurringPlace(const QString &key, int count, const QSet<QString> &keep,
                       const std::function<bool(const QString &)> &namesPart);
-// The title key of a name: a trailing blank-and-number removed, lower-cased. Nothing for a
-// name with "_" and for an empty key.
-std::optional<QString> dropTrailingNumber(const QString &name);
 // "1 memo renamed." / "N memos renamed.".
 QString renamedCountText(qint64 count);
 
