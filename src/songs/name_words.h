@@ -16,6 +16,10 @@ namespace vellory {
 // ends. "PorchLight_Take12Final" gives porch, light, take, 12final.
 QStringList nameWords(const QString &name);
 
+// A title's plain key: lower-cased, a trailing counter (blanks then digits) removed; nothing
+// when the title holds "_" or nothing is left ("Idea 4" gives "idea").
+std::optional<QString> dropTrailingNumber(const QString &title);
+
 } // namespace vellory
 
 // NameWords: the one fixed split of memo titles and song names into words that keep their

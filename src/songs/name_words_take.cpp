@@ -1,4 +1,4 @@
-// NameWords: the base and take number of a name.
+// NameWords: the base and take number of a name, and a title's plain key without its counter.
 #include "songs/name_words.h"
 
 #include "songs/text_order.h"
@@ -57,3 +57,19 @@ Take parseTake(const QString &name)
 }
 
 } // namespace vellory::NameWords
+
+namespace vellory {
+
+std::optional<QString> dropTrailingNumber(const QString &title)
+{
+    if (title.contains(QLatin1Char('_')))
+        return std::nullopt;
+    static const QRegularExpression counter(QStringLiteral("\\s+\\d+$"), QRegularExpression::UseUnicodePropertiesOption);
+    QString key = title;
+    key.remove(counter);
+    if (key.isEmpty())
+        return std::nullopt;
+    return key.toLower();
+}
+
+} // namespace vellory
