@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "songs/name_words.h"
 #include "songs/songs_model.h"
+#include "songs/tidy_pass.h"
 
 namespace vellory {
 
@@ -50,13 +51,13 @@ QList<Connection> AppModel::connectionsOfMemo(const QString &memoID) const
 
 QSet<QString> AppModel::cachedRecurringTitles()
 {
-    QStringList names;
-    for (const Song &song : m_songs->state().songs)
-        names.append(song.name);
-    const QSet<QString> words = songNameWords(names);
+    TidySource source;
+    source.namesPart = [](const QString &text) { return !findPartNamesCached(text).isEmpty(); };
+    const TidyPlanner planner(*m_songs, source);
+    const QSet<QString> words = planner.songNameWords();
     if (m_recurringCache && m_recurringCache->revision == m_songs->revision() && m_recurringCache->words == words)
         return m_recurringCache->titles;
-    m_recurringCache = RecurringCache{m_songs->revision(), words, recurringTitles(m_songs->allMemos(), words)};
+    m_recurringCache = RecurringCache{m_songs->revision(), words, planner.recurringTitles(words)};
     return m_recurringCache->titles;
 }
 

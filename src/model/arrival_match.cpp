@@ -1,8 +1,5 @@
 #include "model/arrival_match.h"
 
-#include "songs/name_words.h"
-
-#include <QHash>
 #include <cmath>
 
 namespace vellory {
@@ -52,35 +49,6 @@ std::optional<QUuid> songPlayingDuring(const QDateTime &date, const SongPlays &p
         found = song;
     }
     return found;
-}
-
-QSet<QString> songNameWords(const QStringList &songNames)
-{
-    QSet<QString> words;
-    for (const QString &name : songNames)
-        for (const QString &w : NameWords::words(name))
-            words.insert(w.toLower());
-    return words;
-}
-
-QSet<QString> recurringTitles(const QList<Memo> &memos, const QSet<QString> &songWords)
-{
-    QHash<QString, int> counts;
-    for (const Memo &memo : memos)
-        if (const std::optional<QString> key = dropTrailingNumber(memo.originalTitle))
-            ++counts[*key];
-    QSet<QString> recurring;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() < 3 || it.key() == QStringLiteral("new recording"))
-            continue;
-        const QStringList words = NameWords::words(it.key());
-        const bool onlySongWords = !words.isEmpty() && std::all_of(words.cbegin(), words.cend(), [&](const QString &w) {
-            return songWords.contains(w.toLower());
-        });
-        if (!onlySongWords)
-            recurring.insert(it.key());
-    }
-    return recurring;
 }
 
 } // namespace vellory

@@ -49,10 +49,4 @@ std::optional<QUuid> songRecordedNear(const QDateTime &date, const SongDates &so
 // seconds, negative or not a number counts as 0); nothing when none or several.
 std::optional<QUuid> songPlayingDuring(const QDateTime &date, const SongPlays &plays, double length);
 
-// The lower-cased words of the song names.
-QSet<QString> songNameWords(const QStringList &songNames);
-// Plain title keys (lower-cased, counter dropped, "new recording" left out) that at least
-// three memos share, leaving out keys made only of song-name words.
-QSet<QString> recurringTitles(const QList<Memo> &memos, const QSet<QString> &songWords);
-
 } // namespace vellory

@@ -3,7 +3,6 @@
 #include "songs/name_words.h"
 #include "store/state_file.h"
 
-#include <algorithm>
 
 namespace vellory {
 
@@ -13,24 +12,30 @@ const QString kFileName = QStringLiteral("takes.json");
 QString songKey(const QUuid &song) { return song.toString(QUuid::WithoutBraces).toUpper(); }
 } // namespace
 
-qint64 nextTakeNumber(const QString &part, const QStringList &names, qint64 from)
+TakesStore &TakesStore::shared()
 {
-    qint64 best = from;
-    for (const QString &name : names) {
-        const NameWords::Take take = NameWords::parseTake(name);
-        if (take.base == part)
-            best = std::max(best, take.number.value_or(1));
-    }
-    return best + 1;
-}
-
-TakeNumbers &TakeNumbers::shared()
-{
-    static TakeNumbers numbers;
+    static TakesStore numbers;
     return numbers;
 }
 
-void TakeNumbers::load()
+TakeNumbers::Parsed TakesStore::parseTake(const QString &name) const
+{
+    const NameWords::Take take = NameWords::parseTake(name);
+    return Parsed{take.base.split(QLatin1Char(' '), Qt::SkipEmptyParts), take.number};
+}
+
+qint64 TakesStore::highestTakeNumber(const QStringList &part, const QUuid &song) const
+{
+    load();
+    return m_file.highest.value(songKey(song)).value(part.join(QLatin1Char(' ')), 0);
+}
+
+void TakesStore::recordTakeNumber(qint64 number, const QStringList &part, const QUuid &song)
+{
+    recordTake(number, part.join(QLatin1Char(' ')), song);
+}
+
+void TakesStore::load() const
 {
     if (m_loaded)
         return;
@@ -38,13 +43,13 @@ void TakeNumbers::load()
     m_file = loadStateFile<TakesFile>(kFileName).value_or(TakesFile{});
 }
 
-qint64 TakeNumbers::highestTake(const QString &part, const QUuid &song)
+qint64 TakesStore::highestTake(const QString &part, const QUuid &song)
 {
     load();
     return m_file.highest.value(songKey(song)).value(part, 0);
 }
 
-void TakeNumbers::recordTake(qint64 take, const QString &part, const QUuid &song)
+void TakesStore::recordTake(qint64 take, const QString &part, const QUuid &song)
 {
     load();
     QMap<QString, qint64> &parts = m_file.highest[songKey(song)];

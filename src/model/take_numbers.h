@@ -2,6 +2,8 @@
 // Take numbers per song and part: the next number for a part is one more than the highest
 // in the names and in takes.json, which remembers the highest number ever given so numbers
 // keep climbing after memos are renamed or removed. Main thread only.
+#include "library/memo.h" // the tidy pass header lists memos
+#include "songs/tidy_pass.h"
 #include "store/json_codec.h"
 
 #include <QMap>
@@ -23,15 +25,17 @@ struct TakesFile
     }
 };
 
-// One more than the highest of `from` and the takes of `names` whose base is `part` (a name
-// of that part without a number counts as take 1). Pure.
-qint64 nextTakeNumber(const QString &part, const QStringList &names, qint64 from);
-
-class TakeNumbers
+// The take numbers the tidy pass files names with, read from takes.json on first use. A part
+// is a name's base words as NameWords::parseTake reads them.
+class TakesStore : public TakeNumbers
 {
 public:
     // The one copy of takes.json for the run.
-    static TakeNumbers &shared();
+    static TakesStore &shared();
+
+    Parsed parseTake(const QString &name) const override;
+    qint64 highestTakeNumber(const QStringList &part, const QUuid &song) const override;
+    void recordTakeNumber(qint64 number, const QStringList &part, const QUuid &song) override;
 
     // The recorded highest take for the song and part, 0 when none.
     qint64 highestTake(const QString &part, const QUuid &song);
@@ -39,10 +43,10 @@ public:
     void recordTake(qint64 take, const QString &part, const QUuid &song);
 
 private:
-    void load();
+    void load() const;
 
-    bool m_loaded = false;
-    TakesFile m_file;
+    mutable bool m_loaded = false;
+    mutable TakesFile m_file;
 };
 
 } // namespace vellory

@@ -62,7 +62,8 @@ TEST(ArrivalEvidence, PlayingHereWhileItWasRecorded)
 class ArrivalMatchTest : public ModelTest
 {
 protected:
-    // Songs over memos "s<i>" titled by `titles`; the arrival `memo` waits in Loose ideas.
+    // Songs over memos "s<i>" titled by `titles` ("Name|key" gives the song a key word); the
+    // arrival `memo` waits in Loose ideas.
     AppModel &library(const QList<std::pair<QString, QStringList>> &songs, const Memo &arrival)
     {
         QList<Memo> memos{arrival};
@@ -75,7 +76,10 @@ protected:
                 memos.append(memo(id, title, n * 60 * 24 * 5));
                 ids.append(id);
             }
-            list.append(song(name, ids));
+            const QStringList nameAndKey = name.split('|');
+            list.append(song(nameAndKey[0], ids));
+            if (nameAndKey.size() > 1)
+                list.last().keys = {nameAndKey[1]};
         }
         AppModel &m = make(memos, sortOf(list, {arrival.id}));
         m.newMemos().markArrived({arrival.id}, clock.now());
@@ -158,11 +162,10 @@ TEST_F(ArrivalMatchTest, EvidenceInOrderNameSoundPlaysThenAWeakName)
         {"a title that is not common enough", "Idea 4", {{"Idea", {"Idea 1", "Idea 2", "Chorus take", "Verse"}}}, {},
          true, "strong (its name)", songID("Idea")},
         {"a recurring title is no evidence", "Sketch idea 4",
-         {{"Sketch", {"a"}}, {"Other", {"Sketch idea 1", "Sketch idea 2", "Sketch idea 3"}}}, {}, true, "weak",
-         std::nullopt},
+         {{"Harbour|sketch", {"a"}}, {"Other", {"Sketch idea 1", "Sketch idea 2", "Sketch idea 3"}}}, {}, true,
+         "weak", std::nullopt},
         {"a title two memos share is evidence", "Sketch idea 4",
-         {{"Sketch", {"a"}}, {"Other", {"Sketch idea 1"}}}, {}, true, "strong (its name)",
-         songID("Sketch")},
+         {{"Harbour|sketch", {"a"}}, {"Other", {"Sketch idea 1"}}}, {}, true, "strong (its name)", harbour},
         {"an emoji title", "\U0001F525\U0001F525", {{"Harbour", {"a"}}}, {}, true, "weak", std::nullopt},
     };
     for (const Case &c : cases) {
@@ -201,6 +204,16 @@ TEST_F(ArrivalMatchTest, RefusedSongsAndHandNamesAndThePlayLog)
     Memo stranger = memo("other", "Nothing", 0, 20);
     EXPECT_EQ(m.matchByPlayLog(stranger), std::nullopt);
     EXPECT_EQ(m.matchByPlayLog(m.songs().memos().value("s0")), std::nullopt) << "already in a song";
+}
+
+TEST_F(ArrivalMatchTest, AMemoNamedByHandIsNeverHeldBackAsARecurringTitle)
+{
+    AppModel &m = library({{"Harbour|sketch", {"a"}}, {"Other", {"Sketch idea 1", "Sketch idea 2", "Sketch idea 3"}}},
+                          memo("new", "Sketch idea 4"));
+    EXPECT_EQ(m.matchArrival(m.songs().memos().value("new")).summary(), "weak");
+    m.songs().renameMemo("new", "Sketch idea four");
+    ASSERT_TRUE(m.songs().handNamed().contains("new"));
+    EXPECT_EQ(m.matchArrival(m.songs().memos().value("new")).summary(), "strong (its name)");
 }
 
 TEST_F(ArrivalMatchTest, RecordedWithASongsTakesGoesFirstInThePlayLog)

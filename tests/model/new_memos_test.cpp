@@ -104,8 +104,9 @@ TEST(TakeNumberTest, NextNumberCountsNamesOfThePartAndTheRecord)
         {"any", {}, 0, 1},
         {"chorus", {"\U0001F525\U0001F525", "", QString(10'000, QLatin1Char('x'))}, 0, 1},
     };
+    const TakesStore takes;
     for (const Case &c : cases)
-        EXPECT_EQ(nextTakeNumber(c.part, c.names, c.from), c.next) << c.part;
+        EXPECT_EQ(nextTakeNumber(QString(c.part).split(' '), c.names, c.from, takes), c.next) << c.part;
 }
 
 using TakesFileTest = ModelTest;
@@ -114,7 +115,7 @@ TEST_F(TakesFileTest, RecordedNumbersOnlyGrowAndOutliveTheRun)
 {
     const QUuid a = songID("A"), b = songID("B");
     {
-        TakeNumbers numbers;
+        TakesStore numbers;
         EXPECT_EQ(numbers.highestTake("verse", a), 0);
         numbers.recordTake(0, "verse", a);
         EXPECT_FALSE(dataExists("takes.json")) << "0 with nothing recorded writes nothing";
@@ -123,14 +124,14 @@ TEST_F(TakesFileTest, RecordedNumbersOnlyGrowAndOutliveTheRun)
         numbers.recordTake(6, "verse", a);
         numbers.recordTake(2, "chorus", b);
     }
-    TakeNumbers nextLaunch;
+    TakesStore nextLaunch;
     EXPECT_EQ(nextLaunch.highestTake("verse", a), 6);
     EXPECT_EQ(nextLaunch.highestTake("chorus", a), 0) << "a recorded song, another part";
     EXPECT_EQ(nextLaunch.highestTake("chorus", b), 2);
     const QByteArray before = readData("takes.json");
     nextLaunch.recordTake(3, "verse", a);
     EXPECT_EQ(readData("takes.json"), before) << "a lower number changes nothing";
-    EXPECT_EQ(nextTakeNumber("verse", {"Verse 2"}, nextLaunch.highestTake("verse", a)), 7);
+    EXPECT_EQ(nextTakeNumber({"verse"}, {"Verse 2"}, nextLaunch.highestTakeNumber({"verse"}, a), nextLaunch), 7);
 }
 
 using PlayLogTest = ModelTest;

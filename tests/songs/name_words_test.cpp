@@ -178,23 +178,5 @@ TEST(NameWordsTake, OddTitlesGiveNoTakeAndNoCrash)
     EXPECT_EQ(NameWords::parseTake(huge).number, 2);
 }
 
-TEST(NameWordsTake, TitleKeyDropsTheCounter)
-{
-    struct Case
-    {
-        QString title;
-        std::optional<QString> key;
-    } cases[] = {
-        {"Idea 4", "idea"},
-        {"New Recording 12", "new recording"},
-        {"Idea4", "idea4"},
-        {"idea_4", std::nullopt},
-        {" 12", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(dropTrailingNumber(c.title), c.key) << c.title.toStdString();
-}
-
 } // namespace
 } // namespace vellory::testing

@@ -39,6 +39,9 @@
 #include "ui/tidy/big_change_card_view.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
+#include "ui/newmemos/auto_sorted_view.h"
+#include "ui/newmemos/new_memo_marks.h"
+#include "ui/newmemos/new_memos_sheet.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/toast_view.h"
@@ -573,6 +576,130 @@ TEST_F(GalleryTest, DrawsTheTidyViewsInTheirColours)
         expectExhibitsDrawn(cardImage, &view, {{QStringLiteral("undo"), view.undoButton(), {accent, ink}}}, dark);
         EXPECT_GE(countNear(cardImage, card, 12), 100);
     }
+}
+
+// ---- new memos: the marks, the sheet and the page of memos sorted while away ----
+
+TEST_F(GalleryTest, NewMemoMarksInTheirColoursAndSizes)
+{
+    for (double scale : {1.0, 1.25}) {
+        DesignTest::useScale(scale);
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            const QColor accent = Tint::shared().accentColour().resolve(dark);
+            const QColor ink = Theme::ink.resolve(dark);
+            QWidget frame;
+            setAppearanceOverride(&frame, dark);
+            frame.setAutoFillBackground(true);
+            frame.resize(int(240 * scale), int(60 * scale));
+            auto *glow = new NewMemoGlow(true, 8 * scale, &frame);
+            glow->setGeometry(NewMemoGlow::placeAround(QRect(int(10 * scale), int(10 * scale), int(120 * scale), int(36 * scale))));
+            auto *pill = new NewMemoPill(&frame);
+            pill->move(int(150 * scale), int(20 * scale));
+            pill->resize(pill->sizeHint());
+            auto *dot = new NewDot(&frame);
+            dot->move(int(210 * scale), int(24 * scale));
+            dot->resize(dot->sizeHint());
+            const QImage image = render(&frame);
+            savePicture(image, QStringLiteral("new-marks-%1-%2.png").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 2));
+            EXPECT_EQ(dot->sizeHint(), QSize(int(std::ceil(10 * scale)), int(std::ceil(10 * scale))));
+            EXPECT_EQ(glow->geometry().width(), int(120 * scale) + 2 * int(std::lround(3 * scale)));
+            const QImage pillPart = image.copy(QRect(pill->pos(), pill->size()));
+            EXPECT_GT(countNear(pillPart, accent), 10) << "the accent capsule";
+            EXPECT_GT(countNear(pillPart, dark ? QColor(0x0E1430) : QColor(0xF5EEDD), 40), 2) << "its text turned round";
+            const QImage dotPart = image.copy(QRect(dot->pos(), dot->size()));
+            EXPECT_GT(countNear(dotPart, ink, 40), 3) << "the ring";
+            EXPECT_EQ(pill->accessibleName(), "New");
+            EXPECT_EQ(dot->accessibleName(), "Has new memos");
+        }
+    }
+    DesignTest::useScale(1.0);
+    NewMemoGlow hidden(false, 8);
+    EXPECT_TRUE(hidden.isHidden());
+}
+
+TEST_F(GalleryTest, NewMemosSheetCountsAndButtons)
+{
+    struct Case
+    {
+        int memos, matches;
+        const char *title;
+        const char *body;
+        QStringList buttons;
+    } cases[] = {
+        {1, 1, "1 new memo.", "1 looks like it goes with songs you've got.", {"Sort them", "Leave them loose"}},
+        {4, 0, "4 new memos.", "None of them match a song yet. They'll wait in Loose ideas.", {"Got it"}},
+        {5, 3, "5 new memos.", "3 look like they go with songs you've got.", {"Sort them", "Leave them loose"}},
+        {0, 0, "0 new memos.", "None of them match a song yet. They'll wait in Loose ideas.", {"Got it"}},
+    };
+    for (const Case &c : cases) {
+        NewMemosSheet sheet;
+        sheet.setCounts(c.memos, c.matches);
+        EXPECT_EQ(sheet.title(), c.title);
+        EXPECT_EQ(sheet.body(), c.body);
+        QStringList texts;
+        for (BrandButton *b : sheet.buttons())
+            texts.append(b->text());
+        EXPECT_EQ(texts, c.buttons);
+        int sorted = 0, closed = 0;
+        QObject::connect(&sheet, &NewMemosSheet::sortThem, [&] { ++sorted; });
+        QObject::connect(&sheet, &NewMemosSheet::closeWithoutSorting, [&] { ++closed; });
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+        EXPECT_EQ(sorted, c.matches > 0 ? 1 : 0);
+        EXPECT_EQ(closed, 1) << "Return on Got it, or Escape on Leave them loose";
+    }
+    for (bool dark : {false, true}) {
+        NewMemosSheet sheet;
+        setAppearanceOverride(&sheet, dark);
+        sheet.setCounts(5, 3);
+        sheet.resize(sheet.sizeHint());
+        for (BrandButton *b : sheet.buttons())
+            b->finishMotion();
+        const QImage image = render(&sheet);
+        savePicture(image, QStringLiteral("new-memos-sheet-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(countNear(image, dark ? QColor(0x1B265B) : QColor(0xF5EEDD)), image.width() * image.height() / 2);
+        EXPECT_GT(countNear(image, Tint::shared().accentColour().resolve(dark), 12), 50) << "the heading";
+    }
+}
+
+TEST_F(GalleryTest, SortedWhileAwayRowsPutBackAndLooksGood)
+{
+    AutoSortedView page;
+    const QList<AutoSortedView::Row> rows = {
+        {"a", "Harbour take 3", "Harbour"},
+        {"gone", "gone", "Keep Falling"},
+        {"c", QString(300, QLatin1Char('W')), "A song name that goes on and on"},
+    };
+    page.setRows(rows);
+    QStringList putBack;
+    int looksGood = 0;
+    QObject::connect(&page, &AutoSortedView::putBack, [&](const QString &id) { putBack.append(id); });
+    QObject::connect(&page, &AutoSortedView::looksGood, [&] { ++looksGood; });
+    ASSERT_EQ(page.undoButtons().size(), 3);
+    page.undoButtons()[1]->click();
+    page.looksGoodButton()->click();
+    EXPECT_EQ(putBack, QStringList{"gone"});
+    EXPECT_EQ(looksGood, 1);
+    EXPECT_EQ(page.looksGoodButton()->toolTip(), "Keep them all and clear this list");
+    EXPECT_EQ(page.undoButtons()[0]->toolTip(), "Put it back in Loose ideas");
+
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&page, dark);
+        page.setAutoFillBackground(true);
+        page.resize(640, 360);
+        page.looksGoodButton()->finishMotion();
+        const QImage image = render(&page);
+        savePicture(image, QStringLiteral("sorted-while-away-%1.png").arg(dark ? "dark" : "light"));
+        QWidget *row = page.rowWidgets()[0];
+        EXPECT_EQ(row->height(), 52);
+        EXPECT_LE(page.rowWidgets()[2]->width(), 640) << "a long title is cut, not widening the row";
+        const QImage part = image.copy(QRect(row->mapTo(&page, QPoint(0, 0)), row->size()));
+        EXPECT_GT(countNear(part, dark ? QColor(0x0E1430) : QColor(0xF5EEDD)), part.width() * part.height() / 3);
+        EXPECT_GT(countNear(part, dark ? QColor(0xF5EEDD) : QColor(0x0E1430), 20), 40) << "border and text";
+    }
+    page.setRows({});
+    EXPECT_TRUE(page.rowWidgets().isEmpty());
 }
 
 // ---- app menus -----------------------------------------------------------------------------

@@ -1,0 +1,53 @@
+#pragma once
+// The marks of a memo that arrived since the user last looked: the "New" pill after its
+// title, the soft accent glow behind its row, and the dot on a song card holding one.
+// Sizes follow the interface scale; colours follow the appearance and the accent.
+#include <QWidget>
+
+namespace vellory {
+
+class NewMemoPill : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NewMemoPill(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    static QString toolTipText();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Placed behind a whole row, reaching 3 × scale beyond it on every side; draws nothing
+// while `shown` is false. Hidden from assistive technology.
+class NewMemoGlow : public QWidget
+{
+    Q_OBJECT
+public:
+    NewMemoGlow(bool shown, double cornerRadius, QWidget *parent = nullptr);
+    void setShown(bool shown);
+    bool shown() const { return m_shown; }
+    // The glow's rectangle for a row at `row`, in the row's parent's coordinates.
+    static QRect placeAround(const QRect &row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_shown;
+    double m_radius;
+};
+
+class NewDot : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NewDot(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace vellory
