@@ -29,6 +29,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_sortingStarted = m_clock.now();
     readStateFiles();
+    study();
 }
 
 AppModel::~AppModel() = default;

@@ -40,6 +40,7 @@ class GoodBitsModel;
 class FolderWatcher;
 class SleepInhibitor;
 class SongsModel;
+class StudyActions;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
 // locale (English when the process runs in the plain C locale).
@@ -287,6 +288,10 @@ public:
     // carries `token`; otherwise says that something changed since.
     void undoFromToast(const QUuid &token);
 
+    // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
+    // The marks store, the study state, the hints and the screen's actions; made with the model.
+    StudyActions &study();
+
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
     void watchSources();
@@ -376,6 +381,7 @@ private:
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
     ConnectionsUI m_connectionsUI;
+    std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;

@@ -220,7 +220,10 @@ TEST_F(MemoMarksTest, BadRecordsAreLeftOutAndTheRestKept)
             MemoMarks marks;
             EXPECT_EQ(marks.file(), c.expected);
         }
-        EXPECT_EQ(setAside().size(), 1) << "the original is kept beside";
+        ASSERT_EQ(setAside().size(), 1) << "the original is kept beside";
+        QFile original(QFileInfo(stateFileLocation(kFile)).dir().filePath(setAside().first()));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), c.json);
         EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("Could not read memomarks.json")));
         MemoMarks again;
         EXPECT_EQ(again.file(), c.expected);
