@@ -1,9 +1,12 @@
 #include "model/app_model.h"
 #include "model/goodbits_model.h"
+#include "model/takes_model.h"
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "model/listening_stages.h"
 #include "model/owned_listener.h"
+#include "model/play_log.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
 #include "platform/sleep_inhibitor.h"
@@ -29,6 +32,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_sortingStarted = m_clock.now();
     readStateFiles();
+    m_autoSorted = loadAutoSorted();
     study();
 }
 
@@ -44,7 +48,16 @@ AppModel &AppModel::shared()
     return *model;
 }
 
-void AppModel::useOwnedListener() { m_listener = std::make_unique<OwnedListener>(*this); }
+void AppModel::useOwnedListener()
+{
+    // The stages keep into the Listener made just below; it lives as long as they do.
+    auto made = std::make_shared<Listener *>(nullptr);
+    Listener::Services services;
+    services.stages = appListeningStages([made] { return *made; });
+    auto owned = std::make_unique<OwnedListener>(*this, std::move(services));
+    *made = &owned->real();
+    m_listener = std::move(owned);
+}
 
 void AppModel::readStateFiles()
 {
@@ -52,15 +65,8 @@ void AppModel::readStateFiles()
 
     // connections.json: whole at version 5; of another version only the user's answers stay.
     const QString connectionsLocation = stateFileLocation(QStringLiteral("connections.json"));
-    if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation)) {
-        const Result<ConnectionsAnswers> answers = decodeStateJson<ConnectionsAnswers>(*bytes);
-        if (answers && answers->version != ConnectionsFile::kVersion) {
-            m_connectionsFile.notTheSame = answers->notTheSame;
-        } else if (std::optional<ConnectionsFile> file = decodeStateFile<ConnectionsFile>(*bytes, connectionsLocation)) {
-            m_connectionsFile = *file;
-            m_connectionsFile.version = ConnectionsFile::kVersion;
-        }
-    }
+    if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation))
+        m_connectionsFile = readConnectionsFile(*bytes, connectionsLocation);
 
     m_rescued = loadStateFile<RescueFile>(QStringLiteral("rescued.json")).value_or(RescueFile{});
 

@@ -12,6 +12,8 @@
 #include "model/app_services.h"
 #include "model/connections_ui.h"
 #include "model/model_records.h"
+#include "model/arrival_match.h"
+#include "model/auto_sorted.h"
 #include "model/new_memos.h"
 #include "platform/observable.h"
 #include "songs/song_style.h"
@@ -37,8 +39,10 @@ namespace vellory {
 class Clock;
 class Defaults;
 class GoodBitsModel;
+class TakesModel;
 class FolderWatcher;
 class SleepInhibitor;
+class PlayLog;
 class SongsModel;
 class StudyActions;
 
@@ -93,6 +97,8 @@ public:
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
+    // Best takes: take groups, picks and stars, part guesses and closest memos.
+    TakesModel &takesModel();
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -151,6 +157,7 @@ public:
     VELLORY_OBSERVED(QStringList, newMemoIDs, setNewMemoIDs)
     VELLORY_OBSERVED(NewMemoMatches, newMemoMatches, setNewMemoMatches)
     VELLORY_OBSERVED(bool, showingNewMemos, setShowingNewMemos, false)
+    VELLORY_OBSERVED(AutoSortedRows, autoSorted, setAutoSorted)
     VELLORY_OBSERVED_CUSTOM(QSet<QString>, arrivals, setArrivals)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
@@ -300,12 +307,38 @@ public:
     void pokeArrivals();
     QCoro::Task<void> safetyNetCheck();
     void announceNewRecordings(const QStringList &memoIDs);
-    void sortNewBatch(const QStringList &memoIDs);
     bool newMemosPreview() const { return m_newMemosPreview; }
     void setNewMemosPreview(bool on) { m_newMemosPreview = on; }
     const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
     bool safetyNetRunning() const { return m_safetyNet != 0; }
+
+    // ---- new memos and automatic sorting -------------------------------------------------------
+    // How sure we are that an arrived memo goes with a song; `recurring` is the batch's set of
+    // recurring titles, else the cached one. Changes nothing.
+    ArrivalMatch matchArrival(const Memo &memo, const std::optional<QSet<QString>> &recurring = std::nullopt);
+    std::optional<std::pair<QUuid, QString>> matchByPlayLog(const Memo &memo);
+    std::optional<QUuid> nameHintSong(const Memo &memo);
+    bool titleIsCommonInSong(const Memo &memo, const QUuid &songID) const;
+    QSet<QString> cachedRecurringTitles();
+    // The connections the memo is one side of, in their order.
+    QList<Connection> connectionsOfMemo(const QString &memoID) const;
+    PlayLog &playLog();
+    // A play of the memo's song, when it is in one, and the song worked on now.
+    void logSongPlay(const Memo &memo);
+    bool songHasNewMemos(const QUuid &songID);
+    // Files many new memos at once: a fresh sort and a first build for a library with no song
+    // holding a memo, else into songs as one undoable step with an Undo toast.
+    BatchSort::Plan batchSort(const QStringList &memoIDs);
+    AutoSortedRows loadAutoSorted() const;
+    void pruneAutoSorted();
+    void putBackInLooseIdeas(const AutoSortedRow &row);
+    void clearAutoSorted();
+    // The least start of a first build: the building screen and a full listening round.
+    void startBuilding();
+    const ImportSkips &importSkips() const { return m_importSkips; }
+    void setImportSkips(const ImportSkips &skips) { m_importSkips = skips; }
+    const std::optional<QString> &pendingBatchToast() const { return m_pendingBatchToast; }
 
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
@@ -314,6 +347,8 @@ public:
     static void sortSongsForListening(QList<Song> &songs);
     void listenerQuickFinished();
     void listenerHeavyProgressed();
+    // Works out which loose memos are "Probably nothing" again.
+    void refreshJunkReasons();
     void listenerFinished();
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;
@@ -378,8 +413,20 @@ private:
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
+    // New memos and automatic sorting.
+    std::unique_ptr<PlayLog> m_playLog;
+    struct RecurringCache
+    {
+        qint64 revision = 0;
+        QSet<QString> words;
+        QSet<QString> titles;
+    };
+    std::optional<RecurringCache> m_recurringCache;
+    ImportSkips m_importSkips;
+    std::optional<QString> m_pendingBatchToast;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
 

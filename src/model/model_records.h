@@ -2,6 +2,7 @@
 // Records of state files the app model reads at construction whose owners have not landed
 // yet (connections, finishing progress, rescues, tidies, automatic colours). Each keeps the
 // JSON keys of its file, so the owner can take it over unchanged.
+#include "analysis/connections/connection.h"
 #include "songs/song_style.h"
 #include "store/json_codec.h"
 
@@ -15,71 +16,6 @@
 #include <tuple>
 
 namespace vellory {
-
-// One found connection, as connections.json keeps it.
-struct Connection
-{
-    QString id;
-    QString kind; // "memoToSong", "memoToMemo", "songToSong"
-    QString memoA;
-    QString memoB;
-    std::optional<QUuid> songA;
-    std::optional<QUuid> songB;
-    double score = 0;
-    QStringList reasons;
-    QString when;
-    qint64 monthsApart = 0;
-    std::optional<QString> origin;
-    std::optional<double> momentA;
-    std::optional<double> momentB;
-
-    static inline const QString memoToSong = QStringLiteral("memoToSong");
-    static inline const QString memoToMemo = QStringLiteral("memoToMemo");
-    static inline const QString songToSong = QStringLiteral("songToSong");
-
-    bool operator==(const Connection &) const = default;
-    static auto jsonMembers()
-    {
-        return std::tuple(json::member("id", &Connection::id), json::member("kind", &Connection::kind),
-                          json::member("memoA", &Connection::memoA), json::member("memoB", &Connection::memoB),
-                          json::member("songA", &Connection::songA), json::member("songB", &Connection::songB),
-                          json::member("score", &Connection::score), json::member("reasons", &Connection::reasons),
-                          json::member("when", &Connection::when),
-                          json::member("monthsApart", &Connection::monthsApart),
-                          json::member("origin", &Connection::origin), json::member("momentA", &Connection::momentA),
-                          json::member("momentB", &Connection::momentB));
-    }
-};
-
-// connections.json. Stores of it always notify (it has no equality in the model's sense).
-struct ConnectionsFile
-{
-    static constexpr int kVersion = 5;
-    int version = kVersion;
-    QList<Connection> connections;
-    QStringList notTheSame;
-    std::optional<QStringList> settled;
-
-    static auto jsonMembers()
-    {
-        return std::tuple(json::member("version", &ConnectionsFile::version),
-                          json::member("connections", &ConnectionsFile::connections),
-                          json::member("notTheSame", &ConnectionsFile::notTheSame),
-                          json::member("settled", &ConnectionsFile::settled));
-    }
-};
-
-// Only the version and the user's answers, for a file of another version.
-struct ConnectionsAnswers
-{
-    int version = 0;
-    QStringList notTheSame;
-    static auto jsonMembers()
-    {
-        return std::tuple(json::member("version", &ConnectionsAnswers::version),
-                          json::member("notTheSame", &ConnectionsAnswers::notTheSame));
-    }
-};
 
 struct FinishedSong
 {

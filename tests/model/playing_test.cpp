@@ -1,5 +1,6 @@
 // Playing memos, chapter jumps, seeking, the toast and corner card, and share copies.
 #include "model_fixture.h"
+#include "model/goodbits_model.h"
 #include "platform/temp_folder.h"
 
 #include <QTemporaryDir>
@@ -49,6 +50,23 @@ TEST_F(PlayingTest, PlayingTogglesAndKeepsTheNewMarkOfTheMemoJustPlayed)
     m.play(b); // a memo seen before clears it
     EXPECT_EQ(m.newlyPlayed(), std::nullopt);
     EXPECT_EQ(m.playingMemo()->id, "b");
+}
+
+TEST_F(PlayingTest, AGoodBitPlaysFromItsStartAndPlayingIsPausedWhenItsMemoIsTakenOut)
+{
+    AppModel &m = withFiles({memo("a", "A", 0, 240), memo("b", "B")});
+    GoodBitRecord record;
+    record.bits = {GoodBit{40, 60, 0.7}, GoodBit{90, 110, 0.9}};
+    m.listener().goodBits.insert("a", record);
+    const Memo a = m.songs().memos().value("a");
+
+    m.goodBitsModel().playGoodBit(a);
+    EXPECT_EQ(m.player().currentID, "a");
+    EXPECT_TRUE(m.player().playing);
+    EXPECT_EQ(m.player().currentTime, 90) << "the best bit";
+
+    m.goodBitsModel().removeMemos({"a"});
+    EXPECT_FALSE(m.player().playing);
 }
 
 TEST_F(PlayingTest, AMemoThatCannotBeOpenedSaysSoForThreeSeconds)
