@@ -68,3 +68,16 @@ BENCHMARK(BM_MarksSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace vellory
+
+namespace vellory {
+namespace {
+// The share of a load that is the JSON parse alone.
+void BM_MarksParseOnly(benchmark::State &state)
+{
+    const QByteArray bytes = *encodeMarksFile(bigFile());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::parseDocument(bytes));
+}
+BENCHMARK(BM_MarksParseOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+} // namespace
+} // namespace vellory
