@@ -35,6 +35,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_sortingStarted = m_clock.now();
     readStateFiles();
     m_autoSorted = loadAutoSorted();
+    study();
 }
 
 AppModel::~AppModel() = default;

@@ -46,6 +46,7 @@ class SleepInhibitor;
 class PlayLog;
 class SongsModel;
 class TidyModel;
+class StudyActions;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
 // locale (English when the process runs in the plain C locale).
@@ -306,6 +307,9 @@ public:
     // Takes a part name out of every part menu as one undoable step with an action toast;
     // nothing (no step, no toast) when that changes nothing.
     void takePartOut(const QString &name);
+    // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
+    // The marks store, the study state, the hints and the screen's actions; made with the model.
+    StudyActions &study();
 
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
@@ -438,6 +442,7 @@ private:
     ImportSkips m_importSkips;
     std::optional<QString> m_pendingBatchToast;
     ConnectionsUI m_connectionsUI;
+    std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;

@@ -17,6 +17,7 @@
 #include "library/memo_library.h"
 #include "model/model_records.h"
 #include "platform/result.h"
+#include "playback/time_range.h"
 #include "songs/sort_state.h"
 
 #include <QList>
@@ -112,6 +113,23 @@ public:
             playing = !playing;
     }
     virtual void seek(double to) { currentTime = to; }
+    // The memo screen's loop and stretches: a playhead outside a new loop goes to its start.
+    std::optional<TimeRange> loop;
+    virtual void setLoop(std::optional<TimeRange> range)
+    {
+        loop = range;
+        if (range && (currentTime < range->lower || currentTime > range->upper))
+            currentTime = range->lower;
+    }
+    // Plays the stretches in turn from the first one's start; `began` is told each index.
+    virtual void playStretches(const QList<TimeRange> &stretches, std::function<void(int)> began)
+    {
+        if (stretches.isEmpty() || !loaded)
+            return;
+        play(stretches.first().lower);
+        if (began)
+            began(0);
+    }
     virtual void unload()
     {
         currentID.reset();

@@ -174,6 +174,13 @@ Result<MarksDecoding> decodeMarksFile(const QByteArray &bytes)
 
 Result<QByteArray> encodeMarksFile(const MarksFile &file)
 {
+    if (std::optional<QByteArray> text = writeMarksText(file))
+        return std::move(*text);
+    return encodeMarksFileGenerically(file);
+}
+
+Result<QByteArray> encodeMarksFileGenerically(const MarksFile &file)
+{
     QJsonObject top = file.otherKeys;
     const auto put = [&](const char *key, const auto &value) -> bool {
         Result<QJsonValue> json = toJson(value);

@@ -131,5 +131,10 @@ struct MarksDecoding
 Result<MarksDecoding> decodeMarksFile(const QByteArray &bytes);
 // Pretty-printed with sorted keys, unknown top-level keys included.
 Result<QByteArray> encodeMarksFile(const MarksFile &file);
+// The same bytes through the generic JSON tree (files with unknown keys, and checks).
+Result<QByteArray> encodeMarksFileGenerically(const MarksFile &file);
+// The same bytes written straight as text; nothing for a file with unknown keys or a time
+// that is not a number.
+std::optional<QByteArray> writeMarksText(const MarksFile &file);
 
 } // namespace vellory

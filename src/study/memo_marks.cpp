@@ -1,11 +1,15 @@
 #include "study/memo_marks.h"
 
+#include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/regular_file.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "study/marks_rules.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <algorithm>
@@ -24,12 +28,23 @@ QString droppedText(const QStringList &dropped)
     return QStringLiteral("left out ") + text;
 }
 
+// Regular files only: a pipe under the file's name is never waited on.
 std::optional<QByteArray> readBytes(const QString &location)
 {
-    QFile f(location);
-    if (!f.open(QIODevice::ReadOnly))
+    Result<QByteArray> bytes = readRegularFile(location);
+    if (!bytes)
         return std::nullopt;
-    return f.readAll();
+    return std::move(bytes).value();
+}
+
+// A copy of the file beside it, the file itself left in place, so a failed rewrite never
+// leaves the marks without their file.
+void copyAside(const QString &location, const QString &why)
+{
+    const QFileInfo info(location);
+    const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
+    QFile::copy(location, info.dir().filePath(asideName));
+    appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", info.fileName(), asideName, why);
 }
 
 // Puts back, on `current`, the records whose value differs between `before` and `after`,
@@ -127,7 +142,7 @@ MemoMarks::MemoMarks(QString fileName, QObject *parent) : QObject(parent), m_fil
     if (!decoded->dropped.isEmpty()) {
         // The original stays beside it once; the cleaned file takes its place so the next
         // launch reads the kept marks without setting anything aside again.
-        setAsideUndecodable(location, droppedText(decoded->dropped));
+        copyAside(location, droppedText(decoded->dropped));
         write();
     }
 }

@@ -90,6 +90,31 @@ TEST_F(MemoMarksTest, SavedFileReloadsEqualAndRewritesByteForByte)
     EXPECT_TRUE(written.contains("\"snippetID\": \"00000000-0000-4000-8000-000000000003\""));
 }
 
+TEST(MarksText, IsTheSameBytesAsTheGenericDocument)
+{
+    MarksFile tricky = fullFile();
+    tricky.notes[QStringLiteral("k\u00e9y \"q\" \\ \n")] = {
+        TimeNote{uuid(30), 1e-7, 1e21, QString::fromUtf8("tab\there \x01 \x1f \x7f / \u00e9 \u20ac \U0001F3B8 end"),
+                 SongColour::purple},
+        TimeNote{uuid(31), 123456789.5, 9007199254740993.0, QString(QChar(0xD800)) + QStringLiteral("lone"),
+                 std::nullopt},
+        TimeNote{uuid(32), -0.0, 0.30000000000000004, QStringLiteral("\b\f\r"), std::nullopt}};
+    tricky.order[QStringLiteral("EMPTY")] = {};
+    tricky.snippets[1].byBuilder = false;
+    tricky.chapters[QStringLiteral("m2")] = {Chapter{2.5e-3, QStringLiteral("x"), false}};
+    tricky.version = -7;
+    const MarksFile files[] = {MarksFile{}, fullFile(), tricky};
+    for (const MarksFile &f : files) {
+        const std::optional<QByteArray> text = writeMarksText(f);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, *encodeMarksFileGenerically(f));
+    }
+    MarksFile notANumber = fullFile();
+    notANumber.snippets[0].end = std::nan("");
+    EXPECT_FALSE(writeMarksText(notANumber));
+    EXPECT_FALSE(encodeMarksFile(notANumber)) << "never written with a time that is not a number";
+}
+
 TEST_F(MemoMarksTest, OnlyASaveThatChangesTheFileWritesAndRaisesTheRevision)
 {
     MemoMarks marks;
@@ -220,7 +245,10 @@ TEST_F(MemoMarksTest, BadRecordsAreLeftOutAndTheRestKept)
             MemoMarks marks;
             EXPECT_EQ(marks.file(), c.expected);
         }
-        EXPECT_EQ(setAside().size(), 1) << "the original is kept beside";
+        ASSERT_EQ(setAside().size(), 1) << "the original is kept beside";
+        QFile original(QFileInfo(stateFileLocation(kFile)).dir().filePath(setAside().first()));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), c.json);
         EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("Could not read memomarks.json")));
         MemoMarks again;
         EXPECT_EQ(again.file(), c.expected);

@@ -45,6 +45,11 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/toast_view.h"
+#include "ui/memo/memo_hint_pill.h"
+#include "study/memo_hints.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include <QTemporaryDir>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -791,6 +796,32 @@ TEST_F(GalleryTest, ToastShowsItsTextAndUndoOnlyWithAToken)
         EXPECT_GE(countNear(image, Theme::panel.resolve(dark), 12), 3);
         EXPECT_GE(countNear(image, Theme::ink.resolve(dark), 12), 3);
     }
+}
+
+// ---- the memo screen's hint pill ----------------------------------------------------------
+
+TEST_F(GalleryTest, MemoHintPillShowsTheCurrentHintOnItsCapsuleAndGoesAfterSixSeconds)
+{
+    QTemporaryDir dir;
+    ManualClock clock;
+    Defaults defaults(dir.filePath(QStringLiteral("hints.ini")));
+    MemoHints hints(clock, defaults);
+    MemoHintPill pill(hints);
+    EXPECT_EQ(pill.sizeHint(), QSize(0, 0)) << "nothing to show, no size";
+    hints.offerLoop();
+    EXPECT_EQ(pill.accessibleName(), "Press L to loop this.");
+    pill.finishMotion();
+    EXPECT_DOUBLE_EQ(pill.shownAmount(), 1);
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&pill, dark);
+        pill.resize(pill.sizeHint() + QSize(16, 12));
+        const QImage image = render(&pill);
+        savePicture(image, QStringLiteral("memo-hint-pill-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(countNear(image, QColor(dark ? 0x1B265B : 0xF5EEDD)), 100) << "the capsule's fill";
+        EXPECT_GT(countNear(image, Theme::ink.resolve(dark)), 50) << "its border and text";
+    }
+    clock.advance(6000);
+    EXPECT_EQ(pill.accessibleName(), QString()) << "the hint went after 6 s";
 }
 
 } // namespace
