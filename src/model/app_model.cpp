@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/connections_model.h"
 #include "model/goodbits_model.h"
 
 #include "platform/clock.h"

@@ -35,6 +35,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class ConnectionsModel;
 class GoodBitsModel;
 class FolderWatcher;
 class SleepInhibitor;
@@ -91,6 +92,8 @@ public:
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
+    // ---- connections: checks, the shown list, "Not the same", settled memos ----
+    ConnectionsModel &connections();
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -358,6 +361,7 @@ private:
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<ConnectionsModel> m_connections; // connections component
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
 
