@@ -1,10 +1,13 @@
 #include "model/app_model.h"
 #include "model/connections_model.h"
 #include "model/goodbits_model.h"
+#include "model/takes_model.h"
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "model/listening_stages.h"
 #include "model/owned_listener.h"
+#include "model/play_log.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
 #include "platform/sleep_inhibitor.h"
@@ -30,6 +33,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_sortingStarted = m_clock.now();
     readStateFiles();
+    m_autoSorted = loadAutoSorted();
 }
 
 AppModel::~AppModel() = default;
@@ -44,7 +48,16 @@ AppModel &AppModel::shared()
     return *model;
 }
 
-void AppModel::useOwnedListener() { m_listener = std::make_unique<OwnedListener>(*this); }
+void AppModel::useOwnedListener()
+{
+    // The stages keep into the Listener made just below; it lives as long as they do.
+    auto made = std::make_shared<Listener *>(nullptr);
+    Listener::Services services;
+    services.stages = appListeningStages([made] { return *made; });
+    auto owned = std::make_unique<OwnedListener>(*this, std::move(services));
+    *made = &owned->real();
+    m_listener = std::move(owned);
+}
 
 void AppModel::readStateFiles()
 {

@@ -10,7 +10,10 @@
 #include "library/memo.h"
 #include "model/app_enums.h"
 #include "model/app_services.h"
+#include "model/connections_ui.h"
 #include "model/model_records.h"
+#include "model/arrival_match.h"
+#include "model/auto_sorted.h"
 #include "model/new_memos.h"
 #include "platform/observable.h"
 #include "songs/song_style.h"
@@ -37,8 +40,10 @@ class Clock;
 class Defaults;
 class ConnectionsModel;
 class GoodBitsModel;
+class TakesModel;
 class FolderWatcher;
 class SleepInhibitor;
+class PlayLog;
 class SongsModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
@@ -94,6 +99,8 @@ public:
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
     ConnectionsModel &connections();
+    // Best takes: take groups, picks and stars, part guesses and closest memos.
+    TakesModel &takesModel();
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -152,6 +159,7 @@ public:
     VELLORY_OBSERVED(QStringList, newMemoIDs, setNewMemoIDs)
     VELLORY_OBSERVED(NewMemoMatches, newMemoMatches, setNewMemoMatches)
     VELLORY_OBSERVED(bool, showingNewMemos, setShowingNewMemos, false)
+    VELLORY_OBSERVED(AutoSortedRows, autoSorted, setAutoSorted)
     VELLORY_OBSERVED_CUSTOM(QSet<QString>, arrivals, setArrivals)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
@@ -275,6 +283,20 @@ public:
     // The toast, cleared after `seconds` when it still shows the same text.
     void showToast(const QString &text, double seconds = 3);
 
+    // ---- the action toast ----------------------------------------------------------------------
+    // The shared Connections page state, which also holds the app-wide action toast.
+    ConnectionsUI &connectionsUI() { return m_connectionsUI; }
+    // Shows `text` as the toast with an action (Undo when `token` is set); both clear after
+    // 6 s when nothing replaced them. Gives the action shown.
+    ToastAction showActionToast(const QString &text, std::optional<QUuid> token,
+                                std::optional<QUuid> songID = std::nullopt);
+    // After 6 s: clears the action when it is still `shown`, and then the toast when it
+    // still reads the action's text.
+    void clearToastActionLater(const ToastAction &shown);
+    // The toast's Undo: clears the toast and undoes the newest songs step only when it
+    // carries `token`; otherwise says that something changed since.
+    void undoFromToast(const QUuid &token);
+
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
     void watchSources();
@@ -283,12 +305,38 @@ public:
     void pokeArrivals();
     QCoro::Task<void> safetyNetCheck();
     void announceNewRecordings(const QStringList &memoIDs);
-    void sortNewBatch(const QStringList &memoIDs);
     bool newMemosPreview() const { return m_newMemosPreview; }
     void setNewMemosPreview(bool on) { m_newMemosPreview = on; }
     const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
     bool safetyNetRunning() const { return m_safetyNet != 0; }
+
+    // ---- new memos and automatic sorting -------------------------------------------------------
+    // How sure we are that an arrived memo goes with a song; `recurring` is the batch's set of
+    // recurring titles, else the cached one. Changes nothing.
+    ArrivalMatch matchArrival(const Memo &memo, const std::optional<QSet<QString>> &recurring = std::nullopt);
+    std::optional<std::pair<QUuid, QString>> matchByPlayLog(const Memo &memo);
+    std::optional<QUuid> nameHintSong(const Memo &memo);
+    bool titleIsCommonInSong(const Memo &memo, const QUuid &songID) const;
+    QSet<QString> cachedRecurringTitles();
+    // The connections the memo is one side of, in their order.
+    QList<Connection> connectionsOfMemo(const QString &memoID) const;
+    PlayLog &playLog();
+    // A play of the memo's song, when it is in one, and the song worked on now.
+    void logSongPlay(const Memo &memo);
+    bool songHasNewMemos(const QUuid &songID);
+    // Files many new memos at once: a fresh sort and a first build for a library with no song
+    // holding a memo, else into songs as one undoable step with an Undo toast.
+    BatchSort::Plan batchSort(const QStringList &memoIDs);
+    AutoSortedRows loadAutoSorted() const;
+    void pruneAutoSorted();
+    void putBackInLooseIdeas(const AutoSortedRow &row);
+    void clearAutoSorted();
+    // The least start of a first build: the building screen and a full listening round.
+    void startBuilding();
+    const ImportSkips &importSkips() const { return m_importSkips; }
+    void setImportSkips(const ImportSkips &skips) { m_importSkips = skips; }
+    const std::optional<QString> &pendingBatchToast() const { return m_pendingBatchToast; }
 
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
@@ -297,6 +345,8 @@ public:
     static void sortSongsForListening(QList<Song> &songs);
     void listenerQuickFinished();
     void listenerHeavyProgressed();
+    // Works out which loose memos are "Probably nothing" again.
+    void refreshJunkReasons();
     void listenerFinished();
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;
@@ -362,8 +412,21 @@ private:
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<ConnectionsModel> m_connections; // connections component
+    std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<ExporterSeam> m_exporter;
     NewMemos m_newMemos;
+    // New memos and automatic sorting.
+    std::unique_ptr<PlayLog> m_playLog;
+    struct RecurringCache
+    {
+        qint64 revision = 0;
+        QSet<QString> words;
+        QSet<QString> titles;
+    };
+    std::optional<RecurringCache> m_recurringCache;
+    ImportSkips m_importSkips;
+    std::optional<QString> m_pendingBatchToast;
+    ConnectionsUI m_connectionsUI;
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;

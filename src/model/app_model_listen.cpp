@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/goodbits_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/sleep_inhibitor.h"
@@ -104,15 +105,23 @@ QCoro::Task<> AppModel::checkConnectionsThenReady(bool)
 
 void AppModel::listenerQuickFinished() { checkConnectionsThenReady(false); }
 
+void AppModel::refreshJunkReasons()
+{
+    if (m_services.refreshJunkReasons)
+        m_services.refreshJunkReasons();
+    else
+        goodBitsModel().refreshJunkReasons();
+}
+
 void AppModel::listenerHeavyProgressed()
 {
-    m_services.refreshJunkReasons();
+    refreshJunkReasons();
     m_services.checkConnections();
 }
 
 void AppModel::listenerFinished()
 {
-    m_services.refreshJunkReasons();
+    refreshJunkReasons();
     m_services.nameWaitingMemos();
     finishListen();
 }

@@ -130,6 +130,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
+    pruneAutoSorted();
     const QHash<QString, Memo> &present = m_songs->memos();
     if (!present.isEmpty()) {
         QSet<QString> kept = m_songs->removedIDs();
@@ -258,6 +259,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     memos += m_services.readImportSources(memos, present);
 
     const QStringList newIDs = m_songs->takeInRefresh(memos);
+    pruneAutoSorted();
     const QHash<QString, Memo> &held = m_songs->memos();
     if (m_player->currentID && !held.contains(*m_player->currentID))
         m_player->unload();

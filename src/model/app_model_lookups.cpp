@@ -71,8 +71,8 @@ QStringList AppModel::shownLabels(const Memo &memo) const
     shown.removeAll(kNotSure);
     if (!shown.isEmpty())
         return shown;
-    const auto profile = m_listener->junkProfiles.constFind(memo.id);
-    const bool quiet = profile != m_listener->junkProfiles.constEnd() && !profile->unreadable.value_or(false) &&
+    const auto profile = m_listener->junk.profiles.constFind(memo.id);
+    const bool quiet = profile != m_listener->junk.profiles.constEnd() && !profile->unreadable.value_or(false) &&
                        profile->quietFraction >= 0.9;
     const auto style = m_listener->styles.constFind(memo.id);
     if (style == m_listener->styles.constEnd())

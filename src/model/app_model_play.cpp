@@ -43,6 +43,7 @@ void AppModel::play(const Memo &memo)
 {
     if (!m_folder)
         return;
+    logSongPlay(memo);
     if (m_newMemos.isUnseen(memo.id)) {
         m_newMemos.markSeen({memo.id});
         setNewlyPlayed(memo.id);
@@ -61,6 +62,7 @@ void AppModel::play(const Memo &memo, double from)
 {
     if (!m_folder)
         return;
+    logSongPlay(memo);
     if ((m_player->currentID == memo.id && m_player->loaded) || m_player->load(memo, *m_folder))
         m_player->play(from);
 }

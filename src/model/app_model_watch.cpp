@@ -188,7 +188,7 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
     // Imports (which the import side can still take back) and big batches are sorted at once.
     if (m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
         setPendingAutoNames(m_pendingAutoNames | QSet<QString>(memoIDs.begin(), memoIDs.end()));
-    sortNewBatch(memoIDs);
+    batchSort(memoIDs);
 }
 
 void AppModel::announceNewRecordings(const QStringList &memoIDs)
@@ -205,19 +205,6 @@ void AppModel::announceNewRecordings(const QStringList &memoIDs)
     const Memo first = m_songs->memos().value(memoIDs.first());
     showToast(memoIDs.size() == 1 ? QStringLiteral("New recording: %1").arg(first.title)
                                   : QStringLiteral("%1 new recordings").arg(memoIDs.size()));
-}
-
-void AppModel::sortNewBatch(const QStringList &memoIDs)
-{
-    const qsizetype before = m_songs->state().songs.size();
-    const SongsModel::BatchResult batch = m_songs->sortNewMemos(memoIDs);
-    appLogger().log("Batch: %{public}ld in, %{public}ld before, %{public}ld songs, plan %{public}s",
-                    qint64(memoIDs.size()), qint64(before), qint64(batch.newSongs),
-                    QStringLiteral("%1 placed").arg(batch.placed.size()));
-    setNewMemoIDs({});
-    setNewMemoMatches({});
-    if (!batch.placed.isEmpty())
-        showToast(QStringLiteral("%1 new memos sorted").arg(batch.placed.size()));
 }
 
 void AppModel::closeNewMemos(bool sortThem)

@@ -116,7 +116,6 @@ AppServices AppServices::standard()
     s.convertToM4A = convertRecording;
     s.checkConnections = []() -> QCoro::Task<void> { co_return; };
     s.markConnectionsSettled = [] {};
-    s.refreshJunkReasons = [] {};
     s.nameWaitingMemos = [] {};
     s.settleArrivals = [] {};
     s.fillStyles = [] {};

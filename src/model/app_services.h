@@ -5,7 +5,10 @@
 // The library read, the folder scan and the first sort are real (src/library, src/songs)
 // but go through the same seam, so tests can hold or fail them.
 #include "analysis/features/analysis_result.h"
+#include "analysis/features/memo_chords.h"
+#include "analysis/goodbits/good_bit_record.h"
 #include "analysis/goodbits/junk_profile.h"
+#include "analysis/listening/heard_word.h"
 #include "analysis/listening/style_sound.h"
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/stem_file.h"
@@ -40,7 +43,10 @@ public:
     QMap<QString, QStringList> keptLabels;
     QMap<QString, StemRecord> keptStems;
     QMap<QString, QList<Chapter>> keptChapters;
-    QMap<QString, JunkProfile> junkProfiles;
+    JunkFile junk;        // junk.json: profiles, memos the user kept, failed reads
+    GoodBitFile goodBits; // goodbits.json
+    QMap<QString, MemoChords> chords;     // memo id to its chords
+    QMap<QString, QList<HeardLine>> lyrics; // memo id to the words heard sung
     QMap<QString, StyleSound> styles; // the style profiles (Styles)
 
     struct StartCall
@@ -59,6 +65,24 @@ public:
         starts.append({ids, folder, newCount});
     }
     virtual bool isIdle() const { return true; }
+
+    // The user said a set-aside memo is a song.
+    virtual void keepMemo(const QString &memoID)
+    {
+        if (!junk.kept.contains(memoID))
+            junk.kept.append(memoID);
+    }
+    // A good bit the user removed, and the undo of that; nothing without a record.
+    virtual void dismissGoodBit(double start, const QString &memoID)
+    {
+        if (const auto record = goodBits.find(memoID); record != goodBits.end())
+            record->dismissed.push_back(start);
+    }
+    virtual void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times)
+    {
+        if (const auto record = goodBits.find(memoID); record != goodBits.end())
+            record->dismissed = times;
+    }
 };
 
 // The memo player, as far as the model drives it. A stand-in until the player lands: it
@@ -154,7 +178,7 @@ struct AppServices
     // thread and reports its own failures.
     std::function<QCoro::Task<void>()> checkConnections;
     std::function<void()> markConnectionsSettled;
-    std::function<void()> refreshJunkReasons;
+    std::function<void()> refreshJunkReasons; // unset: the good-bits component's own
     std::function<void()> nameWaitingMemos;
     std::function<void()> settleArrivals;
     std::function<void()> fillStyles;

@@ -1,7 +1,9 @@
-// The good-bits component wired to the app model's own lookups and seams. What the seams do
-// not hold yet (kept good bits, chords, heard lyrics, time notes, playing) answers empty.
+// The good-bits component wired to the app model's own lookups, the Listener's kept results
+// and the player. Time notes and the play log answer empty until they exist.
 #include "model/app_model.h"
 #include "model/goodbits_model.h"
+
+#include "analysis/listening/lyric_search.h"
 
 namespace vellory {
 
@@ -13,10 +15,14 @@ GoodBitsModel &AppModel::goodBitsModel()
     h.labels = [this](const Memo &m) { return labels(m); };
     h.parts = [this](const Memo &m) { return parts(m); };
     h.analysis = [this](const Memo &m) { return analysis(m); };
-    h.junkFile = [this] {
-        JunkFile file;
-        file.profiles = m_listener->junkProfiles;
-        return file;
+    h.junkFile = [this] { return m_listener->junk; };
+    h.goodBitRecords = [this] { return m_listener->goodBits; };
+    h.chords = [this](const QString &id) {
+        const auto it = m_listener->chords.constFind(id);
+        return it == m_listener->chords.cend() ? std::nullopt : std::optional(*it);
+    };
+    h.lyricHit = [this](const Memo &m, const QString &text) {
+        return findLyricHit(m_listener->lyrics.value(m.id), text).has_value();
     };
     h.styleSound = [this](const QString &id) {
         const auto it = m_listener->styles.constFind(id);
@@ -25,7 +31,14 @@ GoodBitsModel &AppModel::goodBitsModel()
     h.search = [this] { return search(); };
     h.activeFilters = [this] { return activeFilters(); };
     h.hasFolder = [this] { return folder().has_value(); };
-    h.currentID = [this] { return m_player->currentID; };
+    h.currentID = [this]() -> std::optional<QString> {
+        return m_player->loaded ? m_player->currentID : std::nullopt;
+    };
+    h.isPlaying = [this] { return m_player->playing; };
+    h.load = [this](const Memo &m) { return m_folder && m_player->load(m, *m_folder); };
+    h.playFrom = [this](double seconds) { m_player->play(seconds); };
+    h.togglePlay = [this] { m_player->togglePlay(); };
+    h.logSongPlay = [this](const Memo &m) { logSongPlay(m); };
     h.detailMemoID = [this]() -> std::optional<QString> {
         if (detail() && detail()->kind == Detail::Kind::memo)
             return detail()->memoID;
@@ -33,6 +46,9 @@ GoodBitsModel &AppModel::goodBitsModel()
     };
     h.closeDetail = [this] { setDetail(std::nullopt); };
     m_goodBits = std::make_unique<GoodBitsModel>(*m_songs, std::move(h));
+    // The app model's own field follows, so lists watching it redraw.
+    connect(m_goodBits.get(), &GoodBitsModel::junkReasonsChanged, this,
+            [this] { setJunkReasons(m_goodBits->junkReasons()); });
     return *m_goodBits;
 }
 

@@ -7,7 +7,12 @@ namespace vellory {
 OwnedListener::OwnedListener(ListenerHost &host, Listener::Services services)
 {
     services.host = &host;
+    if (!services.stages.stemsHeard)
+        services.stages.stemsHeard = m_takeStages.stemsHeard;
+    if (!services.stages.take)
+        services.stages.take = m_takeStages.take;
     m_listener = std::make_unique<Listener>(std::move(services));
+    m_takeStages.attach(m_listener.get());
     QObject::connect(m_listener.get(), &Listener::keptChanged, m_listener.get(), [this] { mirror(); });
 }
 
@@ -20,6 +25,11 @@ void OwnedListener::mirror()
     keptChapters = m_listener->keptChapters();
     keptAnalysis = m_listener->keptAnalysis();
     analysisRevision = m_listener->analysisRevision();
+    keptStems = m_listener->keptStems().memos;
+    junk = m_listener->keptJunk();
+    goodBits = m_listener->keptGoodBits();
+    chords = m_listener->keptChords().memos;
+    lyrics = m_listener->keptLyrics().memos;
 }
 
 void OwnedListener::start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount)
@@ -28,5 +38,14 @@ void OwnedListener::start(const QList<Memo> &memos, const QString &folder, std::
 }
 
 bool OwnedListener::isIdle() const { return !m_listener->running() && !m_listener->pending(); }
+
+void OwnedListener::keepMemo(const QString &memoID) { m_listener->keepMemo(memoID); }
+
+void OwnedListener::dismissGoodBit(double start, const QString &memoID) { m_listener->dismissGoodBit(start, memoID); }
+
+void OwnedListener::setDismissedGoodBits(const QString &memoID, const std::vector<double> &times)
+{
+    m_listener->setDismissedGoodBits(memoID, times);
+}
 
 } // namespace vellory

@@ -1,9 +1,10 @@
 #pragma once
 // The real Listener behind the model's listener seam: starts go to it, and what it keeps
-// (labels, chapters, keys and tempos) is mirrored into the seam's stores whenever it
-// changes. Stems, junk profiles and style sounds stay in the seam's own stores until the
+// (labels, chapters, keys and tempos, stems, good bits, junk profiles) is mirrored into the
+// seam's stores whenever it changes. Style sounds stay in the seam's own store until the
 // Listener keeps them.
 #include "analysis/listening/listener.h"
+#include "analysis/takes/take_stages.h"
 #include "model/app_services.h"
 
 #include <memory>
@@ -23,10 +24,14 @@ public:
 
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override;
     bool isIdle() const override;
+    void keepMemo(const QString &memoID) override;
+    void dismissGoodBit(double start, const QString &memoID) override;
+    void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) override;
 
 private:
     void mirror();
 
+    TakeStages m_takeStages; // the stems-heard and take stages, unless the caller gave its own
     std::unique_ptr<Listener> m_listener;
 };
 

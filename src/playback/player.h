@@ -6,6 +6,7 @@
 #include "playback/audio_graph.h"
 #include "playback/player_source.h"
 #include "playback/study_sound.h"
+#include "playback/time_range.h"
 
 #include <QObject>
 #include <QTimer>
@@ -20,14 +21,6 @@ class Clock;
 class SerialQueue;
 
 enum class StemMode { normal, voice, music };
-
-// A closed range of seconds.
-struct TimeRange
-{
-    double lower = 0;
-    double upper = 0;
-    bool operator==(const TimeRange &) const = default;
-};
 
 // Rate → milliseconds; end values held outside the table, linear between points.
 double interpolate(const std::vector<std::pair<double, double>> &table, double x);

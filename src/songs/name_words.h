@@ -16,6 +16,10 @@ namespace vellory {
 // ends. "PorchLight_Take12Final" gives porch, light, take, 12final.
 QStringList nameWords(const QString &name);
 
+// A title's plain key: lower-cased, a trailing counter (blanks then digits) removed; nothing
+// when the title holds "_" or nothing is left ("Idea 4" gives "idea").
+std::optional<QString> dropTrailingNumber(const QString &title);
+
 } // namespace vellory
 
 // NameWords: the one fixed split of memo titles and song names into words that keep their
@@ -39,6 +43,17 @@ QStringList words(const QString &name);
 
 // The name re-cased and joined for a naming style.
 QString restyle(const QString &name, NamingScheme scheme);
+
+// A name's part and take: the lower-cased words without tempo ("92bpm", "92 bpm"), key
+// words ("Dmin", "F#m") and a last word of at most 3 characters that is a whole number, which
+// is the take ("Verse F#m 3" gives verse, 3). A single word never carries a take.
+struct Take
+{
+    QString base;
+    std::optional<qint64> number;
+    bool operator==(const Take &) const = default;
+};
+Take parseTake(const QString &name);
 
 // The title with a song's old name swapped for its new one, or nothing when the title does
 // not hold the old name or nothing would change.

@@ -3,6 +3,7 @@
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener_host.h"
+#include "analysis/listening/listener_job.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/stem_model.h"
 #include "platform/clock.h"
@@ -112,10 +113,16 @@ protected:
         s.gate = &gate;
         s.chapterScores = &scores;
         s.heavy = heavy;
+        s.stages = stages;
         s.sleepHold = &sleepHold;
         s.quickWidth = 2;
         s.heavyWidth = 2;
+        s.stages = stages;
         s.engines.label = [this](const Memo &m, const std::atomic<bool> &stop) -> std::optional<SoundLabeler::Outcome> {
+            {
+                std::lock_guard lock(startsLock);
+                ++labelCalls[m.id];
+            }
             while (blocked.load() && m.id == "slow" && !stop.load())
                 std::this_thread::yield();
             if (m.id.startsWith("bad") || stop.load())
@@ -153,9 +160,11 @@ protected:
     LogCapture log;
     std::atomic<bool> blocked{false};
     HeavyEngines heavy = noStems();
+    ListeningStages stages;
     FakeSleepHold sleepHold;
     std::mutex startsLock;
     QMap<QString, double> starts; // where each memo's key and tempo listening started
+    QMap<QString, int> labelCalls;
 };
 
 } // namespace
@@ -458,6 +467,58 @@ TEST_F(ListenerTest, AFailedSplitKeepsAFailureAndDiskTroubleOnlyLeavesTheMemoOut
         << "a failure here is not retried, a full disk waits for the next launch";
 }
 
+// A take stage that notes what each job brought it and keeps a measure of it.
+struct SeenTakes : ListeningStage
+{
+    std::mutex lock;
+    QMap<QString, ListenerJob> jobs;
+    Listener *listener = nullptr;
+    KeepStep run(const ListenerJob &job, const std::atomic<bool> &) override
+    {
+        std::lock_guard guard(lock);
+        jobs.insert(job.memo.id, job);
+        return [this, id = job.memo.id, seconds = job.stems ? job.stems->seconds : -1] {
+            listener->keepTake(TakeMeasure{std::nullopt, std::nullopt, 0, -60, false, seconds}, id);
+        };
+    }
+};
+
+TEST_F(ListenerTest, ANewSplitDropsTheOldMeasureAndTheTakeStageHearsWhatThisListenFound)
+{
+    LabelStore::save({{"again", {"Vocals"}}, {"first", {"Vocals"}}});
+    StemFile kept;
+    StemRecord old;
+    old.model = "an older model";
+    old.seconds = 12;
+    kept.memos.insert("again", old);
+    ASSERT_TRUE(saveStateFile(kept, kStemFileName));
+    BestTakeFile takes;
+    takes.measures.insert("again", TakeMeasure{10, 0.9, 0, -60, false, 12});
+    ASSERT_TRUE(saveStateFile(takes, BestTakeFile::kFileName));
+
+    FakeStems fake;
+    heavy = fake.engines();
+    auto seen = std::make_shared<SeenTakes>();
+    stages.take = seen;
+    auto listener = make();
+    seen->listener = listener.get();
+    listener->start({memo("again", 30), memo("first", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+    EXPECT_FALSE(seen->jobs.contains("again")) << "measured once already when the run was planned";
+    EXPECT_FALSE(listener->keptBestTakes().measures.contains("again")) << "the stale measure went with the old split";
+    ASSERT_TRUE(seen->jobs.contains("first"));
+    const ListenerJob job = seen->jobs.value("first");
+    ASSERT_TRUE(job.stems);
+    EXPECT_EQ(job.stems->seconds, 30) << "the split of this listen";
+    ASSERT_TRUE(job.notes);
+    EXPECT_EQ(job.notes->size(), 1u) << "the melody of this listen";
+    EXPECT_EQ(listener->keptBestTakes().measures.value("first").seconds, 30);
+
+    listener->saveAllNow();
+    EXPECT_EQ(BestTakeFile::load().measures.keys(), QStringList{"first"});
+}
+
 TEST_F(ListenerTest, ASkipDuringASplitFreesTheSlotAtOnceAndKeepsNothingOfIt)
 {
     LabelStore::save({{"long", {"Vocals"}}, {"next", {"Vocals"}}});
@@ -620,4 +681,85 @@ TEST_F(ListenerTest, AskingToSkipTheSameMemoTwiceCountsOnce)
     blocked = false;
     ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
     EXPECT_FALSE(listener->askToSkip("slow")) << "no run, no skip";
+}
+
+namespace {
+
+// A supplied stage that counts its runs and keeps through the given step.
+struct CountingStage : ListeningStage
+{
+    std::function<void(const QString &)> keep;
+    std::atomic<int> runs{0};
+    KeepStep run(const ListenerJob &job, const std::atomic<bool> &) override
+    {
+        ++runs;
+        return [this, id = job.memo.id] { keep(id); };
+    }
+};
+
+} // namespace
+
+TEST_F(ListenerTest, GoodBitsAndJunkProfilesAreKeptOnceAndNotPlannedAgain)
+{
+    auto bitsStage = std::make_shared<CountingStage>();
+    auto junkStage = std::make_shared<CountingStage>();
+    stages.goodBits = bitsStage;
+    stages.nothingCheck = junkStage;
+    auto listener = make();
+    bitsStage->keep = [&](const QString &id) { listener->keepGoodBits(id, {GoodBit{10, 20, 0.8}}); };
+    junkStage->keep = [&](const QString &id) { listener->keepJunkProfile(id, JunkProfile{.quietFraction = 0.2, .heldSeconds = 1.0}); };
+
+    for (int run = 0; run < 2; ++run) {
+        listener->start({memo("long", 200), memo("short", 30)}, "/nowhere", std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+        listener->saveAllNow();
+    }
+    EXPECT_EQ(bitsStage->runs, 1) << "only memos of 180 s or more, and a kept record is not listened to again";
+    EXPECT_EQ(junkStage->runs, 2);
+    EXPECT_EQ(listener->keptGoodBits().value("long").bits.size(), 1u);
+    EXPECT_EQ(loadGoodBitFile().value("long").version, 1);
+    EXPECT_EQ(JunkFile::load().profiles.value("short").quietFraction, 0.2);
+
+    // The user's dismissals survive a fresh record and are written at once.
+    listener->dismissGoodBit(10, "long");
+    listener->dismissGoodBit(10, "nothing kept");
+    listener->keepGoodBits("long", {GoodBit{30, 40, 0.9}});
+    EXPECT_EQ(listener->keptGoodBits().value("long").dismissed, std::vector<double>{10});
+    EXPECT_FALSE(listener->keptGoodBits().contains("nothing kept"));
+    listener->setGoodBitsForCheck("long", {GoodBit{1, 2, 0.5}});
+    EXPECT_TRUE(listener->keptGoodBits().value("long").dismissed.empty()) << "the self-check's record starts clean";
+
+    // Keeping a memo twice lists it once; each keep writes junk.json.
+    listener->keepMemo("short");
+    listener->keepMemo("short");
+    EXPECT_EQ(listener->keptJunk().kept, QStringList{"short"});
+    ASSERT_TRUE(waitFor([] { return JunkFile::load().kept == QStringList{"short"}; }));
+}
+
+TEST_F(ListenerTest, AFileThatCouldNotBeReadIsListenedToAgainOnceItChanges)
+{
+    QTemporaryDir folder;
+    Memo bad = memo("bad", 30);
+    bad.url = folder.filePath("bad.m4a");
+    QFile file(bad.url);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not audio");
+    file.close();
+
+    auto listener = make();
+    auto listen = [&] {
+        listener->start({bad}, folder.path(), std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    };
+    listen();
+    ASSERT_TRUE(listener->keptJunk().failedReads.has_value());
+    EXPECT_EQ(listener->keptJunk().failedReads->value("bad").fileSize, 9) << "the size and date of the file are kept";
+    listen();
+    EXPECT_EQ(labelCalls.value("bad"), 1) << "the same unreadable file is not read again";
+
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(" and now more");
+    file.close();
+    listen();
+    EXPECT_EQ(labelCalls.value("bad"), 2) << "a changed file is listened to from the start";
 }

@@ -140,6 +140,20 @@ TEST_F(ListeningTest, SuggestionsNameTheLooseMemosThatLookLikeASong)
     EXPECT_TRUE(log.contains("Suggestion: hum () might be Summer"));
 }
 
+TEST_F(ListeningTest, HeavyProgressSetsSilentLooseMemosAsideUntilTheUserKeepsOne)
+{
+    AppModel &m = make({memo("a", "Summer"), memo("quiet", "New Recording"), memo("loud", "Hum")},
+                       sortOf({song("Summer", {"a"})}, {"quiet", "loud"}));
+    m.listener().junk.profiles.insert("quiet", JunkProfile{.quietFraction = 0.95});
+    m.listener().junk.profiles.insert("loud", JunkProfile{.quietFraction = 0.1, .centroid = 900});
+    m.listenerHeavyProgressed();
+    EXPECT_EQ(m.junkReasons(), (JunkReasons{{"quiet", "Silent"}}));
+
+    m.listener().keepMemo("quiet");
+    m.refreshJunkReasons();
+    EXPECT_TRUE(m.junkReasons().isEmpty()) << "a memo the user kept is never set aside again";
+}
+
 TEST_F(ListeningTest, UnwiredCallbacksDoNothing)
 {
     FinishSteps finish;

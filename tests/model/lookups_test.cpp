@@ -106,9 +106,9 @@ TEST_F(LookupsTest, ShownLabelsFallBackWhenOnlyNotSureIsLeft)
 {
     AppModel &m = make();
     m.listener().keptLabels.insert("a", {"Not sure"});
-    m.listener().junkProfiles.insert("a", JunkProfile{.quietFraction = 0.95});
+    m.listener().junk.profiles.insert("a", JunkProfile{.quietFraction = 0.95});
     EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Quiet"});
-    m.listener().junkProfiles.insert("a", JunkProfile{.quietFraction = 0.95, .unreadable = true});
+    m.listener().junk.profiles.insert("a", JunkProfile{.quietFraction = 0.95, .unreadable = true});
     EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Music"});
     // Not labelled yet: nothing, whatever the stems say.
     StemRecord record;

@@ -1,5 +1,6 @@
 // Playing memos, chapter jumps, seeking, the toast and corner card, and share copies.
 #include "model_fixture.h"
+#include "model/goodbits_model.h"
 #include "platform/temp_folder.h"
 
 #include <QTemporaryDir>
@@ -49,6 +50,23 @@ TEST_F(PlayingTest, PlayingTogglesAndKeepsTheNewMarkOfTheMemoJustPlayed)
     m.play(b); // a memo seen before clears it
     EXPECT_EQ(m.newlyPlayed(), std::nullopt);
     EXPECT_EQ(m.playingMemo()->id, "b");
+}
+
+TEST_F(PlayingTest, AGoodBitPlaysFromItsStartAndPlayingIsPausedWhenItsMemoIsTakenOut)
+{
+    AppModel &m = withFiles({memo("a", "A", 0, 240), memo("b", "B")});
+    GoodBitRecord record;
+    record.bits = {GoodBit{40, 60, 0.7}, GoodBit{90, 110, 0.9}};
+    m.listener().goodBits.insert("a", record);
+    const Memo a = m.songs().memos().value("a");
+
+    m.goodBitsModel().playGoodBit(a);
+    EXPECT_EQ(m.player().currentID, "a");
+    EXPECT_TRUE(m.player().playing);
+    EXPECT_EQ(m.player().currentTime, 90) << "the best bit";
+
+    m.goodBitsModel().removeMemos({"a"});
+    EXPECT_FALSE(m.player().playing);
 }
 
 TEST_F(PlayingTest, AMemoThatCannotBeOpenedSaysSoForThreeSeconds)
@@ -158,6 +176,67 @@ TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)
     EXPECT_EQ(m.exporter().song, songID("S"));
     m.askExport(std::nullopt); // already choosing
     EXPECT_EQ(m.exporter().song, songID("S"));
+}
+
+} // namespace
+} // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+class ActionToastTest : public ModelTest
+{
+};
+
+TEST_F(ActionToastTest, ClearsAfterSixSecondsUnlessReplaced)
+{
+    AppModel &m = make({memo("a", "A")});
+    const QUuid token = m.songs().pushUndo([] {});
+    const ToastAction first = m.showActionToast(QStringLiteral("Marker removed."), token);
+    EXPECT_EQ(m.toast(), "Marker removed.");
+    ASSERT_TRUE(m.connectionsUI().toastAction().has_value());
+    EXPECT_EQ(m.connectionsUI().toastAction()->token, token);
+
+    // A plain toast's 3 s clearing doesn't shorten the action toast.
+    clock.advance(5999);
+    EXPECT_EQ(m.connectionsUI().toastAction(), first);
+    clock.advance(1);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
+    EXPECT_EQ(m.toast(), std::nullopt);
+
+    // A second action shown meanwhile outlives the first one's timer; a plain toast that
+    // replaced the text stays when the action goes.
+    m.showActionToast(QStringLiteral("One"), token);
+    clock.advance(3000);
+    const ToastAction second = m.showActionToast(QStringLiteral("Two"), token);
+    clock.advance(3000);
+    EXPECT_EQ(m.connectionsUI().toastAction(), second);
+    m.setToast(QStringLiteral("Something else"));
+    clock.advance(3000);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
+    EXPECT_EQ(m.toast(), "Something else");
+}
+
+TEST_F(ActionToastTest, UndoRunsOnlyTheNewestStepWithTheToken)
+{
+    AppModel &m = make({memo("a", "A")});
+    int undone = 0;
+    const QUuid older = m.songs().pushUndo([&] { ++undone; });
+    const QUuid newest = m.songs().pushUndo([&] { undone += 10; });
+
+    m.showActionToast(QStringLiteral("Old change."), older);
+    m.undoFromToast(older);
+    EXPECT_EQ(undone, 0);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
+    EXPECT_EQ(m.toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
+    clock.advance(3000);
+    EXPECT_EQ(m.toast(), std::nullopt);
+
+    m.showActionToast(QStringLiteral("New change."), newest);
+    m.undoFromToast(newest);
+    EXPECT_EQ(undone, 10);
+    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
 }
 
 } // namespace

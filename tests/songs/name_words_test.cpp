@@ -129,3 +129,72 @@ TEST(NameWordsSongInTitle, TheLongestSongNameAtTheStartWins)
 
 } // namespace
 } // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+TEST(NameWordsTake, BaseAndTakeNumber)
+{
+    struct Case
+    {
+        QString name;
+        QString base;
+        std::optional<qint64> take;
+    } cases[] = {
+        {"KeepFalling_VocalMelody_05", "keep falling vocal melody", 5},
+        {"keep-falling-vocal-melody-6", "keep falling vocal melody", 6},
+        {"KeepFalling_Verse_Dmin_92bpm", "keep falling verse", std::nullopt},
+        {"Keep Falling Bridge", "keep falling bridge", std::nullopt},
+        {"7", "7", std::nullopt},
+        {"Chorus 2024", "chorus 2024", std::nullopt},
+        {"Verse F#m Bbmaj Am 3", "verse", 3},
+        {"Verse 92 bpm 2", "verse", 2},
+        {"slow bpm 4", "slow", 4}, // a tempo word after a word that is no number leaves it
+        {"Take12Final", "take 12 final", std::nullopt},
+        {"Take12", "take", 12},
+        {"Chorus +3", "chorus", 3},
+        {"Chorus -3", "chorus", 3}, // the hyphen separates
+        {"Chorus \u0663", "chorus \u0663", std::nullopt}, // only the digits 0 to 9 make a take
+        {"\U0001F525 chorus 2", "\U0001F525 chorus", 2},
+        {"\u30b5\u30d3 2", "\u30b5\u30d3", 2},
+        {"Cafe\u0301 2", "cafe\u0301", 2},
+        {"Verse 99999999999999999999", "verse 99999999999999999999", std::nullopt},
+        {"\U0001F525\U0001F3B8", "\U0001F525\U0001F3B8", std::nullopt},
+        {"", "", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const NameWords::Take t = NameWords::parseTake(c.name);
+        EXPECT_EQ(t.base, c.base);
+        EXPECT_EQ(t.number, c.take);
+    }
+}
+
+TEST(NameWordsTake, OddTitlesGiveNoTakeAndNoCrash)
+{
+    const QString lone = QString(QChar(0xD800)) + QStringLiteral(" 3") + QChar(0xDC00);
+    EXPECT_FALSE(NameWords::parseTake(lone).number.has_value());
+    const QString huge = QString(10'000, QLatin1Char('a')) + QStringLiteral(" 2");
+    EXPECT_EQ(NameWords::parseTake(huge).number, 2);
+}
+
+TEST(NameWordsTake, TitleKeyDropsTheCounter)
+{
+    struct Case
+    {
+        QString title;
+        std::optional<QString> key;
+    } cases[] = {
+        {"Idea 4", "idea"},
+        {"New Recording 12", "new recording"},
+        {"Idea4", "idea4"},
+        {"idea_4", std::nullopt},
+        {" 12", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dropTrailingNumber(c.title), c.key) << c.title.toStdString();
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -32,6 +32,9 @@
 #include "fake_names_source.h"
 #include "ui/names/naming_settings.h"
 #include "ui/names/scheme_row.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
+#include "ui/menus/toast_view.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -508,6 +511,96 @@ TEST_F(GalleryTest, DrawsTheNamesPageInItsColours)
             expectExhibitsDrawn(asking, &page, sheet, dark);
             page.renameAll(false);
         }
+    }
+}
+
+// ---- app menus -----------------------------------------------------------------------------
+
+// A card of every row kind, lit, open side menu, destructive, heading, divider, disabled,
+// trailing icon and the typing row, drawn in its colours.
+TEST_F(GalleryTest, DrawsAMenuCardOfEveryRowKind)
+{
+    BrandMenuController::visibleAreaForTest = QRectF(0, 0, 1600, 1000);
+    for (double scale : {1.0, 1.3}) {
+        useScale(scale);
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            SCOPED_TRACE(scale);
+            BrandMenuItem info = BrandMenuItem::action(QStringLiteral("Info"), BrandIcon::symbol(QStringLiteral("info.circle"), IconMove::pop), [] {});
+            info.shortcut = QStringLiteral("Ctrl+I");
+            BrandMenuItem remove = BrandMenuItem::action(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [] {});
+            remove.destructive = true;
+            BrandMenuItem part = BrandMenuItem::action(QStringLiteral("B section"), BrandIcon::none(), [] {});
+            part.trailing = BrandMenuItem::Trailing{QStringLiteral("trash"), QStringLiteral("Take this part out of every menu"), [] {}};
+            BrandMenuItem off = BrandMenuItem::action(QStringLiteral("Nothing to do"), BrandIcon::none(), [] {});
+            off.enabled = false;
+            const BrandMenuItems rows = {
+                info,
+                BrandMenuItem::submenu(QStringLiteral("Move to"), BrandIcon::symbol(QStringLiteral("tray.and.arrow.down"), IconMove::dip),
+                                       {BrandMenuItem::action(QStringLiteral("New song"), BrandIcon::cassettePlus(), [] {})}),
+                BrandMenuItem::divider(),
+                BrandMenuItem::headingRow(QStringLiteral("Your parts")),
+                part,
+                off,
+                BrandMenuItem::input(QStringLiteral("Custom…"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle),
+                                     QStringLiteral("Section name"), 24, [](const QString &) {}),
+                remove,
+            };
+            QPointer<BrandMenuController> menu = BrandMenuController::open(rows, nullptr, 1, {300, 300});
+            ASSERT_TRUE(menu);
+            QCoreApplication::processEvents();
+            menu->pick(6, false);
+            for (const char *c : {"V", "e", "r", "s", "e"})
+                menu->handleKey(MenuKey{Qt::Key_A, {}, QString::fromLatin1(c)});
+            BrandMenuPanel *panel = menu->rootPanel();
+            setAppearanceOverride(panel, dark);
+            QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Theme::paper.resolve(dark));
+            {
+                QPainter painter(&image);
+                panel->paintCard(painter);
+            }
+            savePicture(image, QStringLiteral("menu-card-%1-%2.png").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1));
+            const QColor card = dynamicColour(0xFBF7EC, 0x1B265B).resolve(dark);
+            const QColor ink = Theme::ink.resolve(dark);
+            const QColor red = Theme::danger.resolve(dark);
+            const QColor wash = Tint::shared().washColour().resolve(dark);
+            const QColor accent = accentColour(dark, AccentChoice::blue);
+            for (const QColor &colour : {card, ink, red, wash, accent})
+                EXPECT_GE(countNear(image, colour, 12), 3) << colour.name().toStdString();
+            const QRectF lit = *menu->rowFrame(1, false);
+            const QPointF origin = menu->cardRect(false)->topLeft();
+            const QImage litRow = image.copy(lit.translated(-origin).toRect());
+            EXPECT_GE(countNear(litRow, wash, 12), litRow.width() * litRow.height() / 3)
+                << "the typing row is lit now; the open side menu's row shows the wash";
+            menu->close(false, QStringLiteral("gallery"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    BrandMenuController::visibleAreaForTest.reset();
+}
+
+TEST_F(GalleryTest, ToastShowsItsTextAndUndoOnlyWithAToken)
+{
+    ToastView toast;
+    toast.show(QStringLiteral("\u201CB section\u201D is out of your parts."), true);
+    EXPECT_EQ(toast.text(), QStringLiteral("\u201CB section\u201D is out of your parts."));
+    EXPECT_TRUE(toast.undoShown());
+    int undos = 0;
+    QObject::connect(&toast, &ToastView::undoClicked, [&] { ++undos; });
+    QTest::mouseClick(toast.undoButton(), Qt::LeftButton);
+    EXPECT_EQ(undos, 1);
+    toast.show(QStringLiteral("Moved to Chorus idea."), false);
+    EXPECT_FALSE(toast.undoShown());
+    toast.show(std::nullopt, true);
+    EXPECT_TRUE(toast.isHidden());
+    for (bool dark : {false, true}) {
+        toast.show(QStringLiteral("\u201CB section\u201D is out of your parts."), true);
+        setAppearanceOverride(&toast, dark);
+        const QImage image = render(&toast);
+        savePicture(image, QStringLiteral("toast-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GE(countNear(image, Theme::panel.resolve(dark), 12), 3);
+        EXPECT_GE(countNear(image, Theme::ink.resolve(dark), 12), 3);
     }
 }
 

@@ -10,6 +10,8 @@ BestTakeFile BestTakeFile::fromRead(const BestTakeFile &read)
         return read;
     BestTakeFile kept = read;
     kept.measures.clear();
+    // Saved from now on as this version, so the next launch keeps the new measures.
+    kept.version = kVersion;
     return kept;
 }
 

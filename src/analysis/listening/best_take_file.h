@@ -51,7 +51,8 @@ struct BestTakeFile
     }
 
     // What the store holds after reading `read`: a file of this version whole; from another
-    // version the user's picks and stars, with no measures, so every take is measured again.
+    // version the user's picks and stars, with no measures, so every take is measured again,
+    // carried as this version from then on.
     static BestTakeFile fromRead(const BestTakeFile &read);
     // besttakes.json by the rule above; missing gives an empty file, undecodable is set aside.
     static BestTakeFile load();

@@ -55,6 +55,8 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
 {
     if (stop.load())
         return;
+    // What this listen finds (the split record, the melody) goes on to the later stages.
+    ListenerJob done = job;
     bool hasStems = job.splitDone;
     if (job.split && engines.split) {
         Result<StemRecord> record = engines.split(job.memo, keeps.splitFraction, stop);
@@ -63,6 +65,8 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         const bool diskTrouble = !record && isDiskTrouble(record.failure());
         hasStems = bool(record);
         keeps.split(record ? std::optional<StemRecord>(*record) : std::nullopt, diskTrouble);
+        if (record)
+            done.stems = *record;
     }
     if (job.bits && !runSupplied(stages.goodBits.get(), job, keeps, stop))
         return;
@@ -84,6 +88,7 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         if (stop.load())
             return;
         keeps.melody(notes);
+        done.notes = notes;
     }
     if (job.chords) {
         MemoChords chords;
@@ -102,7 +107,7 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         keeps.words(lines);
     }
     if (job.takes)
-        runSupplied(stages.take.get(), job, keeps, stop);
+        runSupplied(stages.take.get(), done, keeps, stop);
 }
 
 } // namespace vellory

@@ -20,6 +20,7 @@
 #include "store/state_file.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
@@ -139,6 +140,8 @@ void Listener::loadKeptFiles()
         m_chordFile = ChordFile();
     m_lyrics = LyricsFile::load();
     m_bestTakes = BestTakeFile::load();
+    m_goodBits = loadGoodBitFile();
+    m_junk = JunkFile::load();
     // Stems heard under the current rules whose estimate was kept only as heard.
     for (auto it = m_analysis.begin(); it != m_analysis.end(); ++it) {
         const auto record = m_stems.memos.constFind(it.key());
@@ -180,6 +183,10 @@ PlanInputs Listener::planInputs(const QList<Memo> &memos) const
         in.chords.insert(it.key());
     for (auto it = m_lyrics.memos.cbegin(); it != m_lyrics.memos.cend(); ++it)
         in.lyrics.insert(it.key());
+    for (auto it = m_goodBits.cbegin(); it != m_goodBits.cend(); ++it)
+        in.goodBitVersions[it.key()] = it->version;
+    for (auto it = m_junk.profiles.cbegin(); it != m_junk.profiles.cend(); ++it)
+        in.junkHeld[it.key()] = it->heldSeconds.has_value();
     // Kinds whose stage nobody supplied count as kept, so no run waits on them.
     const ListeningStages &stages = m_services.stages;
     in.hearStems = bool(stages.stemsHeard);
@@ -249,6 +256,7 @@ void Listener::beginRun(const QList<Memo> &memos)
 {
     const QList<Memo> runMemos = memosToListenTo(memos);
     loadKeptFiles();
+    forgetChangedUnreadable(runMemos);
     m_plan = makeListenerPlan(runMemos, planInputs(runMemos));
     if (!m_foundHeavyWork)
         m_foundHeavyWork = !m_plan.heavy.isEmpty();
@@ -507,6 +515,8 @@ void Listener::heavyPass()
         if (const auto it = m_melody.memos.constFind(id); it != m_melody.memos.cend())
             job.notes = *it;
         job.locale = locale;
+        if (const auto it = m_stems.memos.constFind(id); it != m_stems.memos.cend())
+            job.stems = *it;
         jobs.insert(id, job);
         audio += memo.duration.value_or(0);
     }
@@ -587,6 +597,13 @@ void Listener::keepSplit(const std::optional<StemRecord> &record, bool diskTroub
 {
     m_services.host->onListened(memoID, QStringLiteral("split"));
     if (record) {
+        // A new split of a changed recording: its old measure no longer describes the take.
+        const auto old = m_stems.memos.constFind(memoID);
+        if (old != m_stems.memos.cend() && m_bestTakes.measures.remove(memoID)) {
+            ++m_takesRevision;
+            noteChanged(Kind::takes);
+            scheduleSave(Kind::takes);
+        }
         m_stems.memos[memoID] = *record;
     } else {
         if (diskTrouble)
@@ -604,6 +621,52 @@ void Listener::keepSplit(const std::optional<StemRecord> &record, bool diskTroub
         if (diskTrouble)
             return;
     }
+    noteChanged(Kind::stems);
+    scheduleSave(Kind::stems);
+}
+
+void Listener::keepTake(const TakeMeasure &measure, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("take"));
+    m_bestTakes.measures[memoID] = measure;
+    ++m_takesRevision;
+    noteChanged(Kind::takes);
+    scheduleSave(Kind::takes);
+}
+
+void Listener::keepStemsHeard(const std::optional<StemsHeard> &heard, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("stems heard"));
+    const auto record = m_stems.memos.find(memoID);
+    AnalysisResult analysis = m_analysis.value(memoID);
+    if (heard) {
+        if (!m_labels.contains(memoID) || m_labels.value(memoID) != heard->labels) {
+            m_labels[memoID] = heard->labels;
+            noteChanged(Kind::labels);
+            scheduleSave(Kind::labels);
+        }
+        if (record != m_stems.memos.end())
+            record->shown = heard->shown;
+        const auto scores = chapterScores().memos().constFind(memoID);
+        if (scores != chapterScores().memos().cend() && !heard->voice.isEmpty()) {
+            ChapterScores::Memo remade = *scores;
+            QStringList voice;
+            for (double start : std::as_const(remade.starts))
+                voice.append(heard->voice.value(qsizetype(std::round(start / 1.5))));
+            remade.voice = voice;
+            chapterScores().set(remade, memoID);
+        }
+        analysis.stems = heard->estimate;
+    }
+    analysis.settle(false);
+    if (!m_analysis.contains(memoID) || m_analysis.value(memoID) != analysis) {
+        m_analysis[memoID] = analysis;
+        ++m_analysisRevision;
+        noteChanged(Kind::analysis);
+        scheduleSave(Kind::analysis);
+    }
+    if (record != m_stems.memos.end())
+        record->heard = kStemsHeardVersion;
     noteChanged(Kind::stems);
     scheduleSave(Kind::stems);
 }
@@ -876,6 +939,7 @@ void Listener::keepLabels(const Memo &memo, const std::optional<SoundLabeler::Ou
             ++m_fallback;
     } else {
         m_labels[memo.id] = QStringList{QStringLiteral("Not sure")};
+        noteFailedRead(memo);
         ++m_failed;
     }
     noteChanged(Kind::labels);
@@ -903,8 +967,10 @@ void Listener::keepKeyAndTempo(const Memo &memo, const std::optional<AudioAnalys
     keepOriginalEstimate(estimate ? HeardAnalysis::fromEstimate(*estimate) : HeardAnalysis{}, memo.id);
     if (m_skippedNow.remove(memo.id))
         noteSkipped(memo.id, QStringLiteral("key and tempo"));
-    else if (!estimate)
+    else if (!estimate) {
+        noteFailedRead(memo);
         ++m_failed;
+    }
     ++m_raw.keysDone;
     m_raw.update();
     publishProgressSoon();
@@ -990,6 +1056,10 @@ std::function<void()> Listener::saveAction(Kind kind) const
         return [lyrics = m_lyrics] { lyrics.save(); };
     case Kind::takes:
         return [takes = m_bestTakes] { saveStateFile(takes, QString::fromLatin1(BestTakeFile::kFileName)); };
+    case Kind::bits:
+        return [bits = m_goodBits] { saveStateFile(bits, QString::fromLatin1(kGoodBitFileName)); };
+    case Kind::junk:
+        return [junk = m_junk] { saveStateFile(junk, QString::fromLatin1(kJunkFileName)); };
     default:
         return {}; // kept by the stages that other parts of the app supply
     }
@@ -1020,7 +1090,7 @@ void Listener::saveAllNow()
     // Writes queued earlier land first, so nothing older replaces what is written now.
     m_saves->waitForIdle();
     for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis, Kind::stems, Kind::melody, Kind::chords, Kind::lyrics,
-                      Kind::takes})
+                      Kind::takes, Kind::bits, Kind::junk})
         if (std::function<void()> write = saveAction(kind))
             write();
     // Window scores kept in the last moments before quitting are written too.
@@ -1045,6 +1115,8 @@ void Listener::forgetAll()
     m_lyrics = LyricsFile();
     m_bestTakes = BestTakeFile();
     ++m_takesRevision;
+    m_goodBits.clear();
+    m_junk = JunkFile();
     m_noRoomThisRun.clear();
     m_loaded = false;
     if (m_finishedOnce) {

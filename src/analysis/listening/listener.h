@@ -2,6 +2,8 @@
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/features/pitch_note.h"
+#include "analysis/goodbits/good_bit_record.h"
+#include "analysis/goodbits/junk_profile.h"
 #include "analysis/listening/best_take_file.h"
 #include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listen_progress.h"
@@ -97,6 +99,39 @@ public:
     const LyricsFile &keptLyrics() const { return m_lyrics; }
     const BestTakeFile &keptBestTakes() const { return m_bestTakes; }
     int takesRevision() const { return m_takesRevision; }
+    const GoodBitFile &keptGoodBits() const { return m_goodBits; }
+    const JunkFile &keptJunk() const { return m_junk; }
+
+    // ---- good bits and junk profiles ------------------------------------------------------
+    // The heavy pass's keep: a fresh record of the bits found; the user's dismissals stay.
+    void keepGoodBits(const QString &memoID, const std::vector<GoodBit> &bits);
+    // The nothing check's keep.
+    void keepJunkProfile(const QString &memoID, const JunkProfile &profile);
+    // The user said the memo is a song: it never goes to "Probably nothing". Writes at once.
+    void keepMemo(const QString &memoID);
+    // An earlier stage could not read the memo's file: keep its size and date, so a changed
+    // file is listened to again.
+    void noteFailedRead(const Memo &memo);
+    // Dismissals and their undo; nothing without a record. Written at once.
+    void dismissGoodBit(double start, const QString &memoID);
+    void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times);
+    // Reasons for kept bits stored without them; written at once when anything changed.
+    void fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh);
+    // The self-check's record: the given bits, nothing dismissed, nothing saved.
+    void setGoodBitsForCheck(const QString &memoID, const std::vector<GoodBit> &bits);
+
+    // What hearing the stems apart gave, as the stems-heard stage keeps it.
+    struct StemsHeard
+    {
+        QStringList labels;
+        QStringList shown;
+        QStringList voice;      // per classifier window of the voice stem
+        HeardAnalysis estimate; // key and tempo heard on the stems
+    };
+    // Keep steps of the supplied take and stems-heard stages; main thread, memo in hand.
+    // Stems that could not be heard (none) still mark the record heard.
+    void keepTake(const TakeMeasure &measure, const QString &memoID);
+    void keepStemsHeard(const std::optional<StemsHeard> &heard, const QString &memoID);
 
     // The user's best-take stars: shown at once and written at once on the saves queue.
     void setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed);
@@ -187,6 +222,10 @@ private:
     void noteSkipped(const QString &memoID, const QString &stage);
     double musicStart(const Memo &memo) const;
     PlanInputs planInputs(const QList<Memo> &memos) const;
+    void forgetChangedUnreadable(const QList<Memo> &memos);
+    void forgetMemoResults(const QString &memoID);
+    void writeGoodBitsNow();
+    void writeJunkNow();
 
     void noteChanged(Kind kind);
     void scheduleSave(Kind kind);
@@ -210,6 +249,8 @@ private:
     LyricsFile m_lyrics;
     BestTakeFile m_bestTakes;
     int m_takesRevision = 0;
+    GoodBitFile m_goodBits;
+    JunkFile m_junk;
     QSet<QString> m_noRoomThisRun;
     QSet<QString> m_heavyHands;
     struct Hand

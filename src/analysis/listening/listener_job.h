@@ -1,6 +1,7 @@
 #pragma once
 #include "analysis/features/pitch_note.h"
 #include "analysis/stems/chapter.h"
+#include "analysis/stems/stem_file.h"
 #include "library/memo.h"
 
 #include <QList>
@@ -34,6 +35,7 @@ struct ListenerJob
     std::optional<int> bpm;
     std::optional<std::vector<PitchNote>> notes;
     std::optional<QString> locale; // speech locale for sung words; none when words cannot be heard
+    std::optional<StemRecord> stems; // the memo's split record; a split in this listen replaces it
 };
 
 } // namespace vellory

@@ -31,6 +31,21 @@ double seconds(int64_t value, AVRational base) { return double(value) * av_q2d(b
 
 } // namespace
 
+CodecPtr openStreamDecoder(AVStream *stream)
+{
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    CodecPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+        return nullptr;
+    context->pkt_timebase = stream->time_base;
+    context->thread_count = 1;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+        return nullptr;
+    return context;
+}
+
 Result<MediaInput> openMedia(const QString &path)
 {
     quietLibraryLogs();

@@ -52,6 +52,10 @@ struct MediaInput
 // reads the stream info and discards every stream that is not audio.
 Result<MediaInput> openMedia(const QString &path);
 
+// A single-threaded decoder opened for one stream of the input; none when the stream's
+// codec is missing or refuses to open.
+CodecPtr openStreamDecoder(AVStream *stream);
+
 // End of an audio stream in seconds from the input's origin; none when the container only guesses it.
 std::optional<double> streamEnd(const MediaInput &input, int streamIndex);
 

@@ -214,15 +214,8 @@ Result<std::unique_ptr<MultichannelReader>> MultichannelReader::open(const QStri
     AVFormatContext *format = state->input.format.get();
     for (int index : state->input.audioStreams) {
         AVStream *stream = format->streams[index];
-        const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        if (!codec)
-            continue;
-        CodecPtr context(avcodec_alloc_context3(codec));
-        if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
-            continue;
-        context->pkt_timebase = stream->time_base;
-        context->thread_count = 1;
-        if (avcodec_open2(context.get(), codec, nullptr) < 0)
+        CodecPtr context = openStreamDecoder(stream);
+        if (!context)
             continue;
         if (context->sample_rate <= 0 || context->ch_layout.nb_channels <= 0)
             continue;

@@ -1,0 +1,134 @@
+// The Listener's good-bit records and junk profiles: what the good-bit stage and the
+// nothing check keep, the user's dismissals and kept memos, and files that could not be
+// read earlier.
+#include "analysis/listening/listener.h"
+
+#include "platform/serial_queue.h"
+#include "store/state_file.h"
+
+namespace vellory {
+
+void Listener::writeGoodBitsNow()
+{
+    m_saves->async([bits = m_goodBits] { saveStateFile(bits, QString::fromLatin1(kGoodBitFileName)); });
+}
+
+void Listener::writeJunkNow()
+{
+    m_saves->async([junk = m_junk] { saveStateFile(junk, QString::fromLatin1(kJunkFileName)); });
+}
+
+void Listener::keepGoodBits(const QString &memoID, const std::vector<GoodBit> &bits)
+{
+    GoodBitRecord record;
+    record.bits = bits;
+    if (const auto old = m_goodBits.constFind(memoID); old != m_goodBits.cend())
+        record.dismissed = old->dismissed;
+    m_goodBits[memoID] = record;
+    noteChanged(Kind::bits);
+    scheduleSave(Kind::bits);
+}
+
+void Listener::keepJunkProfile(const QString &memoID, const JunkProfile &profile)
+{
+    m_junk.profiles[memoID] = profile;
+    noteChanged(Kind::junk);
+    scheduleSave(Kind::junk);
+}
+
+void Listener::keepMemo(const QString &memoID)
+{
+    if (!m_junk.kept.contains(memoID)) {
+        m_junk.kept.append(memoID);
+        noteChanged(Kind::junk);
+    }
+    writeJunkNow();
+}
+
+void Listener::noteFailedRead(const Memo &memo)
+{
+    if (!m_junk.failedReads)
+        m_junk.failedReads.emplace();
+    m_junk.failedReads->insert(memo.id, fileSizeAndDate(memo.url));
+    noteChanged(Kind::junk);
+    scheduleSave(Kind::junk);
+}
+
+void Listener::dismissGoodBit(double start, const QString &memoID)
+{
+    const auto record = m_goodBits.find(memoID);
+    if (record == m_goodBits.end())
+        return;
+    record->dismissed.push_back(start);
+    noteChanged(Kind::bits);
+    writeGoodBitsNow();
+}
+
+void Listener::setDismissedGoodBits(const QString &memoID, const std::vector<double> &times)
+{
+    const auto record = m_goodBits.find(memoID);
+    if (record == m_goodBits.end())
+        return;
+    record->dismissed = times;
+    noteChanged(Kind::bits);
+    writeGoodBitsNow();
+}
+
+void Listener::fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh)
+{
+    const auto record = m_goodBits.find(memoID);
+    if (record == m_goodBits.end())
+        return;
+    std::vector<GoodBit> filled = withReasons(record->bits, fresh);
+    if (filled == record->bits)
+        return;
+    record->bits = std::move(filled);
+    noteChanged(Kind::bits);
+    writeGoodBitsNow();
+}
+
+void Listener::setGoodBitsForCheck(const QString &memoID, const std::vector<GoodBit> &bits)
+{
+    GoodBitRecord record;
+    record.bits = bits;
+    m_goodBits[memoID] = record;
+    noteChanged(Kind::bits);
+}
+
+void Listener::forgetChangedUnreadable(const QList<Memo> &memos)
+{
+    for (const Memo &memo : memos) {
+        std::optional<JunkProfile> recorded;
+        if (m_junk.failedReads && m_junk.failedReads->contains(memo.id))
+            recorded = m_junk.failedReads->value(memo.id);
+        else if (const auto p = m_junk.profiles.constFind(memo.id); p != m_junk.profiles.cend())
+            recorded = *p;
+        if (recorded && fileChangedSince(*recorded, fileSizeAndDate(memo.url)))
+            forgetMemoResults(memo.id);
+    }
+}
+
+void Listener::forgetMemoResults(const QString &memoID)
+{
+    m_labels.remove(memoID);
+    m_chapters.remove(memoID);
+    if (m_analysis.remove(memoID))
+        ++m_analysisRevision;
+    m_stems.memos.remove(memoID);
+    m_melody.memos.remove(memoID);
+    m_chordFile.memos.remove(memoID);
+    m_lyrics.memos.remove(memoID);
+    if (m_bestTakes.measures.remove(memoID))
+        ++m_takesRevision;
+    m_goodBits.remove(memoID);
+    m_junk.profiles.remove(memoID);
+    if (m_junk.failedReads)
+        m_junk.failedReads->remove(memoID);
+    for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis, Kind::stems, Kind::melody, Kind::chords, Kind::lyrics,
+                      Kind::takes, Kind::bits, Kind::junk}) {
+        noteChanged(kind);
+        scheduleSave(kind);
+    }
+}
+
+} // namespace vellory

@@ -1,0 +1,324 @@
+#include "analysis/takes/stem_heard.h"
+
+#include "analysis/listening/sound_label_rules.h"
+#include "analysis/listening/sound_labeler.h"
+#include "analysis/stems/mono_reader.h"
+#include "analysis/stems/stem_places.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory::StemHeard {
+
+namespace {
+
+constexpr int kLevelRate = 16000;
+constexpr int kBlock = 1600;
+constexpr double kBlockSeconds = 0.1;
+constexpr double kCountingScore = 0.4;
+
+double levelAt(const std::optional<std::vector<double>> &levels, qsizetype i, double missing)
+{
+    if (!levels || i >= qsizetype(levels->size()))
+        return missing;
+    return (*levels)[size_t(i)];
+}
+
+std::optional<QList<SoundLabeler::Window>> classify(const QString &path, const std::atomic<bool> *stop)
+{
+    auto classified = SoundLabeler::classifyFile(path, stop);
+    if (!classified && !(stop && stop->load()))
+        classified = SoundLabeler::classifyByReading(path, stop);
+    if (!classified)
+        return std::nullopt;
+    return classified->windows;
+}
+
+} // namespace
+
+const QStringList &voiceSounds()
+{
+    static const QStringList set{"Vocals", "Humming", "Whistling", "Talking"};
+    return set;
+}
+
+const QStringList &musicSounds()
+{
+    static const QStringList set{"Guitar", "Bass", "Keys", "Beat", "Perc"};
+    return set;
+}
+
+const QStringList &noTuneSounds()
+{
+    static const QStringList set{"Talking", "Perc", "Not sure"};
+    return set;
+}
+
+std::optional<std::vector<double>> blockPowers(const QString &path, const std::atomic<bool> *stop)
+{
+    auto reader = MonoReader::open(path, kLevelRate, stop);
+    if (!reader)
+        return std::nullopt;
+    std::vector<double> blocks;
+    double sum = 0;
+    int filled = 0;
+    for (;;) {
+        auto samples = (*reader)->read();
+        if (!samples || !*samples)
+            break; // the end, or a read error: what came before stands
+        for (float s : **samples) {
+            sum += double(s) * s;
+            if (++filled == kBlock) {
+                blocks.push_back(sum / kBlock);
+                sum = 0;
+                filled = 0;
+            }
+        }
+    }
+    if (filled > 0)
+        blocks.push_back(sum / filled);
+    return blocks;
+}
+
+std::vector<double> levelsFromBlocks(const std::vector<double> &blocks, const QList<SoundLabeler::Window> &windows)
+{
+    std::vector<double> levels;
+    levels.reserve(size_t(windows.size()));
+    for (const SoundLabeler::Window &w : windows) {
+        const double span = w.length > 0 ? w.length : 1;
+        const double first = std::max(0.0, std::floor(w.start / kBlockSeconds));
+        const double end =
+            std::min(double(blocks.size()), std::ceil((w.start + std::max(0.5, span)) / kBlockSeconds));
+        if (!(end > first)) {
+            levels.push_back(kSilentLevel);
+            continue;
+        }
+        double sum = 0;
+        for (size_t i = size_t(first); i < size_t(end); ++i)
+            sum += blocks[i];
+        const double mean = sum / (end - first);
+        levels.push_back(mean > 0 ? 10 * std::log10(mean) : kSilentLevel);
+    }
+    return levels;
+}
+
+std::optional<std::vector<double>> windowLevels(const QString &path, const QList<SoundLabeler::Window> &windows,
+                                                const std::atomic<bool> *stop)
+{
+    const auto blocks = blockPowers(path, stop);
+    if (!blocks)
+        return std::nullopt;
+    return levelsFromBlocks(*blocks, windows);
+}
+
+QStringList shownLabels(const QList<SoundLabeler::Window> &voice, const QList<SoundLabeler::Window> &music,
+                        const std::optional<std::vector<double>> &voiceLevels,
+                        const std::optional<std::vector<double>> &musicLevels)
+{
+    const qsizetype n = std::max(voice.size(), music.size());
+    if (n == 0)
+        return {SoundLabeler::notSure()};
+    QMap<QString, int> counts;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool hasVoice = i < voice.size(), hasMusic = i < music.size();
+        const double v = hasVoice ? levelAt(voiceLevels, i, 0) : kSilentLevel;
+        const double m = hasMusic ? levelAt(musicLevels, i, 0) : kSilentLevel;
+        if (hasVoice && v >= kHeardLevel && v >= m - kVoiceUnderMusic)
+            for (auto it = voice[i].scores.cbegin(); it != voice[i].scores.cend(); ++it)
+                if (voiceSounds().contains(it.key()) && it.value() >= kCountingScore)
+                    ++counts[it.key()];
+        if (hasMusic && m >= kHeardLevel)
+            for (auto it = music[i].scores.cbegin(); it != music[i].scores.cend(); ++it)
+                if (musicSounds().contains(it.key()) && it.value() >= kCountingScore)
+                    ++counts[it.key()];
+    }
+    QStringList kept;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (double(it.value()) >= 0.2 * double(n))
+            kept.append(it.key());
+    std::stable_sort(kept.begin(), kept.end(), [&](const QString &a, const QString &b) {
+        if (counts[a] != counts[b])
+            return counts[a] > counts[b];
+        return SoundLabeler::labelRank(a) < SoundLabeler::labelRank(b);
+    });
+    QStringList shown;
+    if (!kept.isEmpty()) {
+        const int top = counts[kept.first()];
+        shown.append(kept.first());
+        for (qsizetype i = 1; i < kept.size(); ++i)
+            if (double(counts[kept[i]]) >= 0.35 * top)
+                shown.append(kept[i]);
+    }
+    if (shown.contains(QStringLiteral("Keys"))) {
+        const int keys = counts[QStringLiteral("Keys")];
+        shown.removeIf([&](const QString &label) {
+            return (label == QStringLiteral("Guitar") || label == QStringLiteral("Bass")) && counts[label] < keys;
+        });
+    }
+    if (shown.isEmpty())
+        return {SoundLabeler::notSure()};
+    return shown.mid(0, 3);
+}
+
+QStringList voiceLabels(const QList<SoundLabeler::Window> &voice, const std::optional<std::vector<double>> &voiceLevels,
+                        const std::optional<std::vector<double>> &musicLevels, qsizetype count)
+{
+    QStringList entries;
+    for (qsizetype h = 0; h < count; ++h) {
+        const double v = levelAt(voiceLevels, h, 0), m = levelAt(musicLevels, h, kSilentLevel);
+        QString entry;
+        if (h < voice.size() && v >= kHeardLevel && v >= m - kVoiceUnderMusic) {
+            double best = -1;
+            // The scores run in text order, so the first of equal scores sorts first.
+            for (auto it = voice[h].scores.cbegin(); it != voice[h].scores.cend(); ++it)
+                if (voiceSounds().contains(it.key()) && it.value() >= kCountingScore && it.value() > best) {
+                    best = it.value();
+                    entry = it.key();
+                }
+        }
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<SoundLabeler::Window> mergedWindows(const QList<SoundLabeler::Window> &voice,
+                                          const QList<SoundLabeler::Window> &music)
+{
+    QList<SoundLabeler::Window> merged;
+    const qsizetype n = std::max(voice.size(), music.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        SoundLabeler::Window w;
+        w.start = i < voice.size() ? voice[i].start : music[i].start;
+        if (i < voice.size())
+            for (auto it = voice[i].scores.cbegin(); it != voice[i].scores.cend(); ++it)
+                if (voiceSounds().contains(it.key()))
+                    w.scores.insert(it.key(), it.value());
+        if (i < music.size())
+            for (auto it = music[i].scores.cbegin(); it != music[i].scores.cend(); ++it)
+                if (musicSounds().contains(it.key()))
+                    w.scores.insert(it.key(), it.value());
+        merged.append(w);
+    }
+    return merged;
+}
+
+HeardAnalysis emptyEstimate() { return HeardAnalysis{}; }
+
+AnalysisResult stemAnalysis(const QStringList &labels, const std::optional<AudioAnalysis::Estimate> &music,
+                            const std::function<std::optional<AudioAnalysis::Estimate>()> &voice)
+{
+    AnalysisResult analysis;
+    const bool noTune = std::all_of(labels.cbegin(), labels.cend(),
+                                    [](const QString &l) { return noTuneSounds().contains(l); });
+    if (noTune) {
+        analysis.heard = emptyEstimate();
+        return analysis;
+    }
+    bool needKey = true, needTempo = true;
+    if (music) {
+        const AnalysisResult shown = AnalysisResult::fromEstimate(*music);
+        analysis.key = shown.key;
+        analysis.bpm = shown.bpm;
+        analysis.heard = HeardAnalysis::fromEstimate(*music);
+        needKey = !analysis.key;
+        needTempo = !analysis.bpm;
+    }
+    const bool anyMusic = std::any_of(labels.cbegin(), labels.cend(),
+                                      [](const QString &l) { return musicSounds().contains(l); });
+    if ((needKey || needTempo) && !anyMusic && voice) {
+        if (const std::optional<AudioAnalysis::Estimate> sung = voice()) {
+            const AnalysisResult shown = AnalysisResult::fromEstimate(*sung);
+            const HeardAnalysis heard = HeardAnalysis::fromEstimate(*sung);
+            HeardAnalysis h = analysis.heard.value_or(emptyEstimate());
+            if (needKey) {
+                analysis.key = shown.key;
+                h.key = heard.key;
+                h.keyConfidence = heard.keyConfidence;
+                h.keyClarity = heard.keyClarity;
+            }
+            if (needTempo) {
+                analysis.bpm = shown.bpm;
+                h.bpm = heard.bpm;
+                h.tempoConfidence = heard.tempoConfidence;
+                h.strengthHalf = heard.strengthHalf;
+                h.strengthDouble = heard.strengthDouble;
+            }
+            analysis.heard = h;
+        }
+    }
+    if (!analysis.heard)
+        analysis.heard = emptyEstimate();
+    return analysis;
+}
+
+std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
+                                const std::atomic<bool> *stop)
+{
+    const auto voice = classify(voicePath, stop);
+    if (!voice)
+        return std::nullopt;
+    const auto music = classify(musicPath, stop);
+    if (!music)
+        return std::nullopt;
+    const auto voiceLevels = windowLevels(voicePath, *voice, stop);
+    const auto musicLevels = windowLevels(musicPath, *music, stop);
+    Result result;
+    result.shown = shownLabels(*voice, *music, voiceLevels, musicLevels);
+    result.voice = voiceLabels(*voice, voiceLevels, musicLevels, voice->size());
+    result.labels = SoundLabeler::topLabels(mergedWindows(*voice, *music));
+    const bool noTune = std::all_of(result.labels.cbegin(), result.labels.cend(),
+                                    [](const QString &l) { return noTuneSounds().contains(l); });
+    const auto musicEstimate =
+        noTune ? std::nullopt : AudioAnalysis::estimateFromFile(musicPath, start, stop);
+    result.analysis = stemAnalysis(result.labels, musicEstimate,
+                                   [&] { return AudioAnalysis::estimateFromFile(voicePath, start, stop); });
+    return result;
+}
+
+std::optional<Result> hear(const QString &memoID, double start, const std::atomic<bool> *stop)
+{
+    return hearFiles(stemVoiceURL(memoID), stemMusicURL(memoID), start, stop);
+}
+
+} // namespace vellory::StemHeard
+
+namespace vellory {
+
+bool stemHeardSelfCheck()
+{
+    using namespace StemHeard;
+    using Windows = QList<SoundLabeler::Window>;
+    const auto windows = [](const std::function<QMap<QString, double>(int)> &scores) {
+        Windows out;
+        for (int k = 0; k < 10; ++k)
+            out.append({1.5 * k, scores(k), 3});
+        return out;
+    };
+    const auto levels = [](double db) { return std::optional<std::vector<double>>(std::vector<double>(10, db)); };
+    const std::optional<std::vector<double>> missing;
+    const Windows vocals = windows([](int) { return QMap<QString, double>{{"Vocals", 0.8}}; });
+    const Windows keys = windows([](int) { return QMap<QString, double>{{"Keys", 0.9}}; });
+    const Windows keysBeatGuitar = windows([](int k) {
+        QMap<QString, double> s{{"Keys", 0.9}};
+        if (k <= 2)
+            s.insert("Beat", 0.6);
+        if (k <= 7)
+            s.insert("Guitar", 0.6);
+        return s;
+    });
+    const Windows keysAndGuitar = windows([](int k) {
+        return QMap<QString, double>{{"Keys", k == 0 ? 0.1 : 0.9}, {"Guitar", 0.7}};
+    });
+    const auto either = [](const QStringList &shown, const QStringList &two) {
+        return shown.size() == 2 && shown.contains(two[0]) && shown.contains(two[1]);
+    };
+    return either(shownLabels(vocals, keys, levels(-20), levels(-20)), {"Vocals", "Keys"})
+        && shownLabels(vocals, keys, levels(-60), levels(-20)) == QStringList{"Keys"}
+        && shownLabels(vocals, keys, levels(-40), levels(-20)) == QStringList{"Keys"}
+        && shownLabels({}, keysBeatGuitar, missing, levels(-20)) == QStringList{"Keys"}
+        && either(shownLabels({}, keysAndGuitar, missing, levels(-20)), {"Keys", "Guitar"})
+        && shownLabels({}, {}, missing, missing) == QStringList{"Not sure"}
+        && shownLabels(vocals, keys, levels(-20), levels(-60)) == QStringList{"Vocals"};
+}
+
+} // namespace vellory

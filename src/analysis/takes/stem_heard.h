@@ -1,0 +1,79 @@
+#pragma once
+// Hearing a memo's voice and music stems apart: labels from each stem's own sounds, the
+// labels to show chosen with the stems' levels, the voice sound of every window, and a key
+// and tempo from the music stem (the voice stem when no instrument plays). Keeps nothing
+// and writes nothing; blocks while it reads, so it runs in a listening job.
+#include "analysis/features/analysis_result.h"
+#include "analysis/listening/sound_window.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vellory::StemHeard {
+
+struct Result
+{
+    QStringList labels;      // one to three from the merged windows, or ["Not sure"]
+    AnalysisResult analysis; // key, bpm and heard only; heard always present
+    QStringList shown;       // one to three chosen with the levels, or ["Not sure"]
+    QStringList voice;       // per voice window: its voice sound or ""
+    bool operator==(const Result &) const = default;
+};
+
+// dB of a window of which nothing was read.
+inline constexpr double kSilentLevel = -120;
+// A stem quieter than this in a window is not heard there; a voice this much under the music
+// is taken for bleed.
+inline constexpr double kHeardLevel = -55;
+inline constexpr double kVoiceUnderMusic = 12;
+
+const QStringList &voiceSounds(); // "Vocals", "Humming", "Whistling", "Talking"
+const QStringList &musicSounds(); // "Guitar", "Bass", "Keys", "Beat", "Perc"
+const QStringList &noTuneSounds(); // "Talking", "Perc", "Not sure"
+
+// Per-0.1 s mean squares of the samples at 16 kHz, one pass; a read error keeps what came
+// before it. None when the file cannot be opened.
+std::optional<std::vector<double>> blockPowers(const QString &path, const std::atomic<bool> *stop = nullptr);
+// Each window's level in dB from the block powers; -120 where nothing was read.
+std::vector<double> levelsFromBlocks(const std::vector<double> &blocks, const QList<SoundLabeler::Window> &windows);
+// Both of the above: none when the file cannot be opened.
+std::optional<std::vector<double>> windowLevels(const QString &path, const QList<SoundLabeler::Window> &windows,
+                                                const std::atomic<bool> *stop = nullptr);
+
+QStringList shownLabels(const QList<SoundLabeler::Window> &voice, const QList<SoundLabeler::Window> &music,
+                        const std::optional<std::vector<double>> &voiceLevels,
+                        const std::optional<std::vector<double>> &musicLevels);
+
+QStringList voiceLabels(const QList<SoundLabeler::Window> &voice, const std::optional<std::vector<double>> &voiceLevels,
+                        const std::optional<std::vector<double>> &musicLevels, qsizetype count);
+
+// The windows of both stems merged by index: voice sounds from the voice stem, music sounds
+// from the music stem.
+QList<SoundLabeler::Window> mergedWindows(const QList<SoundLabeler::Window> &voice,
+                                          const QList<SoundLabeler::Window> &music);
+
+// The key and tempo steps, with the estimates already made (none for a failed one); the
+// voice estimate is asked for only when it is needed.
+AnalysisResult stemAnalysis(const QStringList &labels, const std::optional<AudioAnalysis::Estimate> &music,
+                            const std::function<std::optional<AudioAnalysis::Estimate>()> &voice);
+
+// The estimate of stems heard that gave no key or tempo.
+HeardAnalysis emptyEstimate();
+
+// Hears the stems at the two paths; none when a stem cannot be classified either way.
+std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
+                                const std::atomic<bool> *stop = nullptr);
+// Hears the memo's stems in their places.
+std::optional<Result> hear(const QString &memoID, double start, const std::atomic<bool> *stop = nullptr);
+
+} // namespace vellory::StemHeard
+
+namespace vellory {
+// The seven shown-label examples.
+bool stemHeardSelfCheck();
+} // namespace vellory

@@ -1,0 +1,22 @@
+#include "model/listening_stages.h"
+
+#include "analysis/goodbits/good_bit_stages.h"
+#include "analysis/listening/listener.h"
+
+namespace vellory {
+
+ListeningStages appListeningStages(const std::function<Listener *()> &listener)
+{
+    ListeningStages stages;
+    stages.goodBits = std::make_shared<GoodBitsStage>([listener](const QString &memoID, const std::vector<GoodBit> &bits) {
+        if (Listener *l = listener())
+            l->keepGoodBits(memoID, bits);
+    });
+    stages.nothingCheck = std::make_shared<NothingCheckStage>([listener](const QString &memoID, const JunkProfile &profile) {
+        if (Listener *l = listener())
+            l->keepJunkProfile(memoID, profile);
+    });
+    return stages;
+}
+
+} // namespace vellory

@@ -1,0 +1,41 @@
+#include "model/play_log.h"
+
+#include "store/state_file.h"
+
+namespace vellory {
+
+namespace {
+const QString kFileName = QStringLiteral("plays.json");
+
+QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+} // namespace
+
+PlayLog::PlayLog() { m_plays = loadStateFile<QList<Play>>(kFileName).value_or(QList<Play>{}); }
+
+void PlayLog::add(const QUuid &song, const QDateTime &at)
+{
+    const QString text = uuidText(song);
+    if (!m_plays.isEmpty() && m_plays.last().song == text) {
+        const double since = m_plays.last().at.msecsTo(at) / 1000.0;
+        if (since >= 0 && since < kRepeatSeconds)
+            return;
+    }
+    m_plays.append(Play{text, at});
+    if (m_plays.size() > kKept)
+        m_plays.remove(0, m_plays.size() - kKept);
+    saveStateFile(m_plays, kFileName);
+}
+
+QList<std::pair<QUuid, QDateTime>> PlayLog::songPlays() const
+{
+    QList<std::pair<QUuid, QDateTime>> out;
+    out.reserve(m_plays.size());
+    for (const Play &play : m_plays) {
+        const QUuid id = QUuid::fromString(play.song);
+        if (!id.isNull())
+            out.append({id, play.at});
+    }
+    return out;
+}
+
+} // namespace vellory

@@ -1,0 +1,46 @@
+#pragma once
+// Which songs were played here and when (the newest 60 plays), so a recording made while a
+// song played can go with it. Kept in plays.json in the data folder. Main thread only.
+#include "store/json_codec.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <tuple>
+#include <utility>
+
+namespace vellory {
+
+class PlayLog
+{
+public:
+    struct Play
+    {
+        QString song; // upper-case UUID text
+        QDateTime at;
+        bool operator==(const Play &) const = default;
+        static auto jsonMembers()
+        {
+            return std::tuple(json::member("at", &Play::at), json::member("song", &Play::song));
+        }
+    };
+    static constexpr int kKept = 60;
+    static constexpr double kRepeatSeconds = 60;
+
+    // Reads plays.json; an unreadable file is set aside and the log starts empty. The app
+    // model makes its one log on first use.
+    PlayLog();
+
+    // Records a play and saves, unless the newest play is the same song started less than a
+    // minute before `at`. A date before that play is a new play (the clock stepped back).
+    void add(const QUuid &song, const QDateTime &at);
+    const QList<Play> &plays() const { return m_plays; }
+    // The plays whose song reads as a UUID, oldest first.
+    QList<std::pair<QUuid, QDateTime>> songPlays() const;
+
+private:
+    QList<Play> m_plays;
+};
+
+} // namespace vellory

@@ -1,0 +1,95 @@
+#pragma once
+// The app model's takes side: the take groups of every song, the best-take picks cached
+// under revision stamps, the stars with undo, and the part guesses and closest memos read
+// from the pair scores. It reads the rest of the app through `Hooks`. Main thread only.
+#include "analysis/listening/best_take_file.h"
+#include "analysis/takes/pair_scores.h"
+#include "library/memo.h"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace vellory {
+
+class SongsModel;
+
+class TakesModel : public QObject
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        std::function<QStringList(const Memo &)> parts;      // the memo's own parts
+        std::function<int()> namingRevision;
+        std::function<const PairScores *()> pairScores;      // none while the connection side is away
+        std::function<const BestTakeFile &()> bestTakes;     // the Listener's kept file
+        std::function<int()> takesRevision;
+        std::function<void(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed)>
+            setBestTakeStars;
+        std::function<bool()> stemsAvailable;                // StemAvailability::isAvailable unless set
+    };
+
+    using Groups = QMap<QUuid, QMap<QString, QStringList>>; // song -> group key -> memo ids
+    using SongPicks = QMap<QString, QString>;               // group key -> picked memo id
+    struct Picks
+    {
+        QSet<QString> picks;
+        QMap<QUuid, SongPicks> bySong;
+        bool operator==(const Picks &) const = default;
+    };
+    struct Close
+    {
+        QString memoID;
+        double score = 0;
+        std::optional<double> moment; // in that memo
+        bool operator==(const Close &) const = default;
+    };
+
+    // A part guess or closeness needs at least this likeness.
+    static constexpr double kLikeEnough = 0.354;
+
+    TakesModel(SongsModel &songs, Hooks hooks, QObject *parent = nullptr);
+
+    // ---- pair scores -------------------------------------------------------------------
+    std::optional<PairLikeness> pairLikeness(const QString &a, const QString &b) const;
+    QString guessPartFromTakes(const Memo &memo, const QUuid &songID) const;
+    QList<Close> closestMemos(const QString &memoID) const;
+
+    // ---- picks -------------------------------------------------------------------------
+    Groups takeGroups();
+    // No picks without a usable stem model (the cache is left alone then).
+    Picks bestTakeStars();
+
+    // ---- stars -------------------------------------------------------------------------
+    bool hasBestTakeStar(const QString &memoID);
+    QSet<QString> starredMemoIDs();
+    SongPicks bestTakePicksOfSong(const QUuid &songID);
+    int bestTakePickCount();
+    // One undo step when the lists change; nothing at all otherwise.
+    void setStarred(bool star, const QSet<QString> &ids);
+
+    // How often the groups and picks were worked out afresh (tests and the benchmark).
+    int groupBuilds() const { return m_groupBuilds; }
+    int pickBuilds() const { return m_pickBuilds; }
+
+private:
+    bool isFixedPage(const QUuid &songID) const;
+    // The songs in their sort order, then Loose ideas, each with the name its pick keys use.
+    QList<std::pair<QUuid, QString>> songList() const;
+
+    SongsModel &m_songs;
+    Hooks m_hooks;
+    std::optional<std::pair<QList<qint64>, Groups>> m_takeGroupCache;
+    std::optional<std::pair<QList<qint64>, Picks>> m_starCache;
+    int m_groupBuilds = 0;
+    int m_pickBuilds = 0;
+};
+
+} // namespace vellory

@@ -1,0 +1,14 @@
+#pragma once
+#include "ui/menus/brand_menu_item.h"
+
+#include <QList>
+
+class QAction;
+
+namespace vellory {
+
+// The rows of the app menu: one per command, with its shortcut and its enabled state as
+// they are now; separators become dividers (never two together, none at either end).
+BrandMenuItems appMenuItems(const QList<QAction *> &actions);
+
+} // namespace vellory

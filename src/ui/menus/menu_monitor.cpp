@@ -1,0 +1,57 @@
+#include "ui/menus/menu_monitor.h"
+
+#include "ui/menus/brand_menu_controller.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace vellory {
+
+bool menuMonitor(QObject *watched, QEvent *event)
+{
+    if (!BrandMenuController::current() || !watched || !watched->isWindowType())
+        return false;
+    using Type = MenuPointerEvent::Type;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        return BrandMenuController::handleKeyIfOpen(MenuKey{key->key(), key->modifiers(), key->text()});
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool press = event->type() != QEvent::MouseButtonRelease;
+        Type type;
+        if (mouse->button() == Qt::LeftButton)
+            type = press ? Type::leftDown : Type::leftUp;
+        else if (mouse->button() == Qt::RightButton)
+            type = press ? Type::rightDown : Type::rightUp;
+        else if (press)
+            type = Type::otherDown;
+        else
+            return false;
+        return BrandMenuController::handleEventIfOpen(MenuPointerEvent{type, mouse->globalPosition()});
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const Type type = mouse->buttons() & Qt::LeftButton    ? Type::leftDragged
+                          : mouse->buttons() & Qt::RightButton ? Type::rightDragged
+                                                               : Type::moved;
+        return BrandMenuController::handleEventIfOpen(MenuPointerEvent{type, mouse->globalPosition()});
+    }
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const bool precise = !wheel->pixelDelta().isNull();
+        const double delta = precise ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 120.0;
+        return BrandMenuController::handleEventIfOpen(
+            MenuPointerEvent{Type::scroll, wheel->globalPosition(), delta, precise});
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace vellory

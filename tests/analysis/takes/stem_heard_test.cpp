@@ -1,0 +1,193 @@
+#include "analysis/stems/split_engine.h"
+#include "analysis/stems/stem_places.h"
+#include "analysis/stems/voice_music_splitter.h"
+#include "analysis/takes/stem_heard.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/musical_fixtures.h"
+
+#include <QDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vellory {
+namespace {
+
+using namespace StemHeard;
+using Windows = QList<SoundLabeler::Window>;
+using Levels = std::optional<std::vector<double>>;
+
+// Ten windows 1.5 s apart; `scores(k)` gives window k's scores.
+Windows windows(const std::function<QMap<QString, double>(int)> &scores, int count = 10)
+{
+    Windows out;
+    for (int k = 0; k < count; ++k)
+        out.append({1.5 * k, scores(k), 3});
+    return out;
+}
+
+Windows same(const QMap<QString, double> &scores, int count = 10)
+{
+    return windows([&](int) { return scores; }, count);
+}
+
+// `label` at `score` in the first `in` windows of ten.
+Windows firstWindows(const QString &label, int in, double score = 0.9)
+{
+    return windows([=](int k) { return k < in ? QMap<QString, double>{{label, score}} : QMap<QString, double>{}; });
+}
+
+Levels levels(double db, int count = 10) { return std::vector<double>(size_t(count), db); }
+
+TEST(StemHeard, ShownLabelExamplesHold) { EXPECT_TRUE(stemHeardSelfCheck()); }
+
+TEST(StemHeard, ShownLabelsFollowTheLevelAndShareRules)
+{
+    const Windows vocals = same({{"Vocals", 0.8}});
+    const Windows keys = same({{"Keys", 0.9}});
+    Windows keysAndSome = keys;
+    for (int k = 0; k < 4; ++k)
+        keysAndSome[k].scores.insert("Beat", 0.7);
+    Windows keysAndFewer = keys;
+    for (int k = 0; k < 3; ++k)
+        keysAndFewer[k].scores.insert("Beat", 0.7);
+    Windows keysAndGuitar = firstWindows("Keys", 6);
+    for (int k = 4; k < 10; ++k)
+        keysAndGuitar[k].scores.insert("Guitar", 0.7);
+    struct Case { const char *name; Windows voice, music; Levels voiceLevels, musicLevels; QStringList shown; };
+    const Case cases[] = {
+        {"a voice at exactly -55 dB counts", vocals, {}, levels(-55), std::nullopt, {"Vocals"}},
+        {"a voice at -55.1 dB does not", vocals, {}, levels(-55.1), std::nullopt, {"Not sure"}},
+        {"a voice exactly 12 dB under the music counts", vocals, keys, levels(-32), levels(-20), {"Vocals", "Keys"}},
+        {"a voice further under it does not", vocals, keys, levels(-32.1), levels(-20), {"Keys"}},
+        {"missing levels count as 0 dB", vocals, keys, std::nullopt, std::nullopt, {"Vocals", "Keys"}},
+        {"a fifth of the windows stays", {}, firstWindows("Guitar", 2), std::nullopt, levels(-20), {"Guitar"}},
+        {"less than a fifth goes", {}, firstWindows("Guitar", 1), std::nullopt, levels(-20), {"Not sure"}},
+        {"35 % of the top stays", {}, keysAndSome, std::nullopt, levels(-20), {"Keys", "Beat"}},
+        {"under 35 % goes", {}, keysAndFewer, std::nullopt, levels(-20), {"Keys"}},
+        {"keys keep an equal guitar", {}, keysAndGuitar, std::nullopt, levels(-20), {"Guitar", "Keys"}},
+        {"a score under 0.4 never counts", {}, firstWindows("Keys", 10, 0.39), std::nullopt, levels(-20), {"Not sure"}},
+        {"music sounds on the voice stem are ignored", same({{"Keys", 0.9}}), {}, levels(-20), std::nullopt,
+         {"Not sure"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shownLabels(c.voice, c.music, c.voiceLevels, c.musicLevels), c.shown) << c.name;
+}
+
+TEST(StemHeard, EachVoiceWindowNamesItsStrongestVoiceSound)
+{
+    const Windows voice = same({{"Talking", 0.7}, {"Vocals", 0.7}, {"Keys", 0.95}}, 3);
+    EXPECT_EQ(voiceLabels(voice, levels(-20, 3), std::nullopt, 3), QStringList(3, "Talking"))
+        << "equal scores go to the first as text; a missing music level is silence";
+    EXPECT_EQ(voiceLabels(voice, levels(-55.1, 3), std::nullopt, 3), QStringList(3, ""));
+    EXPECT_EQ(voiceLabels(voice, levels(-40, 3), levels(-27.9, 3), 3), QStringList(3, ""));
+    EXPECT_EQ(voiceLabels(voice, std::nullopt, levels(-12, 3), 3), QStringList(3, "Talking"))
+        << "missing voice levels count as 0 dB";
+    EXPECT_EQ(voiceLabels(same({{"Humming", 0.3}}, 2), levels(-20, 2), std::nullopt, 2), QStringList(2, ""));
+}
+
+TEST(StemHeard, ALongerMusicStemAddsWindowsOfItsOwn)
+{
+    const Windows voice = same({{"Vocals", 0.8}, {"Guitar", 0.9}}, 2);
+    const Windows music = windows([](int) { return QMap<QString, double>{{"Guitar", 0.9}, {"Vocals", 0.9}}; }, 4);
+    const Windows merged = mergedWindows(voice, music);
+    ASSERT_EQ(merged.size(), 4);
+    EXPECT_EQ(merged[0].scores, (QMap<QString, double>{{"Vocals", 0.8}, {"Guitar", 0.9}}));
+    EXPECT_EQ(merged[3].scores, (QMap<QString, double>{{"Guitar", 0.9}}));
+    EXPECT_EQ(merged[3].start, 4.5) << "the start comes from the music stem";
+    EXPECT_EQ(merged[3].length, 0);
+    EXPECT_EQ(shownLabels(voice, music, levels(-20, 2), levels(-20, 4)), (QStringList{"Guitar", "Vocals"}));
+}
+
+TEST(StemHeard, KeyAndTempoComeFromTheMusicStemOrTheVoiceWhenNoInstrumentPlays)
+{
+    AudioAnalysis::Estimate confident;
+    confident.bpm = 120;
+    confident.tempoConfidence = 3;
+    confident.key = MusicalKey{9, true};
+    confident.keyConfidence = 0.2;
+    confident.keyClarity = 0.5;
+    AudioAnalysis::Estimate unsure;
+    unsure.bpm = 90;
+    unsure.tempoConfidence = 0.5;
+    int voiceAsked = 0;
+    const auto voice = [&]() -> std::optional<AudioAnalysis::Estimate> {
+        ++voiceAsked;
+        return confident;
+    };
+
+    const AnalysisResult talking = stemAnalysis({"Talking"}, confident, voice);
+    EXPECT_EQ(talking.heard, emptyEstimate());
+    EXPECT_FALSE(talking.key || talking.bpm);
+
+    const AnalysisResult sung = stemAnalysis({"Vocals"}, unsure, voice);
+    EXPECT_EQ(sung.key, "A minor");
+    EXPECT_EQ(sung.bpm, 120);
+    EXPECT_EQ(sung.heard->bpm, 120);
+    EXPECT_EQ(sung.heard->keyClarity, 0.5);
+
+    voiceAsked = 0;
+    const AnalysisResult played = stemAnalysis({"Vocals", "Guitar"}, unsure, voice);
+    EXPECT_EQ(voiceAsked, 0);
+    EXPECT_FALSE(played.key || played.bpm) << "the music stem's unsure answer stands";
+    EXPECT_EQ(played.heard, HeardAnalysis::fromEstimate(unsure));
+
+    const AnalysisResult nothing = stemAnalysis({"Guitar"}, std::nullopt, voice);
+    EXPECT_EQ(nothing.heard, emptyEstimate()) << "stems heard always carry an estimate";
+    EXPECT_FALSE(nothing.original || nothing.stems || nothing.tempoWaitsForStems);
+}
+
+TEST(StemHeard, LevelsUseTheBlocksReadAndSilenceBeyondThem)
+{
+    const std::vector<double> blocks(20, 0.01); // 2 s at -20 dB, then the read stopped
+    const Windows spans{{0, {}, 1}, {1.5, {}, 3}, {1.9, {}, 0}, {2.5, {}, 3}, {-1, {}, 0}};
+    const std::vector<double> got = levelsFromBlocks(blocks, spans);
+    const std::vector<double> expected{-20, -20, -20, -120, -120}; // the last span ends at 0
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], expected[i], 1e-9) << i;
+
+    std::vector<float> tone(size_t(fixtures::kMusicRate * 2));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.1 * std::sqrt(2.0) * std::sin(2 * M_PI * 440 * double(i) / fixtures::kMusicRate));
+    const QString path = QDir(fixtures::freshFolder()).filePath("tone.wav");
+    ASSERT_TRUE(fixtures::writeFixtureWav(path, tone, true));
+    const Levels read = windowLevels(path, {{0.5, {}, 1}, {3, {}, 1}});
+    ASSERT_TRUE(read);
+    EXPECT_NEAR((*read)[0], -20, 0.1);
+    EXPECT_EQ((*read)[1], -120);
+    EXPECT_FALSE(windowLevels(QDir(fixtures::freshFolder()).filePath("missing.wav"), spans));
+}
+
+TEST(StemHeard, HearsRealStemsOfASungLineOverChordsAndNothingWithoutStems)
+{
+    EXPECT_FALSE(hear("never-split-" + QUuid::createUuid().toString(QUuid::WithoutBraces), 0));
+
+    const QString folder = fixtures::freshFolder();
+    fixtures::ProgressionSpec chords;
+    chords.repeats = 2;
+    fixtures::MelodySpec line;
+    const auto music = fixtures::writeProgression(QDir(folder).filePath("chords.wav"), chords);
+    const auto sung = fixtures::writeVoiceMelody(QDir(folder).filePath("voice.wav"), line, fixtures::VoiceStyle::Sung);
+    ASSERT_TRUE(music && sung);
+    const auto mix = fixtures::mixToFile(QDir(folder).filePath("mix.wav"),
+                                         {{"chords", music->path, {}, -6, 0}, {"voice", sung->path, {}, 0, 0}});
+    ASSERT_TRUE(mix);
+    const QString id = "heard-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SplitEnvironment env;
+    env.model = [] { return std::make_shared<VoiceMusicSplitter>(); };
+    ASSERT_TRUE(StemEngine::split(mix->mixPath, id, nullptr, nullptr, env).ok());
+
+    const std::optional<StemHeard::Result> heard = hear(id, 0);
+    ASSERT_TRUE(heard);
+    EXPECT_FALSE(heard->labels.isEmpty());
+    EXPECT_FALSE(heard->shown.isEmpty());
+    EXPECT_LE(heard->shown.size(), 3);
+    EXPECT_TRUE(heard->analysis.heard);
+    EXPECT_FALSE(heard->voice.isEmpty());
+    EXPECT_TRUE(heard->voice.contains("Vocals") || heard->voice.contains("Humming")) << heard->voice.join(",").toStdString();
+}
+
+} // namespace
+} // namespace vellory

@@ -1,0 +1,210 @@
+#include "model/takes_model.h"
+
+#include "analysis/listening/part_names.h"
+#include "songs/songs_model.h"
+#include "support/memos.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+using test::memo;
+
+Song song(const char *name, QStringList ids)
+{
+    return Song{QUuid::createUuidV5(QUuid(), QString::fromLatin1(name)), name, {}, std::move(ids), {}};
+}
+
+struct FakeScores : PairScores
+{
+    QHash<QString, PairLikeness> scores;
+    int changes = 0;
+    std::optional<PairLikeness> score(const QString &key) const override
+    {
+        return scores.contains(key) ? std::optional(scores.value(key)) : std::nullopt;
+    }
+    int revision() const override { return changes; }
+};
+
+TakeMeasure measure(double tuning)
+{
+    return TakeMeasure{tuning, std::nullopt, 0, -70, false, 60};
+}
+
+// A songs model over a ready sort, and hooks answering from plain values.
+struct Fixture
+{
+    SongsModel songs;
+    FakeScores scores;
+    BestTakeFile file;
+    int takesRevision = 0;
+    int naming = 0;
+    bool stems = true;
+    QHash<QString, QString> chosen; // memo id -> chosen part
+    int writes = 0;
+    std::unique_ptr<TakesModel> model;
+
+    Fixture(const QList<Memo> &memos, const QList<Song> &songList, const QStringList &loose = {})
+    {
+        SortState state;
+        state.songs = songList;
+        state.looseIDs = loose;
+        QFile::remove(SongsModel::sortFileURL());
+        songs.takeInLibrary(memos, state);
+        TakesModel::Hooks h;
+        h.parts = [this](const Memo &m) {
+            if (chosen.contains(m.id))
+                return chosen.value(m.id) == otherTakesName() ? QStringList() : QStringList{chosen.value(m.id)};
+            return findPartNamesCached(m.title);
+        };
+        h.namingRevision = [this] { return naming; };
+        h.pairScores = [this] { return &scores; };
+        h.bestTakes = [this]() -> const BestTakeFile & { return file; };
+        h.takesRevision = [this] { return takesRevision; };
+        h.setBestTakeStars = [this](const std::optional<QStringList> &starred, const std::optional<QStringList> &removed) {
+            file.starred = starred;
+            file.removed = removed;
+            ++takesRevision;
+            ++writes;
+        };
+        h.stemsAvailable = [this] { return stems; };
+        model = std::make_unique<TakesModel>(songs, std::move(h));
+    }
+};
+
+TEST(TakesModel, GuessesAPartFromTheMostAlikeOlderTakeOfTheSong)
+{
+    const Song sky = song("Velvet Sky", {"new", "chorus1", "verse1", "plain"});
+    Fixture f({memo("new", "New Recording", 9), memo("chorus1", "Sky chorus", 1), memo("verse1", "Sky verse", 2),
+               memo("plain", "New Recording 2", 3)},
+              {sky});
+    const Memo fresh = f.songs.memos().value("new");
+    EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Other takes") << "no pair scores yet";
+
+    f.scores.scores.insert(pairKey("new", "chorus1"), {0.5, 3, 4});
+    f.scores.scores.insert(pairKey("new", "verse1"), {0.5, 5, 6});
+    f.scores.scores.insert(pairKey("new", "plain"), {0.9, 5, 6});
+    EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Chorus") << "equal likeness: the older memo; no part: passed over";
+
+    f.chosen.insert("new", "Other takes");
+    EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Chorus") << "a chosen Other takes still guesses";
+    f.chosen.insert("new", "Bridge");
+    EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Bridge");
+    f.chosen.remove("new");
+
+    f.scores.scores.insert(pairKey("new", "chorus1"), {0.3539, 3, 4});
+    f.scores.scores.insert(pairKey("new", "verse1"), {0.3539, 5, 6});
+    EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Other takes");
+}
+
+TEST(TakesModel, PairLikenessSwapsMomentsAndClosestMemosAreCappedInIdOrder)
+{
+    QList<Memo> memos{memo("m", "Me")};
+    QStringList ids{"m"};
+    for (const char *id : {"g", "f", "e", "d", "c", "b", "a", "low"}) {
+        memos.append(memo(id, QString("Other %1").arg(id)));
+        ids.append(id);
+    }
+    Fixture f(memos, {song("All", ids)});
+    for (const char *id : {"g", "f", "e", "d", "c", "b", "a"})
+        f.scores.scores.insert(pairKey("m", id), {0.6, 1, 2});
+    f.scores.scores.insert(pairKey("m", "g"), {0.8, 1, 2});
+    f.scores.scores.insert(pairKey("m", "low"), {0.353, 1, 2});
+
+    EXPECT_EQ(f.model->pairLikeness("a", "m"), (PairLikeness{0.6, 1, 2}));
+    EXPECT_EQ(f.model->pairLikeness("m", "a"), (PairLikeness{0.6, 2, 1}));
+    QStringList close;
+    for (const TakesModel::Close &c : f.model->closestMemos("m"))
+        close.append(c.memoID);
+    EXPECT_EQ(close, (QStringList{"g", "a", "b", "c", "d"}));
+    EXPECT_EQ(f.model->closestMemos("m").value(1).moment, 1) << "the moment in the other memo";
+}
+
+TEST(TakesModel, PicksPerPartKeepKeptPicksAndAreCachedUnderTheirStamp)
+{
+    const Song sky = song("Velvet Sky", {"c1", "c2", "c3", "v1", "v2", "b1"});
+    Fixture f({memo("c1", "Sky chorus", 1), memo("c2", "Sky chorus 2", 2), memo("c3", "Sky chorus 3", 3),
+               memo("v1", "Sky verse", 4), memo("v2", "Sky verse 2", 5), memo("b1", "Sky bridge", 6)},
+              {sky});
+    f.file.measures = {{"c1", measure(20)}, {"c2", measure(5)}, {"c3", measure(5)}, {"v1", measure(10)},
+                       {"b1", measure(0)}};
+    const TakesModel::Picks picks = f.model->bestTakeStars();
+    EXPECT_EQ(picks.bySong.value(sky.id), (TakesModel::SongPicks{{"Chorus", "c2"}}))
+        << "the older of two equals; a group with one measured take and a group of one have no pick";
+    EXPECT_EQ(picks.picks, QSet<QString>{"c2"});
+
+    f.model->bestTakeStars();
+    EXPECT_EQ(f.model->pickBuilds(), 1) << "an unchanged stamp answers from the cache";
+    f.file.picks.insert("velvet sky|Chorus", "c1");
+    f.file.measures.insert("v2", measure(1));
+    ++f.takesRevision;
+    EXPECT_EQ(f.model->bestTakeStars().bySong.value(sky.id),
+              (TakesModel::SongPicks{{"Chorus", "c1"}, {"Verse", "v2"}}));
+    EXPECT_EQ(f.model->groupBuilds(), 1) << "a new measure re-picks without guessing parts again";
+
+    f.file.picks.insert("velvet sky|Chorus", "");
+    f.file.picks.insert("velvet sky|Verse", "gone");
+    ++f.takesRevision;
+    EXPECT_EQ(f.model->bestTakeStars().bySong.value(sky.id), (TakesModel::SongPicks{{"Verse", "v2"}}))
+        << "an empty kept pick means none; one naming a memo outside the group is ignored";
+
+    f.stems = false;
+    EXPECT_EQ(f.model->bestTakeStars(), TakesModel::Picks());
+    EXPECT_EQ(f.model->bestTakePickCount(), 0);
+    f.stems = true;
+    EXPECT_EQ(f.model->pickBuilds(), 3) << "no stem model leaves the cache alone";
+    EXPECT_EQ(f.model->bestTakePickCount(), 1);
+}
+
+TEST(TakesModel, StarsChangeWithOneUndoStepAndUndoRestoresAbsentLists)
+{
+    const Song sky = song("Velvet Sky", {"c1", "c2", "v1"});
+    Fixture f({memo("c1", "Sky chorus", 1), memo("c2", "Sky chorus 2", 2), memo("v1", "Sky verse", 3)}, {sky});
+    f.file.measures = {{"c1", measure(20)}, {"c2", measure(5)}};
+    ASSERT_TRUE(f.model->hasBestTakeStar("c2"));
+    const qsizetype steps = f.songs.undoStack().size();
+
+    f.model->setStarred(true, {"c2"});
+    EXPECT_EQ(f.writes, 0) << "starring a shown pick changes nothing";
+    EXPECT_EQ(f.songs.undoStack().size(), steps);
+
+    f.model->setStarred(false, {"c2", "v1"});
+    EXPECT_EQ(f.file.removed, QStringList{"c2"});
+    EXPECT_EQ(f.file.starred, QStringList{});
+    EXPECT_FALSE(f.model->hasBestTakeStar("c2"));
+    EXPECT_EQ(f.model->bestTakePicksOfSong(sky.id), TakesModel::SongPicks());
+    EXPECT_EQ(f.songs.undoStack().size(), steps + 1);
+
+    f.model->setStarred(true, {"v1", "c2"});
+    EXPECT_EQ(f.file.starred, QStringList{"v1"});
+    EXPECT_EQ(f.file.removed, QStringList{});
+    EXPECT_EQ(f.model->starredMemoIDs(), (QSet<QString>{"c2", "v1"}));
+    EXPECT_EQ(f.model->bestTakePickCount(), 1) << "stars of the user are not picks";
+
+    f.songs.undo();
+    EXPECT_EQ(f.file.starred, QStringList{});
+    EXPECT_EQ(f.file.removed, QStringList{"c2"});
+    f.songs.undo();
+    EXPECT_FALSE(f.file.starred) << "an absent list comes back absent";
+    EXPECT_FALSE(f.file.removed);
+    EXPECT_TRUE(f.model->hasBestTakeStar("c2"));
+
+    f.model->setStarred(true, {});
+    EXPECT_EQ(f.writes, 4);
+}
+
+TEST(TakesModel, FixedPagesHaveNoPicksOfTheirOwn)
+{
+    const QUuid loose = SongsModel::looseIdeasID();
+    Fixture f({memo("l1", "Idea", 1), memo("l2", "Idea 2", 2)}, {}, {"l1", "l2"});
+    f.file.measures = {{"l1", measure(20)}, {"l2", measure(5)}};
+    f.file.picks.insert("loose ideas|Other takes", "l1");
+    EXPECT_EQ(f.model->bestTakeStars().bySong.value(loose), (TakesModel::SongPicks{{"Other takes", "l1"}}));
+    EXPECT_EQ(f.model->bestTakePicksOfSong(loose), TakesModel::SongPicks());
+    EXPECT_EQ(f.model->bestTakePickCount(), 0);
+}
+
+} // namespace
+} // namespace vellory
