@@ -38,6 +38,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class ConnectionsModel;
 class GoodBitsModel;
 class TakesModel;
 class MomentStore;
@@ -101,6 +102,8 @@ public:
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
+    // ---- connections: checks, the shown list, "Not the same", settled memos ----
+    ConnectionsModel &connections();
     // Best takes: take groups, picks and stars, part guesses and closest memos.
     TakesModel &takesModel();
     // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
@@ -426,6 +429,7 @@ private:
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
+    std::unique_ptr<ConnectionsModel> m_connections; // connections component
     std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<MomentStore> m_moments;
     std::unique_ptr<ExporterSeam> m_exporter;

@@ -116,6 +116,7 @@ protected:
         s.sleepHold = &sleepHold;
         s.quickWidth = 2;
         s.heavyWidth = 2;
+        s.stages = stages;
         s.engines.label = [this](const Memo &m, const std::atomic<bool> &stop) -> std::optional<SoundLabeler::Outcome> {
             {
                 std::lock_guard lock(startsLock);
@@ -162,6 +163,7 @@ protected:
     std::mutex startsLock;
     QMap<QString, double> starts; // where each memo's key and tempo listening started
     QMap<QString, int> labelCalls;
+    ListeningStages stages;
 };
 
 } // namespace

@@ -27,8 +27,6 @@ size_t qHash(const MemoPair &pair, size_t seed) noexcept
     return qHashMulti(seed, pair.a, pair.b);
 }
 
-QString pairKey(const QString &x, const QString &y) { return MemoPair::of(x, y).key(); }
-
 std::optional<MemoPair> memoPairOfID(const QString &id, const QSet<QString> &knownMemoIDs)
 {
     QString rest;

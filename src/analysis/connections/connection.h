@@ -102,9 +102,6 @@ struct MemoPair
 };
 size_t qHash(const MemoPair &pair, size_t seed = 0) noexcept;
 
-// pairKey: the lesser id, "|", the greater id.
-QString pairKey(const QString &x, const QString &y);
-
 // The two memos named by a memo-to-memo or lyric connection id, read by the split whose two
 // halves are both known memo ids; nothing when no split or more than one split fits, or for
 // other kinds.

@@ -20,11 +20,11 @@ PairScore compare(const Side &a, const Side &b, std::optional<double> melodyGate
                   bool quick, bool wordOrder)
 {
     PairScore out;
-    std::optional<SectionMatch::Shared> shared;
+    std::optional<SectionMatch::PairMatch> shared;
     if (a.sections && b.sections && !a.sections->empty() && !b.sections->empty()) {
-        shared = SectionMatch::bestShared(*a.sections, *b.sections);
+        shared = SectionMatch::bestPair(*a.sections, *b.sections);
         if (shared)
-            out.words = shared->sum;
+            out.words = shared->score;
     }
     const double words = out.words;
 
@@ -52,12 +52,12 @@ PairScore compare(const Side &a, const Side &b, std::optional<double> melodyGate
     out.score = std::min(1.0, 0.1 * low + (0.15 * keyTempo + 0.9 * best));
 
     if (wordOrder && out.score >= 0.32 && out.score < 0.354 && a.spoken && b.spoken &&
-        SectionMatch::sharedWordOrder(*a.spoken, *b.spoken) >= 3)
+        SectionMatch::wordsInOrder(*a.spoken, *b.spoken) >= 3)
         out.score = 0.356;
 
     if (shared && words > 0 && words >= std::max(m, 0.85 * c)) {
-        out.momentA = shared->momentA;
-        out.momentB = shared->momentB;
+        out.momentA = shared->sungA;
+        out.momentB = shared->sungB;
     }
     out.labels = a.labels;
     out.labels.intersect(b.labels);

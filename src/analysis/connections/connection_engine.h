@@ -2,7 +2,7 @@
 // One memo as the pair comparison sees it, the comparison itself, and the texts a
 // connection carries: the chord reason and the date phrase. Pure; any thread.
 #include "analysis/connections/memo_features.h"
-#include "analysis/connections/section_words.h"
+#include "analysis/takes/section_match.h"
 #include "analysis/features/musical_key.h"
 #include "analysis/features/pitch_note.h"
 

@@ -227,8 +227,11 @@ ConnectionGate gateFrom(const std::optional<Report> &report)
 {
     ConnectionGate gate;
     gate.combined = ConnectionGate::kLowestCombined;
-    if (!report || report->waiting)
+    if (!report || report->waiting) {
+        gate.melody = ConnectionGate::kStartingMelody;
+        gate.chords = ConnectionGate::kStartingChords;
         return gate;
+    }
     gate.melody = report->melody.threshold;
     gate.chords = report->chords.threshold;
     if (report->combined.threshold)

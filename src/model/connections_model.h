@@ -1,0 +1,98 @@
+#pragma once
+// The app model's connections: the sides of memos, the check queue and the run that scores
+// every pair and finds connections, the list still shown, and the user's "Not the same"
+// and settled answers. Main thread only; the heavy steps run on the shared pool on copies.
+#include "analysis/connections/connection.h"
+#include "analysis/connections/connection_engine.h"
+#include "analysis/connections/fair_test.h"
+#include "analysis/connections/pair_table.h"
+#include "analysis/features/analysis_result.h"
+#include "analysis/features/memo_chords.h"
+#include "analysis/features/pitch_note.h"
+#include "library/memo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace vellory {
+
+class SongsModel;
+
+class ConnectionsModel : public QObject
+{
+    Q_OBJECT
+public:
+    // What the component reads and writes of the app model and the Listener.
+    struct Hooks
+    {
+        std::function<const ConnectionsFile &()> file;
+        std::function<void(const ConnectionsFile &)> storeFile; // notifies and raises the revision
+        std::function<int()> revision;
+        std::function<bool()> listenerIdle; // no running job and no waiting start
+        std::function<std::optional<QStringList>(const QString &memoID)> keptLabels;
+        std::function<QStringList(const Memo &)> labels;
+        std::function<std::optional<AnalysisResult>(const Memo &)> analysis;
+        std::function<bool(const QString &memoID)> hasStems;
+        std::function<QMap<QString, MemoFeatures>()> features;
+        std::function<MelodyFile()> melody;
+        std::function<ChordFile()> chords;
+        std::function<bool()> firstListenFinished;
+        std::function<QString()> evalFolder; // eval/ in the data folder
+        int threads = 0;                     // pair-table workers; 0: all cores
+    };
+
+    ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent = nullptr);
+    ~ConnectionsModel() override;
+
+    ConnectionEngine::Side connectionSide(const Memo &memo, const QMap<QString, MemoFeatures> &features,
+                                          const MelodyFile &melody, const ChordFile &chords) const;
+
+    QList<Connection> shownConnections();
+    QList<Connection> connectionsOfMemo(const QString &memoID);
+    std::optional<QUuid> suggestedSongForMemo(const QString &memoID);
+    void notTheSame(const Connection &connection);
+    void markConnectionsSettled();
+    void settleExistingMemos(const QSet<QString> &except);
+    QString connectionHeadline(const Connection &connection) const;
+
+    // At most one check runs and one waits; requests made meanwhile join the waiting one.
+    QCoro::Task<void> checkConnections();
+    QCoro::Task<void> findConnections();
+
+    const PairTable &pairScores() const { return *m_pairScores; }
+    int pairScoresRevision() const { return m_pairScoresRevision; }
+    const QList<Connection> &lastFullCheck() const { return m_lastFullCheck; }
+    const std::optional<FairTest::Report> &fairTest() const { return m_fairTest; }
+    int connectionChecks() const { return m_checks; }
+
+    // The together test of a connection's two memos, by the memo-to-song map.
+    static bool inOneSong(const Connection &connection, const QHash<QString, QUuid> &songOf);
+
+signals:
+    // A card leaving the Connections page (its position in the shown list, 0 when not shown).
+    void leavingCard(const QString &id, const Connection &connection, int index, const QString &message);
+    void fairTestChanged();
+
+private:
+    struct Check;
+    QList<qint64> stamp() const;
+    void save();
+
+    SongsModel &m_songs;
+    Hooks m_hooks;
+    std::optional<std::pair<QList<qint64>, QList<Connection>>> m_cache;
+    std::shared_ptr<const PairTable> m_pairScores = std::make_shared<PairTable>();
+    std::shared_ptr<PairTableCache> m_tableCache = std::make_shared<PairTableCache>();
+    int m_pairScoresRevision = 0;
+    QList<Connection> m_lastFullCheck;
+    std::optional<FairTest::Report> m_fairTest;
+    std::shared_ptr<Check> m_work;
+    std::shared_ptr<Check> m_waiting;
+    int m_checks = 0;
+};
+
+} // namespace vellory

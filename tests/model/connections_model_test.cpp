@@ -1,0 +1,170 @@
+#include "model/connections_model.h"
+#include "model_fixture.h"
+
+#include <QSignalSpy>
+
+namespace vellory::testing {
+namespace {
+
+Connection connection(const QString &kind, const QString &a, const QString &b, std::optional<QUuid> songA,
+                      std::optional<QUuid> songB, std::optional<QString> origin = std::nullopt)
+{
+    Connection c;
+    c.kind = kind;
+    c.memoA = a;
+    c.memoB = b;
+    c.songA = songA;
+    c.songB = songB;
+    c.origin = origin;
+    c.id = Connection::makeID(origin ? *origin : kind, a, b);
+    return c;
+}
+
+QStringList ids(const QList<Connection> &list)
+{
+    QStringList out;
+    for (const Connection &c : list)
+        out << c.id;
+    return out;
+}
+
+class ConnectionsModelTest : public ModelTest
+{
+protected:
+    AppModel &library()
+    {
+        AppModel &m = make({memo("s1a", "Fox one", 1), memo("s1b", "Fox two", 2), memo("s2a", "Bird", 3),
+                            memo("l1", "loose one", 4), memo("l2", "loose two", 5)},
+                           sortOf({song("Fox", {"s1a", "s1b"}), song("Bird", {"s2a"})}, {"l1", "l2"}));
+        ConnectionsFile file;
+        file.connections = {connection(Connection::memoToSong, "l1", "s1a", {}, songID("Fox")),
+                            connection(Connection::memoToMemo, "s1b", "s2a", songID("Fox"), songID("Bird")),
+                            connection(Connection::memoToMemo, "l1", "l2", {}, {}, Connection::lyric),
+                            connection(Connection::songToSong, "s1a", "s2a", songID("Fox"), songID("Bird"))};
+        m.setConnectionsFile(file);
+        return m;
+    }
+};
+
+TEST_F(ConnectionsModelTest, ShownListFollowsWhereTheMemosAre)
+{
+    AppModel &m = library();
+    ConnectionsModel &c = m.connections();
+    const QStringList all = ids(m.connectionsFile().connections);
+    EXPECT_EQ(ids(c.shownConnections()), all);
+    EXPECT_EQ(c.suggestedSongForMemo("l1"), songID("Fox"));
+    EXPECT_EQ(c.suggestedSongForMemo("s1b"), songID("Bird"));
+    EXPECT_EQ(c.suggestedSongForMemo("s2a"), songID("Fox"));
+
+    m.songs().moveMemos({"l1"}, songID("Bird")); // filed: its suggestion and the loose lyric pair go
+    EXPECT_EQ(ids(c.shownConnections()), (QStringList{all[1], all[3]}));
+    m.songs().moveMemos({"l1"}, SongsModel::looseIdeasID()); // back: nothing was deleted
+    EXPECT_EQ(ids(c.shownConnections()), all);
+
+    m.songs().moveMemos({"s1b"}, songID("Bird")); // both memos now in one song, or left their songs
+    EXPECT_EQ(ids(c.shownConnections()), (QStringList{all[0], all[2], all[3]}));
+    EXPECT_EQ(ids(c.connectionsOfMemo("l1")), (QStringList{all[0], all[2]}));
+}
+
+TEST_F(ConnectionsModelTest, NotTheSameSticksOnceAndSendsTheCardOut)
+{
+    AppModel &m = library();
+    ConnectionsModel &c = m.connections();
+    QSignalSpy cards(&c, &ConnectionsModel::leavingCard);
+    const Connection suggestion = m.connectionsFile().connections[0];
+    const Connection gone = connection(Connection::memoToMemo, "x", "y", {}, {});
+    const Connection second = m.connectionsFile().connections[1];
+    c.notTheSame(second);
+    c.notTheSame(second);
+    c.notTheSame(gone);
+    c.notTheSame(suggestion);
+    EXPECT_EQ(m.connectionsFile().notTheSame, (QStringList{second.id, gone.id, suggestion.id}));
+    EXPECT_EQ(m.connectionsFile().connections.size(), 2);
+    ASSERT_EQ(cards.size(), 4);
+    EXPECT_EQ(cards[0][2].toInt(), 1);
+    EXPECT_EQ(cards[1][2].toInt(), 0); // no longer shown
+    EXPECT_EQ(cards[2][2].toInt(), 0);
+    EXPECT_EQ(cards[3][3].toString(), "Not the same. It won't come back.");
+    EXPECT_TRUE(m.songs().notThisSets().value("l1").contains(songID("Fox")));
+    EXPECT_TRUE(readData("connections.json").contains(second.id.toUtf8()));
+}
+
+TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
+{
+    AppModel &m = library();
+    m.listener().keptLabels = {{"s2a", {"Humming"}}, {"l1", {"Guitar"}}, {"s1a", {}}};
+    m.songs().setHiddenIDs({"l1"});
+    m.connections().markConnectionsSettled();
+    EXPECT_EQ(m.connectionsFile().settled, (QStringList{"s1a", "s2a"}));
+}
+
+TEST_F(ConnectionsModelTest, HeadlinesByKind)
+{
+    AppModel &m = library();
+    const QList<Connection> &all = m.connectionsFile().connections;
+    EXPECT_EQ(m.connections().connectionHeadline(all[0]), "Might be Fox");
+    EXPECT_EQ(m.connections().connectionHeadline(all[1]), "Fox two and Bird might be the same idea");
+    EXPECT_EQ(m.connections().connectionHeadline(all[3]), "Fox and Bird might be the same song");
+    EXPECT_EQ(m.connections().connectionHeadline(connection(Connection::memoToMemo, "s1a", "gone", {}, {})),
+              "Fox one and  might be the same idea");
+}
+
+TEST_F(ConnectionsModelTest, InOneSongExamples)
+{
+    const QUuid u1 = QUuid::createUuid(), u2 = QUuid::createUuid(), loose = SongsModel::looseIdeasID();
+    for (const QString &kind : {Connection::memoToSong, Connection::memoToMemo, Connection::songToSong}) {
+        const Connection c = connection(kind, "a", "b", {}, {});
+        EXPECT_TRUE(ConnectionsModel::inOneSong(c, {{"a", u1}, {"b", u1}}));
+        EXPECT_FALSE(ConnectionsModel::inOneSong(c, {{"a", u1}, {"b", u2}}));
+        EXPECT_FALSE(ConnectionsModel::inOneSong(c, {{"a", u1}}));
+        EXPECT_FALSE(ConnectionsModel::inOneSong(c, {}));
+        EXPECT_FALSE(ConnectionsModel::inOneSong(c, {{"a", loose}, {"b", loose}}));
+    }
+}
+
+TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
+{
+    AppModel &m = library();
+    // Hand the takes the same tune in other keys; the others get unrelated notes.
+    const std::vector<MelodyNote> tune = {{62, 0.3}, {64, 0.3}, {66, 0.6}, {64, 0.3}, {62, 0.3}, {69, 0.9},
+                                          {67, 0.3}, {66, 0.3}, {64, 0.6}, {62, 0.3}, {61, 0.3}, {62, 0.9}};
+    auto movedTune = [&](double by) {
+        std::vector<MelodyNote> out = tune;
+        for (MelodyNote &n : out)
+            n.pitch += by;
+        return out;
+    };
+    QMap<QString, MemoFeatures> features;
+    features["s1a"] = MemoFeatures{movedTune(0), std::nullopt};
+    features["l1"] = MemoFeatures{movedTune(5), std::nullopt};
+    features["s2a"] = MemoFeatures{std::vector<MelodyNote>{{60, 1}, {72, 0.2}, {61, 0.5}}, std::nullopt};
+    ConnectionsModel::Hooks hooks;
+    const ConnectionsFile empty;
+    ConnectionsFile file;
+    hooks.file = [&]() -> const ConnectionsFile & { return file; };
+    hooks.storeFile = [&](const ConnectionsFile &f) { file = f; };
+    hooks.revision = [] { return 0; };
+    hooks.listenerIdle = [] { return true; };
+    hooks.keptLabels = [](const QString &) { return std::optional<QStringList>(); };
+    hooks.features = [&] { return features; };
+    hooks.evalFolder = [] { return dataFolder() + "/eval"; };
+    hooks.threads = 2;
+    ConnectionsModel c(m.songs(), hooks);
+    auto first = c.checkConnections();
+    auto joins = c.checkConnections();
+    EXPECT_EQ(c.connectionChecks(), 1);
+    QCoro::waitFor(first);
+    QCoro::waitFor(joins);
+    EXPECT_EQ(c.connectionChecks(), 0);
+    ASSERT_EQ(file.connections.size(), 1);
+    EXPECT_EQ(file.connections[0].kind, Connection::memoToSong);
+    EXPECT_EQ(file.connections[0].memoA, "l1");
+    EXPECT_EQ(file.connections[0].songB, songID("Fox"));
+    EXPECT_EQ(c.pairScoresRevision(), 1);
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/eval/fairtest.json"));
+    EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 linked pairs");
+    (void)empty;
+}
+
+} // namespace
+} // namespace vellory::testing
