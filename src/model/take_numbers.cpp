@@ -18,7 +18,7 @@ TakesStore &TakesStore::shared()
     return numbers;
 }
 
-TakeNumbers::Parsed TakesStore::parseTake(const QString &name) const
+FilingTakes::Parsed TakesStore::parseTake(const QString &name) const
 {
     const NameWords::Take take = NameWords::parseTake(name);
     return Parsed{take.base.split(QLatin1Char(' '), Qt::SkipEmptyParts), take.number};

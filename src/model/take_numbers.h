@@ -27,7 +27,7 @@ struct TakesFile
 
 // The take numbers the tidy pass files names with, read from takes.json on first use. A part
 // is a name's base words as NameWords::parseTake reads them.
-class TakesStore : public TakeNumbers
+class TakesStore : public FilingTakes
 {
 public:
     // The one copy of takes.json for the run.

@@ -106,7 +106,7 @@ TEST(TakeNumberTest, NextNumberCountsNamesOfThePartAndTheRecord)
     };
     const TakesStore takes;
     for (const Case &c : cases)
-        EXPECT_EQ(nextTakeNumber(QString(c.part).split(' '), c.names, c.from, takes), c.next) << c.part;
+        EXPECT_EQ(nextFilingTake(QString(c.part).split(' '), c.names, c.from, takes), c.next) << c.part;
 }
 
 using TakesFileTest = ModelTest;
@@ -131,7 +131,7 @@ TEST_F(TakesFileTest, RecordedNumbersOnlyGrowAndOutliveTheRun)
     const QByteArray before = readData("takes.json");
     nextLaunch.recordTake(3, "verse", a);
     EXPECT_EQ(readData("takes.json"), before) << "a lower number changes nothing";
-    EXPECT_EQ(nextTakeNumber({"verse"}, {"Verse 2"}, nextLaunch.highestTakeNumber({"verse"}, a), nextLaunch), 7);
+    EXPECT_EQ(nextFilingTake({"verse"}, {"Verse 2"}, nextLaunch.highestTakeNumber({"verse"}, a), nextLaunch), 7);
 }
 
 using PlayLogTest = ModelTest;
