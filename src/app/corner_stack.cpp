@@ -5,7 +5,6 @@
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/environment/film_mark.h"
-#include "ui/menus/toast_view.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -46,12 +45,6 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
         placeholder->hide();
         column->addWidget(placeholder, 0, Qt::AlignRight);
     }
-    m_toast = new ToastView(this);
-    column->addWidget(m_toast, 0, Qt::AlignRight);
-    connect(m_toast, &ToastView::undoClicked, this, [this] {
-        if (m_model)
-            m_model->undoFromToast();
-    });
     page->installEventFilter(this);
     m_glide.setDuration(160);
     m_glide.setEasingCurve(easeOut());
@@ -60,19 +53,10 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
         if (QWidget *page = parentWidget())
             move(page->width() - width() - padding().right(), page->height() - height() - shownBottom());
     });
-    if (model) {
-        connect(model, &ShellModel::changed, this, &CornerStack::showToast);
+    if (model)
         connect(model, &ShellModel::changed, this, &CornerStack::place);
-    }
-    showToast();
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &CornerStack::place);
     place();
-}
-
-void CornerStack::showToast()
-{
-    if (m_model)
-        m_toast->show(m_model->toast(), m_model->toastCanUndo());
 }
 
 void CornerStack::setPlayerBar(bool on)

@@ -7,7 +7,6 @@
 namespace vellory {
 
 class ShellModel;
-class ToastView;
 
 // The corner stack's distance from the page's bottom and trailing edges (interface
 // scale `s`): clear of a bottom bar, the selection bar and an open side panel.
@@ -17,7 +16,7 @@ QMargins cornerStackPadding(bool playerBar, bool selectionShowing, bool sidePane
 double cornerStackLastInset();
 
 // The column of corner cards at the page's bottom right: the rename offer, the
-// big-change card, the Home side's corner card and the app-wide toast, in that order, touching. Each card
+// big-change card and the Home side's corner card, in that order, touching. Each card
 // shows itself; until their subsystems land they are named placeholders.
 class CornerStack : public QWidget
 {
@@ -33,16 +32,12 @@ public:
     int shownBottom() const;
     // Jumps a running glide to its end.
     void finishGlide();
-    ToastView *toastView() const { return m_toast; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showToast();
-
     ShellModel *m_model;
-    ToastView *m_toast = nullptr;
     bool m_playerBar = false;
     std::optional<bool> m_selection;
     double m_bottom = 0;

@@ -1,4 +1,5 @@
 #include "app/root_view.h"
+#include "ui/menus/toast_view.h"
 
 #include "app/corner_stack.h"
 #include "app/first_run/greeting_view.h"
@@ -148,7 +149,13 @@ RootView::RootView(ShellModel *model, QWidget *parent)
     addPage(ShellModel::Tab::all, QStringLiteral("AllPage"));
 
     m_corner = new CornerStack(model, screenHost);
-    addLayer(QStringLiteral("ToastView"), QSize(360, 40), this);
+    m_toast = new ToastView(this);
+    m_toast->setObjectName(QStringLiteral("ToastView"));
+    m_toast->hide();
+    connect(m_toast, &ToastView::undoClicked, this, [this] {
+        if (m_model)
+            m_model->undoFromToast();
+    });
     QWidget *drop = addLayer(QStringLiteral("DropOverlay"), QSize(), this);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Files dragged in from other apps are taken anywhere on the window.
@@ -166,7 +173,12 @@ QWidget *RootView::currentPage() const
     return m_screens->currentWidget() == m_songsScreen ? m_pages->currentWidget() : nullptr;
 }
 QDialog *RootView::sheet(ShellModel::Sheet which) const { return m_sheets.value(which).data(); }
-QWidget *RootView::layer(const QString &name) const { return m_layers.value(name); }
+QWidget *RootView::layer(const QString &name) const
+{
+    if (name == QLatin1String("ToastView"))
+        return m_toast;
+    return m_layers.value(name);
+}
 
 bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlayer() && m_model->playingMemoID(); }
 
@@ -293,11 +305,7 @@ void RootView::syncLayers()
     m_layers[QStringLiteral("HearBar")]->setVisible(hearBarShown());
     m_layers[QStringLiteral("PlaybackBar")]->setVisible(!hearBarShown() && playbackBarShown());
     m_corner->setPlayerBar(hearBarShown() || playbackBarShown());
-    Placeholder *toast = m_layers[QStringLiteral("ToastView")];
-    const std::optional<QString> text = m_model->toast();
-    toast->setVisible(text.has_value());
-    toast->setAccessibleName(text.value_or(QString()));
-    toast->setToolTip(text.value_or(QString()));
+    m_toast->show(m_model->toast(), m_model->toastCanUndo());
     placeOverlays();
 }
 
@@ -314,11 +322,11 @@ void RootView::placeOverlays()
                          size.width(), size.height());
         bar->raise();
     }
-    if (Placeholder *toast = m_layers.value(QStringLiteral("ToastView"))) {
-        const QSize size = toast->sizeHint();
-        toast->setGeometry((width() - size.width()) / 2, height() - size.height() - toastBottomSpace(), size.width(),
-                           size.height());
-        toast->raise();
+    {
+        const QSize size = m_toast->sizeHint();
+        m_toast->setGeometry((width() - size.width()) / 2, height() - size.height() - toastBottomSpace(), size.width(),
+                             size.height());
+        m_toast->raise();
     }
     if (QWidget *drop = m_layers.value(QStringLiteral("DropOverlay"))) {
         drop->setGeometry(rect());

@@ -10,6 +10,8 @@ class QDialog;
 
 namespace vellory {
 
+class ToastView;
+
 class CornerStack;
 class Placeholder;
 class RootViewWatches;
@@ -39,6 +41,7 @@ public:
     // The layers that come and go, by their names ("BigPlayerView", "SelectionBar",
     // "HearBar", "PlaybackBar", "ToastView", "DropOverlay"); none when unknown.
     QWidget *layer(const QString &name) const;
+    ToastView *toastView() const { return m_toast; }
 
     // The memo screen is up: its flag is set and a memo is loaded.
     bool memoScreenUp() const;
@@ -87,6 +90,7 @@ private:
     QMap<ShellModel::Sheet, QPointer<QDialog>> m_sheets;
     QMap<QString, Placeholder *> m_layers;
     CornerStack *m_corner;
+    ToastView *m_toast;
     RootViewWatches *m_watches;
     Seen m_seen;
     bool m_launched = false;

@@ -48,7 +48,7 @@ TEST(AppMenu, TheButtonOpensTheAppsOwnMenuOfItsCommands)
     EXPECT_EQ(BrandMenuController::current(), nullptr);
 }
 
-TEST(AppMenu, TheToastShowsInTheCornerStackWithUndoOnlyForAnUndoableChange)
+TEST(AppMenu, TheToastShowsAtTheBottomWithUndoOnlyForAnUndoableChange)
 {
     struct Model : FakeShellModel
     {
@@ -57,13 +57,12 @@ TEST(AppMenu, TheToastShowsInTheCornerStackWithUndoOnlyForAnUndoableChange)
         bool toastCanUndo() const override { return canUndo; }
         void undoFromToast() override { ++undos; }
     } model;
-    QWidget page;
-    page.resize(1000, 700);
-    CornerStack stack(&model, &page);
-    page.show();
+    RootView root(&model);
+    root.resize(1000, 700);
+    root.show();
     model.toastText = QStringLiteral("\u201CB section\u201D is out of your parts.");
     emit model.changed();
-    ToastView *toast = stack.toastView();
+    ToastView *toast = root.toastView();
     EXPECT_EQ(toast->text(), model.toastText);
     ASSERT_TRUE(toast->undoShown());
     QTest::mouseClick(toast->undoButton(), Qt::LeftButton);

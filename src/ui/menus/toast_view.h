@@ -9,7 +9,7 @@ namespace vellory {
 
 class BrandButton;
 
-// The app-wide toast as a corner card: its text and, when the shown action can be undone,
+// The app-wide toast: its text and, when the shown action can be undone,
 // an "Undo" button. Hidden while there is no text.
 class ToastView : public QWidget
 {
