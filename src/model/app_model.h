@@ -364,6 +364,9 @@ public:
     void listenerHeavyProgressed();
     // Works out which loose memos are "Probably nothing" again.
     void refreshJunkReasons();
+    // The connections check and settling of the listen's finish.
+    QCoro::Task<void> checkConnectionsStep();
+    void markConnectionsSettledStep();
     void listenerFinished();
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;

@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/connections_model.h"
 #include "model/tidy_model.h"
 #include "model/goodbits_model.h"
 #include "platform/defaults.h"
@@ -99,12 +100,27 @@ void AppModel::onFinished()
 QCoro::Task<> AppModel::checkConnectionsThenReady(bool)
 {
     QPointer<AppModel> self(this);
-    co_await m_services.checkConnections();
+    co_await checkConnectionsStep();
     if (self)
         setConnectionsReady(true);
 }
 
 void AppModel::listenerQuickFinished() { checkConnectionsThenReady(false); }
+
+QCoro::Task<void> AppModel::checkConnectionsStep()
+{
+    if (m_services.checkConnections)
+        return m_services.checkConnections();
+    return connections().checkConnections();
+}
+
+void AppModel::markConnectionsSettledStep()
+{
+    if (m_services.markConnectionsSettled)
+        m_services.markConnectionsSettled();
+    else
+        connections().markConnectionsSettled();
+}
 
 void AppModel::refreshJunkReasons()
 {
@@ -117,7 +133,7 @@ void AppModel::refreshJunkReasons()
 void AppModel::listenerHeavyProgressed()
 {
     refreshJunkReasons();
-    m_services.checkConnections();
+    checkConnectionsStep();
 }
 
 void AppModel::listenerFinished()
@@ -136,10 +152,10 @@ QCoro::Task<> AppModel::finishListen()
     m_finishLocks.push_back(std::make_unique<SleepInhibitor>(QStringLiteral("Finishing the listen")));
     const auto lock = std::prev(m_finishLocks.end());
     ++m_finishingHolds;
-    co_await m_services.checkConnections();
+    co_await checkConnectionsStep();
     if (!self)
         co_return;
-    m_services.markConnectionsSettled();
+    markConnectionsSettledStep();
     setConnectionsReady(true);
     m_services.settleArrivals();
     m_services.fillStyles();

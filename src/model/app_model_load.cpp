@@ -309,10 +309,10 @@ QCoro::Task<> AppModel::checkDroppedConnections()
 {
     // Dropped memos already heard: their connections are checked at once.
     QPointer<AppModel> self(this);
-    co_await m_services.checkConnections();
+    co_await checkConnectionsStep();
     if (!self)
         co_return;
-    m_services.markConnectionsSettled();
+    markConnectionsSettledStep();
     ++m_connectionsRound;
 }
 

@@ -114,8 +114,6 @@ AppServices AppServices::standard()
     s.sources = [] { return QList<WatchedSource>{}; };
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
-    s.checkConnections = []() -> QCoro::Task<void> { co_return; };
-    s.markConnectionsSettled = [] {};
     s.nameWaitingMemos = [] {};
     s.settleArrivals = [] {};
     s.fillStyles = [] {};

@@ -194,8 +194,8 @@ struct AppServices
 
     // Steps of the listen's finish owned by other parts of the app; each runs on the main
     // thread and reports its own failures.
-    std::function<QCoro::Task<void>()> checkConnections;
-    std::function<void()> markConnectionsSettled;
+    std::function<QCoro::Task<void>()> checkConnections; // unset: the connections component's own
+    std::function<void()> markConnectionsSettled;        // the same
     std::function<void()> refreshJunkReasons; // unset: the good-bits component's own
     std::function<void()> nameWaitingMemos;
     std::function<void()> settleArrivals;
