@@ -1,6 +1,7 @@
 #include "ui/menus/menu_text.h"
 
-#include <QTextBoundaryFinder>
+#include "songs/text_order.h"
+
 
 namespace vellory {
 
@@ -21,19 +22,7 @@ bool isSpaceOrTab(char32_t c) { return c == '\t' || QChar::category(c) == QChar:
 
 } // namespace
 
-QStringList menuCharacters(const QString &text)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start)
-            out.append(text.mid(start, end - start));
-        start = end;
-    }
-    return out;
-}
+QStringList menuCharacters(const QString &text) { return characters(text); }
 
 bool hasControlCharacters(const QString &text)
 {
