@@ -337,7 +337,7 @@ public:
     bool titleIsCommonInSong(const Memo &memo, const QUuid &songID) const;
     QSet<QString> cachedRecurringTitles();
     // The connections the memo is one side of, in their order.
-    QList<Connection> connectionsOfMemo(const QString &memoID) const;
+    QList<Connection> connectionsOfMemo(const QString &memoID);
     PlayLog &playLog();
     // A play of the memo's song, when it is in one, and the song worked on now.
     void logSongPlay(const Memo &memo);

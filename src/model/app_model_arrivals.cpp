@@ -2,6 +2,7 @@
 // what was playing here; and the play log behind the last two.
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/connections_model.h"
 #include "model/play_log.h"
 #include "platform/clock.h"
 #include "songs/name_words.h"
@@ -40,14 +41,7 @@ void AppModel::logSongPlay(const Memo &memo)
     m_services.touchSong(songID);
 }
 
-QList<Connection> AppModel::connectionsOfMemo(const QString &memoID) const
-{
-    QList<Connection> found;
-    for (const Connection &c : m_connectionsFile.connections)
-        if (c.memoA == memoID || c.memoB == memoID)
-            found.append(c);
-    return found;
-}
+QList<Connection> AppModel::connectionsOfMemo(const QString &memoID) { return connections().connectionsOfMemo(memoID); }
 
 QSet<QString> AppModel::cachedRecurringTitles()
 {

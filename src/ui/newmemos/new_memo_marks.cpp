@@ -122,4 +122,13 @@ void NewDot::paintEvent(QPaintEvent *)
     p.drawEllipse(circle.adjusted(line / 2, line / 2, -line / 2, -line / 2));
 }
 
+BrandMenuItem markAsSeenItem(const QSet<QString> &memoIDs, std::function<void(const QSet<QString> &)> markSeen)
+{
+    return BrandMenuItem::action(QStringLiteral("Mark as seen"), BrandIcon::symbol(QStringLiteral("eye"), IconMove::pop),
+                                 [memoIDs, markSeen = std::move(markSeen)] {
+                                     if (markSeen)
+                                         markSeen(memoIDs);
+                                 });
+}
+
 } // namespace vellory

@@ -2,7 +2,12 @@
 // The marks of a memo that arrived since the user last looked: the "New" pill after its
 // title, the soft accent glow behind its row, and the dot on a song card holding one.
 // Sizes follow the interface scale; colours follow the appearance and the accent.
+#include "ui/menus/brand_menu_item.h"
+
+#include <QSet>
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace vellory {
 
@@ -49,5 +54,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// The "Mark as seen" row of a memo's menu: marks every given memo seen through `markSeen`.
+BrandMenuItem markAsSeenItem(const QSet<QString> &memoIDs, std::function<void(const QSet<QString> &)> markSeen);
 
 } // namespace vellory
