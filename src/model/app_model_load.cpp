@@ -1,5 +1,6 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
+#include "model/tidy_model.h"
 #include "model/clock_sleep.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
@@ -131,6 +132,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
     pruneAutoSorted();
+    tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();
     if (!present.isEmpty()) {
         QSet<QString> kept = m_songs->removedIDs();
@@ -271,6 +273,8 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         m_songs->setSelectedMemoIDs(ticked);
     if (m_detail && m_detail->kind == Detail::Kind::memo && !held.contains(m_detail->memoID))
         setDetail(std::nullopt);
+    if (!newIDs.isEmpty())
+        tidyModel().repairNames();
 
     if (!read->unsettled.isEmpty())
         pokeArrivals();

@@ -163,6 +163,7 @@ TEST_F(LoadTest, AFirstRunSortsAndStartsListening)
     EXPECT_TRUE(m.libraryLoaded());
     EXPECT_EQ(m.songs().memos().size(), 3);
     EXPECT_EQ(m.arrivals(), QSet<QString>{"a"});
+    EXPECT_TRUE(Defaults::shared().boolValue("namesRepaired23")) << "the load ran the names repair";
     ASSERT_EQ(m.listener().starts.size(), 1);
     EXPECT_EQ(m.listener().starts.first().memoIDs.size(), 3);
     const QStringList lines = log.lines();
