@@ -1,5 +1,10 @@
 #include "app/app_model_shell.h"
 
+#include "model/study_actions.h"
+#include "ui/memo/clipboard_counter.h"
+
+#include <QPointer>
+
 #include "model/app_model.h"
 #include "songs/songs_model.h"
 
@@ -69,6 +74,15 @@ AppModelShell::AppModelShell(AppModel &model, QObject *parent) : ShellModel(pare
     relayChanges(&m_model.songs(), this, relay);
     relayChanges(&m_model.songs().selection(), this, relay);
     relayChanges(&m_model.connectionsUI(), this, relay);
+    // Snippets are copied and pasted through the desktop clipboard, whose changes it counts.
+    auto *clipboard = new ClipboardCounter(this);
+    m_model.study().pasteboard.writeText = [clipboard = QPointer<ClipboardCounter>(clipboard)](const QString &text) {
+        if (clipboard)
+            clipboard->writeText(text);
+    };
+    m_model.study().pasteboard.changeCount = [clipboard = QPointer<ClipboardCounter>(clipboard)]() -> qint64 {
+        return clipboard ? clipboard->changeCount() : 0;
+    };
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
 }

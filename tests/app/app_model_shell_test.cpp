@@ -2,10 +2,13 @@
 // page, and one change signal per real change.
 #include "app/app_model_shell.h"
 #include "model/app_model.h"
+#include "model/study_actions.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -101,6 +104,23 @@ TEST_F(AppModelShellTest, WhatCoversThePage)
         EXPECT_EQ(shell->pageCovered(), c.covered);
         EXPECT_EQ(shell->inputBlocked(), c.blocked);
     }
+}
+
+} // namespace
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+TEST_F(AppModelShellTest, SnippetsAreCopiedThroughTheDesktopClipboard)
+{
+    const qint64 before = model->study().pasteboard.changeCount();
+    model->study().pasteboard.writeText(QStringLiteral("Velvet Sky 0:30 to 0:35 · 5s"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Velvet Sky 0:30 to 0:35 · 5s"));
+    EXPECT_GT(model->study().pasteboard.changeCount(), before);
+    shell.reset();
+    model->study().pasteboard.writeText(QStringLiteral("after the shell")); // nothing left to write to
+    EXPECT_EQ(model->study().pasteboard.changeCount(), 0);
 }
 
 } // namespace
