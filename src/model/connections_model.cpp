@@ -158,6 +158,15 @@ void ConnectionsModel::notTheSame(const Connection &connection)
     emit leavingCard(connection.id, connection, index, QStringLiteral("Not the same. It won't come back."));
 }
 
+void ConnectionsModel::storeSettled(QStringList settled)
+{
+    std::sort(settled.begin(), settled.end(), textLess);
+    ConnectionsFile file = m_hooks.file();
+    file.settled = settled;
+    m_hooks.storeFile(file);
+    save();
+}
+
 void ConnectionsModel::markConnectionsSettled()
 {
     if (!m_hooks.listenerIdle())
@@ -166,11 +175,7 @@ void ConnectionsModel::markConnectionsSettled()
     for (const Memo &m : m_songs.allMemos())
         if (!m_songs.hiddenIDs().contains(m.id) && m_hooks.keptLabels(m.id))
             settled << m.id;
-    std::sort(settled.begin(), settled.end(), textLess);
-    ConnectionsFile file = m_hooks.file();
-    file.settled = settled;
-    m_hooks.storeFile(file);
-    save();
+    storeSettled(std::move(settled));
 }
 
 void ConnectionsModel::settleExistingMemos(const QSet<QString> &except)
@@ -181,11 +186,7 @@ void ConnectionsModel::settleExistingMemos(const QSet<QString> &except)
     for (const Memo &m : m_songs.allMemos())
         if (!except.contains(m.id))
             settled << m.id;
-    std::sort(settled.begin(), settled.end(), textLess);
-    ConnectionsFile file = m_hooks.file();
-    file.settled = settled;
-    m_hooks.storeFile(file);
-    save();
+    storeSettled(std::move(settled));
 }
 
 QString ConnectionsModel::connectionHeadline(const Connection &c) const

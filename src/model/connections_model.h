@@ -78,6 +78,8 @@ signals:
     void fairTestChanged();
 
 private:
+    // Keeps the settled memos in id order and saves the file.
+    void storeSettled(QStringList settled);
     struct Check;
     QList<qint64> stamp() const;
     void save();
