@@ -2,6 +2,7 @@
 // frame painted (target under 16 ms), and type-to-find filtering a side menu of 200 songs
 // (target under 2 ms a key).
 #include "platform/app_identity.h"
+#include "bench_home.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 
@@ -96,12 +97,7 @@ BENCHMARK(TypeToFindIn200Songs)->Arg(0)->Arg(1)->ArgNames({"painted"})->Unit(ben
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, dir.toLocal8Bit());
-    }
+    vellory::bench::usePrivateHome(home);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BrandMenuController::visibleAreaForTest = QRectF(kScreen);

@@ -2,6 +2,7 @@
 // (target under 400 ms) and switching the page by tab until painted (under 30 ms).
 // Both run offscreen on one large screen (the default 800 by 600 is below the window's minimum).
 #include "app/main_window.h"
+#include "../bench_home.h"
 #include "app/placeholder_shell_model.h"
 #include "app/root_view.h"
 #include "app/top_bar/tab_picker.h"
@@ -73,12 +74,7 @@ BENCHMARK(SwitchPageByTab)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, dir.toLocal8Bit());
-    }
+    vellory::bench::usePrivateHome(home);
     QTemporaryFile screen(home.path() + QStringLiteral("/screen-XXXXXX.json"));
     screen.open();
     screen.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
