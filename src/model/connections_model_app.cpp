@@ -1,6 +1,5 @@
 // The connections component wired to the app model's lookups and the Listener it owns.
-// What the Listener seam does not hold yet (kept melody and chords of a stand-in, features)
-// answers empty.
+// A stand-in Listener holds no kept melody, chords or features: those answer empty.
 #include "model/app_model.h"
 #include "model/connections_model.h"
 #include "model/owned_listener.h"
@@ -35,6 +34,10 @@ ConnectionsModel &AppModel::connections()
     h.chords = [this] {
         const auto *owned = dynamic_cast<const OwnedListener *>(m_listener.get());
         return owned ? owned->real().keptChords() : ChordFile();
+    };
+    h.features = [this] {
+        const auto *owned = dynamic_cast<const OwnedListener *>(m_listener.get());
+        return owned ? owned->real().keptFeatures().memos : QMap<QString, MemoFeatures>();
     };
     h.firstListenFinished = [this] { return m_defaults.boolValue(QStringLiteral("firstListenFinished")); };
     h.evalFolder = [] { return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval")); };
