@@ -29,8 +29,31 @@ struct ConnectionsModel::Check
     ~Check() { finish(); }
 };
 
+namespace {
+
+// The pair table read through the takes' interface.
+class TableLikeness final : public PairScores
+{
+public:
+    explicit TableLikeness(const ConnectionsModel &model) : m_model(model) {}
+    std::optional<PairLikeness> score(const MemoPair &pair) const override
+    {
+        const PairTable &table = m_model.pairScores();
+        const auto it = table.constFind(pair);
+        if (it == table.cend())
+            return std::nullopt;
+        return PairLikeness{it->score, it->momentA, it->momentB};
+    }
+    int revision() const override { return m_model.pairScoresRevision(); }
+
+private:
+    const ConnectionsModel &m_model;
+};
+
+} // namespace
+
 ConnectionsModel::ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent)
-    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks))
+    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks)), m_likeness(std::make_unique<TableLikeness>(*this))
 {
 }
 

@@ -9,6 +9,7 @@
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/features/pitch_note.h"
+#include "analysis/takes/pair_scores.h"
 #include "library/memo.h"
 
 #include <QObject>
@@ -65,6 +66,8 @@ public:
 
     const PairTable &pairScores() const { return *m_pairScores; }
     int pairScoresRevision() const { return m_pairScoresRevision; }
+    // The same scores as the takes read them: the last table and its revision.
+    const PairScores &likeness() const { return *m_likeness; }
     const QList<Connection> &lastFullCheck() const { return m_lastFullCheck; }
     const std::optional<FairTest::Report> &fairTest() const { return m_fairTest; }
     int connectionChecks() const { return m_checks; }
@@ -90,6 +93,7 @@ private:
     std::shared_ptr<const PairTable> m_pairScores = std::make_shared<PairTable>();
     std::shared_ptr<PairTableCache> m_tableCache = std::make_shared<PairTableCache>();
     int m_pairScoresRevision = 0;
+    std::unique_ptr<PairScores> m_likeness;
     QList<Connection> m_lastFullCheck;
     std::optional<FairTest::Report> m_fairTest;
     std::shared_ptr<Check> m_work;

@@ -161,6 +161,12 @@ TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
     EXPECT_EQ(file.connections[0].memoA, "l1");
     EXPECT_EQ(file.connections[0].songB, songID("Fox"));
     EXPECT_EQ(c.pairScoresRevision(), 1);
+    // The takes read the same table through their pair-score interface.
+    EXPECT_EQ(c.likeness().revision(), 1);
+    ASSERT_FALSE(c.pairScores().isEmpty());
+    for (auto it = c.pairScores().cbegin(); it != c.pairScores().cend(); ++it)
+        EXPECT_EQ(c.likeness().score(it.key()), (PairLikeness{it->score, it->momentA, it->momentB}));
+    EXPECT_FALSE(c.likeness().score(MemoPair::of("s1a", "no such memo")));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/eval/fairtest.json"));
     EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 linked pairs");
     (void)empty;
