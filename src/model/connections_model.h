@@ -9,7 +9,10 @@
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/features/pitch_note.h"
+#include "analysis/listening/heard_word.h"
+#include "analysis/stems/chapter.h"
 #include "analysis/takes/pair_scores.h"
+#include "analysis/takes/section_match.h"
 #include "library/memo.h"
 
 #include <QObject>
@@ -41,6 +44,9 @@ public:
         std::function<QMap<QString, MemoFeatures>()> features;
         std::function<MelodyFile()> melody;
         std::function<ChordFile()> chords;
+        std::function<QMap<QString, QList<HeardLine>>()> lyrics;   // the Listener's heard lines per memo
+        std::function<QMap<QString, QList<Chapter>>()> chapters;   // the Listener's chapters per memo
+        std::function<bool()> stemsAvailable;                       // heard lines count only when true
         std::function<bool()> firstListenFinished;
         std::function<QString()> evalFolder; // eval/ in the data folder
         int threads = 0;                     // pair-table workers; 0: all cores
@@ -49,8 +55,17 @@ public:
     ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent = nullptr);
     ~ConnectionsModel() override;
 
+    // `heard`: the memos' heard lines (empty when stems cannot be made here).
     ConnectionEngine::Side connectionSide(const Memo &memo, const QMap<QString, MemoFeatures> &features,
-                                          const MelodyFile &melody, const ChordFile &chords) const;
+                                          const MelodyFile &melody, const ChordFile &chords,
+                                          const QMap<QString, QList<HeardLine>> &heard = {}) const;
+    // Rebuilds the sung-section table that the sides carry, on the shared pool; an empty
+    // table when sections are switched off.
+    QCoro::Task<void> refreshSectionTable();
+    const SectionMatch::Table &sectionTable() const { return m_sectionTable; }
+    // Logs how pair scores spread within and across songs (a tuning aid), worked out on the
+    // shared pool.
+    QCoro::Task<void> logConnectionSpread();
 
     QList<Connection> shownConnections();
     QList<Connection> connectionsOfMemo(const QString &memoID);
@@ -85,6 +100,7 @@ private:
     void storeSettled(QStringList settled);
     struct Check;
     QList<qint64> stamp() const;
+    QMap<QString, QList<HeardLine>> heardLines() const;
     void save();
 
     SongsModel &m_songs;
@@ -94,6 +110,7 @@ private:
     std::shared_ptr<PairTableCache> m_tableCache = std::make_shared<PairTableCache>();
     int m_pairScoresRevision = 0;
     std::unique_ptr<PairScores> m_likeness;
+    SectionMatch::Table m_sectionTable; // replaced at the start of every run
     QList<Connection> m_lastFullCheck;
     std::optional<FairTest::Report> m_fairTest;
     std::shared_ptr<Check> m_work;

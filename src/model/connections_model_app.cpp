@@ -39,6 +39,9 @@ ConnectionsModel &AppModel::connections()
         const auto *owned = dynamic_cast<const OwnedListener *>(m_listener.get());
         return owned ? owned->real().keptFeatures().memos : QMap<QString, MemoFeatures>();
     };
+    h.lyrics = [this] { return m_listener->lyrics; };
+    h.chapters = [this] { return m_listener->keptChapters; };
+    h.stemsAvailable = [this] { return m_services.stemsAvailable(); };
     h.firstListenFinished = [this] { return m_defaults.boolValue(QStringLiteral("firstListenFinished")); };
     h.evalFolder = [] { return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval")); };
     m_connections = std::make_unique<ConnectionsModel>(*m_songs, std::move(h));

@@ -122,6 +122,64 @@ TEST_F(ConnectionsModelTest, InOneSongExamples)
     }
 }
 
+// One line of sung words, half a second apart from 2 s, each heard with the given confidence.
+QList<HeardLine> sung(const QStringList &words, double confidence = 0.9)
+{
+    HeardLine line;
+    double at = 2;
+    for (const QString &w : words) {
+        line.words.append(HeardWord{w, at, at + 0.4, confidence});
+        at += 0.5;
+    }
+    return {line};
+}
+
+TEST_F(ConnectionsModelTest, SidesCarryTheSungSectionsAndSpokenWordsOfTheHeardLines)
+{
+    AppModel &m = library();
+    const QStringList verse{"yellow", "river", "running", "through", "the", "valley", "tonight", "my", "darling"};
+    QMap<QString, QList<HeardLine>> heard{{"s1a", sung(verse)},
+                                          {"s1b", sung(verse)},
+                                          {"s2a", sung({"never", "again", "without", "coffee", "morning", "blues"})},
+                                          {"l1", sung(verse, 0.2)}};
+    bool stemsHere = true;
+    ConnectionsModel::Hooks hooks;
+    hooks.lyrics = [&] { return heard; };
+    hooks.stemsAvailable = [&] { return stemsHere; };
+    ConnectionsModel c(m.songs(), hooks);
+    auto side = [&](const QString &id) {
+        return c.connectionSide(m.songs().memos().value(id), {}, {}, {}, stemsHere ? heard : QMap<QString, QList<HeardLine>>());
+    };
+
+    QCoro::waitFor(c.refreshSectionTable());
+    EXPECT_EQ(c.sectionTable().keys(), (QStringList{"l1", "l2", "s1a", "s1b", "s2a"})) << "every memo, sung or not";
+    const ConnectionEngine::Side a = side("s1a");
+    ASSERT_TRUE(a.sections);
+    EXPECT_EQ(*a.sections, c.sectionTable().value("s1a"));
+    EXPECT_EQ(a.spoken, (QStringList{"yellow", "river", "running", "through", "the", "valley", "tonight", "darling"}))
+        << "two-letter words are left out";
+    EXPECT_EQ(side("l1").spoken, QStringList()) << "words heard with little confidence count nowhere";
+    EXPECT_GT(ConnectionEngine::compare(a, side("s1b"), 0.0, 0.0, false).words, 0) << "the same words sung";
+    EXPECT_EQ(ConnectionEngine::compare(a, side("s2a"), 0.0, 0.0, false).words, 0);
+
+    // Where stems cannot be made, no heard line reaches the table: the same words match nothing.
+    stemsHere = false;
+    QCoro::waitFor(c.refreshSectionTable());
+    EXPECT_EQ(ConnectionEngine::compare(side("s1a"), side("s1b"), 0.0, 0.0, false).words, 0);
+    EXPECT_EQ(side("s1a").spoken, QStringList());
+}
+
+TEST_F(ConnectionsModelTest, TheSpreadLogComparesTheMemosOfEachSongWithinAndAcross)
+{
+    AppModel &m = library();
+    QCoro::waitFor(m.connections().logConnectionSpread());
+    const QStringList lines = log.lines().filter("Connection spread: ");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("Connection spread: WITHIN pairs 1, melody>0 0, chords>0 0, top: 0.00 m0.00 c0.00 "
+                                  "Fox one ~ Fox two ACROSS pairs 2,"))
+        << lines[0].toStdString();
+}
+
 TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
 {
     AppModel &m = library();
