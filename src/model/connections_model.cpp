@@ -415,9 +415,14 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     ++m_pairScoresRevision;
     input.known = table;
     auto findJob = poolJob([input] { return ConnectionFinder::find(input); });
-    const QList<Connection> found = co_await findJob;
+    const QList<Connection> finderFound = co_await findJob;
     if (!self)
         co_return;
+    // Lines sung in two memos join what the sound found, first.
+    const QList<Connection> lyricFound = co_await lyricConnections(hidden);
+    if (!self)
+        co_return;
+    const QList<Connection> found = lyricFound + finderFound;
     m_lastFullCheck = found;
 
     ConnectionsFile file = m_hooks.file();

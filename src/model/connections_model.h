@@ -47,6 +47,7 @@ public:
         std::function<QMap<QString, QList<HeardLine>>()> lyrics;   // the Listener's heard lines per memo
         std::function<QMap<QString, QList<Chapter>>()> chapters;   // the Listener's chapters per memo
         std::function<bool()> stemsAvailable;                       // heard lines count only when true
+        std::function<QSet<MemoPair>()> linkedPairs;                // pairs the user linked by hand; none without
         std::function<bool()> firstListenFinished;
         std::function<QString()> evalFolder; // eval/ in the data folder
         int threads = 0;                     // pair-table workers; 0: all cores
@@ -63,6 +64,9 @@ public:
     // table when sections are switched off.
     QCoro::Task<void> refreshSectionTable();
     const SectionMatch::Table &sectionTable() const { return m_sectionTable; }
+    // Connections between memos (not in `leavingOut`) that sing the same line, with a report
+    // of every line found in eval/lyricmatches.json; none where stems cannot be made.
+    QCoro::Task<QList<Connection>> lyricConnections(QSet<QString> leavingOut);
     // Logs how pair scores spread within and across songs (a tuning aid), worked out on the
     // shared pool.
     QCoro::Task<void> logConnectionSpread();

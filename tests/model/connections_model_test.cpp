@@ -1,6 +1,8 @@
 #include "model/connections_model.h"
 #include "model_fixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 namespace vellory::testing {
@@ -167,6 +169,76 @@ TEST_F(ConnectionsModelTest, SidesCarryTheSungSectionsAndSpokenWordsOfTheHeardLi
     QCoro::waitFor(c.refreshSectionTable());
     EXPECT_EQ(ConnectionEngine::compare(side("s1a"), side("s1b"), 0.0, 0.0, false).words, 0);
     EXPECT_EQ(side("s1a").spoken, QStringList());
+}
+
+TEST_F(ConnectionsModelTest, LinesSungInTwoMemosBecomeLyricConnectionsByWhereTheMemosSit)
+{
+    AppModel &m = make({memo("a1", "Ada", 1), memo("b1", "Bo", 2), memo("c1", "Cy", 3), memo("d1", "Di", 4),
+                        memo("e1", "Ed", 5), memo("h1", "Hid", 6)},
+                       sortOf({song("Fox", {"a1"}), song("Bird", {"d1", "e1"})}, {"b1", "c1", "h1"}));
+    const QString x = "silver rivers wander through quiet valleys", y = "burning candles flicker against winter windows",
+                  z = "lonely highways stretch beyond distant mountains", w = "paper boats drifting across morning puddles";
+    QMap<QString, QList<HeardLine>> heard{{"a1", sung(x.split(' '))},
+                                          {"b1", sung((x + " " + y).split(' '))},
+                                          {"c1", sung((y + " " + z).split(' '))},
+                                          {"d1", sung((z + " " + w).split(' '))},
+                                          {"e1", sung(w.split(' '))},
+                                          {"h1", sung(x.split(' '))}};
+    ConnectionsFile file;
+    QSet<MemoPair> linked;
+    bool stemsHere = true;
+    ConnectionsModel::Hooks hooks;
+    hooks.file = [&]() -> const ConnectionsFile & { return file; };
+    hooks.lyrics = [&] { return heard; };
+    hooks.stemsAvailable = [&] { return stemsHere; };
+    hooks.linkedPairs = [&] { return linked; };
+    ConnectionsModel c(m.songs(), hooks);
+    auto reportLines = [] {
+        return QJsonDocument::fromJson(readData("eval/lyricmatches.json")).array().size();
+    };
+
+    const QList<Connection> made = QCoro::waitFor(c.lyricConnections({"h1"}));
+    struct Row
+    {
+        const char *id, *kind, *memoA, *memoB;
+        std::optional<QUuid> songA, songB;
+    };
+    const Row rows[] = {
+        {"lyric|a1|b1", "memoToSong", "b1", "a1", {}, songID("Fox")}, // the loose memo points at the other's song
+        {"lyric|b1|c1", "memoToMemo", "b1", "c1", {}, {}},
+        {"lyric|c1|d1", "memoToSong", "c1", "d1", {}, songID("Bird")},
+    };
+    ASSERT_EQ(made.size(), 3) << "a pair in one song and a hidden memo make none";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto it = std::find_if(made.cbegin(), made.cend(), [&](const Connection &k) { return k.id == row.id; });
+        ASSERT_NE(it, made.cend());
+        EXPECT_EQ(it->kind, row.kind);
+        EXPECT_EQ(it->memoA, row.memoA);
+        EXPECT_EQ(it->memoB, row.memoB);
+        EXPECT_EQ(it->songA, row.songA);
+        EXPECT_EQ(it->songB, row.songB);
+        EXPECT_EQ(it->origin, std::optional<QString>("lyric"));
+        EXPECT_EQ(it->score, 1.0);
+    }
+    const auto first = std::find_if(made.cbegin(), made.cend(), [](const Connection &k) { return k.id == "lyric|a1|b1"; });
+    EXPECT_EQ(first->reasons, QStringList{"You sang '" + x + "' in both"});
+    EXPECT_EQ(reportLines(), 3);
+    EXPECT_EQ(log.lines().filter("Lyric matches: 3").size(), 1);
+
+    // Linked by hand or answered "Not the same": still reported, no connection.
+    linked.insert(MemoPair::of("c1", "b1"));
+    file.notTheSame = {"lyric|c1|d1"};
+    const QList<Connection> again = QCoro::waitFor(c.lyricConnections({"h1"}));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].id, "lyric|a1|b1");
+    EXPECT_EQ(reportLines(), 3);
+
+    // Where stems cannot be made nothing is matched, written or logged.
+    QFile::remove(stateFileLocation("eval/lyricmatches.json"));
+    stemsHere = false;
+    EXPECT_TRUE(QCoro::waitFor(c.lyricConnections({})).isEmpty());
+    EXPECT_FALSE(dataExists("eval/lyricmatches.json"));
 }
 
 TEST_F(ConnectionsModelTest, TheSpreadLogComparesTheMemosOfEachSongWithinAndAcross)
