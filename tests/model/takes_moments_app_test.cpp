@@ -5,6 +5,8 @@
 #include "model/takes_moments.h"
 #include "model_fixture.h"
 
+#include <QTemporaryDir>
+
 namespace vellory::testing {
 namespace {
 
@@ -115,6 +117,23 @@ TEST_F(MarkersTest, RemovingAMarkerOfAMemoWithNoRecordChangesNothingAndSaysNothi
     EXPECT_EQ(model.songs().undoStack().size(), steps);
     EXPECT_FALSE(model.connectionsUI().toastAction());
     EXPECT_FALSE(model.momentStore().records().contains("m"));
+}
+
+TEST_F(MarkersTest, OpeningAMemoOnTheMemoScreenSearchesItsMomentsOnce)
+{
+    QTemporaryDir recordings;
+    Memo m = memo("m", "Sky");
+    QFile file(recordings.filePath("m.m4a"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not audio");
+    file.close();
+    m.url = file.fileName();
+    AppModel &model = make({m});
+    model.setFolder(recordings.path());
+    model.setScreen(Screen::songs);
+    model.study().openMemoStudy(theMemo());
+    EXPECT_TRUE(model.momentStore().searching("m"));
+    EXPECT_FALSE(model.momentStore().searchIfNeeded("m", [](auto) {})) << "a second opening starts nothing";
 }
 
 } // namespace
