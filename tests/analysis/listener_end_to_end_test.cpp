@@ -188,6 +188,8 @@ TEST(ListenerEndToEnd, AListenWithTheRealEnginesFillsEveryKeptFileWithEveryMemo)
 
 TEST(ListenerEndToEnd, WithoutAStemModelEachMemoGetsFeaturesFromItsOwnRecording)
 {
+    // Nothing kept by an earlier listen in this process.
+    QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
     QTemporaryDir folder;
     QList<Memo> memos;
     MelodySpec melody;
