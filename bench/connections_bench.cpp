@@ -84,6 +84,7 @@ void tenChanged(benchmark::State &state)
         benchmark::DoNotOptimize(table.size());
     }
     state.counters["compared"] = double(cache.lastCompared());
+    state.counters["kept"] = double(cache.run(sides, kGate, 8).size());
 }
 BENCHMARK(tenChanged)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -207,16 +207,20 @@ PairTable PairTableCache::run(const QHash<QString, ConnectionEngine::Side> &side
         }
     }
 
-    // Kept: every old score whose two sides are both still here and unchanged.
-    PairTable table;
-    if (!fresh) {
-        table.reserve(m_table.size());
-        for (auto it = m_table.cbegin(); it != m_table.cend(); ++it) {
-            const MemoPair &pair = it.key();
-            if (prints.contains(pair.a) && prints.contains(pair.b) && !changedIDs.contains(pair.a) &&
-                !changedIDs.contains(pair.b))
-                table.insert(pair, *it);
-        }
+    // Kept: every old score whose two sides are both still here and unchanged. The table is
+    // trimmed in place: copying a large table costs far more than the few new comparisons.
+    PairTable &table = m_table;
+    if (fresh) {
+        table.clear();
+    } else {
+        QSet<QString> dropped = changedIDs;
+        for (auto it = m_prints.cbegin(); it != m_prints.cend(); ++it)
+            if (!prints.contains(it.key()))
+                dropped.insert(it.key());
+        if (!dropped.isEmpty())
+            table.removeIf([&](PairTable::iterator it) {
+                return dropped.contains(it.key().a) || dropped.contains(it.key().b);
+            });
     }
 
     std::mutex lock;
@@ -235,8 +239,7 @@ PairTable PairTableCache::run(const QHash<QString, ConnectionEngine::Side> &side
     m_lastCompared = compared.load();
     m_prints = std::move(prints);
     m_gate = gate;
-    m_table = table;
-    return table;
+    return m_table;
 }
 
 } // namespace vellory
