@@ -495,6 +495,9 @@ void Listener::heavyPass()
         if (!locale)
             SpeechTranscription::reportLyricsSkipped();
     }
+    // The stems-heard hand-on settles analyses in the jobs: read the switch it needs here, on
+    // the main thread, before any job does.
+    preferOriginalAnalysis();
     QMap<QString, ListenerJob> jobs;
     double audio = 0;
     for (const Memo &memo : ordered) {
