@@ -5,6 +5,7 @@
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener_host.h"
 #include "analysis/listening/listener_job.h"
+#include "analysis/listening/start_audio.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/stem_model.h"
 #include "platform/clock.h"
@@ -870,4 +871,33 @@ TEST_F(ListenerTest, WhatTheStemsGaveIsWhatTheLaterStagesOfTheSameListenRead)
     EXPECT_EQ(listener->keptLabels().value("strum"), take.labels);
     EXPECT_EQ(listener->keptAnalysis().value("strum").bpm, take.bpm);
     EXPECT_EQ(listener->keptAnalysis().value("strum").key, take.key);
+}
+
+// A stage that notes the shared start of the recording its job carried.
+struct SharedReads : ListeningStage
+{
+    std::mutex lock;
+    QList<StartAudio *> seen;
+    KeepStep run(const ListenerJob &job, const std::atomic<bool> &) override
+    {
+        std::lock_guard guard(lock);
+        seen.append(job.startAudio.get());
+        return {};
+    }
+};
+
+TEST_F(ListenerTest, TheNothingCheckAndTheFeaturesShareOneReadOfTheRecording)
+{
+    LabelStore::save({{"hum", {"Humming"}}});
+    auto junk = std::make_shared<SharedReads>();
+    auto features = std::make_shared<SharedReads>();
+    stages.nothingCheck = junk;
+    stages.features = features;
+    auto listener = make();
+    listener->start({memo("hum", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    ASSERT_EQ(junk->seen.size(), 1);
+    ASSERT_EQ(features->seen.size(), 1);
+    EXPECT_NE(junk->seen[0], nullptr);
+    EXPECT_EQ(junk->seen[0], features->seen[0]);
 }

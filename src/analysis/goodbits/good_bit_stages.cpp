@@ -3,7 +3,7 @@
 #include "analysis/goodbits/good_bit_rules.h"
 #include "analysis/goodbits/second_feature_meter.h"
 #include "analysis/listening/listener_job.h"
-#include "platform/audio/audio_file.h"
+#include "analysis/listening/start_audio.h"
 
 namespace vellory {
 
@@ -27,19 +27,11 @@ ListeningStage::KeepStep GoodBitsStage::run(const ListenerJob &job, const std::a
     };
 }
 
-NothingCheckStage::NothingCheckStage(Keep keep, Decode decode) : m_keep(std::move(keep)), m_decode(std::move(decode))
-{
-    if (!m_decode)
-        m_decode = decodeStart;
-}
+NothingCheckStage::NothingCheckStage(Keep keep, Decode decode) : m_keep(std::move(keep)), m_decode(std::move(decode)) {}
 
 Result<std::vector<float>> NothingCheckStage::decodeStart(const QString &path, const std::atomic<bool> &stop)
 {
-    audio::DecodeRequest request;
-    request.sampleRate = 11025;
-    request.duration = 120.0;
-    request.stop = &stop;
-    return audio::readMono(path, request);
+    return StartAudio::decode(path, stop);
 }
 
 JunkProfile NothingCheckStage::profileOf(const QString &path, const Result<std::vector<float>> &decoded)
@@ -57,7 +49,11 @@ JunkProfile NothingCheckStage::profileOf(const QString &path, const Result<std::
 
 ListeningStage::KeepStep NothingCheckStage::run(const ListenerJob &job, const std::atomic<bool> &stop)
 {
-    const Result<std::vector<float>> decoded = m_decode(job.memo.url, stop);
+    // The listen's shared start of the recording, unless a decode was given.
+    std::optional<Result<std::vector<float>>> own;
+    if (m_decode || !job.startAudio)
+        own.emplace(m_decode ? m_decode(job.memo.url, stop) : decodeStart(job.memo.url, stop));
+    const Result<std::vector<float>> &decoded = own ? *own : job.startAudio->read(job.memo.url, stop);
     if (stop.load())
         return {};
     return [keep = m_keep, id = job.memo.id, profile = profileOf(job.memo.url, decoded)] {

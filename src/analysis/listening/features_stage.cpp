@@ -1,20 +1,13 @@
 #include "analysis/listening/features_stage.h"
 
 #include "analysis/listening/listener_job.h"
-#include "platform/audio/audio_file.h"
+#include "analysis/listening/start_audio.h"
 
 namespace vellory {
 
 namespace {
 
-Result<std::vector<float>> decodeStart(const QString &path, const std::atomic<bool> &stop)
-{
-    audio::DecodeRequest request;
-    request.sampleRate = MemoFeatures::kRate;
-    request.duration = MemoFeatures::kSeconds;
-    request.stop = &stop;
-    return audio::readMono(path, request);
-}
+static_assert(StartAudio::kRate == MemoFeatures::kRate && StartAudio::kSeconds == MemoFeatures::kSeconds);
 
 bool hearsVoice(const QStringList &labels)
 {
@@ -26,11 +19,7 @@ bool hearsVoice(const QStringList &labels)
 
 } // namespace
 
-FeaturesStage::FeaturesStage(Keep keep, Decode decode) : m_keep(std::move(keep)), m_decode(std::move(decode))
-{
-    if (!m_decode)
-        m_decode = decodeStart;
-}
+FeaturesStage::FeaturesStage(Keep keep, Decode decode) : m_keep(std::move(keep)), m_decode(std::move(decode)) {}
 
 MemoFeatures FeaturesStage::featuresOf(const Result<std::vector<float>> &decoded, const QStringList &labels,
                                        std::optional<int> tempo)
@@ -46,7 +35,10 @@ MemoFeatures FeaturesStage::featuresOf(const Result<std::vector<float>> &decoded
 
 ListeningStage::KeepStep FeaturesStage::run(const ListenerJob &job, const std::atomic<bool> &stop)
 {
-    const Result<std::vector<float>> decoded = m_decode(job.memo.url, stop);
+    std::optional<Result<std::vector<float>>> own;
+    if (m_decode || !job.startAudio)
+        own.emplace(m_decode ? m_decode(job.memo.url, stop) : StartAudio::decode(job.memo.url, stop));
+    const Result<std::vector<float>> &decoded = own ? *own : job.startAudio->read(job.memo.url, stop);
     if (stop.load())
         return {};
     MemoFeatures features = featuresOf(decoded, job.labels, job.bpm);

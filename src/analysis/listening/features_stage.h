@@ -18,7 +18,8 @@ class FeaturesStage final : public ListeningStage
 public:
     using Keep = std::function<void(const QString &memoID, const MemoFeatures &features)>;
     using Decode = std::function<Result<std::vector<float>>(const QString &path, const std::atomic<bool> &stop)>;
-    // `decode` reads the first 120 s of a file, every audio track mixed to mono at 11025 Hz.
+    // `decode` reads the first 120 s of a file, every audio track mixed to mono at 11025 Hz;
+    // without it the stage reads the listen's shared start of the recording.
     explicit FeaturesStage(Keep keep, Decode decode = {});
     KeepStep run(const ListenerJob &job, const std::atomic<bool> &stop) override;
 

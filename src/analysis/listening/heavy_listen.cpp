@@ -2,6 +2,7 @@
 
 #include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listener_job.h"
+#include "analysis/listening/start_audio.h"
 #include "analysis/stems/stem_places.h"
 
 namespace vellory {
@@ -57,8 +58,11 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
 {
     if (stop.load())
         return;
-    // What this listen finds (the split record, the melody) goes on to the later stages.
+    // What this listen finds (the split record, the melody) goes on to the later stages; the
+    // recording's start is decoded once for every stage that reads it.
     ListenerJob done = job;
+    if (!done.startAudio)
+        done.startAudio = std::make_shared<StartAudio>();
     bool hasStems = job.splitDone;
     if (job.split && engines.split) {
         Result<StemRecord> record = engines.split(job.memo, keeps.splitFraction, stop);
@@ -70,13 +74,13 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         if (record)
             done.stems = *record;
     }
-    if (job.bits && !runSupplied(stages.goodBits.get(), job, keeps, stop))
+    if (job.bits && !runSupplied(stages.goodBits.get(), done, keeps, stop))
         return;
-    if (job.junk && !runSupplied(stages.nothingCheck.get(), job, keeps, stop))
+    if (job.junk && !runSupplied(stages.nothingCheck.get(), done, keeps, stop))
         return;
     if (!hasStems) {
         if (job.features)
-            runSupplied(stages.features.get(), job, keeps, stop);
+            runSupplied(stages.features.get(), done, keeps, stop);
         return;
     }
     // The stems heard replace the labels, key and tempo that the later stages read.

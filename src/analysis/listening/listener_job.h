@@ -8,10 +8,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vellory {
+
+class StartAudio;
 
 // One memo's heavy work: which stages to run and what the quick pass already knows.
 // Made before the heavy pass starts, so later changes to kept results do not alter it.
@@ -38,6 +41,8 @@ struct ListenerJob
     std::optional<std::vector<PitchNote>> notes;
     std::optional<QString> locale; // speech locale for sung words; none when words cannot be heard
     std::optional<StemRecord> stems; // the memo's split record; a split in this listen replaces it
+    // The recording's start as the stages of one listen share it; none: each reads its own.
+    std::shared_ptr<StartAudio> startAudio;
 };
 
 } // namespace vellory
