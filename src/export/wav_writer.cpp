@@ -97,7 +97,7 @@ Result<Track> openTrack(const QString &source)
 {
     auto info = audio::probe(source);
     if (!info)
-        return info.kind() == ErrorKind::noAudio ? Result<Track>(failureOf(WavError::noAudio)) : Result<Track>(info.failure());
+        return failureOf(info.kind() == ErrorKind::noAudio ? WavError::noAudio : WavError::readFailed);
     if (info->audioTracks == 0)
         return failureOf(WavError::noAudio);
     Track t;
