@@ -38,6 +38,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class Exporter;
 class ConnectionsModel;
 class LinksModel;
 class GoodBitsModel;
@@ -407,6 +408,12 @@ public:
     // The share folder of the last shareCopies call.
     const QString &lastShareFolder() const { return m_shareFolder; }
 
+    // ---- export and drag-out (the actions are in export_actions.h) -----------------------------
+    // The one song exporter; the sheet's phase mirrors it while it runs.
+    Exporter &songExporter();
+    Defaults &defaults() const { return m_defaults; }
+    const AppServices &services() const { return m_services; }
+
 private:
     void readStateFiles();
     void savePartOverrides() const;
@@ -445,6 +452,7 @@ private:
     std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<MomentStore> m_moments;
     std::unique_ptr<ExporterSeam> m_exporter;
+    Exporter *m_songExporter = nullptr; // a child of the model
     NewMemos m_newMemos;
     // New memos and automatic sorting.
     std::unique_ptr<PlayLog> m_playLog;
