@@ -118,7 +118,12 @@ public:
     // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
     MomentStore &momentStore();
     void searchIfNeeded(const Memo &memo);
-    void removeMomentMarker(const Memo &memo, double start);
+    // The memo's markers: its shown good bits, then its moments not within 8 s of one, by start.
+    std::vector<GoodBit> momentsToShow(const Memo &memo);
+    // Removes a marker (a good bit, or a moment) with an undo step and "Marker removed.".
+    void removeMoment(const GoodBit &marker, const Memo &memo);
+    // The memo's one instrument label in lower case; none with none or several.
+    std::optional<QString> instrumentWord(const Memo &memo) const;
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
