@@ -367,6 +367,8 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     for (const QString &answer : m_hooks.file().notTheSame)
         if (const std::optional<MemoPair> pair = memoPairOfID(answer, known))
             fair.notTheSame.insert(*pair);
+    if (m_hooks.linkedPairs)
+        fair.linked = m_hooks.linkedPairs();
     fair.now = QDateTime::currentDateTimeUtc();
     QElapsedTimer fairClock;
     fairClock.start();

@@ -1,6 +1,7 @@
 // The connections component wired to the app model's lookups and the Listener it owns.
 // A stand-in Listener holds no kept melody, chords or features: those answer empty.
 #include "model/app_model.h"
+#include "analysis/connections/link_rules.h"
 #include "model/connections_model.h"
 #include "model/owned_listener.h"
 #include "platform/defaults.h"
@@ -42,6 +43,7 @@ ConnectionsModel &AppModel::connections()
     h.lyrics = [this] { return m_listener->lyrics; };
     h.chapters = [this] { return m_listener->keptChapters; };
     h.stemsAvailable = [this] { return m_services.stemsAvailable(); };
+    h.linkedPairs = [this] { return linkedPairs(links().groups); };
     h.firstListenFinished = [this] { return m_defaults.boolValue(QStringLiteral("firstListenFinished")); };
     h.evalFolder = [] { return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval")); };
     m_connections = std::make_unique<ConnectionsModel>(*m_songs, std::move(h));

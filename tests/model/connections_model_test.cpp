@@ -241,6 +241,36 @@ TEST_F(ConnectionsModelTest, LinesSungInTwoMemosBecomeLyricConnectionsByWhereThe
     EXPECT_FALSE(dataExists("eval/lyricmatches.json"));
 }
 
+TEST_F(ConnectionsModelTest, PairsLinkedByHandAreTheFairTestsPositives)
+{
+    QList<Memo> memos;
+    QStringList ids;
+    for (int k = 0; k < 6; ++k) {
+        memos.append(memo(QString("m%1").arg(k), QString("Take %1").arg(k), k));
+        ids.append(memos.back().id);
+    }
+    AppModel &m = make(memos, sortOf({song("Fox", ids)}));
+    ConnectionsFile file;
+    QSet<MemoPair> linked;
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j)
+            linked.insert(MemoPair::of(ids[i], ids[j]));
+    ConnectionsModel::Hooks hooks;
+    hooks.file = [&]() -> const ConnectionsFile & { return file; };
+    hooks.storeFile = [&](const ConnectionsFile &f) { file = f; };
+    hooks.revision = [] { return 0; };
+    hooks.listenerIdle = [] { return true; };
+    hooks.keptLabels = [](const QString &) { return std::optional<QStringList>(); };
+    hooks.linkedPairs = [&] { return linked; };
+    hooks.evalFolder = [] { return dataFolder() + "/eval"; };
+    hooks.threads = 2;
+    ConnectionsModel c(m.songs(), hooks);
+    QCoro::waitFor(c.checkConnections());
+    ASSERT_TRUE(c.fairTest());
+    EXPECT_EQ(c.fairTest()->linkedPairs, 15);
+    EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 'Not the same' answers") << "the linked pairs are counted";
+}
+
 TEST_F(ConnectionsModelTest, TheSpreadLogComparesTheMemosOfEachSongWithinAndAcross)
 {
     AppModel &m = library();
