@@ -3,7 +3,7 @@
 // Lean on purpose: the pair table runs these for every pair of memos, so the alignment
 // keeps two rolling rows (score, matched steps and path length travel together), reuses
 // per-thread buffers and never allocates per cell. Pure; any thread.
-#include "analysis/connections/memo_features.h"
+#include "analysis/features/memo_features.h"
 #include "analysis/features/pitch_note.h"
 
 #include <optional>

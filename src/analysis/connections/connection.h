@@ -1,7 +1,7 @@
 #pragma once
 // A connection between two memos, a memo and a song, or two songs, and connections.json
 // which keeps the found ones with the user's "Not the same" answers and the settled memos.
-#include "analysis/connections/memo_pair.h"
+#include "analysis/takes/memo_pair.h"
 #include "store/json_codec.h"
 
 #include <QByteArray>

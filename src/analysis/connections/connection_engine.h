@@ -1,7 +1,7 @@
 #pragma once
 // One memo as the pair comparison sees it, the comparison itself, and the texts a
 // connection carries: the chord reason and the date phrase. Pure; any thread.
-#include "analysis/connections/memo_features.h"
+#include "analysis/features/memo_features.h"
 #include "analysis/takes/section_match.h"
 #include "analysis/features/musical_key.h"
 #include "analysis/features/pitch_note.h"

@@ -1,6 +1,6 @@
 #include "analysis/connections/lyric_match.h"
 
-#include "analysis/connections/memo_pair.h"
+#include "analysis/takes/memo_pair.h"
 #include "analysis/listening/song_hooks.h"
 #include "platform/logger.h"
 #include "songs/text_order.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The heavy pass's features stage for memos without stems: a simple melody and the chord
 // changes from the memo's own recording, for comparing it with other memos.
-#include "analysis/connections/memo_features.h"
+#include "analysis/features/memo_features.h"
 #include "analysis/listening/listening_stage.h"
 #include "platform/result.h"
 

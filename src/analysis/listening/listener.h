@@ -1,5 +1,5 @@
 #pragma once
-#include "analysis/connections/memo_features.h"
+#include "analysis/features/memo_features.h"
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/features/pitch_note.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The cached pair scores of the connection side, as the takes and "What fits this?" read
 // them. The connection side supplies the real one; main thread.
-#include "analysis/connections/memo_pair.h"
+#include "analysis/takes/memo_pair.h"
 
 #include <optional>
 

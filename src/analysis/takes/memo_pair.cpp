@@ -1,4 +1,4 @@
-#include "analysis/connections/memo_pair.h"
+#include "analysis/takes/memo_pair.h"
 
 #include "songs/text_order.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/connections/memo_features.h"
+#include "analysis/features/memo_features.h"
 
 #include "analysis/features/spectrum.h"
 
