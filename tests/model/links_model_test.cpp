@@ -299,12 +299,6 @@ TEST_F(LinksTest, LinksFileAtStart)
     }
 }
 
-} // namespace
-} // namespace vellory::testing
-
-namespace vellory::testing {
-namespace {
-
 TEST_F(LinksTest, AFailedSaveIsLoggedAndTheLinkStands)
 {
     QDir().mkpath(stateFileLocation("links.json")); // a folder where the file should go
