@@ -38,6 +38,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class Exporter;
 class ConnectionsModel;
 class LinksModel;
 class GoodBitsModel;
@@ -117,7 +118,12 @@ public:
     // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
     MomentStore &momentStore();
     void searchIfNeeded(const Memo &memo);
-    void removeMomentMarker(const Memo &memo, double start);
+    // The memo's markers: its shown good bits, then its moments not within 8 s of one, by start.
+    std::vector<GoodBit> momentsToShow(const Memo &memo);
+    // Removes a marker (a good bit, or a moment) with an undo step and "Marker removed.".
+    void removeMoment(const GoodBit &marker, const Memo &memo);
+    // The memo's one instrument label in lower case; none with none or several.
+    std::optional<QString> instrumentWord(const Memo &memo) const;
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -407,6 +413,12 @@ public:
     // The share folder of the last shareCopies call.
     const QString &lastShareFolder() const { return m_shareFolder; }
 
+    // ---- export and drag-out (the actions are in export_actions.h) -----------------------------
+    // The one song exporter; the sheet's phase mirrors it while it runs.
+    Exporter &songExporter();
+    Defaults &defaults() const { return m_defaults; }
+    const AppServices &services() const { return m_services; }
+
 private:
     void readStateFiles();
     void savePartOverrides() const;
@@ -445,6 +457,7 @@ private:
     std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<MomentStore> m_moments;
     std::unique_ptr<ExporterSeam> m_exporter;
+    Exporter *m_songExporter = nullptr; // a child of the model
     NewMemos m_newMemos;
     // New memos and automatic sorting.
     std::unique_ptr<PlayLog> m_playLog;
