@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "model/app_model.h"
+#include "model/import_model.h"
 #include "songs/songs_model.h"
 
 #include <QCoreApplication>
@@ -218,5 +219,10 @@ bool AppModelShell::selectionShowing() const
 
 bool AppModelShell::sidePanelOpen() const { return m_model.detail().has_value(); }
 bool AppModelShell::narrowWindow() const { return m_model.narrowWindow(); }
+
+void AppModelShell::takeDrop(const QStringList &paths)
+{
+    m_model.importModel().takeDrop(paths, std::nullopt);
+}
 
 } // namespace vellory

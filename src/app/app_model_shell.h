@@ -53,6 +53,9 @@ public:
     bool toastCanUndo() const override;
     void undoFromToast() override;
 
+    // Dropped files go to the import side's drop queue.
+    void takeDrop(const QStringList &paths) override;
+
     bool selectionShowing() const override;
     bool sidePanelOpen() const override;
     bool narrowWindow() const override;
