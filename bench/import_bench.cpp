@@ -85,20 +85,29 @@ void BM_IntakeOfBigZip(benchmark::State &state)
         QFile::remove(part);
     const double zipMB = double(QFileInfo(zip).size()) / (1024.0 * 1024.0);
     int added = 0, kept = 0;
+    double copySeconds = 0, listSeconds = 0, judgeSeconds = 0;
     for (auto _ : state) {
         const QString imported = dir.filePath("Imported");
         QDir(imported).removeRecursively();
+        QElapsedTimer step;
+        step.start();
         const DropFiles::CopyResult copy = DropFiles::copyIntoImported({zip}, imported);
+        copySeconds = double(step.restart()) / 1000;
         ImportSource source;
         source.id = QUuid::createUuid();
         source.kind = ImportSource::Kind::dropped;
         source.name = ImportSource::droppedName;
         const std::optional<QList<Memo>> listed = scanImportFolder(imported, source);
+        listSeconds = double(step.restart()) / 1000;
         DigestCache digests;
         const DuplicateResult judged = findDuplicates(listed.value_or(QList<Memo>{}), {}, {}, &digests);
+        judgeSeconds = double(step.elapsed()) / 1000;
         added = int(copy.added.size());
         kept = int(judged.kept.size());
     }
+    state.counters["copy_s"] = copySeconds;
+    state.counters["list_s"] = listSeconds;
+    state.counters["judge_s"] = judgeSeconds;
     state.counters["zip_MB"] = zipMB;
     state.counters["added"] = added;
     state.counters["kept"] = kept;

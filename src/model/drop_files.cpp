@@ -146,7 +146,11 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
             continue;
         }
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (QFile::copy(item.path, target))
+        // A file we unpacked ourselves is moved rather than written a second time.
+        const bool unpacked = std::any_of(temporary.begin(), temporary.end(), [&](const QString &temp) {
+            return item.path.startsWith(temp + QLatin1Char('/'));
+        });
+        if (unpacked ? QFile::rename(item.path, target) : QFile::copy(item.path, target))
             result.added.append(insideImported(target, importedPath));
         else
             result.passedOver.append(name);

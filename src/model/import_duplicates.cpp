@@ -224,6 +224,24 @@ DuplicateResult findDuplicates(const QList<Memo> &candidates, const QList<Memo> 
             if (made[i])
                 prints.insert(needed[i].id, *made[i]);
     }
+    {
+        // Files of one size are hashed up front, together, when a candidate is among them.
+        QHash<qint64, QStringList> bySize;
+        QSet<qint64> candidateSizes;
+        for (const Memo &memo : std::as_const(pool))
+            if (const std::optional<qint64> size = DigestCache::sizeOf(memo.url))
+                bySize[*size].append(memo.url);
+        for (const Memo &memo : std::as_const(ordered))
+            if (const std::optional<qint64> size = DigestCache::sizeOf(memo.url)) {
+                bySize[*size].append(memo.url);
+                candidateSizes.insert(*size);
+            }
+        QStringList toHash;
+        for (auto it = bySize.cbegin(); it != bySize.cend(); ++it)
+            if (it.value().size() > 1 && candidateSizes.contains(it.key()))
+                toHash += it.value();
+        QtConcurrent::blockingMap(toHash, [&digestCache](const QString &path) { digestCache.digest(path); });
+    }
     const auto printOf = [&](const Memo &memo) -> const Fingerprint * {
         if (const auto it = prints.constFind(memo.id); it != prints.constEnd())
             return &*it;
@@ -233,18 +251,29 @@ DuplicateResult findDuplicates(const QList<Memo> &candidates, const QList<Memo> 
         return &*prints.insert(memo.id, std::move(print).value());
     };
 
+    // Within one call the files stand still: each size and digest is looked up once.
+    QHash<QString, std::optional<qint64>> sizes;
+    QHash<QString, std::optional<QString>> digestsOf;
+    const auto sizeOf = [&](const QString &path) {
+        const auto it = sizes.constFind(path);
+        return it != sizes.constEnd() ? *it : *sizes.insert(path, DigestCache::sizeOf(path));
+    };
+    const auto digestOf = [&](const QString &path) {
+        const auto it = digestsOf.constFind(path);
+        return it != digestsOf.constEnd() ? *it : *digestsOf.insert(path, digestCache.digest(path));
+    };
     for (const Memo &candidate : ordered) {
         if (notDuplicate.contains(candidate.id)) {
             result.kept.append(candidate);
             pool.append(candidate);
             continue;
         }
-        const std::optional<qint64> size = DigestCache::sizeOf(candidate.url);
+        const std::optional<qint64> size = sizeOf(candidate.url);
         std::optional<std::pair<QString, QString>> match; // kept id, reason
         for (const Memo &other : std::as_const(pool)) {
-            if (size && DigestCache::sizeOf(other.url) == size) {
-                const std::optional<QString> mine = digestCache.digest(candidate.url);
-                const std::optional<QString> theirs = mine ? digestCache.digest(other.url) : std::nullopt;
+            if (size && sizeOf(other.url) == size) {
+                const std::optional<QString> mine = digestOf(candidate.url);
+                const std::optional<QString> theirs = mine ? digestOf(other.url) : std::nullopt;
                 if (mine && theirs && *mine == *theirs) {
                     match = {other.id, QStringLiteral("Same file")};
                     break;
