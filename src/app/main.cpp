@@ -1,7 +1,10 @@
+#include "export/exporter.h"
+#include "ui/export/export_sheet.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "app/top_bar/top_bar.h"
 #include "app/app_model_shell.h"
+#include "app/launch_starters.h"
 #include "app/settings_window.h"
 #include "app/window_registry.h"
 #include "app/placeholder.h"
@@ -63,6 +66,8 @@ int main(int argc, char *argv[])
     vellory::registerFonts();
     vellory::applyAppAppearance();
 
+    // The developer tools and the self-check harness attach their runs before this.
+    vellory::registerLaunchStarters();
     vellory::AppModelShell model(vellory::AppModel::shared());
     auto &windows = vellory::WindowRegistry::shared();
     windows.declare(QStringLiteral("main"), [&model] { return new vellory::MainWindow(&model); });
@@ -75,6 +80,10 @@ int main(int argc, char *argv[])
         return guide;
     });
     QWidget *main = windows.open(QStringLiteral("main"));
+    // The export's folder panel opens over the main window.
+    vellory::AppModel::shared().songExporter().chooseFolder = [main](const QString &start) {
+        return vellory::chooseExportFolder(main, start);
+    };
     if (vellory::Defaults::shared().boolValue(QStringLiteral("firstPaintQuits")))
         new FirstPaintProbe(static_cast<vellory::MainWindow *>(main)->rootView()->topBar(), startMs);
     return app.exec();
