@@ -346,7 +346,6 @@ public:
 
     // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
     ImportModel &importModel();
-    Defaults &defaults() const { return m_defaults; }
     // The import run of a load or refresh; a test's readImportSources stands in when set.
     QCoro::Task<QList<Memo>> scanImportSources(QList<Memo> library, QSet<QString> known);
     // Import sources as watching and the safety net see them (a test's `sources` when set).
