@@ -2,6 +2,7 @@
 // their notes and places, sources that went away or cannot be read, duplicates set aside,
 // and the source folders never touched.
 #include "fixtures/audio_fixtures.h"
+#include "model/export_actions.h"
 #include "model/import_model.h"
 #include "model/import_scan.h"
 #include "model_fixture.h"
@@ -222,6 +223,13 @@ TEST_F(ImportRunTest, BrokenStateFilesAreSetAside)
     EXPECT_FALSE(saved[0].toObject().contains("bookmark"));
     EXPECT_EQ(saved[0].toObject()["kind"].toString(), QStringLiteral("dropped"));
     EXPECT_EQ(saved[0].toObject()["name"].toString(), QStringLiteral("Dropped files"));
+}
+
+TEST_F(ImportRunTest, ImportFoldersCountAsFoldersWeReadFrom)
+{
+    AppModel &m = make();
+    m.importModel().addSource(folderSource(folder));
+    EXPECT_TRUE(foldersReadFrom(m).contains(folder)) << "nothing is ever exported into an import source";
 }
 
 TEST_F(ImportRunTest, AddingAFolderThatCannotBeOpenedIsTold)
