@@ -2,6 +2,7 @@
 // with the best-take stars it carries for moved files.
 #include "model/app_model.h"
 #include "model/import_model.h"
+#include "model/map_state.h"
 #include "model/owned_listener.h"
 
 namespace vellory {
@@ -12,6 +13,7 @@ ImportModel &AppModel::importModel()
         return *m_import;
     m_import = std::make_unique<ImportModel>(*this);
     ImportModel::Hooks &hooks = m_import->hooks();
+    hooks.refreshStrays = [this] { MapState::shared().refresh(*this); };
     hooks.bestTakeStars = [this]() -> std::pair<std::optional<QStringList>, std::optional<QStringList>> {
         auto *owned = dynamic_cast<OwnedListener *>(m_listener.get());
         if (!owned)
