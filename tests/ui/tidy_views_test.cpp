@@ -48,6 +48,7 @@ TEST_F(TidyViewsTest, ASheetBeforeItsChoicesWaitsAndRenamesNothing)
     EXPECT_EQ(sheet.renameButton()->text(), "Working out names\u2026");
     EXPECT_FALSE(sheet.renameButton()->isEnabled());
     EXPECT_TRUE(sheet.previewLines().isEmpty());
+    EXPECT_EQ(TidySheet::shownScheme(), std::nullopt) << "no choice drawn yet";
     QTest::keyClick(&sheet, Qt::Key_Return);
     clock.advance(1000);
     EXPECT_EQ(source.tidies, 0);
@@ -81,6 +82,7 @@ TEST_F(TidyViewsTest, TheButtonFollowsThePickedStylesChoice)
         EXPECT_EQ(sheet.renameButton()->isEnabled(), c.enabled);
         EXPECT_EQ(sheet.previewLines().size(), c.lines);
         EXPECT_EQ(Defaults::shared().stringValue("namingScheme"), rawValue(c.scheme)) << "the app-wide style";
+        EXPECT_EQ(TidySheet::shownScheme(), rawValue(c.scheme)) << "the probe sees the drawn style";
     }
     EXPECT_EQ(source.styleChanges, changes);
     sheet.pick(NamingScheme::songPartKeyBPM);
