@@ -1,3 +1,5 @@
+#include "export/exporter.h"
+#include "ui/export/export_sheet.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "app/top_bar/top_bar.h"
@@ -78,6 +80,10 @@ int main(int argc, char *argv[])
         return guide;
     });
     QWidget *main = windows.open(QStringLiteral("main"));
+    // The export's folder panel opens over the main window.
+    vellory::AppModel::shared().songExporter().chooseFolder = [main](const QString &start) {
+        return vellory::chooseExportFolder(main, start);
+    };
     if (vellory::Defaults::shared().boolValue(QStringLiteral("firstPaintQuits")))
         new FirstPaintProbe(static_cast<vellory::MainWindow *>(main)->rootView()->topBar(), startMs);
     return app.exec();

@@ -38,7 +38,9 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class Exporter;
 class ConnectionsModel;
+class LinksModel;
 class GoodBitsModel;
 class TakesModel;
 class MomentStore;
@@ -104,12 +106,24 @@ public:
     TidyModel &tidyModel();
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
     ConnectionsModel &connections();
+    // ---- links made by hand (links_model_app.cpp): links.json, the link and its undo ----
+    LinksModel &linksModel();
+    const LinksFile &links();
+    LinkButton linkPlanLabel(const QSet<QString> &memoIDs);
+    void linkMemos(const QSet<QString> &memoIDs, const std::optional<Connection> &connection = std::nullopt);
+    void answerMergeQuestion(bool agreed);
+    bool linksHoldAny(const QSet<QString> &memoIDs);
     // Best takes: take groups, picks and stars, part guesses and closest memos.
     TakesModel &takesModel();
     // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
     MomentStore &momentStore();
     void searchIfNeeded(const Memo &memo);
-    void removeMomentMarker(const Memo &memo, double start);
+    // The memo's markers: its shown good bits, then its moments not within 8 s of one, by start.
+    std::vector<GoodBit> momentsToShow(const Memo &memo);
+    // Removes a marker (a good bit, or a moment) with an undo step and "Marker removed.".
+    void removeMoment(const GoodBit &marker, const Memo &memo);
+    // The memo's one instrument label in lower case; none with none or several.
+    std::optional<QString> instrumentWord(const Memo &memo) const;
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -399,6 +413,12 @@ public:
     // The share folder of the last shareCopies call.
     const QString &lastShareFolder() const { return m_shareFolder; }
 
+    // ---- export and drag-out (the actions are in export_actions.h) -----------------------------
+    // The one song exporter; the sheet's phase mirrors it while it runs.
+    Exporter &songExporter();
+    Defaults &defaults() const { return m_defaults; }
+    const AppServices &services() const { return m_services; }
+
 private:
     void readStateFiles();
     void savePartOverrides() const;
@@ -433,9 +453,11 @@ private:
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
     std::unique_ptr<ConnectionsModel> m_connections; // connections component
+    LinksModel *m_linksModel = nullptr; // links made by hand; a child of the model
     std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<MomentStore> m_moments;
     std::unique_ptr<ExporterSeam> m_exporter;
+    Exporter *m_songExporter = nullptr; // a child of the model
     NewMemos m_newMemos;
     // New memos and automatic sorting.
     std::unique_ptr<PlayLog> m_playLog;

@@ -4,6 +4,10 @@
 
 namespace vellory {
 
+namespace {
+constexpr qsizetype kMaxNameBytes = 200;
+} // namespace
+
 QString safeFileName(const QString &text)
 {
     QString t = text;
@@ -15,6 +19,12 @@ QString safeFileName(const QString &text)
         chars = chars.mid(0, 120);
     QString joined = chars.join(QString());
     while (!chars.isEmpty() && joined.normalized(QString::NormalizationForm_D).size() >= 248) {
+        chars.removeLast();
+        joined = chars.join(QString());
+    }
+    // Linux file systems allow 255 bytes per name: 120 characters of CJK or emoji exceed that,
+    // so the name is cut to 200 UTF-8 bytes, whole characters only (room for " 12.wav").
+    while (!chars.isEmpty() && joined.toUtf8().size() > kMaxNameBytes) {
         chars.removeLast();
         joined = chars.join(QString());
     }

@@ -35,7 +35,13 @@ TEST(SafeFileName, OneUsableNameForAnyText)
         {"..", "Untitled"},
         {"ends in a dot.", "ends in a dot"},
         {QString(200, 'x'), QString(120, 'x')},
-        {QString(120, QChar(0xD55C)), QString(82, QChar(0xD55C))}, // each syllable decomposes into three
+        // Hangul syllables are 3 UTF-8 bytes: the 200-byte cap keeps 66 (also under 248 decomposed).
+        {QString(120, QChar(0xD55C)), QString(66, QChar(0xD55C))},
+        {QString(120, QChar(0x6F22)), QString(66, QChar(0x6F22))},
+        // A thumb with a skin tone is one character of 8 bytes: never cut in two.
+        {QString("\U0001F44D\U0001F3FD").repeated(60), QString("\U0001F44D\U0001F3FD").repeated(25)},
+        {"/", "Untitled"},
+        {QString(500, 'a'), QString(120, 'a')},
     };
     for (const Case &c : cases)
         EXPECT_EQ(safeFileName(c.in), c.out) << c.in.left(30).toStdString();

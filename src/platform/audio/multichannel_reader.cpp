@@ -32,6 +32,7 @@ struct MultichannelReader::State
     qint64 expected = 0;
     qint64 end = std::numeric_limits<qint64>::max(); // frames, at the output rate
     qint64 emitted = 0;
+    qint64 skip = 0; // output frames still to drop before the requested start
     qint64 cap = 0;
     const std::atomic<bool> *stop = nullptr;
     std::vector<float> pending; // interleaved, not yet handed out
@@ -103,6 +104,14 @@ struct MultichannelReader::State
 
     void deliver(const float *data, qint64 frames)
     {
+        if (skip > 0) {
+            const qint64 dropped = std::min(skip, frames);
+            skip -= dropped;
+            data += dropped * channels;
+            frames -= dropped;
+            if (frames == 0)
+                return;
+        }
         const qint64 have = emitted + qint64(pending.size()) / channels;
         const qint64 keep = std::min(frames, std::max<qint64>(end - have, 0));
         if (have + keep > cap) {
@@ -233,15 +242,27 @@ Result<std::unique_ptr<MultichannelReader>> MultichannelReader::open(const QStri
     state->rate = request.sampleRate ? request.sampleRate : state->codec->sample_rate;
     state->channels = request.channels ? request.channels : std::min(state->fileChannels, 2);
     state->stop = request.stop;
-    state->cap = maxSamples(state->rate);
+    state->cap = request.uncapped ? std::numeric_limits<qint64>::max() : maxSamples(state->rate);
     if (auto end = streamEnd(state->input, state->stream->index)) {
         state->end = qint64(std::max(0.0, std::round(*end * state->rate)));
         state->expected = state->end;
-        if (state->end > state->cap)
-            return R(readFailure(kTooLong));
     } else if (format->duration > 0) {
         state->expected = qint64(double(format->duration) / AV_TIME_BASE * state->rate);
     }
+    const bool ranged = request.start > 0 || request.end;
+    if (ranged) {
+        const qint64 first = qint64(std::round(std::max(request.start, 0.0) * state->rate));
+        qint64 last = state->end;
+        if (request.end)
+            last = std::min(last, qint64(std::round(std::max(*request.end, 0.0) * state->rate)));
+        state->skip = first;
+        if (last != std::numeric_limits<qint64>::max())
+            state->end = std::max<qint64>(last - first, 0);
+        if (state->expected > 0)
+            state->expected = std::max<qint64>(std::min(state->expected, last) - first, 0);
+    }
+    if (state->end != std::numeric_limits<qint64>::max() && state->end > state->cap)
+        return R(readFailure(kTooLong));
     state->packet.reset(av_packet_alloc());
     state->frame.reset(av_frame_alloc());
     if (!state->packet || !state->frame)

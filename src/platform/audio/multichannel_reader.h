@@ -8,6 +8,7 @@
 #include "platform/audio/audio_file.h"
 
 #include <memory>
+#include <optional>
 
 namespace vellory::audio {
 
@@ -16,6 +17,13 @@ struct MultichannelRequest
     int sampleRate = 0; // 0: the file's own
     int channels = 0;   // 0: the file's own; else 1 or 2
     const std::atomic<bool> *stop = nullptr;
+    // Only the frames from `start` seconds to `end` seconds (none: to the end of the file) are
+    // handed out; the edges are counted in output frames, so they are exact.
+    double start = 0;
+    std::optional<double> end;
+    // For callers that stream run by run and bound the total themselves (the WAV writer):
+    // no cap on the length.
+    bool uncapped = false;
 };
 
 class MultichannelReader

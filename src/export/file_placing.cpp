@@ -1,0 +1,112 @@
+#include "export/file_placing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellory {
+
+QString partPathBeside(const QString &destination, const QString &prefix)
+{
+    const QString folder = QFileInfo(destination).absolutePath();
+    return folder + QStringLiteral("/.Vellory-") + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QStringLiteral(".part");
+}
+
+Status renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return std::monostate{};
+    const int err = errno;
+    if (err != EINVAL && err != ENOSYS)
+        return Failure::fromErrno(err);
+    // A file system without the flag: a hard link never replaces either.
+    if (::link(a.constData(), b.constData()) != 0)
+        return Failure::fromErrno(errno);
+    ::unlink(a.constData());
+    return std::monostate{};
+}
+
+bool setFileDate(const QString &path, const QDateTime &date)
+{
+    const qint64 ms = date.toMSecsSinceEpoch();
+    timespec times[2];
+    times[0].tv_sec = time_t(ms / 1000);
+    times[0].tv_nsec = long((ms % 1000) * 1000000);
+    if (times[0].tv_nsec < 0) {
+        times[0].tv_sec -= 1;
+        times[0].tv_nsec += 1000000000L;
+    }
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+Status copyNoReplace(const QString &source, const QString &destination)
+{
+    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
+        return Failure::fromErrno(EEXIST);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return Failure::fromErrno(errno);
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno ? errno : EINVAL;
+        ::close(in);
+        return Failure::fromErrno(err);
+    }
+    const QString part = partPathBeside(destination, QStringLiteral("copy-"));
+    const QByteArray partName = QFile::encodeName(part);
+    const int out = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return Failure::fromErrno(err);
+    }
+    auto fail = [&](int err) -> Status {
+        ::close(in);
+        ::close(out);
+        ::unlink(partName.constData());
+        return Failure::fromErrno(err);
+    };
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(errno);
+            }
+            done += put;
+        }
+    }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+    ::close(in);
+    if (::close(out) != 0) {
+        const int err = errno;
+        ::unlink(partName.constData());
+        return Failure::fromErrno(err);
+    }
+    Status placed = renameNoReplace(part, destination);
+    if (!placed)
+        ::unlink(partName.constData());
+    return placed;
+}
+
+} // namespace vellory

@@ -1,0 +1,27 @@
+#pragma once
+// Putting finished files into place without ever replacing one: every file is written to a
+// hidden ".part" file beside its destination (same file system) and renamed with a rename
+// that fails when the name is taken. File dates are set after each write and copy, since the
+// export's same-file test reads the modification date.
+#include "platform/result.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace vellory {
+
+// A fresh hidden name beside `destination`: ".Vellory-<prefix><UUID>.part" in its folder.
+QString partPathBeside(const QString &destination, const QString &prefix);
+
+// Renames `from` to `to`, failing (kind failed, "File exists") when `to` exists. Both must be
+// on one file system.
+Status renameNoReplace(const QString &from, const QString &to);
+
+// Sets the access and modification dates; false when the system refused.
+bool setFileDate(const QString &path, const QDateTime &date);
+
+// Copies a regular file to `destination` through a ".part" file beside it, keeping the
+// source's modification date; fails when `destination` exists. The ".part" file never stays.
+Status copyNoReplace(const QString &source, const QString &destination);
+
+} // namespace vellory

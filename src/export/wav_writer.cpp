@@ -1,0 +1,198 @@
+#include "export/wav_writer.h"
+
+#include "export/file_placing.h"
+#include "export/wav_format.h"
+#include "platform/audio/audio_file.h"
+#include "platform/audio/multichannel_reader.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vellory::WavWriter {
+
+Failure failureOf(WavError error)
+{
+    switch (error) {
+    case WavError::noAudio:
+        return Failure::of(ErrorKind::noAudio, QStringLiteral("noAudio"));
+    case WavError::tooLong:
+        return Failure::of(ErrorKind::tooLong, QStringLiteral("tooLong"));
+    case WavError::readFailed:
+        break;
+    }
+    return Failure::of(ErrorKind::readFailed, QStringLiteral("readFailed"));
+}
+
+namespace {
+
+// The ".part" file: removed on every way out unless it was renamed into place.
+class PartFile
+{
+public:
+    explicit PartFile(QString path) : m_path(std::move(path)), m_name(QFile::encodeName(m_path)) {}
+    ~PartFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_placed)
+            ::unlink(m_name.constData());
+    }
+    Status open()
+    {
+        m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        return m_fd < 0 ? Status(Failure::fromErrno(errno)) : Status(std::monostate{});
+    }
+    Status write(const char *data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t put = ::write(m_fd, data, size);
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Failure::fromErrno(errno);
+            }
+            data += put;
+            size -= size_t(put);
+        }
+        return std::monostate{};
+    }
+    Status writeAt(off_t offset, quint32 value)
+    {
+        const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                               char((value >> 24) & 0xFF)};
+        if (::pwrite(m_fd, bytes, 4, offset) != 4)
+            return Failure::fromErrno(errno ? errno : EIO);
+        return std::monostate{};
+    }
+    off_t length() const { return ::lseek(m_fd, 0, SEEK_END); }
+    Status close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            return Failure::fromErrno(errno);
+        return std::monostate{};
+    }
+    const QString &path() const { return m_path; }
+    void placed() { m_placed = true; }
+
+private:
+    QString m_path;
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_placed = false;
+};
+
+struct Track
+{
+    double rate = 44100;
+    int channels = 1;
+    double duration = 0;
+};
+
+Result<Track> openTrack(const QString &source)
+{
+    auto info = audio::probe(source);
+    if (!info)
+        return failureOf(info.kind() == ErrorKind::noAudio ? WavError::noAudio : WavError::readFailed);
+    if (info->audioTracks == 0)
+        return failureOf(WavError::noAudio);
+    Track t;
+    t.rate = info->sampleRate > 0 ? info->sampleRate : 44100;
+    t.channels = info->channels < 2 ? 1 : 2;
+    t.duration = std::isfinite(info->duration) ? info->duration : 0;
+    return t;
+}
+
+} // namespace
+
+std::optional<OutputFormat> sourceFormat(const QString &source)
+{
+    auto info = audio::probe(source);
+    if (!info || info->audioTracks == 0 || info->sampleRate <= 0)
+        return std::nullopt;
+    return OutputFormat{double(info->sampleRate), info->channels < 2 ? 1 : 2};
+}
+
+Status write(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
+             const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
+             const std::atomic<bool> *stop)
+{
+    auto track = openTrack(source);
+    if (!track)
+        return track.failure();
+    const double length = range ? range->second - range->first : track->duration;
+    const OutputFormat out = format.value_or(OutputFormat{track->rate, track->channels});
+    if (std::isfinite(length) && double(out.channels) * (length * out.rate) * 3.0 >= 4293918719.0)
+        return failureOf(WavError::tooLong);
+
+    audio::MultichannelRequest request;
+    request.sampleRate = int(std::llround(out.rate));
+    request.channels = out.channels;
+    request.stop = stop;
+    request.uncapped = true;
+    if (range) {
+        request.start = range->first;
+        request.end = range->second;
+    }
+    auto reader = audio::MultichannelReader::open(source, request);
+    if (!reader)
+        return reader.kind() == ErrorKind::noAudio ? failureOf(WavError::noAudio) : failureOf(WavError::readFailed);
+
+    PartFile part(partPathBeside(destination, QStringLiteral("wav-")));
+    if (auto opened = part.open(); !opened)
+        return opened;
+    const QByteArray head = header(out.channels, out.rate);
+    if (auto ok = part.write(head.constData(), size_t(head.size())); !ok)
+        return ok;
+
+    quint64 dataBytes = 0;
+    std::vector<char> packed;
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return Failure::cancellation();
+        auto run = (*reader)->read();
+        if (!run)
+            return run.kind() == ErrorKind::tooLong ? failureOf(WavError::tooLong) : failureOf(WavError::readFailed);
+        if (run->empty())
+            break;
+        packed.resize(run->size() * 3);
+        pack24Into(*run, packed.data());
+        if (auto ok = part.write(packed.data(), packed.size()); !ok)
+            return ok;
+        dataBytes += packed.size();
+        if (dataBytes > kMaxDataBytes)
+            return failureOf(WavError::tooLong);
+    }
+    if (stop && stop->load(std::memory_order_relaxed))
+        return Failure::cancellation();
+    if (dataBytes % 2) {
+        if (auto ok = part.write("\0", 1); !ok)
+            return ok;
+    }
+    if (metadata) {
+        const QByteArray tail = infoChunk(*metadata) + id3Chunk(*metadata);
+        if (auto ok = part.write(tail.constData(), size_t(tail.size())); !ok)
+            return ok;
+    }
+    const off_t fileLength = part.length();
+    if (fileLength < 0)
+        return Failure::fromErrno(errno);
+    if (auto ok = part.writeAt(4, quint32(fileLength - 8)); !ok)
+        return ok;
+    if (auto ok = part.writeAt(40, quint32(dataBytes)); !ok)
+        return ok;
+    if (auto ok = part.close(); !ok)
+        return ok;
+    if (metadata)
+        setFileDate(part.path(), metadata->date);
+    Status placed = renameNoReplace(part.path(), destination);
+    if (placed)
+        part.placed();
+    return placed;
+}
+
+} // namespace vellory::WavWriter

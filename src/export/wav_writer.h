@@ -1,0 +1,38 @@
+#pragma once
+// Writing a recording, or a stretch of it, as a 24-bit WAV file with its details. Decoded by
+// the platform's reader to float at the chosen rate and channel count, streamed run by run
+// into a hidden ".part" file beside the destination, finished, dated and renamed into place
+// without replacing anything. Runs on any thread but the main one; each call owns its files.
+#include "export/export_metadata.h"
+#include "platform/result.h"
+
+#include <atomic>
+#include <optional>
+#include <utility>
+
+namespace vellory::WavWriter {
+
+// The writer's own failures. Failures carry ErrorKind::noAudio / readFailed / tooLong and the
+// bare case name as their text ("noAudio"), which is what the export's log line shows.
+enum class WavError { noAudio, readFailed, tooLong };
+Failure failureOf(WavError error);
+
+struct OutputFormat
+{
+    double rate = 44100;
+    int channels = 1;
+};
+
+// Writes `source` (seconds `range`, or all of it) to `destination`, which must not exist.
+// Without metadata a plain WAV (no "LIST", no "id3 ", not dated). Setting `stop` cancels
+// within one run of samples (a cancellation failure). Nothing stands at the destination
+// unless the call succeeds.
+Status write(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
+             const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format = std::nullopt,
+             const std::atomic<bool> *stop = nullptr);
+
+// The first audio track's rate and channel count (1, or 2 for two or more); none when the file
+// cannot be read, has no audio or no rate.
+std::optional<OutputFormat> sourceFormat(const QString &source);
+
+} // namespace vellory::WavWriter

@@ -1,0 +1,98 @@
+#include "export/write_guard.h"
+
+#include "export/file_placing.h"
+#include "platform/temp_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vellory {
+
+QString canonicalLocation(const QString &path)
+{
+    QString cleaned = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    QString head = cleaned;
+    QStringList rest;
+    while (head != QLatin1String("/") && !QFileInfo(head).exists()) {
+        rest.prepend(QFileInfo(head).fileName());
+        head = QFileInfo(head).path();
+    }
+    QString canonical = QFileInfo(head).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = head;
+    if (rest.isEmpty())
+        return canonical;
+    return QDir::cleanPath(canonical + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+}
+
+namespace {
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+} // namespace
+
+bool isInsideAny(const QString &location, const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return false;
+    const QString t = canonicalLocation(location);
+    for (const QString &folder : folders) {
+        const QString f = canonicalLocation(folder);
+        if (t == f || t.startsWith(withSlash(f)))
+            return true;
+    }
+    return false;
+}
+
+bool overlapsAny(const QString &location, const QStringList &folders)
+{
+    const QString t = canonicalLocation(location);
+    for (const QString &folder : folders) {
+        const QString f = canonicalLocation(folder);
+        if (t == f || t.startsWith(withSlash(f)) || f.startsWith(withSlash(t)))
+            return true;
+    }
+    return false;
+}
+
+int clearTempLeftovers(const QString &folder, const QDateTime &now)
+{
+    return removeOldTempItems(folder, {QStringLiteral("Vellory-drag-"), QStringLiteral("Vellory-share-")}, now, 86400);
+}
+
+bool writeGuardExamplesHold()
+{
+    const QString r = QStringLiteral("/Users/someone/Library/Group Containers/group.com.apple.VoiceMemos.shared/Recordings/");
+    const QString d = QStringLiteral("/Volumes/Old drive/Demos/");
+    const QStringList both{r, d};
+    const QString songs = QStringLiteral("/Users/someone/Music/Vellory Songs");
+    return isInsideAny(r, both) && isInsideAny(r + QStringLiteral("Vellory Songs/Velvet Sky"), both)
+        && isInsideAny(d + QStringLiteral("idea.wav"), both) && !isInsideAny(songs, both)
+        && !isInsideAny(QStringLiteral("/Volumes/Old drive/Demos 2/idea.wav"), both)
+        && !isInsideAny(QStringLiteral("/Users/someone/Desktop"), {})
+        && overlapsAny(songs, {songs + QStringLiteral("/Velvet Sky")}) && overlapsAny(r + QStringLiteral("Vellory Songs"), both)
+        && !overlapsAny(songs, both);
+}
+
+bool tempLeftoverExamplesHold()
+{
+    const Result<QString> scratch = makeTempFolder(QStringLiteral("VelloryLeftoverTest-"));
+    if (!scratch)
+        return false;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDir dir(*scratch);
+    for (const char *name : {"Vellory-drag-OLD", "Vellory-drag-NEW", "Vellory-share-OLD", "Something else"})
+        dir.mkdir(QString::fromLatin1(name));
+    for (const char *name : {"Vellory-drag-OLD", "Vellory-share-OLD", "Something else"})
+        setFileDate(dir.filePath(QString::fromLatin1(name)), now.addSecs(-172800));
+    const int removed = clearTempLeftovers(*scratch, now);
+    const bool holds = removed == 2 && !dir.exists(QStringLiteral("Vellory-drag-OLD")) && !dir.exists(QStringLiteral("Vellory-share-OLD"))
+        && dir.exists(QStringLiteral("Vellory-drag-NEW")) && dir.exists(QStringLiteral("Something else"));
+    removeTreeNoFollow(*scratch);
+    return holds;
+}
+
+} // namespace vellory

@@ -1,0 +1,166 @@
+#include "model/export_actions.h"
+
+#include "export/drag_check.h"
+#include "model/app_model.h"
+#include "model/tidy_model.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
+#include "platform/logger.h"
+#include "export/write_guard.h"
+#include "songs/safe_file_name.h"
+#include "songs/songs_model.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace vellory {
+
+namespace {
+const QString kRefusal = QStringLiteral("Not saved there. Vellory only reads that folder. Pick another place.");
+} // namespace
+
+Exporter &AppModel::songExporter()
+{
+    if (!m_songExporter) {
+        m_songExporter = new Exporter(this);
+        // The export sheet reads the model's phase; it follows the exporter's.
+        connect(m_songExporter, &Exporter::phaseChanged, this, [this] {
+            switch (m_songExporter->phase().kind) {
+            case Exporter::Phase::Kind::running:
+                m_exporter->phase = ExporterSeam::Phase::running;
+                break;
+            case Exporter::Phase::Kind::finished:
+                m_exporter->phase = ExporterSeam::Phase::finished;
+                break;
+            case Exporter::Phase::Kind::choosing:
+                m_exporter->phase = ExporterSeam::Phase::choosing;
+                break;
+            case Exporter::Phase::Kind::idle:
+                m_exporter->phase = ExporterSeam::Phase::idle;
+                break;
+            }
+        });
+    }
+    return *m_songExporter;
+}
+
+QStringList foldersReadFrom(AppModel &model)
+{
+    QStringList folders;
+    if (model.folder())
+        folders << *model.folder();
+    if (model.services().sources) {
+        for (const WatchedSource &source : model.services().sources()) {
+            if (source.folder)
+                folders << *source.folder;
+        }
+    }
+    folders << dataFolder();
+    return folders;
+}
+
+bool refuseIfReadFolder(AppModel &model, const QString &location)
+{
+    if (!isInsideAny(location, foldersReadFrom(model)))
+        return false;
+    model.showToast(kRefusal, 5);
+    appLogger().log("Refused to write into a folder the app reads from");
+    return true;
+}
+
+void wireExporter(AppModel &model)
+{
+    Exporter &exporter = model.songExporter();
+    QPointer<AppModel> weak(&model);
+    exporter.forbidden = [weak] { return weak ? foldersReadFrom(*weak) : QStringList(); };
+    exporter.onRefused = [weak] {
+        if (weak)
+            weak->showToast(kRefusal, 5);
+        appLogger().log("Refused to export into a folder the app reads from");
+    };
+}
+
+bool exportFormatIsM4A(AppModel &model) { return model.defaults().stringValue(QStringLiteral("exportFormat")) == QLatin1String("m4a"); }
+
+bool exportEmbedsDetailsSetting(AppModel &model)
+{
+    const QString key = QStringLiteral("exportEmbedsDetails");
+    return !model.defaults().contains(key) || model.defaults().boolValue(key);
+}
+
+ExportMetadata exportDetails(AppModel &model, const Memo &memo, const std::optional<QUuid> &song, bool embed)
+{
+    ExportMetadata m;
+    m.title = memo.title;
+    m.date = memo.date;
+    const QStringList parts = model.parts(memo);
+    if (!parts.isEmpty())
+        m.part = parts.first();
+    const QString notes = model.memoNotes(memo.id);
+    // Notes are details too: switched off, none are embedded.
+    if (embed && !notes.isEmpty())
+        m.notes = notes;
+    if (embed) {
+        if (song)
+            m.song = model.songs().songName(*song);
+        if (const auto analysis = model.analysis(memo)) {
+            if (analysis->key)
+                m.key = MusicalKey::fromName(*analysis->key);
+            if (analysis->bpm && std::isfinite(*analysis->bpm))
+                m.bpm = int(std::lround(*analysis->bpm));
+        }
+    }
+    return m;
+}
+
+void startExport(AppModel &model, const std::optional<QUuid> &song)
+{
+    if (!model.folder())
+        return;
+    wireExporter(model);
+    const bool embed = exportEmbedsDetailsSetting(model);
+    QPointer<AppModel> weak(&model);
+    const auto naming = [weak](const Memo &memo, const std::optional<QUuid> &songID, int position) {
+        return safeFileName(weak->tidyModel().tidyName(memo, songID, position, true));
+    };
+    const auto details = [weak, embed](const Memo &memo, const std::optional<QUuid> &songID) {
+        return exportDetails(*weak, memo, songID, embed);
+    };
+    const QList<ExportItem> items = model.songs().exportItems<ExportMetadata>(std::nullopt, song, naming, details);
+    model.songExporter().begin(items, model.folder(), exportFormatIsM4A(model), embed);
+}
+
+QList<DragRender::Entry> dragEntries(AppModel &model, const QList<Memo> &memos)
+{
+    const bool embed = exportEmbedsDetailsSetting(model);
+    QList<DragRender::Entry> entries;
+    for (const Memo &memo : memos) {
+        const auto [position, song] = model.songAndPosition(memo.id);
+        DragRender::Entry e;
+        e.memoID = memo.id;
+        e.source = memo.url;
+        e.fileName = safeFileName(model.tidyModel().tidyName(memo, song, position, true));
+        e.metadata = exportDetails(model, memo, song, embed);
+        entries << e;
+    }
+    return entries;
+}
+
+bool dragExamplesHold(AppModel &model)
+{
+    for (const SongsModel::SidebarItem &row : model.songs().sidebarItems()) {
+        if (row.id == SongsModel::looseIdeasID())
+            continue;
+        QList<Memo> memos = model.songs().memosOfSong(row.id);
+        if (memos.size() < 2)
+            continue;
+        std::stable_sort(memos.begin(), memos.end(),
+                         [](const Memo &a, const Memo &b) { return a.duration.value_or(0) < b.duration.value_or(0); });
+        memos = memos.mid(0, 2);
+        return dragExamplesHold(dragEntries(model, memos), {memos[0].duration.value_or(0), memos[1].duration.value_or(0)},
+                                safeFileName(model.songs().songName(row.id)));
+    }
+    return false;
+}
+
+} // namespace vellory

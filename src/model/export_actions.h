@@ -1,0 +1,42 @@
+#pragma once
+// The app model's side of export and drag-out: the folders the app reads from, the refusal
+// the user sees, the song export's items and flags, the entries of a drag. Main thread.
+#include "export/drag_render.h"
+#include "export/exporter.h"
+#include "library/memo.h"
+
+#include <QUuid>
+#include <optional>
+
+namespace vellory {
+
+class AppModel;
+
+// The Recordings folder when set, each import source's folder that resolves, and the data
+// folder (which holds the Imported folder and every state file). Read afresh each time.
+QStringList foldersReadFrom(AppModel &model);
+
+// True (with the toast for 5 s and a log line) when `location` lies in a read folder.
+bool refuseIfReadFolder(AppModel &model, const QString &location);
+
+// Gives the exporter the read folders and the refusal (toast and log line).
+void wireExporter(AppModel &model);
+
+// The export sheet's confirm: items of one song or all, the two settings, then begin().
+void startExport(AppModel &model, const std::optional<QUuid> &song);
+
+// The settings the export's callers read: "exportFormat" is "m4a" for M4A (anything else
+// is WAV); "exportEmbedsDetails" is on unless set off.
+bool exportFormatIsM4A(AppModel &model);
+bool exportEmbedsDetailsSetting(AppModel &model);
+
+// The details of a memo as embedded in its copies; song, key and tempo only with `embed`.
+ExportMetadata exportDetails(AppModel &model, const Memo &memo, const std::optional<QUuid> &song, bool embed);
+
+// One entry per memo: its recording, the file-safe tidy name and its details.
+QList<DragRender::Entry> dragEntries(AppModel &model, const QList<Memo> &memos);
+
+// The drag self-check on the user's library: the first song with two memos, its two shortest.
+bool dragExamplesHold(AppModel &model);
+
+} // namespace vellory

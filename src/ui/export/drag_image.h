@@ -1,0 +1,13 @@
+#pragma once
+// The picture that follows the pointer in memo, song, stretch and demo drags: the label in a
+// rounded pill of the accent wash, and for more than one item a count badge overhanging the
+// pill's top right corner.
+#include <QImage>
+#include <QString>
+
+namespace vellory {
+
+// Drawn at `devicePixelRatio` for the light or dark appearance.
+QImage dragImage(const QString &label, int count, bool dark = false, double devicePixelRatio = 1);
+
+} // namespace vellory

@@ -1,0 +1,71 @@
+#include "ui/export/memo_drag.h"
+
+#include "export/drag_mime.h"
+#include "ui/export/drag_image.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QFutureWatcher>
+#include <QPixmap>
+#include <QPointer>
+#include <QThreadPool>
+#include <QWidget>
+#include <QtConcurrent>
+
+namespace vellory {
+
+void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
+                   std::function<void(int readyCount)> notTaken)
+{
+    if (dragOutActive() || !source || kinds.isEmpty())
+        return;
+    setDragOutActive(true);
+    QStringList refs;
+    int memoCount = 0;
+    for (const DragKind &k : kinds) {
+        if (k.isMemo()) {
+            refs << QStringLiteral("memo:") + k.memoID();
+            ++memoCount;
+        }
+    }
+    setCurrentDragRefs(refs);
+
+    const std::optional<QStringList> ready = readyCopies(kinds);
+    auto *data = new DragMimeData(ready ? nullptr : render, kinds, ready);
+    data->busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    if (!ready)
+        render->start();
+
+    QDrag drag(source);
+    drag.setMimeData(data);
+    const QImage image = dragImage(label, memoCount, false, source->devicePixelRatioF());
+    drag.setPixmap(QPixmap::fromImage(image));
+    drag.setHotSpot(QPoint(24, int(image.height() / image.devicePixelRatio() / 2)));
+    const Qt::DropAction done = drag.exec(Qt::CopyAction);
+
+    setDragOutActive(false);
+    dragFolderEnded(render->baseFolder());
+    if (done != Qt::IgnoreAction || ready || !notTaken)
+        return;
+    // Nothing took it: once the copies are rendered they are kept for the next drag, and
+    // only then does the message say so, with what is really there.
+    auto *watch = new QFutureWatcher<void>(QApplication::instance());
+    QObject::connect(watch, &QFutureWatcher<void>::finished, watch, [watch, render, kinds, notTaken] {
+        recordReadyDrags(kinds, *render);
+        int count = 0;
+        for (const DragKind &k : kinds)
+            count += readyDrags().contains(readyDragKey(k)) ? 1 : 0;
+        if (count > 0)
+            notTaken(count);
+        watch->deleteLater();
+    });
+    watch->setFuture(QtConcurrent::run([render] { render->wait(600000); }));
+}
+
+} // namespace vellory

@@ -1,0 +1,165 @@
+#include "export/drag_check.h"
+#include "export/drag_mime.h"
+#include "export/drag_render.h"
+#include "export/wav_format.h"
+#include "fixtures/audio_fixtures.h"
+#include "platform/logger.h"
+#include "platform/temp_folder.h"
+#include "support/printers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace vellory;
+
+namespace {
+
+class DragTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        readyDrags().clear();
+        setDragOutActive(false);
+        ASSERT_TRUE(fixtures::writeTone(folder + "/one.wav", 440, 0.5));
+        ASSERT_TRUE(fixtures::writeTone(folder + "/two.wav", 550, 0.8));
+        ASSERT_TRUE(fixtures::writeTextFile(folder + "/broken.m4a"));
+    }
+    void TearDown() override { setDragFolderClock([] { return QDateTime::currentMSecsSinceEpoch(); }); }
+
+    DragRender::Entry entry(const QString &id, const QString &file, const QString &name) const
+    {
+        ExportMetadata m;
+        m.title = name;
+        m.song = QStringLiteral("Velvet Sky");
+        m.date = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC);
+        return DragRender::Entry{id, folder + "/" + file, name, m};
+    }
+
+    QString folder = fixtures::freshFolder();
+};
+
+QStringList namesOf(const QList<QUrl> &urls)
+{
+    QStringList out;
+    for (const QUrl &u : urls)
+        out << QFileInfo(u.toLocalFile()).fileName();
+    return out;
+}
+
+} // namespace
+
+TEST_F(DragTest, NamesAreMadeUniqueIgnoringLetterCase)
+{
+    auto job = DragRender::make({entry("a", "one.wav", "Verse"), entry("b", "one.wav", "verse"), entry("c", "one.wav", "Verse")});
+    QStringList names;
+    for (const auto &e : job->entries())
+        names << e.fileName;
+    EXPECT_EQ(names, (QStringList{"Verse", "verse 2", "Verse 3"}));
+    EXPECT_FALSE(QFileInfo::exists(job->folder())); // nothing on disk until the render starts
+    EXPECT_EQ(job->plannedPath("b"), job->folder() + "/verse 2.wav");
+    EXPECT_FALSE(job->plannedPath("zzz"));
+
+    auto empty = DragRender::make({});
+    empty->start();
+    EXPECT_TRUE(empty->wait(0));
+}
+
+TEST_F(DragTest, AReceiverGetsOnlyFinishedFilesAndAppRefsInTheAppsOwnType)
+{
+    LogCapture log;
+    auto job = DragRender::make({entry("a", "one.wav", "One"), entry("b", "broken.m4a", "Broken")});
+    DragMimeData memos(job, {DragKind{QString("a"), "One"}, DragKind{QString("b"), "Broken"}});
+    int busy = 0;
+    memos.busy = [&busy](bool on) { busy += on ? 1 : 10; };
+    EXPECT_EQ(memos.formats(), (QStringList{"text/uri-list", DragMimeData::memoRefType()}));
+    EXPECT_EQ(namesOf(memos.urls()), QStringList{"One.wav"}); // the failed render is not listed
+    EXPECT_EQ(busy, 11);
+    EXPECT_EQ(memos.data(DragMimeData::memoRefType()), "memo:a\nmemo:b");
+    EXPECT_TRUE(memos.data("text/uri-list").startsWith("file:///"));
+    EXPECT_EQ(log.lines().filter("Drag WAV failed: ").size(), 1);
+    const auto seen = WavWriter::inspect(*job->file("a"));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->info.value("IPRD"), "Velvet Sky");
+
+    auto songJob = DragRender::make({entry("a", "one.wav", "One"), entry("c", "two.wav", "Two")}, QStringLiteral("Velvet Sky"));
+    DragMimeData song(songJob, {DragKind{QStringList{"a", "c"}, "Velvet Sky"}});
+    EXPECT_EQ(song.formats(), QStringList{"text/uri-list"});
+    ASSERT_EQ(song.urls().size(), 1);
+    EXPECT_EQ(QDir(song.urls().first().toLocalFile()).entryList(QDir::Files), (QStringList{"One.wav", "Two.wav"}));
+}
+
+TEST_F(DragTest, MemoRefsComeOnlyFromTheAppsOwnTypeOrTheDragUnderWay)
+{
+    QMimeData own, plain, nothing;
+    own.setData(DragMimeData::memoRefType(), "memo:X\nmemo:Y");
+    plain.setText("memo:Z");
+    setCurrentDragRefs({"memo:LAST"});
+    const struct
+    {
+        const QMimeData *data;
+        bool dragActive;
+        QStringList ids;
+    } cases[] = {
+        {&own, false, {"X", "Y"}},   {&plain, false, {}},       {&nothing, false, {}},
+        {&plain, true, {"LAST"}},    {&own, true, {"X", "Y"}},
+    };
+    for (const auto &c : cases) {
+        setDragOutActive(c.dragActive);
+        if (c.dragActive)
+            setCurrentDragRefs({"memo:LAST"});
+        EXPECT_EQ(readMemoRefs(c.data), c.ids);
+    }
+    setDragOutActive(false);
+    EXPECT_TRUE(currentDragRefs().isEmpty());
+}
+
+TEST_F(DragTest, AnEarlierDragFolderStaysWhileItsReceiverMayStillCopy)
+{
+    qint64 now = 1'000'000'000;
+    setDragFolderClock([&now] { return now; });
+    auto rendered = [this](const QString &id) {
+        auto job = DragRender::make({entry(id, "one.wav", id)});
+        job->start();
+        EXPECT_TRUE(job->wait(60000));
+        return job;
+    };
+    auto first = rendered("a");
+    DragMimeData(first, {DragKind{QString("a"), "a"}}).urls(); // a receiver asks
+    auto second = rendered("b");
+    EXPECT_TRUE(QFileInfo::exists(first->baseFolder())) << "its drag has not ended";
+
+    dragFolderEnded(second->baseFolder());
+    now += kDragFolderQuietMs - 1000;
+    DragMimeData(second, {DragKind{QString("b"), "b"}}).urls();
+    auto third = rendered("c");
+    EXPECT_TRUE(QFileInfo::exists(second->baseFolder())) << "read moments ago";
+
+    dragFolderEnded(third->baseFolder());
+    now += kDragFolderQuietMs + 1000;
+    auto fourth = rendered("d");
+    EXPECT_FALSE(QFileInfo::exists(third->baseFolder())) << "ended and quiet: removed";
+
+    // A ready copy keeps its folder; registering the same folder again removes nothing.
+    dragFolderEnded(fourth->baseFolder());
+    recordReadyDrags({DragKind{QString("d"), "d"}}, *fourth);
+    auto fifth = rendered("e");
+    EXPECT_TRUE(QFileInfo::exists(fourth->baseFolder()));
+    keepTempFolder(fifth->baseFolder(), "drag");
+    EXPECT_TRUE(QFileInfo::exists(fifth->baseFolder()));
+    ASSERT_TRUE(readyCopies({DragKind{QString("d"), "d"}}));
+    QFile::remove(*fourth->file("d"));
+    EXPECT_FALSE(readyCopies({DragKind{QString("d"), "d"}})) << "a copy deleted since is not offered";
+}
+
+TEST_F(DragTest, SelfCheckHoldsAndLeavesNoCopiesOfPrivateRecordings)
+{
+    LogCapture log;
+    EXPECT_TRUE(dragExamplesHold({entry("a", "one.wav", "One"), entry("b", "two.wav", "Two")}, {0.5, 0.8}, "Velvet Sky"));
+    EXPECT_TRUE(log.contains("Drag example: promised 2 files, song folder files 2, file urls 2: One.wav | Two.wav"))
+        << log.lines().join("\n").toStdString();
+    EXPECT_TRUE(QDir(privateTempRoot()).entryList({"VelloryDragTest-*"}, QDir::AllEntries).isEmpty());
+    // A copy 0.3 s off its memo's length fails.
+    EXPECT_FALSE(dragExamplesHold({entry("a", "one.wav", "One"), entry("b", "two.wav", "Two")}, {0.5, 1.1}, "Velvet Sky"));
+}

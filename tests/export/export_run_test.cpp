@@ -1,0 +1,239 @@
+#include "export/exporter.h"
+#include "export/file_placing.h"
+#include "export/wav_format.h"
+#include "fixtures/audio_fixtures.h"
+#include "platform/logger.h"
+#include "support/printers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vellory;
+
+namespace {
+
+// Recordings of three kinds, dated a week ago (as the Voice Memos folder keeps them).
+class ExportRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        recordings = fixtures::freshFolder();
+        place = fixtures::freshFolder();
+        songs = place + "/Vellory Songs";
+        const QString tone = recordings + "/tone.wav";
+        ASSERT_TRUE(fixtures::writeTone(tone, 440, 1.0, 44100, 1));
+        ASSERT_TRUE(fixtures::convertAudio(tone, recordings + "/a.m4a"));
+        ASSERT_TRUE(fixtures::convertAudio(tone, recordings + "/b.qta"));
+        ASSERT_TRUE(fixtures::writeTextFile(recordings + "/broken.m4a"));
+        for (const char *name : {"tone.wav", "a.m4a", "b.qta", "broken.m4a"})
+            setFileDate(recordings + "/" + name, recorded.addSecs(3600));
+    }
+
+    ExportItem item(const QString &file, const QString &folder, const QString &base, bool details = true) const
+    {
+        ExportItem i;
+        i.source = recordings + "/" + file;
+        i.folderName = folder;
+        i.baseName = base;
+        i.date = recorded;
+        if (details) {
+            ExportMetadata m;
+            m.title = base;
+            m.song = folder;
+            m.date = recorded;
+            i.metadata = m;
+        }
+        return i;
+    }
+
+    QStringList files() const
+    {
+        QStringList out;
+        QDirIterator it(songs, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next().mid(songs.size() + 1);
+        out.sort();
+        return out;
+    }
+
+    QDateTime recorded = QDateTime::currentDateTimeUtc().addDays(-7);
+    QString recordings, place, songs;
+};
+
+ExportSummary counts(int total, int written, int skipped, int converted, int failed, int errors, int folders)
+{
+    return ExportSummary{total, written, skipped, converted, failed, errors, folders, false, std::nullopt};
+}
+
+} // namespace
+
+TEST_F(ExportRunTest, ModesEmbeddingAndSourceKindsDecideWhatIsWrittenAndASecondRunSkipsIt)
+{
+    const struct
+    {
+        const char *name;
+        bool asM4A, embed, details;
+        ExportSummary first, second;
+        QStringList files;
+    } cases[] = {
+        {"wav with details", false, true, true, counts(3, 3, 0, 3, 0, 0, 1), counts(3, 0, 3, 0, 0, 0, 1),
+         {"Song/A.wav", "Song/B.wav", "Song/C.wav"}},
+        {"wav without details", false, true, false, counts(3, 3, 0, 3, 0, 0, 1), counts(3, 3, 0, 3, 0, 0, 1),
+         {"Song/A 2.wav", "Song/A.wav", "Song/B 2.wav", "Song/B.wav", "Song/C 2.wav", "Song/C.wav"}},
+        {"m4a plain", true, false, true, counts(3, 3, 0, 1, 0, 0, 1), counts(3, 0, 3, 0, 0, 0, 1),
+         {"Song/A.m4a", "Song/B.m4a", "Song/C.wav"}},
+        {"m4a with details", true, true, true, counts(3, 3, 0, 2, 0, 0, 1), counts(3, 0, 3, 0, 0, 0, 1),
+         {"Song/A.m4a", "Song/B.m4a", "Song/C.m4a"}},
+    };
+    for (const auto &c : cases) {
+        QDir(songs).removeRecursively();
+        const QList<ExportItem> items{item("a.m4a", "Song", "A", c.details), item("b.qta", "Song", "B", c.details),
+                                      item("tone.wav", "Song", "C", c.details)};
+        EXPECT_EQ(Exporter::run(items, songs, c.asM4A, c.embed), c.first) << c.name;
+        EXPECT_EQ(Exporter::run(items, songs, c.asM4A, c.embed), c.second) << c.name;
+        EXPECT_EQ(files(), c.files) << c.name << ": " << files().join(", ").toStdString();
+        // A plain copy keeps the recording's date and size; a conversion carries the memo's date.
+        if (c.asM4A && !c.embed) {
+            EXPECT_EQ(QFileInfo(songs + "/Song/C.wav").lastModified(), QFileInfo(recordings + "/tone.wav").lastModified());
+            EXPECT_EQ(QFileInfo(songs + "/Song/B.m4a").lastModified(), recorded);
+        }
+    }
+}
+
+TEST_F(ExportRunTest, NamesNeverClashWithinTheRunOrWithSomeoneElsesFile)
+{
+    QDir().mkpath(songs + "/Song");
+    ASSERT_TRUE(fixtures::writeTextFile(songs + "/Song/X.wav", "another recording"));
+    const QList<ExportItem> items{item("tone.wav", "Song", "X"), item("tone.wav", "Song", "Chorus idea"),
+                                  item("tone.wav", "Song", "Chorus idea"), item("tone.wav", "Song", "chorus idea"),
+                                  item("tone.wav", "Song", "Verse"), item("tone.wav", "Song", "verse")};
+    EXPECT_EQ(Exporter::run(items, songs, false, true), counts(6, 6, 0, 6, 0, 0, 1));
+    EXPECT_EQ(files(), (QStringList{"Song/Chorus idea 2.wav", "Song/Chorus idea.wav", "Song/Verse.wav", "Song/X 2.wav",
+                                    "Song/X.wav", "Song/chorus idea 3.wav", "Song/verse 2.wav"}));
+    QFile old(songs + "/Song/X.wav");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "another recording");
+
+    // In M4A mode the names given do not depend on the extension.
+    QDir(songs).removeRecursively();
+    EXPECT_EQ(Exporter::run({item("a.m4a", "S", "X", false), item("b.qta", "S", "X", false)}, songs, true, false),
+              counts(2, 2, 0, 1, 0, 0, 1));
+    EXPECT_EQ(files(), (QStringList{"S/X 2.m4a", "S/X.m4a"}));
+}
+
+TEST_F(ExportRunTest, FailuresAreCountedLoggedAndNeverStopTheRun)
+{
+    QDir().mkpath(songs);
+    ASSERT_TRUE(fixtures::writeTextFile(songs + "/Blocked", "a file where a song folder should go"));
+    LogCapture log;
+    const QList<ExportItem> items{item("tone.wav", "Blocked", "A"), item("broken.m4a", "Song", "Broken"),
+                                  item("tone.wav", "Blocked", "B"), item("missing.wav", "Song", "Gone"),
+                                  item("tone.wav", "Song", "Fine")};
+    const ExportSummary s = Exporter::run(items, songs, false, true);
+    EXPECT_EQ(s.total, 5);
+    EXPECT_EQ(s.written, 2);
+    EXPECT_EQ(s.failedConversions, 1);
+    EXPECT_EQ(s.converted, 1);
+    EXPECT_EQ(s.errors, 3);
+    EXPECT_EQ(s.folders, 1);
+    ASSERT_TRUE(s.firstError);
+    EXPECT_EQ(files(), (QStringList{"Blocked", "Song/Broken.m4a", "Song/Fine.wav"}));
+    EXPECT_TRUE(log.contains("WAV failed: readFailed")) << log.lines().join("\n").toStdString();
+    EXPECT_TRUE(log.contains("Copy failed: " + *s.firstError));
+    EXPECT_EQ(log.lines().filter("Copy failed: ").size(), 3);
+}
+
+TEST_F(ExportRunTest, ACancelledRunCountsNothingAfterwards)
+{
+    std::atomic<bool> stop{true};
+    const QList<ExportItem> items{item("tone.wav", "Song", "A"), item("tone.wav", "Song", "B")};
+    ExportSummary expected;
+    expected.total = 2;
+    expected.cancelled = true;
+    EXPECT_EQ(Exporter::run(items, songs, false, true, &stop), expected);
+    EXPECT_EQ(Exporter::run({}, songs, false, true), ExportSummary{});
+    EXPECT_FALSE(QFileInfo::exists(songs));
+}
+
+TEST_F(ExportRunTest, SameFileTestReadsDatesAndSizes)
+{
+    const QString dest = place + "/dest.m4a";
+    const ExportItem i = item("a.m4a", "Song", "A");
+    const qint64 sourceSize = QFileInfo(i.source).size();
+    const struct
+    {
+        const char *name;
+        bool exists;
+        qint64 secondsFromItem;
+        bool sameSizeAsSource;
+        bool taken;
+    } cases[] = {
+        {"missing", false, 0, true, false},
+        {"1.5 s from the item's date", true, 1, false, false},
+        {"3 s from both dates", true, -3, true, true},
+        {"a plain copy: source's date and size", true, 3600, true, false},
+        {"source's date, other size", true, 3600, false, true},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(dest);
+        if (c.exists) {
+            QFile f(dest);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(c.sameSizeAsSource ? sourceSize : sourceSize + 1, 'x'));
+            f.close();
+            const qint64 ms = c.secondsFromItem == 1 ? 1500 : c.secondsFromItem * 1000;
+            ASSERT_TRUE(setFileDate(dest, recorded.addMSecs(ms)));
+        }
+        EXPECT_EQ(Exporter::isTakenByOther(dest, i), c.taken) << c.name;
+    }
+}
+
+TEST_F(ExportRunTest, BeginRefusesReadFoldersRunsOnceAndReportsTheEnd)
+{
+    Exporter exporter;
+    int refusals = 0, finished = 0;
+    exporter.onRefused = [&] { ++refusals; };
+    exporter.forbidden = [this] { return QStringList{recordings}; };
+    const QList<ExportItem> items{item("tone.wav", "Song", "A")};
+
+    for (const QString &refused : {recordings, recordings + "/inside", songs + "/.."}) {
+        Exporter::presetRoot = refused == songs + "/.." ? std::optional<QString>() : std::optional<QString>(refused);
+        exporter.chooseFolder = [&](const QString &) { return std::optional<QString>(); };
+        exporter.begin(items, recordings, false, true);
+        EXPECT_EQ(exporter.phase(), Exporter::Phase::idle());
+    }
+    EXPECT_EQ(refusals, 2);
+    // A place whose "Vellory Songs" would hold a read folder is refused too.
+    QDir().mkpath(songs + "/Imported");
+    exporter.forbidden = [this] { return QStringList{songs + "/Imported"}; };
+    Exporter::presetRoot = place;
+    exporter.begin(items, recordings, false, true);
+    EXPECT_EQ(refusals, 3);
+    EXPECT_FALSE(exporter.lastRoot());
+
+    exporter.forbidden = [] { return QStringList(); };
+    exporter.setPhase(Exporter::Phase::choosing(std::nullopt));
+    exporter.onFinished = [&](const ExportSummary &s) {
+        ++finished;
+        EXPECT_EQ(s.written, 1);
+    };
+    exporter.begin(items, recordings, false, true);
+    EXPECT_EQ(exporter.phase().kind, Exporter::Phase::Kind::running);
+    EXPECT_EQ(exporter.lastRoot(), songs);
+    exporter.begin(items, recordings, false, true); // under way: nothing happens
+    QTRY_VERIFY_WITH_TIMEOUT(exporter.phase().kind == Exporter::Phase::Kind::finished, 60000);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(exporter.onFinished);
+    EXPECT_EQ(exporter.phase().summary.written, 1);
+    exporter.begin(items, recordings, false, true); // the result still shows: nothing happens
+    EXPECT_EQ(exporter.phase().kind, Exporter::Phase::Kind::finished);
+    exporter.dismiss();
+    EXPECT_EQ(exporter.phase(), Exporter::Phase::idle());
+    Exporter::presetRoot.reset();
+}

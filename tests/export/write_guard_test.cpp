@@ -1,0 +1,87 @@
+#include "export/file_placing.h"
+#include "export/write_guard.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/tool_runner.h"
+#include "support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vellory;
+
+TEST(WriteGuard, ExamplesHold)
+{
+    EXPECT_TRUE(writeGuardExamplesHold());
+    EXPECT_TRUE(tempLeftoverExamplesHold());
+}
+
+TEST(WriteGuard, RealFoldersLinksAndSiblingsAreJudgedByWhereTheyLead)
+{
+    const QString home = fixtures::freshFolder();
+    const QString rec = home + "/Recordings", demos = home + "/Demos";
+    QDir().mkpath(rec + "/sub");
+    QDir().mkpath(demos);
+    QDir().mkpath(home + "/Demos 2");
+    ASSERT_TRUE(QFile::link(rec, home + "/link"));
+    const QStringList read{rec, demos + "/"};
+
+    const struct
+    {
+        QString location;
+        bool inside, overlaps;
+    } cases[] = {
+        {rec, true, true},
+        {rec + "/sub", true, true},
+        {rec + "/sub/not yet.wav", true, true},
+        {home + "/link", true, true},
+        {home + "/link/Vellory Songs/Velvet Sky", true, true},
+        {home + "/Demos 2/idea.wav", false, false},
+        {home + "/Demos 2/../Demos/idea.wav", true, true},
+        {home, false, true},
+        {home + "/Music/Vellory Songs", false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(isInsideAny(c.location, read), c.inside) << c.location.toStdString();
+        EXPECT_EQ(overlapsAny(c.location, read), c.overlaps) << c.location.toStdString();
+    }
+    EXPECT_FALSE(isInsideAny(rec, {}));
+}
+
+TEST(WriteGuard, LeftoversOlderThanADayGoWithoutFollowingLinks)
+{
+    const QString folder = fixtures::freshFolder();
+    const QString kept = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTextFile(kept + "/precious.txt"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct
+    {
+        QString name;
+        qint64 age;
+        bool link, stays;
+    } cases[] = {
+        {"Vellory-drag-A", 86401, false, false}, {"Vellory-share-B", 172800, false, false},
+        {"Vellory-drag-C", 86400, false, true},  {"Vellory-drag-D", 10, false, true},
+        {"Other", 172800, false, true},          {"Vellory-drag-link", 172800, true, false},
+    };
+    int expected = 0;
+    for (const auto &c : cases) {
+        const QString path = folder + "/" + c.name;
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(kept, path));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(path + "/inner"));
+        }
+        if (c.link) // the link's own date, not its target's
+            ASSERT_TRUE(fixtures::runTool("touch", {"-h", "-d", "@" + QString::number(now.addSecs(-c.age).toSecsSinceEpoch()), path}));
+        else
+            ASSERT_TRUE(setFileDate(path, now.addSecs(-c.age)));
+        expected += c.stays ? 0 : 1;
+    }
+    EXPECT_EQ(clearTempLeftovers(folder, now), expected);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFileInfo(folder + "/" + c.name).exists() || QFileInfo(folder + "/" + c.name).isSymLink(), c.stays)
+            << c.name.toStdString();
+    EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
+    EXPECT_EQ(clearTempLeftovers(folder + "/missing", now), 0);
+}
