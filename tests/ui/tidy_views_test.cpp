@@ -171,6 +171,40 @@ TEST_F(TidyViewsTest, TheBigChangeCardOffersUndoOnlyWithAToken)
     EXPECT_TRUE(Defaults::shared().boolValue("bigChangeCardsOff"));
 }
 
+TEST_F(TidyViewsTest, ANewBigChangeCardComesInFromClear)
+{
+    BigChangeCards cards(clock, Defaults::shared());
+    QWidget window;
+    BigChangeCardView view(cards, {}, &window);
+    window.show();
+    cards.show("Songs combined.", QUuid::createUuid());
+    EXPECT_LT(view.opacity(), 1);
+    view.finishMotion();
+    EXPECT_DOUBLE_EQ(view.opacity(), 1);
+    cards.show("Sorted again from scratch.", std::nullopt);
+    EXPECT_LT(view.opacity(), 1) << "a newer card replaces it with the same fade";
+    cards.close();
+    EXPECT_TRUE(view.isHidden());
+    EXPECT_DOUBLE_EQ(view.opacity(), 1) << "gone at once, whole again for the next";
+}
+
+TEST_F(TidyViewsTest, ANewRenameOfferComesInFromClear)
+{
+    SongRenames::resetSharedForTesting();
+    SongRenames &renames = SongRenames::shared();
+    QWidget window;
+    SongRenameCard card(renames, [](const QUuid &) { return QStringLiteral("Blue Moon"); }, {}, &window);
+    window.show();
+    renames.setAsking(SongRenames::Ask{QUuid::createUuid(), QUuid::createUuid(), "Velvet Sky", "Blue Moon", 2});
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_LT(card.opacity(), 1);
+    card.finishMotion();
+    EXPECT_DOUBLE_EQ(card.opacity(), 1);
+    renames.setAsking(std::nullopt);
+    EXPECT_TRUE(card.isHidden());
+    SongRenames::resetSharedForTesting();
+}
+
 TEST_F(TidyViewsTest, TheSongRenameCardAsksWhileTheSongKeepsItsNewName)
 {
     EXPECT_EQ(SongRenameCard::question(1, "Blue Moon"), "Update 1 memo name to Blue Moon?");
