@@ -15,6 +15,7 @@
 #include "ui/tidy/tidy_sheet.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 
 namespace vellory {
@@ -134,6 +135,14 @@ TEST_F(TidyViewsTest, TheBannerShowsTenOrMoreMessyNamesOnlyWhenReady)
     source = FakeTidySource{};
     MessyNamesBanner banner(source);
     EXPECT_EQ(banner.text(), "12 memos have messy names.");
+    // The words and the button centred across the strip; the close mark 16 in from its end.
+    banner.resize(900, banner.sizeHint().height());
+    QCoreApplication::processEvents();
+    const QList<QLabel *> labels = banner.findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    const int left = labels.first()->geometry().left(), right = banner.tidyButton()->geometry().right();
+    EXPECT_NEAR((left + right) / 2.0, banner.width() / 2.0, 1.5);
+    EXPECT_EQ(banner.closeButton()->geometry().right() + 1, banner.width() - 16);
     banner.tidyButton()->click();
     EXPECT_TRUE(source.showing);
 }
