@@ -352,7 +352,8 @@ void AppModel::sortAgainFromScratch()
     saveStateFile(m_connectionsFile, QStringLiteral("connections.json"));
     setDetail(std::nullopt);
     const QList<Song> oldSongs = m_songs->state().songs;
-    m_songs->sortAgainFromScratch();
+    // A big change on the user's behalf: its card offers the Undo.
+    tidyModel().withBigChangeCard(QStringLiteral("Sorted again from scratch."), [this] { m_songs->sortAgainFromScratch(); });
     carrySongExtras(oldSongs);
     carrySongIDs(oldSongs);
 }

@@ -575,6 +575,7 @@ TEST_F(GalleryTest, DrawsTheTidyViewsInTheirColours)
         BigChangeCards cards(clock, Defaults::shared());
         BigChangeCardView view(cards, [] {});
         cards.show("Songs combined.", QUuid::createUuid());
+        view.finishMotion();
         setAppearanceOverride(&view, dark);
         view.resize(view.sizeHint());
         const QImage cardImage = render(&view);
