@@ -21,24 +21,7 @@ constexpr double kMemoSeconds = 180;
 // A sung melody over piano chords, repeated to three minutes, as an AAC memo.
 QString makeMemo()
 {
-    const QString folder = fixtures::freshFolder();
-    fixtures::MelodySpec melody;
-    fixtures::ProgressionSpec chords;
-    chords.repeats = 1;
-    auto voice = fixtures::writeVoiceMelody(QDir(folder).filePath("voice.wav"), melody, fixtures::VoiceStyle::Sung);
-    auto piano = fixtures::writeProgression(QDir(folder).filePath("piano.wav"), chords);
-    if (!voice || !piano)
-        return {};
-    auto mix = fixtures::mixToFile(QDir(folder).filePath("mix.wav"), {{"voice", voice->path, {}, 0, 0}, {"chords", piano->path, {}, 0, 0}});
-    if (!mix)
-        return {};
-    const std::vector<float> once = *fixtures::readFixtureAudio(mix->mixPath);
-    std::vector<float> memo;
-    while (double(memo.size()) < kMemoSeconds * 44100)
-        memo.insert(memo.end(), once.begin(), once.end());
-    memo.resize(size_t(kMemoSeconds * 44100));
-    const QString path = QDir(folder).filePath("memo.m4a");
-    return fixtures::writeSamples(path, memo, 44100) ? path : QString();
+    return fixtures::writeSungSongMemo(QDir(fixtures::freshFolder()).filePath("memo.m4a"), kMemoSeconds);
 }
 
 void BM_SplitThreeMinuteMemo(benchmark::State &state)

@@ -73,6 +73,8 @@ Library makeLibrary(Clock &clock)
         heard.bpm = 70 + (like * 7) % 90 + pick(6);
         heard.keyConfidence = 0.5;
         heard.tempoConfidence = 1.5;
+        heard.strengthHalf = 0.4;
+        heard.strengthDouble = 0.4;
         AnalysisResult result;
         result.original = heard;
         result.heard = heard;

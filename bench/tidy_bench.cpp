@@ -85,20 +85,31 @@ void BM_TidyPreparedInSlices(benchmark::State &state)
     auto songs = library();
     SystemClock clock;
     Defaults::shared().setValue(QStringLiteral("namingScheme"), QStringLiteral("songPartKeyBPM"));
-    qint64 longest = 0;
+    qint64 longest = 0, warmLongest = 0;
     int slices = 0;
+    // The first preparation of a process also asks the spell checker about every new title
+    // word; later ones find its answers remembered.
+    double firstMs = 0;
     for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
         TidyModel tidy(*songs, clock, Defaults::shared(), {});
         QEventLoop loop;
         QObject::connect(&tidy, &TidyModel::namesPreparedChanged, &loop, &QEventLoop::quit);
         tidy.prepareTidyNames();
         if (tidy.preparingNames())
             loop.exec();
+        if (firstMs == 0)
+            firstMs = double(wall.nsecsElapsed()) / 1e6;
+        else
+            warmLongest = std::max(warmLongest, tidy.longestSliceNs());
         longest = std::max(longest, tidy.longestSliceNs());
         slices = tidy.slices();
     }
     state.counters["memos"] = kMemos;
+    state.counters["first_wall_ms"] = firstMs;
     state.counters["longest_slice_ms"] = double(longest) / 1e6;
+    state.counters["warm_longest_slice_ms"] = double(warmLongest) / 1e6;
     state.counters["slices"] = slices;
 }
 BENCHMARK(BM_TidyPreparedInSlices)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -60,3 +60,21 @@ function(vellory_tests folder)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
+
+# Files listed in cmake/unity-skip.txt (paths from the source root) are compiled on their
+# own in a combined build. Properties of sources belong to the folder whose CMakeLists
+# made the target: src/<folder> or tests/<folder>.
+function(vellory_apply_unity_skips)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt lines)
+  foreach(line ${lines})
+    string(STRIP "${line}" path)
+    if(path STREQUAL "" OR path MATCHES "^#")
+      continue()
+    endif()
+    string(REGEX MATCH "^[^/]+/[^/]+" owner "${path}")
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${path} AND IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${owner})
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/${path} DIRECTORY ${CMAKE_SOURCE_DIR}/${owner}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()

@@ -9,6 +9,8 @@
 #include <QPointer>
 
 #include "model/app_model.h"
+#include "model/import_drop_state.h"
+#include "model/import_model.h"
 #include "songs/songs_model.h"
 
 #include <QCoreApplication>
@@ -228,5 +230,36 @@ NamesPageSource *AppModelShell::namesPage() { return m_names.get(); }
 
 bool AppModelShell::sidePanelOpen() const { return m_model.detail().has_value(); }
 bool AppModelShell::narrowWindow() const { return m_model.narrowWindow(); }
+
+void AppModelShell::takeDrop(const QStringList &paths, const std::optional<QUuid> &onto)
+{
+    if (m_model.screen() == vellory::Screen::songs)
+        m_model.importModel().takeDrop(paths, onto);
+    else
+        m_model.importModel().importDroppedFiles(paths);
+}
+
+void AppModelShell::outsideDragEntered(int fileCount)
+{
+    DropOverlayState &state = DropOverlayState::shared();
+    state.setTargeted(true);
+    state.setCount(fileCount >= 0 ? std::optional<int>(fileCount) : std::nullopt);
+}
+
+void AppModelShell::outsideDragMoved(const QPointF &at)
+{
+    OutsideDrop::shared().update(m_model, at);
+}
+
+void AppModelShell::outsideDragCleared()
+{
+    DropOverlayState::shared().clear();
+    OutsideDrop::shared().leave();
+}
+
+std::optional<QUuid> AppModelShell::dropTargetSong() const
+{
+    return OutsideDrop::shared().targetSong();
+}
 
 } // namespace vellory

@@ -55,6 +55,13 @@ public:
     bool toastCanUndo() const override;
     void undoFromToast() override;
 
+    // Dropped files go to the import side's drop queue; the drag's state to its models.
+    void takeDrop(const QStringList &paths, const std::optional<QUuid> &onto) override;
+    void outsideDragEntered(int fileCount) override;
+    void outsideDragMoved(const QPointF &at) override;
+    void outsideDragCleared() override;
+    std::optional<QUuid> dropTargetSong() const override;
+
     bool selectionShowing() const override;
     bool sidePanelOpen() const override;
     bool narrowWindow() const override;

@@ -8,7 +8,7 @@
 namespace vellory {
 namespace {
 
-struct Row
+struct StarterRow
 {
     QString name;
     bool selfCheckOnly;
@@ -18,7 +18,7 @@ struct Row
     QStringList alsoNeeds = {};
 };
 
-QStringList keys(std::initializer_list<const char *> names)
+QStringList switchKeys(std::initializer_list<const char *> names)
 {
     QStringList out;
     for (const char *name : names)
@@ -26,28 +26,28 @@ QStringList keys(std::initializer_list<const char *> names)
     return out;
 }
 
-const QList<Row> &rows()
+const QList<StarterRow> &starterRows()
 {
-    static const QList<Row> table = {
-        {QStringLiteral("devShots"), false, keys({"devShots"}), keys({"devTools"})},
-        {QStringLiteral("film"), false, keys({"devFilm"}), keys({"devTools"})},
-        {QStringLiteral("stallTest"), true, keys({"devStallTest"})},
+    static const QList<StarterRow> table = {
+        {QStringLiteral("devShots"), false, switchKeys({"devShots"}), switchKeys({"devTools"})},
+        {QStringLiteral("film"), false, switchKeys({"devFilm"}), switchKeys({"devTools"})},
+        {QStringLiteral("stallTest"), true, switchKeys({"devStallTest"})},
         {QStringLiteral("session16"), true, {}},
-        {QStringLiteral("responseProbe"), true, keys({"devStallWatch", "devResponseTest"})},
+        {QStringLiteral("responseProbe"), true, switchKeys({"devStallWatch", "devResponseTest"})},
         {QStringLiteral("session17"), true, {}},
-        {QStringLiteral("session18"), true, keys({"devTickTest"})},
+        {QStringLiteral("session18"), true, switchKeys({"devTickTest"})},
         {QStringLiteral("session19"), true,
-         keys({"devBuildTest", "devWarningTest", "devWarningQuitEarly", "devWarningAgain", "devResumeFrames"})},
-        {QStringLiteral("session20"), true, keys({"devSoundsTest"})},
-        {QStringLiteral("session22"), true, keys({"devWindowPlace", "devDragFirstRun", "devSettingsHold"})},
+         switchKeys({"devBuildTest", "devWarningTest", "devWarningQuitEarly", "devWarningAgain", "devResumeFrames"})},
+        {QStringLiteral("session20"), true, switchKeys({"devSoundsTest"})},
+        {QStringLiteral("session22"), true, switchKeys({"devWindowPlace", "devDragFirstRun", "devSettingsHold"})},
         {QStringLiteral("session23"), true,
-         keys({"devNamesTest", "devNamesBreak", "devNamesRepairTest", "devFinishHiddenTest", "devSortScreenTest",
+         switchKeys({"devNamesTest", "devNamesBreak", "devNamesRepairTest", "devFinishHiddenTest", "devSortScreenTest",
                "devHowItWorksTest", "devDropBoxTest"})},
         {QStringLiteral("session24"), true, {}, {}},
-        {QStringLiteral("session25"), true, keys({"devSortPressTest"})},
+        {QStringLiteral("session25"), true, switchKeys({"devSortPressTest"})},
         {QStringLiteral("session26"), true, {}, {}},
         {QStringLiteral("session27"), true, {}},
-        {QStringLiteral("bugProofs"), true, keys({"devBugProof"})},
+        {QStringLiteral("bugProofs"), true, switchKeys({"devBugProof"})},
     };
     return table;
 }
@@ -59,22 +59,22 @@ bool wakesOnAttachedSwitchesOnly(const QString &name)
     return name == QLatin1String("session24") || name == QLatin1String("session26");
 }
 
-struct Attached
+struct AttachedRun
 {
     LaunchStarter run;
     QStringList switches;
 };
 
-QHash<QString, Attached> &attached()
+QHash<QString, AttachedRun> &attachedRuns()
 {
-    static QHash<QString, Attached> runs;
+    static QHash<QString, AttachedRun> runs;
     return runs;
 }
 
 bool g_stallTestStarted = false;
 
 // A switch is set when it holds a true value or a text (the scenes to film, the bug list).
-bool isSet(const QString &key, bool selfCheckBuild, const Defaults &defaults)
+bool switchIsSet(const QString &key, bool selfCheckBuild, const Defaults &defaults)
 {
     if (!Defaults::switchReadable(key, selfCheckBuild))
         return false;
@@ -93,7 +93,7 @@ const QStringList &launchStarterOrder()
 {
     static const QStringList names = [] {
         QStringList out;
-        for (const Row &row : rows())
+        for (const StarterRow &row : starterRows())
             out << row.name;
         return out;
     }();
@@ -102,25 +102,25 @@ const QStringList &launchStarterOrder()
 
 bool launchStarterWakes(const QString &name, bool selfCheckBuild, const Defaults &defaults)
 {
-    const auto row = std::find_if(rows().cbegin(), rows().cend(), [&](const Row &r) { return r.name == name; });
-    if (row == rows().cend() || (row->selfCheckOnly && !selfCheckBuild))
+    const auto row = std::find_if(starterRows().cbegin(), starterRows().cend(), [&](const StarterRow &r) { return r.name == name; });
+    if (row == starterRows().cend() || (row->selfCheckOnly && !selfCheckBuild))
         return false;
     if (name == QLatin1String("stallTest") && g_stallTestStarted)
         return false;
     for (const QString &key : row->alsoNeeds)
-        if (!isSet(key, selfCheckBuild, defaults))
+        if (!switchIsSet(key, selfCheckBuild, defaults))
             return false;
     QStringList switches = row->switches;
-    switches += attached().value(name).switches;
+    switches += attachedRuns().value(name).switches;
     if (switches.isEmpty())
         return !wakesOnAttachedSwitchesOnly(name);
     return std::any_of(switches.cbegin(), switches.cend(),
-                       [&](const QString &key) { return isSet(key, selfCheckBuild, defaults); });
+                       [&](const QString &key) { return switchIsSet(key, selfCheckBuild, defaults); });
 }
 
 void attachLaunchRun(const QString &name, LaunchStarter run, const QStringList &extraSwitches)
 {
-    attached().insert(name, {std::move(run), extraSwitches});
+    attachedRuns().insert(name, {std::move(run), extraSwitches});
 }
 
 void registerLaunchStarters()
@@ -135,7 +135,7 @@ void registerLaunchStarters()
                 return;
             if (name == QLatin1String("stallTest"))
                 g_stallTestStarted = true;
-            if (const LaunchStarter &run = attached().value(name).run)
+            if (const LaunchStarter &run = attachedRuns().value(name).run)
                 run(model);
         });
 }

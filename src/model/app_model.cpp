@@ -1,6 +1,7 @@
 #include "model/app_model.h"
 #include "model/connections_model.h"
 #include "model/goodbits_model.h"
+#include "model/import_model.h"
 #include "model/tidy_model.h"
 #include "model/takes_model.h"
 #include "model/takes_moments.h"

@@ -13,6 +13,7 @@
 #include "model/connections_ui.h"
 #include "model/model_records.h"
 #include "model/arrival_match.h"
+#include "model/arrival_tracker.h"
 #include "model/auto_sorted.h"
 #include "model/new_memos.h"
 #include "platform/observable.h"
@@ -50,6 +51,7 @@ class PlayLog;
 class SongsModel;
 class TidyModel;
 class StudyActions;
+class ImportModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
 // locale (English when the process runs in the plain C locale).
@@ -342,6 +344,18 @@ public:
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
     bool safetyNetRunning() const { return m_safetyNet != 0; }
 
+    // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
+    ImportModel &importModel();
+    // The import run of a load or refresh; a test's readImportSources stands in when set.
+    QCoro::Task<QList<Memo>> scanImportSources(QList<Memo> library, QSet<QString> known);
+    // Import sources as watching and the safety net see them (a test's `sources` when set).
+    QList<WatchedSource> watchedSources();
+    // Library reads that gave a result (load and refresh).
+    int libraryReads() const { return m_libraryReads; }
+    bool arrivalLoopRunning() const { return m_arrivalLoop; }
+    // Looks of the arrival loop finished so far (each ends waiting half a second).
+    int arrivalLooks() const { return m_arrivalLooks; }
+
     // ---- new memos and automatic sorting -------------------------------------------------------
     // How sure we are that an arrived memo goes with a song; `recurring` is the batch's set of
     // recurring titles, else the cached one. Changes nothing.
@@ -513,6 +527,10 @@ private:
     int m_connectionsRound = 0;
     std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
     QString m_shareFolder;
+    std::unique_ptr<ImportModel> m_import; // import sources and drops
+    ArrivalTracker m_arrivalTracker;
+    int m_libraryReads = 0;
+    int m_arrivalLooks = 0;
 };
 
 } // namespace vellory

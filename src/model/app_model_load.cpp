@@ -1,6 +1,7 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
 #include "model/tidy_model.h"
+#include "model/import_model.h"
 #include "model/clock_sleep.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
@@ -102,10 +103,13 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     m_lastUnsettled = read->unsettled;
+    ++m_libraryReads;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
     applyRecentlyDeleted(memos, known);
-    const QList<Memo> imported = m_services.readImportSources(memos, known);
+    const QList<Memo> imported = co_await scanImportSources(memos, known);
+    if (!self)
+        co_return;
     if (m_buildGeneration != generation) {
         finish();
         co_return;
@@ -251,6 +255,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     }
     m_lastUnsettled = read->unsettled;
+    ++m_libraryReads;
     setLastChecked(m_clock.now());
     QSet<QString> present;
     for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
@@ -258,7 +263,9 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     QList<Memo> memos = read->memos;
     applyRecentlyDeleted(memos, present);
     setVoiceMemoCount(int(memos.size()));
-    memos += m_services.readImportSources(memos, present);
+    memos += co_await scanImportSources(memos, present);
+    if (!self)
+        co_return QStringList{};
 
     const QStringList newIDs = m_songs->takeInRefresh(memos);
     pruneAutoSorted();
@@ -302,7 +309,15 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
             co_return QStringList{};
         }
     }
-    takeInNewMemos(newIDs, dropped || imported);
+    QStringList takenIn = newIDs;
+    if (dropped && importModel().dropHasTarget()) {
+        // A drop aimed at a song: its own new memos go there, the rest the usual way.
+        const QStringList filed = importModel().droppedOntoTarget(newIDs);
+        importModel().fileDroppedMemos(filed, *importModel().dropTarget());
+        takenIn.removeIf([&](const QString &id) { return filed.contains(id); });
+    }
+    if (!takenIn.isEmpty())
+        takeInNewMemos(takenIn, dropped || imported);
     if (!needsListening)
         m_services.settleArrivals();
     m_refreshing = false;
@@ -337,7 +352,8 @@ void AppModel::sortAgainFromScratch()
     saveStateFile(m_connectionsFile, QStringLiteral("connections.json"));
     setDetail(std::nullopt);
     const QList<Song> oldSongs = m_songs->state().songs;
-    m_songs->sortAgainFromScratch();
+    // A big change on the user's behalf: its card offers the Undo.
+    tidyModel().withBigChangeCard(QStringLiteral("Sorted again from scratch."), [this] { m_songs->sortAgainFromScratch(); });
     carrySongExtras(oldSongs);
     carrySongIDs(oldSongs);
 }

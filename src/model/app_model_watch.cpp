@@ -2,6 +2,8 @@
 // watched import folders, the 60-second safety net, the app becoming active and a retry for
 // files still being written; and what happens to the memos seen for the first time.
 #include "model/app_model.h"
+#include "model/arrival_texts.h"
+#include "model/arrival_tracker.h"
 #include "model/clock_sleep.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
@@ -21,7 +23,7 @@ constexpr qint64 kSafetyNetMs = 60'000;
 constexpr qint64 kSourceSettleMs = 2'000;
 constexpr int kUnsettledChecks = 7'200;
 constexpr qint64 kUnsettledCheckMs = 1'000;
-constexpr qint64 kArrivalSettleMs = 1'000;
+constexpr qint64 kArrivalLookMs = 500;
 constexpr int kBatchFrom = 20;
 } // namespace
 
@@ -90,7 +92,7 @@ QCoro::Task<> AppModel::retryUnsettled()
 
 void AppModel::watchSources()
 {
-    const QList<WatchedSource> sources = m_services.sources();
+    const QList<WatchedSource> sources = watchedSources();
     QSet<QUuid> current;
     for (const WatchedSource &source : sources)
         current.insert(source.id);
@@ -120,21 +122,45 @@ void AppModel::pokeArrivals()
 
 QCoro::Task<> AppModel::arrivalLoop()
 {
-    // Files still being written are read again once they stop changing; the reader names
-    // them in lastUnsettled.
+    // Twice a second: list the folder's files the library does not hold, and refresh once
+    // some have stopped changing. Ends after two quiet looks with no poke between.
     QPointer<AppModel> self(this);
     m_arrivalLoop = true;
-    for (int round = 0; round < kUnsettledChecks; ++round) {
-        const ClockSleep settle{m_clock, kArrivalSettleMs, this};
-        co_await settle;
-        if (!self)
-            co_return;
+    const QString folder = *m_folder;
+    int quiet = 0;
+    for (;;) {
         m_arrivalPoked = false;
-        co_await refreshLibrary(true, false, false);
+        const QSet<QString> known = memoFileNames(m_songs->memos());
+        auto listing = poolJob([folder, known] { return listArrivalFiles({folder}, known); });
+        const QList<ArrivalFile> files = co_await listing;
         if (!self)
             co_return;
-        if (!m_arrivalPoked && m_lastUnsettled.isEmpty())
-            break;
+        const ArrivalTracker::Update look = m_arrivalTracker.update(files, m_clock.now());
+        if (!look.settled.isEmpty()) {
+            co_await refreshLibrary(true, false, false);
+            if (!self)
+                co_return;
+            // Settled but not taken in, and not called unsettled by the read: quiet until
+            // they change.
+            const QSet<QString> after = memoFileNames(m_songs->memos());
+            QList<ArrivalFile> passed;
+            for (const ArrivalFile &file : files)
+                if (look.settled.contains(file.name) && !after.contains(file.name) &&
+                    !m_lastUnsettled.contains(file.name))
+                    passed.append(file);
+            m_arrivalTracker.passOver(passed);
+        }
+        if (look.unsettled.isEmpty() && m_lastUnsettled.isEmpty()) {
+            if (++quiet >= 2 && !m_arrivalPoked)
+                break;
+        } else {
+            quiet = 0;
+        }
+        ++m_arrivalLooks;
+        const ClockSleep pause{m_clock, kArrivalLookMs, this};
+        co_await pause;
+        if (!self)
+            co_return;
     }
     m_arrivalLoop = false;
 }
@@ -144,7 +170,7 @@ QCoro::Task<> AppModel::safetyNetCheck()
     if (m_screen != Screen::songs || m_isLoadingSongs || !m_folder)
         co_return;
     QStringList folders{*m_folder};
-    for (const WatchedSource &source : m_services.sources())
+    for (const WatchedSource &source : watchedSources())
         if (source.watching && source.folder)
             folders.append(*source.folder);
     auto signatureOf = m_services.folderSignature;
@@ -157,10 +183,14 @@ QCoro::Task<> AppModel::safetyNetCheck()
         setLastChecked(m_clock.now());
         co_return;
     }
+    const int readsBefore = m_libraryReads;
     co_await refreshLibrary(false, false, false);
     if (!self)
         co_return;
-    m_lastSignature = signature;
+    // A refresh that bailed out (another one running, songs loading, a failed read) must
+    // not hide the change from the next check.
+    if (m_libraryReads != readsBefore)
+        m_lastSignature = signature;
     if (!m_lastUnsettled.isEmpty())
         pokeArrivals();
 }
@@ -202,9 +232,7 @@ void AppModel::announceNewRecordings(const QStringList &memoIDs)
         setArrivals(m_arrivals | QSet<QString>(memoIDs.begin(), memoIDs.end()));
         return;
     }
-    const Memo first = m_songs->memos().value(memoIDs.first());
-    showToast(memoIDs.size() == 1 ? QStringLiteral("New recording: %1").arg(first.title)
-                                  : QStringLiteral("%1 new recordings").arg(memoIDs.size()));
+    showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
 }
 
 void AppModel::closeNewMemos(bool sortThem)

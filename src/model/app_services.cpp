@@ -97,7 +97,7 @@ AppServices AppServices::standard()
         return SongSorter::group(inputs);
     };
     s.countImported = [] { return std::pair<int, QMap<QString, int>>{0, {}}; };
-    s.readImportSources = [](const QList<Memo> &, const QSet<QString> &) { return QList<Memo>{}; };
+    // readImportSources stays unset: the app model's own import run reads the sources.
     s.userChapters = [](const QString &) { return std::optional<QList<Chapter>>{}; };
     s.stemsAreOutdated = [](const QString &id, const QString &path) { return vellory::stemsAreOutdated(id, path); };
     s.stemFilesExist = [](const QString &id) {
@@ -111,7 +111,7 @@ AppServices AppServices::standard()
     s.matchesSearch = [](const Memo &memo, const QString &text) {
         return memo.title.contains(text, Qt::CaseInsensitive);
     };
-    s.sources = [] { return QList<WatchedSource>{}; };
+    // sources stays unset: the app model's own import sources are watched.
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
     s.nameWaitingMemos = [] {};

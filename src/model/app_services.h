@@ -164,7 +164,8 @@ struct AppServices
     std::function<Result<FolderScan>(const QString &folder)> scanFolder;
     std::function<int(const QString &folder)> countRecentlyDeleted;
     std::function<SortState(const QList<Memo> &memos)> groupFirstSort;
-    // Import sources: how many recordings they hold and their extensions; their memos.
+    // Import sources: how many recordings they hold and their extensions; their memos (unset:
+    // the app model's own import run).
     std::function<std::pair<int, QMap<QString, int>>()> countImported;
     std::function<QList<Memo>(const QList<Memo> &read, const QSet<QString> &known)> readImportSources;
     // The user's own chapters of a memo (memo marks).

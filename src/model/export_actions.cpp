@@ -49,11 +49,9 @@ QStringList foldersReadFrom(AppModel &model)
     QStringList folders;
     if (model.folder())
         folders << *model.folder();
-    if (model.services().sources) {
-        for (const WatchedSource &source : model.services().sources()) {
-            if (source.folder)
-                folders << *source.folder;
-        }
+    for (const WatchedSource &source : model.watchedSources()) {
+        if (source.folder)
+            folders << *source.folder;
     }
     folders << dataFolder();
     return folders;

@@ -22,7 +22,7 @@
 namespace vellory {
 namespace {
 
-const QUuid kSong = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+const QUuid kTidySong = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
 
 // Answers from fields and records what the window asked; the sheet flag is the shell's.
 class FakeTidyShell : public TidyShellSource
@@ -64,14 +64,14 @@ public:
     void applySongRename(const QUuid &song, const QString &oldName) override { applied.append({song, oldName}); }
 };
 
-struct Window
+struct TidyWindow
 {
     ManualClock clock;
     FakeShellModel model;
     FakeTidyShell tidy{model, clock};
     std::unique_ptr<RootView> root;
 
-    Window()
+    TidyWindow()
     {
         Clock::setShared(&clock);
         Defaults::shared().resetForTests();
@@ -83,7 +83,7 @@ struct Window
         root->show();
         QCoreApplication::processEvents();
     }
-    ~Window()
+    ~TidyWindow()
     {
         root.reset();
         SongRenames::shared().setAsking(std::nullopt);
@@ -100,7 +100,7 @@ struct Window
 
 TEST(TidyViewsPlaced, TheSheetFollowsItsFlagAsksOncePerShowingAndEscapeClosesIt)
 {
-    Window w;
+    TidyWindow w;
     EXPECT_FALSE(w.sheet());
     for (int showing = 1; showing <= 2; ++showing) {
         w.model.setSheetShowing(ShellModel::Sheet::tidy, true);
@@ -125,7 +125,7 @@ TEST(TidyViewsPlaced, TheSheetFollowsItsFlagAsksOncePerShowingAndEscapeClosesIt)
 
 TEST(TidyViewsPlaced, TheMessyStripShowsAtopTheSongsPageWhenTheModelSaysSo)
 {
-    Window w;
+    TidyWindow w;
     MessyNamesBanner *banner = w.root->messyBanner();
     ASSERT_TRUE(banner);
     EXPECT_EQ(banner->parentWidget(), w.root->currentPage()) << "it sits on the Songs page";
@@ -167,7 +167,7 @@ TEST(TidyViewsPlaced, TheMessyStripShowsAtopTheSongsPageWhenTheModelSaysSo)
 
 TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
 {
-    Window w;
+    TidyWindow w;
     CornerStack *stack = w.root->cornerStack();
     ASSERT_TRUE(stack->bigChangeCard() && stack->renameCard());
     EXPECT_FALSE(stack->bigChangeCard()->isVisible());
@@ -180,7 +180,7 @@ TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
     EXPECT_EQ(w.tidy.undos, 1);
     EXPECT_FALSE(stack->bigChangeCard()->isVisible());
 
-    SongRenames::shared().setAsking(SongRenames::Ask{QUuid::createUuid(), kSong, QStringLiteral("Old Moon"),
+    SongRenames::shared().setAsking(SongRenames::Ask{QUuid::createUuid(), kTidySong, QStringLiteral("Old Moon"),
                                                      QStringLiteral("Blue Moon"), 2});
     EXPECT_TRUE(stack->renameCard()->isVisible());
     EXPECT_EQ(stack->renameCard()->text(), QStringLiteral("Update 2 memo names to Blue Moon?"));
@@ -196,7 +196,7 @@ TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
     w.model.touch();
     QTest::mouseClick(stack->renameCard()->updateButton(), Qt::LeftButton);
     ASSERT_EQ(w.tidy.applied.size(), 1);
-    EXPECT_EQ(w.tidy.applied.first(), std::pair(kSong, QStringLiteral("Old Moon")));
+    EXPECT_EQ(w.tidy.applied.first(), std::pair(kTidySong, QStringLiteral("Old Moon")));
     EXPECT_FALSE(stack->renameCard()->isVisible());
 }
 

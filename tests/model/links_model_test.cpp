@@ -299,5 +299,18 @@ TEST_F(LinksTest, LinksFileAtStart)
     }
 }
 
+TEST_F(LinksTest, AFailedSaveIsLoggedAndTheLinkStands)
+{
+    QDir().mkpath(stateFileLocation("links.json")); // a folder where the file should go
+    AppModel &m = library();
+    m.linkMemos({"l1", "l2"});
+    EXPECT_EQ(m.links().groups.size(), 1);
+    EXPECT_EQ(songs().size(), 3);
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(),
+                            [](const QString &l) { return l.startsWith("Could not save links.json: "); }))
+        << lines.join("\n").toStdString();
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -37,6 +37,20 @@ TEST_F(ModelTest, ATidysToastUndoesItWhileItIsTheNewestChange)
     EXPECT_EQ(model.namingRevision(), 2);
 }
 
+TEST_F(ModelTest, SortingAgainFromScratchTellsOfItOnACardWhoseUndoPutsTheSongsBack)
+{
+    AppModel &model = make(messyLibrary(6));
+    const SortState before = model.songs().state();
+    model.sortAgainFromScratch();
+    const auto &card = model.tidyModel().bigChangeCards().current();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->text, "Sorted again from scratch.");
+    ASSERT_TRUE(card->token) << "the sort is one undo step";
+    model.tidyModel().undoFromCard();
+    EXPECT_FALSE(model.tidyModel().bigChangeCards().current());
+    EXPECT_EQ(model.songs().state().songs.size(), before.songs.size());
+}
+
 TEST_F(ModelTest, TheTidiedFileIsReadAtLaunchAndAnUnreadableOneSetAside)
 {
     writeData("tidied.json", R"({"date": 10, "ids": ["m1", "m2"]})");

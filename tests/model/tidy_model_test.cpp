@@ -16,6 +16,7 @@ TEST_F(TidyModelTest, EveryStampCounterMakesTheNamesStaleAndNothingElseDoes)
     };
     const Case cases[] = {
         {"a rename", [](TidyModelTest &t) { t.songs->renameMemo("m005", "Typed"); }, true},
+        {"a memo removed", [](TidyModelTest &t) { t.songs->setRemovedIDs({"m003"}); }, true},
         {"a kept analysis", [](TidyModelTest &t) { ++t.counters.analysisCount; }, true},
         {"the analysis revision", [](TidyModelTest &t) { ++t.counters.analysisRevision; }, true},
         {"kept labels", [](TidyModelTest &t) { ++t.counters.labelsCount; }, true},

@@ -18,6 +18,8 @@ TEST_F(Queries, MemoListsOrderByDateThenId)
     songs.setHiddenIDs({"h"});
     EXPECT_EQ(idsOf(songs.memosOfSong(songID("Song"))), (QStringList{"c", "a", "b"}));
     EXPECT_EQ(idsOf(songs.allMemos()), (QStringList{"h", "a", "b", "c"})) << "hidden stays, removed goes";
+    songs.setRemovedIDs({"r", "never-seen"});
+    EXPECT_EQ(songs.allMemosCount(), 4) << "a removed id that names no memo takes nothing off";
     EXPECT_TRUE(songs.memosOfSong(SongsModel::looseIdeasID()).isEmpty()) << "hidden and removed both left out";
     EXPECT_EQ(idsOf(songs.looseMemos()), QStringList{"h"}) << "hidden memos stay in the loose list";
     EXPECT_TRUE(songs.memosOfSong(songID("Nobody")).isEmpty());

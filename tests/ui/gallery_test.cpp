@@ -42,6 +42,7 @@
 #include "ui/newmemos/auto_sorted_view.h"
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/newmemos/new_memos_sheet.h"
+#include "ui/import/drop_overlay.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/toast_view.h"
@@ -574,6 +575,7 @@ TEST_F(GalleryTest, DrawsTheTidyViewsInTheirColours)
         BigChangeCards cards(clock, Defaults::shared());
         BigChangeCardView view(cards, [] {});
         cards.show("Songs combined.", QUuid::createUuid());
+        view.finishMotion();
         setAppearanceOverride(&view, dark);
         view.resize(view.sizeHint());
         const QImage cardImage = render(&view);
@@ -822,6 +824,64 @@ TEST_F(GalleryTest, MemoHintPillShowsTheCurrentHintOnItsCapsuleAndGoesAfterSixSe
     }
     clock.advance(6000);
     EXPECT_EQ(pill.accessibleName(), QString()) << "the hint went after 6 s";
+}
+
+// ---- drops from outside: the big drop, the page hint and the song tag ------------------------
+
+TEST_F(GalleryTest, DropOverlayShowsTheBigDropThePagePillAndTheSongTag)
+{
+    DropOverlay overlay;
+    overlay.resize(800, 500);
+    DropOverlayView big;
+    big.big = true;
+    big.line = QStringLiteral("Drop to add 3 memos");
+    overlay.setView(big);
+    overlay.finishMotion();
+    EXPECT_DOUBLE_EQ(overlay.bigOpacity(), 1);
+    EXPECT_EQ(overlay.accessibleName(), QStringLiteral("Drop to add 3 memos"));
+    EXPECT_TRUE(overlay.testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks pass through";
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&overlay, dark);
+        const QImage image = render(&overlay);
+        savePicture(image, QStringLiteral("drop-big-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(countNear(image, Tint::shared().accentColour().resolve(dark), 40), 500) << "frame and words";
+    }
+
+    setAppearanceOverride(&overlay, false);
+    DropOverlayView page;
+    page.line = QStringLiteral("Drop to add 1 memo");
+    page.hint = DropOverlayView::Hint::page;
+    page.pageArea = QRectF(200, 40, 600, 460);
+    overlay.setView(page);
+    overlay.finishMotion();
+    EXPECT_DOUBLE_EQ(overlay.bigOpacity(), 0);
+    const QRectF pill = overlay.pillRect();
+    EXPECT_DOUBLE_EQ(pill.top(), 500 - 54);
+    EXPECT_NEAR(pill.center().x(), 500, 0.5) << "centred across the page";
+    savePicture(render(&overlay), QStringLiteral("drop-page-light.png"));
+
+    const struct
+    {
+        const char *name;
+        QPointF pointer;
+        QString tag;
+        QPointF at;
+    } tags[] = {
+        {"beside the pointer", {100, 100}, QStringLiteral("Add to Velvet Sky"), {114, 118}},
+        {"pushed in at the corner", {790, 495}, QStringLiteral("Add to Loose ideas"), {800 - 220, 500 - 40}},
+        {"long name", {100, 100}, QStringLiteral("Add to ") + QString(80, QLatin1Char('W')), {114, 118}},
+    };
+    for (const auto &t : tags) {
+        SCOPED_TRACE(t.name);
+        DropOverlayView song;
+        song.hint = DropOverlayView::Hint::song;
+        song.tag = t.tag;
+        song.pointer = t.pointer;
+        overlay.setView(song);
+        EXPECT_EQ(overlay.tagRect().topLeft(), t.at);
+        EXPECT_LE(overlay.tagRect().width(), DropOverlay::kTagMaxWidth);
+    }
+    savePicture(render(&overlay), QStringLiteral("drop-tag-light.png"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ui/tidy/tidy_sheet.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 
 namespace vellory {
@@ -48,6 +49,7 @@ TEST_F(TidyViewsTest, ASheetBeforeItsChoicesWaitsAndRenamesNothing)
     EXPECT_EQ(sheet.renameButton()->text(), "Working out names\u2026");
     EXPECT_FALSE(sheet.renameButton()->isEnabled());
     EXPECT_TRUE(sheet.previewLines().isEmpty());
+    EXPECT_EQ(TidySheet::shownScheme(), std::nullopt) << "no choice drawn yet";
     QTest::keyClick(&sheet, Qt::Key_Return);
     clock.advance(1000);
     EXPECT_EQ(source.tidies, 0);
@@ -81,6 +83,7 @@ TEST_F(TidyViewsTest, TheButtonFollowsThePickedStylesChoice)
         EXPECT_EQ(sheet.renameButton()->isEnabled(), c.enabled);
         EXPECT_EQ(sheet.previewLines().size(), c.lines);
         EXPECT_EQ(Defaults::shared().stringValue("namingScheme"), rawValue(c.scheme)) << "the app-wide style";
+        EXPECT_EQ(TidySheet::shownScheme(), rawValue(c.scheme)) << "the probe sees the drawn style";
     }
     EXPECT_EQ(source.styleChanges, changes);
     sheet.pick(NamingScheme::songPartKeyBPM);
@@ -132,6 +135,14 @@ TEST_F(TidyViewsTest, TheBannerShowsTenOrMoreMessyNamesOnlyWhenReady)
     source = FakeTidySource{};
     MessyNamesBanner banner(source);
     EXPECT_EQ(banner.text(), "12 memos have messy names.");
+    // The words and the button centred across the strip; the close mark 16 in from its end.
+    banner.resize(900, banner.sizeHint().height());
+    QCoreApplication::processEvents();
+    const QList<QLabel *> labels = banner.findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    const int left = labels.first()->geometry().left(), right = banner.tidyButton()->geometry().right();
+    EXPECT_NEAR((left + right) / 2.0, banner.width() / 2.0, 1.5);
+    EXPECT_EQ(banner.closeButton()->geometry().right() + 1, banner.width() - 16);
     banner.tidyButton()->click();
     EXPECT_TRUE(source.showing);
 }
@@ -167,6 +178,40 @@ TEST_F(TidyViewsTest, TheBigChangeCardOffersUndoOnlyWithAToken)
     qobject_cast<QCheckBox *>(view.dontShowBox())->setChecked(true);
     EXPECT_TRUE(view.isHidden());
     EXPECT_TRUE(Defaults::shared().boolValue("bigChangeCardsOff"));
+}
+
+TEST_F(TidyViewsTest, ANewBigChangeCardComesInFromClear)
+{
+    BigChangeCards cards(clock, Defaults::shared());
+    QWidget window;
+    BigChangeCardView view(cards, {}, &window);
+    window.show();
+    cards.show("Songs combined.", QUuid::createUuid());
+    EXPECT_LT(view.opacity(), 1);
+    view.finishMotion();
+    EXPECT_DOUBLE_EQ(view.opacity(), 1);
+    cards.show("Sorted again from scratch.", std::nullopt);
+    EXPECT_LT(view.opacity(), 1) << "a newer card replaces it with the same fade";
+    cards.close();
+    EXPECT_TRUE(view.isHidden());
+    EXPECT_DOUBLE_EQ(view.opacity(), 1) << "gone at once, whole again for the next";
+}
+
+TEST_F(TidyViewsTest, ANewRenameOfferComesInFromClear)
+{
+    SongRenames::resetSharedForTesting();
+    SongRenames &renames = SongRenames::shared();
+    QWidget window;
+    SongRenameCard card(renames, [](const QUuid &) { return QStringLiteral("Blue Moon"); }, {}, &window);
+    window.show();
+    renames.setAsking(SongRenames::Ask{QUuid::createUuid(), QUuid::createUuid(), "Velvet Sky", "Blue Moon", 2});
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_LT(card.opacity(), 1);
+    card.finishMotion();
+    EXPECT_DOUBLE_EQ(card.opacity(), 1);
+    renames.setAsking(std::nullopt);
+    EXPECT_TRUE(card.isHidden());
+    SongRenames::resetSharedForTesting();
 }
 
 TEST_F(TidyViewsTest, TheSongRenameCardAsksWhileTheSongKeepsItsNewName)

@@ -91,17 +91,6 @@ StrayVector strayFeatureVector(const std::optional<MusicalKey> &key, std::option
     return v;
 }
 
-double featureDistance(const StrayVector &a, const StrayVector &b)
-{
-    const size_t m = std::min(a.size(), b.size());
-    double sum = 0;
-    for (size_t i = 0; i < m; ++i) {
-        const double d = a[i] - b[i];
-        sum += d * d;
-    }
-    return std::sqrt(sum);
-}
-
 bool nearerFirst(const std::pair<QString, double> &a, const std::pair<QString, double> &b)
 {
     const bool aNaN = std::isnan(a.second), bNaN = std::isnan(b.second);

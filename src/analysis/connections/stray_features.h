@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,7 +31,17 @@ StrayVector strayFeatureVector(const std::optional<MusicalKey> &key, std::option
                                const std::vector<PitchNote> &notes);
 
 // Euclidean distance over the shorter vector's length; NaN when a compared value is NaN.
-double featureDistance(const StrayVector &a, const StrayVector &b);
+// Inline: the strays finder measures every pair of the library.
+inline double featureDistance(const StrayVector &a, const StrayVector &b)
+{
+    const size_t m = std::min(a.size(), b.size());
+    double sum = 0;
+    for (size_t i = 0; i < m; ++i) {
+        const double d = a[i] - b[i];
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
 
 // The order of every distance list here: smaller first, NaN after every number, equal
 // distances by memo id in text order. Sorting NaN like a number would break the sort.

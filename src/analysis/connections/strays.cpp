@@ -120,30 +120,38 @@ QList<Stray> findStrays(const StrayFeatures &features, const QHash<QString, QUui
             songs[i] = *s;
     }
 
-    // Each memo's three nearest, kept sorted while scanning: every list need not be sorted whole.
+    // Each memo's three nearest, kept sorted while scanning: no list is sorted whole, and
+    // each pair is measured once for both its memos. The order is total (distance, then
+    // index), so the three found do not depend on the order of the scan.
     constexpr int k = 3;
-    std::vector<std::array<Near, k>> nearest(n);
-    std::vector<double> all;
-    all.reserve(size_t(n) * k);
-    for (qsizetype i = 0; i < n; ++i) {
-        std::array<Near, k> &best = nearest[i];
+    struct Best
+    {
+        std::array<Near, k> near;
         int held = 0;
-        for (qsizetype j = 0; j < n; ++j) {
-            if (j == i)
-                continue;
-            const Near candidate{featureDistance(*vectors[i], *vectors[j]), j};
-            if (held == k && !nearer(candidate, best[k - 1]))
-                continue;
+        void offer(const Near &candidate)
+        {
+            if (held == k && !nearer(candidate, near[k - 1]))
+                return;
             int at = held < k ? held++ : k - 1;
-            while (at > 0 && nearer(candidate, best[at - 1])) {
-                best[at] = best[at - 1];
+            while (at > 0 && nearer(candidate, near[at - 1])) {
+                near[at] = near[at - 1];
                 --at;
             }
-            best[at] = candidate;
+            near[at] = candidate;
         }
-        for (const Near &b : best)
-            all.push_back(b.distance);
-    }
+    };
+    std::vector<Best> nearest(n);
+    for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype j = i + 1; j < n; ++j) {
+            const double d = featureDistance(*vectors[i], *vectors[j]);
+            nearest[i].offer({d, j});
+            nearest[j].offer({d, i});
+        }
+    std::vector<double> all;
+    all.reserve(size_t(n) * k);
+    for (const Best &b : nearest)
+        for (const Near &near : b.near)
+            all.push_back(near.distance);
     std::sort(all.begin(), all.end(), [](double a, double b) { return nearer({a, 0}, {b, 0}); });
     const double cutOff = all[size_t(strayCutOffIndex(qsizetype(all.size()), fraction))];
 
@@ -152,7 +160,7 @@ QList<Stray> findStrays(const StrayFeatures &features, const QHash<QString, QUui
             continue;
         QHash<QUuid, int> votes;
         std::optional<QUuid> home;
-        for (const Near &b : nearest[i])
+        for (const Near &b : nearest[i].near)
             if (songs[b.index] && ++votes[*songs[b.index]] > 1)
                 home = songs[b.index];
         if (!home)

@@ -19,7 +19,7 @@ bool TopBar::lastFormGone = true;
 
 namespace {
 
-int scaled(double design) { return int(std::lround(design * interfaceScale())); }
+int barScaled(double design) { return int(std::lround(design * interfaceScale())); }
 
 // Natural widths of the listening pill and import button at scale 1. They stand in
 // for the real controls until their own subsystems land.
@@ -94,11 +94,11 @@ int TopBar::trailingWidth(TrailingForm form)
 {
     const double design = 14 + pillDesignWidth(pillFor(form)) + importDesignWidth(form != TrailingForm::ringNoLabel) + 10
                           + 28 + kAppMenuDesignWidth + 18;
-    return scaled(design);
+    return barScaled(design);
 }
 
-QSize TopBar::sizeHint() const { return QSize(scaled(1280), scaled(56)); }
-QSize TopBar::minimumSizeHint() const { return QSize(0, scaled(56)); }
+QSize TopBar::sizeHint() const { return QSize(barScaled(1280), barScaled(56)); }
+QSize TopBar::minimumSizeHint() const { return QSize(0, barScaled(56)); }
 
 void TopBar::resizeEvent(QResizeEvent *) { relayout(); }
 
@@ -124,7 +124,7 @@ void TopBar::relayout()
 void TopBar::layoutOnce(bool &tightChanged)
 {
     const double s = interfaceScale();
-    const int barHeight = scaled(56);
+    const int barHeight = barScaled(56);
     const bool wasTight = m_tight;
     bool measuredChanged = false;
 
@@ -143,25 +143,25 @@ void TopBar::layoutOnce(bool &tightChanged)
         w->setVisible(isCentred);
     m_logo->setCentred(isCentred);
 
-    const QSize logoFull(LogoButton::naturalWidth(true), scaled(30));
+    const QSize logoFull(LogoButton::naturalWidth(true), barScaled(30));
     const auto placeLogo = [&](int offered) {
-        const bool wordmark = scaled(80) + logoFull.width() + scaled(14) <= offered;
+        const bool wordmark = barScaled(80) + logoFull.width() + barScaled(14) <= offered;
         m_logo->setWordmark(wordmark);
         const QSize size = m_logo->sizeHint();
-        m_logo->setGeometry(scaled(80), (barHeight - size.height()) / 2, size.width(), size.height());
+        m_logo->setGeometry(barScaled(80), (barHeight - size.height()) / 2, size.width(), size.height());
         const QRect inWindow(m_logo->mapTo(window(), QPoint(0, 0)), m_logo->size());
         logoFrame = inWindow;
     };
 
     if (!isCentred) {
-        placeLogo(width - scaled(8));
+        placeLogo(width - barScaled(8));
         return;
     }
 
     m_tabs->setTight(m_tight);
     const QSize home = m_home->sizeHint();
     const QSize tabs = m_tabs->sizeHint();
-    const int group = home.width() + scaled(12) + tabs.width();
+    const int group = home.width() + barScaled(12) + tabs.width();
     if (group != m_groupWidth) {
         m_groupWidth = group;
         measuredChanged = true;
@@ -171,7 +171,7 @@ void TopBar::layoutOnce(bool &tightChanged)
 
     const int groupLeft = (width - group) / 2;
     m_home->setGeometry(groupLeft, (barHeight - home.height()) / 2, home.width(), home.height());
-    m_tabs->setGeometry(groupLeft + home.width() + scaled(12), (barHeight - tabs.height()) / 2, tabs.width(), tabs.height());
+    m_tabs->setGeometry(groupLeft + home.width() + barScaled(12), (barHeight - tabs.height()) / 2, tabs.width(), tabs.height());
     lastTight = m_tight;
 
     TrailingForm form = TrailingForm::ringNoLabel;
@@ -215,21 +215,21 @@ void TopBar::recomputeTight()
 
 void TopBar::placeTrailing(TrailingForm form, int right)
 {
-    const int barHeight = scaled(56);
+    const int barHeight = barScaled(56);
     const PillSize pill = pillFor(form);
     const bool labelled = form != TrailingForm::ringNoLabel;
-    const int pillHeight = scaled(32);
-    int x = right - trailingWidth(form) + scaled(14);
+    const int pillHeight = barScaled(32);
+    int x = right - trailingWidth(form) + barScaled(14);
     m_pill->setObjectName(pillName(pill));
-    m_pill->setGeometry(x, (barHeight - pillHeight) / 2, scaled(pillDesignWidth(pill)), pillHeight);
+    m_pill->setGeometry(x, (barHeight - pillHeight) / 2, barScaled(pillDesignWidth(pill)), pillHeight);
     x += m_pill->width();
     m_import->setObjectName(labelled ? QStringLiteral("ImportButton") : QStringLiteral("ImportButton (no label)"));
-    m_import->setGeometry(x, (barHeight - pillHeight) / 2, scaled(importDesignWidth(labelled)), pillHeight);
-    x += m_import->width() + scaled(10);
+    m_import->setGeometry(x, (barHeight - pillHeight) / 2, barScaled(importDesignWidth(labelled)), pillHeight);
+    x += m_import->width() + barScaled(10);
     // The cog's 32 × scale square overhangs its 28 × scale layout box by 2 × scale each side.
     const QSize cog = m_cog->sizeHint();
-    m_cog->setGeometry(x - scaled(2), (barHeight - cog.height()) / 2, cog.width(), cog.height());
-    x += scaled(28) + scaled(6);
+    m_cog->setGeometry(x - barScaled(2), (barHeight - cog.height()) / 2, cog.width(), cog.height());
+    x += barScaled(28) + barScaled(6);
     const QSize menu = m_appMenu->sizeHint();
     m_appMenu->setGeometry(x, (barHeight - menu.height()) / 2, menu.width(), menu.height());
 }

@@ -4,6 +4,8 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -54,8 +56,19 @@ BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()
         if (on)
             m_cards.dontShowAgain();
     });
+    m_fadeIn.setDuration(200);
+    m_fadeIn.setEasingCurve(easeOut());
+    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setWholeFade(this, v.toDouble()); });
     connect(&m_cards, &BigChangeCards::currentChanged, this, &BigChangeCardView::refresh);
     refresh();
+}
+
+double BigChangeCardView::opacity() const { return wholeFade(this); }
+
+void BigChangeCardView::finishMotion()
+{
+    if (m_fadeIn.state() == QAbstractAnimation::Running)
+        m_fadeIn.setCurrentTime(m_fadeIn.duration());
 }
 
 QString BigChangeCardView::text() const { return m_text->text(); }
@@ -64,8 +77,23 @@ void BigChangeCardView::refresh()
 {
     const auto &card = m_cards.current();
     setVisible(card.has_value());
-    if (!card)
+    if (!card) {
+        m_fadeIn.stop();
+        setWholeFade(this, 1);
+        m_shownID.reset();
         return;
+    }
+    // A new card (a new id) replaces the one shown by coming in from clear.
+    if (m_shownID != card->id) {
+        m_shownID = card->id;
+        m_fadeIn.stop();
+        if (window()->isVisible()) {
+            setWholeFade(this, 0);
+            m_fadeIn.setStartValue(0.0);
+            m_fadeIn.setEndValue(1.0);
+            m_fadeIn.start();
+        }
+    }
     m_text->setText(card->text);
     m_undo->setVisible(card->token.has_value());
     setAccessibleName(card->text);

@@ -29,7 +29,7 @@ MessyNamesBanner::MessyNamesBanner(TidyViewSource &source, QWidget *parent) : QW
 {
     const double s = interfaceScale();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(int(16 * s), int(6 * s), int(16 * s), int(6 * s));
+    row->setContentsMargins(0, int(6 * s), 0, int(6 * s));
     row->setSpacing(int(14 * s));
     row->addStretch(1);
     m_label = new QLabel(this);
@@ -39,8 +39,8 @@ MessyNamesBanner::MessyNamesBanner(TidyViewSource &source, QWidget *parent) : QW
     m_tidy->setToolTip(QStringLiteral("Pick a style and rename them"));
     row->addWidget(m_tidy, 0, Qt::AlignVCenter);
     row->addStretch(1);
+    // Laid over the strip rather than in its row, so the words and the button stay centred.
     m_close = new TidyCloseButton({24, 3.5, 2, 6}, this);
-    row->addWidget(m_close, 0, Qt::AlignVCenter);
     connect(m_tidy, &QAbstractButton::clicked, this, [this] { m_source.setShowingTidy(true); });
     connect(m_close, &QAbstractButton::clicked, this, &MessyNamesBanner::closeForAWhile);
     refresh();
@@ -59,6 +59,12 @@ void MessyNamesBanner::refresh()
     const bool shown = finished && !listening && m_count >= kAtLeast &&
                        nowSeconds() >= Defaults::shared().doubleValue(kHiddenKey);
     setVisible(shown);
+}
+
+void MessyNamesBanner::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_close->move(width() - int(16 * interfaceScale()) - m_close->width(), (height() - m_close->height()) / 2);
 }
 
 void MessyNamesBanner::closeForAWhile()

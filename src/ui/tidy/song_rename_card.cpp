@@ -3,6 +3,8 @@
 #include "songs/song_renames.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -49,8 +51,18 @@ SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const
         if (ask && update)
             update(ask->songID, ask->oldName);
     });
+    m_fadeIn.setEasingCurve(easeOut());
+    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setWholeFade(this, v.toDouble()); });
     connect(&m_renames, &SongRenames::askingChanged, this, [this] { refresh(m_onSongs); });
     refresh(true);
+}
+
+double SongRenameCard::opacity() const { return wholeFade(this); }
+
+void SongRenameCard::finishMotion()
+{
+    if (m_fadeIn.state() == QAbstractAnimation::Running)
+        m_fadeIn.setCurrentTime(m_fadeIn.duration());
 }
 
 QString SongRenameCard::question(int count, const QString &name)
@@ -74,9 +86,24 @@ void SongRenameCard::refresh(bool onSongsScreen)
     const auto &ask = m_renames.asking();
     const bool shown = ask && onSongsScreen && m_songName && m_songName(ask->songID) == ask->newName;
     setVisible(shown);
-    if (shown) {
-        m_question->setText(question(ask->count, ask->newName));
-        adjustSize();
+    if (!shown) {
+        m_fadeIn.stop();
+        setWholeFade(this, 1);
+        m_shownID.reset();
+        return;
+    }
+    m_question->setText(question(ask->count, ask->newName));
+    adjustSize();
+    if (m_shownID != ask->id) {
+        m_shownID = ask->id;
+        m_fadeIn.stop();
+        if (window()->isVisible()) {
+            m_fadeIn.setDuration(reduceMotion() ? 120 : 360);
+            setWholeFade(this, 0);
+            m_fadeIn.setStartValue(0.0);
+            m_fadeIn.setEndValue(1.0);
+            m_fadeIn.start();
+        }
     }
 }
 

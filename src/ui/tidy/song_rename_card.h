@@ -3,8 +3,10 @@
 // X?" with Not now and Update. Shown only while the offer's song still has that name.
 // Main thread.
 #include <QUuid>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -31,6 +33,10 @@ public:
     BrandButton *updateButton() const { return m_update; }
     // Shows the card when the offer stands and the songs screen is up.
     void refresh(bool onSongsScreen);
+    // The card's opacity now: a new offer comes in from clear (0.36 s, 0.12 s with motion
+    // reduced).
+    double opacity() const;
+    void finishMotion();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +48,8 @@ private:
     BrandButton *m_notNow;
     BrandButton *m_update;
     bool m_onSongs = true;
+    std::optional<QUuid> m_shownID;
+    QVariantAnimation m_fadeIn;
 };
 
 } // namespace vellory

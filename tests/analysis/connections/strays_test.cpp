@@ -249,23 +249,51 @@ TEST(Strays, NearestThreeByPartialSelectionMatchTheFullSort)
     }
 }
 
-TEST(Strays, ANaNVectorChangesNothingAndBreaksNothing)
+TEST(Strays, NaNVectorsChangeNothingAndBreakNothing)
 {
     const RuleExample e;
     const QList<Stray> clean = e.find();
+    // Their ids sort first, so they are met first by every memo's search for neighbours.
     for (const bool inSong : {false, true}) {
+        SCOPED_TRACE(inSong ? "NaN memos in song B" : "NaN memos loose");
         RuleExample withNaN;
-        withNaN.features.insert("nan", {kNaN, 0.05});
-        if (inSong)
-            withNaN.songOf.insert("nan", withNaN.a);
-        else
-            withNaN.candidates.insert("nan");
+        for (int i = 0; i < 4; ++i) {
+            const QString id = QStringLiteral("0nan%1").arg(i);
+            withNaN.features.insert(id, {kNaN, 0.05 * i});
+            if (inSong)
+                withNaN.songOf.insert(id, withNaN.b);
+            else
+                withNaN.candidates.insert(id);
+        }
         const QList<Stray> found = withNaN.find();
         ASSERT_EQ(found.size(), clean.size());
         EXPECT_EQ(found[0].memoID, clean[0].memoID);
         EXPECT_EQ(found[0].songID, withNaN.a);
         EXPECT_DOUBLE_EQ(found[0].distance, clean[0].distance);
     }
+}
+
+TEST(StrayRanking, NaNDistancesGoLastInALongList)
+{
+    StrayFeatures features = {{"me", {0}}};
+    QStringList numbers, nans;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i % 4 == 0) {
+            features.insert(id, {kNaN});
+            nans << id;
+        } else {
+            features.insert(id, {double((i * 7) % 40)});
+            numbers << id;
+        }
+    }
+    std::sort(numbers.begin(), numbers.end(), [&](const QString &x, const QString &y) {
+        return features[x][0] != features[y][0] ? features[x][0] < features[y][0] : x < y;
+    });
+    QStringList order;
+    for (const auto &entry : rankMemosNear("me", features))
+        order << entry.first;
+    EXPECT_EQ(order, numbers + nans);
 }
 
 TEST(StrayFile, LoadAndSave)

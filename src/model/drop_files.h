@@ -1,0 +1,51 @@
+#pragma once
+// Files, folders and zip archives dropped on the window: the walk of what was dropped, the
+// count the drag's words use, and the copy into the data folder's "Imported" folder.
+// Nothing here writes anywhere but the Imported folder and our private temporary folder.
+#include "platform/zip_reader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+namespace vellory {
+
+namespace DropFiles {
+
+struct Item
+{
+    QString path;     // the file as the walk found it
+    QString relative; // where its copy goes below the Imported folder ("Demos/Old/b.wav")
+    bool operator==(const Item &) const = default;
+};
+
+struct CopyResult
+{
+    int found = 0;                // files the walk found, audio or not
+    QStringList added;            // "/Demos/a.m4a": each copy made, inside the Imported folder
+    int alreadyHere = 0;          // files already in the Imported folder
+    QStringList passedOver;       // file names not brought in (archives that failed first)
+    QStringList alreadyHerePaths; // the matching files inside the Imported folder
+    bool operator==(const CopyResult &) const = default;
+};
+
+// Dropped paths in order; a folder gives its regular files (hidden ones and links left out).
+QList<Item> items(const QStringList &paths);
+// How many of the walk's files look like recordings or archives, by name only.
+int count(const QStringList &paths);
+// Opens as audio with at least one audio track; the name plays no part.
+bool isPlayableAudio(const QString &path);
+// The whole copy, on the calling thread (callers run it off the main thread). Archives are
+// unpacked into the private temporary folder, which is removed before this returns.
+CopyResult copyIntoImported(const QStringList &paths, const QString &importedFolder, const ZipLimits &limits = {},
+                            const std::atomic<bool> *stop = nullptr);
+// Its rules on files of its own making hold.
+bool examplesHold();
+
+} // namespace DropFiles
+
+// The user's home folder from the user database, else $HOME.
+QString realHomeFolder();
+
+} // namespace vellory

@@ -1,0 +1,89 @@
+#pragma once
+// What letting go of a drag of files from outside would do, while the drag is over the
+// main window: file into the song under the pointer, add to the page showing, or the
+// whole-window drop; and how many recordings the drag carries. Main thread only.
+#include "model/app_model.h"
+#include "platform/observable.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QUuid>
+#include <optional>
+
+namespace vellory {
+
+class OutsideDrop : public QObject
+{
+    Q_OBJECT
+public:
+    struct Effect
+    {
+        enum class Kind { song, big, page };
+        Kind kind = Kind::big;
+        QUuid song; // for song only
+        bool operator==(const Effect &) const = default;
+        static Effect onSong(const QUuid &id) { return {Kind::song, id}; }
+        static Effect big() { return {Kind::big, {}}; }
+        static Effect page() { return {Kind::page, {}}; }
+    };
+    struct Card
+    {
+        QUuid song;
+        std::optional<AppModel::PageKey> page;
+        QRectF frame; // global coordinates
+    };
+
+    static OutsideDrop &shared();
+
+    VELLORY_OBSERVED(std::optional<Effect>, effect, setEffect)
+    VELLORY_OBSERVED(QPointF, pointer, setPointer)
+    VELLORY_OBSERVED(QRectF, pageArea, setPageArea)
+
+public:
+    QPointF origin;                 // the root view's origin in global coordinates
+    QHash<QUuid, Card> cards;       // drop-taking song cards by card id; writes notify nobody
+    std::optional<qint64> songSinceMs;
+    std::optional<qint64> tagShownAtMs;
+
+    // Works out the effect at `point` (root view coordinates) and stores it.
+    void update(AppModel &model, const QPointF &point);
+    void leave();
+    std::optional<QUuid> targetSong() const;
+    std::optional<QUuid> cardSong(const QPointF &global, const AppModel::PageKey &page) const;
+
+    // The rule alone, for the examples.
+    static Effect effectFor(AppTab tab, Screen screen, const std::optional<QUuid> &pageSong,
+                            const std::optional<QUuid> &cardSong);
+};
+
+class DropOverlayState : public QObject
+{
+    Q_OBJECT
+public:
+    static DropOverlayState &shared();
+
+    VELLORY_OBSERVED(bool, targeted, setTargeted, false)
+    VELLORY_OBSERVED(std::optional<int>, count, setCount)
+    VELLORY_OBSERVED(bool, preview, setPreview, false)
+    VELLORY_OBSERVED(bool, big, setBig, true)
+
+public:
+    // A drag of these files came in: counted off the main thread, kept only while it stays.
+    void enter(const QStringList &paths);
+    void clear();
+    bool isShowing() const { return (m_targeted && m_big) || m_preview; }
+    QString line() const { return lineFor(m_count); }
+    static QString lineFor(const std::optional<int> &count);
+
+private:
+    int m_generation = 0;
+};
+
+// The screen takes dropped files: the songs screen or the welcome screen.
+bool canTakeDrop(Screen screen);
+// The effect rule holds on its fixed examples.
+bool dropEffectExamplesHold();
+
+} // namespace vellory

@@ -1,0 +1,186 @@
+#include "platform/zip_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellory {
+
+namespace {
+
+struct ArchiveCloser
+{
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+
+// The entry's name as folders below the destination; empty when it may not be written.
+QStringList safeParts(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        (name.size() > 1 && name[1] == QLatin1Char(':')))
+        return {};
+    QStringList parts;
+    for (const QString &part : name.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return {};
+        if (part == QLatin1String("."))
+            continue;
+        if (part.contains(QChar(0)))
+            return {};
+        parts.append(part);
+    }
+    return parts;
+}
+
+QString lastPart(const QString &name)
+{
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? name : parts.last();
+}
+
+// Makes each folder of `parts` below `root` without following a link anywhere; false
+// when something other than a real folder stands in the way.
+bool makeFolders(const QString &root, const QStringList &parts)
+{
+    QString at = root;
+    for (const QString &part : parts) {
+        at += QLatin1Char('/') + part;
+        const QByteArray path = QFile::encodeName(at);
+        struct stat st{};
+        if (::lstat(path.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+            continue;
+        }
+        if (::mkdir(path.constData(), 0700) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ZipResult unpackZip(const QString &archivePath, const QString &destination, const ZipLimits &limits,
+                    const std::atomic<bool> *stop)
+{
+    ZipResult result;
+    const QString root = QFileInfo(destination).absoluteFilePath();
+    std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
+    archive_read_support_format_zip(reader.get());
+    // Names of archives made without the UTF-8 flag are in the old DOS code page.
+    archive_read_set_options(reader.get(), "zip:hdrcharset=CP437");
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
+        result.error = QString::fromUtf8(archive_error_string(reader.get()));
+        return result;
+    }
+    qint64 total = 0;
+    int entries = 0;
+    bool overLimit = false;
+    QStringList madeFiles;
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        archive_entry *entry = nullptr;
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status == ARCHIVE_EOF) {
+            result.ok = true;
+            break;
+        }
+        if (status < ARCHIVE_WARN) {
+            result.error = QString::fromUtf8(archive_error_string(reader.get()));
+            break;
+        }
+        if (stop && stop->load()) {
+            result.error = QStringLiteral("cancelled");
+            overLimit = true;
+            break;
+        }
+        if (++entries > limits.maxEntries) {
+            result.error = QStringLiteral("too many entries");
+            overLimit = true;
+            break;
+        }
+        const char *utf8 = archive_entry_pathname_utf8(entry);
+        const QString name = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(entry));
+        const QStringList parts = safeParts(name);
+        if (!parts.isEmpty() && parts.first() == QLatin1String("__MACOSX"))
+            continue;
+        const mode_t type = archive_entry_filetype(entry);
+        if (type == AE_IFDIR) {
+            if (parts.isEmpty() || !makeFolders(root, parts))
+                result.passedOver.append(lastPart(name));
+            continue;
+        }
+        // Links (hard or symbolic), devices, pipes: never made.
+        if (type != AE_IFREG || archive_entry_hardlink(entry) || archive_entry_symlink(entry) || parts.isEmpty() ||
+            !makeFolders(root, parts.mid(0, parts.size() - 1))) {
+            result.passedOver.append(lastPart(name));
+            continue;
+        }
+        const QString relative = parts.join(QLatin1Char('/'));
+        const QByteArray target = QFile::encodeName(root + QLatin1Char('/') + relative);
+        const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            result.passedOver.append(lastPart(name)); // a second entry of the same name
+            continue;
+        }
+        madeFiles.append(relative);
+        bool failed = false;
+        for (;;) {
+            const la_ssize_t got = archive_read_data(reader.get(), buffer.data(), buffer.size());
+            if (got == 0)
+                break;
+            if (got < 0) {
+                result.error = QString::fromUtf8(archive_error_string(reader.get()));
+                failed = true;
+                break;
+            }
+            total += got;
+            if (total > limits.maxTotalBytes || (stop && stop->load())) {
+                result.error = stop && stop->load() ? QStringLiteral("cancelled") : QStringLiteral("too large");
+                overLimit = failed = true;
+                break;
+            }
+            for (la_ssize_t done = 0; done < got;) {
+                const ssize_t wrote = ::write(fd, buffer.data() + done, size_t(got - done));
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                if (wrote <= 0) {
+                    result.error = QString::fromLocal8Bit(strerror(errno));
+                    failed = true;
+                    break;
+                }
+                done += wrote;
+            }
+            if (failed)
+                break;
+        }
+        ::close(fd);
+        if (failed) {
+            ::unlink(target.constData());
+            madeFiles.removeLast();
+            result.passedOver.append(lastPart(name));
+            break;
+        }
+        result.written.append(relative);
+    }
+    if (overLimit) {
+        // A bomb or a cancelled unpacking leaves nothing behind.
+        for (const QString &made : std::as_const(madeFiles))
+            QFile::remove(root + QLatin1Char('/') + made);
+        result.written.clear();
+        result.ok = false;
+    }
+    return result;
+}
+
+} // namespace vellory

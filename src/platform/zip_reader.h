@@ -1,0 +1,32 @@
+#pragma once
+// Unpacking a zip archive that came from outside: streamed, in this process, on the
+// calling thread. Every entry is written below the destination folder only: absolute
+// names, "..", links, devices and anything a link would lead through are refused and
+// named; "__MACOSX" entries are skipped; names without the UTF-8 flag are read as CP437.
+// No owner or mode is restored. The totals are capped so an archive bomb stops early.
+#include <QString>
+#include <QStringList>
+#include <atomic>
+
+namespace vellory {
+
+struct ZipLimits
+{
+    qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024; // unpacked, all entries together
+    int maxEntries = 20'000;
+};
+
+struct ZipResult
+{
+    bool ok = false;         // the whole archive was read and nothing went over a limit
+    QStringList passedOver;  // entries refused (last name part), in archive order
+    QStringList written;     // paths of the files made, relative to the destination
+    QString error;           // why ok is false
+};
+
+// `destination` must be an existing folder of ours. On a limit or a cancellation nothing
+// written stays; on a broken archive the entries complete before the break stay.
+ZipResult unpackZip(const QString &archive, const QString &destination, const ZipLimits &limits = {},
+                    const std::atomic<bool> *stop = nullptr);
+
+} // namespace vellory

@@ -1,0 +1,186 @@
+// Files let go over the window: copied into the Imported folder (never changed where they
+// came from), taken in by a refresh, filed into the song they were aimed at, and told.
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/zip_maker.h"
+#include "model/drop_files.h"
+#include "model/goodbits_model.h"
+#include "model/import_model.h"
+#include "model/import_source.h"
+#include "model_fixture.h"
+#include "platform/temp_folder.h"
+#include "songs/import_id.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
+#include <unistd.h>
+
+namespace vellory::testing {
+namespace {
+
+QStringList snapshot(const QString &root)
+{
+    QStringList rows;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        rows.append(info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                    QString::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    rows.sort();
+    return rows;
+}
+
+TEST(DropFilesTest, BuiltInExamplesHold)
+{
+    EXPECT_TRUE(DropFiles::examplesHold());
+}
+
+TEST(DropFilesTest, CopiesNameClashesAndArchives)
+{
+    const QString from = fixtures::freshFolder();
+    const QString imported = fixtures::freshFolder() + "/Imported";
+    ASSERT_TRUE(fixtures::writeTone(from + "/song.wav", 440, 1));
+    ASSERT_TRUE(fixtures::writeTone(from + "/other/song.wav", 550, 1) || (QDir().mkpath(from + "/other") &&
+                                                                           fixtures::writeTone(from + "/other/song.wav", 550, 1)));
+    ASSERT_TRUE(fixtures::writeTextFile(from + "/fake.m4a"));
+    ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip",
+                                   {fixtures::zipFileEntry("a.wav", from + "/song.wav"), {"../evil.wav", "x"}}));
+    ASSERT_TRUE(fixtures::writeZip(from + "/Broken.zip", {{"a.wav", "x"}}, 20));
+    const QStringList before = snapshot(from);
+
+    DropFiles::CopyResult first = DropFiles::copyIntoImported({from + "/song.wav", from + "/fake.m4a"}, imported);
+    EXPECT_EQ(first.found, 2);
+    EXPECT_EQ(first.added, QStringList{"/song.wav"});
+    EXPECT_EQ(first.passedOver, QStringList{"fake.m4a"});
+
+    const struct
+    {
+        const char *name;
+        QStringList drop;
+        QStringList added;
+        QStringList alreadyHere;
+        QStringList passedOver;
+    } cases[] = {
+        {"the same file again", {from + "/song.wav"}, {}, {"/song.wav"}, {}},
+        {"another file of that name", {from + "/other/song.wav"}, {"/song 2.wav"}, {}, {}},
+        // Each numbered copy is compared before a new number is taken.
+        {"the numbered one again", {from + "/other/song.wav"}, {}, {"/song 2.wav"}, {}},
+        {"an archive, a bad entry named", {from + "/Demos.zip"}, {"/Demos/a.wav"}, {}, {"evil.wav"}},
+        {"a broken archive", {from + "/Broken.zip"}, {}, {}, {"Broken.zip"}},
+        {"vanished", {from + "/nothing.wav"}, {}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported(c.drop, imported);
+        EXPECT_EQ(r.added, c.added);
+        EXPECT_EQ(r.alreadyHerePaths, c.alreadyHere);
+        EXPECT_EQ(r.alreadyHere, c.alreadyHere.size());
+        EXPECT_EQ(r.passedOver, c.passedOver);
+    }
+    EXPECT_EQ(snapshot(from), before);
+    QStringList leftovers = QDir(privateTempRoot()).entryList({"Vellory-unzip-*"}, QDir::Dirs);
+    EXPECT_TRUE(leftovers.isEmpty());
+}
+
+TEST(DropFilesTest, UnreadableFileIsNeverAlreadyHere)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file modes do not stop root from reading";
+    const QString from = fixtures::freshFolder();
+    const QString imported = fixtures::freshFolder() + "/Imported";
+    ASSERT_TRUE(fixtures::writeTone(from + "/song.wav", 440, 1));
+    ASSERT_TRUE(fixtures::writeTone(from + "/b/song.wav", 441, 1) ||
+                (QDir().mkpath(from + "/b") && fixtures::writeTone(from + "/b/song.wav", 441, 1)));
+    ASSERT_EQ(DropFiles::copyIntoImported({from + "/song.wav"}, imported).added.size(), 1);
+    QFile::setPermissions(imported + "/song.wav", {});
+    const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + "/b/song.wav"}, imported);
+    EXPECT_EQ(r.added, QStringList{"/song 2.wav"});
+}
+
+class DropIntakeTest : public ModelTest
+{
+protected:
+    AppModel &loaded()
+    {
+        library.memos = {memo("a", "Old idea"), memo("b", "Other idea")};
+        AppModel &m = make({}, sortOf({song("Song", {"a"}), song("Other", {"b"})}));
+        m.setFolder(recordings.path());
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        m.setScreen(Screen::songs);
+        return m;
+    }
+    QString droppedID(AppModel &m, const QString &path)
+    {
+        return importIDPrefix(m.importModel().droppedSource()->id) + path;
+    }
+    QTemporaryDir recordings;
+};
+
+TEST_F(DropIntakeTest, NewFilesComeInAndTheLateLinesWaitForListening)
+{
+    AppModel &m = loaded();
+    const QString from = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(from + "/riff.wav", 440, 2));
+    ASSERT_TRUE(fixtures::writeTones(from + "/chorus.wav", {330, 550}, 3));
+    ASSERT_TRUE(fixtures::writeTextFile(from + "/lyrics.txt"));
+    const QStringList before = snapshot(from);
+
+    QCoro::waitFor(m.importModel().takeDrop({from + "/riff.wav", from + "/chorus.wav", from + "/lyrics.txt"}, std::nullopt));
+    ASSERT_TRUE(m.importModel().droppedSource().has_value());
+    EXPECT_TRUE(m.songs().memos().contains(droppedID(m, "/riff.wav")));
+    EXPECT_TRUE(m.songs().memos().contains(droppedID(m, "/chorus.wav")));
+    EXPECT_TRUE(log.contains("Drop: 3 files, 2 copied, 2 new, 0 already here, 1 skipped"));
+    EXPECT_FALSE(m.importModel().dropRunning()); // the next drop need not wait for listening
+    EXPECT_EQ(snapshot(from), before);
+    EXPECT_FALSE(log.contains("Drop: listened to, connections checked"));
+    clock.advance(250 * 7'200);
+    EXPECT_TRUE(log.contains("Drop: listened to, connections checked"));
+    EXPECT_TRUE(log.contains("Drop done: 2 added, 0 already here, 1 skipped, 0 connections"));
+
+    // Again: nothing copied, everything already here.
+    log.clear();
+    QCoro::waitFor(m.importModel().takeDrop({from + "/riff.wav", from + "/chorus.wav"}, std::nullopt));
+    EXPECT_EQ(m.toast(), QStringLiteral("Nothing added. 2 skipped, already here."));
+    EXPECT_TRUE(log.contains("Drop toast: Nothing added. 2 skipped, already here."));
+}
+
+TEST_F(DropIntakeTest, DropOnASongFilesThereAndOutOfOtherSongs)
+{
+    AppModel &m = loaded();
+    const QString from = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(from + "/bridge.wav", 440, 2));
+    const QUuid target = songID("Song");
+    QCoro::waitFor(m.importModel().takeDrop({from + "/bridge.wav"}, target));
+    const QString id = droppedID(m, "/bridge.wav");
+    auto songMemos = [&](const QString &name) {
+        for (const Song &s : m.songs().state().songs)
+            if (s.name == name)
+                return s.memoIDs;
+        return QStringList{};
+    };
+    EXPECT_EQ(songMemos("Song"), (QStringList{"a", id}));
+    EXPECT_FALSE(m.songs().state().looseIDs.contains(id));
+    EXPECT_EQ(m.toast(), QStringLiteral("Added to Song."));
+    EXPECT_TRUE(log.contains("Drop on a song: 1 memos filed in a song"));
+
+    // Put by hand into another song, then dropped again onto the first: it moves, it does
+    // not stay in both.
+    m.songs().moveMemos({id}, songID("Other"));
+    ASSERT_TRUE(songMemos("Other").contains(id));
+    QCoro::waitFor(m.importModel().takeDrop({from + "/bridge.wav"}, target));
+    EXPECT_EQ(songMemos("Song"), (QStringList{"a", id}));
+    EXPECT_FALSE(songMemos("Other").contains(id));
+    EXPECT_TRUE(log.contains("Drop on a song: 1 already here filed, 0 brought back"));
+
+    // Removed, then dropped again with no target: brought back quietly.
+    m.goodBitsModel().removeMemos({id});
+    ASSERT_TRUE(m.songs().removedIDs().contains(id));
+    m.setToast(std::nullopt);
+    QCoro::waitFor(m.importModel().takeDrop({from + "/bridge.wav"}, std::nullopt));
+    EXPECT_FALSE(m.songs().removedIDs().contains(id));
+    EXPECT_EQ(m.toast(), std::nullopt);
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,82 @@
+// While files are dragged over the window: the effect under the pointer and the words for
+// what the drag carries.
+#include "fixtures/audio_fixtures.h"
+#include "model/import_drop_state.h"
+#include "model_fixture.h"
+
+#include "support/eventually.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST(DropEffect, FixedExamplesHold)
+{
+    EXPECT_TRUE(dropEffectExamplesHold());
+    EXPECT_TRUE(canTakeDrop(Screen::welcome));
+    EXPECT_FALSE(canTakeDrop(Screen::sorting));
+}
+
+TEST_F(ModelTest, PointerOverCardsAndPages)
+{
+    AppModel &m = make({memo("a", "A")}, sortOf({song("Song", {"a"})}));
+    m.setScreen(Screen::songs);
+    m.setTab(AppTab::home);
+    OutsideDrop &drop = OutsideDrop::shared();
+    DropOverlayState &overlay = DropOverlayState::shared();
+    drop.cards.clear();
+    drop.origin = QPointF(100, 50);
+    drop.setPageArea(QRectF(300, 50, 700, 600));
+    drop.cards.insert(QUuid::createUuid(), {songID("Song"), std::nullopt, QRectF(400, 100, 200, 100)});
+
+    const struct
+    {
+        const char *name;
+        QPointF at; // root view coordinates
+        OutsideDrop::Effect effect;
+    } cases[] = {
+        {"on the card", {350, 100}, OutsideDrop::Effect::onSong(songID("Song"))},
+        {"beside it", {700, 400}, OutsideDrop::Effect::page()},
+        {"card outside the page area", {150, 100}, OutsideDrop::Effect::page()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        drop.update(m, c.at);
+        EXPECT_EQ(drop.effect(), c.effect);
+        EXPECT_EQ(drop.pointer(), c.at + drop.origin);
+        EXPECT_FALSE(overlay.big());
+    }
+    drop.update(m, {350, 100});
+    ASSERT_TRUE(drop.songSinceMs.has_value());
+    EXPECT_EQ(drop.targetSong(), songID("Song"));
+    m.setTab(AppTab::all);
+    drop.update(m, {350, 100});
+    EXPECT_EQ(drop.effect(), OutsideDrop::Effect::big());
+    EXPECT_TRUE(overlay.big());
+    drop.leave();
+    EXPECT_EQ(drop.effect(), std::nullopt);
+    EXPECT_FALSE(drop.songSinceMs.has_value());
+    drop.cards.clear();
+}
+
+TEST(DropOverlayCount, CountsAudioAndForgetsItOnLeaving)
+{
+    const QString dir = fixtures::freshFolder();
+    for (const char *name : {"a.m4a", "b.wav", "c.zip", "d.txt"})
+        ASSERT_TRUE(fixtures::writeTextFile(dir + QLatin1Char('/') + QString::fromLatin1(name)));
+    DropOverlayState &state = DropOverlayState::shared();
+    state.enter({dir});
+    ASSERT_TRUE(test::eventually([&] { return state.count() == std::optional<int>(3); }));
+    EXPECT_EQ(state.line(), QStringLiteral("Drop to add 3 memos"));
+    state.setBig(true);
+    EXPECT_TRUE(state.isShowing());
+
+    state.enter({dir});
+    state.clear(); // gone, whether or not the count came back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.count(), std::nullopt);
+    EXPECT_EQ(state.line(), QStringLiteral("Drop to add memos"));
+    EXPECT_FALSE(state.isShowing());
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,277 @@
+// The import run of a load or refresh, on real folders: first imports, moved files keeping
+// their notes and places, sources that went away or cannot be read, duplicates set aside,
+// and the source folders never touched.
+#include "fixtures/audio_fixtures.h"
+#include "model/export_actions.h"
+#include "model/import_model.h"
+#include "model/import_scan.h"
+#include "model_fixture.h"
+#include "platform/bookmark.h"
+#include "songs/import_id.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+// Every path under a folder with its size and modification time.
+QStringList snapshot(const QString &root)
+{
+    QStringList rows;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        rows.append(info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                    QString::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    rows.sort();
+    return rows;
+}
+
+ImportSource folderSource(const QString &folder, bool watching = false)
+{
+    ImportSource source;
+    source.id = QUuid::createUuid();
+    source.kind = ImportSource::Kind::folder;
+    source.name = QFileInfo(folder).fileName();
+    source.bookmark = Bookmark::create(folder)->data();
+    source.watching = watching;
+    source.added = QDateTime::currentDateTimeUtc();
+    return source;
+}
+
+QStringList idsOf(const QList<Memo> &memos)
+{
+    QStringList ids;
+    for (const Memo &memo : memos)
+        ids.append(memo.id);
+    return ids;
+}
+
+class ImportRunTest : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        forgetResolvedSourceFolders();
+        folder = fixtures::freshFolder() + QStringLiteral("/Samples");
+        QDir().mkpath(folder + QStringLiteral("/sub"));
+    }
+    QList<Memo> run(AppModel &m, const QList<Memo> &library, const QSet<QString> &known)
+    {
+        return QCoro::waitFor(m.importModel().scanImportSources(library, known));
+    }
+    QString folder;
+};
+
+TEST_F(ImportRunTest, FirstImportListsRecordingsOnlyAndLeavesTheFolderAlone)
+{
+    ASSERT_TRUE(fixtures::writeTone(folder + "/take.m4a.wav", 440, 2));
+    ASSERT_TRUE(fixtures::writeTones(folder + "/sub/Verse.final.flac", {300, 500}, 3));
+    ASSERT_TRUE(fixtures::writeTextFile(folder + "/notes.txt"));
+    ASSERT_TRUE(fixtures::writeTone(folder + "/.hidden.wav", 440, 2));
+    ASSERT_TRUE(fixtures::writeTextFile(folder + "/broken.wav")); // no duration: dropped when new
+    AppModel &m = make();
+    const ImportSource source = folderSource(folder);
+    m.importModel().addSource(source);
+    const QStringList before = snapshot(folder);
+
+    const QList<Memo> memos = run(m, {}, {});
+    QStringList ids = idsOf(memos);
+    ids.sort();
+    const QString prefix = importIDPrefix(source.id);
+    EXPECT_EQ(ids, (QStringList{prefix + "/sub/Verse.final.flac", prefix + "/take.m4a.wav"}));
+    for (const Memo &memo : memos) {
+        EXPECT_EQ(memo.sourceName, QStringLiteral("Samples"));
+        EXPECT_TRUE(memo.duration.has_value());
+    }
+    const auto verse = std::find_if(memos.begin(), memos.end(), [](const Memo &x) { return x.url.endsWith("flac"); });
+    EXPECT_EQ(verse->title, QStringLiteral("Verse.final"));
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_TRUE(log.contains("Import: 3 found, 2 new, 0 duplicates skipped"));
+
+    // Not watched and imported before: a file added later stays out; known ones stay in.
+    ASSERT_TRUE(fixtures::writeTone(folder + "/later.wav", 330, 2));
+    const QSet<QString> known(ids.begin(), ids.end());
+    QStringList again = idsOf(run(m, {}, known));
+    again.sort();
+    EXPECT_EQ(again, ids);
+}
+
+TEST_F(ImportRunTest, MovedFileKeepsItsIDsPlaceAndNotes)
+{
+    ASSERT_TRUE(fixtures::writeTone(folder + "/take.wav", 440, 3));
+    AppModel &m = make();
+    const ImportSource source = folderSource(folder, true);
+    m.importModel().addSource(source);
+    const QList<Memo> first = run(m, {}, {});
+    ASSERT_EQ(first.size(), 1);
+    const QString oldID = first[0].id;
+    m.songs().takeInLibrary(first, sortOf({song("Song", {oldID})}));
+    m.setMemoNotes(QStringLiteral("the good one"), oldID);
+
+    // Moved within the source, its dates kept.
+    const QDateTime modified = QFileInfo(folder + "/take.wav").lastModified();
+    ASSERT_TRUE(QFile::rename(folder + "/take.wav", folder + "/sub/take.wav"));
+    QFile moved(folder + "/sub/take.wav");
+    ASSERT_TRUE(moved.open(QIODevice::ReadWrite));
+    moved.setFileTime(modified, QFileDevice::FileModificationTime);
+    moved.close();
+
+    const QList<Memo> second = run(m, {}, {oldID});
+    const QString newID = importIDPrefix(source.id) + "/sub/take.wav";
+    EXPECT_EQ(idsOf(second), QStringList{newID});
+    EXPECT_EQ(m.songs().state().songs.value(0).memoIDs, QStringList{newID});
+    EXPECT_EQ(m.memoNotes(newID), QStringLiteral("the good one"));
+    EXPECT_EQ(m.memoNotes(oldID), QString());
+}
+
+TEST_F(ImportRunTest, SourcesOutOfReachKeepTheirMemos)
+{
+    const QString unlisted = fixtures::freshFolder() + "/Gone";
+    QDir().mkpath(unlisted);
+    ASSERT_TRUE(fixtures::writeTone(folder + "/take.wav", 440, 2));
+    AppModel &m = make();
+    const ImportSource deleted = folderSource(unlisted);
+    const ImportSource turnedIntoFile = folderSource(folder);
+    m.importModel().addSource(deleted);
+    m.importModel().addSource(turnedIntoFile);
+    const QList<Memo> first = run(m, {}, {});
+    ASSERT_EQ(first.size(), 1);
+    m.songs().takeInLibrary(first, sortOf({song("Song", {first[0].id})}));
+
+    ASSERT_TRUE(QDir(unlisted).removeRecursively());
+    // A path that can no longer be listed is out of reach, not an empty folder.
+    const QString aside = folder + ".aside";
+    ASSERT_TRUE(QDir().rename(folder, aside));
+    ASSERT_TRUE(fixtures::writeTextFile(folder));
+    forgetResolvedSourceFolders();
+    EXPECT_TRUE(run(m, {}, {first[0].id}).isEmpty());
+    EXPECT_TRUE(m.songs().isOutOfReach(importIDPrefix(deleted.id) + "/x.wav"));
+    EXPECT_TRUE(m.songs().isOutOfReach(first[0].id));
+}
+
+TEST_F(ImportRunTest, DuplicatesAreSetAsideOnceAndTold)
+{
+    const QString voiceMemos = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTones(voiceMemos + "/Original.wav", {261.63, 329.63, 392}, 8));
+    ASSERT_TRUE(QFile::copy(voiceMemos + "/Original.wav", folder + "/copy.wav"));
+    Memo original = memo("orig", "Original", 0, 8.0);
+    original.url = voiceMemos + "/Original.wav";
+    AppModel &m = make();
+    const ImportSource source = folderSource(folder, true);
+    m.importModel().addSource(source);
+
+    EXPECT_TRUE(run(m, {original}, {}).isEmpty());
+    const QString copyID = importIDPrefix(source.id) + "/copy.wav";
+    ASSERT_EQ(m.importModel().skippedDuplicates().size(), 1);
+    EXPECT_EQ(m.importModel().skippedDuplicates()[0].keptID, QStringLiteral("orig"));
+    EXPECT_EQ(m.importModel().skippedDuplicates()[0].reason, QStringLiteral("Same file"));
+    EXPECT_EQ(m.toast(), QStringLiteral("Nothing added. 1 skipped, already here."));
+    EXPECT_EQ(m.importSkips(), ImportSkips{});
+    const std::optional<DupesFile> saved = loadStateFile<DupesFile>("dupes.json");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->skipped.contains(copyID));
+
+    // Later runs neither return nor check it again, until the user says it is no duplicate.
+    log.clear();
+    EXPECT_TRUE(run(m, {original}, {}).isEmpty());
+    EXPECT_TRUE(log.lines().filter("Import:").isEmpty());
+    DupesFile cleared = *saved;
+    cleared.skipped.remove(copyID);
+    cleared.notDuplicate = {copyID};
+    writeState("dupes.json", cleared);
+    EXPECT_EQ(idsOf(run(m, {original}, {})), QStringList{copyID});
+}
+
+TEST_F(ImportRunTest, BrokenStateFilesAreSetAside)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray sources;
+        int loaded;
+    } cases[] = {
+        {"no watching", R"([{"added":0,"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"folder","name":"A"}])", 0},
+        {"odd kind", R"([{"added":0,"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"cloud","name":"A","watching":true}])", 0},
+        {"not json", "{{{", 0},
+        {"no bookmark", R"([{"added":0,"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"folder","name":"A","watching":true}])", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        writeData("sources.json", c.sources);
+        writeData("dupes.json", R"({"skipped":{}})");
+        AppModel &m = make();
+        EXPECT_EQ(m.importModel().sources().size(), c.loaded);
+        EXPECT_EQ(dataExists("sources.json"), c.loaded == 1);
+        EXPECT_FALSE(dataExists("dupes.json"));
+        if (c.loaded == 1) {
+            EXPECT_FALSE(m.importModel().sources()[0].folder().has_value());
+        }
+        app.reset();
+    }
+    QDir(dataFolder()).removeRecursively();
+    AppModel &m = make();
+    m.importModel().ensureDroppedSource();
+    m.importModel().ensureDroppedSource();
+    const QJsonArray saved = QJsonDocument::fromJson(readData("sources.json")).array();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_FALSE(saved[0].toObject().contains("bookmark"));
+    EXPECT_EQ(saved[0].toObject()["kind"].toString(), QStringLiteral("dropped"));
+    EXPECT_EQ(saved[0].toObject()["name"].toString(), QStringLiteral("Dropped files"));
+}
+
+TEST_F(ImportRunTest, ImportFoldersCountAsFoldersWeReadFrom)
+{
+    AppModel &m = make();
+    m.importModel().addSource(folderSource(folder));
+    EXPECT_TRUE(foldersReadFrom(m).contains(folder)) << "nothing is ever exported into an import source";
+}
+
+TEST_F(ImportRunTest, AddingAFolderThatCannotBeOpenedIsTold)
+{
+    AppModel &m = make();
+    EXPECT_FALSE(QCoro::waitFor(m.importModel().addImportFolder(folder + "/missing", "Missing", true)));
+    EXPECT_TRUE(m.importModel().sources().isEmpty());
+    EXPECT_EQ(m.toast(), QStringLiteral("I couldn't open that folder. Try another one."));
+    EXPECT_FALSE(log.lines().filter("Import: could not add").isEmpty());
+}
+
+TEST_F(ImportRunTest, BringingASkippedRecordingIn)
+{
+    AppModel &m = make();
+    DupesFile dupes;
+    dupes.skipped.insert("import:X:/a.wav", {"import:X:/a.wav", "a", "Samples", "orig", "Same audio"});
+    writeState("dupes.json", dupes);
+    m.importModel().bringInSkipped(dupes.skipped.first());
+    const std::optional<DupesFile> saved = loadStateFile<DupesFile>("dupes.json");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->skipped.isEmpty());
+    EXPECT_EQ(saved->notDuplicate, QStringList{"import:X:/a.wav"});
+    EXPECT_TRUE(m.importModel().skippedDuplicates().isEmpty());
+}
+
+TEST(ImportSources, PickerPlacesAndFilesThatAreNotAudio)
+{
+    EXPECT_TRUE(pickerPlaceExamplesHold());
+    const QString dir = fixtures::freshFolder();
+    for (const char *name : {"a.WAV", "b.txt", ".c.txt", "d.zip", "sub/e.m4a", "sub/f.pdf"}) {
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(fixtures::writeTextFile(path));
+    }
+    EXPECT_EQ(countNotAudio(dir), 3);
+    EXPECT_EQ(countNotAudio(dir + "/missing"), 0);
+}
+
+TEST(ImportScan, MovedFileExamplesHold)
+{
+    EXPECT_TRUE(movedMemoExamplesHold());
+}
+
+} // namespace
+} // namespace vellory::testing

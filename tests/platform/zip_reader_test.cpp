@@ -1,0 +1,132 @@
+// Unpacking archives that came from outside: whatever they hold, nothing lands outside the
+// destination, refused entries are named, and a bomb or a cut-off file ends cleanly.
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/zip_maker.h"
+#include "platform/zip_reader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+using fixtures::ZipEntry;
+
+ZipEntry file(const QByteArray &name, const QByteArray &content = "x")
+{
+    return ZipEntry{name, content};
+}
+
+QStringList treeOf(const QString &root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next().mid(root.size() + 1));
+    paths.sort();
+    return paths;
+}
+
+TEST(ZipReader, HostileAndOddArchives)
+{
+    ZipEntry link{"link", "/tmp"};
+    link.symlink = true;
+    ZipEntry cp437{"caf\x82.m4a", "x"}; // "café" in the old DOS code page
+    cp437.utf8Flag = false;
+    const struct
+    {
+        const char *name;
+        QList<ZipEntry> entries;
+        bool ok;
+        QStringList written;
+        QStringList passedOver;
+    } cases[] = {
+        {"climbs out", {file("../escape.m4a"), file("a/../../escape2.m4a"), file("fine.m4a")}, true,
+         {QStringLiteral("fine.m4a")}, {QStringLiteral("escape.m4a"), QStringLiteral("escape2.m4a")}},
+        {"absolute", {file("/tmp/absolute.m4a"), file("C:/win.m4a")}, true, {},
+         {QStringLiteral("absolute.m4a"), QStringLiteral("win.m4a")}},
+        // The link is never made, so the file after it stays inside as a plain folder and file.
+        {"link then a file through it", {link, file("link/through.m4a")}, true, {QStringLiteral("link/through.m4a")},
+         {QStringLiteral("link")}},
+        {"old code page name", {cp437}, true, {QStringLiteral("caf\u00e9.m4a")}, {}},
+        {"mac clutter", {file("__MACOSX/._a.m4a"), file("a.m4a")}, true, {QStringLiteral("a.m4a")}, {}},
+        {"nested", {file("Demos/Old/deep/b.wav"), file("Demos/a.m4a")}, true,
+         {QStringLiteral("Demos/Old/deep/b.wav"), QStringLiteral("Demos/a.m4a")}, {}},
+        {"same name twice", {file("a.m4a"), file("./a.m4a", "y")}, true, {QStringLiteral("a.m4a")}, {QStringLiteral("a.m4a")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = fixtures::freshFolder();
+        const QString zip = root + QStringLiteral("/in.zip");
+        const QString dest = root + QStringLiteral("/out");
+        QDir().mkpath(dest);
+        ASSERT_TRUE(fixtures::writeZip(zip, c.entries));
+        const QStringList before = treeOf(root);
+        const ZipResult result = unpackZip(zip, dest);
+        EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+        EXPECT_EQ(result.written, c.written);
+        EXPECT_EQ(result.passedOver, c.passedOver);
+        // Only the destination changed.
+        QStringList outside = treeOf(root);
+        outside.removeIf([](const QString &p) { return p.startsWith(QLatin1String("out/")); });
+        EXPECT_EQ(outside, before);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/absolute.m4a")));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/through.m4a")));
+        EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/escape.m4a")));
+        for (const QString &made : treeOf(dest))
+            EXPECT_FALSE(QFileInfo(dest + QLatin1Char('/') + made).isSymLink()) << made.toStdString();
+    }
+}
+
+TEST(ZipReader, LimitsAndBreaksLeaveNothingHalfDone)
+{
+    const QString root = fixtures::freshFolder();
+    ZipEntry bomb{"zeros.wav", QByteArray(48 * 1024 * 1024, '\0')};
+    bomb.deflate = true;
+    const QString bombZip = root + QStringLiteral("/bomb.zip");
+    ASSERT_TRUE(fixtures::writeZip(bombZip, {file("first.m4a"), bomb}));
+    ASSERT_LT(QFileInfo(bombZip).size(), 1024 * 1024); // small on disk, 48 MB unpacked
+    const QString bombOut = root + QStringLiteral("/bomb");
+    QDir().mkpath(bombOut);
+    ZipLimits limits;
+    limits.maxTotalBytes = 8 * 1024 * 1024;
+    const ZipResult capped = unpackZip(bombZip, bombOut, limits);
+    EXPECT_FALSE(capped.ok);
+    EXPECT_TRUE(treeOf(bombOut).isEmpty());
+
+    const QString many = root + QStringLiteral("/many.zip");
+    ASSERT_TRUE(fixtures::writeZip(many, {file("1.m4a"), file("2.m4a"), file("3.m4a")}));
+    const QString manyOut = root + QStringLiteral("/many");
+    QDir().mkpath(manyOut);
+    limits = ZipLimits{};
+    limits.maxEntries = 2;
+    EXPECT_FALSE(unpackZip(many, manyOut, limits).ok);
+    EXPECT_TRUE(treeOf(manyOut).isEmpty());
+
+    const QString cut = root + QStringLiteral("/cut.zip");
+    ASSERT_TRUE(fixtures::writeZip(cut, {file("whole.m4a", QByteArray(4000, 'a')), file("half.m4a", QByteArray(4000, 'b'))},
+                                   4000 + 60 + 2000));
+    const QString cutOut = root + QStringLiteral("/cut");
+    QDir().mkpath(cutOut);
+    const ZipResult broken = unpackZip(cut, cutOut);
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(broken.written, QStringList{QStringLiteral("whole.m4a")});
+    EXPECT_EQ(treeOf(cutOut), QStringList{QStringLiteral("whole.m4a")});
+
+    const QString text = root + QStringLiteral("/notzip.zip");
+    QFile notZip(text);
+    ASSERT_TRUE(notZip.open(QIODevice::WriteOnly));
+    notZip.write("hello, not an archive");
+    notZip.close();
+    const QString textOut = root + QStringLiteral("/text");
+    QDir().mkpath(textOut);
+    EXPECT_FALSE(unpackZip(text, textOut).ok);
+    EXPECT_FALSE(unpackZip(root + QStringLiteral("/missing.zip"), textOut).ok);
+}
+
+} // namespace
+} // namespace vellory
