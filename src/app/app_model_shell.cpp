@@ -257,6 +257,8 @@ void AppModelShell::outsideDragCleared()
     OutsideDrop::shared().leave();
 }
 
+void AppModelShell::noteDragTrace(const QString &line) { OutsideDrop::shared().note(line); }
+
 std::optional<QUuid> AppModelShell::dropTargetSong() const
 {
     return OutsideDrop::shared().targetSong();

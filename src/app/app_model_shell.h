@@ -61,6 +61,7 @@ public:
     void outsideDragMoved(const QPointF &at) override;
     void outsideDragCleared() override;
     std::optional<QUuid> dropTargetSong() const override;
+    void noteDragTrace(const QString &line) override;
 
     bool selectionShowing() const override;
     bool sidePanelOpen() const override;

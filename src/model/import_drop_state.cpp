@@ -2,6 +2,7 @@
 
 #include "model/drop_files.h"
 #include "model/pool_job.h"
+#include "platform/defaults.h"
 #include "songs/songs_model.h"
 
 #include <QElapsedTimer>
@@ -66,6 +67,20 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
     }
     setPointer(global);
     DropOverlayState::shared().setBig(next.kind == Effect::Kind::big);
+}
+
+void OutsideDrop::note(const QString &line)
+{
+    if (Defaults::shared().switchOn(QStringLiteral("devMarks")))
+        keepTraceLine(trace, line);
+}
+
+void OutsideDrop::keepTraceLine(QStringList &trace, const QString &line)
+{
+    constexpr qsizetype kKept = 60;
+    trace.append(line);
+    if (trace.size() > kKept)
+        trace.remove(0, trace.size() - kKept);
 }
 
 void OutsideDrop::leave()

@@ -47,6 +47,12 @@ public:
     std::optional<qint64> songSinceMs;
     std::optional<qint64> tagShownAtMs;
 
+    // The newest drag operations, for the self-check harness: kept only while the frame-marks
+    // switch is on, at most 60 lines; never logged.
+    QStringList trace;
+    void note(const QString &line);
+    static void keepTraceLine(QStringList &trace, const QString &line);
+
     // Works out the effect at `point` (root view coordinates) and stores it.
     void update(AppModel &model, const QPointF &point);
     void leave();

@@ -2,6 +2,7 @@
 // what the drag carries.
 #include "fixtures/audio_fixtures.h"
 #include "model/import_drop_state.h"
+#include "platform/defaults.h"
 #include "model_fixture.h"
 
 #include "support/eventually.h"
@@ -14,6 +15,23 @@ TEST(DropEffect, FixedExamplesHold)
     EXPECT_TRUE(dropEffectExamplesHold());
     EXPECT_TRUE(canTakeDrop(Screen::welcome));
     EXPECT_FALSE(canTakeDrop(Screen::sorting));
+}
+
+TEST(DropTrace, KeepsTheSixtyNewestLinesAndNothingWithoutTheMarksSwitch)
+{
+    QStringList trace;
+    for (int i = 1; i <= 61; ++i)
+        OutsideDrop::keepTraceLine(trace, QString::number(i));
+    ASSERT_EQ(trace.size(), 60);
+    EXPECT_EQ(trace.first(), "2");
+    EXPECT_EQ(trace.last(), "61");
+
+    // The test programs are not the self-check build: the switch is never read.
+    Defaults::shared().setValue(QStringLiteral("devMarks"), true);
+    OutsideDrop::shared().trace.clear();
+    OutsideDrop::shared().note(QStringLiteral("entered"));
+    EXPECT_TRUE(OutsideDrop::shared().trace.isEmpty());
+    Defaults::shared().remove(QStringLiteral("devMarks"));
 }
 
 TEST_F(ModelTest, PointerOverCardsAndPages)
