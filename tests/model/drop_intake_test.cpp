@@ -18,19 +18,6 @@
 namespace vellory::testing {
 namespace {
 
-QStringList snapshot(const QString &root)
-{
-    QStringList rows;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        rows.append(info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-                    QString::number(info.lastModified().toMSecsSinceEpoch()));
-    }
-    rows.sort();
-    return rows;
-}
-
 TEST(DropFilesTest, BuiltInExamplesHold)
 {
     EXPECT_TRUE(DropFiles::examplesHold());
@@ -47,7 +34,7 @@ TEST(DropFilesTest, CopiesNameClashesAndArchives)
     ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip",
                                    {fixtures::zipFileEntry("a.wav", from + "/song.wav"), {"../evil.wav", "x"}}));
     ASSERT_TRUE(fixtures::writeZip(from + "/Broken.zip", {{"a.wav", "x"}}, 20));
-    const QStringList before = snapshot(from);
+    const QStringList before = fixtures::folderSnapshot(from);
 
     DropFiles::CopyResult first = DropFiles::copyIntoImported({from + "/song.wav", from + "/fake.m4a"}, imported);
     EXPECT_EQ(first.found, 2);
@@ -78,7 +65,7 @@ TEST(DropFilesTest, CopiesNameClashesAndArchives)
         EXPECT_EQ(r.alreadyHere, c.alreadyHere.size());
         EXPECT_EQ(r.passedOver, c.passedOver);
     }
-    EXPECT_EQ(snapshot(from), before);
+    EXPECT_EQ(fixtures::folderSnapshot(from), before);
     QStringList leftovers = QDir(privateTempRoot()).entryList({"Vellory-unzip-*"}, QDir::Dirs);
     EXPECT_TRUE(leftovers.isEmpty());
 }
@@ -124,7 +111,7 @@ TEST_F(DropIntakeTest, NewFilesComeInAndTheLateLinesWaitForListening)
     ASSERT_TRUE(fixtures::writeTone(from + "/riff.wav", 440, 2));
     ASSERT_TRUE(fixtures::writeTones(from + "/chorus.wav", {330, 550}, 3));
     ASSERT_TRUE(fixtures::writeTextFile(from + "/lyrics.txt"));
-    const QStringList before = snapshot(from);
+    const QStringList before = fixtures::folderSnapshot(from);
 
     QCoro::waitFor(m.importModel().takeDrop({from + "/riff.wav", from + "/chorus.wav", from + "/lyrics.txt"}, std::nullopt));
     ASSERT_TRUE(m.importModel().droppedSource().has_value());
@@ -132,7 +119,7 @@ TEST_F(DropIntakeTest, NewFilesComeInAndTheLateLinesWaitForListening)
     EXPECT_TRUE(m.songs().memos().contains(droppedID(m, "/chorus.wav")));
     EXPECT_TRUE(log.contains("Drop: 3 files, 2 copied, 2 new, 0 already here, 1 skipped"));
     EXPECT_FALSE(m.importModel().dropRunning()); // the next drop need not wait for listening
-    EXPECT_EQ(snapshot(from), before);
+    EXPECT_EQ(fixtures::folderSnapshot(from), before);
     EXPECT_FALSE(log.contains("Drop: listened to, connections checked"));
     clock.advance(250 * 7'200);
     EXPECT_TRUE(log.contains("Drop: listened to, connections checked"));

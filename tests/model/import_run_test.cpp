@@ -16,20 +16,6 @@
 namespace vellory::testing {
 namespace {
 
-// Every path under a folder with its size and modification time.
-QStringList snapshot(const QString &root)
-{
-    QStringList rows;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        rows.append(info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-                    QString::number(info.lastModified().toMSecsSinceEpoch()));
-    }
-    rows.sort();
-    return rows;
-}
-
 ImportSource folderSource(const QString &folder, bool watching = false)
 {
     ImportSource source;
@@ -77,7 +63,7 @@ TEST_F(ImportRunTest, FirstImportListsRecordingsOnlyAndLeavesTheFolderAlone)
     AppModel &m = make();
     const ImportSource source = folderSource(folder);
     m.importModel().addSource(source);
-    const QStringList before = snapshot(folder);
+    const QStringList before = fixtures::folderSnapshot(folder);
 
     const QList<Memo> memos = run(m, {}, {});
     QStringList ids = idsOf(memos);
@@ -90,7 +76,7 @@ TEST_F(ImportRunTest, FirstImportListsRecordingsOnlyAndLeavesTheFolderAlone)
     }
     const auto verse = std::find_if(memos.begin(), memos.end(), [](const Memo &x) { return x.url.endsWith("flac"); });
     EXPECT_EQ(verse->title, QStringLiteral("Verse.final"));
-    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_EQ(fixtures::folderSnapshot(folder), before);
     EXPECT_TRUE(log.contains("Import: 3 found, 2 new, 0 duplicates skipped"));
 
     // Not watched and imported before: a file added later stays out; known ones stay in.
