@@ -101,12 +101,6 @@ void BigChangeCardView::refresh()
 }
 
 void BigChangeCardView::paintEvent(QPaintEvent *)
-{
-    const double s = interfaceScale();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRect(QRectF(rect()), 14 * s), Theme::card.in(this));
-    strokeInside(painter, QRectF(rect()), 14 * s, 2 * s, Theme::ink.in(this));
-}
+{ paintTidyCornerCard(*this); }
 
 } // namespace vellory

@@ -1,4 +1,5 @@
 #include "ui/tidy/song_rename_card.h"
+#include "ui/tidy/tidy_close_button.h"
 
 #include "songs/song_renames.h"
 #include "ui/design/controls/brand_button.h"
@@ -108,12 +109,6 @@ void SongRenameCard::refresh(bool onSongsScreen)
 }
 
 void SongRenameCard::paintEvent(QPaintEvent *)
-{
-    const double s = interfaceScale();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRect(QRectF(rect()), 14 * s), Theme::card.in(this));
-    strokeInside(painter, QRectF(rect()), 14 * s, 2 * s, Theme::ink.in(this));
-}
+{ paintTidyCornerCard(*this); }
 
 } // namespace vellory

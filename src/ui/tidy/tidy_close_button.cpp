@@ -35,4 +35,13 @@ void TidyCloseButton::paintEvent(QPaintEvent *)
     painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
 }
 
+void paintTidyCornerCard(QWidget &card)
+{
+    const double s = interfaceScale();
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(QRectF(card.rect()), 14 * s), Theme::card.in(&card));
+    strokeInside(painter, QRectF(card.rect()), 14 * s, 2 * s, Theme::ink.in(&card));
+}
+
 } // namespace vellory

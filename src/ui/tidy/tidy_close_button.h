@@ -28,4 +28,8 @@ private:
     Look m_look;
 };
 
+// The paper of a tidy corner card (the rename offer, the big-change card): a card-coloured
+// rounded rectangle outlined in ink, drawn over the whole widget.
+void paintTidyCornerCard(QWidget &card);
+
 } // namespace vellory
