@@ -1,6 +1,7 @@
 #include "model/export_actions.h"
 
 #include "export/drag_check.h"
+#include "export/wav_format.h"
 #include "model/app_model.h"
 #include "model/tidy_model.h"
 #include "platform/app_identity.h"
@@ -161,6 +162,21 @@ bool dragExamplesHold(AppModel &model)
                                 safeFileName(model.songs().songName(row.id)));
     }
     return false;
+}
+
+} // namespace vellory
+
+namespace vellory {
+
+void runExportSelfChecks(AppModel &model, bool sortExamplesHold)
+{
+    appLogger().log("Self test. wav metadata examples hold: %{bool,public}d", wavMetadataExamplesHold());
+    appLogger().log("Self test. write guard examples hold: %{bool,public}d", writeGuardExamplesHold());
+    appLogger().log("Self test. temp leftover examples hold: %{bool,public}d", tempLeftoverExamplesHold());
+    appLogger().log("Self test. drag out examples hold: %{bool,public}d", dragExamplesHold(model));
+    // File names from the memos' titles, nothing embedded.
+    const QList<ExportItem> items = model.songs().exportItems<ExportMetadata>(2, std::nullopt, {}, {});
+    Exporter::selfTest(items, sortExamplesHold);
 }
 
 } // namespace vellory

@@ -40,3 +40,9 @@ QList<DragRender::Entry> dragEntries(AppModel &model, const QList<Memo> &memos);
 bool dragExamplesHold(AppModel &model);
 
 } // namespace vellory
+
+namespace vellory {
+// The export's launch self-checks (when "exportSelfTest" is on): one "Self test. … hold:"
+// line each, then the export of the first two songs as M4A into a throw-away folder.
+void runExportSelfChecks(AppModel &model, bool sortExamplesHold);
+} // namespace vellory
