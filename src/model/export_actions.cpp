@@ -180,3 +180,46 @@ void runExportSelfChecks(AppModel &model, bool sortExamplesHold)
 }
 
 } // namespace vellory
+
+namespace vellory {
+
+std::optional<DragPlan> memoDragPlan(AppModel &model, const Memo &dragged)
+{
+    if (dragOutActive())
+        return std::nullopt;
+    const QSet<QString> ticked = model.songs().selectedMemoIDs();
+    const QSet<QString> wanted = ticked.contains(dragged.id) ? ticked : QSet<QString>{dragged.id};
+    QList<Memo> memos;
+    for (const Memo &memo : model.songs().allMemos()) {
+        if (wanted.contains(memo.id))
+            memos << memo;
+    }
+    if (memos.isEmpty())
+        memos << dragged;
+    DragPlan plan;
+    plan.render = DragRender::make(dragEntries(model, memos));
+    for (const DragRender::Entry &e : plan.render->entries())
+        plan.kinds << DragKind{e.memoID, e.fileName};
+    plan.label = memos.size() == 1 ? memos.first().title : QString::number(memos.size()) + QStringLiteral(" memos");
+    return plan;
+}
+
+std::optional<DragPlan> songDragPlan(AppModel &model, const QUuid &song)
+{
+    if (dragOutActive())
+        return std::nullopt;
+    const QList<Memo> memos = model.songs().memosOfSong(song);
+    if (memos.isEmpty())
+        return std::nullopt;
+    const QString name = safeFileName(model.songs().songName(song));
+    DragPlan plan;
+    plan.render = DragRender::make(dragEntries(model, memos), name);
+    QStringList ids;
+    for (const Memo &memo : memos)
+        ids << memo.id;
+    plan.kinds << DragKind{ids, name};
+    plan.label = name;
+    return plan;
+}
+
+} // namespace vellory

@@ -1,6 +1,7 @@
 // The model's side of export and drag-out: the folders it refuses, the details of copies.
 #include "model_fixture.h"
 #include "model/export_actions.h"
+#include "export/drag_render.h"
 #include "platform/app_identity.h"
 
 #include <QTemporaryDir>
@@ -67,6 +68,30 @@ TEST_F(ExportActionsTest, DetailsSwitchedOffLeaveOutSongKeyTempoAndNotes)
     EXPECT_FALSE(exportFormatIsM4A(m));
     Defaults::shared().setValue("exportFormat", "m4a");
     EXPECT_TRUE(exportFormatIsM4A(m));
+}
+
+TEST_F(ExportActionsTest, ADragTakesTheTickedMemosOrTheOneDraggedAndASongAsOneFolder)
+{
+    AppModel &m = make({memo("a", "Idea", 1), memo("b", "Idea", 2), memo("c", "Other", 3)});
+    const Memo a = m.songs().memos().value("a");
+    auto one = memoDragPlan(m, a);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->kinds.size(), 1);
+    EXPECT_EQ(one->label, "Idea");
+
+    m.songs().setSelectedMemoIDs({"a", "b"});
+    auto ticked = memoDragPlan(m, a);
+    ASSERT_TRUE(ticked);
+    ASSERT_EQ(ticked->kinds.size(), 2);
+    EXPECT_EQ(ticked->kinds[0].memoID(), "b") << "newest first";
+    EXPECT_EQ(ticked->label, "2 memos");
+    EXPECT_NE(ticked->kinds[0].name.toLower(), ticked->kinds[1].name.toLower()) << "unique names";
+    EXPECT_EQ(memoDragPlan(m, m.songs().memos().value("c"))->kinds.size(), 1) << "an unticked row goes alone";
+
+    setDragOutActive(true);
+    EXPECT_FALSE(memoDragPlan(m, a));
+    setDragOutActive(false);
+    EXPECT_FALSE(songDragPlan(m, QUuid::createUuid())) << "a song without memos";
 }
 
 } // namespace
