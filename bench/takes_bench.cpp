@@ -94,8 +94,8 @@ BENCHMARK(BM_HearStemsOfAThreeMinuteMemo)->Unit(benchmark::kMillisecond)->UseMan
 
 struct Scores : PairScores
 {
-    QHash<QString, PairLikeness> table;
-    std::optional<PairLikeness> score(const QString &key) const override
+    QHash<MemoPair, PairLikeness> table;
+    std::optional<PairLikeness> score(const MemoPair &key) const override
     {
         const auto it = table.constFind(key);
         return it == table.cend() ? std::nullopt : std::optional(*it);
@@ -124,7 +124,7 @@ void BM_PickBestTakesOfFiftyTakes(benchmark::State &state)
     }
     for (int i = 0; i < 50; ++i)
         for (int j = i + 1; j < 50; ++j)
-            scores.table.insert(pairKey(memos[i].id, memos[j].id), {0.2 + 0.01 * ((i * 7 + j) % 30), 1, 2});
+            scores.table.insert(MemoPair::of(memos[i].id, memos[j].id), {0.2 + 0.01 * ((i * 7 + j) % 30), 1, 2});
     QFile::remove(SongsModel::sortFileURL());
     SongsModel songs;
     SortState sort;

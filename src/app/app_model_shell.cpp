@@ -1,5 +1,8 @@
 #include "app/app_model_shell.h"
 
+#include "app/app_tidy_source.h"
+#include "model/tidy_model.h"
+
 #include "model/study_actions.h"
 #include "ui/memo/clipboard_counter.h"
 
@@ -74,6 +77,10 @@ AppModelShell::AppModelShell(AppModel &model, QObject *parent) : ShellModel(pare
     relayChanges(&m_model.songs(), this, relay);
     relayChanges(&m_model.songs().selection(), this, relay);
     relayChanges(&m_model.connectionsUI(), this, relay);
+    // Names prepared and style picks redraw the tidy views.
+    relayChanges(&m_model.tidyModel(), this, relay);
+    m_tidy = std::make_unique<AppTidySource>(m_model);
+    m_names = std::make_unique<AppNamesSource>(m_model);
     // Snippets are copied and pasted through the desktop clipboard, whose changes it counts.
     auto *clipboard = new ClipboardCounter(this);
     m_model.study().pasteboard.writeText = [clipboard = QPointer<ClipboardCounter>(clipboard)](const QString &text) {
@@ -215,6 +222,9 @@ bool AppModelShell::selectionShowing() const
 {
     return m_model.screen() == vellory::Screen::songs && !m_model.songs().selectedMemoIDs().isEmpty();
 }
+
+TidyShellSource *AppModelShell::tidyViews() { return m_tidy.get(); }
+NamesPageSource *AppModelShell::namesPage() { return m_names.get(); }
 
 bool AppModelShell::sidePanelOpen() const { return m_model.detail().has_value(); }
 bool AppModelShell::narrowWindow() const { return m_model.narrowWindow(); }

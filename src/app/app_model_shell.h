@@ -8,6 +8,8 @@
 namespace vellory {
 
 class AppModel;
+class AppNamesSource;
+class AppTidySource;
 
 class AppModelShell : public ShellModel
 {
@@ -57,6 +59,9 @@ public:
     bool sidePanelOpen() const override;
     bool narrowWindow() const override;
 
+    TidyShellSource *tidyViews() override;
+    NamesPageSource *namesPage() override;
+
 protected:
     // Closing the main window writes notes waiting for their delayed save.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +70,8 @@ private:
     void relay() { Q_EMIT changed(); }
 
     AppModel &m_model;
+    std::unique_ptr<AppTidySource> m_tidy;
+    std::unique_ptr<AppNamesSource> m_names;
 };
 
 } // namespace vellory

@@ -2,6 +2,11 @@
 
 #include "app/placeholder.h"
 #include "app/shell_model.h"
+#include "app/tidy_shell_source.h"
+#include "songs/big_change_cards.h"
+#include "songs/song_renames.h"
+#include "ui/tidy/big_change_card_view.h"
+#include "ui/tidy/song_rename_card.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/environment/film_mark.h"
@@ -39,12 +44,29 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    for (const char *card : {"SongRenameCard", "BigChangeCardView", "CornerCardHost"}) {
+    const auto addPlaceholder = [this, column](const char *card) {
         auto *placeholder = new Placeholder(QString::fromUtf8(card), QSize(300, 80), this);
         // A card with nothing to say shows nothing.
         placeholder->hide();
         column->addWidget(placeholder, 0, Qt::AlignRight);
+    };
+    if (TidyShellSource *tidy = model ? model->tidyViews() : nullptr) {
+        m_rename = new SongRenameCard(
+            tidy->songRenames(), [tidy](const QUuid &song) { return tidy->songName(song); },
+            [tidy](const QUuid &song, const QString &oldName) { tidy->applySongRename(song, oldName); }, this);
+        m_rename->setObjectName(QStringLiteral("SongRenameCard"));
+        column->addWidget(m_rename, 0, Qt::AlignRight);
+        m_bigChange = new BigChangeCardView(tidy->bigChangeCards(), [tidy] { tidy->undoBigChange(); }, this);
+        m_bigChange->setObjectName(QStringLiteral("BigChangeCardView"));
+        column->addWidget(m_bigChange, 0, Qt::AlignRight);
+        // A card coming or going changes the stack's size: stand in the corner again.
+        connect(&tidy->songRenames(), &SongRenames::askingChanged, this, &CornerStack::place);
+        connect(&tidy->bigChangeCards(), &BigChangeCards::currentChanged, this, &CornerStack::place);
+    } else {
+        addPlaceholder("SongRenameCard");
+        addPlaceholder("BigChangeCardView");
     }
+    addPlaceholder("CornerCardHost");
     page->installEventFilter(this);
     m_glide.setDuration(160);
     m_glide.setEasingCurve(easeOut());
@@ -54,8 +76,16 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
             move(page->width() - width() - padding().right(), page->height() - height() - shownBottom());
     });
     if (model)
-        connect(model, &ShellModel::changed, this, &CornerStack::place);
+        connect(model, &ShellModel::changed, this, &CornerStack::follow);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &CornerStack::place);
+    follow();
+}
+
+void CornerStack::follow()
+{
+    // The rename offer shows only on the main pages.
+    if (m_rename)
+        m_rename->refresh(m_model && m_model->screen() == ShellModel::Screen::songs);
     place();
 }
 

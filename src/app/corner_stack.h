@@ -6,7 +6,9 @@
 
 namespace vellory {
 
+class BigChangeCardView;
 class ShellModel;
+class SongRenameCard;
 
 // The corner stack's distance from the page's bottom and trailing edges (interface
 // scale `s`): clear of a bottom bar, the selection bar and an open side panel.
@@ -17,7 +19,8 @@ double cornerStackLastInset();
 
 // The column of corner cards at the page's bottom right: the rename offer, the
 // big-change card and the Home side's corner card, in that order, touching. Each card
-// shows itself; until their subsystems land they are named placeholders.
+// shows itself; the Home side's card is a named placeholder until its subsystem lands, and
+// so are the tidy cards when the model serves no tidy views.
 class CornerStack : public QWidget
 {
     Q_OBJECT
@@ -32,12 +35,19 @@ public:
     int shownBottom() const;
     // Jumps a running glide to its end.
     void finishGlide();
+    // The tidy cards; none without the model's tidy views.
+    SongRenameCard *renameCard() const { return m_rename; }
+    BigChangeCardView *bigChangeCard() const { return m_bigChange; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void follow();
+
     ShellModel *m_model;
+    SongRenameCard *m_rename = nullptr;
+    BigChangeCardView *m_bigChange = nullptr;
     bool m_playerBar = false;
     std::optional<bool> m_selection;
     double m_bottom = 0;

@@ -4,6 +4,7 @@
 #include "app/root_view.h"
 #include "app/top_bar/top_bar.h"
 #include "app/app_model_shell.h"
+#include "app/launch_starters.h"
 #include "app/settings_window.h"
 #include "app/window_registry.h"
 #include "app/placeholder.h"
@@ -65,6 +66,8 @@ int main(int argc, char *argv[])
     vellory::registerFonts();
     vellory::applyAppAppearance();
 
+    // The developer tools and the self-check harness attach their runs before this.
+    vellory::registerLaunchStarters();
     vellory::AppModelShell model(vellory::AppModel::shared());
     auto &windows = vellory::WindowRegistry::shared();
     windows.declare(QStringLiteral("main"), [&model] { return new vellory::MainWindow(&model); });

@@ -45,7 +45,7 @@ void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openS
 void AppSongMenuModel::setNewSongToName(const QUuid &) {}
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
 void AppSongMenuModel::removeOrAsk(const QSet<QString> &) {}
-void AppSongMenuModel::linkMemos(const QSet<QString> &) {}
+void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.linkMemos(memoIDs); }
 
 PartMenuSource partMenuSource(AppModel &model)
 {

@@ -7,7 +7,8 @@ namespace vellory {
 class AppModel;
 
 // The song rows' view of the app model. Moving, the new song and its naming go through
-// the songs model; removing and linking wait for their owners' operations and do nothing yet.
+// the songs model, linking through the app model's link; removing waits for its owner's
+// operation and does nothing yet.
 class AppSongMenuModel : public SongMenuModel
 {
 public:

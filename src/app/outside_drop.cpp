@@ -42,7 +42,7 @@ bool acceptsDrop(const ShellModel &model, const QMimeData *data, bool fromThisAp
     return isOutsideDrag(model, data, fromThisApp) && data->hasUrls() && model.canTakeDrop();
 }
 
-bool performDrop(ShellModel &model, const QMimeData *data, bool fromThisApp)
+bool performDrop(ShellModel &model, const QMimeData *data, bool fromThisApp, const std::optional<QUuid> &onto)
 {
     if (!acceptsDrop(model, data, fromThisApp))
         return false;
@@ -53,8 +53,63 @@ bool performDrop(ShellModel &model, const QMimeData *data, bool fromThisApp)
     paths = withoutOwnTemporaryFiles(paths);
     if (paths.isEmpty())
         return false;
-    model.takeDrop(paths);
+    model.takeDrop(paths, onto);
     return true;
+}
+
+namespace {
+
+QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+bool validate(ShellModel &model, const QMimeData *data, bool fromThisApp)
+{
+    const bool accepted = acceptsDrop(model, data, fromThisApp);
+    model.noteDragTrace(QStringLiteral("validate ") + yesNo(accepted));
+    return accepted;
+}
+
+} // namespace
+
+bool outsideDragEnter(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
+{
+    const bool accepted = validate(model, data, fromThisApp);
+    const bool outside = isOutsideDrag(model, data, fromThisApp);
+    const bool hasFiles = data && data->hasUrls();
+    model.noteDragTrace(QStringLiteral("entered %1,%2 outside %3 files %4")
+                            .arg(qint64(at.x()))
+                            .arg(qint64(at.y()))
+                            .arg(yesNo(outside), yesNo(hasFiles)));
+    if (outside) {
+        if (accepted)
+            model.outsideDragMoved(at);
+        model.outsideDragEntered(hasFiles ? int(data->urls().size()) : 0);
+    }
+    return accepted;
+}
+
+bool outsideDragMove(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
+{
+    model.noteDragTrace(QStringLiteral("updated"));
+    const bool accepted = acceptsDrop(model, data, fromThisApp);
+    if (accepted)
+        model.outsideDragMoved(at);
+    return accepted;
+}
+
+void outsideDragExit(ShellModel &model)
+{
+    model.noteDragTrace(QStringLiteral("exited"));
+    model.outsideDragCleared();
+}
+
+bool outsideDragDrop(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
+{
+    // The effect follows the pointer to where the files landed before the target is read.
+    if (acceptsDrop(model, data, fromThisApp))
+        model.outsideDragMoved(at);
+    const std::optional<QUuid> onto = model.dropTargetSong();
+    model.outsideDragCleared();
+    return performDrop(model, data, fromThisApp, onto);
 }
 
 } // namespace vellory

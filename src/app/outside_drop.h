@@ -1,5 +1,8 @@
 #pragma once
+#include <QPointF>
 #include <QStringList>
+#include <QUuid>
+#include <optional>
 
 class QMimeData;
 
@@ -24,8 +27,18 @@ bool isOutsideDrag(const ShellModel &model, const QMimeData *data, bool fromThis
 // Whether the drop would be taken (outside, and the screen can take files).
 bool acceptsDrop(const ShellModel &model, const QMimeData *data, bool fromThisApp);
 // Hands the dropped local file locations over (folders and links included: the
-// import side judges them); web addresses and our own temporary files are left out.
-// Returns whether anything was handed over.
-bool performDrop(ShellModel &model, const QMimeData *data, bool fromThisApp);
+// import side judges them), with the song they were dropped on; web addresses and our own
+// temporary files are left out. Returns whether anything was handed over.
+bool performDrop(ShellModel &model, const QMimeData *data, bool fromThisApp,
+                 const std::optional<QUuid> &onto = std::nullopt);
+
+// One drag over the window, step by step, as the import side follows it. Each step tells
+// the model and writes its line to the drag trace ("validate true", "entered 412,288 outside
+// true files true", "updated", "exited"); `at` is the pointer in the window. Enter and move
+// answer whether a drop would be taken; the drop clears the overlay whatever the outcome.
+bool outsideDragEnter(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at);
+bool outsideDragMove(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at);
+void outsideDragExit(ShellModel &model);
+bool outsideDragDrop(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at);
 
 } // namespace vellory

@@ -11,12 +11,15 @@
 #include "app/root_view_watches.h"
 #include "app/sheet_window.h"
 #include "app/side_panel_routing.h"
+#include "app/tidy_shell_source.h"
 #include "app/top_bar/top_bar.h"
 #include "platform/clock.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/tidy/messy_names_banner.h"
+#include "ui/tidy/tidy_sheet.h"
 
 #include <QDragEnterEvent>
 #include <QPainter>
@@ -137,16 +140,15 @@ RootView::RootView(ShellModel *model, QWidget *parent)
     addLayer(QStringLiteral("SelectionBar"), QSize(560, 48), m_songsScreen);
     addScreen(ShellModel::Screen::songs, m_songsScreen);
 
-    const auto addPage = [this](ShellModel::Tab tab, const QString &name) {
-        auto *widget = new Placeholder(name);
+    const auto addPage = [this](ShellModel::Tab tab, QWidget *widget) {
         m_pageWidgets.insert(tab, widget);
         m_pages->addWidget(widget);
     };
-    addPage(ShellModel::Tab::home, QStringLiteral("HomeView"));
-    addPage(ShellModel::Tab::songs, QStringLiteral("SongsPage"));
-    addPage(ShellModel::Tab::connections, QStringLiteral("ConnectionsPage"));
-    addPage(ShellModel::Tab::heard, QStringLiteral("SoundsPage"));
-    addPage(ShellModel::Tab::all, QStringLiteral("AllPage"));
+    addPage(ShellModel::Tab::home, new Placeholder(QStringLiteral("HomeView")));
+    addPage(ShellModel::Tab::songs, makeSongsPage());
+    addPage(ShellModel::Tab::connections, new Placeholder(QStringLiteral("ConnectionsPage")));
+    addPage(ShellModel::Tab::heard, new Placeholder(QStringLiteral("SoundsPage")));
+    addPage(ShellModel::Tab::all, new Placeholder(QStringLiteral("AllPage")));
 
     m_corner = new CornerStack(model, screenHost);
     m_toast = new ToastView(this);
@@ -165,6 +167,23 @@ RootView::RootView(ShellModel *model, QWidget *parent)
         connect(model, &ShellModel::changed, this, &RootView::follow);
     m_seen = look();
     follow();
+}
+
+// The Songs page: the messy-names strip directly above the songs grid.
+QWidget *RootView::makeSongsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("SongsPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (TidyShellSource *tidy = m_model ? m_model->tidyViews() : nullptr) {
+        m_banner = new MessyNamesBanner(*tidy, page);
+        m_banner->setObjectName(QStringLiteral("MessyNamesBanner"));
+        column->addWidget(m_banner);
+    }
+    column->addWidget(new Placeholder(QStringLiteral("SongsGridPage")), 1);
+    return page;
 }
 
 QWidget *RootView::currentScreen() const { return m_screens->currentWidget(); }
@@ -236,6 +255,19 @@ void RootView::followOnce()
     runHandlers(was, m_seen);
     syncLayers();
     syncSheets();
+    syncTidy();
+}
+
+void RootView::syncTidy()
+{
+    TidyShellSource *tidy = m_model->tidyViews();
+    if (!tidy)
+        return;
+    // The names keeper lives as long as the window's content, whichever page shows.
+    tidy->keepNamesPrepared();
+    // The strip reads and asks only while its page is on screen.
+    if (m_banner && currentPage() == m_pageWidgets.value(ShellModel::Tab::songs))
+        m_banner->refresh();
 }
 
 void RootView::closeMemoScreen()
@@ -348,7 +380,11 @@ void RootView::syncSheets()
         const bool wanted = m_model->sheetShowing(which);
         QPointer<QDialog> &up = m_sheets[which];
         if (wanted && !up && isVisible()) {
-            up = new SheetWindow(sheetName(which), which != ShellModel::Sheet::deletedWarning, window());
+            const bool escapeCloses = which != ShellModel::Sheet::deletedWarning;
+            TidyShellSource *tidy = which == ShellModel::Sheet::tidy ? m_model->tidyViews() : nullptr;
+            // The tidy sheet is made anew at each showing, so it asks for its choices again.
+            up = tidy ? new SheetWindow(sheetName(which), new TidySheet(*tidy), escapeCloses, window())
+                      : new SheetWindow(sheetName(which), escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);
             // Closing the sheet by any means clears its flag.
             connect(up.data(), &QDialog::finished, this, [this, which] {
@@ -367,7 +403,8 @@ void RootView::syncSheets()
 
 void RootView::dragEnterEvent(QDragEnterEvent *event)
 {
-    const bool accepted = m_model && acceptsDrop(*m_model, event->mimeData(), event->source() != nullptr);
+    const bool accepted =
+        m_model && outsideDragEnter(*m_model, event->mimeData(), event->source() != nullptr, event->position());
     // The highlight shows while files from another app are over the window.
     m_layers[QStringLiteral("DropOverlay")]->setVisible(accepted);
     if (accepted)
@@ -378,7 +415,7 @@ void RootView::dragEnterEvent(QDragEnterEvent *event)
 
 void RootView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_model && acceptsDrop(*m_model, event->mimeData(), event->source() != nullptr))
+    if (m_model && outsideDragMove(*m_model, event->mimeData(), event->source() != nullptr, event->position()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -387,6 +424,8 @@ void RootView::dragMoveEvent(QDragMoveEvent *event)
 void RootView::dragLeaveEvent(QDragLeaveEvent *event)
 {
     m_layers[QStringLiteral("DropOverlay")]->hide();
+    if (m_model)
+        outsideDragExit(*m_model);
     QWidget::dragLeaveEvent(event);
 }
 
@@ -394,7 +433,7 @@ void RootView::dropEvent(QDropEvent *event)
 {
     // The highlight goes whatever the outcome.
     m_layers[QStringLiteral("DropOverlay")]->hide();
-    if (m_model && performDrop(*m_model, event->mimeData(), event->source() != nullptr))
+    if (m_model && outsideDragDrop(*m_model, event->mimeData(), event->source() != nullptr, event->position()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -13,6 +13,7 @@ namespace vellory {
 class ToastView;
 
 class CornerStack;
+class MessyNamesBanner;
 class Placeholder;
 class RootViewWatches;
 class TopBar;
@@ -42,6 +43,8 @@ public:
     // "HearBar", "PlaybackBar", "ToastView", "DropOverlay"); none when unknown.
     QWidget *layer(const QString &name) const;
     ToastView *toastView() const { return m_toast; }
+    // The messy-names strip atop the Songs page; none without the model's tidy views.
+    MessyNamesBanner *messyBanner() const { return m_banner; }
 
     // The memo screen is up: its flag is set and a memo is loaded.
     bool memoScreenUp() const;
@@ -77,6 +80,8 @@ private:
     void syncLayers();
     void placeOverlays();
     void syncSheets();
+    void syncTidy();
+    QWidget *makeSongsPage();
     Seen look() const;
 
     QPointer<ShellModel> m_model;
@@ -91,6 +96,7 @@ private:
     QMap<QString, Placeholder *> m_layers;
     CornerStack *m_corner;
     ToastView *m_toast;
+    MessyNamesBanner *m_banner = nullptr;
     RootViewWatches *m_watches;
     Seen m_seen;
     bool m_launched = false;

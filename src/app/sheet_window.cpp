@@ -15,6 +15,18 @@ SheetWindow::SheetWindow(const QString &name, bool escapeCloses, QWidget *parent
     layout->addWidget(new Placeholder(name, QSize(480, 320), this));
 }
 
+SheetWindow::SheetWindow(const QString &name, QWidget *content, bool escapeCloses, QWidget *parent)
+    : QDialog(parent, Qt::Sheet), m_escapeCloses(escapeCloses)
+{
+    setObjectName(name);
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content);
+    content->setFocus();
+}
+
 void SheetWindow::reject()
 {
     if (m_escapeCloses)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,9 @@
 #include <optional>
 
 namespace vellory {
+
+class NamesPageSource;
+class TidyShellSource;
 
 // What the app shell needs of the app model: the screen and page, the flags of
 // what covers the page, the menu facts and the actions the commands call. The
@@ -96,8 +100,23 @@ public:
     virtual bool canTakeDrop() const { return screen() == Screen::songs || screen() == Screen::welcome; }
     // The Probably nothing page is open: drops are refused there.
     virtual bool onProbablyNothingPage() const { return false; }
-    // Takes dropped local files and folders into the library, one take after another.
-    virtual void takeDrop(const QStringList &paths) { Q_UNUSED(paths); }
+    // Takes dropped local files and folders into the library, one take after another;
+    // `onto` is the song whose card they were dropped on.
+    virtual void takeDrop(const QStringList &paths, const std::optional<QUuid> &onto)
+    {
+        Q_UNUSED(paths);
+        Q_UNUSED(onto);
+    }
+    // The import side's drag state: the overlay lit with the count of dragged files, what a
+    // drop under the pointer would do (a song card, the big target or the page), and the
+    // drag trace the self-checks read. They do nothing until the import side serves them.
+    virtual void outsideDragEntered(int fileCount) { Q_UNUSED(fileCount); }
+    virtual void outsideDragMoved(const QPointF &at) { Q_UNUSED(at); }
+    // The overlay and the effect cleared.
+    virtual void outsideDragCleared() {}
+    // The song whose card is under the pointer now, if any.
+    virtual std::optional<QUuid> dropTargetSong() const { return std::nullopt; }
+    virtual void noteDragTrace(const QString &line) { Q_UNUSED(line); }
 
     // What the corner stack keeps clear of: ticked memos on the main pages, an open
     // side panel, a narrow window.
@@ -149,6 +168,12 @@ public:
     virtual void greetingChooseDifferentFolder() {}
     // The once-a-day update check at launch (does nothing unless due).
     virtual void checkForUpdatesIfDue() {}
+
+    // What the tidy sheet, the messy-names banner, the names keeper and the corner's rename
+    // offer and big-change card read and call; nothing leaves them out of the window.
+    virtual TidyShellSource *tidyViews() { return nullptr; }
+    // What the Settings window's Names page reads and calls.
+    virtual NamesPageSource *namesPage() { return nullptr; }
 
     // The page guard's window facts.
     const WindowCovers &windowCovers() const { return m_covers; }

@@ -40,6 +40,7 @@ class Clock;
 class Defaults;
 class Exporter;
 class ConnectionsModel;
+class LinksModel;
 class GoodBitsModel;
 class TakesModel;
 class MomentStore;
@@ -105,12 +106,24 @@ public:
     TidyModel &tidyModel();
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
     ConnectionsModel &connections();
+    // ---- links made by hand (links_model_app.cpp): links.json, the link and its undo ----
+    LinksModel &linksModel();
+    const LinksFile &links();
+    LinkButton linkPlanLabel(const QSet<QString> &memoIDs);
+    void linkMemos(const QSet<QString> &memoIDs, const std::optional<Connection> &connection = std::nullopt);
+    void answerMergeQuestion(bool agreed);
+    bool linksHoldAny(const QSet<QString> &memoIDs);
     // Best takes: take groups, picks and stars, part guesses and closest memos.
     TakesModel &takesModel();
     // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
     MomentStore &momentStore();
     void searchIfNeeded(const Memo &memo);
-    void removeMomentMarker(const Memo &memo, double start);
+    // The memo's markers: its shown good bits, then its moments not within 8 s of one, by start.
+    std::vector<GoodBit> momentsToShow(const Memo &memo);
+    // Removes a marker (a good bit, or a moment) with an undo step and "Marker removed.".
+    void removeMoment(const GoodBit &marker, const Memo &memo);
+    // The memo's one instrument label in lower case; none with none or several.
+    std::optional<QString> instrumentWord(const Memo &memo) const;
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -440,6 +453,7 @@ private:
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
     std::unique_ptr<ConnectionsModel> m_connections; // connections component
+    LinksModel *m_linksModel = nullptr; // links made by hand; a child of the model
     std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<MomentStore> m_moments;
     std::unique_ptr<ExporterSeam> m_exporter;

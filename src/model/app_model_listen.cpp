@@ -157,6 +157,11 @@ QCoro::Task<> AppModel::finishListen()
         co_return;
     markConnectionsSettledStep();
     setConnectionsReady(true);
+    if (m_defaults.boolValue(QStringLiteral("connectionSpread"))) {
+        co_await connections().logConnectionSpread();
+        if (!self)
+            co_return;
+    }
     m_services.settleArrivals();
     m_services.fillStyles();
     m_services.remakeChapters();

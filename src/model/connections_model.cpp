@@ -1,8 +1,10 @@
 #include "model/connections_model.h"
 
 #include "analysis/connections/connection_finder.h"
+#include "analysis/connections/connection_spread.h"
 #include "model/pool_job.h"
 #include "platform/logger.h"
+#include "platform/stem_availability.h"
 #include "songs/songs_model.h"
 #include "songs/text_order.h"
 #include "store/state_file.h"
@@ -29,15 +31,48 @@ struct ConnectionsModel::Check
     ~Check() { finish(); }
 };
 
+namespace {
+
+// The pair table read through the takes' interface.
+class TableLikeness final : public PairScores
+{
+public:
+    explicit TableLikeness(const ConnectionsModel &model) : m_model(model) {}
+    std::optional<PairLikeness> score(const MemoPair &pair) const override
+    {
+        const PairTable &table = m_model.pairScores();
+        const auto it = table.constFind(pair);
+        if (it == table.cend())
+            return std::nullopt;
+        return PairLikeness{it->score, it->momentA, it->momentB};
+    }
+    int revision() const override { return m_model.pairScoresRevision(); }
+
+private:
+    const ConnectionsModel &m_model;
+};
+
+// Every word of the lines, in order.
+QList<HeardWord> allWords(const QList<HeardLine> &lines)
+{
+    QList<HeardWord> words;
+    for (const HeardLine &line : lines)
+        words.append(line.words);
+    return words;
+}
+
+} // namespace
+
 ConnectionsModel::ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent)
-    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks))
+    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks)), m_likeness(std::make_unique<TableLikeness>(*this))
 {
 }
 
 ConnectionsModel::~ConnectionsModel() = default;
 
 ConnectionEngine::Side ConnectionsModel::connectionSide(const Memo &memo, const QMap<QString, MemoFeatures> &features,
-                                                        const MelodyFile &melody, const ChordFile &chords) const
+                                                        const MelodyFile &melody, const ChordFile &chords,
+                                                        const QMap<QString, QList<HeardLine>> &heard) const
 {
     ConnectionEngine::Side side;
     side.id = memo.id;
@@ -55,9 +90,67 @@ ConnectionEngine::Side ConnectionsModel::connectionSide(const Memo &memo, const 
     } else if (const auto it = features.constFind(memo.id); it != features.cend()) {
         side.features = *it;
     }
-    // Sung sections and spoken words join the side when the section matcher and the kept
-    // lyrics reach the model; until then the words measure is 0.
+    if (const auto it = m_sectionTable.constFind(memo.id); it != m_sectionTable.cend())
+        side.sections = *it;
+    side.spoken = SectionMatch::spokenWords(allWords(heard.value(memo.id)));
     return side;
+}
+
+QMap<QString, QList<HeardLine>> ConnectionsModel::heardLines() const
+{
+    const bool available = m_hooks.stemsAvailable ? m_hooks.stemsAvailable() : StemAvailability::isAvailable();
+    if (!available || !m_hooks.lyrics)
+        return {};
+    return m_hooks.lyrics();
+}
+
+QCoro::Task<void> ConnectionsModel::logConnectionSpread()
+{
+    QPointer<ConnectionsModel> self(this);
+    const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
+    const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
+    const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, QList<HeardLine>> heard = heardLines();
+    QHash<QString, ConnectionEngine::Side> sides;
+    QHash<QString, QString> titles;
+    for (const Memo &m : m_songs.allMemos()) {
+        sides.insert(m.id, connectionSide(m, features, melody, chords, heard));
+        titles.insert(m.id, m.title);
+    }
+    QList<QStringList> groups;
+    for (const Song &song : m_songs.state().songs)
+        groups.append(song.memoIDs);
+    auto job = poolJob([groups, sides, titles] { return connectionSpreadReport(groups, sides, titles); });
+    const QString report = co_await job;
+    if (self)
+        appLogger().log("Connection spread: %{public}s", report);
+}
+
+QCoro::Task<void> ConnectionsModel::refreshSectionTable()
+{
+    if (!SectionMatch::usesSections()) {
+        m_sectionTable.clear();
+        co_return;
+    }
+    QPointer<ConnectionsModel> self(this);
+    QList<std::pair<QString, double>> memos;
+    for (const Memo &m : m_songs.allMemos())
+        memos.append({m.id, m.duration.value_or(0)});
+    const QMap<QString, QList<HeardLine>> lyrics = heardLines();
+    const QMap<QString, std::vector<PitchNote>> notes = m_hooks.melody ? m_hooks.melody().memos
+                                                                       : QMap<QString, std::vector<PitchNote>>();
+    const QMap<QString, QList<Chapter>> chapters = m_hooks.chapters ? m_hooks.chapters() : QMap<QString, QList<Chapter>>();
+    auto job = poolJob([memos, lyrics, notes, chapters] {
+        QMap<QString, SectionMatch::MemoWords> in;
+        for (const auto &[id, seconds] : memos) {
+            const QList<HeardWord> words = allWords(lyrics.value(id));
+            in.insert(id, {SectionMatch::soundSections(notes.value(id), words, chapters.value(id), seconds), words});
+        }
+        return SectionMatch::makeTable(in);
+    });
+    const SectionMatch::Table table = co_await job;
+    if (self)
+        m_sectionTable = table;
 }
 
 QList<qint64> ConnectionsModel::stamp() const
@@ -244,14 +337,19 @@ QCoro::Task<void> ConnectionsModel::findConnections()
 {
     QPointer<ConnectionsModel> self(this);
     // Fair test and gate.
+    // The sung sections the sides carry are made again for every run.
+    co_await refreshSectionTable();
+    if (!self)
+        co_return;
     const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
     const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
     const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, QList<HeardLine>> heard = heardLines();
     const QList<Memo> memos = m_songs.allMemos();
     FairTest::Inputs fair;
     QSet<QString> known;
     for (const Memo &m : memos) {
-        fair.sides.insert(m.id, connectionSide(m, features, melody, chords));
+        fair.sides.insert(m.id, connectionSide(m, features, melody, chords, heard));
         fair.titles.insert(m.id, m.title);
         known.insert(m.id);
     }
@@ -317,9 +415,14 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     ++m_pairScoresRevision;
     input.known = table;
     auto findJob = poolJob([input] { return ConnectionFinder::find(input); });
-    const QList<Connection> found = co_await findJob;
+    const QList<Connection> finderFound = co_await findJob;
     if (!self)
         co_return;
+    // Lines sung in two memos join what the sound found, first.
+    const QList<Connection> lyricFound = co_await lyricConnections(hidden);
+    if (!self)
+        co_return;
+    const QList<Connection> found = lyricFound + finderFound;
     m_lastFullCheck = found;
 
     ConnectionsFile file = m_hooks.file();

@@ -9,6 +9,10 @@
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/features/pitch_note.h"
+#include "analysis/listening/heard_word.h"
+#include "analysis/stems/chapter.h"
+#include "analysis/takes/pair_scores.h"
+#include "analysis/takes/section_match.h"
 #include "library/memo.h"
 
 #include <QObject>
@@ -40,6 +44,10 @@ public:
         std::function<QMap<QString, MemoFeatures>()> features;
         std::function<MelodyFile()> melody;
         std::function<ChordFile()> chords;
+        std::function<QMap<QString, QList<HeardLine>>()> lyrics;   // the Listener's heard lines per memo
+        std::function<QMap<QString, QList<Chapter>>()> chapters;   // the Listener's chapters per memo
+        std::function<bool()> stemsAvailable;                       // heard lines count only when true
+        std::function<QSet<MemoPair>()> linkedPairs;                // pairs the user linked by hand; none without
         std::function<bool()> firstListenFinished;
         std::function<QString()> evalFolder; // eval/ in the data folder
         int threads = 0;                     // pair-table workers; 0: all cores
@@ -48,8 +56,20 @@ public:
     ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent = nullptr);
     ~ConnectionsModel() override;
 
+    // `heard`: the memos' heard lines (empty when stems cannot be made here).
     ConnectionEngine::Side connectionSide(const Memo &memo, const QMap<QString, MemoFeatures> &features,
-                                          const MelodyFile &melody, const ChordFile &chords) const;
+                                          const MelodyFile &melody, const ChordFile &chords,
+                                          const QMap<QString, QList<HeardLine>> &heard = {}) const;
+    // Rebuilds the sung-section table that the sides carry, on the shared pool; an empty
+    // table when sections are switched off.
+    QCoro::Task<void> refreshSectionTable();
+    const SectionMatch::Table &sectionTable() const { return m_sectionTable; }
+    // Connections between memos (not in `leavingOut`) that sing the same line, with a report
+    // of every line found in eval/lyricmatches.json; none where stems cannot be made.
+    QCoro::Task<QList<Connection>> lyricConnections(QSet<QString> leavingOut);
+    // Logs how pair scores spread within and across songs (a tuning aid), worked out on the
+    // shared pool.
+    QCoro::Task<void> logConnectionSpread();
 
     QList<Connection> shownConnections();
     QList<Connection> connectionsOfMemo(const QString &memoID);
@@ -65,6 +85,8 @@ public:
 
     const PairTable &pairScores() const { return *m_pairScores; }
     int pairScoresRevision() const { return m_pairScoresRevision; }
+    // The same scores as the takes read them: the last table and its revision.
+    const PairScores &likeness() const { return *m_likeness; }
     const QList<Connection> &lastFullCheck() const { return m_lastFullCheck; }
     const std::optional<FairTest::Report> &fairTest() const { return m_fairTest; }
     int connectionChecks() const { return m_checks; }
@@ -82,6 +104,7 @@ private:
     void storeSettled(QStringList settled);
     struct Check;
     QList<qint64> stamp() const;
+    QMap<QString, QList<HeardLine>> heardLines() const;
     void save();
 
     SongsModel &m_songs;
@@ -90,6 +113,8 @@ private:
     std::shared_ptr<const PairTable> m_pairScores = std::make_shared<PairTable>();
     std::shared_ptr<PairTableCache> m_tableCache = std::make_shared<PairTableCache>();
     int m_pairScoresRevision = 0;
+    std::unique_ptr<PairScores> m_likeness;
+    SectionMatch::Table m_sectionTable; // replaced at the start of every run
     QList<Connection> m_lastFullCheck;
     std::optional<FairTest::Report> m_fairTest;
     std::shared_ptr<Check> m_work;

@@ -1,6 +1,5 @@
 // The connections component wired to the app model's lookups and the Listener it owns.
-// What the Listener seam does not hold yet (kept melody and chords of a stand-in, features)
-// answers empty.
+// A stand-in Listener holds no kept melody, chords or features: those answer empty.
 #include "model/app_model.h"
 #include "model/connections_model.h"
 #include "model/owned_listener.h"
@@ -36,6 +35,13 @@ ConnectionsModel &AppModel::connections()
         const auto *owned = dynamic_cast<const OwnedListener *>(m_listener.get());
         return owned ? owned->real().keptChords() : ChordFile();
     };
+    h.features = [this] {
+        const auto *owned = dynamic_cast<const OwnedListener *>(m_listener.get());
+        return owned ? owned->real().keptFeatures().memos : QMap<QString, MemoFeatures>();
+    };
+    h.lyrics = [this] { return m_listener->lyrics; };
+    h.chapters = [this] { return m_listener->keptChapters; };
+    h.stemsAvailable = [this] { return m_services.stemsAvailable(); };
     h.firstListenFinished = [this] { return m_defaults.boolValue(QStringLiteral("firstListenFinished")); };
     h.evalFolder = [] { return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval")); };
     m_connections = std::make_unique<ConnectionsModel>(*m_songs, std::move(h));

@@ -1,6 +1,7 @@
 #include "model/listening_stages.h"
 
 #include "analysis/goodbits/good_bit_stages.h"
+#include "analysis/listening/features_stage.h"
 #include "analysis/listening/listener.h"
 
 namespace vellory {
@@ -15,6 +16,10 @@ ListeningStages appListeningStages(const std::function<Listener *()> &listener)
     stages.nothingCheck = std::make_shared<NothingCheckStage>([listener](const QString &memoID, const JunkProfile &profile) {
         if (Listener *l = listener())
             l->keepJunkProfile(memoID, profile);
+    });
+    stages.features = std::make_shared<FeaturesStage>([listener](const QString &memoID, const MemoFeatures &features) {
+        if (Listener *l = listener())
+            l->keepFeatures(features, memoID);
     });
     return stages;
 }

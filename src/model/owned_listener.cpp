@@ -41,11 +41,17 @@ bool OwnedListener::isIdle() const { return !m_listener->running() && !m_listene
 
 void OwnedListener::keepMemo(const QString &memoID) { m_listener->keepMemo(memoID); }
 
-void OwnedListener::dismissGoodBit(double start, const QString &memoID) { m_listener->dismissGoodBit(start, memoID); }
+// The user's removals show at once, not with the next redraw of a run.
+void OwnedListener::dismissGoodBit(double start, const QString &memoID)
+{
+    m_listener->dismissGoodBit(start, memoID);
+    goodBits = m_listener->keptGoodBits();
+}
 
 void OwnedListener::setDismissedGoodBits(const QString &memoID, const std::vector<double> &times)
 {
     m_listener->setDismissedGoodBits(memoID, times);
+    goodBits = m_listener->keptGoodBits();
 }
 
 } // namespace vellory

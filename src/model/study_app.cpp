@@ -18,6 +18,8 @@ StudyActions &AppModel::study()
             return std::optional<QList<Chapter>>(*own);
         return earlier ? earlier(memoID) : std::nullopt;
     };
+    // A memo's moments are searched the first time it is opened (takes_moments_app.cpp).
+    study->ensureMoments = [this](const Memo &memo) { searchIfNeeded(memo); };
     m_services.closeMemoStudy = [study, earlier = m_services.closeMemoStudy] {
         if (earlier)
             earlier();

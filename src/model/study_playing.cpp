@@ -151,15 +151,7 @@ std::optional<QString> StudyActions::currentMemoInstrument() const
     const std::optional<Memo> memo = m_app.playingMemo();
     if (!memo)
         return std::nullopt;
-    static const QStringList instruments{QStringLiteral("Keys"),    QStringLiteral("Guitar"), QStringLiteral("Bass"),
-                                         QStringLiteral("Strings"), QStringLiteral("Synth"),  QStringLiteral("Drums")};
-    QStringList heard;
-    for (const QString &label : m_app.labels(*memo))
-        if (instruments.contains(label))
-            heard.append(label);
-    if (heard.size() != 1)
-        return std::nullopt;
-    return heard.first().toLower();
+    return m_app.instrumentWord(*memo);
 }
 
 } // namespace vellory

@@ -22,8 +22,9 @@ std::optional<PairLikeness> TakesModel::pairLikeness(const QString &a, const QSt
     const PairScores *scores = m_hooks.pairScores ? m_hooks.pairScores() : nullptr;
     if (!scores)
         return std::nullopt;
-    std::optional<PairLikeness> found = scores->score(pairKey(a, b));
-    if (found && b < a)
+    const MemoPair pair = MemoPair::of(a, b);
+    std::optional<PairLikeness> found = scores->score(pair);
+    if (found && pair.a != a)
         std::swap(found->momentA, found->momentB);
     return found;
 }

@@ -2,6 +2,7 @@
 // best-take file from the real Listener (an empty file behind a stand-in listener).
 #include "analysis/listening/listener.h"
 #include "model/app_model.h"
+#include "model/connections_model.h"
 #include "model/owned_listener.h"
 #include "model/takes_model.h"
 
@@ -14,7 +15,7 @@ TakesModel &AppModel::takesModel()
     TakesModel::Hooks h;
     h.parts = [this](const Memo &m) { return parts(m); };
     h.namingRevision = [this] { return namingRevision(); };
-    h.pairScores = []() -> const PairScores * { return nullptr; }; // the connection side supplies them
+    h.pairScores = [this]() -> const PairScores * { return &connections().likeness(); };
     const auto real = [this]() -> Listener * {
         auto *owned = dynamic_cast<OwnedListener *>(m_listener.get());
         return owned ? &owned->real() : nullptr;

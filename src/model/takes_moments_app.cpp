@@ -1,12 +1,17 @@
 // The moments store wired to the app model: the search reads the memo's seconds off the main
-// thread and the removal says "Marker removed." with its undo.
+// thread; the markers shown on the timeline, and their removal with "Marker removed." and undo.
 #include "analysis/goodbits/second_feature_meter.h"
 #include "model/app_model.h"
 #include "model/goodbits_model.h"
 #include "model/takes_moments.h"
+#include "model/study_actions.h"
 #include "platform/main_thread.h"
+#include "songs/songs_model.h"
 
+#include <QPointer>
 #include <QThreadPool>
+#include <algorithm>
+#include <cmath>
 
 namespace vellory {
 
@@ -35,9 +40,64 @@ void AppModel::searchIfNeeded(const Memo &memo)
     });
 }
 
-void AppModel::removeMomentMarker(const Memo &memo, double start)
+std::optional<QString> AppModel::instrumentWord(const Memo &memo) const
 {
-    if (const std::optional<QUuid> token = momentStore().removeMoment(start, memo.id, songs()))
+    static const QStringList instruments{QStringLiteral("Keys"), QStringLiteral("Guitar"), QStringLiteral("Bass"),
+                                         QStringLiteral("Strings"), QStringLiteral("Synth"), QStringLiteral("Drums")};
+    std::optional<QString> word;
+    for (const QString &label : labels(memo)) {
+        if (!instruments.contains(label))
+            continue;
+        if (word)
+            return std::nullopt;
+        word = label.toLower();
+    }
+    return word;
+}
+
+std::vector<GoodBit> AppModel::momentsToShow(const Memo &memo)
+{
+    std::vector<GoodBit> markers = goodBitsModel().goodBits(memo);
+    const std::vector<GoodBit> bits = markers;
+    const std::optional<QString> word = instrumentWord(memo);
+    for (const MemoMoment &moment : momentStore().moments(memo.id)) {
+        const bool nearBit = std::any_of(bits.cbegin(), bits.cend(), [&](const GoodBit &bit) {
+            return std::abs(bit.start - moment.start) < 8;
+        });
+        if (nearBit)
+            continue;
+        const double end = memo.duration ? std::min(moment.start + 8, *memo.duration) : moment.start + 8;
+        markers.push_back(GoodBit{moment.start, end, 0, std::nullopt, moment.explanation(word)});
+    }
+    std::stable_sort(markers.begin(), markers.end(), [](const GoodBit &a, const GoodBit &b) { return a.start < b.start; });
+    return markers;
+}
+
+void AppModel::removeMoment(const GoodBit &marker, const Memo &memo)
+{
+    MemoStudy &memoStudy = study().study();
+    if (memoStudy.whyOpen() == std::optional<double>(marker.start))
+        memoStudy.setWhyOpen(std::nullopt);
+
+    std::optional<QUuid> token;
+    const auto record = m_listener->goodBits.constFind(memo.id);
+    const bool isBit = !marker.line && record != m_listener->goodBits.cend()
+                       && std::any_of(record->bits.cbegin(), record->bits.cend(), [&](const GoodBit &bit) {
+                              return std::abs(bit.start - marker.start) < 0.01;
+                          });
+    if (isBit) {
+        const std::vector<double> before = record->dismissed;
+        m_listener->dismissGoodBit(marker.start, memo.id);
+        QPointer<AppModel> self(this);
+        token = songs().pushUndo([self, before, id = memo.id] {
+            if (self)
+                self->m_listener->setDismissedGoodBits(id, before);
+        });
+    } else {
+        // A memo without moments has nothing to hide: no step, no toast.
+        token = momentStore().removeMoment(marker.start, memo.id, songs());
+    }
+    if (token)
         showActionToast(QStringLiteral("Marker removed."), token);
 }
 

@@ -59,7 +59,7 @@ QList<qint64> TidyModel::tidyStamp() const
             c.labelsCount,
             c.lyricsCount,
             m_hooks.namingRevision ? m_hooks.namingRevision() : 0,
-            qint64(m_songs.allMemos().size()),
+            qint64(m_songs.allMemosCount()),
             SongNaming::shared().revision(),
             c.stemsAvailable ? 1 : 0};
 }
@@ -70,7 +70,7 @@ QList<qint64> TidyModel::messyStamp() const
     return {m_songs.revision(),
             c.analysisRevision,
             m_hooks.namingRevision ? m_hooks.namingRevision() : 0,
-            qint64(m_songs.allMemos().size()),
+            qint64(m_songs.allMemosCount()),
             m_hooks.tidied ? qint64(m_hooks.tidied().ids.size()) : 0,
             c.revLabels,
             c.revLyrics,

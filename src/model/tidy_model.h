@@ -132,6 +132,9 @@ public:
     QHash<QString, QString> prepareTidy(bool all);
     QList<Memo> messySample(int limit);
     QList<TidyChoice::Line> renameExamples(int limit);
+    // The name one memo of the library gets in `scheme` (the same memo whatever the style,
+    // picked by a score), or the style's fixed example when the library has none to offer.
+    QString exampleName(NamingScheme scheme);
     // The names of memos being filed into songs, take numbers carried on.
     QHash<QString, QString> planTidy(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
                                      FilingTakes &takes);

@@ -169,6 +169,8 @@ public:
 
     // ---- queries -----------------------------------------------------------------------
     QList<Memo> allMemos() const override;                 // newest first
+    // How many memos allMemos() holds, without listing or sorting them.
+    qsizetype allMemosCount() const;
     QList<Memo> memosOfSong(const QUuid &songID) const override; // oldest first
     QList<Memo> looseMemos() const;               // in Loose ideas order
     QList<SidebarItem> sidebarItems() const;      // songs by newest memo, Loose ideas last

@@ -59,6 +59,15 @@ QList<Memo> SongsModel::allMemos() const
     return list;
 }
 
+qsizetype SongsModel::allMemosCount() const
+{
+    qsizetype removed = 0;
+    for (const QString &id : m_removedIDs)
+        if (m_memos.contains(id))
+            ++removed;
+    return m_memos.size() - removed;
+}
+
 QList<Memo> SongsModel::memosOfSong(const QUuid &songID) const
 {
     QStringList ids;

@@ -3,6 +3,7 @@
 #include "analysis/features/pitch_note.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/listening/deep_pass_gate.h"
+#include "analysis/listening/features_stage.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener.h"
 #include "analysis/listening/listener_host.h"
@@ -10,6 +11,7 @@
 #include "analysis/listening/speech_transcription.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/stem_file.h"
+#include "analysis/stems/stem_model.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "platform/clock.h"
@@ -182,6 +184,60 @@ TEST(ListenerEndToEnd, AListenWithTheRealEnginesFillsEveryKeptFileWithEveryMemo)
     made.sort();
     EXPECT_EQ(made, (QStringList{"chords.wav", "drums.wav", "hummed.wav", "mix.wav", "silence.wav", "speech.wav",
                                  "sung.wav", "voice-part.wav"}));
+}
+
+TEST(ListenerEndToEnd, WithoutAStemModelEachMemoGetsFeaturesFromItsOwnRecording)
+{
+    QTemporaryDir folder;
+    QList<Memo> memos;
+    MelodySpec melody;
+    melody.key = KeySpec{2, false};
+    if (auto f = writeVoiceMelody(folder.filePath("hummed.wav"), melody, VoiceStyle::Hummed))
+        memos.append(memoAt("HUMMED", f->path, f->duration));
+    ProgressionSpec chords;
+    chords.timbre = Timbre::Guitar;
+    if (auto f = writeProgression(folder.filePath("chords.wav"), chords))
+        memos.append(memoAt("CHORDS", f->path, f->duration));
+    ASSERT_EQ(memos.size(), 2) << "the fixture makers need sox";
+    QFile broken(folder.filePath("broken.m4a"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    memos.append(memoAt("BROKEN", broken.fileName(), 20));
+
+    Host host;
+    DeepPassGate gate{std::make_unique<QuietMachine>()};
+    ChapterScoresStore scores;
+    NoSleepHold sleep;
+    Listener *keeper = nullptr;
+    Listener::Services s;
+    s.host = &host;
+    s.gate = &gate;
+    s.chapterScores = &scores;
+    s.sleepHold = &sleep;
+    s.heavy.stemModelNow = [] { return std::shared_ptr<StemSplitter>(); };
+    s.heavy.stemModelAwait = nullptr;
+    s.stages.features = std::make_shared<FeaturesStage>(
+        [&keeper](const QString &id, const MemoFeatures &features) { keeper->keepFeatures(features, id); });
+    Listener listener(s);
+    keeper = &listener;
+    listener.start(memos, folder.path(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return host.finished && !listener.running(); }, 600000));
+
+    const QMap<QString, MemoFeatures> &kept = listener.keptFeatures().memos;
+    EXPECT_EQ(keysOf(kept), (QStringList{"BROKEN", "CHORDS", "HUMMED"}));
+    EXPECT_TRUE(listener.keptStems().memos.isEmpty()) << "nothing was split";
+    const MemoFeatures hummed = kept.value("HUMMED");
+    ASSERT_TRUE(hummed.notes) << "labels: " << listener.keptLabels().value("HUMMED").join(", ").toStdString();
+    EXPECT_GE(hummed.notes->size(), 4u) << "the hummed tune comes back as notes";
+    const MemoFeatures strummed = kept.value("CHORDS");
+    EXPECT_FALSE(strummed.notes) << "no voice heard, no melody taken";
+    ASSERT_TRUE(strummed.chords);
+    EXPECT_GE(strummed.chords->size(), 2u) << "the progression's changes are heard";
+    EXPECT_EQ(kept.value("BROKEN"), MemoFeatures{}) << "an unreadable recording gets neither";
+
+    listener.saveAllNow();
+    EXPECT_EQ(loadStateFile<FeatureFile>("features.json").value_or(FeatureFile()).memos, kept);
 }
 
 // Runs only as the child of the test below: listens to the library in the folder it is given

@@ -1,6 +1,7 @@
 #include "analysis/listening/listener.h"
 
 #include "analysis/listening/deep_pass_gate.h"
+#include "analysis/listening/features_stage.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener_host.h"
 #include "analysis/listening/listener_job.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -761,4 +765,109 @@ TEST_F(ListenerTest, AFileThatCouldNotBeReadIsListenedToAgainOnceItChanges)
     file.close();
     listen();
     EXPECT_EQ(labelCalls.value("bad"), 2) << "a changed file is listened to from the start";
+}
+
+TEST_F(ListenerTest, MemosWithoutStemsGetTheirFeaturesOnceAndKeepThemInTheirOwnFile)
+{
+    // A file of an older version holds nothing: its memo is listened to again.
+    QJsonObject older{{"version", 2}, {"memos", QJsonObject{{"hum", QJsonObject{{"chords", QJsonArray{1, 2}}}}}}};
+    QFile oldFile(stateFileLocation("features.json"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(oldFile).path()) && oldFile.open(QIODevice::WriteOnly));
+    oldFile.write(QJsonDocument(older).toJson());
+    oldFile.close();
+    LabelStore::save({{"hum", {"Humming"}}, {"strum", {"Guitar"}}, {"bad", {"Vocals"}}, {"short", {"Humming"}}});
+
+    const std::vector<MelodyNote> tune{{62, 0.5}, {66, 0.5}, {69, 0.8}};
+    const std::vector<float> hummed = MemoFeatures::synthNotes(tune);
+    std::atomic<int> reads{0};
+    auto decode = [&](const QString &path, const std::atomic<bool> &) -> Result<std::vector<float>> {
+        ++reads;
+        if (path.contains("bad"))
+            return Failure::of(ErrorKind::readFailed);
+        return hummed;
+    };
+    Listener *keeper = nullptr;
+    stages.features = std::make_shared<FeaturesStage>(
+        [&](const QString &id, const MemoFeatures &features) { keeper->keepFeatures(features, id); }, decode);
+    auto listener = make();
+    keeper = listener.get();
+    const QList<Memo> memos{memo("hum", 30), memo("strum", 30), memo("bad", 30), memo("short", 4)};
+    listener->start(memos, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+    const QMap<QString, MemoFeatures> &kept = listener->keptFeatures().memos;
+    EXPECT_EQ(kept.keys(), (QStringList{"bad", "hum", "strum"})) << "a memo under 5 s gets no features";
+    ASSERT_TRUE(kept.value("hum").notes);
+    EXPECT_EQ(kept.value("hum").notes->size(), tune.size());
+    EXPECT_TRUE(kept.value("hum").chords) << "chords are taken for every readable memo, even when none are found";
+    EXPECT_FALSE(kept.value("strum").notes) << "no voice among the labels: no melody is taken";
+    EXPECT_TRUE(kept.value("strum").chords);
+    EXPECT_EQ(kept.value("bad"), MemoFeatures{}) << "unreadable audio: neither notes nor chords";
+    EXPECT_TRUE(host.listened.contains("hum: features"));
+
+    listener->saveAllNow();
+    const std::optional<FeatureFile> saved = loadStateFile<FeatureFile>("features.json");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->version, 3);
+    EXPECT_EQ(saved->memos, kept);
+
+    const int before = reads.load();
+    auto again = make();
+    keeper = again.get();
+    again->start(memos, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !again->running(); }));
+    EXPECT_EQ(reads.load(), before) << "kept features are not taken again";
+    EXPECT_EQ(again->keptFeatures().memos, kept);
+}
+
+// A stems-heard stage that hears the given labels and estimate on every memo's stems.
+struct HeardStems : ListeningStage
+{
+    Listener::StemsHeard heard;
+    Listener *listener = nullptr;
+    KeepStep runAndHandOn(ListenerJob &working, const std::atomic<bool> &) override
+    {
+        Listener::handOnStemsHeard(heard, working);
+        return [this, id = working.memo.id] { listener->keepStemsHeard(heard, id); };
+    }
+};
+
+TEST_F(ListenerTest, WhatTheStemsGaveIsWhatTheLaterStagesOfTheSameListenRead)
+{
+    LabelStore::save({{"strum", {"Vocals"}}}); // the whole recording sounded like a voice
+    FakeStems fake;
+    heavy = fake.engines();
+    std::mutex bpmLock;
+    std::optional<int> chordsBpm;
+    heavy.chords = [&, inner = heavy.chords](const QString &path, std::optional<int> bpm, const std::atomic<bool> &stop) {
+        {
+            std::lock_guard guard(bpmLock);
+            chordsBpm = bpm;
+        }
+        return inner(path, bpm, stop);
+    };
+    auto hearing = std::make_shared<HeardStems>();
+    hearing->heard.labels = {"Guitar"};
+    hearing->heard.shown = {"Guitar"};
+    hearing->heard.estimate = HeardAnalysis{90, 3, 0, 0, QStringLiteral("E minor"), 0.5, 0.5};
+    stages.stemsHeard = hearing;
+    auto seen = std::make_shared<SeenTakes>();
+    stages.take = seen;
+    auto listener = make();
+    hearing->listener = seen->listener = listener.get();
+    listener->start({memo("strum", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+    EXPECT_FALSE(fake.reads.contains("voice strum")) << "the stems hear no voice, so no melody is read";
+    EXPECT_TRUE(fake.reads.contains("music strum"));
+    EXPECT_EQ(chordsBpm, std::optional<int>(90)) << "the chords are read at the stems' tempo, not the recording's 120";
+    ASSERT_TRUE(seen->jobs.contains("strum"));
+    const ListenerJob take = seen->jobs.value("strum");
+    EXPECT_EQ(take.labels, QStringList{"Guitar"});
+    EXPECT_EQ(take.bpm, std::optional<int>(90));
+    EXPECT_EQ(take.key, std::optional<QString>("E minor"));
+    // The hand-on agrees with what the keep step stored.
+    EXPECT_EQ(listener->keptLabels().value("strum"), take.labels);
+    EXPECT_EQ(listener->keptAnalysis().value("strum").bpm, take.bpm);
+    EXPECT_EQ(listener->keptAnalysis().value("strum").key, take.key);
 }

@@ -1,6 +1,9 @@
 // The shell reads the app model through its adapter: screens, pages, sheets, what covers the
 // page, and one change signal per real change.
 #include "app/app_model_shell.h"
+#include "app/tidy_shell_source.h"
+#include "model/tidy_model.h"
+#include "ui/names/names_page_source.h"
 #include "model/app_model.h"
 #include "model/study_actions.h"
 #include "platform/clock.h"
@@ -121,6 +124,33 @@ TEST_F(AppModelShellTest, SnippetsAreCopiedThroughTheDesktopClipboard)
     shell.reset();
     model->study().pasteboard.writeText(QStringLiteral("after the shell")); // nothing left to write to
     EXPECT_EQ(model->study().pasteboard.changeCount(), 0);
+}
+
+TEST_F(AppModelShellTest, TheTidyViewsAndTheNamesPageAreServedByTheModel)
+{
+    TidyShellSource *tidy = shell->tidyViews();
+    NamesPageSource *names = shell->namesPage();
+    ASSERT_TRUE(tidy && names);
+    tidy->setShowingTidy(true);
+    EXPECT_TRUE(model->showingTidy());
+    EXPECT_TRUE(shell->sheetShowing(ShellModel::Sheet::tidy));
+
+    QSignalSpy changed(shell.get(), &ShellModel::changed);
+    names->noteStyleChanged();
+    tidy->noteStyleChanged();
+    EXPECT_EQ(model->tidyModel().namingStyleRevision(), 2);
+    EXPECT_GE(changed.count(), 2) << "a style pick redraws the window's naming views";
+
+    EXPECT_FALSE(tidy->firstListenFinished());
+    Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
+    EXPECT_TRUE(tidy->firstListenFinished()) << "read straight from the store";
+    EXPECT_EQ(&tidy->bigChangeCards(), &model->tidyModel().bigChangeCards());
+
+    // An empty library: the fixed examples, nothing to show or rename.
+    EXPECT_EQ(names->exampleName(NamingScheme::plainWords), QStringLiteral("Velvet Sky Chorus 3"));
+    EXPECT_TRUE(names->renameExamples(5).isEmpty());
+    EXPECT_EQ(names->renameAll(), 0);
+    EXPECT_EQ(tidy->messyCount(), 0);
 }
 
 } // namespace

@@ -42,6 +42,7 @@ public:
     QStringList calls;
     int launches = 0;
     int inputs = 0;
+    TidyShellSource *tidy = nullptr;
 
     // Tells observers after a test changed fields directly.
     void touch() { emit changed(); }
@@ -140,6 +141,7 @@ public:
     void startTour() override { calls << QStringLiteral("startTour"); }
     void checkForUpdates() override { calls << QStringLiteral("checkForUpdates"); }
     void noteUserInput() override { ++inputs; }
+    TidyShellSource *tidyViews() override { return tidy; }
 };
 
 } // namespace vellory

@@ -6,9 +6,11 @@
 #include "app/root_view.h"
 #include "fake_shell_model.h"
 #include "ui/design/controls/quiet_link.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,24 @@ TEST(GreetingView, ReturnSortsEscapeWaitsAndNeitherWhileTheLaterLineShows)
     EXPECT_EQ(g.view.differentFolderLink()->toolTip(), QStringLiteral("Go back and pick somewhere else"));
 }
 
+TEST(GreetingView, TheLaterLineFadesInAndOutAsAWhole)
+{
+    Greeting g;
+    g.model.laterText = QStringLiteral("Later, then.");
+    g.model.touch();
+    InkText *line = g.view.laterLine();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_LT(wholeFade(line), 1) << "it comes in from clear";
+    g.view.finishMotion();
+    EXPECT_DOUBLE_EQ(wholeFade(line), 1);
+    g.model.laterText.reset();
+    g.model.touch();
+    EXPECT_TRUE(line->isVisible()) << "it fades before it goes";
+    EXPECT_TRUE(g.view.sortButton()->isEnabled());
+    g.view.finishMotion();
+    EXPECT_FALSE(line->isVisible());
+}
+
 TEST(WelcomeView, TheProblemLineFollowsTheModelAndACancelledChoiceDoesNothing)
 {
     FakeShellModel model;
@@ -115,6 +135,32 @@ TEST(FirstRunScreens, ColumnsKeepTheirWidthAtEveryScale)
     }
     InterfaceScale::shared().setWidthForTest(1280);
     InterfaceScale::shared().settle();
+}
+
+TEST(FirstRunScreens, TheWelcomeBodyLeavesFiveScaledPointsBetweenItsLines)
+{
+    FakeShellModel model;
+    for (double width : {1280.0, 2560.0}) {
+        InterfaceScale::shared().setWidthForTest(width);
+        InterfaceScale::shared().settle();
+        const double s = interfaceScale();
+        WelcomeView welcome(&model);
+        auto *body = welcome.findChild<InkText *>(QStringLiteral("body"));
+        ASSERT_TRUE(body);
+        const int column = int(std::lround(440 * s));
+        const QList<double> tops = body->lineTops(column);
+        ASSERT_GE(tops.size(), 2) << "the body wraps in its column";
+        const double line = QFontMetricsF(body->font()).height();
+        EXPECT_NEAR(tops[1] - tops[0], line + 5 * s, 0.5) << s;
+        EXPECT_NEAR(body->heightForWidth(column), tops.size() * line + (tops.size() - 1) * 5 * s, 1.0) << s;
+    }
+    InterfaceScale::shared().setWidthForTest(1280);
+    InterfaceScale::shared().settle();
+    // A plain ink line keeps its lines touching.
+    InkText plain(QStringLiteral("one two three four five six seven eight nine ten"), Face::instrumentSansRegular, 18);
+    const QList<double> tops = plain.lineTops(80);
+    ASSERT_GE(tops.size(), 2);
+    EXPECT_NEAR(tops[1] - tops[0], QFontMetricsF(plain.font()).height(), 0.5);
 }
 
 TEST(FirstRunScreens, TheLongHeadingWrapsInsteadOfRunningOut)

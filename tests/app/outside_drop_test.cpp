@@ -75,7 +75,7 @@ TEST(OutsideDrop, DropHandsOverLocalFilesAndFoldersOnly)
     struct Taking : FakeShellModel
     {
         QStringList *into;
-        void takeDrop(const QStringList &paths) override { *into = paths; }
+        void takeDrop(const QStringList &paths, const std::optional<QUuid> &) override { *into = paths; }
     } taking;
     taking.into = &taken;
     const QString own = privateTempRoot() + QStringLiteral("/Vellory-drag-1/a.wav");
@@ -92,6 +92,51 @@ TEST(OutsideDrop, DropHandsOverLocalFilesAndFoldersOnly)
     noFiles.setText(QStringLiteral("words"));
     EXPECT_FALSE(performDrop(taking, &noFiles, false));
     EXPECT_FALSE(performDrop(taking, nullptr, false));
+}
+
+// Records what one drag told the import side, as the import side would see it.
+struct Following : FakeShellModel
+{
+    QStringList trace, steps;
+    std::optional<QUuid> under;
+    std::optional<std::pair<QStringList, std::optional<QUuid>>> taken;
+    void noteDragTrace(const QString &line) override { trace << line; }
+    void outsideDragEntered(int count) override { steps << QStringLiteral("lit %1").arg(count); }
+    void outsideDragMoved(const QPointF &at) override { steps << QStringLiteral("move %1,%2").arg(at.x()).arg(at.y()); }
+    void outsideDragCleared() override
+    {
+        steps << QStringLiteral("cleared");
+        under.reset();
+    }
+    std::optional<QUuid> dropTargetSong() const override { return under; }
+    void takeDrop(const QStringList &paths, const std::optional<QUuid> &onto) override { taken = std::pair(paths, onto); }
+};
+
+TEST(OutsideDrop, ADragTellsTheImportSideEachStepAndADropOnACardCarriesItsSong)
+{
+    const QUuid song = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+    std::unique_ptr<QMimeData> data(files({QStringLiteral("/home/someone/a.wav"), QStringLiteral("/home/someone/b.wav")}));
+    Following model;
+    EXPECT_TRUE(outsideDragEnter(model, data.get(), false, QPointF(412.7, 288.2)));
+    EXPECT_TRUE(outsideDragMove(model, data.get(), false, QPointF(500, 300)));
+    model.under = song;
+    EXPECT_TRUE(outsideDragDrop(model, data.get(), false, QPointF(510, 310)));
+    EXPECT_EQ(model.trace, (QStringList{"validate true", "entered 412,288 outside true files true", "updated"}));
+    EXPECT_EQ(model.steps, (QStringList{"move 412.7,288.2", "lit 2", "move 500,300", "move 510,310", "cleared"}));
+    ASSERT_TRUE(model.taken);
+    EXPECT_EQ(model.taken->second, song) << "the card's song is read before the overlay clears";
+
+    // Our own drag: refused and never lit; leaving clears at once.
+    Following own;
+    EXPECT_FALSE(outsideDragEnter(own, data.get(), true, QPointF(1, 2)));
+    outsideDragExit(own);
+    EXPECT_EQ(own.trace, (QStringList{"validate false", "entered 1,2 outside false files true", "exited"}));
+    EXPECT_EQ(own.steps, QStringList{"cleared"});
+    // A refused drop still clears.
+    own.steps.clear();
+    EXPECT_FALSE(outsideDragDrop(own, data.get(), true, QPointF(1, 2)));
+    EXPECT_EQ(own.steps, QStringList{"cleared"});
+    EXPECT_FALSE(own.taken);
 }
 
 } // namespace

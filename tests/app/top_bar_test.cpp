@@ -219,6 +219,33 @@ TEST(TopBar, CogLightsAndTurnsUnderThePointerButNeverTurnsWithMotionReduced)
     DesktopSettings::shared().setReader(nullptr);
 }
 
+TEST(TopBar, HomeWashEasesInUnderThePointerOnlyWhileAnotherPageShows)
+{
+    const auto hover = [](QWidget *w, QEvent::Type type) {
+        const QPointF inside(4, 4);
+        QHoverEvent event(type, inside, w->mapToGlobal(inside), inside);
+        QCoreApplication::sendEvent(w, &event);
+    };
+    Bar b;
+    b.model.screenValue = ShellModel::Screen::songs;
+    b.model.tabValue = ShellModel::Tab::songs;
+    b.model.touch();
+    HomeButton *home = b.bar.homeButton();
+    ASSERT_TRUE(home->isVisible());
+    hover(home, QEvent::HoverEnter);
+    EXPECT_DOUBLE_EQ(home->wash(), 0) << "it eases in rather than jumping";
+    home->finishMotion();
+    EXPECT_DOUBLE_EQ(home->wash(), 0.10);
+    // Home shown: no wash under the pointer, at once.
+    b.model.showTab(ShellModel::Tab::home);
+    EXPECT_DOUBLE_EQ(home->wash(), 0);
+    b.model.showTab(ShellModel::Tab::all);
+    EXPECT_DOUBLE_EQ(home->wash(), 0.10);
+    hover(home, QEvent::HoverLeave);
+    home->finishMotion();
+    EXPECT_DOUBLE_EQ(home->wash(), 0);
+}
+
 TEST(TopBar, RendersPaperWithAnInkRuleInLightAndDarkAtTwoScales)
 {
     for (double scaleWidth : {1280.0, 2560.0}) {

@@ -1,6 +1,8 @@
 #include "model/connections_model.h"
 #include "model_fixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 namespace vellory::testing {
@@ -122,6 +124,134 @@ TEST_F(ConnectionsModelTest, InOneSongExamples)
     }
 }
 
+// One line of sung words, half a second apart from 2 s, each heard with the given confidence.
+QList<HeardLine> sung(const QStringList &words, double confidence = 0.9)
+{
+    HeardLine line;
+    double at = 2;
+    for (const QString &w : words) {
+        line.words.append(HeardWord{w, at, at + 0.4, confidence});
+        at += 0.5;
+    }
+    return {line};
+}
+
+TEST_F(ConnectionsModelTest, SidesCarryTheSungSectionsAndSpokenWordsOfTheHeardLines)
+{
+    AppModel &m = library();
+    const QStringList verse{"yellow", "river", "running", "through", "the", "valley", "tonight", "my", "darling"};
+    QMap<QString, QList<HeardLine>> heard{{"s1a", sung(verse)},
+                                          {"s1b", sung(verse)},
+                                          {"s2a", sung({"never", "again", "without", "coffee", "morning", "blues"})},
+                                          {"l1", sung(verse, 0.2)}};
+    bool stemsHere = true;
+    ConnectionsModel::Hooks hooks;
+    hooks.lyrics = [&] { return heard; };
+    hooks.stemsAvailable = [&] { return stemsHere; };
+    ConnectionsModel c(m.songs(), hooks);
+    auto side = [&](const QString &id) {
+        return c.connectionSide(m.songs().memos().value(id), {}, {}, {}, stemsHere ? heard : QMap<QString, QList<HeardLine>>());
+    };
+
+    QCoro::waitFor(c.refreshSectionTable());
+    EXPECT_EQ(c.sectionTable().keys(), (QStringList{"l1", "l2", "s1a", "s1b", "s2a"})) << "every memo, sung or not";
+    const ConnectionEngine::Side a = side("s1a");
+    ASSERT_TRUE(a.sections);
+    EXPECT_EQ(*a.sections, c.sectionTable().value("s1a"));
+    EXPECT_EQ(a.spoken, (QStringList{"yellow", "river", "running", "through", "the", "valley", "tonight", "darling"}))
+        << "two-letter words are left out";
+    EXPECT_EQ(side("l1").spoken, QStringList()) << "words heard with little confidence count nowhere";
+    EXPECT_GT(ConnectionEngine::compare(a, side("s1b"), 0.0, 0.0, false).words, 0) << "the same words sung";
+    EXPECT_EQ(ConnectionEngine::compare(a, side("s2a"), 0.0, 0.0, false).words, 0);
+
+    // Where stems cannot be made, no heard line reaches the table: the same words match nothing.
+    stemsHere = false;
+    QCoro::waitFor(c.refreshSectionTable());
+    EXPECT_EQ(ConnectionEngine::compare(side("s1a"), side("s1b"), 0.0, 0.0, false).words, 0);
+    EXPECT_EQ(side("s1a").spoken, QStringList());
+}
+
+TEST_F(ConnectionsModelTest, LinesSungInTwoMemosBecomeLyricConnectionsByWhereTheMemosSit)
+{
+    AppModel &m = make({memo("a1", "Ada", 1), memo("b1", "Bo", 2), memo("c1", "Cy", 3), memo("d1", "Di", 4),
+                        memo("e1", "Ed", 5), memo("h1", "Hid", 6)},
+                       sortOf({song("Fox", {"a1"}), song("Bird", {"d1", "e1"})}, {"b1", "c1", "h1"}));
+    const QString x = "silver rivers wander through quiet valleys", y = "burning candles flicker against winter windows",
+                  z = "lonely highways stretch beyond distant mountains", w = "paper boats drifting across morning puddles";
+    QMap<QString, QList<HeardLine>> heard{{"a1", sung(x.split(' '))},
+                                          {"b1", sung((x + " " + y).split(' '))},
+                                          {"c1", sung((y + " " + z).split(' '))},
+                                          {"d1", sung((z + " " + w).split(' '))},
+                                          {"e1", sung(w.split(' '))},
+                                          {"h1", sung(x.split(' '))}};
+    ConnectionsFile file;
+    QSet<MemoPair> linked;
+    bool stemsHere = true;
+    ConnectionsModel::Hooks hooks;
+    hooks.file = [&]() -> const ConnectionsFile & { return file; };
+    hooks.lyrics = [&] { return heard; };
+    hooks.stemsAvailable = [&] { return stemsHere; };
+    hooks.linkedPairs = [&] { return linked; };
+    ConnectionsModel c(m.songs(), hooks);
+    auto reportLines = [] {
+        return QJsonDocument::fromJson(readData("eval/lyricmatches.json")).array().size();
+    };
+
+    const QList<Connection> made = QCoro::waitFor(c.lyricConnections({"h1"}));
+    struct Row
+    {
+        const char *id, *kind, *memoA, *memoB;
+        std::optional<QUuid> songA, songB;
+    };
+    const Row rows[] = {
+        {"lyric|a1|b1", "memoToSong", "b1", "a1", {}, songID("Fox")}, // the loose memo points at the other's song
+        {"lyric|b1|c1", "memoToMemo", "b1", "c1", {}, {}},
+        {"lyric|c1|d1", "memoToSong", "c1", "d1", {}, songID("Bird")},
+    };
+    ASSERT_EQ(made.size(), 3) << "a pair in one song and a hidden memo make none";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto it = std::find_if(made.cbegin(), made.cend(), [&](const Connection &k) { return k.id == row.id; });
+        ASSERT_NE(it, made.cend());
+        EXPECT_EQ(it->kind, row.kind);
+        EXPECT_EQ(it->memoA, row.memoA);
+        EXPECT_EQ(it->memoB, row.memoB);
+        EXPECT_EQ(it->songA, row.songA);
+        EXPECT_EQ(it->songB, row.songB);
+        EXPECT_EQ(it->origin, std::optional<QString>("lyric"));
+        EXPECT_EQ(it->score, 1.0);
+    }
+    const auto first = std::find_if(made.cbegin(), made.cend(), [](const Connection &k) { return k.id == "lyric|a1|b1"; });
+    EXPECT_EQ(first->reasons, QStringList{"You sang '" + x + "' in both"});
+    EXPECT_EQ(reportLines(), 3);
+    EXPECT_EQ(log.lines().filter("Lyric matches: 3").size(), 1);
+
+    // Linked by hand or answered "Not the same": still reported, no connection.
+    linked.insert(MemoPair::of("c1", "b1"));
+    file.notTheSame = {"lyric|c1|d1"};
+    const QList<Connection> again = QCoro::waitFor(c.lyricConnections({"h1"}));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].id, "lyric|a1|b1");
+    EXPECT_EQ(reportLines(), 3);
+
+    // Where stems cannot be made nothing is matched, written or logged.
+    QFile::remove(stateFileLocation("eval/lyricmatches.json"));
+    stemsHere = false;
+    EXPECT_TRUE(QCoro::waitFor(c.lyricConnections({})).isEmpty());
+    EXPECT_FALSE(dataExists("eval/lyricmatches.json"));
+}
+
+TEST_F(ConnectionsModelTest, TheSpreadLogComparesTheMemosOfEachSongWithinAndAcross)
+{
+    AppModel &m = library();
+    QCoro::waitFor(m.connections().logConnectionSpread());
+    const QStringList lines = log.lines().filter("Connection spread: ");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("Connection spread: WITHIN pairs 1, melody>0 0, chords>0 0, top: 0.00 m0.00 c0.00 "
+                                  "Fox one ~ Fox two ACROSS pairs 2,"))
+        << lines[0].toStdString();
+}
+
 TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
 {
     AppModel &m = library();
@@ -161,6 +291,12 @@ TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
     EXPECT_EQ(file.connections[0].memoA, "l1");
     EXPECT_EQ(file.connections[0].songB, songID("Fox"));
     EXPECT_EQ(c.pairScoresRevision(), 1);
+    // The takes read the same table through their pair-score interface.
+    EXPECT_EQ(c.likeness().revision(), 1);
+    ASSERT_FALSE(c.pairScores().isEmpty());
+    for (auto it = c.pairScores().cbegin(); it != c.pairScores().cend(); ++it)
+        EXPECT_EQ(c.likeness().score(it.key()), (PairLikeness{it->score, it->momentA, it->momentB}));
+    EXPECT_FALSE(c.likeness().score(MemoPair::of("s1a", "no such memo")));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/eval/fairtest.json"));
     EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 linked pairs");
     (void)empty;

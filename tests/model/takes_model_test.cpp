@@ -19,11 +19,11 @@ Song song(const char *name, QStringList ids)
 
 struct FakeScores : PairScores
 {
-    QHash<QString, PairLikeness> scores;
+    QHash<MemoPair, PairLikeness> scores;
     int changes = 0;
-    std::optional<PairLikeness> score(const QString &key) const override
+    std::optional<PairLikeness> score(const MemoPair &pair) const override
     {
-        return scores.contains(key) ? std::optional(scores.value(key)) : std::nullopt;
+        return scores.contains(pair) ? std::optional(scores.value(pair)) : std::nullopt;
     }
     int revision() const override { return changes; }
 };
@@ -83,9 +83,9 @@ TEST(TakesModel, GuessesAPartFromTheMostAlikeOlderTakeOfTheSong)
     const Memo fresh = f.songs.memos().value("new");
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Other takes") << "no pair scores yet";
 
-    f.scores.scores.insert(pairKey("new", "chorus1"), {0.5, 3, 4});
-    f.scores.scores.insert(pairKey("new", "verse1"), {0.5, 5, 6});
-    f.scores.scores.insert(pairKey("new", "plain"), {0.9, 5, 6});
+    f.scores.scores.insert(MemoPair::of("new", "chorus1"), {0.5, 3, 4});
+    f.scores.scores.insert(MemoPair::of("new", "verse1"), {0.5, 5, 6});
+    f.scores.scores.insert(MemoPair::of("new", "plain"), {0.9, 5, 6});
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Chorus") << "equal likeness: the older memo; no part: passed over";
 
     f.chosen.insert("new", "Other takes");
@@ -94,8 +94,8 @@ TEST(TakesModel, GuessesAPartFromTheMostAlikeOlderTakeOfTheSong)
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Bridge");
     f.chosen.remove("new");
 
-    f.scores.scores.insert(pairKey("new", "chorus1"), {0.3539, 3, 4});
-    f.scores.scores.insert(pairKey("new", "verse1"), {0.3539, 5, 6});
+    f.scores.scores.insert(MemoPair::of("new", "chorus1"), {0.3539, 3, 4});
+    f.scores.scores.insert(MemoPair::of("new", "verse1"), {0.3539, 5, 6});
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Other takes");
 }
 
@@ -109,9 +109,9 @@ TEST(TakesModel, PairLikenessSwapsMomentsAndClosestMemosAreCappedInIdOrder)
     }
     Fixture f(memos, {song("All", ids)});
     for (const char *id : {"g", "f", "e", "d", "c", "b", "a"})
-        f.scores.scores.insert(pairKey("m", id), {0.6, 1, 2});
-    f.scores.scores.insert(pairKey("m", "g"), {0.8, 1, 2});
-    f.scores.scores.insert(pairKey("m", "low"), {0.353, 1, 2});
+        f.scores.scores.insert(MemoPair::of("m", id), {0.6, 1, 2});
+    f.scores.scores.insert(MemoPair::of("m", "g"), {0.8, 1, 2});
+    f.scores.scores.insert(MemoPair::of("m", "low"), {0.353, 1, 2});
 
     EXPECT_EQ(f.model->pairLikeness("a", "m"), (PairLikeness{0.6, 1, 2}));
     EXPECT_EQ(f.model->pairLikeness("m", "a"), (PairLikeness{0.6, 2, 1}));

@@ -15,18 +15,6 @@ QString Connection::makeID(const QString &kind, const QString &end1, const QStri
     return kind + QLatin1Char('|') + first + QLatin1Char('|') + second;
 }
 
-MemoPair MemoPair::of(const QString &x, const QString &y)
-{
-    if (compareText(y, x) < 0)
-        return {y, x};
-    return {x, y};
-}
-
-size_t qHash(const MemoPair &pair, size_t seed) noexcept
-{
-    return qHashMulti(seed, pair.a, pair.b);
-}
-
 std::optional<MemoPair> memoPairOfID(const QString &id, const QSet<QString> &knownMemoIDs)
 {
     QString rest;

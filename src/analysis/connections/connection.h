@@ -1,6 +1,7 @@
 #pragma once
 // A connection between two memos, a memo and a song, or two songs, and connections.json
 // which keeps the found ones with the user's "Not the same" answers and the settled memos.
+#include "analysis/connections/memo_pair.h"
 #include "store/json_codec.h"
 
 #include <QByteArray>
@@ -89,18 +90,6 @@ struct ConnectionsAnswers
 // version only its answers; a file that does not decode is set aside, but when its answers
 // still read they are kept, so one bad connection never costs the user's "Not the same" list.
 ConnectionsFile readConnectionsFile(const QByteArray &bytes, const QString &location);
-
-// An unordered memo pair, the lesser id in text order first. Ids may hold "|", so pairs
-// stay typed; the joined text is only for what is written or shown.
-struct MemoPair
-{
-    QString a;
-    QString b;
-    static MemoPair of(const QString &x, const QString &y);
-    QString key() const { return a + QLatin1Char('|') + b; }
-    bool operator==(const MemoPair &) const = default;
-};
-size_t qHash(const MemoPair &pair, size_t seed = 0) noexcept;
 
 // The two memos named by a memo-to-memo or lyric connection id, read by the split whose two
 // halves are both known memo ids; nothing when no split or more than one split fits, or for

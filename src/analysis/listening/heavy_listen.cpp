@@ -16,12 +16,14 @@ bool shares(const QStringList &labels, const QStringList &set)
     return false;
 }
 
-// Runs a supplied stage and hands on its keep step; false when the listen must end.
-bool runSupplied(ListeningStage *stage, const ListenerJob &job, const HeavyKeeps &keeps, const std::atomic<bool> &stop)
+// Runs a supplied stage and hands on its keep step; false when the listen must end. With
+// `working`, the stage may update what the later stages read.
+bool runSupplied(ListeningStage *stage, const ListenerJob &job, const HeavyKeeps &keeps, const std::atomic<bool> &stop,
+                 ListenerJob *working = nullptr)
 {
     if (!stage)
         return !stop.load();
-    ListeningStage::KeepStep keep = stage->run(job, stop);
+    ListeningStage::KeepStep keep = working ? stage->runAndHandOn(*working, stop) : stage->run(job, stop);
     if (stop.load())
         return false;
     if (keep && keeps.supplied)
@@ -77,13 +79,14 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
             runSupplied(stages.features.get(), job, keeps, stop);
         return;
     }
-    if (job.heard && !runSupplied(stages.stemsHeard.get(), job, keeps, stop))
+    // The stems heard replace the labels, key and tempo that the later stages read.
+    if (job.heard && !runSupplied(stages.stemsHeard.get(), done, keeps, stop, &done))
         return;
 
     const QString &id = job.memo.id;
     if (job.melody) {
         std::vector<PitchNote> notes;
-        if (shares(job.labels, melodySounds()) && engines.melody)
+        if (shares(done.labels, melodySounds()) && engines.melody)
             notes = engines.melody(engines.voicePath(id), stop).value_or(std::vector<PitchNote>());
         if (stop.load())
             return;
@@ -92,15 +95,15 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     }
     if (job.chords) {
         MemoChords chords;
-        if (shares(job.labels, musicSounds()) && engines.chords)
-            chords = engines.chords(engines.musicPath(id), job.bpm, stop).value_or(MemoChords());
+        if (shares(done.labels, musicSounds()) && engines.chords)
+            chords = engines.chords(engines.musicPath(id), done.bpm, stop).value_or(MemoChords());
         if (stop.load())
             return;
         keeps.chords(chords);
     }
     if (job.lyrics && job.locale) {
         QList<HeardLine> lines;
-        if (shares(job.labels, wordSounds()) && engines.words)
+        if (shares(done.labels, wordSounds()) && engines.words)
             lines = engines.words(engines.voicePath(id), *job.locale, stop).value_or(QList<HeardLine>());
         if (stop.load())
             return;

@@ -50,6 +50,7 @@ const char kSkippedFile[] = "skipped.json";
 const char kAnalysisFile[] = "analysis.json";
 const char kMelodyFile[] = "melody.json";
 const char kChordsFile[] = "chords.json";
+const char kFeaturesFile[] = "features.json";
 // Labels that leave nothing for key and tempo to find.
 const QStringList &skipKeysLabels()
 {
@@ -140,6 +141,9 @@ void Listener::loadKeptFiles()
         m_chordFile = ChordFile();
     m_lyrics = LyricsFile::load();
     m_bestTakes = BestTakeFile::load();
+    m_features = loadStateFile<FeatureFile>(QString::fromLatin1(kFeaturesFile)).value_or(FeatureFile());
+    if (m_features.version != FeatureFile::kVersion)
+        m_features = FeatureFile();
     m_goodBits = loadGoodBitFile();
     m_junk = JunkFile::load();
     // Stems heard under the current rules whose estimate was kept only as heard.
@@ -192,6 +196,8 @@ PlanInputs Listener::planInputs(const QList<Memo> &memos) const
     in.hearStems = bool(stages.stemsHeard);
     for (auto it = m_bestTakes.measures.cbegin(); it != m_bestTakes.measures.cend(); ++it)
         in.takes.insert(it.key());
+    for (auto it = m_features.memos.cbegin(); it != m_features.memos.cend(); ++it)
+        in.features.insert(it.key());
     for (const Memo &memo : memos) {
         if (!stages.take)
             in.takes.insert(memo.id);
@@ -509,6 +515,7 @@ void Listener::heavyPass()
         job.chapters = m_chapters.value(id);
         job.labels = m_labels.value(id);
         if (const auto it = m_analysis.constFind(id); it != m_analysis.cend()) {
+            job.analysis = *it;
             job.key = it->key;
             job.bpm = it->bpm;
         }
@@ -669,6 +676,27 @@ void Listener::keepStemsHeard(const std::optional<StemsHeard> &heard, const QStr
         record->heard = kStemsHeardVersion;
     noteChanged(Kind::stems);
     scheduleSave(Kind::stems);
+}
+
+void Listener::handOnStemsHeard(const std::optional<StemsHeard> &heard, ListenerJob &working)
+{
+    AnalysisResult analysis = working.analysis.value_or(AnalysisResult());
+    if (heard) {
+        working.labels = heard->labels;
+        analysis.stems = heard->estimate;
+    }
+    analysis.settle(false);
+    working.analysis = analysis;
+    working.key = analysis.key;
+    working.bpm = analysis.bpm;
+}
+
+void Listener::keepFeatures(const MemoFeatures &features, const QString &memoID)
+{
+    m_services.host->onListened(memoID, QStringLiteral("features"));
+    m_features.memos[memoID] = features;
+    noteChanged(Kind::features);
+    scheduleSave(Kind::features);
 }
 
 void Listener::keepMelody(const std::vector<PitchNote> &notes, const QString &memoID)
@@ -1060,6 +1088,8 @@ std::function<void()> Listener::saveAction(Kind kind) const
         return [bits = m_goodBits] { saveStateFile(bits, QString::fromLatin1(kGoodBitFileName)); };
     case Kind::junk:
         return [junk = m_junk] { saveStateFile(junk, QString::fromLatin1(kJunkFileName)); };
+    case Kind::features:
+        return [features = m_features] { saveStateFile(features, QString::fromLatin1(kFeaturesFile)); };
     default:
         return {}; // kept by the stages that other parts of the app supply
     }
@@ -1090,7 +1120,7 @@ void Listener::saveAllNow()
     // Writes queued earlier land first, so nothing older replaces what is written now.
     m_saves->waitForIdle();
     for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis, Kind::stems, Kind::melody, Kind::chords, Kind::lyrics,
-                      Kind::takes, Kind::bits, Kind::junk})
+                      Kind::takes, Kind::bits, Kind::features, Kind::junk})
         if (std::function<void()> write = saveAction(kind))
             write();
     // Window scores kept in the last moments before quitting are written too.
@@ -1115,6 +1145,7 @@ void Listener::forgetAll()
     m_lyrics = LyricsFile();
     m_bestTakes = BestTakeFile();
     ++m_takesRevision;
+    m_features = FeatureFile();
     m_goodBits.clear();
     m_junk = JunkFile();
     m_noRoomThisRun.clear();

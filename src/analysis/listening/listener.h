@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/connections/memo_features.h"
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/features/pitch_note.h"
@@ -38,6 +39,7 @@ class ListenerHost;
 class ListeningJobLoop;
 class SerialQueue;
 class SleepHold;
+struct ListenerJob;
 
 // The audio work of the quick pass; the real engines unless a test puts fakes in.
 // Both run off the main thread, any number at once, and give nothing on failure or stop.
@@ -98,6 +100,7 @@ public:
     const ChordFile &keptChords() const { return m_chordFile; }
     const LyricsFile &keptLyrics() const { return m_lyrics; }
     const BestTakeFile &keptBestTakes() const { return m_bestTakes; }
+    const FeatureFile &keptFeatures() const { return m_features; }
     int takesRevision() const { return m_takesRevision; }
     const GoodBitFile &keptGoodBits() const { return m_goodBits; }
     const JunkFile &keptJunk() const { return m_junk; }
@@ -132,6 +135,11 @@ public:
     // Stems that could not be heard (none) still mark the record heard.
     void keepTake(const TakeMeasure &measure, const QString &memoID);
     void keepStemsHeard(const std::optional<StemsHeard> &heard, const QString &memoID);
+    // What the stems heard change for the later stages of the same listen (labels, key and
+    // tempo), as keepStemsHeard would leave them in the kept stores; runs on any thread.
+    static void handOnStemsHeard(const std::optional<StemsHeard> &heard, ListenerJob &working);
+    // The features stage's keep: replaces the memo's entry in the kept features.
+    void keepFeatures(const MemoFeatures &features, const QString &memoID);
 
     // The user's best-take stars: shown at once and written at once on the saves queue.
     void setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed);
@@ -248,6 +256,7 @@ private:
     ChordFile m_chordFile;
     LyricsFile m_lyrics;
     BestTakeFile m_bestTakes;
+    FeatureFile m_features;
     int m_takesRevision = 0;
     GoodBitFile m_goodBits;
     JunkFile m_junk;

@@ -121,11 +121,12 @@ void Listener::forgetMemoResults(const QString &memoID)
     if (m_bestTakes.measures.remove(memoID))
         ++m_takesRevision;
     m_goodBits.remove(memoID);
+    m_features.memos.remove(memoID);
     m_junk.profiles.remove(memoID);
     if (m_junk.failedReads)
         m_junk.failedReads->remove(memoID);
     for (Kind kind : {Kind::labels, Kind::chapters, Kind::analysis, Kind::stems, Kind::melody, Kind::chords, Kind::lyrics,
-                      Kind::takes, Kind::bits, Kind::junk}) {
+                      Kind::takes, Kind::bits, Kind::features, Kind::junk}) {
         noteChanged(kind);
         scheduleSave(kind);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/features/analysis_result.h"
 #include "analysis/features/pitch_note.h"
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/stem_file.h"
@@ -31,6 +32,7 @@ struct ListenerJob
     double start = 0; // where the music starts, seconds
     QList<Chapter> chapters;
     QStringList labels;
+    std::optional<AnalysisResult> analysis; // the kept key and tempo, when there is an entry
     std::optional<QString> key; // a MusicalKey name
     std::optional<int> bpm;
     std::optional<std::vector<PitchNote>> notes;

@@ -19,6 +19,9 @@ public:
 
     virtual ~ListeningStage() = default;
     virtual KeepStep run(const ListenerJob &job, const std::atomic<bool> &stop) { return {}; }
+    // As `run`, for a stage whose result changes what the later stages of the same listen
+    // read: it also updates `working` (the stems heard give new labels, key and tempo).
+    virtual KeepStep runAndHandOn(ListenerJob &working, const std::atomic<bool> &stop) { return run(working, stop); }
 };
 
 // The supplied stages of the heavy pass. A stage nobody supplied does nothing, and

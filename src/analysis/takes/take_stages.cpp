@@ -9,16 +9,32 @@ namespace vellory {
 
 // The keep steps run on the main thread only while the Listener exists and holds the memo,
 // so reading the pointer there is safe.
-ListeningStage::KeepStep StemsHeardStage::run(const ListenerJob &job, const std::atomic<bool> &stop)
+namespace {
+
+std::optional<Listener::StemsHeard> hearStems(const ListenerJob &job, const std::atomic<bool> &stop)
 {
     const std::optional<StemHeard::Result> result = StemHeard::hear(job.memo.id, job.start, &stop);
+    if (!result)
+        return std::nullopt;
+    return Listener::StemsHeard{result->labels, result->shown, result->voice,
+                                result->analysis.heard.value_or(StemHeard::emptyEstimate())};
+}
+
+} // namespace
+
+ListeningStage::KeepStep StemsHeardStage::run(const ListenerJob &job, const std::atomic<bool> &stop)
+{
+    ListenerJob working = job;
+    return runAndHandOn(working, stop);
+}
+
+ListeningStage::KeepStep StemsHeardStage::runAndHandOn(ListenerJob &working, const std::atomic<bool> &stop)
+{
+    const std::optional<Listener::StemsHeard> heard = hearStems(working, stop);
     if (stop.load())
         return {};
-    std::optional<Listener::StemsHeard> heard;
-    if (result)
-        heard = Listener::StemsHeard{result->labels, result->shown, result->voice,
-                                     result->analysis.heard.value_or(StemHeard::emptyEstimate())};
-    return [this, heard, id = job.memo.id] {
+    Listener::handOnStemsHeard(heard, working);
+    return [this, heard, id = working.memo.id] {
         if (m_listener)
             m_listener->keepStemsHeard(heard, id);
     };

@@ -16,6 +16,8 @@ public:
     // The Listener that keeps the results; set on the main thread before a run.
     void attach(Listener *listener);
     KeepStep run(const ListenerJob &job, const std::atomic<bool> &stop) override;
+    // Also gives the later stages of the listen the labels, key and tempo the stems gave.
+    KeepStep runAndHandOn(ListenerJob &working, const std::atomic<bool> &stop) override;
 
 private:
     QPointer<Listener> m_listener;

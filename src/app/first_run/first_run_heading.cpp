@@ -1,7 +1,6 @@
 #include "app/first_run/first_run_heading.h"
 
 #include "ui/design/controls/pixel_heading.h"
-#include "ui/design/environment/follow_design.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -19,24 +18,9 @@ QFontMetricsF metrics() { return QFontMetricsF(appFont(Face::dotoExtraBold, head
 
 } // namespace
 
-FirstRunHeading::FirstRunHeading(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+FirstRunHeading::FirstRunHeading(const QString &text, QWidget *parent) : FirstRunText(text, parent)
 {
-    setAccessibleName(text);
     markAsHeading(this);
-    followDesign(this);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void FirstRunHeading::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
 }
 
 QStringList FirstRunHeading::lines(int width) const
@@ -44,7 +28,7 @@ QStringList FirstRunHeading::lines(int width) const
     const QFontMetricsF m = metrics();
     QStringList out;
     QString line;
-    for (const QString &word : m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
         if (!line.isEmpty() && m.horizontalAdvance(longer) > width) {
             out << line;
@@ -61,7 +45,7 @@ QStringList FirstRunHeading::lines(int width) const
 QSize FirstRunHeading::sizeHint() const
 {
     const QFontMetricsF m = metrics();
-    return QSize(int(std::ceil(m.horizontalAdvance(m_text))), int(std::ceil(m.lineSpacing())));
+    return QSize(int(std::ceil(m.horizontalAdvance(text()))), int(std::ceil(m.lineSpacing())));
 }
 
 int FirstRunHeading::heightForWidth(int width) const

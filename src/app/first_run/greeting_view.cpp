@@ -9,6 +9,8 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 
 #include <QHBoxLayout>
@@ -70,9 +72,23 @@ GreetingView::GreetingView(ShellModel *model, QWidget *parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, run);
     }
+    m_fade.setDuration(150);
+    m_fade.setEasingCurve(easeOut());
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setWholeFade(m_later, v.toDouble()); });
+    connect(&m_fade, &QVariantAnimation::finished, this, [this] {
+        if (m_fade.endValue().toDouble() == 0)
+            m_later->hide();
+    });
+    m_later->hide();
     if (model)
         connect(model, &ShellModel::changed, this, &GreetingView::follow);
     follow();
+}
+
+void GreetingView::finishMotion()
+{
+    if (m_fade.state() == QAbstractAnimation::Running)
+        m_fade.setCurrentTime(m_fade.duration());
 }
 
 bool GreetingView::buttonsOn() const { return !(m_model && m_model->laterMessage()); }
@@ -84,8 +100,26 @@ void GreetingView::follow()
     m_heading->setText(foundMemosText(m_model->count(), m_model->importOnly()));
     m_buttons->setEnabled(buttonsOn());
     const std::optional<QString> later = m_model->laterMessage();
-    m_later->setText(later.value_or(QString()));
-    m_later->setVisible(later.has_value());
+    if (later)
+        m_later->setText(*later);
+    const bool wasShown = !m_later->isHidden() && !(m_fade.state() == QAbstractAnimation::Running &&
+                                                    m_fade.endValue().toDouble() == 0);
+    if (later.has_value() == wasShown)
+        return;
+    const double from = m_fade.state() == QAbstractAnimation::Running ? m_fade.currentValue().toDouble()
+                                                                      : (wasShown ? 1.0 : 0.0);
+    m_fade.stop();
+    if (later)
+        m_later->show();
+    if (!isVisible()) {
+        setWholeFade(m_later, 1);
+        m_later->setVisible(later.has_value());
+        return;
+    }
+    setWholeFade(m_later, from);
+    m_fade.setStartValue(from);
+    m_fade.setEndValue(later ? 1.0 : 0.0);
+    m_fade.start();
 }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 class QAbstractButton;
@@ -25,6 +26,8 @@ public:
     QAbstractButton *notNowButton() const { return m_notNow; }
     QuietLink *differentFolderLink() const { return m_different; }
     InkText *laterLine() const { return m_later; }
+    // Jumps the later line's fade to its end (still pictures, tests).
+    void finishMotion();
 
 private:
     void follow();
@@ -37,6 +40,8 @@ private:
     QAbstractButton *m_notNow;
     QuietLink *m_different;
     InkText *m_later;
+    // The later line fades in and out as a whole over 0.15 s.
+    QVariantAnimation m_fade;
 };
 
 } // namespace vellory

@@ -1,46 +1,71 @@
 #include "app/first_run/ink_text.h"
 
-#include "ui/design/environment/follow_design.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 
 InkText::InkText(const QString &text, Face face, double designSize, double opacity, QWidget *parent)
-    : QWidget(parent), m_text(text), m_face(face), m_designSize(designSize), m_opacity(opacity)
+    : FirstRunText(text, parent), m_face(face), m_designSize(designSize), m_opacity(opacity)
 {
-    setAccessibleName(text);
-    followDesign(this);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 }
 
-void InkText::setText(const QString &text)
+void InkText::setLineSpacing(double designPoints)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    setAccessibleName(text);
+    m_lineSpacing = designPoints;
     updateGeometry();
     update();
 }
 
 QFont InkText::font() const { return appFont(m_face, m_designSize * interfaceScale()); }
 
+double InkText::layOut(QTextLayout &layout, int width) const
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setText(text());
+    layout.setFont(font());
+    layout.setTextOption(option);
+    const double gap = m_lineSpacing * interfaceScale();
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        if (line.lineNumber() > 0)
+            y += gap;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QList<double> InkText::lineTops(int width) const
+{
+    QTextLayout layout;
+    layOut(layout, width);
+    QList<double> tops;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        tops << layout.lineAt(i).y();
+    return tops;
+}
+
 QSize InkText::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+    return QSize(metrics.horizontalAdvance(text()), metrics.height());
 }
 
 int InkText::heightForWidth(int width) const
 {
-    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, m_text).height();
+    QTextLayout layout;
+    return int(std::ceil(layOut(layout, width)));
 }
 
 void InkText::paintEvent(QPaintEvent *)
@@ -50,8 +75,9 @@ void InkText::paintEvent(QPaintEvent *)
     QColor ink = Theme::ink.in(this);
     ink.setAlphaF(float(m_opacity));
     painter.setPen(ink);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    QTextLayout layout;
+    layOut(layout, width());
+    layout.draw(&painter, QPointF(0, 0));
 }
 
 } // namespace vellory

@@ -38,8 +38,11 @@ WelcomeView::WelcomeView(ShellModel *model, QWidget *parent)
     setObjectName(QStringLiteral("WelcomeView"));
     QVBoxLayout *column = makeFirstRunRow(this, new BrandPicture(QStringLiteral("Robot"), 400 * interfaceScale()), 440, 22);
     column->addWidget(new FirstRunHeading(QStringLiteral("Let's find your voice memos.")));
-    column->addWidget(new InkText(QStringLiteral("Vellory reads your recordings. It never changes, moves or uploads them."),
-                                  Face::instrumentSansRegular, 18));
+    auto *body = new InkText(QStringLiteral("Vellory reads your recordings. It never changes, moves or uploads them."),
+                             Face::instrumentSansRegular, 18);
+    body->setObjectName(QStringLiteral("body"));
+    body->setLineSpacing(5);
+    column->addWidget(body);
     m_access->setToolTip(QStringLiteral("Choose your Voice Memos folder"));
     filmMark(m_access, "welcome:access");
     // 8 × s more room above the button.

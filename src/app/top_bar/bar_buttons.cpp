@@ -36,6 +36,31 @@ QFont wordmarkFont()
 
 const QString kWordmark = QStringLiteral("vellory");
 
+// Eases `value` to `target` on `animation`, or sets it at once when told not to animate or
+// the widget is not on screen.
+void glide(QWidget *widget, QVariantAnimation &animation, double &value, double target, bool animate)
+{
+    animation.stop();
+    if (!animate || !widget->isVisible()) {
+        value = target;
+        widget->update();
+        return;
+    }
+    animation.setStartValue(value);
+    animation.setEndValue(target);
+    animation.start();
+}
+
+void easeOver(QWidget *widget, QVariantAnimation &animation, int ms, double &value)
+{
+    animation.setDuration(ms);
+    animation.setEasingCurve(easeOut());
+    QObject::connect(&animation, &QVariantAnimation::valueChanged, widget, [widget, &value](const QVariant &v) {
+        value = v.toDouble();
+        widget->update();
+    });
+}
+
 } // namespace
 
 void registerBarSymbols()
@@ -151,20 +176,41 @@ HomeButton::HomeButton(ShellModel *model, QWidget *parent) : PlainWholeButton(pa
     setAccessibleName(QStringLiteral("Home"));
     setFocusPolicy(Qt::TabFocus);
     handPointer(this);
+    easeOver(this, m_lighting, 90, m_wash);
     PointerHover::attach(this, true, [this](bool lit) {
         m_hovering = lit;
-        update();
+        follow(true);
     });
     focusRingModifier(this, 10);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_model)
             m_model->showTab(ShellModel::Tab::home);
     });
+    m_selected = selected();
     if (model)
-        connect(model, &ShellModel::changed, this, qOverload<>(&QWidget::update));
+        connect(model, &ShellModel::changed, this, [this] {
+            // Only the pointer eases the wash; a change of page sets it at once.
+            if (selected() != m_selected)
+                follow(false);
+            update();
+        });
 }
 
 bool HomeButton::selected() const { return m_model && m_model->tab() == ShellModel::Tab::home; }
+
+double HomeButton::targetWash() const { return m_hovering && !selected() ? 0.10 : 0.0; }
+
+void HomeButton::follow(bool animate)
+{
+    m_selected = selected();
+    glide(this, m_lighting, m_wash, targetWash(), animate);
+}
+
+void HomeButton::finishMotion()
+{
+    if (m_lighting.state() == QAbstractAnimation::Running)
+        m_lighting.setCurrentTime(m_lighting.duration());
+}
 
 QSize HomeButton::sizeHint() const
 {
@@ -181,9 +227,9 @@ void HomeButton::paintEvent(QPaintEvent *)
     const QColor accent = Tint::shared().accentColour().in(this);
     const QPainterPath shape = continuousRoundedRect(box, 10 * s);
     painter.fillPath(shape, selected() ? accent : barFieldColour().in(this));
-    if (m_hovering && !selected()) {
+    if (m_wash > 0) {
         QColor wash = accent;
-        wash.setAlphaF(0.10);
+        wash.setAlphaF(float(m_wash));
         painter.fillPath(shape, wash);
     }
     strokeInside(painter, box, 10 * s, 2 * s, Theme::ink.in(this));
@@ -205,18 +251,8 @@ SettingsCog::SettingsCog(ShellModel *model, QWidget *parent) : PlainWholeButton(
         m_hovering = lit;
         hoverChanged();
     });
-    m_turning.setDuration(150);
-    m_turning.setEasingCurve(easeOut());
-    connect(&m_turning, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_turn = v.toDouble();
-        update();
-    });
-    m_lighting.setDuration(90);
-    m_lighting.setEasingCurve(easeOut());
-    connect(&m_lighting, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_backdrop = v.toDouble();
-        update();
-    });
+    easeOver(this, m_turning, 150, m_turn);
+    easeOver(this, m_lighting, 90, m_backdrop);
     focusRingModifier(this, 6);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!shownSettingsWindow() && m_model && m_model->showingBigPlayer()) {
@@ -237,20 +273,9 @@ double SettingsCog::targetTurn() const { return m_hovering && !reduceMotion() ? 
 
 void SettingsCog::hoverChanged()
 {
-    const auto glide = [this](QVariantAnimation &animation, double &value, double target, bool animate) {
-        animation.stop();
-        if (!animate || !isVisible()) {
-            value = target;
-            update();
-            return;
-        }
-        animation.setStartValue(value);
-        animation.setEndValue(target);
-        animation.start();
-    };
-    // With reduced motion the gear never turns and nothing eases.
-    glide(m_turning, m_turn, targetTurn(), !reduceMotion());
-    glide(m_lighting, m_backdrop, m_hovering ? 0.12 : 0.0, true);
+    // With reduced motion the gear never turns.
+    glide(this, m_turning, m_turn, targetTurn(), !reduceMotion());
+    glide(this, m_lighting, m_backdrop, m_hovering ? 0.12 : 0.0, true);
 }
 
 void SettingsCog::finishMotion()

@@ -38,7 +38,8 @@ private:
     bool m_centred = false;
 };
 
-// The house button left of the tabs: selected while Home shows.
+// The house button left of the tabs: selected while Home shows. Under the pointer, while
+// not selected, an accent wash eases in over 0.09 s.
 class HomeButton : public PlainWholeButton
 {
     Q_OBJECT
@@ -46,13 +47,23 @@ public:
     explicit HomeButton(ShellModel *model, QWidget *parent = nullptr);
     bool selected() const;
     QSize sizeHint() const override;
+    // The wash's opacity now (0.10 under the pointer while not selected).
+    double wash() const { return m_wash; }
+    // Jumps a running ease to its end (still pictures, tests).
+    void finishMotion();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    double targetWash() const;
+    void follow(bool animate);
+
     QPointer<ShellModel> m_model;
     bool m_hovering = false;
+    bool m_selected = false;
+    double m_wash = 0;
+    QVariantAnimation m_lighting;
 };
 
 // The cog at the right end: opens Settings (closing the memo screen first when no

@@ -3,9 +3,11 @@
 #include "songs/big_change_cards.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/tidy/tidy_close_button.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,35 +16,6 @@
 #include <QVBoxLayout>
 
 namespace vellory {
-
-namespace {
-
-class CloseMark : public PlainWholeButton
-{
-public:
-    explicit CloseMark(QWidget *parent) : PlainWholeButton(parent)
-    {
-        const int side = int(22 * interfaceScale());
-        setFixedSize(side, side);
-        setToolTip(QStringLiteral("Close"));
-        setAccessibleName(QStringLiteral("Close"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const double s = interfaceScale();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::ink.in(this), 2.2 * s, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = QRectF(rect()).center();
-        const double r = 3.5 * s;
-        painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
-        painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
-    }
-};
-
-} // namespace
 
 BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()> undo, QWidget *parent)
     : QWidget(parent), m_cards(cards)
@@ -59,7 +32,7 @@ BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()
     m_undo = new BrandButton(QStringLiteral("Undo"), BrandButton::Style::primary, true, this);
     m_undo->setToolTip(QStringLiteral("Put it back as it was"));
     row->addWidget(m_undo, 0, Qt::AlignVCenter);
-    m_close = new CloseMark(this);
+    m_close = new TidyCloseButton({22, 3.5, 2.2, 6}, this);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addLayout(row);
     auto *box = new QCheckBox(QStringLiteral("Don't show this again"), this);
@@ -68,6 +41,9 @@ BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()
     m_dontShow = box;
     column->addWidget(box);
 
+    filmMark(this, "bigchange:card");
+    filmMark(m_undo, "bigchange:undo");
+    filmMark(box, "bigchange:dontshow");
     connect(m_undo, &QAbstractButton::clicked, this, [undo = std::move(undo)] {
         if (undo)
             undo();

@@ -8,6 +8,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/tidy/tidy_close_button.h"
 #include "ui/tidy/tidy_view_source.h"
 
 #include <QHBoxLayout>
@@ -19,32 +20,6 @@ namespace vellory {
 namespace {
 
 const QString kHiddenKey = QStringLiteral("messyBannerHiddenUntil");
-
-class CloseMark : public PlainWholeButton
-{
-public:
-    explicit CloseMark(QWidget *parent) : PlainWholeButton(parent)
-    {
-        const int side = int(24 * interfaceScale());
-        setFixedSize(side, side);
-        setToolTip(QStringLiteral("Close"));
-        setAccessibleName(QStringLiteral("Close"));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const double s = interfaceScale();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::ink.in(this), 2 * s, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = QRectF(rect()).center();
-        const double r = 3.5 * s;
-        painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
-        painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
-    }
-};
 
 double nowSeconds() { return double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0; }
 
@@ -64,7 +39,7 @@ MessyNamesBanner::MessyNamesBanner(TidyViewSource &source, QWidget *parent) : QW
     m_tidy->setToolTip(QStringLiteral("Pick a style and rename them"));
     row->addWidget(m_tidy, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    m_close = new CloseMark(this);
+    m_close = new TidyCloseButton({24, 3.5, 2, 6}, this);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
     connect(m_tidy, &QAbstractButton::clicked, this, [this] { m_source.setShowingTidy(true); });
     connect(m_close, &QAbstractButton::clicked, this, &MessyNamesBanner::closeForAWhile);

@@ -2,6 +2,7 @@
 
 #include "songs/song_renames.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -37,6 +38,10 @@ SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const
     row->addWidget(m_update);
     column->addLayout(row);
 
+    filmMark(this, "songrename:card");
+    filmMark(m_question, "songrename:question");
+    filmMark(m_notNow, "songrename:notnow");
+    filmMark(m_update, "songrename:update");
     connect(m_notNow, &QAbstractButton::clicked, this, [this] { m_renames.setAsking(std::nullopt); });
     connect(m_update, &QAbstractButton::clicked, this, [this, update = std::move(update)] {
         const auto ask = m_renames.asking();

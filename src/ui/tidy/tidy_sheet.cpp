@@ -11,6 +11,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/names/scheme_row.h"
+#include "ui/tidy/tidy_close_button.h"
 #include "ui/tidy/tidy_view_source.h"
 
 #include <QGraphicsOpacityEffect>
@@ -26,6 +27,12 @@ namespace {
 
 const QString kSchemeKey = QStringLiteral("namingScheme");
 
+std::optional<QString> &lastShownScheme()
+{
+    static std::optional<QString> scheme;
+    return scheme;
+}
+
 class PreviewBox : public QWidget
 {
 public:
@@ -39,35 +46,6 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(continuousRoundedRect(QRectF(rect()), 8 * s), Theme::card.in(this));
         strokeInside(painter, QRectF(rect()), 8 * s, 1.5 * s, Theme::ink.in(this));
-    }
-};
-
-// The close square: an "x" in a paper square outlined in ink.
-class CloseSquare : public PlainWholeButton
-{
-public:
-    explicit CloseSquare(QWidget *parent) : PlainWholeButton(parent)
-    {
-        const int side = int(28 * interfaceScale());
-        setFixedSize(side, side);
-        setToolTip(QStringLiteral("Close"));
-        setAccessibleName(QStringLiteral("Close"));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const double s = interfaceScale();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 8 * s), Theme::paper.in(this));
-        strokeInside(painter, QRectF(rect()), 8 * s, 1.5 * s, Theme::ink.in(this));
-        painter.setPen(QPen(Theme::ink.in(this), 2 * s, Qt::SolidLine, Qt::RoundCap));
-        const QPointF c = QRectF(rect()).center();
-        const double r = 4 * s;
-        painter.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
-        painter.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
     }
 };
 
@@ -103,7 +81,7 @@ TidySheet::TidySheet(TidyViewSource &source, QWidget *parent) : QWidget(parent),
     heading->setAccessibleName(QStringLiteral("Tidy your names."));
     header->addWidget(heading, 0, Qt::AlignTop);
     header->addStretch(1);
-    m_close = new CloseSquare(this);
+    m_close = new TidyCloseButton({28, 4, 2, 8, true}, this);
     header->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(header);
 
@@ -206,12 +184,18 @@ void TidySheet::rename()
     Clock::shared().schedule(kRenameDelayMs, [source] { source->runTidy(); });
 }
 
+std::optional<QString> TidySheet::shownScheme() { return lastShownScheme(); }
+
 void TidySheet::refresh()
 {
     const NamingScheme current = scheme();
     for (SchemeRow *row : m_rows)
         row->setState(example(row->option()), row->option() == current);
     const auto choice = shownChoice();
+    const Defaults &defaults = Defaults::shared();
+    lastShownScheme() = !choice                         ? std::nullopt
+                        : defaults.contains(kSchemeKey) ? std::optional<QString>(defaults.stringValue(kSchemeKey))
+                                                        : std::optional<QString>(rawValue(current));
 
     while (QLayoutItem *item = m_previewLines->takeAt(0)) {
         delete item->widget();

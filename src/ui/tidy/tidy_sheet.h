@@ -42,6 +42,9 @@ public:
     void setChoices(const QMap<QString, TidyChoice> &choices);
     void pick(NamingScheme scheme);
     void rename();
+    // The style whose choice a sheet drew last, nothing while that choice was missing
+    // (process-wide; the developer response probe times style switches by it).
+    static std::optional<QString> shownScheme();
     // The footer button's label for a choice (nothing: still working the names out).
     static QString renameLabel(const std::optional<TidyChoice> &choice);
 

@@ -1,0 +1,58 @@
+#pragma once
+// Strays: memos in "Loose ideas" that seem to belong to a song, because two of their three
+// nearest memos by sound belong to it and they lie closer to it than nearly all memos lie to
+// their neighbours. strays.json keeps the songs the user said a memo does not belong to; it
+// has its own load and save, outside the shared state files. Pure apart from the file.
+#include "analysis/connections/stray_features.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+namespace vellory {
+
+struct Stray
+{
+    QString memoID;
+    QUuid songID;
+    double distance = 0; // smaller is closer
+    bool operator==(const Stray &) const = default;
+};
+
+// strays.json.
+struct StrayFile
+{
+    int version = 1;
+    QMap<QString, QList<QUuid>> dismissed; // memo id -> songs dismissed as its home, in order
+
+    // Adds the song to the memo's list unless it is there. Saves nothing.
+    void dismiss(const QString &memoID, const QUuid &songID);
+    bool operator==(const StrayFile &) const = default;
+};
+
+// Never fails: a missing, unreadable or undecodable file gives version 1 and no dismissals,
+// silently, and the file stays where it is.
+StrayFile loadStrayFile(const QString &location);
+// Pretty-printed, sorted keys, written atomically (folders made as needed). A failure is
+// logged "Could not save strays.json: …" and gives false.
+bool saveStrayFile(const StrayFile &file, const QString &location);
+
+// The strays among `candidates`, nearest first (ties by memo id). Memos whose vector is all
+// zeros take no part; fewer than four others leave nothing to measure. `fraction` places
+// the cut-off among all nearest-neighbour distances.
+QList<Stray> findStrays(const StrayFeatures &features, const QHash<QString, QUuid> &songOf,
+                        const QSet<QString> &candidates, const QHash<QString, QSet<QUuid>> &dismissed,
+                        double fraction, bool off);
+
+// The place of the cut-off among the sorted nearest-neighbour distances (at least one).
+qsizetype strayCutOffIndex(qsizetype distances, double fraction);
+
+// Built-in examples; straySelfChecks runs the three and logs each verdict.
+bool strayRuleExamplesHold();
+bool strayDismissalExamplesHold();
+void straySelfChecks();
+
+} // namespace vellory

@@ -1,0 +1,78 @@
+#include "model/map_state.h"
+
+#include "analysis/connections/link_rules.h"
+#include "model/app_model.h"
+#include "model/connections_model.h"
+#include "model/owned_listener.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+StrayFeatures collectStrayFeatures(AppModel &app, const MelodyFile &melody)
+{
+    StrayFeatures features;
+    const QMap<QString, QStringList> &labels = app.listener().keptLabels;
+    static const std::vector<PitchNote> noNotes;
+    for (const Memo &memo : app.songs().allMemos()) {
+        std::optional<MusicalKey> key;
+        std::optional<int> bpm;
+        if (const std::optional<AnalysisResult> analysis = app.analysisWithUnsure(memo)) {
+            if (analysis->key)
+                key = MusicalKey::fromName(*analysis->key);
+            bpm = analysis->bpm;
+        }
+        const auto notes = melody.memos.constFind(memo.id);
+        features.insert(memo.id, strayFeatureVector(key, bpm, labels.value(memo.id),
+                                                    notes == melody.memos.cend() ? noNotes : *notes));
+    }
+    return features;
+}
+
+MelodyFile keptMelody(const AppModel &app)
+{
+    const auto *owned = dynamic_cast<const OwnedListener *>(&app.listener());
+    return owned ? owned->real().keptMelody() : MelodyFile();
+}
+
+MapState &MapState::shared()
+{
+    static MapState *state = new MapState(loadStrayFile(stateFileLocation(QStringLiteral("strays.json"))));
+    return *state;
+}
+
+MapState::MapState(StrayFile file, QObject *parent) : QObject(parent), m_file(std::move(file)) {}
+
+void MapState::refresh(AppModel &app) { refresh(app, keptMelody(app)); }
+
+void MapState::refresh(AppModel &app, const MelodyFile &melody)
+{
+    m_features = collectStrayFeatures(app, melody);
+    SongsModel &songs = app.songs();
+    const QHash<QString, QUuid> songOf = songIDsByMemo(songs.state().songs);
+    QSet<QString> loose;
+    for (const Memo &m : songs.memosOfSong(SongsModel::looseIdeasID()))
+        loose.insert(m.id);
+    QHash<QString, QSet<QUuid>> dismissed;
+    for (auto it = m_file.dismissed.cbegin(); it != m_file.dismissed.cend(); ++it)
+        dismissed.insert(it.key(), QSet<QUuid>(it->cbegin(), it->cend()));
+
+    QList<Stray> found = findStrays(m_features, songOf, loose, dismissed, 0.08, false);
+    QSet<QString> placed;
+    for (const Stray &s : found)
+        placed.insert(s.memoID);
+    for (const Connection &c : app.connections().shownConnections()) {
+        if (c.kind != Connection::memoToSong || !c.songB || !loose.contains(c.memoA) || placed.contains(c.memoA))
+            continue;
+        if (dismissed.value(c.memoA).contains(*c.songB))
+            continue;
+        found.append(Stray{c.memoA, *c.songB, std::isnan(c.score) ? 0.0 : std::max(0.0, 1.0 - c.score)});
+        placed.insert(c.memoA);
+    }
+    setStrays(found);
+}
+
+} // namespace vellory

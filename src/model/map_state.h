@@ -1,0 +1,47 @@
+#pragma once
+// The strays of the library: loose memos that seem to belong to a song, by sound or by a
+// shown memo-to-song connection. One shared instance on the main thread; a refresh
+// recomputes everything from what listening kept and tells observers only when the list
+// changed. strays.json (the songs the user said a memo does not belong to) is read once.
+#include "analysis/connections/strays.h"
+#include "analysis/features/pitch_note.h"
+#include "platform/observable.h"
+
+#include <QList>
+#include <QObject>
+
+namespace vellory {
+
+class AppModel;
+
+// The stray vector of every present memo, from its key and tempo, sound labels and the
+// melody notes of `melody`.
+StrayFeatures collectStrayFeatures(AppModel &app, const MelodyFile &melody);
+// The melody notes the Listener keeps (none while the model has no real Listener).
+MelodyFile keptMelody(const AppModel &app);
+
+class MapState : public QObject
+{
+    Q_OBJECT
+public:
+    // Made on first use, with strays.json of the data folder.
+    static MapState &shared();
+    explicit MapState(StrayFile file, QObject *parent = nullptr);
+
+    VELLORY_OBSERVED(QList<Stray>, strays, setStrays)
+
+public:
+    const StrayFeatures &features() const { return m_features; }
+    const StrayFile &file() const { return m_file; }
+
+    // Strays found by sound first, nearest first; then those of shown connections, in their
+    // order. Synchronous.
+    void refresh(AppModel &app);
+    void refresh(AppModel &app, const MelodyFile &melody);
+
+private:
+    StrayFeatures m_features;
+    StrayFile m_file;
+};
+
+} // namespace vellory
