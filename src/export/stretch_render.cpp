@@ -40,11 +40,13 @@ void StretchRender::start()
 
 void StretchRender::run()
 {
-    QDir().mkpath(m_folder);
     std::optional<WavWriter::OutputFormat> format;
     if (m_source != m_own)
         format = WavWriter::sourceFormat(m_own);
-    const Status done = WavWriter::write(m_source, std::pair{m_start, m_end}, m_file, std::nullopt, format);
+    // Without a private temporary folder there is nowhere safe to render.
+    const Status done = m_folder.isEmpty() || !QDir().mkpath(m_folder)
+        ? Status(Failure::of(ErrorKind::writeFailed, QStringLiteral("no private temporary folder")))
+        : WavWriter::write(m_source, std::pair{m_start, m_end}, m_file, std::nullopt, format);
     if (!done)
         appLogger().error("Stretch WAV failed: %{public}s", done.error());
     std::lock_guard<std::mutex> hold(m_lock);
@@ -75,7 +77,8 @@ void StretchRender::removeWhenDone()
     std::shared_ptr<StretchRender> self = shared_from_this();
     QThreadPool::globalInstance()->start([self] {
         self->wait(120000);
-        removeTreeNoFollow(self->m_folder);
+        if (!self->m_folder.isEmpty())
+            removeTreeNoFollow(self->m_folder);
     });
 }
 
