@@ -56,8 +56,13 @@ void DragRender::run()
 {
     QElapsedTimer timer;
     timer.start();
-    QDir().mkpath(m_folder);
+    // Without a private temporary folder there is nowhere safe to render.
+    const bool place = !m_base.isEmpty() && QDir().mkpath(m_folder);
     for (const Entry &e : m_entries) {
+        if (!place) {
+            appLogger().error("Drag WAV failed: %{public}s", QStringLiteral("no private temporary folder"));
+            continue;
+        }
         const QString target = m_folder + QLatin1Char('/') + e.fileName + QStringLiteral(".wav");
         const Status done = WavWriter::write(e.source, std::nullopt, target, e.metadata);
         if (done) {

@@ -269,11 +269,14 @@ void Exporter::selfTest(const QList<ExportItem> &items, bool sortExamplesHold)
 {
     const QString test = tempItemPath(QStringLiteral("VellorySelfTest-"));
     const QString songs = test + QStringLiteral("/Vellory Songs");
-    const ExportSummary summary = run(items, songs, true, false);
+    // Without a private temporary folder nothing is exported.
+    const ExportSummary summary = test.isEmpty() ? ExportSummary{int(items.size())} : run(items, songs, true, false);
     QStringList files;
-    QDirIterator it(songs, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
+    if (!test.isEmpty()) {
+        QDirIterator it(songs, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
     int m4a = 0, playable = 0;
     for (const QString &file : files) {
         if (QFileInfo(file).suffix().toLower() == QLatin1String("m4a"))
@@ -287,7 +290,8 @@ void Exporter::selfTest(const QList<ExportItem> &items, bool sortExamplesHold)
                     "folders: %{public}ld with duration above 0: %{public}ld",
                     sortExamplesHold, summary.total, int(files.size()), m4a, summary.converted, summary.failedConversions,
                     summary.errors, summary.folders, playable);
-    removeTreeNoFollow(test);
+    if (!test.isEmpty())
+        removeTreeNoFollow(test);
 }
 
 } // namespace vellory

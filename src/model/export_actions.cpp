@@ -1,6 +1,7 @@
 #include "model/export_actions.h"
 
 #include "export/drag_check.h"
+#include "export/wav_format.h"
 #include "model/app_model.h"
 #include "model/tidy_model.h"
 #include "platform/app_identity.h"
@@ -159,6 +160,64 @@ bool dragExamplesHold(AppModel &model)
                                 safeFileName(model.songs().songName(row.id)));
     }
     return false;
+}
+
+} // namespace vellory
+
+namespace vellory {
+
+void runExportSelfChecks(AppModel &model, bool sortExamplesHold)
+{
+    appLogger().log("Self test. wav metadata examples hold: %{bool,public}d", wavMetadataExamplesHold());
+    appLogger().log("Self test. write guard examples hold: %{bool,public}d", writeGuardExamplesHold());
+    appLogger().log("Self test. temp leftover examples hold: %{bool,public}d", tempLeftoverExamplesHold());
+    appLogger().log("Self test. drag out examples hold: %{bool,public}d", dragExamplesHold(model));
+    // File names from the memos' titles, nothing embedded.
+    const QList<ExportItem> items = model.songs().exportItems<ExportMetadata>(2, std::nullopt, {}, {});
+    Exporter::selfTest(items, sortExamplesHold);
+}
+
+} // namespace vellory
+
+namespace vellory {
+
+std::optional<DragPlan> memoDragPlan(AppModel &model, const Memo &dragged)
+{
+    if (dragOutActive())
+        return std::nullopt;
+    const QSet<QString> ticked = model.songs().selectedMemoIDs();
+    const QSet<QString> wanted = ticked.contains(dragged.id) ? ticked : QSet<QString>{dragged.id};
+    QList<Memo> memos;
+    for (const Memo &memo : model.songs().allMemos()) {
+        if (wanted.contains(memo.id))
+            memos << memo;
+    }
+    if (memos.isEmpty())
+        memos << dragged;
+    DragPlan plan;
+    plan.render = DragRender::make(dragEntries(model, memos));
+    for (const DragRender::Entry &e : plan.render->entries())
+        plan.kinds << DragKind{e.memoID, e.fileName};
+    plan.label = memos.size() == 1 ? memos.first().title : QString::number(memos.size()) + QStringLiteral(" memos");
+    return plan;
+}
+
+std::optional<DragPlan> songDragPlan(AppModel &model, const QUuid &song)
+{
+    if (dragOutActive())
+        return std::nullopt;
+    const QList<Memo> memos = model.songs().memosOfSong(song);
+    if (memos.isEmpty())
+        return std::nullopt;
+    const QString name = safeFileName(model.songs().songName(song));
+    DragPlan plan;
+    plan.render = DragRender::make(dragEntries(model, memos), name);
+    QStringList ids;
+    for (const Memo &memo : memos)
+        ids << memo.id;
+    plan.kinds << DragKind{ids, name};
+    plan.label = name;
+    return plan;
 }
 
 } // namespace vellory

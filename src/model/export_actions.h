@@ -40,3 +40,29 @@ QList<DragRender::Entry> dragEntries(AppModel &model, const QList<Memo> &memos);
 bool dragExamplesHold(AppModel &model);
 
 } // namespace vellory
+
+namespace vellory {
+// The export's launch self-checks (when "exportSelfTest" is on): one "Self test. … hold:"
+// line each, then the export of the first two songs as M4A into a throw-away folder.
+void runExportSelfChecks(AppModel &model, bool sortExamplesHold);
+} // namespace vellory
+
+namespace vellory {
+
+// What a memo or song drag takes out: its render job (nothing rendered yet), one kind per
+// dragging item and the label of the drag image.
+struct DragPlan
+{
+    std::shared_ptr<DragRender> render;
+    QList<DragKind> kinds;
+    QString label;
+};
+
+// A drag on a memo row: every ticked memo (newest first) when the row is ticked, else the
+// one memo. None while another drag out is under way.
+std::optional<DragPlan> memoDragPlan(AppModel &model, const Memo &dragged);
+// A drag of a song: one folder named after the song. None without memos or while a drag
+// out is under way.
+std::optional<DragPlan> songDragPlan(AppModel &model, const QUuid &song);
+
+} // namespace vellory

@@ -1,6 +1,7 @@
 #include "export/drag_check.h"
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
+#include "export/stretch_render.h"
 #include "export/wav_format.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vellory;
@@ -162,4 +165,36 @@ TEST_F(DragTest, SelfCheckHoldsAndLeavesNoCopiesOfPrivateRecordings)
     EXPECT_TRUE(QDir(privateTempRoot()).entryList({"VelloryDragTest-*"}, QDir::AllEntries).isEmpty());
     // A copy 0.3 s off its memo's length fails.
     EXPECT_FALSE(dragExamplesHold({entry("a", "one.wav", "One"), entry("b", "two.wav", "Two")}, {0.5, 1.1}, "Velvet Sky"));
+}
+
+TEST_F(DragTest, AStretchIsRenderedAloneAtItsRecordingsFormatAndItsFolderGoesAfterwards)
+{
+    const struct
+    {
+        double start, end;
+        bool draggable;
+    } lengths[] = {{0, 0.05, false}, {0.2, 0.3, false}, {1.0, 1.1, true}, {0, std::nan(""), false}};
+    for (const auto &c : lengths)
+        EXPECT_EQ(stretchDraggable(c.start, c.end), c.draggable) << c.start << " to " << c.end;
+
+    // A "stem" at another rate and channel count: the copy keeps the recording's own.
+    ASSERT_TRUE(fixtures::writeTone(folder + "/stem.wav", 440, 1.0, 22050, 2));
+    auto render = StretchRender::make(folder + "/stem.wav", folder + "/one.wav", 0.1, 0.3, "One_0m00_0m01.wav");
+    const QUuid snippet = QUuid::createUuid();
+    StretchMimeData data(render, snippet);
+    EXPECT_EQ(data.data(DragMimeData::snippetRefType()), "snippet:" + snippet.toString(QUuid::WithoutBraces).toUpper().toUtf8());
+    ASSERT_EQ(data.urls().size(), 1);
+    const auto seen = WavWriter::inspect(render->file());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->rate, 44100);
+    EXPECT_EQ(seen->channels, 1);
+    EXPECT_EQ(seen->chunks, (QStringList{"fmt ", "data"}));
+    render->removeWhenDone();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(render->folder()), 10000);
+
+    auto never = StretchRender::make(folder + "/one.wav", folder + "/one.wav", 0, 0.2, "x.wav");
+    never->removeWhenDone();
+    EXPECT_FALSE(QFileInfo::exists(never->folder()));
+    StretchMimeData plain(never, std::nullopt);
+    EXPECT_EQ(plain.formats(), QStringList{"text/uri-list"});
 }

@@ -3,6 +3,7 @@
 #include "export/wav_format.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
+#include "platform/temp_folder.h"
 #include "support/printers.h"
 
 #include <QDir>
@@ -236,4 +237,16 @@ TEST_F(ExportRunTest, BeginRefusesReadFoldersRunsOnceAndReportsTheEnd)
     exporter.dismiss();
     EXPECT_EQ(exporter.phase(), Exporter::Phase::idle());
     Exporter::presetRoot.reset();
+}
+
+TEST_F(ExportRunTest, SelfTestExportsAsM4ACountsWhatLandedAndRemovesItsFolder)
+{
+    LogCapture log;
+    Exporter::selfTest({item("a.m4a", "Song", "A", false), item("b.qta", "Song", "B", false),
+                        item("broken.m4a", "Other", "Broken", false)},
+                       true);
+    EXPECT_TRUE(log.contains("Self test. sort examples hold: true memos asked: 3 files written: 3 m4a files: 3 qta "
+                             "converted: 1 qta failed: 0 errors: 0 folders: 2 with duration above 0: 2"))
+        << log.lines().join("\n").toStdString();
+    EXPECT_TRUE(QDir(privateTempRoot()).entryList({"VellorySelfTest-*"}, QDir::AllEntries).isEmpty());
 }

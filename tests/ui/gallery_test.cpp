@@ -51,6 +51,10 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include <QTemporaryDir>
+#include "ui/export/drag_image.h"
+#include "ui/export/export_sheet.h"
+#include <QLabel>
+#include <QPushButton>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -882,6 +886,63 @@ TEST_F(GalleryTest, DropOverlayShowsTheBigDropThePagePillAndTheSongTag)
         EXPECT_LE(overlay.tagRect().width(), DropOverlay::kTagMaxWidth);
     }
     savePicture(render(&overlay), QStringLiteral("drop-tag-light.png"));
+}
+
+// ---- export and drag-out -----------------------------------------------------------------------
+
+TEST_F(GalleryTest, DragImageSizesItsPillToTheLabelAndBadgesCounts)
+{
+    for (bool dark : {false, true}) {
+        const QImage one = dragImage(QStringLiteral("Velvet Sky 3"), 1, dark);
+        const QImage three = dragImage(QStringLiteral("3 memos"), 3, dark);
+        const QImage longLabel = dragImage(QString(200, QLatin1Char('w')), 1, dark);
+        savePicture(one, QStringLiteral("drag-image-one-%1.png").arg(dark ? "dark" : "light"));
+        savePicture(three, QStringLiteral("drag-image-three-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_EQ(one.height(), 34);
+        EXPECT_EQ(three.height(), 45) << "the badge overhangs by 11";
+        EXPECT_EQ(longLabel.width(), 320) << "long labels are cut";
+        EXPECT_GT(countNear(one, Theme::ink.resolve(dark)), 40) << "outline and label";
+        EXPECT_GT(countNear(three, Tint::shared().accentColour().resolve(dark)), 40) << "the badge";
+        EXPECT_EQ(countNear(one, Tint::shared().accentColour().resolve(dark), 0), 0) << "no badge for one";
+    }
+}
+
+TEST_F(GalleryTest, ExportSheetFollowsTheExportersPhase)
+{
+    Exporter exporter;
+    ExportSheet sheet(exporter);
+    int confirmed = 0;
+    QObject::connect(&sheet, &ExportSheet::confirmed, [&] { ++confirmed; });
+    sheet.resize(420, 180);
+    auto texts = [&sheet] {
+        QStringList out;
+        for (QLabel *label : sheet.findChildren<QLabel *>())
+            out << label->text();
+        return out.join(QLatin1Char('|'));
+    };
+    auto primary = [&sheet] { return sheet.findChild<QPushButton *>(QStringLiteral("primary")); };
+
+    exporter.setPhase(Exporter::Phase::choosing(std::nullopt));
+    EXPECT_TRUE(texts().contains("Export all songs"));
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    EXPECT_EQ(confirmed, 1);
+
+    exporter.setPhase(Exporter::Phase::running(3, 20));
+    EXPECT_TRUE(texts().contains("3 of 20"));
+    savePicture(render(&sheet), QStringLiteral("export-sheet-running.png"));
+
+    ExportSummary s;
+    s.total = 20;
+    s.written = 17;
+    s.skipped = 1;
+    s.errors = 2;
+    s.firstError = QStringLiteral("No space left on device");
+    exporter.setPhase(Exporter::Phase::finished(s));
+    EXPECT_TRUE(texts().contains("17 of 20 files written, 1 already there."));
+    EXPECT_TRUE(texts().contains("2 could not be copied: No space left on device"));
+    savePicture(render(&sheet), QStringLiteral("export-sheet-finished.png"));
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    EXPECT_EQ(exporter.phase(), Exporter::Phase::idle());
 }
 
 } // namespace

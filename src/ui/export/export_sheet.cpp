@@ -21,6 +21,8 @@ ExportSheet::ExportSheet(Exporter &exporter, QWidget *parent) : QWidget(parent),
     m_progress = new QProgressBar(this);
     m_primary = new QPushButton(this);
     m_secondary = new QPushButton(this);
+    m_primary->setObjectName(QStringLiteral("primary"));
+    m_secondary->setObjectName(QStringLiteral("secondary"));
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();
     buttons->addWidget(m_secondary);

@@ -68,4 +68,26 @@ void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QL
     watch->setFuture(QtConcurrent::run([render] { render->wait(600000); }));
 }
 
+void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, const std::optional<QUuid> &snippet,
+                      const QString &label)
+{
+    if (dragOutActive() || !source || !render)
+        return;
+    setDragOutActive(true);
+    if (!snippet)
+        render->start();
+    auto *data = new StretchMimeData(render, snippet);
+    QDrag drag(source);
+    drag.setMimeData(data);
+    const QImage image = dragImage(label, 1, false, source->devicePixelRatioF());
+    drag.setPixmap(QPixmap::fromImage(image));
+    drag.setHotSpot(QPoint(24, int(image.height() / image.devicePixelRatio() / 2)));
+    const Qt::DropAction done = drag.exec(snippet ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction);
+    setDragOutActive(false);
+    // A receiver may go on copying after the drop; a taken file stays in the private folder
+    // for the day-old clean-up at launch. Nothing taken: the folder goes now.
+    if (done == Qt::IgnoreAction)
+        render->removeWhenDone();
+}
+
 } // namespace vellory

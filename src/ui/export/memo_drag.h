@@ -3,6 +3,7 @@
 // (there are no file promises to wait for); a receiver that asks for the files waits for it
 // under a busy cursor. Runs the drag's own event loop; main thread.
 #include "export/drag_render.h"
+#include "export/stretch_render.h"
 
 #include <QString>
 #include <functional>
@@ -23,5 +24,10 @@ struct MemoDragOutcome
 // copy is ready (the message then tells the truth).
 void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
                    std::function<void(int readyCount)> notTaken);
+
+// A stretch or snippet drag: one file. A plain stretch renders at once, a snippet when a
+// receiver asks; a drag nothing took removes its folder.
+void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, const std::optional<QUuid> &snippet,
+                      const QString &label);
 
 } // namespace vellory
