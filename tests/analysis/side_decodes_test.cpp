@@ -62,6 +62,34 @@ TEST(SideDecodesTest, WaitersGetTheSlotFirstComeFirstServedAndNoSlotIsLost)
     EXPECT_EQ(decodes.waitingNow(), 0);
 }
 
+TEST(SideDecodesTest, AWaiterWhoseMemoWasSkippedGivesUpItsPlaceAndTheNextWaiterGetsTheSlot)
+{
+    SideDecodes decodes(1);
+    ASSERT_TRUE(decodes.enter());
+    std::atomic<bool> skipped{false};
+    std::atomic<int> gotSlot{-1};
+    std::thread first([&] { gotSlot = decodes.enter(&skipped) ? 1 : 0; });
+    ASSERT_TRUE(test::eventually([&] { return decodes.waitingNow() == 1; }));
+    std::atomic<bool> secondIn{false};
+    std::thread second([&] {
+        decodes.enter();
+        secondIn = true;
+    });
+    ASSERT_TRUE(test::eventually([&] { return decodes.waitingNow() == 2; }));
+
+    skipped = true;
+    first.join();
+    EXPECT_EQ(gotSlot.load(), 0) << "the skipped waiter went on without a slot";
+    EXPECT_EQ(decodes.waitingNow(), 1);
+    EXPECT_FALSE(secondIn.load());
+
+    decodes.leave();
+    second.join();
+    EXPECT_TRUE(secondIn.load());
+    decodes.leave();
+    EXPECT_EQ(decodes.freeNow(), 1) << "no slot lost or made up";
+}
+
 namespace {
 
 // A side stage that notes when it runs and how many side stages run at once.
@@ -210,4 +238,27 @@ TEST(HeavyListenSideStagesTest, AListenStoppedDuringItsSplitKeepsNothingOfItsSid
     heavyListen(sideJob("a", true), engines, f.stages(), f.keeps("a"), stop);
     EXPECT_TRUE(f.kept.isEmpty()) << f.kept.join(", ").toStdString();
     EXPECT_EQ(decodes.freeNow(), 1) << "the side thread gave its slot back before the listen ended";
+}
+
+TEST(HeavyListenSideStagesTest, ASkippedListenWaitingForASideSlotEndsWithoutWaitingForTheSlot)
+{
+    SideFixture f;
+    SideDecodes decodes(1);
+    ASSERT_TRUE(decodes.enter()); // another memo's good bits hold the only slot
+    HeavyEngines engines;
+    engines.sideDecodes = &decodes;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::thread listen([&] {
+        heavyListen(sideJob("a", false), engines, f.stages(), f.keeps("a"), stop);
+        ended = true;
+    });
+    ASSERT_TRUE(test::eventually([&] { return decodes.waitingNow() == 1; }));
+    stop = true; // the user skips the memo
+    EXPECT_TRUE(test::eventually([&] { return ended.load(); })) << "the listen's thread is free while the slot is still held";
+    listen.join();
+    EXPECT_TRUE(f.ran.isEmpty());
+    EXPECT_TRUE(f.kept.isEmpty());
+    decodes.leave();
+    EXPECT_EQ(decodes.freeNow(), 1);
 }

@@ -75,8 +75,8 @@ private:
     {
         ListeningStage::KeepStep keep;
         if (stage && !stop.load()) {
-            SideDecodes::Slot slot(decodes);
-            if (!stop.load())
+            SideDecodes::Slot slot(decodes, stop);
+            if (slot.held() && !stop.load())
                 keep = stage->run(job, stop);
         }
         {

@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 
 namespace vellory {
 
@@ -17,17 +18,25 @@ SideDecodes &SideDecodes::shared()
 
 int SideDecodes::initialFree(int processors, int heavyWidth) { return std::max(1, processors - heavyWidth - 4); }
 
-void SideDecodes::enter()
+bool SideDecodes::enter(const std::atomic<bool> *stop)
 {
     std::unique_lock lock(m_lock);
     if (m_free > 0) {
         --m_free;
-        return;
+        return true;
     }
     const std::uint64_t ticket = m_nextTicket++;
     m_waiting.push_back(ticket);
     // Slots are handed over in ticket order, so "handed" is every ticket up to the last one.
-    m_handed.wait(lock, [&] { return m_anyHanded && ticket <= m_lastHanded; });
+    const auto handed = [&] { return m_anyHanded && ticket <= m_lastHanded; };
+    while (!handed()) {
+        if (stop && stop->load()) {
+            m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), ticket));
+            return false;
+        }
+        m_handed.wait_for(lock, std::chrono::milliseconds(stop ? 20 : 1000));
+    }
+    return true;
 }
 
 void SideDecodes::leave()

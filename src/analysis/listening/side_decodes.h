@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -10,7 +11,8 @@ namespace vellory {
 // recording beside its split) run at once across every heavy listen. A caller takes a slot
 // before it reads and gives it back when done; waiters are served first come, first served,
 // and a slot given back passes straight to the oldest waiter. Any thread; `enter` blocks the
-// calling thread (never call it on the main thread) and cannot be cancelled.
+// calling thread (never call it on the main thread). A waiter whose memo was skipped gives up
+// its place in the line, so skipped work never holds a heavy job's thread.
 class SideDecodes
 {
 public:
@@ -21,23 +23,30 @@ public:
     // What is left of the processors after the heavy width and four more; at least 1.
     static int initialFree(int processors, int heavyWidth);
 
-    void enter();
+    // True once the caller holds a slot; false, holding none, when `stop` was set first.
+    bool enter(const std::atomic<bool> *stop = nullptr);
     void leave();
 
     int freeNow() const;
     int waitingNow() const;
 
-    // Holds one slot for its lifetime.
+    // Holds one slot for its lifetime, unless `stop` came first.
     class Slot
     {
     public:
-        explicit Slot(SideDecodes &decodes) : m_decodes(decodes) { m_decodes.enter(); }
-        ~Slot() { m_decodes.leave(); }
+        Slot(SideDecodes &decodes, const std::atomic<bool> &stop) : m_decodes(decodes), m_held(decodes.enter(&stop)) {}
+        ~Slot()
+        {
+            if (m_held)
+                m_decodes.leave();
+        }
+        bool held() const { return m_held; }
         Slot(const Slot &) = delete;
         Slot &operator=(const Slot &) = delete;
 
     private:
         SideDecodes &m_decodes;
+        bool m_held;
     };
 
 private:
