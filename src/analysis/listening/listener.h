@@ -75,8 +75,10 @@ public:
         SleepHold *sleepHold = nullptr;         // the logind hold when null
         int quickWidth = 0;                     // 0: parallelWidth("quickWidth", 6)
         int heavyWidth = 0;                     // 0: parallelWidth("heavyWidth", 5)
-        bool finishWait = false;                // the self-check switch that waits after the last memo
-        double slowWorkSeconds = 0;             // the self-check switch that delays every memo's work
+        // The self-check switches "devOldFinishWait" (wait at the gate after the last memo too)
+        // and "devSlowWork" (seconds before every memo's work); the switches are read when unset.
+        bool finishWait = false;
+        double slowWorkSeconds = 0;
     };
 
     explicit Listener(Services services, QObject *parent = nullptr);
