@@ -116,8 +116,11 @@ std::optional<Rendered> render(const std::vector<Piece> &pieces, QThreadPool *po
         indices.erase(std::remove_if(indices.begin(), indices.end(),
                                      [&](size_t i) { return askedSeconds(pieces[i]) > room; }),
                       indices.end());
-        QtConcurrent::blockingMap(workers, indices,
-                                  [&](size_t i) { got[i - batchStart] = DemoAudio::read(pieces[i]); });
+        const auto readOne = [&](size_t i) { got[i - batchStart] = DemoAudio::read(pieces[i]); };
+        if (batchMost == 1)
+            std::for_each(indices.begin(), indices.end(), readOne); // one core: this thread alone
+        else
+            QtConcurrent::blockingMap(workers, indices, readOne);
         indices.resize(next - batchStart);
         std::iota(indices.begin(), indices.end(), batchStart);
         for (size_t k = 0; k < indices.size(); ++k) {
