@@ -51,6 +51,7 @@ class PlayLog;
 class SongsModel;
 class TidyModel;
 class StudyActions;
+class DemoActions;
 class ImportModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
@@ -329,6 +330,8 @@ public:
     // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();
+    // ---- demos (demo_actions.h): building, playing, editing and exporting demos ----
+    DemoActions &demoActions();
 
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
@@ -531,6 +534,7 @@ private:
     ArrivalTracker m_arrivalTracker;
     int m_libraryReads = 0;
     int m_arrivalLooks = 0;
+    std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
 };
 
 } // namespace vellory
