@@ -7,6 +7,7 @@
 #include "model/goodbits_model.h"
 #include "model/owned_listener.h"
 #include "model/study_actions.h"
+#include "study/memo_study.h"
 #include "model/takes_model.h"
 #include "model/tidy_model.h"
 #include "platform/audio/audio_output.h"
@@ -265,6 +266,43 @@ void DemoActions::playDemo(const QUuid &demoID)
 {
     if (const std::optional<Demo> found = demo(demoID))
         player().play(*found, 0);
+}
+
+void DemoActions::playAllSnippets(const QList<Snippet> &snippets)
+{
+    if (!m_app.folder() || snippets.isEmpty() || !m_app.songs().memos().contains(snippets.first().memoID))
+        return;
+    MemoStudy &study = m_app.study().study();
+    if (snippets.size() == 1) {
+        m_app.study().playSnippet(snippets.first());
+        return;
+    }
+    DemoPlayer &demoPlayer = player();
+    if (demoPlayer.current() == playAllDemoID && demoPlayer.isPlaying()) {
+        demoPlayer.pause();
+        study.setPlayingSnippet(std::nullopt);
+        return;
+    }
+    Demo demo;
+    demo.id = playAllDemoID;
+    const auto holder = m_app.songs().songByMemo().constFind(snippets.first().memoID);
+    demo.songID = holder != m_app.songs().songByMemo().constEnd() ? songKey(holder->first) : QString();
+    demo.name = QStringLiteral("Play all");
+    demo.made = m_app.clock().now();
+    QList<QUuid> ids;
+    for (const Snippet &s : snippets) {
+        demo.blocks.append(DemoBlock{QUuid::createUuid(), s.memoID, s.start, s.end, s.part.value_or(s.name), s.id});
+        ids.append(s.id);
+    }
+    study.setPlayingSnippet(ids.first());
+    QPointer<AppModel> app(&m_app);
+    demoPlayer.onBlock = [app, ids](int index) {
+        if (!app)
+            return;
+        app->study().study().setPlayingSnippet(index >= 0 && index < ids.size() ? std::optional(ids[index])
+                                                                                 : std::nullopt);
+    };
+    demoPlayer.play(demo, 0);
 }
 
 // ---- the take search ------------------------------------------------------------------------------

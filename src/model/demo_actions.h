@@ -100,6 +100,10 @@ public:
     QCoro::Task<std::optional<DemoAudio::Rendered>> renderDemo(Demo demo);
     // Plays a saved demo from its start (the ready toast's action).
     void playDemo(const QUuid &demoID);
+    // A memo's snippets one after another: one snippet through the memo player, two or more
+    // as the "Play all" demo, whose block under the playhead marks the snippet playing. The
+    // same call pauses what it started.
+    void playAllSnippets(const QList<Snippet> &snippets);
 
     // ---- the take search ---------------------------------------------------------------------
     DemoSongFacts songFacts(const QUuid &songID);

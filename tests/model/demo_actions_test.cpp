@@ -13,6 +13,7 @@
 #include "study/demo_edits.h"
 #include "study/demo_player.h"
 #include "study/memo_marks.h"
+#include "study/memo_study.h"
 #include "support/eventually.h"
 
 #include <QProcess>
@@ -184,6 +185,38 @@ TEST_F(DemoActionsTest, MessagesForSongsWithoutEnough)
     ASSERT_TRUE(test::eventually([&] { return !demos.builds().isBusy(sky()); }, 30000));
     EXPECT_EQ(demos.builds().message().value(sky()), QStringLiteral("That demo couldn’t be made: 2 of its recordings wouldn’t open."));
     EXPECT_TRUE(m.study().marks().file().demos.isEmpty());
+}
+
+TEST_F(DemoActionsTest, PlayAllPlaysTheSnippetsAsOneDemoAndPausesOnTheSecondPress)
+{
+    AppModel &m = velvetSky();
+    DemoActions &demos = m.demoActions();
+    StudyActions &study = m.study();
+    const auto verse = study.makeSnippet(m.songs().memos().value("verse"), 0, 1, std::nullopt);
+    const auto bridge = study.makeSnippet(m.songs().memos().value("bridge"), 1, 2, std::nullopt);
+    const auto verse2 = study.makeSnippet(m.songs().memos().value("verse"), 2, 3, std::nullopt);
+    ASSERT_TRUE(verse && bridge && verse2);
+    study.setSnippetPart(*bridge, QStringLiteral("Bridge"));
+    const QList<Snippet> three = {*study.marks().snippet(*verse), *study.marks().snippet(*bridge),
+                                  *study.marks().snippet(*verse2)};
+
+    demos.playAllSnippets(three);
+    EXPECT_EQ(study.study().playingSnippet(), *verse);
+    ASSERT_TRUE(test::eventually([&] { return demos.player().isPlaying(); }, 30000));
+    EXPECT_EQ(demos.player().current(), playAllDemoID);
+    const std::optional<Demo> playing = demos.player().currentDemo();
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->name, QStringLiteral("Play all"));
+    ASSERT_EQ(playing->blocks.size(), 3);
+    EXPECT_EQ(playing->blocks[1].part, QStringLiteral("Bridge")) << "the snippet's part where it has one";
+    EXPECT_EQ(playing->blocks[0].part, three[0].name) << "else its name";
+    ASSERT_TRUE(demos.player().onBlock) << "play-all keeps its own follower";
+    demos.player().onBlock(1);
+    EXPECT_EQ(study.study().playingSnippet(), *bridge);
+
+    demos.playAllSnippets(three);
+    EXPECT_FALSE(demos.player().isPlaying()) << "the same button pauses what it started";
+    EXPECT_FALSE(study.study().playingSnippet());
 }
 
 TEST_F(DemoActionsTest, MemosLeavingTheAppTakeTheirBlocksAndComeBack)
