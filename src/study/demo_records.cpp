@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 
@@ -57,6 +58,29 @@ QList<Slot> slotsFor(const QSet<QString> &parts, bool secondVerse)
 }
 
 } // namespace DemoOrder
+
+SongColour partColour(const QString &part)
+{
+    static const QList<std::pair<QString, SongColour>> kNamed = {
+        {QStringLiteral("Verse"), SongColour::blue},   {QStringLiteral("Chorus"), SongColour::red},
+        {QStringLiteral("Bridge"), SongColour::orange}, {QStringLiteral("Outro"), SongColour::green},
+        {QStringLiteral("Intro"), SongColour::teal},    {QStringLiteral("Pre chorus"), SongColour::purple}};
+    for (const auto &[name, colour] : kNamed)
+        if (part == name)
+            return colour;
+    quint64 sum = 0;
+    for (char32_t c : part.toUcs4())
+        sum += c;
+    static const SongColour kOthers[] = {SongColour::pink, SongColour::yellow, SongColour::teal, SongColour::purple};
+    return kOthers[sum % 4];
+}
+
+double demoTileWidth(const DemoBlock &block, double scale)
+{
+    const double seconds = block.end - block.start;
+    const double wide = std::isfinite(seconds) ? 10 * scale * seconds : 0;
+    return std::min(std::max(150 * scale, wide), 420 * scale);
+}
 
 namespace DemoLibrary {
 

@@ -4,6 +4,7 @@
 // copy, and what memos leaving the app take out of demos. Pure over the marks file and the
 // songs model; main thread (the songs model lives there).
 #include "songs/naming_scheme.h"
+#include "songs/song_colour.h"
 #include "study/marks_file.h"
 
 #include <QList>
@@ -43,6 +44,12 @@ struct Slot
 QList<Slot> slotsFor(const QSet<QString> &parts, bool secondVerse);
 
 } // namespace DemoOrder
+
+// The song colour a part is drawn in: the six named parts have their own, any other name one
+// of four by the sum of its code points.
+SongColour partColour(const QString &part);
+// A block tile's width at scale `scale`: 10 points a second, from 150 to 420 points.
+double demoTileWidth(const DemoBlock &block, double scale);
 
 namespace DemoLibrary {
 

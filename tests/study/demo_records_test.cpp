@@ -55,6 +55,24 @@ TEST(DemoOrderTest, ProposedOrders)
     }
 }
 
+TEST(DemoPartColourTest, NamedPartsAndOthersByTheirCodePoints)
+{
+    struct Case
+    {
+        const char *part;
+        SongColour colour;
+    };
+    // "Hook": 72 + 111 + 111 + 107 = 401, mod 4 = 1; "verse": 553, mod 4 = 1; "Coda": 375, mod 4 = 3.
+    const Case cases[] = {{"Verse", SongColour::blue},   {"Chorus", SongColour::red},      {"Bridge", SongColour::orange},
+                          {"Outro", SongColour::green},  {"Intro", SongColour::teal},      {"Pre chorus", SongColour::purple},
+                          {"Hook", SongColour::yellow},  {"verse", SongColour::yellow}, {"Coda", SongColour::purple},      {"", SongColour::pink}};
+    for (const Case &c : cases)
+        EXPECT_EQ(partColour(QString::fromUtf8(c.part)), c.colour) << c.part;
+    EXPECT_EQ(demoTileWidth(block(1, "m", 0, 3), 1), 150);
+    EXPECT_EQ(demoTileWidth(block(1, "m", 0, 20), 2), 400);
+    EXPECT_EQ(demoTileWidth(block(1, "m", 0, 100), 1), 420);
+}
+
 class DemoLibraryTest : public SongsTest
 {
 protected:
