@@ -58,6 +58,7 @@
 #include "ui/demos/building_demo_card.h"
 #include "ui/demos/demo_card.h"
 #include "ui/demos/demo_strip.h"
+#include "ui/demos/swap_take_panel.h"
 #include "ui/design/controls/brand_button.h"
 #include <QLineEdit>
 #include <QMenu>
@@ -1038,6 +1039,46 @@ TEST_F(GalleryTest, BuildingDemoCardShowsProgressAndCancels)
         setAppearanceOverride(&card, dark);
         savePicture(render(&card), QStringLiteral("demo-building-card-%1.png").arg(dark ? "dark" : "light"));
     }
+}
+
+TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
+{
+    const DemoBlock block{QUuid::createUuid(), QStringLiteral("own"), 0, 10, QStringLiteral("Chorus"), std::nullopt};
+    QList<DemoTake> takes;
+    QHash<QString, QString> titles;
+    for (int i = 0; i < 10; ++i) {
+        const QString id = i == 1 ? QStringLiteral("own") : QStringLiteral("m%1").arg(i);
+        takes.append(DemoTake{id, 5.0 * i, 5.0 * i + 30, std::nullopt, i % 2 == 0, i == 0, 1.0 - i / 10.0});
+        titles.insert(id, QStringLiteral("Velvet Sky chorus %1").arg(i));
+    }
+    SwapTakePanel panel(block, takes, titles);
+    ASSERT_EQ(panel.shown().size(), SwapTakePanel::kMostTakes) << "eight at most";
+    for (const DemoTake &take : panel.shown())
+        EXPECT_NE(take.memoID, QStringLiteral("own")) << "no take of the block's own memo";
+    EXPECT_EQ(panel.shown().first().memoID, QStringLiteral("m0")) << "in the order given";
+    EXPECT_TRUE(panel.findChildren<QLabel *>(QStringLiteral("range")).first()->text().endsWith(" · best take"));
+
+    std::optional<DemoTake> used;
+    int closes = 0;
+    QObject::connect(&panel, &SwapTakePanel::used, [&](const DemoTake &take) { used = take; });
+    QObject::connect(&panel, &SwapTakePanel::closed, [&] { ++closes; });
+    QTest::mouseClick(panel.findChildren<BrandButton *>().at(1), Qt::LeftButton);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->memoID, QStringLiteral("m2"));
+    EXPECT_EQ(closes, 1) << "Use closes the panel";
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_EQ(closes, 2);
+
+    panel.resize(panel.sizeHint().expandedTo(QSize(420, 0)));
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&panel, dark);
+        savePicture(render(&panel), QStringLiteral("demo-swap-panel-%1.png").arg(dark ? "dark" : "light"));
+    }
+
+    SwapTakePanel empty(block, {takes[1]}, titles);
+    ASSERT_TRUE(empty.findChild<QLabel *>(QStringLiteral("none")));
+    EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("none"))->text(),
+              QStringLiteral("No other takes of the chorus in this song."));
 }
 
 } // namespace
