@@ -51,6 +51,7 @@ class PlayLog;
 class SongsModel;
 class TidyModel;
 class StudyActions;
+class FinishModel;
 class ImportModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
@@ -329,6 +330,8 @@ public:
     // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();
+    // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
+    FinishModel &finish();
 
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
@@ -486,6 +489,7 @@ private:
     std::optional<QString> m_pendingBatchToast;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
+    std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;
