@@ -52,6 +52,7 @@ class SongsModel;
 class TidyModel;
 class StudyActions;
 class DemoActions;
+class FinishModel;
 class ImportModel;
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
@@ -333,6 +334,9 @@ public:
     // ---- demos (demo_actions.h): building, playing, editing and exporting demos ----
     DemoActions &demoActions();
 
+    // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
+    FinishModel &finish();
+
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
     void watchSources();
@@ -489,6 +493,7 @@ private:
     std::optional<QString> m_pendingBatchToast;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
+    std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;

@@ -118,9 +118,8 @@ AppServices AppServices::standard()
     s.settleArrivals = [] {};
     s.fillStyles = [] {};
     s.remakeChapters = [] {};
-    s.firstListenFinished = [] {};
-    s.checkMilestones = [] {};
-    s.logLibrarySummary = [] {};
+    // firstListenFinished, checkMilestones and logLibrarySummary stay unset: the finishing
+    // component's own steps run then.
     return s;
 }
 
