@@ -140,7 +140,8 @@ void AppModel::listenerFinished()
 {
     refreshJunkReasons();
     tidyModel().nameWaitingMemos(); // new memos waiting for a name get their tidy names
-    m_services.nameWaitingMemos();
+    if (m_services.nameWaitingMemos)
+        m_services.nameWaitingMemos();
     finishListen();
 }
 
@@ -162,13 +163,23 @@ QCoro::Task<> AppModel::finishListen()
         if (!self)
             co_return;
     }
-    m_services.settleArrivals();
-    m_services.fillStyles();
-    m_services.remakeChapters();
+    if (m_services.settleArrivals)
+        m_services.settleArrivals();
+    if (m_services.fillStyles)
+        m_services.fillStyles();
+    else
+        fillStyles();
+    if (m_services.remakeChapters)
+        m_services.remakeChapters();
+    else
+        remakeChapters();
     logSuggestions();
-    m_services.firstListenFinished();
-    m_services.checkMilestones();
-    m_services.logLibrarySummary();
+    if (m_services.firstListenFinished)
+        m_services.firstListenFinished();
+    if (m_services.checkMilestones)
+        m_services.checkMilestones();
+    if (m_services.logLibrarySummary)
+        m_services.logLibrarySummary();
     ++m_connectionsRound;
     m_finishLocks.erase(lock);
     --m_finishingHolds;
