@@ -2,11 +2,9 @@
 // Puts the export sheet over the main window while the exporter is busy (choosing, running or
 // finished) and the Recently Deleted warning is not up, and takes it down otherwise. Its
 // confirm starts the export of the chosen song (or all songs); closing it dismisses the phase.
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
-
-class QDialog;
-class QWidget;
 
 namespace vellory {
 
