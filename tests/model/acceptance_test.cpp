@@ -138,6 +138,11 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
         setAside.append(memo.title);
     EXPECT_TRUE(setAside.contains("New Recording")) << setAside.join(", ").toStdString();
     EXPECT_FALSE(setAside.contains("Summer"));
+    // The finish's style pass hears every memo of a second or more once listening rests, and
+    // the lookups see its profiles.
+    ASSERT_NE(m.styles(), nullptr);
+    EXPECT_TRUE(test::eventually([&] { return m.listener().styles.contains(byTitle("Summer").id); }, 120'000));
+    EXPECT_TRUE(m.listener().styles.contains(byTitle("Night drive").id));
     const QStringList finishLines = log.lines();
     EXPECT_TRUE(std::any_of(finishLines.begin(), finishLines.end(), [](const QString &line) {
         return line.startsWith("Suggestions: ") && line.endsWith(" loose memos");
