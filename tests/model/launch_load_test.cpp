@@ -116,7 +116,7 @@ TEST_F(LaunchTest, ImportedRecordingsAloneOpenTheGreeting)
 {
     QTemporaryDir full, empty, gone;
     for (int i = 0; i < 7; ++i)
-        ASSERT_TRUE(fixtures::writeTone(full.filePath(QStringLiteral("take %1.wav").arg(i)), 440, 0.2));
+        ASSERT_TRUE(fixtures::writeTone(full.filePath(QStringLiteral("take %1.wav").arg(i)), 220 + 55 * i, 0.2 + 0.1 * i));
     const auto source = [](const QString &folder) {
         ImportSource s;
         s.id = QUuid::createUuid();
@@ -142,6 +142,16 @@ TEST_F(LaunchTest, ImportedRecordingsAloneOpenTheGreeting)
     EXPECT_EQ(m.count(), 7);
     EXPECT_FALSE(m.fileTypeNote().isEmpty());
     EXPECT_TRUE(log.lines().contains("Launch: no Voice Memos folder, 7 imported recordings in 3 places"));
+
+    // Choosing a different folder forgets the sources, never their recordings.
+    const QStringList before = fixtures::folderSnapshot(full.path());
+    m.greetingChooseDifferentFolder();
+    EXPECT_EQ(m.screen(), Screen::welcome);
+    EXPECT_FALSE(m.importOnly());
+    EXPECT_EQ(m.folder(), std::nullopt);
+    EXPECT_TRUE(m.importModel().sources().isEmpty());
+    EXPECT_EQ(loadStateFile<ImportSources>(QStringLiteral("sources.json")), ImportSources{});
+    EXPECT_EQ(fixtures::folderSnapshot(full.path()), before);
     app.reset();
 
     QDir(dataFolder()).removeRecursively();
@@ -154,6 +164,18 @@ TEST_F(LaunchTest, ImportedRecordingsAloneOpenTheGreeting)
     EXPECT_EQ(loadStateFile<ImportSources>(QStringLiteral("sources.json")), ImportSources{goneSource});
     QCoro::waitFor(first.openImportedOnly(false));
     EXPECT_EQ(first.message(), "I couldn't find any recordings there. Try another folder.");
+    app.reset();
+
+    // Sorting them loads the imported recordings as the library.
+    QDir(dataFolder()).removeRecursively();
+    writeState(QStringLiteral("sources.json"), ImportSources{fullSource});
+    AppModel &sorted = make();
+    QCoro::waitFor(sorted.launch());
+    ASSERT_EQ(sorted.screen(), Screen::greeting);
+    QCoro::waitFor(sorted.loadLibraryAndSongs());
+    EXPECT_EQ(sorted.songs().memos().size(), 7);
+    for (const Memo &memo : sorted.songs().allMemos())
+        EXPECT_TRUE(memo.id.startsWith(fullSource.prefix())) << memo.id.toStdString();
 }
 
 using LoadTest = LaunchTest;
