@@ -10,8 +10,6 @@
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "model/listening_stages.h"
-#include "model/owned_listener.h"
 #include "model/owned_player.h"
 #include "platform/audio/audio_output.h"
 #include "model/play_log.h"
