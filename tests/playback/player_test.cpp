@@ -122,10 +122,7 @@ TEST_F(PlayerTest, StudySoundChangesPitchAndLengthAsAsked)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // A player of its own per case: see the report on changing pitch scale while playing.
-        auto output = std::make_unique<audio::OfflineOutput>();
-        out = output.get();
-        player = std::make_unique<Player>(std::move(output), clock);
+        // One player for every case: each sound follows straight on the one before.
         const Memo memo = toneMemo(QString("tone-%1").arg(c.name[0] == 'a' ? 1 : c.name[0] == 'h' ? 2 : 3), 440, 1.0, 44100);
         ASSERT_TRUE(load(memo));
         player->setSound(c.speed, c.pitch, c.varispeed);
@@ -386,6 +383,43 @@ TEST_F(PlayerTest, StemSwitchCrossfadesWhilePlayingAndAFailedSwitchKeepsTheMode)
     QFile::remove(stemMusicURL(memo.id));
     player->setMode(StemMode::music);
     EXPECT_EQ(player->mode(), StemMode::voice) << "the voice stem still plays, so the mode says voice";
+}
+
+TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewSpeedAtOnce)
+{
+    // Moves that keep speed ÷ pitch factor the same are the ones a stretcher can miss.
+    struct Case
+    {
+        const char *name;
+        double fromSpeed, fromPitch, toSpeed, toPitch;
+    };
+    const Case cases[] = {
+        {"an octave up to half speed", 1, 12, 0.5, 0},
+        {"half speed to an octave up", 0.5, 0, 1, 12},
+        {"double speed to an octave down", 2, 0, 1, -12},
+        {"slower and higher to plain half speed", 0.75, 2, 0.5, 0},
+    };
+    const Memo memo = toneMemo("moves", 440, 8.0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(memo));
+        player->setSound(c.fromSpeed, c.fromPitch, 1);
+        startPlaying();
+        render(0.5);
+        player->setSound(c.toSpeed, c.toPitch, 1);
+        std::vector<float> heard;
+        for (int window = 0; window < 4; ++window) {
+            const qint64 before = player->source()->node->playedFrames();
+            const std::vector<float> more = render(0.1);
+            heard.insert(heard.end(), more.begin(), more.end());
+            const double taken = double(player->source()->node->playedFrames() - before) / (0.1 * kRate);
+            EXPECT_NEAR(taken, c.toSpeed, c.toSpeed * 0.1) << "window " << window;
+        }
+        const double frequency = 440 * std::pow(2.0, c.toPitch / 12);
+        EXPECT_NEAR(peakFrequency(heard, kRate, heard.size() - 8192), frequency, frequency * 0.02);
+        player->unload();
+        render(0.05);
+    }
 }
 
 } // namespace
