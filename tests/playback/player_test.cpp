@@ -1,6 +1,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "analysis/stems/stem_places.h"
 #include "platform/audio/multichannel_reader.h"
+#include "platform/bookmark.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/audio/audio_test_support.h"
@@ -420,6 +421,50 @@ TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewS
         player->unload();
         render(0.05);
     }
+}
+
+TEST_F(PlayerTest, HoldsTheLibraryFolderExactlyWhileAMemoIsLoaded)
+{
+    QStringList calls;
+    bool grant = true;
+    setFolderAccessHooks({[&](const QString &path) {
+                              calls << "start " + path;
+                              return grant;
+                          },
+                          [&](const QString &path) { calls << "stop " + path; }});
+    const Memo a = toneMemo("held-a", 440, 0.5);
+    const Memo b = toneMemo("held-b", 440, 0.5);
+    Memo missing;
+    missing.id = "held-missing";
+    missing.url = folder + "/missing.wav";
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        QStringList calls;
+        std::optional<QString> held;
+    };
+    const QString lib = folder;
+    const Step steps[] = {
+        {"loading takes the folder", [&] { player->load(a, lib); }, {"start " + lib}, lib},
+        {"loading another gives it back first", [&] { player->load(b, lib); }, {"stop " + lib, "start " + lib}, lib},
+        {"a failed load holds nothing", [&] { player->load(missing, lib); }, {"stop " + lib, "start " + lib, "stop " + lib},
+         std::nullopt},
+        {"playing a memo loads it with the folder", [&] { player->play(a, lib, 0); }, {"start " + lib}, lib},
+        {"unloading gives it back", [&] { player->unload(); }, {"stop " + lib}, std::nullopt},
+        {"refused access still loads", [&] { grant = false; EXPECT_TRUE(player->load(a, lib)); }, {"start " + lib},
+         std::nullopt},
+        {"and gives back nothing", [&] { player->unload(); }, {}, std::nullopt},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        calls.clear();
+        step.act();
+        EXPECT_EQ(calls, step.calls);
+        EXPECT_EQ(player->accessFolder(), step.held);
+    }
+    setFolderAccessHooks({});
 }
 
 } // namespace
