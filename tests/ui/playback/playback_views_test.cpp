@@ -1,4 +1,9 @@
+#include "fixtures/audio_fixtures.h"
+#include "platform/audio/audio_output.h"
 #include "playback/hear_as_song.h"
+#include "playback/hear_session.h"
+#include "playback/player.h"
+#include "support/eventually.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design_test_support.h"
 #include "ui/playback/hear_bar.h"
@@ -265,6 +270,53 @@ TEST_F(PlaybackViewsTest, WaveformTrackHoverLabelNamesTheTimeAndChapterAndStaysI
     state.duration.reset();
     track.setState(state);
     EXPECT_EQ(track.accessibleDescription(), "0:00 of \u2013");
+}
+
+TEST_F(PlaybackViewsTest, HearBarFollowsASessionAndDrivesIt)
+{
+    auto output = std::make_unique<audio::OfflineOutput>();
+    Player player(std::move(output), clock);
+    HearSession session(player);
+    const QString folder = fixtures::freshFolder();
+    QMap<QString, Memo> memos;
+    for (const auto &[id, frequency] : {std::pair{QStringLiteral("verse"), 440.0}, std::pair{QStringLiteral("chorus"), 660.0}}) {
+        Memo memo;
+        memo.id = id;
+        memo.url = folder + "/" + id + ".wav";
+        memo.duration = 2;
+        ASSERT_TRUE(fixtures::writeTone(memo.url, frequency, 2.0, 48000));
+        memos[id] = memo;
+    }
+    const QUuid song = QUuid::createUuid();
+    session.hear(song, "Porch Light", {{"Verse", "verse", 0, 2}, {"Chorus", "chorus", 0, 2}},
+                 [&](const QString &id) -> std::optional<Memo> {
+                     if (!memos.contains(id))
+                         return std::nullopt;
+                     return memos.value(id);
+                 },
+                 folder);
+    ASSERT_TRUE(test::eventually([&] { return !session.isBuilding(); }));
+
+    HearBar bar;
+    bar.resize(1000, bar.height());
+    bar.show();
+    bar.follow(&session);
+    EXPECT_TRUE(bar.state().shown);
+    EXPECT_EQ(bar.state().name, "Porch Light, as a song");
+    EXPECT_EQ(bar.state().parts, (std::vector<QString>{"Verse", "Chorus"}));
+    EXPECT_EQ(bar.state().starts, (std::vector<double>{0, 2}));
+    EXPECT_TRUE(bar.state().isPlaying);
+
+    QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
+    EXPECT_EQ(player.currentID(), QString("chorus"));
+    QTest::mouseClick(bar.playButton(), Qt::LeftButton);
+    EXPECT_FALSE(player.isPlaying()) << "the round button pauses the run";
+    ASSERT_TRUE(test::eventually([&] { return !bar.state().isPlaying; }));
+    QTest::mouseClick(bar.stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(session.songID());
+    EXPECT_FALSE(player.currentID());
+    ASSERT_TRUE(test::eventually([&] { return !bar.state().shown; })) << "a stopped run: the bar draws nothing";
+    bar.follow(nullptr);
 }
 
 } // namespace
