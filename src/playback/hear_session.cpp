@@ -140,6 +140,7 @@ void HearSession::playStep(int index, double at)
             continue;
         }
         m_index = index;
+        m_player.neutralForNow();
         if (m_player.loop())
             m_player.setLoop(std::nullopt);
         const double from = std::clamp(at, step.start, std::max(step.start, step.end - 0.01));

@@ -844,6 +844,17 @@ void Player::recallSound(const QString &memoID)
     applySound();
 }
 
+void Player::neutralForNow()
+{
+    if (m_sound.isNeutral())
+        return;
+    if (m_isPlaying)
+        setCurrentTime(liveTime());
+    m_sound = StudySound{};
+    emit soundChanged();
+    applySound();
+}
+
 std::optional<StudySound> Player::rememberedSound(const QString &memoID) const
 {
     if (!m_remembered.contains(memoID))

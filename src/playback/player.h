@@ -82,6 +82,9 @@ public:
     void setSound(double speed, double pitch, double varispeed);
     void setSound(const QString &memoID, double speed, double pitch, double varispeed);
     void recallSound(const QString &memoID);
+    // The loaded memo plays as recorded for now; the sound remembered for it stays (a song heard
+    // as one run plays its parts as recorded; recallSound brings the memo's sound back).
+    void neutralForNow();
     std::optional<StudySound> rememberedSound(const QString &memoID) const;
     std::optional<StudySound> resetSound();
     StudySound unitSound() const;

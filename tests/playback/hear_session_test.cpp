@@ -221,4 +221,16 @@ TEST_F(HearSessionTest, FewerThanTwoStepsHearNothing)
     EXPECT_FALSE(player->currentID());
 }
 
+TEST_F(HearSessionTest, PartsPlayAsRecordedWhateverSoundTheirMemosAreStudiedAt)
+{
+    player->setSound("verse", 0.5, 3, 1);
+    hear(song, verseThenChorus);
+    EXPECT_TRUE(player->sound().isNeutral());
+    const std::vector<float> verse = render(1.0);
+    EXPECT_NEAR(peakFrequency(verse, kHearRate, 12000), 440, 9);
+    render(0.4);
+    EXPECT_EQ(player->currentID(), QString("chorus")) << "the verse took its own length";
+    EXPECT_EQ(player->rememberedSound("verse"), (StudySound{0.5f, 3.0f, 1.0f})) << "the studied sound is kept";
+}
+
 } // namespace
