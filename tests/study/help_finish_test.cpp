@@ -15,7 +15,7 @@ using HelpFinish::Idea;
 
 TEST(HelpFinish, BuiltInExamplesHold)
 {
-    EXPECT_TRUE(HelpFinish::examplesHold());
+    EXPECT_TRUE(helpFinishExamplesHold());
     EXPECT_TRUE(finishStripLineExamplesHold());
     EXPECT_EQ(HelpFinish::waitingText(0), QStringLiteral("Help me finish"));
     EXPECT_EQ(finishStripLine(QStringLiteral("Blue Tape"), QString()), QStringLiteral("Blue Tape"));
