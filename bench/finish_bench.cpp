@@ -5,9 +5,12 @@
 #include "library/memo.h"
 #include "model/app_model.h"
 #include "model/finish_model.h"
+#include "model/takes_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
+#include "songs/sort_state.h"
+#include "store/state_file.h"
 #include "study/help_finish.h"
 
 #include <QHash>
@@ -47,8 +50,20 @@ struct Fixture
 
     Fixture()
     {
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
         const QList<Memo> memos = libraryMemos();
+        // The saved sort: memo i in song i % 400, one memo in ten left loose.
+        SortState sort;
+        sort.rulesVersion = kCurrentRulesVersion;
+        for (int k = 0; k < kSongs; ++k)
+            sort.songs.append(Song{QUuid::createUuidV5(QUuid(), QString::number(k)), QStringLiteral("Tune %1").arg(k), {}, {}, {}});
+        for (int i = 0; i < kMemos; ++i) {
+            if (i % 10 == 3)
+                sort.looseIDs.append(memos[i].id);
+            else
+                sort.songs[i % kSongs].memoIDs.append(memos[i].id);
+        }
+        saveStateFile(sort, QStringLiteral("sort.json"));
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
         model->songs().takeInLibrary(memos);
         for (const Song &song : model->songs().state().songs)
             songs.append(song.id);
@@ -69,9 +84,61 @@ void BM_MilestonesProgressAndHelpFinish(benchmark::State &state)
         benchmark::DoNotOptimize(finish.helpFinishIdeas(asked));
     }
     state.counters["songs"] = double(f.songs.size());
-    state.counters["memos"] = double(f.model->songs().memos().size());
 }
 BENCHMARK(BM_MilestonesProgressAndHelpFinish)->Unit(benchmark::kMillisecond);
+
+// The same with the best-take groups of the takes component made again outside the timing:
+// what finishing itself costs after a change.
+void BM_FinishingWithTakeGroupsReady(benchmark::State &state)
+{
+    static Fixture &f = *new Fixture;
+    FinishModel &finish = f.model->finish();
+    const QUuid asked = f.songs.value(f.songs.size() / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.model->setNamingRevision(f.model->namingRevision() + 1);
+        benchmark::DoNotOptimize(f.model->takesModel().bestTakeStars());
+        state.ResumeTiming();
+        finish.checkMilestones();
+        benchmark::DoNotOptimize(finish.closestToDone());
+        benchmark::DoNotOptimize(finish.helpFinishIdeas(asked));
+    }
+    state.counters["songs"] = double(f.songs.size());
+}
+BENCHMARK(BM_FinishingWithTakeGroupsReady)->Unit(benchmark::kMillisecond);
+
+// The three parts apart, to see where the time goes.
+void BM_PartMilestones(benchmark::State &state)
+{
+    static Fixture &f = *new Fixture;
+    for (auto _ : state) {
+        f.model->setNamingRevision(f.model->namingRevision() + 1);
+        f.model->finish().checkMilestones();
+    }
+}
+BENCHMARK(BM_PartMilestones)->Unit(benchmark::kMillisecond);
+
+void BM_PartProgressOfEverySong(benchmark::State &state)
+{
+    static Fixture &f = *new Fixture;
+    for (auto _ : state) {
+        f.model->setNamingRevision(f.model->namingRevision() + 1);
+        for (const QUuid &id : f.songs)
+            benchmark::DoNotOptimize(f.model->finish().finishProgress(id));
+    }
+}
+BENCHMARK(BM_PartProgressOfEverySong)->Unit(benchmark::kMillisecond);
+
+void BM_PartHelpFinishOneSong(benchmark::State &state)
+{
+    static Fixture &f = *new Fixture;
+    const QUuid asked = f.songs.value(f.songs.size() / 2);
+    for (auto _ : state) {
+        f.model->setNamingRevision(f.model->namingRevision() + 1);
+        benchmark::DoNotOptimize(f.model->finish().helpFinishIdeas(asked));
+    }
+}
+BENCHMARK(BM_PartHelpFinishOneSong)->Unit(benchmark::kMillisecond);
 
 void BM_HelpFinishSearchWithEveryPairScored(benchmark::State &state)
 {
