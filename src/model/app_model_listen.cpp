@@ -141,7 +141,8 @@ void AppModel::listenerFinished()
 {
     refreshJunkReasons();
     tidyModel().nameWaitingMemos(); // new memos waiting for a name get their tidy names
-    m_services.nameWaitingMemos();
+    if (m_services.nameWaitingMemos)
+        m_services.nameWaitingMemos();
     finishListen();
 }
 
@@ -163,9 +164,16 @@ QCoro::Task<> AppModel::finishListen()
         if (!self)
             co_return;
     }
-    m_services.settleArrivals();
-    m_services.fillStyles();
-    m_services.remakeChapters();
+    if (m_services.settleArrivals)
+        m_services.settleArrivals();
+    if (m_services.fillStyles)
+        m_services.fillStyles();
+    else
+        fillStyles();
+    if (m_services.remakeChapters)
+        m_services.remakeChapters();
+    else
+        remakeChapters();
     logSuggestions();
     if (m_services.firstListenFinished)
         m_services.firstListenFinished();
