@@ -246,5 +246,36 @@ TEST_F(FinishModelTest, LibrarySummaryKeepsNamesOutOfTheLog)
     EXPECT_TRUE(summary->contains(QLatin1String("hooks: 0")));
 }
 
+TEST_F(FinishModelTest, WeekCardOncePerIsoWeekAndOnThisDayClosedForTheDay)
+{
+    const QDateTime monday(QDate(2026, 6, 8), QTime(10, 0));
+    clock.setNow(monday);
+    QList<Memo> memos{memo("new1", "Chorus idea"), memo("new2", "Riff"), memo("old", "Late night riff")};
+    memos[0].date = monday.addDays(-1);
+    memos[1].date = monday.addDays(-2);
+    memos[2].date = monday.addYears(-1);
+    AppModel &m = make(memos, sortOf({song("Blue Sky", {"new1"})}, {"new2", "old"}));
+    FinishModel &f = m.finish();
+    EXPECT_TRUE(m.weekCardDue());
+    EXPECT_EQ(f.thisWeekLine(), QStringLiteral("2 new ideas this week. 1 went straight into Blue Sky."));
+    f.markWeekShown();
+    EXPECT_EQ(saved().weekShown, isoWeekKey(monday));
+    ASSERT_TRUE(f.onThisDay());
+    EXPECT_EQ(f.onThisDay()->line, QStringLiteral("A year ago today: Late night riff."));
+    f.closeOnThisDay();
+    EXPECT_FALSE(f.onThisDay());
+
+    // A relaunch later that week: no week card; the next day On this day is back to its rule.
+    clock.setNow(monday.addDays(2));
+    AppModel &again = make(memos, sortOf({song("Blue Sky", {"new1"})}, {"new2", "old"}));
+    EXPECT_FALSE(again.weekCardDue());
+    EXPECT_FALSE(again.finish().thisWeekLine());
+    clock.setNow(monday.addDays(7));
+    AppModel &nextWeek = make(memos, sortOf({song("Blue Sky", {"new1"})}, {"new2", "old"}));
+    EXPECT_TRUE(nextWeek.weekCardDue());
+    EXPECT_FALSE(nextWeek.finish().thisWeekLine()) << "no memo in the last seven days";
+    EXPECT_EQ(nextWeek.progress().weekShown, isoWeekKey(monday));
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -102,7 +102,7 @@ TEST_F(FinishViewsTest, HelpButtonBadgeAndSpokenCount)
     EXPECT_GT(button.sizeHint().width(), bare);
 }
 
-QStringList labelTexts(const QWidget *w)
+QStringList finishLabelTexts(const QWidget *w)
 {
     QStringList out;
     for (const QLabel *label : w->findChildren<QLabel *>())
@@ -133,7 +133,7 @@ TEST_F(FinishViewsTest, PanelShowsSectionsRowsAndMore)
                    {QStringLiteral("Outro"), {}}};
     ideas.more = {{"b", std::nullopt, other, "Sounds like this song"}};
     panel.show(song, ideas);
-    QStringList texts = labelTexts(panel.content());
+    QStringList texts = finishLabelTexts(panel.content());
     EXPECT_TRUE(texts.contains("Bits that could fit Blue Sky"));
     EXPECT_TRUE(texts.contains("Could be your bridge:"));
     EXPECT_TRUE(texts.contains("Nothing yet for the outro. Record one and it'll show up here."));
@@ -143,7 +143,7 @@ TEST_F(FinishViewsTest, PanelShowsSectionsRowsAndMore)
     EXPECT_FALSE(texts.contains("More that could fit:"));
 
     panel.setShowsMore(true);
-    texts = labelTexts(panel.content());
+    texts = finishLabelTexts(panel.content());
     EXPECT_TRUE(texts.contains("More that could fit:"));
     EXPECT_TRUE(texts.contains(QStringLiteral("From Porch \u00B7 Sounds like this song")));
     BrandButton *addMore = nullptr;
@@ -157,7 +157,7 @@ TEST_F(FinishViewsTest, PanelShowsSectionsRowsAndMore)
 
     panel.show(QUuid::createUuid(), {}); // another song: "Show me more" again
     EXPECT_FALSE(panel.showsMore());
-    EXPECT_TRUE(labelTexts(panel.content()).contains("Every part is here already."));
+    EXPECT_TRUE(finishLabelTexts(panel.content()).contains("Every part is here already."));
 }
 
 } // namespace
