@@ -13,6 +13,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "platform/temp_folder.h"
+#include "playback/player.h"
 #include "playback/waveform_overview.h"
 #include "songs/safe_file_name.h"
 #include "songs/song_naming.h"
@@ -34,8 +35,8 @@ namespace vellory {
 
 namespace {
 
-constexpr qint64 kPollMs = 300;
-constexpr qint64 kPatienceMs = 60000;
+constexpr qint64 kTakeSearchPollMs = 300;
+constexpr qint64 kTakeSearchPatienceMs = 60000;
 
 
 // Awaits a render on a worker thread; with a limit, gives nothing once it has passed.
@@ -183,6 +184,20 @@ DemoPlayer &DemoActions::player()
         };
     }
     return *m_player;
+}
+
+void DemoActions::wireMemoPlayer(Player &memoPlayer)
+{
+    QPointer<Player> memo(&memoPlayer);
+    memoPlayer.demoIsPlaying = [this] { return m_player && m_player->isPlaying(); };
+    memoPlayer.stopDemo = [this] {
+        if (m_player)
+            m_player->stop();
+    };
+    player().unloadMemoPlayer = [memo] {
+        if (memo && (memo->isPlaying() || memo->currentID()))
+            memo->unload();
+    };
 }
 
 DemoEdits &DemoActions::edits()
@@ -409,10 +424,10 @@ QCoro::Task<void> DemoActions::runTakeSearch(QUuid songID, std::shared_ptr<bool>
                 lastHeard = heard;
                 patienceFrom = m_app.clock().elapsedMs();
             }
-            if (m_app.clock().elapsedMs() - patienceFrom > kPatienceMs)
+            if (m_app.clock().elapsedMs() - patienceFrom > kTakeSearchPatienceMs)
                 break;
             m_builds.setProgress(heard * 0.9 / std::max<qsizetype>(ids.size(), 1), songID);
-            co_await ClockSleep{m_app.clock(), kPollMs, this};
+            co_await ClockSleep{m_app.clock(), kTakeSearchPollMs, this};
         }
         for (const QString &id : waiting)
             LockedIDs::shared().remove(id);

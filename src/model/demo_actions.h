@@ -22,6 +22,7 @@ namespace vellory {
 class AppModel;
 class DemoEdits;
 class DemoPlayer;
+class Player;
 namespace audio {
 class AudioOutput;
 }
@@ -85,6 +86,9 @@ public:
     DemoPlayer &player();
     std::function<std::unique_ptr<audio::AudioOutput>()> makeOutput;
     DemoEdits &edits();
+    // The memo player and the demo player never sound together: a memo that starts stops the
+    // demo, a demo that starts (once rendered) unloads the memo player.
+    void wireMemoPlayer(Player &memoPlayer);
 
     // ---- read side ---------------------------------------------------------------------------
     QList<Demo> demos(const QUuid &songID) const;

@@ -9,6 +9,7 @@
 #include "model_fixture.h"
 #include "platform/audio/audio_output.h"
 #include "playback/fade_gate.h"
+#include "playback/player.h"
 #include "export/wav_format.h"
 #include "study/demo_edits.h"
 #include "study/demo_player.h"
@@ -129,6 +130,21 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
     EXPECT_EQ(demos.player().current(), saved.id);
     EXPECT_EQ(demos.player().starts().size(), 3u);
     EXPECT_NEAR(demos.player().duration(), 12 - 0.06, 0.01);
+
+    // A memo that starts in the memo player stops it; a demo that starts unloads the memo.
+    Player memoPlayer(std::make_unique<audio::OfflineOutput>(), clock);
+    demos.wireMemoPlayer(memoPlayer);
+    ASSERT_TRUE(memoPlayer.load(m.songs().memos().value("verse")));
+    memoPlayer.play(0);
+    EXPECT_FALSE(demos.player().current()) << "the memo stopped the demo";
+    demos.playDemo(saved.id);
+    // The stopped demo's sound fades down first, on the clock.
+    ASSERT_TRUE(test::eventually([&] {
+        clock.advance(2);
+        return demos.player().isPlaying();
+    }, 30000));
+    EXPECT_FALSE(memoPlayer.currentID()) << "the demo unloaded the memo";
+    memoPlayer.settleStart();
 
     // It exports, twice, as two files; the first is left alone.
     QTemporaryDir out;
