@@ -18,6 +18,7 @@
 #include "songs/safe_file_name.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
+#include "study/demo_drag.h"
 #include "study/demo_edits.h"
 #include "study/demo_player.h"
 #include "study/demo_wav.h"
@@ -39,7 +40,7 @@ constexpr qint64 kTakeSearchPollMs = 300;
 constexpr qint64 kTakeSearchPatienceMs = 60000;
 
 
-// Awaits a render on a worker thread; with a limit, gives nothing once it has passed.
+// Awaits a render on a worker thread.
 struct RenderAwait
 {
     struct State
@@ -50,8 +51,6 @@ struct RenderAwait
     };
     std::vector<DemoAudio::Piece> pieces;
     QObject *context = nullptr;
-    Clock *clock = nullptr;
-    qint64 limitMs = 0; // 0: no limit
     std::shared_ptr<State> state = std::make_shared<State>();
 
     bool await_ready() const noexcept { return pieces.empty(); }
@@ -65,13 +64,6 @@ struct RenderAwait
             s->result = std::move(r);
             s->handle.resume();
         });
-        if (clock && limitMs > 0)
-            clock->schedule(limitMs, [s = state] {
-                if (s->done)
-                    return;
-                s->done = true;
-                s->handle.resume();
-            }, context);
     }
     std::optional<DemoAudio::Rendered> await_resume() { return std::move(state->result); }
 };
@@ -598,26 +590,12 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
     co_return written.ok() ? std::optional(path) : std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> DemoActions::renderForDrag(Demo demo)
+std::shared_ptr<DemoDragFile> DemoActions::beginDemoDrag(const Demo &demo)
 {
-    const std::optional<QUuid> songID = QUuid::fromString(demo.songID).isNull()
-                                            ? std::nullopt
-                                            : std::optional(QUuid::fromString(demo.songID));
-    if (!songID)
-        co_return std::nullopt;
-    const QString name = demoFileName(demo.id, *songID);
-    RenderAwait waiting{demoPieces(demo), this, &m_app.clock(), kDragWaitMs};
-    std::optional<DemoAudio::Rendered> rendered = co_await waiting;
-    if (!rendered)
-        co_return std::nullopt;
-    const Result<QString> folder = makeTempFolder(QStringLiteral("Vellory-drag-"));
-    if (!folder)
-        co_return std::nullopt;
-    const QString path = QDir(*folder).filePath(name + QStringLiteral(".wav"));
-    auto audio = std::make_shared<const DemoAudio::Rendered>(std::move(*rendered));
-    QFuture<Status> writing = QtConcurrent::run([audio, path] { return writeDemoWAV(audio->left, audio->right, path); });
-    const Status written = co_await writing;
-    co_return written.ok() ? std::optional(path) : std::nullopt;
+    const QUuid songID = QUuid::fromString(demo.songID);
+    if (songID.isNull())
+        return nullptr;
+    return DemoDragFile::start(demoPieces(demo), demoFileName(demo.id, songID));
 }
 
 } // namespace vellory

@@ -20,6 +20,7 @@
 namespace vellory {
 
 class AppModel;
+class DemoDragFile;
 class DemoEdits;
 class DemoPlayer;
 class Player;
@@ -75,8 +76,6 @@ public:
         "I couldn’t find enough parts yet. Select a bit you like in a memo and right click to keep it as a snippet.";
     static constexpr const char *kFoundTakes = "Here are your best takes. Move them around, then build your demo.";
     static constexpr const char *kTwoOrMore = "Make two or more snippets to build a demo.";
-    // A drag's file waits at most this long for its render, as other drags do.
-    static constexpr int kDragWaitMs = 600000;
 
     explicit DemoActions(AppModel &app, QObject *parent = nullptr);
     ~DemoActions() override;
@@ -126,9 +125,9 @@ public:
     // Renders and writes the WAV copy into `folder` under a unique name; the written file, or
     // nothing (with the toast saying why).
     QCoro::Task<std::optional<QString>> exportDemo(Demo demo, QUuid songID, QString folder);
-    // The file a drag hands out: rendered into a fresh private temporary folder, named
-    // `demoFileName` + ".wav". Nothing when nothing renders or the wait runs out.
-    QCoro::Task<std::optional<QString>> renderForDrag(Demo demo);
+    // The file a drag of the demo hands out, rendering from now on (see DemoDragFile);
+    // nothing when the demo's song id is not a UUID.
+    std::shared_ptr<DemoDragFile> beginDemoDrag(const Demo &demo);
 
 private:
     QCoro::Task<void> runTakeSearch(QUuid songID, std::shared_ptr<bool> cancelled);

@@ -11,6 +11,8 @@
 #include "playback/fade_gate.h"
 #include "playback/player.h"
 #include "export/wav_format.h"
+#include "platform/temp_folder.h"
+#include "study/demo_drag.h"
 #include "study/demo_edits.h"
 #include "study/demo_player.h"
 #include "study/memo_marks.h"
@@ -28,10 +30,6 @@ namespace {
 QCoro::Task<void> exportInto(DemoActions *demos, Demo demo, QUuid song, QString folder, std::optional<QString> *out)
 {
     *out = co_await demos->exportDemo(demo, song, folder);
-}
-QCoro::Task<void> dragInto(DemoActions *demos, Demo demo, std::optional<QString> *out)
-{
-    *out = co_await demos->renderForDrag(demo);
 }
 
 class DemoActionsTest : public ModelTest
@@ -173,12 +171,20 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
         EXPECT_TRUE(said.contains(QStringLiteral("bits_per_sample=24"))) << said.toStdString();
     }
 
-    // A drag hands out the same file from the private temporary folder.
-    std::optional<QString> dragged;
-    dragInto(&demos, saved, &dragged);
-    ASSERT_TRUE(test::eventually([&] { return dragged.has_value(); }, 30000));
-    EXPECT_TRUE(dragged->endsWith(demos.demoFileName(saved.id, sky()) + QStringLiteral(".wav")));
-    EXPECT_FALSE(dragged->startsWith(recordings.path()));
+    // A drag hands out the same file, written in the private temporary folder.
+    const std::shared_ptr<DemoDragFile> drag = demos.beginDemoDrag(saved);
+    ASSERT_TRUE(drag);
+    DemoMimeData mime(drag);
+    EXPECT_TRUE(mime.hasFormat(QStringLiteral("text/uri-list")));
+    const QList<QUrl> urls = mime.urls();
+    ASSERT_EQ(urls.size(), 1);
+    const QString dragged = urls.first().toLocalFile();
+    EXPECT_TRUE(dragged.endsWith(u'/' + demos.demoFileName(saved.id, sky()) + QStringLiteral(".wav")));
+    EXPECT_TRUE(dragged.startsWith(privateTempRoot()));
+    EXPECT_TRUE(WavWriter::inspect(dragged).has_value());
+    Demo notASong = saved;
+    notASong.songID = QStringLiteral("not a song");
+    EXPECT_FALSE(demos.beginDemoDrag(notASong));
 }
 
 TEST_F(DemoActionsTest, MessagesForSongsWithoutEnough)
