@@ -5,6 +5,7 @@
 #include "model/demo_actions.h"
 
 #include "fixtures/audio_fixtures.h"
+#include "analysis/listening/locked_ids.h"
 #include "model/study_actions.h"
 #include "model_fixture.h"
 #include "platform/audio/audio_output.h"
@@ -31,6 +32,13 @@ QCoro::Task<void> exportInto(DemoActions *demos, Demo demo, QUuid song, QString 
 {
     *out = co_await demos->exportDemo(demo, song, folder);
 }
+
+// A listener that is always busy and has heard nothing.
+class BusyListener : public ListenerSeam
+{
+public:
+    bool isIdle() const override { return false; }
+};
 
 class DemoActionsTest : public ModelTest
 {
@@ -239,6 +247,39 @@ TEST_F(DemoActionsTest, PlayAllPlaysTheSnippetsAsOneDemoAndPausesOnTheSecondPres
     demos.playAllSnippets(three);
     EXPECT_FALSE(demos.player().isPlaying()) << "the same button pauses what it started";
     EXPECT_FALSE(study.study().playingSnippet());
+}
+
+TEST_F(DemoActionsTest, ASearchWaitsForTheListenerBoundedlyAndCancelsAtOnce)
+{
+    const QList<Memo> memos = {memo("verse", "Velvet Sky verse", 0, 30.0), memo("chorus", "Velvet Sky chorus", 1, 30.0)};
+    writeState(QStringLiteral("sort.json"), sortOf({song(QStringLiteral("Velvet Sky"), {"verse", "chorus"})}));
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<BusyListener>());
+    app->songs().takeInLibrary(memos);
+    DemoActions &demos = app->demoActions();
+
+    // Cancelled while waiting: the card goes at once, the preferred ids are withdrawn, no word.
+    demos.findDemoTakes(sky());
+    EXPECT_TRUE(demos.builds().isBusy(sky()));
+    EXPECT_TRUE(demos.builds().finding().contains(sky()));
+    EXPECT_TRUE(LockedIDs::shared().copy().contains(QStringLiteral("verse"))) << "heard first by the listener";
+    const qint64 revision = app->study().marks().revision();
+    demos.builds().cancel(sky());
+    EXPECT_FALSE(demos.builds().isBusy(sky()));
+    EXPECT_FALSE(demos.builds().finding().contains(sky()));
+    clock.advance(300);
+    EXPECT_FALSE(LockedIDs::shared().copy().contains(QStringLiteral("verse")));
+    EXPECT_FALSE(demos.builds().message().contains(sky()));
+    EXPECT_EQ(app->study().marks().revision(), revision);
+    EXPECT_FALSE(demos.builds().running.contains(sky())) << "the cancelled work has returned";
+
+    // Not cancelled: after a minute without progress it goes on with what the names say.
+    demos.findDemoTakes(sky());
+    for (int i = 0; i < 210 && demos.builds().isBusy(sky()); ++i)
+        clock.advance(300);
+    EXPECT_FALSE(demos.builds().isBusy(sky()));
+    EXPECT_EQ(demos.builds().message().value(sky()), QString::fromUtf8(DemoActions::kFoundTakes));
+    EXPECT_FALSE(LockedIDs::shared().copy().contains(QStringLiteral("chorus")));
+    EXPECT_EQ(demos.builds().started, 2);
 }
 
 TEST_F(DemoActionsTest, MemosLeavingTheAppTakeTheirBlocksAndComeBack)
