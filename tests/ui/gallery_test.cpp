@@ -54,6 +54,10 @@
 #include "ui/export/drag_image.h"
 #include "ui/export/export_sheet.h"
 #include <QLabel>
+#include "ui/playback/hear_bar.h"
+#include "ui/playback/hear_button.h"
+#include "ui/playback/part_strip.h"
+#include "ui/playback/waveform_track.h"
 #include <QPushButton>
 #include "ui/demos/building_demo_card.h"
 #include "ui/demos/demo_card.h"
@@ -1090,6 +1094,71 @@ TEST_F(GalleryTest, DemoExportAsksForOneFolder)
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Export"));
+}
+
+// ---- playback: the hear button, the hear bar with its part strip, the waveform track ----------
+
+TEST_F(GalleryTest, DrawsThePlaybackViewsInTheirColours)
+{
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QString look = dark ? "dark" : "light";
+        const QColor ink = Theme::ink.resolve(dark);
+        const QColor accent = Tint::shared().accentColour().resolve(dark);
+        const QColor wash = Tint::shared().washColour().resolve(dark);
+        const QColor fill = Theme::buttonFill.resolve(dark);
+        const QColor pale = Theme::card.resolve(dark);
+
+        QWidget holder;
+        setAppearanceOverride(&holder, dark);
+        holder.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&holder);
+        auto *button = new HearAsSongButton(&holder);
+        button->setState(true, false);
+        auto *cannot = new HearAsSongButton(&holder);
+        column->addWidget(rowOf(&holder, {button, cannot}));
+        auto *bar = new HearBar(&holder);
+        HearBarState state;
+        state.shown = true;
+        state.name = QStringLiteral("Porch Light, as a song");
+        state.parts = {QStringLiteral("Verse"), QStringLiteral("Chorus"), QStringLiteral("Bridge")};
+        state.starts = {0, 10, 20};
+        state.duration = 30;
+        state.t = 14;
+        state.isPlaying = true;
+        bar->setState(state);
+        column->addWidget(bar);
+        auto *track = new WaveformTrack(48, &holder);
+        WaveformTrackState wave;
+        wave.title = QStringLiteral("Porch Light");
+        wave.duration = 60;
+        std::vector<float> values(2000);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = float(0.3 + 0.7 * std::fabs(std::sin(double(i) / 40)));
+        wave.values = values;
+        wave.isCurrent = true;
+        wave.time = 24;
+        wave.goodBits = {{40, 50}};
+        wave.chapters = {{0, QStringLiteral("Verse")}, {30, QStringLiteral("Chorus")}};
+        track->setState(wave);
+        column->addWidget(track);
+        auto *loading = new WaveformTrack(48, &holder);
+        WaveformTrackState still;
+        still.reduceMotion = true;
+        loading->setState(still);
+        column->addWidget(loading);
+        holder.resize(900, holder.sizeHint().height());
+        holder.show();
+        const QImage image = render(&holder);
+        savePicture(image, "playback-views-" + look + ".png");
+        expectExhibitsDrawn(image, &holder,
+                            {{QStringLiteral("hear button"), button, {fill, ink}},
+                             {QStringLiteral("hear bar"), bar, {pale, accent, ink, fill}},
+                             {QStringLiteral("part playing"), bar->strip()->blocks()[1], {accent, ink}},
+                             {QStringLiteral("waveform track"), track, {accent, wash, ink, over(ink, 0.35, Theme::paper.resolve(dark))}},
+                             {QStringLiteral("shimmer"), loading, {over(ink, 0.18, Theme::paper.resolve(dark))}}},
+                            dark);
+    }
 }
 
 } // namespace
