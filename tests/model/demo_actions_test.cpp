@@ -282,6 +282,32 @@ TEST_F(DemoActionsTest, ASearchWaitsForTheListenerBoundedlyAndCancelsAtOnce)
     EXPECT_EQ(demos.builds().started, 2);
 }
 
+TEST_F(DemoActionsTest, ASearchNeverTakesAnotherSongsSnippet)
+{
+    AppModel &m = velvetSky(false);
+    // Another song's shelf holds a snippet of exactly the verse take's stretch.
+    Snippet theirs;
+    theirs.id = QUuid::createUuid();
+    theirs.memoID = QStringLiteral("verse");
+    theirs.start = 0;
+    theirs.end = 4;
+    theirs.name = QStringLiteral("Theirs");
+    theirs.shelf = songID(QStringLiteral("Other song")).toString(QUuid::WithoutBraces).toUpper();
+    theirs.made = minute(1);
+    MarksFile file;
+    file.snippets = {theirs};
+    m.study().marks().save(file);
+
+    m.demoActions().findDemoTakes(sky());
+    ASSERT_TRUE(test::eventually([&] { return !m.demoActions().builds().isBusy(sky()); }));
+    QList<QUuid> shelf;
+    for (const Snippet &s : m.study().snippetsForSong(sky()))
+        shelf.append(s.id);
+    EXPECT_EQ(shelf.size(), 3);
+    EXPECT_FALSE(shelf.contains(theirs.id)) << "a snippet of this song's own is made instead";
+    EXPECT_EQ(m.study().marks().snippet(theirs.id)->shelf, theirs.shelf) << "theirs is left where it was";
+}
+
 TEST_F(DemoActionsTest, MemosLeavingTheAppTakeTheirBlocksAndComeBack)
 {
     AppModel &m = velvetSky(false);
