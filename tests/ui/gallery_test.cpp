@@ -61,7 +61,9 @@
 #include <QPushButton>
 #include "ui/demos/building_demo_card.h"
 #include "ui/demos/demo_card.h"
+#include "ui/demos/demo_export_dialog.h"
 #include "ui/demos/demo_strip.h"
+#include <QFileDialog>
 #include "ui/demos/swap_take_panel.h"
 #include "ui/design/controls/brand_button.h"
 #include <QLineEdit>
@@ -1091,6 +1093,15 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
     ASSERT_TRUE(empty.findChild<QLabel *>(QStringLiteral("none")));
     EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("none"))->text(),
               QStringLiteral("No other takes of the chorus in this song."));
+}
+
+TEST_F(GalleryTest, DemoExportAsksForOneFolder)
+{
+    std::unique_ptr<QFileDialog> dialog(makeDemoExportDialog(QStringLiteral("Demo 2")));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose where to save Demo 2."));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Export"));
 }
 
 // ---- playback: the hear button, the hear bar with its part strip, the waveform track ----------
