@@ -111,9 +111,8 @@ AppServices AppServices::standard()
     // sources stays unset: the app model's own import sources are watched.
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
-    // nameWaitingMemos, fillStyles and remakeChapters stay unset: the model's own steps run.
-    // Steps whose parts are not built yet do nothing.
-    s.settleArrivals = [] {};
+    // nameWaitingMemos, settleArrivals, fillStyles and remakeChapters stay unset: the model's
+    // own steps run. Steps whose parts are not built yet do nothing.
     s.firstListenFinished = [] {};
     s.checkMilestones = [] {};
     s.logLibrarySummary = [] {};
