@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/finish_model.h"
 #include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/styles.h"
 #include "model/connections_model.h"
@@ -81,11 +82,8 @@ void AppModel::readStateFiles()
 
     m_rescued = loadStateFile<RescueFile>(QStringLiteral("rescued.json")).value_or(RescueFile{});
 
-    const std::optional<ProgressFile> progress = loadStateFile<ProgressFile>(QStringLiteral("progress.json"));
-    if (progress && progress->version == ProgressFile::kVersion)
-        m_progress = *progress;
-    m_weekCardDue = !(progress && progress->version == ProgressFile::kVersion &&
-                      progress->weekShown == isoWeekKey(m_clock.now()));
+    m_progress = loadProgressFile();
+    m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
 
     m_songStyles = loadStateFile<SongStyles>(QStringLiteral("songstyle.json")).value_or(SongStyles{});
     m_notes = loadStateFile<NotesFile>(QStringLiteral("notes.json")).value_or(NotesFile{});

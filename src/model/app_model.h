@@ -52,6 +52,8 @@ class PlayLog;
 class SongsModel;
 class TidyModel;
 class StudyActions;
+class DemoActions;
+class FinishModel;
 class ImportModel;
 class Styles;
 class ChapterKeeper;
@@ -337,6 +339,11 @@ public:
     // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();
+    // ---- demos (demo_actions.h): building, playing, editing and exporting demos ----
+    DemoActions &demoActions();
+
+    // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
+    FinishModel &finish();
 
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
@@ -507,6 +514,7 @@ private:
     std::optional<QString> m_pendingBatchToast;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
+    std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;
@@ -554,6 +562,7 @@ private:
     ArrivalTracker m_arrivalTracker;
     int m_libraryReads = 0;
     int m_arrivalLooks = 0;
+    std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
 };
 
 } // namespace vellory

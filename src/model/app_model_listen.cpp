@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/finish_model.h"
 #include "model/connections_model.h"
 #include "model/tidy_model.h"
 #include "model/goodbits_model.h"
@@ -175,10 +176,16 @@ QCoro::Task<> AppModel::finishListen()
     logSuggestions();
     if (m_services.firstListenFinished)
         m_services.firstListenFinished();
+    else
+        finish().firstListenFinished();
     if (m_services.checkMilestones)
         m_services.checkMilestones();
+    else
+        finish().checkMilestones();
     if (m_services.logLibrarySummary)
         m_services.logLibrarySummary();
+    else
+        finish().logLibrarySummary();
     ++m_connectionsRound;
     m_finishLocks.erase(lock);
     --m_finishingHolds;

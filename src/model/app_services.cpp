@@ -112,10 +112,8 @@ AppServices AppServices::standard()
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
     // nameWaitingMemos, settleArrivals, fillStyles and remakeChapters stay unset: the model's
-    // own steps run. Steps whose parts are not built yet do nothing.
-    s.firstListenFinished = [] {};
-    s.checkMilestones = [] {};
-    s.logLibrarySummary = [] {};
+    // own steps run. firstListenFinished, checkMilestones and logLibrarySummary stay unset:
+    // the finishing component's own steps run then.
     return s;
 }
 

@@ -199,8 +199,7 @@ struct AppServices
     std::function<void()> logLibrarySummary;
 
     // The real library, folder scan and sorter; the hooks left unset run the model's own
-    // components; the steps of parts not built yet (first listen, milestones, library summary,
-    // the pick-up list, demos) do nothing.
+    // components; the hooks of parts not built yet (the pick-up list, demo songs) do nothing.
     static AppServices standard();
 };
 
