@@ -397,6 +397,13 @@ public:
     const ImportSkips &importSkips() const { return m_importSkips; }
     void setImportSkips(const ImportSkips &skips) { m_importSkips = skips; }
     const std::optional<QString> &pendingBatchToast() const { return m_pendingBatchToast; }
+    // Files and names the waiting arrivals that are ready (all when listening rests, else those
+    // already heard) as one undoable change, with an action toast; nothing with
+    // keepNewMemosTidy off. A test's `settleArrivals` hook takes its place when set.
+    void settleArrivals();
+    QSet<QString> arrivalsWithLabels(const QSet<QString> &ids) const;
+    // The undo step of a settle: the placement rows as they were, saved.
+    void restoreAutoSorted(const AutoSortedRows &rows);
 
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
@@ -471,6 +478,7 @@ private:
     void startNotesFlushWatch();
     bool sortFileExists() const;
     void applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known);
+    void settleArrivalsStep();
     void scheduleSafetyNet();
     QCoro::Task<void> checkDroppedConnections();
     QCoro::Task<void> retryUnsettled();

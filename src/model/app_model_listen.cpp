@@ -164,8 +164,7 @@ QCoro::Task<> AppModel::finishListen()
         if (!self)
             co_return;
     }
-    if (m_services.settleArrivals)
-        m_services.settleArrivals();
+    settleArrivalsStep();
     if (m_services.fillStyles)
         m_services.fillStyles();
     else

@@ -111,11 +111,9 @@ AppServices AppServices::standard()
     // sources stays unset: the app model's own import sources are watched.
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
-    // nameWaitingMemos, fillStyles and remakeChapters stay unset: the model's own steps run.
-    // Steps whose parts are not built yet do nothing.
-    s.settleArrivals = [] {};
-    // firstListenFinished, checkMilestones and logLibrarySummary stay unset: the finishing
-    // component's own steps run then.
+    // nameWaitingMemos, settleArrivals, fillStyles and remakeChapters stay unset: the model's
+    // own steps run. firstListenFinished, checkMilestones and logLibrarySummary stay unset:
+    // the finishing component's own steps run then.
     return s;
 }
 

@@ -186,7 +186,7 @@ struct AppServices
 
     // Steps of the listen's finish owned by other parts of the app; each runs on the main
     // thread and reports its own failures. Set, a step takes the place of the model's own
-    // (connections, junk reasons, styles, chapters) or runs besides it (names).
+    // (connections, junk reasons, arrivals, styles, chapters) or runs besides it (names).
     std::function<QCoro::Task<void>()> checkConnections; // unset: the connections component's own
     std::function<void()> markConnectionsSettled;        // the same
     std::function<void()> refreshJunkReasons; // unset: the good-bits component's own
@@ -199,8 +199,7 @@ struct AppServices
     std::function<void()> logLibrarySummary;
 
     // The real library, folder scan and sorter; the hooks left unset run the model's own
-    // components; the steps of parts not built yet (arrivals settling, first listen, milestones,
-    // library summary, the pick-up list, demos) do nothing.
+    // components; the hooks of parts not built yet (the pick-up list, demo songs) do nothing.
     static AppServices standard();
 };
 
