@@ -303,6 +303,7 @@ QCoro::Task<void> ConnectionsModel::checkConnections()
         co_await done;
         co_return;
     }
+    QPointer<ConnectionsModel> alive(this);
     auto check = std::make_shared<Check>();
     std::shared_ptr<Check> previous = m_work;
     m_work = check;
@@ -330,7 +331,10 @@ QCoro::Task<void> ConnectionsModel::checkConnections()
     }(QPointer(this), check, previous);
     QFuture<void> done = check->done;
     co_await done;
-    --m_checks;
+    // The run ends even when the model went first (it finishes its check so later waits end):
+    // then there is no count left to lower.
+    if (alive)
+        --m_checks;
 }
 
 QCoro::Task<void> ConnectionsModel::findConnections()

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
 namespace {
@@ -98,6 +99,19 @@ TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
     m.songs().setHiddenIDs({"l1"});
     m.connections().markConnectionsSettled();
     EXPECT_EQ(m.connectionsFile().settled, (QStringList{"s1a", "s2a"}));
+}
+
+// The app closing (or a test ending) while a check waits for its turn: the check still ends,
+// and neither it nor the check queued behind it touches the model that is gone (the
+// sanitizer build fails here if one does).
+TEST_F(ConnectionsModelTest, AChecksEndAfterTheModelIsGoneTouchesNothingOfIt)
+{
+    AppModel &m = library();
+    QCoro::Task<void> running = m.connections().checkConnections();
+    QCoro::Task<void> queued = m.connections().checkConnections();
+    app.reset();
+    QCoro::waitFor(std::move(running));
+    QCoro::waitFor(std::move(queued));
 }
 
 TEST_F(ConnectionsModelTest, HeadlinesByKind)
