@@ -42,9 +42,9 @@ bool AppSongMenuModel::songExists(const QUuid &songID) const
 bool AppSongMenuModel::ticking() const { return m_model.ticking(); }
 void AppSongMenuModel::setTicking(bool on) { m_model.setTicking(on); }
 void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openSong(songID, focus); }
-void AppSongMenuModel::setNewSongToName(const QUuid &) {}
+void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.setNewSongToName(songID); }
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
-void AppSongMenuModel::removeOrAsk(const QSet<QString> &) {}
+void AppSongMenuModel::removeOrAsk(const QSet<QString> &memoIDs) { m_model.removeOrAsk(memoIDs); }
 void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.linkMemos(memoIDs); }
 
 PartMenuSource partMenuSource(AppModel &model)

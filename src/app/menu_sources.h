@@ -6,9 +6,8 @@ namespace vellory {
 
 class AppModel;
 
-// The song rows' view of the app model. Moving, the new song and its naming go through
-// the songs model, linking through the app model's link; removing waits for its owner's
-// operation and does nothing yet.
+// The song rows' view of the app model: moving and the new song through the songs model,
+// the name waiting, removing and linking through the app model's own operations.
 class AppSongMenuModel : public SongMenuModel
 {
 public:

@@ -5,6 +5,7 @@
 #include "platform/temp_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QUrl>
@@ -40,6 +41,8 @@ void StretchRender::start()
 
 void StretchRender::run()
 {
+    QElapsedTimer took;
+    took.start();
     std::optional<WavWriter::OutputFormat> format;
     if (m_source != m_own)
         format = WavWriter::sourceFormat(m_own);
@@ -51,6 +54,8 @@ void StretchRender::run()
         appLogger().error("Stretch WAV failed: %{public}s", done.error());
     std::lock_guard<std::mutex> hold(m_lock);
     m_written = bool(done);
+    if (done)
+        m_took = double(took.nsecsElapsed()) / 1e9;
     m_finished = true;
     m_done.notify_all();
 }
@@ -59,6 +64,12 @@ bool StretchRender::wait(int timeoutMs) const
 {
     std::unique_lock<std::mutex> hold(m_lock);
     return m_done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; });
+}
+
+std::optional<double> StretchRender::took() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_took;
 }
 
 bool StretchRender::written() const

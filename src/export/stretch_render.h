@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace vellory {
 
@@ -25,6 +26,8 @@ public:
     void start();
     bool wait(int timeoutMs) const;
     bool written() const;
+    // Seconds the render took once it wrote its file; nothing before or after a failure.
+    std::optional<double> took() const;
     // Once the render is done (or 120 s passed), removes the folder; nothing when never started.
     void removeWhenDone();
 
@@ -37,6 +40,7 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_done;
     bool m_started = false, m_finished = false, m_written = false;
+    std::optional<double> m_took;
 };
 
 // A stretch is long enough to drag: 0.1 s or more.

@@ -204,6 +204,11 @@ public:
     VELLORY_OBSERVED(bool, wantsSongFocus, setWantsSongFocus, false)
     VELLORY_OBSERVED(PartOverrides, partOverrides, setPartOverrides)
     VELLORY_OBSERVED(PreviewColours, previewColours, setPreviewColours)
+    // The song menus: a just-made song waiting for its first name.
+    VELLORY_OBSERVED(std::optional<QUuid>, newSongToName, setNewSongToName)
+    // The memo screen's going to a song: the memo the lists scroll to, the row that flashes.
+    VELLORY_OBSERVED(std::optional<QString>, memoToReveal, setMemoToReveal)
+    VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
 
 public:
     // Has no equality: every store notifies and raises connectionsRevision.
@@ -336,6 +341,13 @@ public:
     // Takes a part name out of every part menu as one undoable step with an action toast;
     // nothing (no step, no toast) when that changes nothing.
     void takePartOut(const QString &name);
+    // ---- the song menus' remove row (app_model_remove.cpp) ----------------------------------------
+    // Keeps the ids of memos still in the app; on the songs screen either raises the remove
+    // question (when "askBeforeRemoving" is on) or removes them at once.
+    void removeOrAsk(const QSet<QString> &memoIDs);
+    // Takes the memos out of the app (never off the disk) as one undoable step with a toast
+    // for one or two memos and a big-change card for more or for a whole song.
+    void removeFromApp(const QStringList &memoIDs);
     // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();

@@ -23,6 +23,7 @@ bool PlayerSeam::load(const Memo &memo, const QString &folder)
         return false;
     }
     currentID = memo.id;
+    sound = rememberedSounds.value(memo.id);
     loaded = true;
     playing = false;
     currentTime = 0;

@@ -17,9 +17,11 @@
 #include "library/memo_library.h"
 #include "model/model_records.h"
 #include "platform/result.h"
+#include "playback/study_sound.h"
 #include "playback/time_range.h"
 #include "songs/sort_state.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -128,6 +130,31 @@ public:
         play(stretches.first().lower);
         if (began)
             began(0);
+    }
+    // The study sound of the loaded memo; a memo's sound is remembered and comes back with
+    // it when it is loaded again.
+    StudySound sound;
+    QHash<QString, StudySound> rememberedSounds;
+    // Neutral again; gives the sound before, or nothing when it already was neutral.
+    virtual std::optional<StudySound> resetSound()
+    {
+        if (sound.isNeutral())
+            return std::nullopt;
+        const StudySound before = sound;
+        sound = StudySound{};
+        if (currentID)
+            rememberedSounds.remove(*currentID);
+        return before;
+    }
+    // At once when the memo is loaded, else kept for when it is.
+    virtual void setSound(const QString &memoID, const StudySound &value)
+    {
+        if (value.isNeutral())
+            rememberedSounds.remove(memoID);
+        else
+            rememberedSounds.insert(memoID, value);
+        if (currentID == memoID)
+            sound = value;
     }
     virtual void unload()
     {

@@ -36,6 +36,7 @@ void OwnedPlayer::mirror()
     playing = m_player->isPlaying();
     currentTime = m_player->currentTime();
     loop = m_player->loop();
+    sound = m_player->sound();
 }
 
 bool OwnedPlayer::load(const Memo &memo, const QString &folder)
@@ -81,6 +82,19 @@ void OwnedPlayer::playStretches(const QList<TimeRange> &stretches, std::function
 void OwnedPlayer::unload()
 {
     m_player->unload();
+    mirror();
+}
+
+std::optional<StudySound> OwnedPlayer::resetSound()
+{
+    const std::optional<StudySound> before = m_player->resetSound();
+    mirror();
+    return before;
+}
+
+void OwnedPlayer::setSound(const QString &memoID, const StudySound &value)
+{
+    m_player->setSound(memoID, value.speed, value.pitch, value.varispeed);
     mirror();
 }
 

@@ -32,6 +32,8 @@ public:
     void setLoop(std::optional<TimeRange> range) override;
     void playStretches(const QList<TimeRange> &stretches, std::function<void(int)> began) override;
     void unload() override;
+    std::optional<StudySound> resetSound() override;
+    void setSound(const QString &memoID, const StudySound &value) override;
 
 private:
     void mirror();

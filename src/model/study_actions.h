@@ -15,12 +15,15 @@
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <memory>
+#include <qcoro/qcorofwd.h>
 #include <optional>
 
 namespace vellory {
 
 class AppModel;
 class Clock;
+class StretchRender;
 class Defaults;
 struct Chapter;
 struct HeardLine;
@@ -95,6 +98,22 @@ public:
     bool removeChapter(double at, const Memo &memo);
     QString chapterLabel(const Memo &memo) const;
     std::optional<QString> currentMemoInstrument() const;
+    // The memo's study sound back to neutral as one undo step (none when it was neutral).
+    void resetSound(const Memo &memo);
+    // The song that holds the memo (or the All page for a loose one), the memo revealed.
+    void showSong(const QString &memoID);
+    // The memo's row flashes for 1.2 s; a newer flash replaces it.
+    void flashMemo(const QString &memoID);
+    // A stretch rendered to a WAV file as a drag-out makes it, for the self-checks: the
+    // file, the seconds it took and the render (which removes its folder when done with).
+    struct StretchCheckRender
+    {
+        QString file;
+        double took = 0;
+        std::shared_ptr<StretchRender> render;
+    };
+    // Nothing when the render did not write its file within 120 s.
+    QCoro::Task<std::optional<StretchCheckRender>> renderStretchForChecks(Memo memo, double from, double to);
 
 private:
     bool blocked() const { return inputBlocked && inputBlocked(); }
@@ -110,6 +129,7 @@ private:
     // The copied snippet and the pasteboard's change count right after it was written.
     std::shared_ptr<Snippet> m_copied;
     qint64 m_copiedChange = -1;
+    quint64 m_flashTimer = 0;
 };
 
 } // namespace vellory

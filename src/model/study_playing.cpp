@@ -3,12 +3,18 @@
 
 #include "analysis/listening/heard_word.h"
 #include "analysis/stems/chapter.h"
+#include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/pool_job.h"
+#include "model/tidy_model.h"
+#include "songs/safe_file_name.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "study/loop_rule.h"
 #include "study/marks_rules.h"
 
+#include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -152,6 +158,84 @@ std::optional<QString> StudyActions::currentMemoInstrument() const
     if (!memo)
         return std::nullopt;
     return m_app.instrumentWord(*memo);
+}
+
+void StudyActions::resetSound(const Memo &memo)
+{
+    PlayerSeam &player = m_app.player();
+    if (player.currentID != memo.id)
+        return;
+    const std::optional<StudySound> before = player.resetSound();
+    if (!before)
+        return;
+    QPointer<AppModel> app(&m_app);
+    m_app.songs().pushUndo([app, id = memo.id, sound = *before] {
+        if (app)
+            app->player().setSound(id, sound);
+    });
+}
+
+void StudyActions::showSong(const QString &memoID)
+{
+    if (m_app.screen() != Screen::songs || blocked() || !m_app.songs().memos().contains(memoID))
+        return;
+    const auto holder = m_app.songs().songByMemo().constFind(memoID);
+    if (holder != m_app.songs().songByMemo().cend()) {
+        const QUuid song = holder->first;
+        m_app.setOpenDemoID(std::nullopt);
+        const bool showing =
+            m_app.tab() == AppTab::songs && m_app.showingSongPage() && m_app.songs().selectedSongID() == song;
+        if (!showing)
+            m_app.openSong(song, false);
+        m_app.setMemoToReveal(memoID);
+        return;
+    }
+    if (m_app.showingSongPage())
+        m_app.backFromSongPage();
+    if (m_app.tab() != AppTab::all)
+        m_app.showTab(AppTab::all);
+    if (!m_app.search().isEmpty())
+        m_app.setSearch(QString());
+    if (!m_app.activeFilters().isEmpty())
+        m_app.setActiveFilters({});
+    m_app.setMemoToReveal(memoID);
+}
+
+void StudyActions::flashMemo(const QString &memoID)
+{
+    constexpr qint64 kFlashMs = 1200;
+    m_app.setMemoToReveal(std::nullopt);
+    if (m_flashTimer)
+        m_app.clock().cancel(m_flashTimer);
+    m_app.setFlashedMemoID(memoID);
+    m_flashTimer = m_app.clock().schedule(
+        kFlashMs,
+        [this, memoID] {
+            m_flashTimer = 0;
+            if (m_app.flashedMemoID() == memoID)
+                m_app.setFlashedMemoID(std::nullopt);
+        },
+        this);
+}
+
+QCoro::Task<std::optional<StudyActions::StretchCheckRender>> StudyActions::renderStretchForChecks(Memo memo, double from,
+                                                                                                 double to)
+{
+    const auto [position, song] = m_app.songAndPosition(memo.id);
+    const QString name =
+        m_app.tidyModel().tidyName(memo, song, song ? std::optional<qint64>(position) : std::nullopt, true);
+    const QString fileName = stretchFileName(safeFileName(name), from, to) + QStringLiteral(".wav");
+    const QString recording = QFileInfo(memo.url).isAbsolute() || !m_app.folder()
+                                  ? memo.url
+                                  : *m_app.folder() + QLatin1Char('/') + memo.url;
+    const std::shared_ptr<StretchRender> render = StretchRender::make(recording, recording, from, to, fileName);
+    render->start();
+    auto finished = poolJob([render] { return render->wait(120000) && render->written(); });
+    const bool written = co_await finished;
+    const std::optional<double> took = render->took();
+    if (!written || !took)
+        co_return std::nullopt;
+    co_return StretchCheckRender{render->file(), *took, render};
 }
 
 } // namespace vellory

@@ -115,4 +115,13 @@ std::optional<QUuid> takePartOut(YourParts &parts, SongsModel &songs, const QStr
     return token;
 }
 
+bool yourPartsListExamplesHold()
+{
+    const QString b = QStringLiteral("B section"), middle = QStringLiteral("Middle eight");
+    return YourParts::yourPartsList({b}, {QStringLiteral("Chorus"), middle, QStringLiteral("b section"), QStringLiteral("Other takes")}, {})
+               == QStringList{b, middle}
+           && YourParts::yourPartsList({b, middle}, {middle}, {QStringLiteral("middle eight")}) == QStringList{b}
+           && YourParts::yourPartsList({}, {QStringLiteral("Verse"), QStringLiteral("Chorus")}, {}).isEmpty();
+}
+
 } // namespace vellory

@@ -68,4 +68,8 @@ private:
 std::optional<QUuid> takePartOut(YourParts &parts, SongsModel &songs, const QString &name,
                                  const std::function<void(const QString &, const QUuid &)> &showToast);
 
+// The launch examples' check of the list: own parts are offered less fixed, repeated and
+// taken-out names. True when its three cases hold.
+bool yourPartsListExamplesHold();
+
 } // namespace vellory

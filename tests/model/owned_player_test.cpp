@@ -2,6 +2,7 @@
 // comes back to the model, and a recording it cannot open is told to the user.
 #include "fixtures/audio_fixtures.h"
 #include "model/owned_player.h"
+#include "model/study_actions.h"
 #include "model_fixture.h"
 #include "platform/audio/audio_output.h"
 #include "playback/player.h"
@@ -101,6 +102,24 @@ TEST_F(OwnedPlayerTest, ARecordingThePlayerCannotOpenIsToldAndChangesNothing)
         EXPECT_EQ(m.toast(), std::nullopt);
         app.reset();
     }
+}
+
+TEST_F(OwnedPlayerTest, TheMemoScreensSoundResetReachesTheRealPlayerAndUndoes)
+{
+    ASSERT_TRUE(fixtures::writeTone(recordings.filePath("tone.wav"), 440, 2.0));
+    Memo tone = memo("tone", "Tone", 0, 2.0);
+    tone.url = "tone.wav";
+    AppModel &m = make({tone});
+    m.setFolder(recordings.path());
+    OwnedPlayer &player = useRealPlayer(m);
+    m.play(m.songs().memos().value("tone"));
+    player.real().setSound(0.75, 0, 1);
+    m.study().resetSound(m.songs().memos().value("tone"));
+    EXPECT_TRUE(player.real().sound().isNeutral());
+    ASSERT_TRUE(m.songs().canUndo());
+    m.songs().undo();
+    EXPECT_EQ(player.real().sound().speed, 0.75f);
+    EXPECT_EQ(m.player().sound.speed, 0.75f) << "the model reads the same sound";
 }
 
 } // namespace

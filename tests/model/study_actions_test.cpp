@@ -4,6 +4,12 @@
 
 #include "model_fixture.h"
 
+#include "fixtures/audio_fixtures.h"
+#include "export/stretch_render.h"
+#include "platform/audio/audio_file.h"
+
+#include <qcoro/qcorotask.h>
+
 #include <QTemporaryDir>
 
 namespace vellory::testing {
@@ -368,6 +374,110 @@ TEST_F(StudyTest, TheInstrumentHeardIsNamedOnlyWhenItIsTheOnlyOne)
         m.listener().keptLabels.insert("a", c.labels);
         EXPECT_EQ(m.study().currentMemoInstrument(), c.heard) << c.labels.join(',').toStdString();
     }
+}
+
+TEST_F(StudyTest, ResettingTheSoundIsOneUndoStepThatFindsTheMemoLater)
+{
+    AppModel &m = withFiles({memo("a", "A"), memo("b", "B", 1)});
+    StudyActions &s = m.study();
+    m.play(memoOf("a"));
+    s.resetSound(memoOf("a"));
+    EXPECT_FALSE(m.songs().canUndo()) << "a neutral sound pushes no step";
+
+    m.player().setSound("a", StudySound{0.75f, 0, 1});
+    s.resetSound(memoOf("b"));
+    EXPECT_EQ(m.player().sound.speed, 0.75f) << "only the memo the player holds";
+    s.resetSound(memoOf("a"));
+    EXPECT_TRUE(m.player().sound.isNeutral());
+    ASSERT_TRUE(m.songs().canUndo());
+
+    m.play(memoOf("b"));
+    m.songs().undo();
+    EXPECT_TRUE(m.player().sound.isNeutral()) << "b keeps its own sound";
+    m.play(memoOf("a"));
+    EXPECT_EQ(m.player().sound, (StudySound{0.75f, 0, 1})) << "a gets its sound back when loaded";
+}
+
+TEST_F(StudyTest, GoingToAMemosSongRevealsItWhereItLives)
+{
+    const QList<Memo> memos = {memo("v1", "Velvet Sky"), memo("v2", "Velvet Sky 2", 1), memo("l1", "Loose thing", 2)};
+    const SortState sort = sortOf({song("Velvet Sky", {"v1", "v2"})}, {"l1"});
+    struct Case
+    {
+        const char *name;
+        QString memo;
+        std::function<void(AppModel &)> before;
+        AppTab tab;
+        bool songPage;
+    } cases[] = {
+        {"a song's memo opens its page", "v2", [](AppModel &) {}, AppTab::songs, true},
+        {"a loose memo goes to All, search and filters cleared", "l1",
+         [](AppModel &m) {
+             m.openSong(songID("Velvet Sky"), false);
+             m.setSearch("fox");
+             m.setActiveFilters({"starred"});
+         },
+         AppTab::all, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = withFiles(memos, sort);
+        m.setOpenDemoID(QUuid::createUuid());
+        c.before(m);
+        m.study().showSong(c.memo);
+        EXPECT_EQ(m.tab(), c.tab);
+        EXPECT_EQ(m.showingSongPage(), c.songPage);
+        EXPECT_EQ(m.memoToReveal(), c.memo);
+        EXPECT_TRUE(m.search().isEmpty());
+        EXPECT_TRUE(m.activeFilters().isEmpty());
+        if (c.songPage) {
+            EXPECT_EQ(m.songs().selectedSongID(), songID("Velvet Sky"));
+            EXPECT_FALSE(m.openDemoID());
+        }
+    }
+
+    AppModel &m = withFiles(memos, sort);
+    m.setScreen(Screen::sorting);
+    m.study().showSong("v1");
+    EXPECT_FALSE(m.memoToReveal()) << "only on the songs screen";
+    m.setScreen(Screen::songs);
+    m.study().showSong("gone");
+    EXPECT_FALSE(m.memoToReveal());
+}
+
+TEST_F(StudyTest, AFlashEndsAfterItsTimeAndANewerOneReplacesIt)
+{
+    AppModel &m = withFiles({memo("a", "A"), memo("b", "B", 1)});
+    m.setMemoToReveal("a");
+    m.study().flashMemo("a");
+    EXPECT_EQ(m.flashedMemoID(), "a");
+    EXPECT_FALSE(m.memoToReveal());
+    clock.advance(1000);
+    m.study().flashMemo("b");
+    clock.advance(1000);
+    EXPECT_EQ(m.flashedMemoID(), "b") << "the first flash's timer no longer ends anything";
+    clock.advance(200);
+    EXPECT_FALSE(m.flashedMemoID());
+}
+
+TEST_F(StudyTest, AStretchRenderedForTheChecksIsAWavOfThatStretch)
+{
+    AppModel &m = withFiles({memo("a", "Velvet Sky", 0, 3.0), memo("gone", "Gone", 1, 3.0)});
+    Memo tone = memoOf("a");
+    ASSERT_TRUE(fixtures::writeTone(tone.url, 440, 3.0));
+    const std::optional<StudyActions::StretchCheckRender> made =
+        QCoro::waitFor(m.study().renderStretchForChecks(tone, 0.5, 1.5));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->file.endsWith(QStringLiteral("_0m00_0m02.wav"))) << made->file.toStdString();
+    EXPECT_GT(made->took, 0);
+    const Result<audio::AudioInfo> info = audio::probe(made->file);
+    ASSERT_TRUE(info);
+    EXPECT_NEAR(info->duration, 1.0, 0.01);
+    made->render->removeWhenDone();
+
+    Memo missing = memoOf("gone");
+    missing.url = recordings.filePath(QStringLiteral("nothing-here.m4a"));
+    EXPECT_FALSE(QCoro::waitFor(m.study().renderStretchForChecks(missing, 0.5, 1.5))) << "no file, nothing given";
 }
 
 } // namespace

@@ -54,6 +54,7 @@ TEST_F(YourPartsTest, ListLeavesOutFixedRemovedAndRepeatedNames)
     };
     for (const Case &c : cases)
         EXPECT_EQ(YourParts::yourPartsList(c.own, c.extra, c.removed), c.expected) << c.extra.join(',').toStdString();
+    EXPECT_TRUE(yourPartsListExamplesHold()) << "the launch examples' own three cases";
 }
 
 TEST_F(YourPartsTest, TakingOutShowsAToastAndUndoes)

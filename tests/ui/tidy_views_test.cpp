@@ -214,6 +214,48 @@ TEST_F(TidyViewsTest, ANewRenameOfferComesInFromClear)
     SongRenames::resetSharedForTesting();
 }
 
+TEST_F(TidyViewsTest, ARenameOfferSlidesInFromTheTrailingEdgeUnlessMotionIsReduced)
+{
+    // The spring settles without a visible overshoot and without going back.
+    double last = 0;
+    for (int ms = 0; ms <= 500; ms += 10) {
+        const double p = SongRenameCard::springProgress(ms / 1000.0);
+        EXPECT_GE(p, last - 0.01) << ms;
+        EXPECT_LE(p, 1.01) << ms;
+        last = p;
+    }
+    EXPECT_NEAR(SongRenameCard::springProgress(0.5), 1, 0.002);
+
+    struct Case
+    {
+        const char *name;
+        bool reduce;
+        bool slides;
+        int ms;
+    } cases[] = {{"with motion it slides on a spring", false, true, 500}, {"reduced motion only fades", true, false, 120}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduce);
+        SongRenames::resetSharedForTesting();
+        SongRenames &renames = SongRenames::shared();
+        QWidget window;
+        SongRenameCard card(renames, [](const QUuid &) { return QStringLiteral("Blue Moon"); }, {}, &window);
+        window.show();
+        renames.setAsking(SongRenames::Ask{QUuid::createUuid(), QUuid::createUuid(), "Velvet Sky", "Blue Moon", 2});
+        EXPECT_EQ(card.entryMs(), c.ms);
+        if (c.slides)
+            EXPECT_GE(card.slideOffset(), card.width()) << "starts past the trailing edge";
+        else
+            EXPECT_EQ(card.slideOffset(), 0);
+        EXPECT_EQ(card.opacity(), 0);
+        card.finishMotion();
+        EXPECT_EQ(card.slideOffset(), 0);
+        EXPECT_DOUBLE_EQ(card.opacity(), 1);
+        SongRenames::resetSharedForTesting();
+    }
+    desktop->setReducedMotion(false);
+}
+
 TEST_F(TidyViewsTest, TheSongRenameCardAsksWhileTheSongKeepsItsNewName)
 {
     EXPECT_EQ(SongRenameCard::question(1, "Blue Moon"), "Update 1 memo name to Blue Moon?");

@@ -1,5 +1,7 @@
 #include "ui/menus/brand_menu_panel.h"
 
+#include "platform/clock.h"
+#include "ui/design/art/drawn_pictures.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/motion/motion.h"
@@ -90,8 +92,18 @@ BrandMenuPanel::BrandMenuPanel(BrandMenuController *controller, Level level, QRe
                 m_appearStarted = true;
                 m_appear.start();
             }
+            followLitRow();
             update();
         });
+    m_iconMove.setStartValue(0.0);
+    m_iconMove.setEndValue(1.0);
+    connect(&m_iconMove, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_iconMove, &QVariantAnimation::finished, this, [this] {
+        m_movingRow = -1;
+        update();
+    });
+    m_reelFrames.setInterval(16);
+    connect(&m_reelFrames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -125,6 +137,57 @@ double BrandMenuPanel::appearance() const
     if (!m_appearStarted)
         return 0;
     return m_appear.state() == QAbstractAnimation::Running ? m_appear.currentValue().toDouble() : 1.0;
+}
+
+void BrandMenuPanel::followLitRow()
+{
+    BrandMenuController *c = m_controller;
+    int lit = -1;
+    QString title;
+    BrandIcon icon = BrandIcon::none();
+    if (c) {
+        const bool inSub = m_level == Level::sub;
+        const BrandMenuItems rows = inSub ? c->subItems() : c->rootItems();
+        const int index = (inSub ? c->subHighlight() : c->rootHighlight()).value_or(-1);
+        const bool typingHere = c->typingIndex() == index && c->typingLevel() == m_level;
+        if (index >= 0 && index < rows.size() && rows[index].enabled && !rows[index].heading && !rows[index].isDivider()
+            && !typingHere) {
+            lit = index;
+            title = rows[index].title;
+            icon = rows[index].icon;
+        }
+    }
+    const bool reels = lit >= 0 && icon.kind() == BrandIcon::Kind::cassettePlus && !reduceMotion();
+    if (reels && !m_reelFrames.isActive())
+        m_reelFrames.start();
+    else if (!reels)
+        m_reelFrames.stop();
+    if (lit == m_litRow && title == m_litTitle)
+        return;
+    m_litRow = lit;
+    m_litTitle = title;
+    // A row that stops being lit drops its move; a newly lit one plays its own from rest.
+    m_iconMove.stop();
+    m_movingRow = -1;
+    if (lit < 0 || reduceMotion() || icon.move() == IconMove::none)
+        return;
+    m_movingRow = lit;
+    m_iconMove.setDuration(int(std::round(moveDuration(icon.move()) * 1000)));
+    m_iconMove.start();
+}
+
+int BrandMenuPanel::movingRow() const { return m_movingRow; }
+
+MoveValues BrandMenuPanel::rowIconValues(int index) const
+{
+    BrandMenuController *c = m_controller;
+    if (!c || index != m_movingRow || m_iconMove.state() != QAbstractAnimation::Running)
+        return MoveValues{};
+    const BrandMenuItems rows = m_level == Level::sub ? c->subItems() : c->rootItems();
+    if (index < 0 || index >= rows.size())
+        return MoveValues{};
+    const IconMove move = rows[index].icon.move();
+    return moveValuesAt(move, m_iconMove.currentValue().toDouble() * moveDuration(move));
 }
 
 bool BrandMenuPanel::dark() const { return isDarkAppearance(m_appearanceSource ? m_appearanceSource.data() : this); }
@@ -235,7 +298,9 @@ void BrandMenuPanel::paintRow(QPainter &painter, const BrandMenuItem &item, QRec
     if (background)
         painter.fillPath(continuousRoundedRect(rect, 8 * s), *background);
     double x = rect.left() + 4 * s;
-    BrandIconView::paint(painter, QPointF(x, rect.center().y() - 11 * s), s, item.icon, text, lit, MoveValues{}, 0);
+    const double reelAngle = cassetteReelAngle(lit && !reduceMotion(), Clock::shared().now());
+    BrandIconView::paint(painter, QPointF(x, rect.center().y() - 11 * s), s, item.icon, text, lit, rowIconValues(index),
+                         reelAngle);
     x += 22 * s + 8 * s;
     const double end = rect.right() - 10 * s;
     double accessoryWidth = 0;

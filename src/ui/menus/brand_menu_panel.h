@@ -1,8 +1,10 @@
 #pragma once
+#include "ui/design/motion/brand_icon.h"
 #include "ui/menus/brand_menu_controller.h"
 
 #include <QPointer>
 #include <QRectF>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -34,6 +36,10 @@ public:
     void finishMotion();
     // How far the card has come in: 0 hidden, 1 fully shown.
     double appearance() const;
+    // The row whose icon is playing its one-shot move (-1 when none), and the values the
+    // icon of row `index` is drawn with now.
+    int movingRow() const;
+    MoveValues rowIconValues(int index) const;
 
     static void installAccessibility();
     // Whether the windowing system honours masks, raising and opacity.
@@ -47,6 +53,8 @@ private:
     void paintRow(QPainter &painter, const BrandMenuItem &item, QRectF rect, int index, bool dark);
     void paintTypingRow(QPainter &painter, const BrandMenuItem &item, QRectF rect, bool dark);
     void paintFindField(QPainter &painter, QRectF rect, bool dark);
+    // Sets off the lit row's icon move when a row newly lights up.
+    void followLitRow();
 
     QPointer<BrandMenuController> m_controller;
     Level m_level;
@@ -55,6 +63,13 @@ private:
     // The card pops in from 95 % at its anchor corner over 0.12 s once the menu asks it to show.
     QVariantAnimation m_appear;
     bool m_appearStarted = false;
+    // The lit row (index and title, so a filtered list that puts another row under the
+    // same index counts as a new lighting) and the move its icon plays.
+    int m_litRow = -1;
+    QString m_litTitle;
+    int m_movingRow = -1;
+    QVariantAnimation m_iconMove;
+    QTimer m_reelFrames;
 };
 
 } // namespace vellory

@@ -5,17 +5,65 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/motion.h"
-#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace vellory {
+
+namespace {
+
+// Response 0.36 s, damping fraction 0.86, starting at rest: settled within 0.1 % by 0.5 s.
+constexpr double kRenameSpringResponse = 0.36;
+constexpr double kRenameSpringDamping = 0.86;
+constexpr int kRenameSpringMs = 500;
+
+qreal renameCardSpringCurve(qreal progress)
+{
+    return progress >= 1 ? 1.0 : SongRenameCard::springProgress(progress * kRenameSpringMs / 1000.0);
+}
+
+// Draws the card shifted right by `offset` at `opacity`, as one picture, while it enters.
+class RenameCardEntryEffect : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    double offset = 0;
+    double opacity = 1;
+
+protected:
+    QRectF boundingRectFor(const QRectF &rect) const override { return rect.translated(std::max(0.0, offset), 0); }
+    void draw(QPainter *painter) override
+    {
+        QPoint at;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+        painter->save();
+        painter->setOpacity(painter->opacity() * std::clamp(opacity, 0.0, 1.0));
+        painter->drawPixmap(QPointF(at) + QPointF(offset, 0), picture);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+double SongRenameCard::springProgress(double seconds)
+{
+    if (seconds <= 0)
+        return 0;
+    const double w0 = 2 * M_PI / kRenameSpringResponse;
+    const double zeta = kRenameSpringDamping;
+    const double wd = w0 * std::sqrt(1 - zeta * zeta);
+    const double left = std::exp(-zeta * w0 * seconds) * (std::cos(wd * seconds) + zeta * w0 / wd * std::sin(wd * seconds));
+    return 1 - left;
+}
 
 SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const QUuid &)> songName,
                                std::function<void(const QUuid &, const QString &)> update, QWidget *parent)
@@ -52,13 +100,39 @@ SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const
         if (ask && update)
             update(ask->songID, ask->oldName);
     });
-    m_fadeIn.setEasingCurve(easeOut());
-    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setWholeFade(this, v.toDouble()); });
+    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { showEntry(v.toDouble()); });
     connect(&m_renames, &SongRenames::askingChanged, this, [this] { refresh(m_onSongs); });
     refresh(true);
 }
 
-double SongRenameCard::opacity() const { return wholeFade(this); }
+void SongRenameCard::showEntry(double progress)
+{
+    if (progress >= 1) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = dynamic_cast<RenameCardEntryEffect *>(graphicsEffect());
+    if (!effect) {
+        effect = new RenameCardEntryEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->opacity = std::clamp(progress, 0.0, 1.0);
+    // From just past the trailing edge: the card's own width plus its corner gap.
+    effect->offset = m_slides ? (1 - progress) * (width() + 16 * interfaceScale()) : 0;
+    effect->update();
+}
+
+double SongRenameCard::opacity() const
+{
+    const auto *effect = dynamic_cast<const RenameCardEntryEffect *>(graphicsEffect());
+    return effect ? std::clamp(effect->opacity, 0.0, 1.0) : 1.0;
+}
+
+double SongRenameCard::slideOffset() const
+{
+    const auto *effect = dynamic_cast<const RenameCardEntryEffect *>(graphicsEffect());
+    return effect ? effect->offset : 0.0;
+}
 
 void SongRenameCard::finishMotion()
 {
@@ -89,7 +163,7 @@ void SongRenameCard::refresh(bool onSongsScreen)
     setVisible(shown);
     if (!shown) {
         m_fadeIn.stop();
-        setWholeFade(this, 1);
+        showEntry(1);
         m_shownID.reset();
         return;
     }
@@ -99,8 +173,17 @@ void SongRenameCard::refresh(bool onSongsScreen)
         m_shownID = ask->id;
         m_fadeIn.stop();
         if (window()->isVisible()) {
-            m_fadeIn.setDuration(reduceMotion() ? 120 : 360);
-            setWholeFade(this, 0);
+            m_slides = !reduceMotion();
+            if (m_slides) {
+                m_fadeIn.setDuration(kRenameSpringMs);
+                QEasingCurve spring;
+                spring.setCustomType(renameCardSpringCurve);
+                m_fadeIn.setEasingCurve(spring);
+            } else {
+                m_fadeIn.setDuration(120);
+                m_fadeIn.setEasingCurve(easeOut());
+            }
+            showEntry(0);
             m_fadeIn.setStartValue(0.0);
             m_fadeIn.setEndValue(1.0);
             m_fadeIn.start();

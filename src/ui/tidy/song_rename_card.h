@@ -33,10 +33,16 @@ public:
     BrandButton *updateButton() const { return m_update; }
     // Shows the card when the offer stands and the songs screen is up.
     void refresh(bool onSongsScreen);
-    // The card's opacity now: a new offer comes in from clear (0.36 s, 0.12 s with motion
-    // reduced).
+    // The card's opacity now: a new offer comes in from clear, sliding in from the trailing
+    // edge on a spring (a fade of 0.12 s alone with motion reduced).
     double opacity() const;
+    // How far right of its place the card is drawn now, in pixels.
+    double slideOffset() const;
+    // The entry's length in milliseconds.
+    int entryMs() const { return m_fadeIn.duration(); }
     void finishMotion();
+    // The spring's progress `seconds` into the entry: 0 at the start, settled at 1.
+    static double springProgress(double seconds);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +56,8 @@ private:
     bool m_onSongs = true;
     std::optional<QUuid> m_shownID;
     QVariantAnimation m_fadeIn;
+    bool m_slides = false;
+    void showEntry(double progress);
 };
 
 } // namespace vellory

@@ -157,5 +157,51 @@ TEST_F(MenuController, TitleLookupGivesTheFirstMatch)
     EXPECT_FALSE(menu->indexOfTitle(QStringLiteral("same"), false));
 }
 
+
+TEST_F(MenuController, ALitRowPlaysItsIconMoveEachTimeItLightsUp)
+{
+    const BrandMenuItems rows = {
+        BrandMenuItem::action(QStringLiteral("Wiggle"), BrandIcon::symbol(QStringLiteral("music.note"), IconMove::wiggle), [] {}),
+        act(QStringLiteral("Plain")),
+        disabled(BrandMenuItem::action(QStringLiteral("Off"), BrandIcon::symbol(QStringLiteral("star"), IconMove::pop), [] {})),
+    };
+    struct Case
+    {
+        const char *name;
+        int row;
+        bool reduce;
+        int moving;
+    };
+    const Case cases[] = {
+        {"a row with a move plays it", 0, false, 0},
+        {"a row without a move stays still", 1, false, -1},
+        {"a disabled row never lights", 2, false, -1},
+        {"Reduce Motion holds icons still", 0, true, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduce);
+        QPointer<BrandMenuController> menu = BrandMenuController::open(rows, nullptr, std::nullopt, {100, 100});
+        ASSERT_TRUE(menu);
+        settle();
+        moveTo(menu, rowCentre(menu, c.row));
+        ASSERT_TRUE(menu->rootPanel());
+        EXPECT_EQ(menu->rootPanel()->movingRow(), c.moving);
+        menu->close(false, QStringLiteral("next case"));
+        settle();
+    }
+    desktop->setReducedMotion(false);
+
+    // Leaving the row drops its move; lighting it again plays it again from rest.
+    QPointer<BrandMenuController> menu = BrandMenuController::open(rows, nullptr, std::nullopt, {100, 100});
+    settle();
+    moveTo(menu, rowCentre(menu, 0));
+    EXPECT_EQ(menu->rootPanel()->movingRow(), 0);
+    moveTo(menu, rowCentre(menu, 1));
+    EXPECT_EQ(menu->rootPanel()->movingRow(), -1);
+    EXPECT_EQ(menu->rootPanel()->rowIconValues(0), MoveValues{});
+    moveTo(menu, rowCentre(menu, 0));
+    EXPECT_EQ(menu->rootPanel()->movingRow(), 0);
+}
 } // namespace
 } // namespace vellory::test

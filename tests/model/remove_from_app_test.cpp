@@ -1,0 +1,100 @@
+#include "model/tidy_model.h"
+#include "model_fixture.h"
+
+namespace vellory::testing {
+namespace {
+
+// "Velvet Sky" v1-v3 and Loose ideas l1-l4, on the songs screen.
+class RemoveFromAppTest : public ModelTest
+{
+protected:
+    AppModel &library()
+    {
+        const QList<Memo> memos = {memo("v1", "Velvet Sky", 10), memo("v2", "Velvet Sky 2", 11),
+                                   memo("v3", "Velvet Sky 3", 12), memo("l1", "Paper Fox", 30),
+                                   memo("l2", "Thing", 31),        memo("l3", "Walk", 32),
+                                   memo("l4", "Porch", 33)};
+        AppModel &m = make(memos, sortOf({song("Velvet Sky", {"v1", "v2", "v3"})}, {"l1", "l2", "l3", "l4"}));
+        m.setScreen(Screen::songs);
+        return m;
+    }
+    QStringList savedRemoved() { return *decodeStateJson<QStringList>(readData(QStringLiteral("removed.json"))); }
+};
+
+TEST_F(RemoveFromAppTest, AskingRaisesTheQuestionForKnownMemosOnly)
+{
+    struct Case
+    {
+        const char *name;
+        QSet<QString> ids;
+        std::optional<QStringList> asked; // newest first
+    } cases[] = {
+        {"known memos, newest first", {"l1", "v2", "gone"}, QStringList{"l1", "v2"}},
+        {"none known", {"gone"}, std::nullopt},
+        {"nothing given", {}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = library();
+        m.removeOrAsk(c.ids);
+        ASSERT_EQ(m.removeRequest().has_value(), c.asked.has_value());
+        if (c.asked)
+            EXPECT_EQ(m.removeRequest()->memoIDs, *c.asked);
+        EXPECT_TRUE(m.songs().removedIDs().isEmpty()) << "asking removes nothing yet";
+    }
+
+    AppModel &m = library();
+    m.setScreen(Screen::greeting);
+    m.removeOrAsk({"l1"});
+    EXPECT_FALSE(m.removeRequest()) << "only the songs screen removes";
+}
+
+TEST_F(RemoveFromAppTest, WithoutAskingRemovesAtOnceAndTellsByCount)
+{
+    struct Case
+    {
+        const char *name;
+        QSet<QString> ids;
+        std::optional<QString> toast;
+        std::optional<QString> card;
+    } cases[] = {
+        {"one memo", {"l1"}, QStringLiteral("Removed 1 memo."), std::nullopt},
+        {"two memos", {"l1", "l2"}, QStringLiteral("Removed 2 memos."), std::nullopt},
+        {"three memos", {"l1", "l2", "l3"}, std::nullopt, QStringLiteral("3 memos removed.")},
+        {"exactly one song", {"v1", "v2", "v3"}, std::nullopt, QStringLiteral("Song removed.")},
+        {"a song and more", {"v1", "v2", "v3", "l1"}, std::nullopt, QStringLiteral("4 memos removed.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = library();
+        m.defaults().setValue(QStringLiteral("askBeforeRemoving"), false);
+        m.removeOrAsk(c.ids);
+        EXPECT_FALSE(m.removeRequest());
+        EXPECT_EQ(m.songs().removedIDs(), c.ids);
+        QStringList sorted(c.ids.cbegin(), c.ids.cend());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(savedRemoved(), sorted);
+        EXPECT_EQ(m.toast(), c.toast);
+        const auto &card = m.tidyModel().bigChangeCards().current();
+        EXPECT_EQ(card ? std::optional<QString>(card->text) : std::nullopt, c.card);
+        EXPECT_TRUE(log.contains(QStringLiteral("Removed %1 memos from Vellory").arg(c.ids.size())));
+    }
+}
+
+TEST_F(RemoveFromAppTest, UndoPutsTheMemosAndTheTicksBack)
+{
+    AppModel &m = library();
+    m.setTicking(true);
+    m.songs().setSelectedMemoIDs({"l1", "l3"});
+    m.removeFromApp({"l1", "l2"});
+    EXPECT_EQ(m.songs().selectedMemoIDs(), QSet<QString>{"l3"}) << "removed memos leave the selection";
+    ASSERT_TRUE(m.connectionsUI().toastAction());
+    m.undoFromToast(*m.connectionsUI().toastAction()->token);
+    EXPECT_TRUE(m.songs().removedIDs().isEmpty());
+    EXPECT_TRUE(savedRemoved().isEmpty());
+    EXPECT_EQ(m.songs().selectedMemoIDs(), (QSet<QString>{"l1", "l3"}));
+    EXPECT_TRUE(m.ticking());
+}
+
+} // namespace
+} // namespace vellory::testing
