@@ -344,6 +344,17 @@ public:
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
     bool safetyNetRunning() const { return m_safetyNet != 0; }
 
+    // ---- settling new recordings (import and arrivals; app_model_settle.cpp) --------------------
+    // Files and names the waiting arrivals whose listening is far enough along (with
+    // keepNewMemosTidy on), as one undoable change with an action toast.
+    void settleArrivals();
+    // The seam's settle when a test set one, else settleArrivals().
+    void settleArrivalsStep();
+    // Those of `memoIDs` whose sound labels the Listener keeps.
+    QSet<QString> arrivalsWithLabels(const QSet<QString> &memoIDs) const;
+    // A settle's undo: the automatic placements as they were, saved.
+    void restoreAutoSorted(const AutoSortedRows &rows);
+
     // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
     ImportModel &importModel();
     // The import run of a load or refresh; a test's readImportSources stands in when set.

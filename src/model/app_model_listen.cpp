@@ -162,7 +162,7 @@ QCoro::Task<> AppModel::finishListen()
         if (!self)
             co_return;
     }
-    m_services.settleArrivals();
+    settleArrivalsStep();
     m_services.fillStyles();
     m_services.remakeChapters();
     logSuggestions();

@@ -304,7 +304,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         if (dropped)
             checkDroppedConnections();
         if (newIDs.isEmpty()) {
-            m_services.settleArrivals();
+            settleArrivalsStep();
             m_refreshing = false;
             co_return QStringList{};
         }
@@ -319,7 +319,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!takenIn.isEmpty())
         takeInNewMemos(takenIn, dropped || imported);
     if (!needsListening)
-        m_services.settleArrivals();
+        settleArrivalsStep();
     m_refreshing = false;
     co_return newIDs;
 }

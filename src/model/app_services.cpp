@@ -115,7 +115,6 @@ AppServices AppServices::standard()
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
     s.nameWaitingMemos = [] {};
-    s.settleArrivals = [] {};
     s.fillStyles = [] {};
     s.remakeChapters = [] {};
     s.firstListenFinished = [] {};
