@@ -1,13 +1,16 @@
 // The whole listen of a made library: the quick pass (labels, key and tempo) and the heavy
-// pass (split, melody, chords, words) with the real engines, the gate never waiting, the
-// app's widths. VELLORY_LISTENER_BENCH_MEMOS sets the memo count (40 by default), each
+// pass (split, good bits, nothing check, stems heard, features, melody, chords, words, take)
+// with the real engines and the app's own stages, the gate never waiting, the app's widths. VELLORY_LISTENER_BENCH_MEMOS sets the memo count (40 by default), each
 // memo 1 to 4 minutes long. Prints the aggregate speed against real time, memos per minute,
 // the quick pass alone, processor seconds per stage and the peak resident memory.
+#include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/deep_pass_gate.h"
+#include "analysis/listening/features_stage.h"
 #include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listener.h"
 #include "analysis/listening/listener_host.h"
 #include "analysis/stems/chapter_scores_store.h"
+#include "analysis/takes/take_stages.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "platform/system_state.h"
@@ -59,6 +62,28 @@ struct Tally
     std::atomic<qint64> micros{0};
     void add(double seconds) { micros += qint64(seconds * 1e6); }
     double seconds() const { return double(micros.load()) / 1e6; }
+};
+
+// A supplied stage whose work adds its processor seconds to a tally.
+struct TimedStage : ListeningStage
+{
+    TimedStage(std::shared_ptr<ListeningStage> inner, Tally &tally) : inner(std::move(inner)), tally(tally) {}
+    KeepStep run(const ListenerJob &job, const std::atomic<bool> &stop) override
+    {
+        const double t = threadSeconds();
+        KeepStep keep = inner->run(job, stop);
+        tally.add(threadSeconds() - t);
+        return keep;
+    }
+    KeepStep runAndHandOn(ListenerJob &working, const std::atomic<bool> &stop) override
+    {
+        const double t = threadSeconds();
+        KeepStep keep = inner->runAndHandOn(working, stop);
+        tally.add(threadSeconds() - t);
+        return keep;
+    }
+    std::shared_ptr<ListeningStage> inner;
+    Tally &tally;
 };
 
 // Short clips of every kind, each repeated to a memo of 1 to 4 minutes as AAC.
@@ -119,7 +144,7 @@ void BM_ListenToALibrary(benchmark::State &state)
     for (const Memo &m : memos)
         audio += *m.duration;
 
-    Tally quickCore, melodyCore, chordsCore, wordsCore, splitWall;
+    Tally quickCore, melodyCore, chordsCore, wordsCore, splitWall, bitsCore, junkCore, featuresCore, heardCore, takeCore;
     for (auto _ : state) {
         QuickEngines quick = QuickEngines::real();
         auto label = quick.label;
@@ -173,14 +198,32 @@ void BM_ListenToALibrary(benchmark::State &state)
         DeepPassGate gate(std::make_unique<QuietMachine>());
         ChapterScoresStore scores;
         NoSleepHold sleep;
+        // The app's own stages, as the app model supplies them.
+        Listener *kept = nullptr;
+        TakeStages takes;
+        ListeningStages stages;
+        stages.goodBits = std::make_shared<TimedStage>(
+            std::make_shared<GoodBitsStage>([&](const QString &id, const std::vector<GoodBit> &bits) { kept->keepGoodBits(id, bits); }),
+            bitsCore);
+        stages.nothingCheck = std::make_shared<TimedStage>(
+            std::make_shared<NothingCheckStage>([&](const QString &id, const JunkProfile &profile) { kept->keepJunkProfile(id, profile); }),
+            junkCore);
+        stages.features = std::make_shared<TimedStage>(
+            std::make_shared<FeaturesStage>([&](const QString &id, const MemoFeatures &features) { kept->keepFeatures(features, id); }),
+            featuresCore);
+        stages.stemsHeard = std::make_shared<TimedStage>(takes.stemsHeard, heardCore);
+        stages.take = std::make_shared<TimedStage>(takes.take, takeCore);
         Listener::Services services;
         services.host = &host;
+        services.stages = stages;
         services.engines = quick;
         services.heavy = heavy;
         services.gate = &gate;
         services.chapterScores = &scores;
         services.sleepHold = &sleep;
         Listener listener(services);
+        kept = &listener;
+        takes.attach(&listener);
         const double cpuBefore = processSeconds();
         timer.start();
         listener.start(memos, folder, std::nullopt);
@@ -203,6 +246,11 @@ void BM_ListenToALibrary(benchmark::State &state)
         state.counters["core_s_melody"] = melodyCore.seconds();
         state.counters["core_s_chords"] = chordsCore.seconds();
         state.counters["core_s_words"] = wordsCore.seconds();
+        state.counters["core_s_good_bits"] = bitsCore.seconds();
+        state.counters["core_s_nothing_check"] = junkCore.seconds();
+        state.counters["core_s_features"] = featuresCore.seconds();
+        state.counters["core_s_stems_heard"] = heardCore.seconds();
+        state.counters["core_s_take"] = takeCore.seconds();
         state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
         state.SetIterationTime(seconds);
     }

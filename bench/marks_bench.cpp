@@ -71,7 +71,7 @@ BENCHMARK(BM_MarksSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 namespace vellory {
 namespace {
-// The share of a load that is the JSON parse alone.
+// The generic JSON tree's parse alone, which a load of the plain shape no longer goes through.
 void BM_MarksParseOnly(benchmark::State &state)
 {
     const QByteArray bytes = *encodeMarksFile(bigFile());

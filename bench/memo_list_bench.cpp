@@ -1,5 +1,6 @@
 // The All page's list over 5,000 memos with a search, two filter chips and an order.
 // Goal: under 20 ms on one core.
+#include "analysis/listening/heard_word.h"
 #include "library/memo.h"
 #include "model/app_model.h"
 #include "platform/clock.h"
@@ -52,5 +53,28 @@ void BM_MemoListSearchFiltersOrder(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MemoListSearchFiltersOrder)->Unit(benchmark::kMillisecond);
+
+// The same list with a word three titles in four lack: those memos are also looked for in
+// their heard words and time notes.
+void BM_MemoListSearchPastTitles(benchmark::State &state)
+{
+    static Fixture fixture;
+    static const bool heard = [] {
+        for (int i = 0; i < kMemos; i += 10) {
+            HeardLine line;
+            line.words = {HeardWord{QStringLiteral("over"), 1, 1.4, 0.9}, HeardWord{QStringLiteral("the"), 1.4, 1.6, 0.9},
+                          HeardWord{QStringLiteral("river"), 1.6, 2.2, 0.9}};
+            fixture.model->listener().lyrics.insert(QStringLiteral("memo-%1").arg(i), {line});
+        }
+        fixture.model->setSearch(QStringLiteral("bridge"));
+        return true;
+    }();
+    benchmark::DoNotOptimize(heard);
+    for (auto _ : state) {
+        QList<Memo> list = fixture.model->memoList();
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_MemoListSearchPastTitles)->Unit(benchmark::kMillisecond);
 
 } // namespace

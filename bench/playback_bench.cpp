@@ -104,6 +104,39 @@ void renderStudySound(benchmark::State &state)
 }
 BENCHMARK(renderStudySound)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The same on a two-channel memo (the stretcher then works on both sides; most voice memos
+// have one channel and take the path above).
+void renderStudySoundStereo(benchmark::State &state)
+{
+    const int rate = 48000;
+    std::vector<float> interleaved(size_t(120 * rate) * 2);
+    for (size_t i = 0; i < interleaved.size() / 2; ++i) {
+        const double t = double(i) / rate;
+        interleaved[2 * i] = float(0.2 * std::sin(2 * std::numbers::pi * 220 * t));
+        interleaved[2 * i + 1] = float(0.2 * std::sin(2 * std::numbers::pi * 330 * t));
+    }
+    const QString path = fixtures::freshFolder() + "/stereo.wav";
+    if (!fixtures::writeWav(path, interleaved, rate, 2))
+        std::abort();
+    ManualClock clock;
+    auto output = std::make_unique<audio::OfflineOutput>();
+    audio::OfflineOutput *out = output.get();
+    Player player(std::move(output), clock);
+    if (!player.load(memoAt(path, 120)))
+        std::abort();
+    player.source()->audio()->waitUntilComplete();
+    player.setSound(0.75, 2, 1);
+    player.play(0);
+    player.settleStart();
+    constexpr double kSeconds = 10;
+    for (auto _ : state) {
+        for (int i = 0; i < int(kSeconds * 48000 / 512); ++i)
+            benchmark::DoNotOptimize(out->pull(512));
+    }
+    bench::countRealTime(state, kSeconds);
+}
+BENCHMARK(renderStudySoundStereo)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 void peaksOfTenMinutes(benchmark::State &state)
 {
     for (auto _ : state) {

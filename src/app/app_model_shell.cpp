@@ -1,4 +1,5 @@
 #include "app/app_model_shell.h"
+#include "export/exporter.h"
 
 #include "app/app_tidy_source.h"
 #include "model/tidy_model.h"
@@ -79,6 +80,8 @@ AppModelShell::AppModelShell(AppModel &model, QObject *parent) : ShellModel(pare
     relayChanges(&m_model.songs(), this, relay);
     relayChanges(&m_model.songs().selection(), this, relay);
     relayChanges(&m_model.connectionsUI(), this, relay);
+    // The export sheet's phase counts as a sheet up.
+    relayChanges(&m_model.songExporter(), this, relay);
     // Names prepared and style picks redraw the tidy views.
     relayChanges(&m_model.tidyModel(), this, relay);
     m_tidy = std::make_unique<AppTidySource>(m_model);

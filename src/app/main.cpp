@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 #include "ui/export/export_sheet.h"
+#include "app/export_sheet_placing.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "app/top_bar/top_bar.h"
@@ -84,6 +85,8 @@ int main(int argc, char *argv[])
     vellory::AppModel::shared().songExporter().chooseFolder = [main](const QString &start) {
         return vellory::chooseExportFolder(main, start);
     };
+    // The export sheet comes up over the main window when the export command runs.
+    new vellory::ExportSheetPlacing(vellory::AppModel::shared(), main);
     if (vellory::Defaults::shared().boolValue(QStringLiteral("firstPaintQuits")))
         new FirstPaintProbe(static_cast<vellory::MainWindow *>(main)->rootView()->topBar(), startMs);
     return app.exec();

@@ -1,4 +1,7 @@
 #include "model/app_model.h"
+#include "model/finish_model.h"
+#include "analysis/listening/chapters_remade.h"
+#include "analysis/listening/styles.h"
 #include "model/connections_model.h"
 #include "model/goodbits_model.h"
 #include "model/import_model.h"
@@ -8,8 +11,8 @@
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "model/listening_stages.h"
-#include "model/owned_listener.h"
+#include "model/owned_player.h"
+#include "platform/audio/audio_output.h"
 #include "model/play_log.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
@@ -28,8 +31,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)),
       m_songs(std::make_unique<SongsModel>()),
       m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
-      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>()),
-      m_exporter(std::make_unique<ExporterSeam>())
+      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>())
 {
     m_songSort = songSortFromStoredText(m_defaults.stringValue(QStringLiteral("songSort")));
     m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
@@ -37,30 +39,36 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_sortingStarted = m_clock.now();
     readStateFiles();
     m_autoSorted = loadAutoSorted();
+    songExporter();
     study();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    // A quiet chapter remake hearing a memo in the background still reports to its keeper
+    // once; the keeper then finds the Listener gone. It is left for that report.
+    if (m_chapterKeeper && Chapters::remaking()) {
+        Chapters::cancelRemake();
+        (void)m_chapterKeeper.release();
+    }
+}
 
 AppModel &AppModel::shared()
 {
     static AppModel *model = [] {
         auto *made = new AppModel(Clock::shared(), Defaults::shared());
         made->useOwnedListener();
+        made->useOwnedPlayer(audio::makeBestOutput());
         return made;
     }();
     return *model;
 }
 
-void AppModel::useOwnedListener()
+void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)
 {
-    // The stages keep into the Listener made just below; it lives as long as they do.
-    auto made = std::make_shared<Listener *>(nullptr);
-    Listener::Services services;
-    services.stages = appListeningStages([made] { return *made; });
-    auto owned = std::make_unique<OwnedListener>(*this, std::move(services));
-    *made = &owned->real();
-    m_listener = std::move(owned);
+    auto owned = std::make_unique<OwnedPlayer>(std::move(output), m_clock);
+    owned->onCouldNotOpen = m_player->onCouldNotOpen;
+    m_player = std::move(owned);
 }
 
 void AppModel::readStateFiles()
@@ -74,11 +82,8 @@ void AppModel::readStateFiles()
 
     m_rescued = loadStateFile<RescueFile>(QStringLiteral("rescued.json")).value_or(RescueFile{});
 
-    const std::optional<ProgressFile> progress = loadStateFile<ProgressFile>(QStringLiteral("progress.json"));
-    if (progress && progress->version == ProgressFile::kVersion)
-        m_progress = *progress;
-    m_weekCardDue = !(progress && progress->version == ProgressFile::kVersion &&
-                      progress->weekShown == isoWeekKey(m_clock.now()));
+    m_progress = loadProgressFile();
+    m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
 
     m_songStyles = loadStateFile<SongStyles>(QStringLiteral("songstyle.json")).value_or(SongStyles{});
     m_notes = loadStateFile<NotesFile>(QStringLiteral("notes.json")).value_or(NotesFile{});

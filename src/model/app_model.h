@@ -2,7 +2,8 @@
 // The one model of the app: the screen and page shown, the side panel, messages and toasts,
 // memo sorting and filtering, notes, song parts and colours, the kept connections answers,
 // and the launch, load and refresh of the library. A façade over what it owns: the songs
-// model, the Listener, the player (the last two behind seams until they land). Main thread
+// model, the Listener, the player and the exporter (the app puts the real Listener and player
+// behind their seams; tests may keep the in-memory ones). Main thread
 // only; observed fields tell their signal only when the value really changed.
 #include "analysis/features/judged_analysis.h"
 #include "analysis/listening/listener_host.h"
@@ -51,7 +52,14 @@ class PlayLog;
 class SongsModel;
 class TidyModel;
 class StudyActions;
+class DemoActions;
+class FinishModel;
 class ImportModel;
+class Styles;
+class ChapterKeeper;
+namespace audio {
+class AudioOutput;
+}
 
 // Names in the order file browsers use: case set aside, digits by value, the user's
 // locale (English when the process runs in the plain C locale).
@@ -96,11 +104,13 @@ public:
     static AppModel &shared();
     // Puts a real Listener, wired to this model, in place of the listener seam.
     void useOwnedListener();
+    // Puts the real memo player, sounding on `output`, in place of the in-memory player;
+    // the launch's could-not-open hook carries over.
+    void useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output);
 
     SongsModel &songs() const { return *m_songs; }
     ListenerSeam &listener() const { return *m_listener; }
     PlayerSeam &player() const { return *m_player; }
-    ExporterSeam &exporter() const { return *m_exporter; }
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
@@ -329,6 +339,11 @@ public:
     // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();
+    // ---- demos (demo_actions.h): building, playing, editing and exporting demos ----
+    DemoActions &demoActions();
+
+    // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
+    FinishModel &finish();
 
     // ---- watching and new arrivals -----------------------------------------------------------
     void watchLibrary(const QString &folder);
@@ -407,6 +422,12 @@ public:
     QCoro::Task<void> checkConnectionsStep();
     void markConnectionsSettledStep();
     void listenerFinished();
+    // The finish's styles and chapters steps: the style pass over the memos with labels, and
+    // the chapters of long and quiet memos made again. Only with the real Listener.
+    void fillStyles();
+    void remakeChapters();
+    // The one store of style profiles, made with the real Listener (none before).
+    Styles *styles() const { return m_styles.get(); }
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;
     void logSuggestions();
@@ -432,14 +453,14 @@ public:
     bool jumpChapter(bool forward);
     void seekPlaying(double fraction);
     void askExport(const std::optional<QUuid> &song);
-    // The export sheet is open or working.
-    bool exportOpen() const { return m_exporter->phase != ExporterSeam::Phase::idle; }
+    // The export sheet is open or working: the exporter's phase is anything but idle.
+    bool exportOpen() const;
     QCoro::Task<QStringList> shareCopies(QList<Memo> memos);
     // The share folder of the last shareCopies call.
     const QString &lastShareFolder() const { return m_shareFolder; }
 
     // ---- export and drag-out (the actions are in export_actions.h) -----------------------------
-    // The one song exporter; the sheet's phase mirrors it while it runs.
+    // The one song exporter; its phase opens the export sheet.
     Exporter &songExporter();
     Defaults &defaults() const { return m_defaults; }
     const AppServices &services() const { return m_services; }
@@ -481,8 +502,7 @@ private:
     LinksModel *m_linksModel = nullptr; // links made by hand; a child of the model
     std::unique_ptr<TakesModel> m_takes; // best takes
     std::unique_ptr<MomentStore> m_moments;
-    std::unique_ptr<ExporterSeam> m_exporter;
-    Exporter *m_songExporter = nullptr; // a child of the model
+    Exporter *m_songExporter = nullptr; // a child of the model, made with it
     NewMemos m_newMemos;
     // New memos and automatic sorting.
     std::unique_ptr<PlayLog> m_playLog;
@@ -497,6 +517,7 @@ private:
     std::optional<QString> m_pendingBatchToast;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
+    std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
     QList<Screen> m_screenHistory{Screen::starting};
     bool m_memoScreenCut = false;
@@ -539,9 +560,12 @@ private:
     std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
     QString m_shareFolder;
     std::unique_ptr<ImportModel> m_import; // import sources and drops
+    std::unique_ptr<Styles> m_styles;               // with the real Listener
+    std::unique_ptr<ChapterKeeper> m_chapterKeeper; // the real Listener's chapters, for remakes
     ArrivalTracker m_arrivalTracker;
     int m_libraryReads = 0;
     int m_arrivalLooks = 0;
+    std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
 };
 
 } // namespace vellory

@@ -1,6 +1,7 @@
 // Colours the user picked for songs (songstyle.json), and carrying what belongs to a song
 // (notes, colour, finished mark, naming style) to its new song after a fresh sort.
 #include "model/app_model.h"
+#include "model/finish_model.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -72,9 +73,7 @@ QHash<QString, SongColour> AppModel::pickedColoursByMemo() const
 
 bool AppModel::isFinished(const QUuid &songID) const
 {
-    const QString key = songKey(songID);
-    return std::any_of(m_progress.finished.begin(), m_progress.finished.end(),
-                       [&](const FinishedSong &f) { return f.id == key; });
+    return const_cast<AppModel *>(this)->finish().isFinished(songID);
 }
 
 void AppModel::carrySongExtras(const QList<Song> &oldSongs)

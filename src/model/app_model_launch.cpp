@@ -3,6 +3,9 @@
 #include "library/folder_scan.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "model/import_model.h"
+#include "model/import_scan.h"
+#include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -10,6 +13,7 @@
 #include "store/state_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include "model/pool_job.h"
 
@@ -45,7 +49,10 @@ QCoro::Task<> AppModel::launch()
         setScreen(Screen::welcome);
         co_return;
     }
-    // Import sources come with their own part; until then there are none to open.
+    if (!importModel().sources().isEmpty()) {
+        co_await openImportedOnly(true);
+        co_return;
+    }
     setScreen(Screen::welcome);
 }
 
@@ -64,8 +71,29 @@ QCoro::Task<> AppModel::useChosenFolder(QString folder)
 
 QCoro::Task<std::pair<int, QMap<QString, int>>> AppModel::countImportedRecordings()
 {
-    auto count = m_services.countImported;
-    auto job = poolJob([count] { return count(); });
+    if (m_services.countImported) {
+        auto count = m_services.countImported;
+        auto job = poolJob([count] { return count(); });
+        co_return co_await job;
+    }
+    // The sources' folders resolve here; their listing runs off the main thread.
+    QList<std::pair<QString, ImportSource>> places;
+    for (const ImportSource &source : importModel().sources()) {
+        if (const std::optional<QString> folder = source.folder())
+            places.append({*folder, source});
+    }
+    auto job = poolJob([places] {
+        std::pair<int, QMap<QString, int>> counted;
+        for (const auto &[folder, source] : places) {
+            const std::optional<QList<Memo>> memos = scanImportFolder(folder, source);
+            if (!memos)
+                continue;
+            counted.first += int(memos->size());
+            for (const Memo &memo : *memos)
+                ++counted.second[QFileInfo(memo.url).suffix().toLower()];
+        }
+        return counted;
+    });
     co_return co_await job;
 }
 
@@ -142,9 +170,47 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
 
 QCoro::Task<> AppModel::openImportedOnly(bool atLaunch)
 {
-    // Import sources come with their own part; without them there is nothing to open.
-    Q_UNUSED(atLaunch);
-    co_return;
+    if ((m_folder && !m_importOnly) || importModel().sources().isEmpty())
+        co_return;
+    QPointer<AppModel> self(this);
+    const auto [total, types] = co_await countImportedRecordings();
+    if (!self)
+        co_return;
+    if (total == 0) {
+        // On a first run, sources that are there and empty go; one out of reach stays for
+        // the next try.
+        if (!sortFileExists()) {
+            ImportSources kept;
+            for (const ImportSource &source : importModel().sources()) {
+                if (source.kind == ImportSource::Kind::dropped)
+                    continue;
+                const std::optional<QString> place = source.folder();
+                if (place && QFileInfo(*place).isDir())
+                    continue;
+                kept.append(source);
+            }
+            if (kept.size() != importModel().sources().size())
+                importModel().replaceSources(kept);
+        }
+        if (!atLaunch)
+            setMessage(QStringLiteral("I couldn't find any recordings there. Try another folder."));
+        setScreen(Screen::welcome);
+        co_return;
+    }
+    const QString place = dataFolder() + QStringLiteral("/No Voice Memos");
+    QDir().mkpath(place);
+    setFolder(place);
+    setImportOnly(true);
+    setMessage(std::nullopt);
+    setCount(total);
+    setFileTypeNote(describeTally(types));
+    appLogger().log("Launch: no Voice Memos folder, %{public}ld imported recordings in %{public}ld places", qint64(total),
+                    qint64(importModel().sources().size()));
+    if (sortFileExists() && !m_defaults.boolValue(QStringLiteral("showGreeting"))) {
+        co_await loadLibraryAndSongs();
+        co_return;
+    }
+    setScreen(Screen::greeting);
 }
 
 void AppModel::greetingNotNow()
@@ -162,10 +228,14 @@ void AppModel::greetingChooseDifferentFolder()
 {
     if (m_screen != Screen::greeting || m_isLoadingSongs || m_laterMessage)
         return;
-    if (m_importOnly)
+    if (m_importOnly) {
+        if (importModel().droppedSource())
+            trashImportedFiles();
+        importModel().replaceSources({});
         setImportOnly(false);
-    else
+    } else {
         m_defaults.remove(kBookmarkKey);
+    }
     setFolder(std::nullopt);
     setCount(0);
     m_scanTotal = 0;
@@ -185,6 +255,10 @@ QCoro::Task<> AppModel::startOver()
             co_await scanFolder(true);
             co_return;
         }
+    }
+    if (!importModel().sources().isEmpty()) {
+        co_await openImportedOnly(true);
+        co_return;
     }
     setScreen(Screen::welcome);
 }

@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/finish_model.h"
 #include "model/connections_model.h"
 #include "model/tidy_model.h"
 #include "model/goodbits_model.h"
@@ -140,7 +141,8 @@ void AppModel::listenerFinished()
 {
     refreshJunkReasons();
     tidyModel().nameWaitingMemos(); // new memos waiting for a name get their tidy names
-    m_services.nameWaitingMemos();
+    if (m_services.nameWaitingMemos)
+        m_services.nameWaitingMemos();
     finishListen();
 }
 
@@ -163,12 +165,27 @@ QCoro::Task<> AppModel::finishListen()
             co_return;
     }
     settleArrivalsStep();
-    m_services.fillStyles();
-    m_services.remakeChapters();
+    if (m_services.fillStyles)
+        m_services.fillStyles();
+    else
+        fillStyles();
+    if (m_services.remakeChapters)
+        m_services.remakeChapters();
+    else
+        remakeChapters();
     logSuggestions();
-    m_services.firstListenFinished();
-    m_services.checkMilestones();
-    m_services.logLibrarySummary();
+    if (m_services.firstListenFinished)
+        m_services.firstListenFinished();
+    else
+        finish().firstListenFinished();
+    if (m_services.checkMilestones)
+        m_services.checkMilestones();
+    else
+        finish().checkMilestones();
+    if (m_services.logLibrarySummary)
+        m_services.logLibrarySummary();
+    else
+        finish().logLibrarySummary();
     ++m_connectionsRound;
     m_finishLocks.erase(lock);
     --m_finishingHolds;

@@ -2,6 +2,7 @@
 // stands in its song.
 #include "analysis/features/musical_key.h"
 #include "model/app_model.h"
+#include "model/goodbits_model.h"
 #include "songs/songs_model.h"
 
 #include <QCollator>
@@ -26,13 +27,24 @@ bool nameComesFirst(const QString &a, const QString &b)
 
 QList<Memo> AppModel::memoList()
 {
-    if (std::optional<QList<Memo>> style = m_services.styleResults(m_search))
-        return *style;
+    // A search naming a music style is answered by the style search alone, in its order.
+    if (m_services.styleResults) {
+        if (std::optional<QList<Memo>> style = m_services.styleResults(m_search))
+            return *style;
+    } else if (std::optional<GoodBitsModel::StyleResults> style = goodBitsModel().styleResults()) {
+        return style->soundsLike + style->mentions;
+    }
     const QString text = m_search.trimmed().toLower();
+    const DescribeQuery query = DescribeQuery::parse(text);
+    const GoodBitsModel &described = goodBitsModel();
     QList<Memo> kept;
     for (const Memo &memo : m_songs->allMemos()) {
-        if (!text.isEmpty() && !m_services.matchesSearch(memo, text))
-            continue;
+        if (!text.isEmpty()) {
+            const bool fits = m_services.matchesSearch ? m_services.matchesSearch(memo, text)
+                                                       : described.matches(memo, query, text);
+            if (!fits)
+                continue;
+        }
         if (!m_activeFilters.isEmpty()) {
             QSet<QString> carried;
             for (const QString &label : labels(memo))

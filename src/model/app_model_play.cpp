@@ -1,5 +1,6 @@
 // Playing memos, jumping between chapters, the export request and the copies made for
 // sharing.
+#include "export/exporter.h"
 #include "model/app_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
@@ -117,10 +118,9 @@ void AppModel::askExport(const std::optional<QUuid> &song)
                 model->askExport(song);
         }))
         return;
-    if (m_exporter->phase != ExporterSeam::Phase::idle)
-        return;
-    m_exporter->phase = ExporterSeam::Phase::choosing;
-    m_exporter->song = song;
+    Exporter &exporter = songExporter();
+    if (exporter.phase().kind == Exporter::Phase::Kind::idle)
+        exporter.setPhase(Exporter::Phase::choosing(song));
 }
 
 QCoro::Task<QStringList> AppModel::shareCopies(QList<Memo> memos)

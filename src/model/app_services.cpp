@@ -96,7 +96,7 @@ AppServices AppServices::standard()
             inputs.append({m.id, m.originalTitle});
         return SongSorter::group(inputs);
     };
-    s.countImported = [] { return std::pair<int, QMap<QString, int>>{0, {}}; };
+    // countImported stays unset: the app model counts its own import sources.
     // readImportSources stays unset: the app model's own import run reads the sources.
     s.userChapters = [](const QString &) { return std::optional<QList<Chapter>>{}; };
     s.stemsAreOutdated = [](const QString &id, const QString &path) { return vellory::stemsAreOutdated(id, path); };
@@ -107,19 +107,14 @@ AppServices AppServices::standard()
     s.closeMemoStudy = [] {};
     s.touchSong = [](const QUuid &) {};
     s.demoSongID = [](const QUuid &) { return std::optional<QString>{}; };
-    s.styleResults = [](const QString &) { return std::optional<QList<Memo>>{}; };
-    s.matchesSearch = [](const Memo &memo, const QString &text) {
-        return memo.title.contains(text, Qt::CaseInsensitive);
-    };
+    // styleResults and matchesSearch stay unset: the good-bits component's own search.
     // sources stays unset: the app model's own import sources are watched.
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
-    s.nameWaitingMemos = [] {};
-    s.fillStyles = [] {};
-    s.remakeChapters = [] {};
-    s.firstListenFinished = [] {};
-    s.checkMilestones = [] {};
-    s.logLibrarySummary = [] {};
+    // nameWaitingMemos, fillStyles, remakeChapters and settleArrivals stay unset: the model's
+    // own steps run.
+    // firstListenFinished, checkMilestones and logLibrarySummary stay unset: the finishing
+    // component's own steps run then.
     return s;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The seams between the app model and the parts it drives that have not landed yet (the
-// Listener, the player, import sources, the connections engine, memo marks). Each holds
-// the least behaviour the model needs; the real part takes its place behind the same calls.
-// The library read, the folder scan and the first sort are real (src/library, src/songs)
-// but go through the same seam, so tests can hold or fail them.
+// The seams between the app model and the parts it drives: the Listener, the player and the
+// background reads. Each base class is an in-memory one holding the least behaviour the model
+// needs (headless tests use it); the app puts the real part behind the same calls
+// (OwnedListener, OwnedPlayer). The library read, the folder scan and the first sort go
+// through AppServices so tests can hold or fail them.
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
 #include "analysis/listening/good_bit_record.h"
@@ -33,7 +33,7 @@
 namespace vellory {
 
 
-// What the Listener keeps and how it is started. A stand-in: plain stores, start recorded.
+// What the Listener keeps and how it is started. In memory: plain stores, start recorded.
 class ListenerSeam
 {
 public:
@@ -86,9 +86,8 @@ public:
     }
 };
 
-// The memo player, as far as the model drives it. A stand-in until the player lands: it
-// keeps the loaded memo, the playhead and whether it plays, and opens any memo whose
-// file exists.
+// The memo player, as far as the model drives it. In memory: it keeps the loaded memo, the
+// playhead and whether it plays, and opens any memo whose file exists.
 class PlayerSeam
 {
 public:
@@ -138,16 +137,6 @@ public:
     }
 };
 
-// Song export, as far as the model drives it: the phase of the export sheet.
-class ExporterSeam
-{
-public:
-    enum class Phase { idle, choosing, running, finished };
-    virtual ~ExporterSeam() = default;
-    Phase phase = Phase::idle;
-    std::optional<QUuid> song; // the song being exported; none for every song
-};
-
 // An import source, the fields watching reads.
 struct WatchedSource
 {
@@ -156,7 +145,7 @@ struct WatchedSource
     bool watching = false;
 };
 
-// Background work and the neighbours that are not built yet. Every function runs where the
+// Background work and the neighbours the model calls out to. Every function runs where the
 // model says: the `read…`, `scan…` and `group…` ones on a pool thread, the rest on the main one.
 struct AppServices
 {
@@ -164,8 +153,8 @@ struct AppServices
     std::function<Result<FolderScan>(const QString &folder)> scanFolder;
     std::function<int(const QString &folder)> countRecentlyDeleted;
     std::function<SortState(const QList<Memo> &memos)> groupFirstSort;
-    // Import sources: how many recordings they hold and their extensions; their memos (unset:
-    // the app model's own import run).
+    // Import sources: how many recordings they hold and their extensions (unset: the app
+    // model's own sources counted); their memos (unset: the app model's own import run).
     std::function<std::pair<int, QMap<QString, int>>()> countImported;
     std::function<QList<Memo>(const QList<Memo> &read, const QSet<QString> &known)> readImportSources;
     // The user's own chapters of a memo (memo marks).
@@ -181,9 +170,11 @@ struct AppServices
     std::function<void(const QUuid &songID)> touchSong;
     // Demos: the song id text of a demo, none when there is no such demo.
     std::function<std::optional<QString>(const QUuid &demoID)> demoSongID;
-    // The style search: the memos of a search that names a music style, else none.
+    // The style search: the memos of a search that names a music style, else none (unset:
+    // the good-bits component's style results).
     std::function<std::optional<QList<Memo>>(const QString &search)> styleResults;
-    // Whether a memo fits the trimmed, lower-cased search text.
+    // Whether a memo fits the trimmed, lower-cased search text (unset: the good-bits
+    // component's description match).
     std::function<bool(const Memo &memo, const QString &text)> matchesSearch;
 
     // Import sources as watching sees them.
@@ -194,7 +185,8 @@ struct AppServices
     std::function<bool(const QString &from, const QString &to, const QDateTime &date)> convertToM4A;
 
     // Steps of the listen's finish owned by other parts of the app; each runs on the main
-    // thread and reports its own failures.
+    // thread and reports its own failures. Set, a step takes the place of the model's own
+    // (connections, junk reasons, styles, chapters) or runs besides it (names).
     std::function<QCoro::Task<void>()> checkConnections; // unset: the connections component's own
     std::function<void()> markConnectionsSettled;        // the same
     std::function<void()> refreshJunkReasons; // unset: the good-bits component's own
@@ -206,7 +198,9 @@ struct AppServices
     std::function<void()> checkMilestones;
     std::function<void()> logLibrarySummary;
 
-    // The real library, folder scan and sorter; stand-ins for the rest.
+    // The real library, folder scan and sorter; the hooks left unset run the model's own
+    // components; the steps of parts not built yet (arrivals settling, first listen, milestones,
+    // library summary, the pick-up list, demos) do nothing.
     static AppServices standard();
 };
 

@@ -1,5 +1,5 @@
 // The connections component wired to the app model's lookups and the Listener it owns.
-// A stand-in Listener holds no kept melody, chords or features: those answer empty.
+// The in-memory Listener of tests holds no kept melody, chords or features: those answer empty.
 #include "model/app_model.h"
 #include "analysis/connections/link_rules.h"
 #include "model/connections_model.h"

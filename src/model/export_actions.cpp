@@ -22,28 +22,12 @@ const QString kRefusal = QStringLiteral("Not saved there. Vellory only reads tha
 
 Exporter &AppModel::songExporter()
 {
-    if (!m_songExporter) {
+    if (!m_songExporter)
         m_songExporter = new Exporter(this);
-        // The export sheet reads the model's phase; it follows the exporter's.
-        connect(m_songExporter, &Exporter::phaseChanged, this, [this] {
-            switch (m_songExporter->phase().kind) {
-            case Exporter::Phase::Kind::running:
-                m_exporter->phase = ExporterSeam::Phase::running;
-                break;
-            case Exporter::Phase::Kind::finished:
-                m_exporter->phase = ExporterSeam::Phase::finished;
-                break;
-            case Exporter::Phase::Kind::choosing:
-                m_exporter->phase = ExporterSeam::Phase::choosing;
-                break;
-            case Exporter::Phase::Kind::idle:
-                m_exporter->phase = ExporterSeam::Phase::idle;
-                break;
-            }
-        });
-    }
     return *m_songExporter;
 }
+
+bool AppModel::exportOpen() const { return m_songExporter && m_songExporter->isActive(); }
 
 QStringList foldersReadFrom(AppModel &model)
 {

@@ -1,9 +1,13 @@
-// The good-bits component wired to the app model's own lookups, the Listener's kept results
-// and the player. Time notes and the play log answer empty until they exist.
+// The good-bits component wired to the app model's own lookups, the Listener's kept results,
+// the memo's time notes and the player.
 #include "model/app_model.h"
 #include "model/goodbits_model.h"
+#include "model/study_actions.h"
+#include "study/memo_marks.h"
 
 #include "analysis/listening/lyric_search.h"
+
+#include <algorithm>
 
 namespace vellory {
 
@@ -23,6 +27,11 @@ GoodBitsModel &AppModel::goodBitsModel()
     };
     h.lyricHit = [this](const Memo &m, const QString &text) {
         return findLyricHit(m_listener->lyrics.value(m.id), text).has_value();
+    };
+    h.notesMention = [this](const Memo &m, const QString &text) {
+        const QList<TimeNote> notes = study().marks().notes(m.id);
+        return std::any_of(notes.begin(), notes.end(),
+                           [&text](const TimeNote &note) { return note.text.toLower().contains(text); });
     };
     h.styleSound = [this](const QString &id) {
         const auto it = m_listener->styles.constFind(id);

@@ -53,6 +53,12 @@ void ImportModel::addSource(const ImportSource &source)
     saveSources();
 }
 
+void ImportModel::replaceSources(const ImportSources &sources)
+{
+    setSources(sources);
+    saveSources();
+}
+
 std::optional<ImportSource> ImportModel::droppedSource() const
 {
     for (const ImportSource &source : m_sources)

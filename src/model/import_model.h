@@ -55,6 +55,8 @@ public:
 
     // Appends a source and saves sources.json.
     void addSource(const ImportSource &source);
+    // Puts these sources in place of all and saves sources.json (the launch's clean-up).
+    void replaceSources(const ImportSources &sources);
     // The one "Dropped files" source, made and saved when missing.
     ImportSource ensureDroppedSource();
     std::optional<ImportSource> droppedSource() const;

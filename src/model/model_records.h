@@ -5,6 +5,8 @@
 #include "analysis/connections/connection.h"
 #include "songs/song_style.h"
 #include "store/json_codec.h"
+#include "study/finish_calendar.h"
+#include "study/progress_file.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,42 +18,6 @@
 #include <tuple>
 
 namespace vellory {
-
-struct FinishedSong
-{
-    QString id; // the song's upper-case UUID text
-    QString name;
-    QDateTime date;
-    bool operator==(const FinishedSong &) const = default;
-    static auto jsonMembers()
-    {
-        return std::tuple(json::member("id", &FinishedSong::id), json::member("name", &FinishedSong::name),
-                          json::member("date", &FinishedSong::date));
-    }
-};
-
-// progress.json: finished songs, milestones, week and day marks.
-struct ProgressFile
-{
-    static constexpr int kVersion = 1;
-    int version = kVersion;
-    QList<FinishedSong> finished;
-    QStringList milestones;
-    std::optional<QString> weekShown;
-    std::optional<QString> onThisDayClosed;
-    bool operator==(const ProgressFile &) const = default;
-    static auto jsonMembers()
-    {
-        return std::tuple(json::member("version", &ProgressFile::version),
-                          json::member("finished", &ProgressFile::finished),
-                          json::member("milestones", &ProgressFile::milestones),
-                          json::member("weekShown", &ProgressFile::weekShown),
-                          json::member("onThisDayClosed", &ProgressFile::onThisDayClosed));
-    }
-};
-
-// The ISO-8601 week key of a date, "2025-W10".
-QString isoWeekKey(const QDateTime &moment);
 
 // rescued.json: memos rescued from Recently Deleted.
 struct RescueFile

@@ -1,5 +1,5 @@
 // The takes component wired to the app model: parts from its own lookups, the kept
-// best-take file from the real Listener (an empty file behind a stand-in listener).
+// best-take file from the real Listener (an empty file behind the in-memory one of tests).
 #include "analysis/listening/listener.h"
 #include "model/app_model.h"
 #include "model/connections_model.h"

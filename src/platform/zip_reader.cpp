@@ -68,6 +68,13 @@ bool makeFolders(const QString &root, const QStringList &parts)
     return true;
 }
 
+// The reader's own words, or a plain reason when it gives none: a failure always says why.
+QString zipErrorText(archive *reader)
+{
+    const char *text = archive_error_string(reader);
+    return text && *text ? QString::fromUtf8(text) : QStringLiteral("the archive is damaged");
+}
+
 } // namespace
 
 ZipResult unpackZip(const QString &archivePath, const QString &destination, const ZipLimits &limits,
@@ -80,7 +87,7 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
     // Names of archives made without the UTF-8 flag are in the old DOS code page.
     archive_read_set_options(reader.get(), "zip:hdrcharset=CP437");
     if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
-        result.error = QString::fromUtf8(archive_error_string(reader.get()));
+        result.error = zipErrorText(reader.get());
         return result;
     }
     qint64 total = 0;
@@ -96,7 +103,7 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
             break;
         }
         if (status < ARCHIVE_WARN) {
-            result.error = QString::fromUtf8(archive_error_string(reader.get()));
+            result.error = zipErrorText(reader.get());
             break;
         }
         if (stop && stop->load()) {
@@ -140,7 +147,7 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
             if (got == 0)
                 break;
             if (got < 0) {
-                result.error = QString::fromUtf8(archive_error_string(reader.get()));
+                result.error = zipErrorText(reader.get());
                 failed = true;
                 break;
             }

@@ -55,6 +55,8 @@ NodeSchedule &PlayerNode::stop(PlaybackEngine &engine)
     return *fresh;
 }
 
+bool PlayerNode::isMono() const { return m_audio->channels() == 1; }
+
 void PlayerNode::setVolume(float volume)
 {
     m_volumeStep.store(0, std::memory_order_relaxed);
@@ -250,12 +252,17 @@ PlaybackEngine::PlaybackEngine(std::unique_ptr<audio::AudioOutput> output)
     : m_output(std::move(output)), m_nodes(new NodeList), m_mixL(kChunk), m_mixR(kChunk), m_tpL(kChunk),
       m_tpR(kChunk), m_vsIn(size_t(kSupply) * 2), m_vsOut(size_t(kChunk) * 2)
 {
-    auto *stretcher = new RubberBandStretcher(
-        audio::kOutputRate, 2,
-        RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionPitchHighConsistency
-            | RubberBandStretcher::OptionEngineFaster);
-    stretcher->setMaxProcessSize(kChunk);
-    m_stretcher = stretcher;
+    // High consistency keeps the resampler in the path at every pitch, so moving the pitch
+    // across 0 while playing makes no click (the cheaper placement switches and jumps there).
+    for (Stretcher *s : {&m_monoStretcher, &m_stereoStretcher}) {
+        s->channels = s == &m_monoStretcher ? 1 : 2;
+        auto *unit = new RubberBandStretcher(audio::kOutputRate, size_t(s->channels),
+                                             RubberBandStretcher::OptionProcessRealTime
+                                                 | RubberBandStretcher::OptionPitchHighConsistency
+                                                 | RubberBandStretcher::OptionEngineFaster);
+        unit->setMaxProcessSize(kChunk);
+        s->unit = unit;
+    }
     int error = 0;
     m_varispeedState = src_callback_new(&PlaybackEngine::supplyVarispeed, SRC_SINC_FASTEST, 2, &error, this);
     m_output->setRender(&PlaybackEngine::renderThunk, this);
@@ -268,7 +275,8 @@ PlaybackEngine::~PlaybackEngine()
     for (Retired &r : m_retired)
         r.release();
     delete m_nodes.load();
-    delete static_cast<RubberBandStretcher *>(m_stretcher);
+    delete static_cast<RubberBandStretcher *>(m_monoStretcher.unit);
+    delete static_cast<RubberBandStretcher *>(m_stereoStretcher.unit);
     src_delete(static_cast<SRC_STATE *>(m_varispeedState));
 }
 
@@ -278,6 +286,7 @@ void PlaybackEngine::attach(PlayerNode *node)
     auto *fresh = new NodeList(*old);
     if (std::find(fresh->nodes.begin(), fresh->nodes.end(), node) == fresh->nodes.end())
         fresh->nodes.push_back(node);
+    fresh->mono = std::all_of(fresh->nodes.begin(), fresh->nodes.end(), [](PlayerNode *n) { return n->isMono(); });
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
 }
@@ -287,6 +296,7 @@ void PlaybackEngine::detach(PlayerNode *node)
     NodeList *old = m_nodes.load(std::memory_order_acquire);
     auto *fresh = new NodeList(*old);
     fresh->nodes.erase(std::remove(fresh->nodes.begin(), fresh->nodes.end(), node), fresh->nodes.end());
+    fresh->mono = std::all_of(fresh->nodes.begin(), fresh->nodes.end(), [](PlayerNode *n) { return n->isMono(); });
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
 }
@@ -332,7 +342,8 @@ void PlaybackEngine::post(quint64 completion, CompletionType type)
     if (written - m_eventsRead.load(std::memory_order_acquire) >= kEvents)
         return; // the main thread has stopped listening; nothing waits on a lost event
     // Heard once what the stretcher still holds has come out too.
-    const qint64 held = m_stretching ? qint64(static_cast<RubberBandStretcher *>(m_stretcher)->getStartDelay()) : 0;
+    const qint64 held =
+        m_stretching ? qint64(static_cast<RubberBandStretcher *>(m_stretching->unit)->getStartDelay()) : 0;
     m_events[written % kEvents] = {completion, type, m_base + m_chunk + held};
     m_eventsWritten.store(written + 1, std::memory_order_release);
 }
@@ -372,36 +383,58 @@ void PlaybackEngine::mix(float *left, float *right, int frames)
         node->renderInto(left, right, frames, *this);
 }
 
+void PlaybackEngine::tell(Stretcher &stretcher, float speed, float pitch)
+{
+    auto *rb = static_cast<RubberBandStretcher *>(stretcher.unit);
+    const double ratio = 1.0 / double(speed);
+    const double scale = std::pow(2.0, double(pitch) / 12.0);
+    const double before = 1.0 / double(stretcher.speed) * std::pow(2.0, double(stretcher.pitch) / 12.0);
+    rb->setPitchScale(scale);
+    // The stretcher sets itself up again only when time ratio × pitch scale changes; a move
+    // that keeps the product (an octave up to half speed) would keep the old split and take
+    // its input at the wrong rate. One process call at a ratio a hair off makes it re-plan.
+    const bool samePlan = pitch != stretcher.pitch && std::fabs(ratio * scale - before) <= 1e-9 * before;
+    rb->setTimeRatio(samePlan ? ratio * 1.0001 : ratio);
+    stretcher.exactRatioDue = samePlan;
+    stretcher.speed = speed;
+    stretcher.pitch = pitch;
+}
+
 void PlaybackEngine::timePitch(float *left, float *right, int frames)
 {
     const float speed = m_speed.load(std::memory_order_acquire);
     const float pitch = m_pitch.load(std::memory_order_acquire);
-    auto *rb = static_cast<RubberBandStretcher *>(m_stretcher);
     if (speed == 1.0f && pitch == 0.0f) {
-        m_stretching = false;
+        m_stretching = nullptr;
         mix(left, right, frames);
         return;
     }
-    if (speed != m_appliedSpeed || pitch != m_appliedPitch) {
-        rb->setTimeRatio(1.0 / speed);
-        rb->setPitchScale(std::pow(2.0, double(pitch) / 12.0));
-        m_appliedSpeed = speed;
-        m_appliedPitch = pitch;
-    }
-    if (!m_stretching) {
-        // Coming out of bypass: nothing of an earlier sound may linger in the stretcher.
+    const bool mono = m_nodes.load(std::memory_order_acquire)->mono;
+    Stretcher &stretcher = mono ? m_monoStretcher : m_stereoStretcher;
+    auto *rb = static_cast<RubberBandStretcher *>(stretcher.unit);
+    if (m_stretching != &stretcher) {
+        // Coming out of bypass (or another channel count): nothing of an earlier sound may
+        // linger in the stretcher.
         rb->reset();
-        m_stretching = true;
+        m_stretching = &stretcher;
     }
+    if (speed != stretcher.speed || pitch != stretcher.pitch)
+        tell(stretcher, speed, pitch);
     while (rb->available() < frames) {
         int k = int(rb->getSamplesRequired());
         k = std::clamp(k, 64, kChunk);
         mix(m_tpL.data(), m_tpR.data(), k);
         const float *in[2] = {m_tpL.data(), m_tpR.data()};
         rb->process(in, size_t(k), false);
+        if (stretcher.exactRatioDue) {
+            rb->setTimeRatio(1.0 / double(speed));
+            stretcher.exactRatioDue = false;
+        }
     }
     float *out[2] = {left, right};
     rb->retrieve(out, size_t(frames));
+    if (mono)
+        std::copy(left, left + frames, right);
 }
 
 long PlaybackEngine::supplyVarispeed(void *context, float **data)

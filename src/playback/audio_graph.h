@@ -76,6 +76,8 @@ public:
     // Moves the volume to `target` over `seconds` of rendered audio.
     void rampVolume(float target, double seconds);
     float volume() const { return m_volume.load(std::memory_order_acquire); }
+    // The file has one channel (heard alike on both sides).
+    bool isMono() const;
 
     // Render thread: adds this node's sound into the 48 kHz planar mix.
     void renderInto(float *left, float *right, int frames, PlaybackEngine &engine);
@@ -151,6 +153,15 @@ private:
     struct NodeList
     {
         std::vector<PlayerNode *> nodes;
+        bool mono = true; // every node plays a one-channel file: both sides of the mix are equal
+    };
+    // One time-pitch stretcher and what it was last told (render thread).
+    struct Stretcher
+    {
+        void *unit = nullptr;
+        int channels = 2;
+        float speed = 1, pitch = 0;
+        bool exactRatioDue = false;
     };
     struct Retired
     {
@@ -161,6 +172,7 @@ private:
     static long supplyVarispeed(void *context, float **data);
     void mix(float *left, float *right, int frames);
     void timePitch(float *left, float *right, int frames);
+    void tell(Stretcher &stretcher, float speed, float pitch);
 
     std::unique_ptr<audio::AudioOutput> m_output;
     std::atomic<NodeList *> m_nodes;
@@ -169,10 +181,11 @@ private:
     std::vector<Retired> m_retired;
 
     std::atomic<float> m_speed{1}, m_pitch{0}, m_varispeed{1}, m_gain{1};
-    bool m_stretching = false; // render thread
-    bool m_varying = false;    // render thread
-    float m_appliedSpeed = 1, m_appliedPitch = 0; // render thread: what the stretcher was given
-    void *m_stretcher = nullptr;
+    // Voice memos are mostly one channel: a one-channel stretcher then does half the work of a
+    // two-channel one and gives the same sound on both sides.
+    Stretcher m_monoStretcher, m_stereoStretcher;
+    Stretcher *m_stretching = nullptr; // render thread: the one in use, none while bypassed
+    bool m_varying = false;            // render thread
     void *m_varispeedState = nullptr;
     qint64 m_base = 0;
     qint64 m_chunk = 0;

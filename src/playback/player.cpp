@@ -1,6 +1,7 @@
 #include "playback/player.h"
 
 #include "analysis/stems/stem_places.h"
+#include "platform/bookmark.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/main_thread.h"
@@ -88,6 +89,7 @@ Player::~Player()
     m_clock.cancel(m_idle);
     m_startQueue->waitForIdle();
     saveSoundsNow();
+    giveBackFolder();
     // The output stops for good before the sources its render thread reads go away.
     m_engine.reset();
 }
@@ -130,7 +132,15 @@ QString Player::fileFor(const QString &memoID, const QString &recording, StemMod
     return mode == StemMode::voice ? stemVoiceURL(memoID) : stemMusicURL(memoID);
 }
 
-bool Player::load(const Memo &memo)
+void Player::giveBackFolder()
+{
+    if (!m_accessFolder)
+        return;
+    stopFolderAccess(*m_accessFolder);
+    m_accessFolder.reset();
+}
+
+bool Player::load(const Memo &memo, const QString &folder)
 {
     unload();
     if (m_lastLoadedID != memo.id) {
@@ -149,11 +159,15 @@ bool Player::load(const Memo &memo)
         }
     }
     m_lastLoadedID = memo.id;
+    // Refused access is no reason not to try: the load goes on without holding it.
+    if (!folder.isEmpty() && startFolderAccess(folder))
+        m_accessFolder = folder;
     std::shared_ptr<PlayerSource> source = PlayerSource::open(fileFor(memo.id, memo.url, m_mode));
     if (!source)
         source = PlayerSource::open(memo.url);
     if (!source) {
         appLogger().error("The player couldn't open a recording");
+        giveBackFolder();
         if (onCouldNotOpen)
             onCouldNotOpen();
         return false;
@@ -195,6 +209,7 @@ void Player::unload()
     setCurrentTime(0);
     m_length = 0;
     m_originalURL.reset();
+    giveBackFolder();
     scheduleIdle();
 }
 
@@ -235,19 +250,19 @@ void Player::play(double from, bool keepStretches)
     });
 }
 
-void Player::play(const Memo &memo, double from)
+void Player::play(const Memo &memo, const QString &folder, double from)
 {
-    if ((m_currentID == memo.id && m_source) || load(memo))
+    if ((m_currentID == memo.id && m_source) || load(memo, folder))
         play(from);
 }
 
-void Player::playOrPause(const Memo &memo)
+void Player::playOrPause(const Memo &memo, const QString &folder)
 {
     if (m_currentID == memo.id && m_source) {
         togglePlay();
         return;
     }
-    if (load(memo))
+    if (load(memo, folder))
         play(0);
 }
 
@@ -825,6 +840,17 @@ void Player::recallSound(const QString &memoID)
     if (kept == m_sound)
         return;
     m_sound = kept;
+    emit soundChanged();
+    applySound();
+}
+
+void Player::neutralForNow()
+{
+    if (m_sound.isNeutral())
+        return;
+    if (m_isPlaying)
+        setCurrentTime(liveTime());
+    m_sound = StudySound{};
     emit soundChanged();
     applySound();
 }

@@ -46,6 +46,8 @@ public:
     StudySound sound() const { return m_sound; }
     double length() const { return m_length; }
     std::optional<QString> lastLoadedID() const { return m_lastLoadedID; }
+    // The library folder whose access is held while a memo is loaded.
+    std::optional<QString> accessFolder() const { return m_accessFolder; }
 
     // Written by callers outside.
     bool staysLoaded = false;
@@ -60,11 +62,13 @@ public:
     // Whether a memo's stems may be used (both files present and stems available here).
     std::function<bool(const QString &memoID)> stemsUsable;
 
-    bool load(const Memo &memo);
+    // `folder`: the library folder, whose access is held while the memo stays loaded.
+    bool load(const Memo &memo, const QString &folder = QString());
     void unload();
     void play(double from, bool keepStretches = false);
-    void play(const Memo &memo, double from);
-    void playOrPause(const Memo &memo);
+    void play(const Memo &memo, double from) { play(memo, QString(), from); }
+    void play(const Memo &memo, const QString &folder, double from);
+    void playOrPause(const Memo &memo, const QString &folder = QString());
     void pause();
     void togglePlay();
     void seek(double time);
@@ -78,6 +82,9 @@ public:
     void setSound(double speed, double pitch, double varispeed);
     void setSound(const QString &memoID, double speed, double pitch, double varispeed);
     void recallSound(const QString &memoID);
+    // The loaded memo plays as recorded for now; the sound remembered for it stays (a song heard
+    // as one run plays its parts as recorded; recallSound brings the memo's sound back).
+    void neutralForNow();
     std::optional<StudySound> rememberedSound(const QString &memoID) const;
     std::optional<StudySound> resetSound();
     StudySound unitSound() const;
@@ -108,6 +115,7 @@ private:
     void setCurrentTime(double t);
     void setPlaying(bool playing);
     void setCurrentID(std::optional<QString> id);
+    void giveBackFolder();
     QString fileFor(const QString &memoID, const QString &recording, StemMode mode) const;
     void applySound();
     void attach(PlayerSource &source);
@@ -149,6 +157,7 @@ private:
     quint64 m_soundSave = 0;
     std::optional<QString> m_lastLoadedID;
     std::optional<QString> m_originalURL;
+    std::optional<QString> m_accessFolder;
     double m_length = 0;
 
     std::shared_ptr<PlayerSource> m_source;

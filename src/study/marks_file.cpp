@@ -70,6 +70,13 @@ double notBelowZero(double seconds) { return std::max(0.0, seconds); }
 
 Result<MarksDecoding> decodeMarksFile(const QByteArray &bytes)
 {
+    if (std::optional<MarksFile> plain = readMarksText(bytes))
+        return MarksDecoding{std::move(*plain), {}};
+    return decodeMarksFileGenerically(bytes);
+}
+
+Result<MarksDecoding> decodeMarksFileGenerically(const QByteArray &bytes)
+{
     Result<QJsonValue> parsed = json::parseDocument(bytes);
     if (!parsed)
         return Result<MarksDecoding>(parsed.failure());

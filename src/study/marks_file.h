@@ -129,6 +129,11 @@ struct MarksDecoding
 // and named in `dropped`; the rest is kept. Negative times become 0. Fails only when the
 // bytes are not a JSON object.
 Result<MarksDecoding> decodeMarksFile(const QByteArray &bytes);
+// The same through the generic JSON tree alone (checks).
+Result<MarksDecoding> decodeMarksFileGenerically(const QByteArray &bytes);
+// The file read straight from its text; nothing unless it has the plain shape: only known
+// keys, each once, and every record whole (then the generic path decodes it).
+std::optional<MarksFile> readMarksText(const QByteArray &bytes);
 // Pretty-printed with sorted keys, unknown top-level keys included.
 Result<QByteArray> encodeMarksFile(const MarksFile &file);
 // The same bytes through the generic JSON tree (files with unknown keys, and checks).

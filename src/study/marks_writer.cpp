@@ -5,16 +5,49 @@
 
 #include "platform/clock.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace vellory {
 
 namespace {
 
+// Grows in place with inline appends; the file's text is built here and handed over once.
+class MarksTextBuffer
+{
+public:
+    MarksTextBuffer &append(char c)
+    {
+        m_text.push_back(c);
+        return *this;
+    }
+    MarksTextBuffer &append(const char *text)
+    {
+        m_text.append(text);
+        return *this;
+    }
+    MarksTextBuffer &append(const char *text, size_t n)
+    {
+        m_text.append(text, n);
+        return *this;
+    }
+    MarksTextBuffer &append(qsizetype count, char c)
+    {
+        m_text.append(size_t(count), c);
+        return *this;
+    }
+    void reserve(size_t n) { m_text.reserve(n); }
+    QByteArray take() const { return QByteArray(m_text.data(), qsizetype(m_text.size())); }
+
+private:
+    std::string m_text;
+};
+
 class Writer
 {
 public:
-    QByteArray out;
+    MarksTextBuffer out;
 
     void indent(int level) { out.append(4 * level, ' '); }
 
@@ -61,17 +94,51 @@ public:
     {
         if (!std::isfinite(d))
             return false;
-        if (d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-            out.append(QByteArray::number(qint64(d)));
-        else
-            out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+        char digits[40];
+        // Up to 2^53 a whole number is written as an integer; beyond, the generic document
+        // writes the double's shortest digits (padded with zeros or with an exponent).
+        if (d == std::floor(d) && std::fabs(d) <= 9007199254740992.0) {
+            integer(qint64(d));
+        } else if (const double size = std::fabs(d); size >= 0.01 && size < 1e15) {
+            // Here the shortest form is plain decimal digits, the same as the generic
+            // document writes, made without going through a locale.
+            const std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, d, std::chars_format::fixed);
+            out.append(digits, size_t(made.ptr - digits));
+        } else {
+            const QByteArray shortest = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+            out.append(shortest.constData(), size_t(shortest.size()));
+        }
         return true;
     }
 
-    void uuid(const QUuid &id) { text(id.toString(QUuid::WithoutBraces).toUpper()); }
+    void integer(qint64 n)
+    {
+        char digits[24];
+        const std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, n);
+        out.append(digits, size_t(made.ptr - digits));
+    }
+
+    // Upper-case, without braces, straight from the id's bytes.
+    void uuid(const QUuid &id)
+    {
+        const QByteArray bytes = id.toRfc4122();
+        char text[38];
+        size_t at = 0;
+        text[at++] = '"';
+        for (int i = 0; i < 16; ++i) {
+            if (i == 4 || i == 6 || i == 8 || i == 10)
+                text[at++] = '-';
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            text[at++] = upperHex(b >> 4);
+            text[at++] = upperHex(b & 0xf);
+        }
+        text[at++] = '"';
+        out.append(text, at);
+    }
 
 private:
     static char hex(unsigned d) { return char(d < 10 ? '0' + d : 'a' + d - 10); }
+    static char upperHex(unsigned d) { return char(d < 10 ? '0' + d : 'A' + d - 10); }
 };
 
 // One object or array at a level: "{", members each on a line, "}" at the level's indent.
@@ -222,19 +289,19 @@ std::optional<QByteArray> writeMarksText(const MarksFile &file)
     if (!file.otherKeys.isEmpty())
         return std::nullopt; // keys of a later version: the generic path writes them as they came
     Encoder e;
-    e.w.out.reserve(1 << 20);
+    e.w.out.reserve(size_t(1) << 20);
     Block top(e.w, 0, '{', '}');
     top.key("chapters"), e.map(file.chapters, 1, &Encoder::chapter);
     top.key("demos"), e.list(file.demos, 1, &Encoder::demo);
     top.key("notes"), e.map(file.notes, 1, &Encoder::note);
     top.key("order"), e.map(file.order, 1, &Encoder::id);
     top.key("snippets"), e.list(file.snippets, 1, &Encoder::snippet);
-    top.key("version"), e.w.out.append(QByteArray::number(file.version));
+    top.key("version"), e.w.integer(file.version);
     top.end();
     e.w.out.append('\n');
     if (!e.ok)
         return std::nullopt;
-    return std::move(e.w.out);
+    return e.w.out.take();
 }
 
 } // namespace vellory

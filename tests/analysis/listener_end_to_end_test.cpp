@@ -2,7 +2,11 @@
 // process killed mid-run.
 #include "analysis/features/pitch_note.h"
 #include "analysis/features/memo_chords.h"
+#include "analysis/goodbits/good_bit_stages.h"
+#include "analysis/listening/best_take_file.h"
 #include "analysis/listening/deep_pass_gate.h"
+#include "analysis/listening/good_bit_record.h"
+#include "analysis/listening/junk_profile.h"
 #include "analysis/listening/features_stage.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener.h"
@@ -12,6 +16,7 @@
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/stem_file.h"
 #include "analysis/stems/stem_model.h"
+#include "analysis/takes/take_stages.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "platform/clock.h"
@@ -84,19 +89,31 @@ QList<Memo> makeLibrary(const QString &folder)
     return memos;
 }
 
-// The listening of one library with the real engines; a quiet machine never makes it wait.
+// The listening of one library with the real engines and the stages the app supplies; a
+// quiet machine never makes it wait.
 struct RealListening
 {
+    RealListening() { takes.attach(&listener); }
+
     Host host;
     DeepPassGate gate{std::make_unique<QuietMachine>()};
     ChapterScoresStore scores;
     NoSleepHold sleep;
+    TakeStages takes;
     Listener listener{[this] {
         Listener::Services s;
         s.host = &host;
         s.gate = &gate;
         s.chapterScores = &scores;
         s.sleepHold = &sleep;
+        s.stages.goodBits = std::make_shared<GoodBitsStage>(
+            [this](const QString &id, const std::vector<GoodBit> &bits) { listener.keepGoodBits(id, bits); });
+        s.stages.nothingCheck = std::make_shared<NothingCheckStage>(
+            [this](const QString &id, const JunkProfile &profile) { listener.keepJunkProfile(id, profile); });
+        s.stages.features = std::make_shared<FeaturesStage>(
+            [this](const QString &id, const MemoFeatures &features) { listener.keepFeatures(features, id); });
+        s.stages.stemsHeard = takes.stemsHeard;
+        s.stages.take = takes.take;
         return s;
     }()};
 };
@@ -143,6 +160,10 @@ QMap<QString, QStringList> keptFileMemos()
     held["chords.json"] = keysOf(loadStateFile<ChordFile>("chords.json").value_or(ChordFile()).memos);
     held["lyrics.json"] = keysOf(loadStateFile<LyricsFile>("lyrics.json").value_or(LyricsFile()).memos);
     held["skipped.json"] = keysOf(loadStateFile<Labels>("skipped.json").value_or(Labels()));
+    held["besttakes.json"] = keysOf(BestTakeFile::load().measures);
+    held["goodbits.json"] = keysOf(loadGoodBitFile());
+    held["features.json"] = keysOf(loadStateFile<FeatureFile>("features.json").value_or(FeatureFile()).memos);
+    held["junk.json"] = keysOf(JunkFile::load().profiles);
     return held;
 }
 
@@ -172,6 +193,13 @@ TEST(ListenerEndToEnd, AListenWithTheRealEnginesFillsEveryKeptFileWithEveryMemo)
         EXPECT_EQ(held["lyrics.json"], all);
     }
     EXPECT_EQ(held["chapters.json"], QStringList{"SILENCE"}) << "chapters are found for memos of five minutes or more";
+    EXPECT_EQ(held["besttakes.json"], all) << "every memo with stems has its take measure";
+    QStringList threeSecondsOrMore = all;
+    threeSecondsOrMore.removeOne("SPEECH"); // a spoken phrase of under 3 s
+    EXPECT_EQ(held["junk.json"], threeSecondsOrMore) << "the nothing check hears memos of three seconds or more";
+    EXPECT_EQ(held["goodbits.json"], QStringList{"SILENCE"}) << "good bits are looked for in memos of three minutes or more";
+    EXPECT_TRUE(held["features.json"].isEmpty()) << "features come from memos without stems (the next test)";
+    EXPECT_TRUE(QFileInfo::exists(stateFileLocation("features.json")));
 
     // What was heard fits what was made.
     EXPECT_FALSE(run.listener.keptMelody().memos.value("SUNG").empty());

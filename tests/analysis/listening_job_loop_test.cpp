@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/system_state.h"
+#include "platform/work_priority.h"
 #include "support/quiet_machine.h"
 
 #include <QCoreApplication>
@@ -247,4 +248,50 @@ TEST_F(JobLoopTest, MemosSomeoneWaitsForStartFirst)
     l.start();
     ASSERT_TRUE(waitFor([&] { return finishedCount == 1; }));
     EXPECT_EQ(started, (QStringList{"d", "c", "a", "b"}));
+}
+
+TEST_F(JobLoopTest, AMemoSomeoneWaitsForStartsNextWithoutAGateWaitAndAtTheUsersPriority)
+{
+    holdGate = true;
+    QSet<QString> locked;
+    std::mutex priorityLock;
+    QMap<QString, WorkPriority> priorities;
+    ListeningJobLoop::Options options;
+    options.width = 1;
+    options.gate = &gate;
+    options.preferred = [&] { return locked; };
+    ListeningJobLoop l(memos({"a", "b", "c"}), options,
+                       [&](const Memo &m, const std::atomic<bool> &stop) {
+                           {
+                               std::lock_guard guard(priorityLock);
+                               priorities[m.id] = currentWorkPriority();
+                           }
+                           return work.run(m, stop);
+                       },
+                       {});
+    QObject::connect(&l, &ListeningJobLoop::memoStarted, [&](const Memo &m) { started.append(m.id); });
+    QObject::connect(&l, &ListeningJobLoop::finished, [&] { ++finishedCount; });
+    l.start();
+    ASSERT_TRUE(waitFor([&] { return work.running() == 1; }));
+
+    locked = {"c"}; // a demo build starts waiting for c while a is heard
+    work.release("a");
+    ASSERT_TRUE(waitFor([&] { return started.size() == 2; }));
+    EXPECT_EQ(started, (QStringList{"a", "c"}));
+    EXPECT_EQ(gate.pendingWaits(), 0) << "no gate wait before a memo someone waits for";
+
+    // With nobody waiting for what is queued, the holding gate pauses the pass again.
+    work.release("c");
+    ASSERT_TRUE(waitFor([&] { return gate.pendingWaits() == 1; }));
+    EXPECT_EQ(started, (QStringList{"a", "c"}));
+    holdGate = false;
+    clock.advance(10000);
+    work.release("b");
+    ASSERT_TRUE(waitFor([&] { return finishedCount == 1; }));
+    EXPECT_EQ(started, (QStringList{"a", "c", "b"}));
+
+    std::lock_guard guard(priorityLock);
+    EXPECT_EQ(priorities.value("a"), WorkPriority::utility);
+    EXPECT_EQ(priorities.value("c"), WorkPriority::userInitiated);
+    EXPECT_EQ(priorities.value("b"), WorkPriority::utility) << "a pooled thread leaves the user's priority again";
 }

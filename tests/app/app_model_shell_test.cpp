@@ -2,6 +2,7 @@
 // page, and one change signal per real change.
 #include "app/app_model_shell.h"
 #include "app/tidy_shell_source.h"
+#include "export/exporter.h"
 #include "model/tidy_model.h"
 #include "ui/names/names_page_source.h"
 #include "model/app_model.h"
@@ -151,6 +152,31 @@ TEST_F(AppModelShellTest, TheTidyViewsAndTheNamesPageAreServedByTheModel)
     EXPECT_TRUE(names->renameExamples(5).isEmpty());
     EXPECT_EQ(names->renameAll(), 0);
     EXPECT_EQ(tidy->messyCount(), 0);
+}
+
+} // namespace
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+// The export chooser is a sheet on the songs screen, and its coming and going is told.
+TEST_F(AppModelShellTest, TheExportChooserCountsAsASheetOnTheSongsScreen)
+{
+    Memo memo;
+    memo.id = "a";
+    memo.title = memo.originalTitle = "A";
+    memo.url = "/recordings/a.m4a";
+    model->songs().takeInLibrary({memo});
+    model->setScreen(Screen::songs);
+    QSignalSpy changed(shell.get(), &ShellModel::changed);
+    model->askExport(std::nullopt);
+    EXPECT_TRUE(shell->sheetUp());
+    EXPECT_GE(changed.count(), 1);
+    changed.clear();
+    model->songExporter().dismiss();
+    EXPECT_FALSE(shell->sheetUp());
+    EXPECT_GE(changed.count(), 1);
 }
 
 } // namespace

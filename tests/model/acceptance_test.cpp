@@ -1,15 +1,17 @@
 // The whole road headless, over a Voice Memos-like folder: launch, load with the first sort,
-// a listen by the real Listener, sorting from scratch, and the folder left exactly as it was.
+// the quick and heavy listen by the real Listener, the listen's finish (connections, "Probably
+// nothing", styles and chapters), sorting from scratch, and the folder left exactly as it was.
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
+#include "model/goodbits_model.h"
 #include "model/owned_listener.h"
+#include "support/eventually.h"
 #include "model_fixture.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTemporaryDir>
-#include <QTest>
 #include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
@@ -112,14 +114,39 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
 
     // The quick listen: every memo is heard and its connections are then ready.
     auto &listener = static_cast<OwnedListener &>(m.listener()).real();
-    QTRY_VERIFY_WITH_TIMEOUT(listener.quickFinished(), 240'000);
-    QTRY_VERIFY_WITH_TIMEOUT(m.connectionsReady(), 10'000);
+    ASSERT_TRUE(test::eventually([&] { return listener.quickFinished(); }, 240'000));
+    ASSERT_TRUE(test::eventually([&] { return m.connectionsReady(); }, 10'000));
     for (const Memo &memo : m.songs().allMemos())
         EXPECT_TRUE(m.listener().keptLabels.contains(memo.id)) << memo.title.toStdString();
     const QList<Memo> all = m.songs().allMemos();
-    const Memo spoken = *std::find_if(all.begin(), all.end(), [](const Memo &x) { return x.title == "Verse notes"; });
+    const auto byTitle = [&all](const QString &title) {
+        return *std::find_if(all.begin(), all.end(), [&title](const Memo &x) { return x.title == title; });
+    };
+    const Memo spoken = byTitle("Verse notes");
     EXPECT_FALSE(m.shownLabels(spoken).isEmpty());
-    listener.stopRun();
+
+    // The heavy listen and the finish: the connections are settled once, and the silent loose
+    // memo goes to "Probably nothing" while no memo of a song does.
+    ASSERT_TRUE(test::eventually([&] { return m.connectionsRound() >= 1 && m.finishingHolds() == 0; }, 600'000));
+    EXPECT_TRUE(m.listener().isIdle());
+    EXPECT_TRUE(m.junkReasons().contains(byTitle("New Recording").id)) << "the silent memo";
+    for (const Song &song : m.songs().state().songs)
+        for (const QString &id : song.memoIDs)
+            EXPECT_FALSE(m.junkReasons().contains(id)) << id.toStdString();
+    QStringList setAside;
+    for (const Memo &memo : m.goodBitsModel().setAsideMemos())
+        setAside.append(memo.title);
+    EXPECT_TRUE(setAside.contains("New Recording")) << setAside.join(", ").toStdString();
+    EXPECT_FALSE(setAside.contains("Summer"));
+    // The finish's style pass hears every memo of a second or more once listening rests, and
+    // the lookups see its profiles.
+    ASSERT_NE(m.styles(), nullptr);
+    EXPECT_TRUE(test::eventually([&] { return m.listener().styles.contains(byTitle("Summer").id); }, 120'000));
+    EXPECT_TRUE(m.listener().styles.contains(byTitle("Night drive").id));
+    const QStringList finishLines = log.lines();
+    EXPECT_TRUE(std::any_of(finishLines.begin(), finishLines.end(), [](const QString &line) {
+        return line.startsWith("Suggestions: ") && line.endsWith(" loose memos");
+    }));
 
     // Sorting again from scratch keeps the two songs under their names.
     m.sortAgainFromScratch();

@@ -1,5 +1,8 @@
 // The launch's first screens, the load and the refresh, over a library read from memory.
+#include "fixtures/audio_fixtures.h"
 #include "library/recordings_folder.h"
+#include "model/import_model.h"
+#include "platform/bookmark.h"
 #include "model_fixture.h"
 
 #include <QSemaphore>
@@ -105,6 +108,74 @@ TEST_F(LaunchTest, AFolderThatCannotBeReadIsForgottenOnlyWithoutASavedSort)
         EXPECT_EQ(m.folder().has_value(), c.sortSaved);
         app.reset();
     }
+}
+
+// Without a Voice Memos folder the app opens on the imported recordings alone; on a first
+// run sources that are there and empty go, while one out of reach stays for a later try.
+TEST_F(LaunchTest, ImportedRecordingsAloneOpenTheGreeting)
+{
+    QTemporaryDir full, empty, gone;
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(fixtures::writeTone(full.filePath(QStringLiteral("take %1.wav").arg(i)), 220 + 55 * i, 0.2 + 0.1 * i));
+    const auto source = [](const QString &folder) {
+        ImportSource s;
+        s.id = QUuid::createUuid();
+        s.name = QFileInfo(folder).fileName();
+        s.bookmark = Bookmark::create(folder)->data();
+        s.added = QDateTime::currentDateTimeUtc();
+        return s;
+    };
+    const ImportSource fullSource = source(full.path());
+    const ImportSource emptySource = source(empty.path());
+    const ImportSource goneSource = source(gone.path());
+    gone.remove();
+
+    writeState(QStringLiteral("sources.json"), ImportSources{fullSource, emptySource, goneSource});
+    AppModel &m = make();
+    QCoro::waitFor(m.launch());
+    EXPECT_EQ(m.screen(), Screen::greeting);
+    EXPECT_TRUE(m.importOnly());
+    EXPECT_TRUE(m.songs().voiceMemosUnread());
+    ASSERT_TRUE(m.folder());
+    EXPECT_TRUE(m.folder()->endsWith("/No Voice Memos"));
+    EXPECT_TRUE(QFileInfo(*m.folder()).isDir());
+    EXPECT_EQ(m.count(), 7);
+    EXPECT_FALSE(m.fileTypeNote().isEmpty());
+    EXPECT_TRUE(log.lines().contains("Launch: no Voice Memos folder, 7 imported recordings in 3 places"));
+
+    // Choosing a different folder forgets the sources, never their recordings.
+    const QStringList before = fixtures::folderSnapshot(full.path());
+    m.greetingChooseDifferentFolder();
+    EXPECT_EQ(m.screen(), Screen::welcome);
+    EXPECT_FALSE(m.importOnly());
+    EXPECT_EQ(m.folder(), std::nullopt);
+    EXPECT_TRUE(m.importModel().sources().isEmpty());
+    EXPECT_EQ(loadStateFile<ImportSources>(QStringLiteral("sources.json")), ImportSources{});
+    EXPECT_EQ(fixtures::folderSnapshot(full.path()), before);
+    app.reset();
+
+    QDir(dataFolder()).removeRecursively();
+    writeState(QStringLiteral("sources.json"), ImportSources{emptySource, goneSource});
+    AppModel &first = make();
+    QCoro::waitFor(first.launch());
+    EXPECT_EQ(first.screen(), Screen::welcome);
+    EXPECT_EQ(first.message(), std::nullopt) << "no message at launch";
+    EXPECT_EQ(first.importModel().sources(), ImportSources{goneSource});
+    EXPECT_EQ(loadStateFile<ImportSources>(QStringLiteral("sources.json")), ImportSources{goneSource});
+    QCoro::waitFor(first.openImportedOnly(false));
+    EXPECT_EQ(first.message(), "I couldn't find any recordings there. Try another folder.");
+    app.reset();
+
+    // Sorting them loads the imported recordings as the library.
+    QDir(dataFolder()).removeRecursively();
+    writeState(QStringLiteral("sources.json"), ImportSources{fullSource});
+    AppModel &sorted = make();
+    QCoro::waitFor(sorted.launch());
+    ASSERT_EQ(sorted.screen(), Screen::greeting);
+    QCoro::waitFor(sorted.loadLibraryAndSongs());
+    EXPECT_EQ(sorted.songs().memos().size(), 7);
+    for (const Memo &memo : sorted.songs().allMemos())
+        EXPECT_TRUE(memo.id.startsWith(fullSource.prefix())) << memo.id.toStdString();
 }
 
 using LoadTest = LaunchTest;

@@ -1,5 +1,6 @@
 // The memo list: search, filter chips, orders and the flip.
 #include "model_fixture.h"
+#include "model/study_actions.h"
 
 namespace vellory::testing {
 namespace {
@@ -69,6 +70,41 @@ TEST_F(MemoListTest, AStyleSearchAnswersAlone)
     app->setSearch("jazz");
     app->setMemoSortFlipped(true);
     EXPECT_EQ(ids(app->memoList()), QStringList{"b"});
+}
+
+// The search reaches past titles: heard words, time notes, sound labels; a music style
+// answers alone and in its own order, whatever the order and flip.
+TEST_F(MemoListTest, TheSearchFindsHeardWordsNotesLabelsAndStyles)
+{
+    AppModel &m = make({memo("a", "Morning", 1), memo("b", "Walk", 2), memo("c", "Ballad", 3),
+                        memo("d", "Jazz sketch", 4), memo("e", "jazz two", 5), memo("f", "Other", 6)},
+                       sortOf({}, {"a", "b", "c", "d", "e", "f"}));
+    HeardLine line;
+    line.words = {HeardWord{"Golden", 1, 1.5, 0.9}, HeardWord{"light", 1.5, 2, 0.9}};
+    m.listener().lyrics.insert("a", {line});
+    ASSERT_TRUE(m.study().addTimeNote(m.songs().memos().value("b"), 3, std::nullopt, "Bridge idea", std::nullopt));
+    m.listener().keptLabels = {{"c", {"Guitar"}}};
+    m.setMemoSortFlipped(true);
+
+    struct Case
+    {
+        const char *search;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"golden", {"a"}},         // sung words
+        {"  BRIDGE ", {"b"}},      // a time note, trimmed and lower-cased
+        {"guitar", {"c"}},         // a sound label read from the words
+        {"walk!", {"b"}},          // punctuation at the ends set aside
+        {"nothing like it", {}},
+        {"jazz", {"e", "d"}},      // a style: newest first, the flip not applied
+        {"(", {}},                 // a pattern character is only text
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.search);
+        m.setSearch(QString::fromUtf8(c.search));
+        EXPECT_EQ(ids(m.memoList()), c.found);
+    }
 }
 
 TEST_F(MemoListTest, SettingTheSameOrderWritesItAndTellsNoOne)

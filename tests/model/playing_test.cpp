@@ -1,5 +1,6 @@
 // Playing memos, chapter jumps, seeking, the toast and corner card, and share copies.
 #include "model_fixture.h"
+#include "export/exporter.h"
 #include "model/goodbits_model.h"
 #include "platform/temp_folder.h"
 
@@ -173,9 +174,9 @@ TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)
     EXPECT_EQ(m.detail(), std::nullopt);
     clock.advance(350);
     EXPECT_TRUE(m.exportOpen());
-    EXPECT_EQ(m.exporter().song, songID("S"));
+    EXPECT_EQ(m.songExporter().phase().songID, songID("S"));
     m.askExport(std::nullopt); // already choosing
-    EXPECT_EQ(m.exporter().song, songID("S"));
+    EXPECT_EQ(m.songExporter().phase().songID, songID("S"));
 }
 
 } // namespace

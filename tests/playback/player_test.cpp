@@ -1,6 +1,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "analysis/stems/stem_places.h"
 #include "platform/audio/multichannel_reader.h"
+#include "platform/bookmark.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/audio/audio_test_support.h"
@@ -122,10 +123,7 @@ TEST_F(PlayerTest, StudySoundChangesPitchAndLengthAsAsked)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // A player of its own per case: see the report on changing pitch scale while playing.
-        auto output = std::make_unique<audio::OfflineOutput>();
-        out = output.get();
-        player = std::make_unique<Player>(std::move(output), clock);
+        // One player for every case: each sound follows straight on the one before.
         const Memo memo = toneMemo(QString("tone-%1").arg(c.name[0] == 'a' ? 1 : c.name[0] == 'h' ? 2 : 3), 440, 1.0, 44100);
         ASSERT_TRUE(load(memo));
         player->setSound(c.speed, c.pitch, c.varispeed);
@@ -386,6 +384,87 @@ TEST_F(PlayerTest, StemSwitchCrossfadesWhilePlayingAndAFailedSwitchKeepsTheMode)
     QFile::remove(stemMusicURL(memo.id));
     player->setMode(StemMode::music);
     EXPECT_EQ(player->mode(), StemMode::voice) << "the voice stem still plays, so the mode says voice";
+}
+
+TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewSpeedAtOnce)
+{
+    // Moves that keep speed ÷ pitch factor the same are the ones a stretcher can miss.
+    struct Case
+    {
+        const char *name;
+        double fromSpeed, fromPitch, toSpeed, toPitch;
+    };
+    const Case cases[] = {
+        {"an octave up to half speed", 1, 12, 0.5, 0},
+        {"half speed to an octave up", 0.5, 0, 1, 12},
+        {"double speed to an octave down", 2, 0, 1, -12},
+        {"slower and higher to plain half speed", 0.75, 2, 0.5, 0},
+    };
+    const Memo memo = toneMemo("moves", 440, 8.0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(memo));
+        player->setSound(c.fromSpeed, c.fromPitch, 1);
+        startPlaying();
+        render(0.5);
+        player->setSound(c.toSpeed, c.toPitch, 1);
+        std::vector<float> heard;
+        for (int window = 0; window < 4; ++window) {
+            const qint64 before = player->source()->node->playedFrames();
+            const std::vector<float> more = render(0.1);
+            heard.insert(heard.end(), more.begin(), more.end());
+            const double taken = double(player->source()->node->playedFrames() - before) / (0.1 * kRate);
+            EXPECT_NEAR(taken, c.toSpeed, c.toSpeed * 0.1) << "window " << window;
+        }
+        const double frequency = 440 * std::pow(2.0, c.toPitch / 12);
+        EXPECT_NEAR(peakFrequency(heard, kRate, heard.size() - 8192), frequency, frequency * 0.02);
+        player->unload();
+        render(0.05);
+    }
+}
+
+TEST_F(PlayerTest, HoldsTheLibraryFolderExactlyWhileAMemoIsLoaded)
+{
+    QStringList calls;
+    bool grant = true;
+    setFolderAccessHooks({[&](const QString &path) {
+                              calls << "start " + path;
+                              return grant;
+                          },
+                          [&](const QString &path) { calls << "stop " + path; }});
+    const Memo a = toneMemo("held-a", 440, 0.5);
+    const Memo b = toneMemo("held-b", 440, 0.5);
+    Memo missing;
+    missing.id = "held-missing";
+    missing.url = folder + "/missing.wav";
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        QStringList calls;
+        std::optional<QString> held;
+    };
+    const QString lib = folder;
+    const Step steps[] = {
+        {"loading takes the folder", [&] { player->load(a, lib); }, {"start " + lib}, lib},
+        {"loading another gives it back first", [&] { player->load(b, lib); }, {"stop " + lib, "start " + lib}, lib},
+        {"a failed load holds nothing", [&] { player->load(missing, lib); }, {"stop " + lib, "start " + lib, "stop " + lib},
+         std::nullopt},
+        {"playing a memo loads it with the folder", [&] { player->play(a, lib, 0); }, {"start " + lib}, lib},
+        {"unloading gives it back", [&] { player->unload(); }, {"stop " + lib}, std::nullopt},
+        {"refused access still loads", [&] { grant = false; EXPECT_TRUE(player->load(a, lib)); }, {"start " + lib},
+         std::nullopt},
+        {"and gives back nothing", [&] { player->unload(); }, {}, std::nullopt},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        calls.clear();
+        step.act();
+        EXPECT_EQ(calls, step.calls);
+        EXPECT_EQ(player->accessFolder(), step.held);
+    }
+    setFolderAccessHooks({});
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <cmath>
+#include <random>
 
 namespace vellory {
 
@@ -109,6 +111,24 @@ TEST(MarksText, IsTheSameBytesAsTheGenericDocument)
         ASSERT_TRUE(text);
         EXPECT_EQ(*text, *encodeMarksFileGenerically(f));
     }
+    // Times of every size and fraction come out as the generic document writes them.
+    MarksFile numbers;
+    QList<TimeNote> spread;
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 4000; ++i) {
+        const double size = std::pow(10.0, double(int(random() % 40)) - 20);
+        const double value = size * std::uniform_real_distribution<double>(-10, 10)(random);
+        spread.append(TimeNote{uuid(100 + i), value, std::nullopt, QString(), std::nullopt});
+    }
+    for (const double edge : {0.01, -0.01, 0.009999999999999998, 1e15 - 0.5, 1e15 + 0.5, 0.1 + 0.2, 1.0 / 3, 2.5e-3})
+        spread.append(TimeNote{uuid(99), edge, std::nullopt, QString(), std::nullopt});
+    numbers.notes[QStringLiteral("m")] = spread;
+    const QList<QByteArray> straight = writeMarksText(numbers)->split('\n');
+    const QList<QByteArray> generic = encodeMarksFileGenerically(numbers)->split('\n');
+    ASSERT_EQ(straight.size(), generic.size());
+    for (qsizetype i = 0; i < straight.size(); ++i)
+        ASSERT_EQ(straight[i].toStdString(), generic[i].toStdString()) << "line " << i;
+
     MarksFile notANumber = fullFile();
     notANumber.snippets[0].end = std::nan("");
     EXPECT_FALSE(writeMarksText(notANumber));
@@ -198,6 +218,61 @@ TEST_F(MemoMarksTest, UndoPutsBackOnlyWhatItsEditChanged)
         MarksFile expected = fullFile();
         c.expectedAfterUndo(expected);
         EXPECT_EQ(marks.file(), expected) << c.name;
+    }
+}
+
+TEST(MarksText, TheStraightReaderAgreesWithTheGenericOne)
+{
+    MarksFile escapes = fullFile();
+    escapes.notes[QStringLiteral("k\u00e9y \"q\" \\ \n")] = {
+        TimeNote{uuid(30), 1e-7, 1e21, QString::fromUtf8("tab\there \x01 \x1f \x7f / \u00e9 \u20ac \U0001F3B8 end"),
+                 SongColour::purple},
+        TimeNote{uuid(32), -0.0, 0.30000000000000004, QStringLiteral("\b\f\r"), std::nullopt}};
+    escapes.order[QStringLiteral("EMPTY")] = {};
+    escapes.version = -7;
+    const QByteArray uuid1 = "\"00000000-0000-4000-8000-000000000001\"";
+    struct Case
+    {
+        const char *name;
+        QByteArray json;
+        bool straight; // read without the generic parser
+    } cases[] = {
+        {"a written file", *encodeMarksFile(fullFile()), true},
+        {"escapes, signs and far numbers", *encodeMarksFile(escapes), true},
+        {"empty", "{}", true},
+        {"compact, reordered, nulls for optional members, escaped slash and pair",
+         R"({"version":2,"notes":{"m\/1":[{"text":"\ud83c\udfb8 \u00e9","start":5E-1,"end":null,"colour":null,"id":)" + uuid1 +
+             R"(}]},"chapters":{"m1":[{"label":"A","start":-2,"soft":null}]}})",
+         true},
+        {"a note's end too close to its start is dropped, the note kept",
+         R"({"notes":{"m1":[{"id":)" + uuid1 + R"(,"start":3,"end":3.05,"text":"x"}]}})", true},
+        {"a lone surrogate escape", R"({"notes":{"m1":[{"id":)" + uuid1 + R"(,"start":1,"text":"\ud800"}]}})", false},
+        {"an unknown key", R"({"later":{"a":1},"version":1})", false},
+        {"a key given twice", R"({"version":1,"version":2})", false},
+        {"a memo given twice", R"({"notes":{"m1":[],"m1":[]}})", false},
+        {"an unknown member", R"({"notes":{"m1":[{"id":)" + uuid1 + R"(,"start":1,"text":"x","mood":1}]}})", false},
+        {"a lower-case grey colour", R"({"notes":{"m1":[{"id":)" + uuid1 + R"(,"start":1,"text":"x","colour":"grey"}]}})", false},
+        {"a fractional version", R"({"version":1.5})", false},
+        {"a version of 1.0", R"({"version":1.0})", true},
+        {"a bad UUID", R"({"order":{"S":["0000000-0000-4000-8000-0000000000011"]}})", false},
+        {"invalid UTF-8", "{\"notes\":{\"m\xc3\x28\":[]}}", false},
+        {"an overlong encoding", "{\"notes\":{\"m\xc0\xaf\":[]}}", false},
+        {"a raw control character", "{\"notes\":{\"m\x01\":[]}}", false},
+        {"trailing garbage", "{} x", false},
+        {"a leading zero", R"({"version":01})", false},
+        {"not an object", "[]", false},
+        {"not JSON", "nothing", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readMarksText(c.json).has_value(), c.straight);
+        const Result<MarksDecoding> quick = decodeMarksFile(c.json);
+        const Result<MarksDecoding> generic = decodeMarksFileGenerically(c.json);
+        ASSERT_EQ(bool(quick), bool(generic));
+        if (!quick)
+            continue;
+        EXPECT_EQ(quick->file, generic->file);
+        EXPECT_EQ(quick->dropped, generic->dropped);
     }
 }
 

@@ -54,7 +54,18 @@
 #include "ui/export/drag_image.h"
 #include "ui/export/export_sheet.h"
 #include <QLabel>
+#include "ui/playback/hear_bar.h"
+#include "ui/playback/hear_button.h"
+#include "ui/playback/part_strip.h"
+#include "ui/playback/waveform_track.h"
 #include <QPushButton>
+#include "ui/demos/building_demo_card.h"
+#include "ui/demos/demo_card.h"
+#include "ui/demos/demo_strip.h"
+#include "ui/demos/swap_take_panel.h"
+#include "ui/design/controls/brand_button.h"
+#include <QLineEdit>
+#include <QMenu>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -943,6 +954,200 @@ TEST_F(GalleryTest, ExportSheetFollowsTheExportersPhase)
     savePicture(render(&sheet), QStringLiteral("export-sheet-finished.png"));
     QTest::mouseClick(primary(), Qt::LeftButton);
     EXPECT_EQ(exporter.phase(), Exporter::Phase::idle());
+}
+
+// ---- demos: a demo card of four blocks and the building card -------------------------------------
+
+TEST_F(GalleryTest, DemoCardOfFourBlocksPlaysOpensDragsAndRenames)
+{
+    const auto block = [](const char *part, double start, double end) {
+        return DemoBlock{QUuid::createUuid(), QStringLiteral("m"), start, end, QString::fromUtf8(part), std::nullopt};
+    };
+    const Demo demo{QUuid::createUuid(), QStringLiteral("S"), QStringLiteral("Demo 1"),
+                    {block("Intro", 0, 8), block("Verse", 0, 20), block("Chorus", 10, 30), block("Bridge", 0, 12)},
+                    QDateTime::currentDateTimeUtc()};
+    for (double scale : {1.0, 1.3}) {
+        useScale(scale);
+        DemoCard card(demo);
+        card.resize(card.sizeHint());
+        card.show();
+        int plays = 0, opens = 0, drags = 0;
+        QStringList names;
+        QObject::connect(&card, &DemoCard::playToggled, [&] { ++plays; });
+        QObject::connect(&card, &DemoCard::opened, [&] { ++opens; });
+        QObject::connect(&card, &DemoCard::dragStarted, [&] { ++drags; });
+        QObject::connect(&card, &DemoCard::renamed, [&](const QString &draft) { names.append(draft); });
+
+        EXPECT_EQ(card.lengthText(), QStringLiteral("1:00")) << "60 s of blocks less three joins, rounded";
+        EXPECT_TRUE(card.accessibleName().endsWith(QStringLiteral("Intro, Verse, Chorus, Bridge")));
+        const QList<QRectF> segments = card.findChild<DemoStrip *>()->segments();
+        ASSERT_EQ(segments.size(), 4);
+        EXPECT_NEAR(segments.last().right(), 240 * scale, 1.0) << "segments and gaps fill the strip";
+        EXPECT_NEAR(segments[1].width() / segments[0].width(), 20.0 / 8.0, 0.01);
+
+        QTest::mouseClick(&card, Qt::LeftButton, {}, card.playButtonRect().center());
+        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(card.width() / 2, card.height() - 8));
+        EXPECT_EQ(plays, 1);
+        EXPECT_EQ(opens, 1);
+        const QPoint from(card.width() / 2, card.height() / 2);
+        QTest::mousePress(&card, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&card, from + QPoint(10, 0));
+        QTest::mouseMove(&card, from + QPoint(30, 0));
+        QTest::mouseRelease(&card, Qt::LeftButton, {}, from + QPoint(30, 0));
+        EXPECT_EQ(drags, 1) << "one drag-out per gesture";
+        EXPECT_EQ(opens, 1) << "a drag is no click";
+
+        QMenu *menu = card.makeMenu();
+        QStringList rows;
+        for (QAction *action : menu->actions())
+            rows.append(action->text());
+        EXPECT_EQ(rows, (QStringList{"Rename", "Export demo", "", "Delete"}));
+        menu->actions().first()->trigger();
+        EXPECT_TRUE(card.renaming());
+        QLineEdit *field = card.findChild<QLineEdit *>();
+        EXPECT_EQ(field->text(), QStringLiteral("Demo 1"));
+        field->setText(QStringLiteral("Rough one"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(names, QStringList{"Rough one"});
+        EXPECT_FALSE(card.renaming());
+
+        for (bool dark : {false, true}) {
+            setAppearanceOverride(&card, dark);
+            card.setPlaying(dark);
+            savePicture(render(&card),
+                        QStringLiteral("demo-card-%1-%2.png").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1));
+        }
+    }
+}
+
+TEST_F(GalleryTest, BuildingDemoCardShowsProgressAndCancels)
+{
+    BuildingDemoCard card;
+    int cancels = 0;
+    QObject::connect(&card, &BuildingDemoCard::cancelled, [&] { ++cancels; });
+    card.setFinding(true);
+    card.setProgress(0.426);
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("Finding your best takes… 42 percent"));
+    EXPECT_NEAR(card.filledWidth(), 220 * 0.426 * interfaceScale(), 1e-9);
+    card.setProgress(0);
+    EXPECT_NEAR(card.filledWidth(), 6 * interfaceScale(), 1e-9) << "never thinner than its height";
+    card.setProgress(std::nan(""));
+    EXPECT_EQ(card.progress(), 0);
+    card.setFinding(false);
+    card.setProgress(0.7);
+    EXPECT_EQ(card.words(), QStringLiteral("Building your demo…"));
+    QTest::mouseClick(card.cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(cancels, 1);
+    card.resize(card.sizeHint());
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&card, dark);
+        savePicture(render(&card), QStringLiteral("demo-building-card-%1.png").arg(dark ? "dark" : "light"));
+    }
+}
+
+TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
+{
+    const DemoBlock block{QUuid::createUuid(), QStringLiteral("own"), 0, 10, QStringLiteral("Chorus"), std::nullopt};
+    QList<DemoTake> takes;
+    QHash<QString, QString> titles;
+    for (int i = 0; i < 10; ++i) {
+        const QString id = i == 1 ? QStringLiteral("own") : QStringLiteral("m%1").arg(i);
+        takes.append(DemoTake{id, 5.0 * i, 5.0 * i + 30, std::nullopt, i % 2 == 0, i == 0, 1.0 - i / 10.0});
+        titles.insert(id, QStringLiteral("Velvet Sky chorus %1").arg(i));
+    }
+    SwapTakePanel panel(block, takes, titles);
+    ASSERT_EQ(panel.shown().size(), SwapTakePanel::kMostTakes) << "eight at most";
+    for (const DemoTake &take : panel.shown())
+        EXPECT_NE(take.memoID, QStringLiteral("own")) << "no take of the block's own memo";
+    EXPECT_EQ(panel.shown().first().memoID, QStringLiteral("m0")) << "in the order given";
+    EXPECT_TRUE(panel.findChildren<QLabel *>(QStringLiteral("range")).first()->text().endsWith(" · best take"));
+
+    std::optional<DemoTake> used;
+    int closes = 0;
+    QObject::connect(&panel, &SwapTakePanel::used, [&](const DemoTake &take) { used = take; });
+    QObject::connect(&panel, &SwapTakePanel::closed, [&] { ++closes; });
+    QTest::mouseClick(panel.findChildren<BrandButton *>().at(1), Qt::LeftButton);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->memoID, QStringLiteral("m2"));
+    EXPECT_EQ(closes, 1) << "Use closes the panel";
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_EQ(closes, 2);
+
+    panel.resize(panel.sizeHint().expandedTo(QSize(420, 0)));
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&panel, dark);
+        savePicture(render(&panel), QStringLiteral("demo-swap-panel-%1.png").arg(dark ? "dark" : "light"));
+    }
+
+    SwapTakePanel empty(block, {takes[1]}, titles);
+    ASSERT_TRUE(empty.findChild<QLabel *>(QStringLiteral("none")));
+    EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("none"))->text(),
+              QStringLiteral("No other takes of the chorus in this song."));
+}
+
+// ---- playback: the hear button, the hear bar with its part strip, the waveform track ----------
+
+TEST_F(GalleryTest, DrawsThePlaybackViewsInTheirColours)
+{
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QString look = dark ? "dark" : "light";
+        const QColor ink = Theme::ink.resolve(dark);
+        const QColor accent = Tint::shared().accentColour().resolve(dark);
+        const QColor wash = Tint::shared().washColour().resolve(dark);
+        const QColor fill = Theme::buttonFill.resolve(dark);
+        const QColor pale = Theme::card.resolve(dark);
+
+        QWidget holder;
+        setAppearanceOverride(&holder, dark);
+        holder.setAutoFillBackground(true);
+        auto *column = new QVBoxLayout(&holder);
+        auto *button = new HearAsSongButton(&holder);
+        button->setState(true, false);
+        auto *cannot = new HearAsSongButton(&holder);
+        column->addWidget(rowOf(&holder, {button, cannot}));
+        auto *bar = new HearBar(&holder);
+        HearBarState state;
+        state.shown = true;
+        state.name = QStringLiteral("Porch Light, as a song");
+        state.parts = {QStringLiteral("Verse"), QStringLiteral("Chorus"), QStringLiteral("Bridge")};
+        state.starts = {0, 10, 20};
+        state.duration = 30;
+        state.t = 14;
+        state.isPlaying = true;
+        bar->setState(state);
+        column->addWidget(bar);
+        auto *track = new WaveformTrack(48, &holder);
+        WaveformTrackState wave;
+        wave.title = QStringLiteral("Porch Light");
+        wave.duration = 60;
+        std::vector<float> values(2000);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = float(0.3 + 0.7 * std::fabs(std::sin(double(i) / 40)));
+        wave.values = values;
+        wave.isCurrent = true;
+        wave.time = 24;
+        wave.goodBits = {{40, 50}};
+        wave.chapters = {{0, QStringLiteral("Verse")}, {30, QStringLiteral("Chorus")}};
+        track->setState(wave);
+        column->addWidget(track);
+        auto *loading = new WaveformTrack(48, &holder);
+        WaveformTrackState still;
+        still.reduceMotion = true;
+        loading->setState(still);
+        column->addWidget(loading);
+        holder.resize(900, holder.sizeHint().height());
+        holder.show();
+        const QImage image = render(&holder);
+        savePicture(image, "playback-views-" + look + ".png");
+        expectExhibitsDrawn(image, &holder,
+                            {{QStringLiteral("hear button"), button, {fill, ink}},
+                             {QStringLiteral("hear bar"), bar, {pale, accent, ink, fill}},
+                             {QStringLiteral("part playing"), bar->strip()->blocks()[1], {accent, ink}},
+                             {QStringLiteral("waveform track"), track, {accent, wash, ink, over(ink, 0.35, Theme::paper.resolve(dark))}},
+                             {QStringLiteral("shimmer"), loading, {over(ink, 0.18, Theme::paper.resolve(dark))}}},
+                            dark);
+    }
 }
 
 } // namespace

@@ -16,8 +16,18 @@ GoodBitsStage::GoodBitsStage(Keep keep, SecondFeaturesLoader load, std::shared_p
 
 ListeningStage::KeepStep GoodBitsStage::run(const ListenerJob &job, const std::atomic<bool> &stop)
 {
-    const SecondFeaturesLoader load =
-        m_load ? m_load : SecondFeaturesLoader([&stop](const QString &path) { return SecondFeatureMeter::load(path, &stop); });
+    // The whole-file read also gathers the start of the recording for the nothing check and
+    // the features of the same listen, so the memo is decoded at this rate once.
+    const std::shared_ptr<StartAudio> start = job.startAudio;
+    const SecondFeaturesLoader load = m_load ? m_load : SecondFeaturesLoader([&stop, start](const QString &path) {
+        if (!start)
+            return SecondFeatureMeter::load(path, &stop);
+        static_assert(SecondFeatureMeter::kRate == StartAudio::kRate);
+        Result<SecondFeatures> read =
+            SecondFeatureMeter::load(path, &stop, [&start](const std::vector<float> &run) { start->gather(run); });
+        start->finishGathering(bool(read) && !stop.load());
+        return read;
+    });
     Result<std::vector<GoodBit>> bits = findGoodBits(job, load, *m_finder);
     if (!bits || stop.load())
         return {};

@@ -63,6 +63,12 @@ SecondFeatures SecondFeatureMeter::seconds(const std::vector<float> &samples)
 
 Result<SecondFeatures> SecondFeatureMeter::load(const QString &path, const std::atomic<bool> *stop)
 {
+    return load(path, stop, {});
+}
+
+Result<SecondFeatures> SecondFeatureMeter::load(const QString &path, const std::atomic<bool> *stop,
+                                                const std::function<void(const std::vector<float> &run)> &tap)
+{
     audio::DecodeRequest request;
     request.sampleRate = kRate;
     request.stop = stop;
@@ -80,6 +86,8 @@ Result<SecondFeatures> SecondFeatureMeter::load(const QString &path, const std::
             return run.failure();
         if (run->empty())
             break;
+        if (tap)
+            tap(*run);
         pending.insert(pending.end(), run->begin(), run->end());
         std::size_t used = 0;
         while (pending.size() - used >= std::size_t(kRate)) {

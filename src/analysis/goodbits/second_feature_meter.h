@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace vellory {
@@ -36,6 +37,9 @@ public:
     // Fails with noAudio when the file holds no audio track, with the decoder's failure on a
     // read error, and with a cancellation once `stop` is seen.
     static Result<SecondFeatures> load(const QString &path, const std::atomic<bool> *stop = nullptr);
+    // The same, handing every decoded run to `tap` too, so one decode can serve other readers.
+    static Result<SecondFeatures> load(const QString &path, const std::atomic<bool> *stop,
+                                       const std::function<void(const std::vector<float> &run)> &tap);
     // The same over samples already in memory.
     static SecondFeatures seconds(const std::vector<float> &samples);
 

@@ -3,6 +3,7 @@
 #include "analysis/features/audio_analysis.h"
 #include "analysis/features/chords.h"
 #include "analysis/features/melody.h"
+#include "analysis/listening/locked_ids.h"
 #include "analysis/listening/speech_transcription.h"
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/stem_places.h"
@@ -63,7 +64,10 @@ HeavyEngines HeavyEngines::real()
         if (stop.load())
             token.cancel();
         StopWatch watch(stop, token);
-        return StemEngine::split(memo.url, memo.id, progress, &token);
+        // A memo a demo build waits for splits on the urgent queue and never gives way.
+        SplitEnvironment environment;
+        environment.isUrgent = [](const QString &id) { return LockedIDs::shared().copy().contains(id); };
+        return StemEngine::split(memo.url, memo.id, progress, &token, environment);
     };
     engines.melody = [](const QString &path, const std::atomic<bool> &stop) { return readMelody(path, &stop); };
     engines.chords = [](const QString &path, std::optional<int> bpm,

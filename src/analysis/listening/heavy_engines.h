@@ -16,6 +16,7 @@
 
 namespace vellory {
 
+class SideDecodes;
 class StemSplitter;
 
 // The audio work of the heavy pass: the real engines unless a test puts fakes in. Each runs
@@ -47,6 +48,8 @@ struct HeavyEngines
     // the main thread, after waiting for a load under way. Nothing when it cannot be used here.
     std::function<std::shared_ptr<StemSplitter>()> stemModelNow;
     std::function<std::shared_ptr<StemSplitter>()> stemModelAwait;
+    // The slots the good bits and the nothing check take while they read; the shared ones when null.
+    SideDecodes *sideDecodes = nullptr;
 
     static HeavyEngines real();
 };

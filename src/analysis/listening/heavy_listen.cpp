@@ -2,8 +2,13 @@
 
 #include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listener_job.h"
+#include "analysis/listening/side_decodes.h"
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/stem_places.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace vellory {
 
@@ -31,6 +36,63 @@ bool runSupplied(ListeningStage *stage, const ListenerJob &job, const HeavyKeeps
         keeps.supplied(std::move(keep));
     return true;
 }
+
+// The good bits and the nothing check need only the recording: they run on a thread of their
+// own beside the split, one after the other, each holding a side-decode slot while it works.
+// The listen takes their keep steps in stage order; the thread is joined when the listen ends.
+class SideStages
+{
+public:
+    SideStages(const ListenerJob &job, ListeningStage *bits, ListeningStage *junk, SideDecodes &decodes,
+               const std::atomic<bool> &stop)
+    {
+        if (!bits && !junk)
+            return;
+        m_thread = std::thread([this, job, bits, junk, &decodes, &stop] {
+            runOne(bits, job, decodes, stop, 0);
+            runOne(junk, job, decodes, stop, 1);
+        });
+    }
+    ~SideStages()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    SideStages(const SideStages &) = delete;
+    SideStages &operator=(const SideStages &) = delete;
+
+    // The keep step of the good bits (0) or the nothing check (1), once that stage is done.
+    ListeningStage::KeepStep take(int which)
+    {
+        std::unique_lock lock(m_lock);
+        m_ready.wait(lock, [&] { return m_done[which]; });
+        return std::move(m_keeps[which]);
+    }
+
+private:
+    void runOne(ListeningStage *stage, const ListenerJob &job, SideDecodes &decodes, const std::atomic<bool> &stop,
+                int which)
+    {
+        ListeningStage::KeepStep keep;
+        if (stage && !stop.load()) {
+            SideDecodes::Slot slot(decodes, stop);
+            if (slot.held() && !stop.load())
+                keep = stage->run(job, stop);
+        }
+        {
+            std::lock_guard lock(m_lock);
+            m_keeps[which] = std::move(keep);
+            m_done[which] = true;
+        }
+        m_ready.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    ListeningStage::KeepStep m_keeps[2];
+    bool m_done[2] = {false, false};
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -64,6 +126,8 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     if (!done.startAudio)
         done.startAudio = std::make_shared<StartAudio>();
     bool hasStems = job.splitDone;
+    SideStages side(done, job.bits ? stages.goodBits.get() : nullptr, job.junk ? stages.nothingCheck.get() : nullptr,
+                    engines.sideDecodes ? *engines.sideDecodes : SideDecodes::shared(), stop);
     if (job.split && engines.split) {
         Result<StemRecord> record = engines.split(job.memo, keeps.splitFraction, stop);
         if (stop.load() || (!record && record.failure().kind == ErrorKind::cancelled))
@@ -74,10 +138,16 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         if (record)
             done.stems = *record;
     }
-    if (job.bits && !runSupplied(stages.goodBits.get(), done, keeps, stop))
-        return;
-    if (job.junk && !runSupplied(stages.nothingCheck.get(), done, keeps, stop))
-        return;
+    for (int which : {0, 1}) {
+        const bool asked = which == 0 ? job.bits && stages.goodBits : job.junk && stages.nothingCheck;
+        if (!asked)
+            continue;
+        ListeningStage::KeepStep keep = side.take(which);
+        if (stop.load())
+            return;
+        if (keep && keeps.supplied)
+            keeps.supplied(std::move(keep));
+    }
     if (!hasStems) {
         if (job.features)
             runSupplied(stages.features.get(), done, keeps, stop);

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/deep_pass_gate.h"
 #include "platform/main_thread.h"
+#include "platform/work_priority.h"
 
 #include <QThreadPool>
 #include <algorithm>
@@ -53,11 +54,13 @@ void ListeningJobLoop::start()
 void ListeningJobLoop::startNext()
 {
     int pick = 0;
+    bool urgent = false;
     if (m_options.preferred) {
         const QSet<QString> preferred = m_options.preferred();
         for (int i = 0; i < m_queue.size(); ++i)
             if (preferred.contains(m_queue[i].id)) {
                 pick = i;
+                urgent = true;
                 break;
             }
     }
@@ -69,7 +72,8 @@ void ListeningJobLoop::startNext()
 
     std::weak_ptr<ListeningJobLoop *> alive = m_alive;
     Work work = m_work;
-    m_pool->start([alive, work, memo, stop, index] {
+    m_pool->start([alive, work, memo, stop, index, urgent] {
+        setWorkPriority(urgent ? WorkPriority::userInitiated : WorkPriority::utility);
         std::any result;
         if (!stop->load())
             result = work(memo, *stop);
@@ -108,7 +112,7 @@ void ListeningJobLoop::handle(int index, std::any result)
         m_keep(memo, std::move(result));
     if (m_cancelled)
         return;
-    if (!m_queue.isEmpty() || m_options.moreFollows || m_options.finishWait) {
+    if ((!m_queue.isEmpty() || m_options.moreFollows || m_options.finishWait) && !preferredQueued()) {
         ++m_gateWaits;
         DeepPassGate &gate = m_options.gate ? *m_options.gate : DeepPassGate::shared();
         std::weak_ptr<ListeningJobLoop *> alive = m_alive;
@@ -123,6 +127,17 @@ void ListeningJobLoop::handle(int index, std::any result)
         return;
     }
     afterGate();
+}
+
+bool ListeningJobLoop::preferredQueued() const
+{
+    if (!m_options.preferred || m_queue.isEmpty())
+        return false;
+    const QSet<QString> preferred = m_options.preferred();
+    for (const Memo &memo : m_queue)
+        if (preferred.contains(memo.id))
+            return true;
+    return false;
 }
 
 void ListeningJobLoop::afterGate()

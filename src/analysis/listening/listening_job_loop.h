@@ -40,7 +40,9 @@ public:
         bool finishWait = false;      // the self-check switch that always waits after the last memo
         DeepPassGate *gate = nullptr; // the shared gate when null
         QThreadPool *pool = nullptr;  // a pool of its own, `width` wide, when null
-        // Memos someone waits for: the first queued one of these starts before the others.
+        // Memos someone waits for: the first queued one of these starts before the others, at the
+        // user's priority (other work runs at the background priority), and no gate wait comes
+        // before it.
         std::function<QSet<QString>()> preferred;
     };
 
@@ -74,6 +76,7 @@ private:
     void startNext();
     void handle(int index, std::any result);
     void afterGate();
+    bool preferredQueued() const;
     void checkFinished();
 
     QList<Memo> m_queue;

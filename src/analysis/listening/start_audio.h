@@ -24,9 +24,20 @@ public:
     // The decode itself, without keeping anything.
     static Result<std::vector<float>> decode(const QString &path, const std::atomic<bool> &stop);
 
+    // A stage that streams the whole recording at this rate anyway (the good bits) hands each
+    // run here, in order, so the start needs no decode of its own. `finishGathering` keeps what
+    // was gathered when the stream read to the end, or when it had gathered the whole start
+    // before it failed; otherwise `read` decodes as before. A start already read stays.
+    void gather(const std::vector<float> &run);
+    void finishGathering(bool readToTheEnd);
+    // Whether the start came from a gathered stream (no decode of its own).
+    bool gathered() const;
+
 private:
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::optional<Result<std::vector<float>>> m_read;
+    std::vector<float> m_gathering;
+    bool m_gathered = false;
 };
 
 } // namespace vellory

@@ -73,7 +73,12 @@ SoundScores scoreWindow(const WindowFeatures &w)
 
     // Humming: the closed mouth leaves the power on the fundamental, with few overtones.
     const double centroidOverPitch = w.pitchMedian > 0 ? w.centroid / w.pitchMedian : 10.0;
-    const double hum = (ramp(centroidOverPitch, 1.6, 1.2) + ramp(w.upperShare, 0.2, 0.05) + ramp(w.peakCount, 4, 2)) / 3;
+    const double wholeHum =
+        (ramp(centroidOverPitch, 1.6, 1.2) + ramp(w.upperShare, 0.2, 0.05) + ramp(w.peakCount, 4, 2)) / 3;
+    // Under an instrument the whole spectrum says little about the voice; its held partials
+    // do: a hum keeps them low, near its pitch and under 1 kHz.
+    const double heldHum = w.heldAbove1k >= 0 ? ramp(w.heldAbove1k, 0.3, 0.2) : 0.0;
+    const double hum = std::max(wholeHum, heldHum);
 
     set(Sound::Speech, 0.92 * present * voice * talking);
     set(Sound::Whistling, 0.92 * present * whistle * std::max(ramp(w.movingShare, 0.25, 0.45), keepsLevel));
@@ -88,8 +93,8 @@ SoundScores scoreWindow(const WindowFeatures &w)
     const double struck = std::max(ramp(w.decay, 5, 12), ramp(w.falling - w.rising, 0.15, 0.45));
     // A guitar rather than keys: a brighter sound with more partials, strums whose strings
     // start one after another, and fewer partials falling all the time than under a struck key.
-    const double guitarish = 0.4 * ramp(w.centroid, 380, 540) + 0.2 * ramp(w.peakCount, 20, 26) +
-                             0.2 * ramp(w.attack, 3.0, 3.8) + 0.2 * ramp(w.decayingShare, 0.55, 0.45);
+    const double guitarish = 0.4 * ramp(w.onsetRate, 1.0, 1.5) + 0.2 * ramp(w.centroid, 380, 540) +
+                             0.2 * ramp(w.peakCount, 20, 26) + 0.2 * ramp(w.decayingShare, 0.55, 0.45);
     const double plucked = present * steadyTone * struck;
     set(Sound::Guitar, 0.9 * plucked * guitarish);
     set(Sound::AcousticGuitar, 0.85 * get(Sound::Guitar));

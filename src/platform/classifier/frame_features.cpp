@@ -20,6 +20,7 @@ constexpr int kRunFrames = 50;          // one second per sub-window of the nois
 constexpr size_t kPastRuns = 4;         // and the noise is the lowest of about five seconds
 constexpr float kOverSubtraction = 2.5f; // a minimum lies below the noise's mean
 constexpr float kNoiseGate = 10.0f;      // and what is left counts only this far above the minimum
+constexpr size_t kShareParticipants = 12; // partials whose power makes the moving, holding, ... shares
 
 int binOf(double hz) { return std::clamp(int(std::lround(hz / kBinHz)), 0, kBins - 1); }
 
@@ -228,7 +229,7 @@ float FrameAnalyzer::bandFlux()
 
 void FrameAnalyzer::trackPartials(FrameFeatures &f)
 {
-    constexpr int kMostPartials = 12;
+    constexpr int kMostPartials = 24;
     m_partials.clear();
     const int a = std::max(2, binOf(150)), b = binOf(4000);
     float strongest = 0;
@@ -253,8 +254,16 @@ void FrameAnalyzer::trackPartials(FrameFeatures &f)
     constexpr int kSettled = 6;        // frames before a partial's course is judged
     constexpr float kFallRatio = 0.98f; // a fall of 0.09 dB or more from one frame to the next (4 dB/s)
     double total = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
-    for (Partial &partial : m_partials) {
-        total += partial.power;
+    double upperAll = 0, upperHeld = 0;
+    for (size_t i = 0; i < m_partials.size(); ++i) {
+        Partial &partial = m_partials[i];
+        // The strongest partials make the shares; the weaker ones beside them still tell
+        // whether anything above 1 kHz holds its level.
+        const bool strong = i < kShareParticipants;
+        if (strong)
+            total += partial.power;
+        if (partial.frequency >= 1000)
+            upperAll += partial.power;
         float nearest = 1e9f;
         const Partial *match = nullptr;
         for (const Partial &before : m_previousPartials) {
@@ -264,19 +273,23 @@ void FrameAnalyzer::trackPartials(FrameFeatures &f)
                 match = &before;
             }
         }
-        if (nearest < 4)
+        if (strong && nearest < 4)
             holding += partial.power;
-        else if (nearest < 80)
+        else if (strong && nearest < 80)
             moving += partial.power;
         if (match && nearest < 80) {
             const float fell = partial.power < kFallRatio * match->power ? 1.0f : 0.0f;
             partial.falls = 0.75f * match->falls + 0.25f * fell;
             partial.age = match->age + 1;
             if (partial.age >= kSettled) {
-                if (partial.falls < 0.5f)
-                    sustained += partial.power;
-                else if (partial.falls > 0.7f)
+                if (partial.falls < 0.5f) {
+                    if (strong)
+                        sustained += partial.power;
+                    if (partial.frequency >= 1000)
+                        upperHeld += partial.power;
+                } else if (strong && partial.falls > 0.7f) {
                     decaying += partial.power;
+                }
             }
         }
     }
@@ -286,6 +299,8 @@ void FrameAnalyzer::trackPartials(FrameFeatures &f)
         f.sustainedShare = float(sustained / total);
         f.decayingShare = float(decaying / total);
     }
+    if (upperAll > 0)
+        f.heldAbove1k = float(upperHeld / upperAll);
     std::swap(m_partials, m_previousPartials);
 }
 

@@ -44,6 +44,10 @@ struct FrameFeatures
     // (a plucked string, a struck key dying away).
     float sustainedShare = 0;
     float decayingShare = 0;
+    // Of the power of the partials at 1 kHz and above, the share of those that hold their
+    // level: a sung vowel's formants, where a closed-mouth hum leaves only the instrument's
+    // dying partials. -1 when nothing is there.
+    float heldAbove1k = -1;
 };
 
 // Computes frame measures; one instance serves one thread and one recording, frame after

@@ -54,6 +54,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
     std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches;
     size_t voiced = 0, tonal = 0;
+    double heldAbove1k = 0;
+    size_t withUpper = 0;
     size_t first = n, last = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!active[i])
@@ -74,6 +76,10 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
         holding += f.holdingShare;
         sustained += f.sustainedShare;
         decaying += f.decayingShare;
+        if (f.heldAbove1k >= 0) {
+            heldAbove1k += f.heldAbove1k;
+            ++withUpper;
+        }
         flatness.push_back(f.flatness);
         centroid.push_back(f.centroid);
         peakiness.push_back(f.peakiness);
@@ -100,6 +106,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.holdingShare = holding / count;
     w.sustainedShare = sustained / count;
     w.decayingShare = decaying / count;
+    if (withUpper > 0)
+        w.heldAbove1k = heldAbove1k / double(withUpper);
     w.flatness = median(flatness);
     w.centroid = median(centroid);
     w.peakiness = median(peakiness);

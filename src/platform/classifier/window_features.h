@@ -39,6 +39,7 @@ struct WindowFeatures
     double holdingShare = 0;
     double sustainedShare = 0; // and of the partials that keep their level or keep falling
     double decayingShare = 0;
+    double heldAbove1k = -1;   // mean over the active frames that have partials there (-1 when none)
     double upperShare = 0;     // mean over voiced frames: power above 2.5 times the pitch
     double tonalPeakShare = 0; // active frames with one dominant spectral peak 500 Hz to 4 kHz
 };

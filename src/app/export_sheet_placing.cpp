@@ -1,0 +1,55 @@
+#include "app/export_sheet_placing.h"
+
+#include "app/sheet_window.h"
+#include "export/exporter.h"
+#include "model/app_model.h"
+#include "model/export_actions.h"
+#include "ui/export/export_sheet.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWidget>
+
+namespace vellory {
+
+ExportSheetPlacing::ExportSheetPlacing(AppModel &model, QWidget *host) : QObject(host), m_model(model), m_host(host)
+{
+    connect(&model.songExporter(), &Exporter::phaseChanged, this, &ExportSheetPlacing::sync);
+    connect(&model, &AppModel::showingDeletedWarningChanged, this, &ExportSheetPlacing::sync);
+    sync();
+}
+
+void ExportSheetPlacing::sync()
+{
+    Exporter &exporter = m_model.songExporter();
+    // The rescue's warning shows the copy itself; the chooser stays down under it.
+    const bool wanted = exporter.isActive() && !m_model.showingDeletedWarning();
+    if (wanted && !m_sheet) {
+        auto *content = new ExportSheet(exporter);
+        m_sheet = new SheetWindow(QStringLiteral("ExportSheet"), content, true, m_host->window());
+        m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+        connect(content, &ExportSheet::confirmed, this, [this] {
+            // The chooser's song, read before the run replaces the phase.
+            const std::optional<QUuid> song = m_model.songExporter().phase().songID;
+            startExport(m_model, song);
+        });
+        connect(content, &ExportSheet::revealRequested, this, [this] {
+            if (const std::optional<QString> root = m_model.songExporter().lastRoot())
+                QDesktopServices::openUrl(QUrl::fromLocalFile(*root));
+        });
+        connect(content, &ExportSheet::closed, m_sheet.data(), &QDialog::close);
+        // Closed by any means: a chooser or a finished run is put away; a run goes on.
+        connect(m_sheet.data(), &QDialog::finished, this, [this] {
+            m_sheet = nullptr;
+            m_model.songExporter().dismiss();
+        });
+        m_sheet->open();
+    } else if (!wanted && m_sheet) {
+        QDialog *closing = m_sheet;
+        m_sheet = nullptr;
+        closing->disconnect(this);
+        closing->close();
+    }
+}
+
+} // namespace vellory

@@ -1,0 +1,107 @@
+#pragma once
+// Finishing songs on the app model's side: the finished marks with undo and the milestones,
+// each song's finish progress (cached under the nine-counter stamp), the library summary,
+// the This week and On this day cards, the help-finish search, panel and ideas taken into a
+// song, and the pick-to-finish prompt. Owned by the app model; main thread only.
+#include "platform/observable.h"
+#include "study/finish_calendar.h"
+#include "study/finish_line.h"
+#include "study/help_finish.h"
+#include "study/progress_file.h"
+
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace vellory {
+
+class AppModel;
+
+class FinishModel : public QObject
+{
+    Q_OBJECT
+public:
+    // What later parts of the app fill in; each may stay unset.
+    struct Hooks
+    {
+        std::function<void(const QUuid &songID)> findDemoTakes; // "Find my best takes"
+        std::function<void(const QUuid &songID)> pickUp;        // Home's pick-up card offers the song
+        std::function<bool()> tourRunning;
+        std::function<bool()> inputBlocked; // a covering page, an open menu or an intro popup
+        std::function<bool()> firstListenRunning;
+    };
+
+    explicit FinishModel(AppModel &app, QObject *parent = nullptr);
+    Hooks &hooks() { return m_hooks; }
+
+    // Songs that count as finished without a record (developer set-ups, self-checks).
+    QSet<QUuid> previewFinished;
+    VELLORY_OBSERVED(QSet<QUuid>, goldToShine, setGoldToShine)
+    VELLORY_OBSERVED(bool, weekCardClosed, setWeekCardClosed, false)
+
+public:
+    // ---- finished songs and milestones ----
+    bool isFinished(const QUuid &songID) const;
+    void markFinished(const QUuid &songID);
+    void markNotFinished(const QUuid &songID);
+    void checkMilestones();
+
+    // ---- finish progress ----
+    FinishLine::Progress finishProgress(const QUuid &songID);
+    FinishLine::Progress computeProgress(const QUuid &songID) const;
+    StampedCache<FinishLine::Progress>::Stamp progressStamp() const;
+    QList<std::pair<QUuid, FinishLine::Progress>> closestToDone();
+    // Two lines: the counts at the default level; song names and sung hooks only under the
+    // "vellory.finishing.names" debug category, which is off unless turned on.
+    void logLibrarySummary();
+
+    // ---- This week and On this day ----
+    std::optional<QString> thisWeekLine() const;
+    void markWeekShown();
+    void closeWeekCard();
+    std::optional<OnThisDay> onThisDay() const;
+    void closeOnThisDay();
+
+    // ---- help to finish ----
+    HelpFinishIdeas helpFinishIdeas(const QUuid &songID);
+    HelpFinishIdeas searchHelpFinishIdeas(const QUuid &songID);
+    void dropHelpFinishCache() { m_ideas.drop(); }
+    void openHelpFinish(const QUuid &songID);
+    bool helpFinishPanelStale() const;
+    void applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid &songID);
+    // "Not this one": the memo is never offered for the song again (undoable).
+    void refuseIdea(const HelpFinish::Idea &idea, const QUuid &songID);
+
+    // ---- pick to finish ----
+    QList<QUuid> unfinishedSongsByCloseness();
+    bool pickToFinishDue();
+    bool pickToFinishBlocked() const;
+    void showPickToFinishIfDue();
+    void pickSongToFinish(const QUuid &songID);
+    void findDemoTakes(const QUuid &songID);
+    // The first full listen of the library ended: the prompt becomes owed once.
+    void firstListenFinished();
+
+    // How often a progress was worked out and the search ran (tests and the benchmark).
+    int progressComputes() const { return m_progressComputes; }
+    int searches() const { return m_searches; }
+
+private:
+    FinishedLookup lookupFor(const QUuid &songID) const;
+    const QSet<QString> &songIDTexts() const;
+    void saveProgress() const;
+    void restoreFinished(const QList<FinishedSong> &finished);
+    int finishedSongCount() const;
+
+    AppModel &m_app;
+    Hooks m_hooks;
+    StampedCache<FinishLine::Progress> m_progress;
+    StampedCache<HelpFinishIdeas> m_ideas;
+    mutable std::optional<std::pair<qint64, QSet<QString>>> m_songIDTexts;
+    int m_progressComputes = 0;
+    int m_searches = 0;
+};
+
+} // namespace vellory

@@ -1,0 +1,198 @@
+#include "study/demo_records.h"
+
+#include "songs/name_builder.h"
+#include "songs/name_pieces.h"
+#include "songs/safe_file_name.h"
+#include "songs/songs_model.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+namespace DemoOrder {
+
+QList<Slot> slotsFor(const QSet<QString> &parts, bool secondVerse)
+{
+    static const QStringList kNamed = {QStringLiteral("Intro"), QStringLiteral("Verse"), QStringLiteral("Pre chorus"),
+                                       QStringLiteral("Chorus"), QStringLiteral("Bridge"), QStringLiteral("Outro")};
+    const QString intro = kNamed[0], verse = kNamed[1], pre = kNamed[2], chorus = kNamed[3], bridge = kNamed[4],
+                  outro = kNamed[5];
+    QList<Slot> out;
+    auto add = [&](const QString &part, int take = 0) {
+        if (parts.contains(part))
+            out.append({part, take});
+    };
+    add(intro);
+    add(verse);
+    add(pre);
+    add(chorus);
+    if (secondVerse && parts.contains(verse)) {
+        add(verse, 1);
+        add(chorus);
+    }
+    add(bridge);
+    if (parts.contains(bridge))
+        add(chorus);
+    QStringList others;
+    for (const QString &part : parts)
+        if (!kNamed.contains(part))
+            others.append(part);
+    // File browsers' order: case set aside, digits by value (English in the plain C locale).
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator finderOrder(locale);
+    finderOrder.setNumericMode(true);
+    finderOrder.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(others.begin(), others.end(), [&](const QString &a, const QString &b) {
+        const int c = finderOrder.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    for (const QString &part : others)
+        out.append({part, 0});
+    add(outro);
+    return out;
+}
+
+} // namespace DemoOrder
+
+SongColour partColour(const QString &part)
+{
+    static const QList<std::pair<QString, SongColour>> kNamed = {
+        {QStringLiteral("Verse"), SongColour::blue},   {QStringLiteral("Chorus"), SongColour::red},
+        {QStringLiteral("Bridge"), SongColour::orange}, {QStringLiteral("Outro"), SongColour::green},
+        {QStringLiteral("Intro"), SongColour::teal},    {QStringLiteral("Pre chorus"), SongColour::purple}};
+    for (const auto &[name, colour] : kNamed)
+        if (part == name)
+            return colour;
+    quint64 sum = 0;
+    for (char32_t c : part.toUcs4())
+        sum += c;
+    static const SongColour kOthers[] = {SongColour::pink, SongColour::yellow, SongColour::teal, SongColour::purple};
+    return kOthers[sum % 4];
+}
+
+double demoTileWidth(const DemoBlock &block, double scale)
+{
+    const double seconds = block.end - block.start;
+    const double wide = std::isfinite(seconds) ? 10 * scale * seconds : 0;
+    return std::min(std::max(150 * scale, wide), 420 * scale);
+}
+
+namespace DemoLibrary {
+
+std::optional<Demo> upToDate(const Demo &demo, const SongsModel &songs)
+{
+    Demo out = demo;
+    out.blocks.clear();
+    for (const DemoBlock &block : demo.blocks) {
+        const auto memo = songs.memos().constFind(block.memoID);
+        if (memo == songs.memos().constEnd() || songs.removedIDs().contains(block.memoID))
+            continue;
+        if (!memo->duration || !(*memo->duration > 0)) {
+            out.blocks.append(block);
+            continue;
+        }
+        const double length = *memo->duration;
+        if (!(block.start < length - 0.1))
+            continue;
+        DemoBlock kept = block;
+        if (kept.end > length)
+            kept.end = length;
+        out.blocks.append(kept);
+    }
+    if (out.blocks.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+QList<Demo> demosForSong(const MarksFile &file, const QUuid &songID, const SongsModel &songs)
+{
+    const QString key = songID.toString(QUuid::WithoutBraces).toUpper();
+    QList<Demo> out;
+    for (const Demo &demo : file.demos)
+        if (demo.songID == key)
+            if (auto shown = upToDate(demo, songs))
+                out.append(*shown);
+    return out;
+}
+
+std::optional<Demo> demoWithID(const MarksFile &file, const QUuid &demoID, const SongsModel &songs)
+{
+    for (const Demo &demo : file.demos)
+        if (demo.id == demoID)
+            return upToDate(demo, songs);
+    return std::nullopt;
+}
+
+QString nextDemoName(const MarksFile &file, const QUuid &songID)
+{
+    const QString key = songID.toString(QUuid::WithoutBraces).toUpper();
+    const QString prefix = QStringLiteral("Demo ");
+    qint64 largest = 0;
+    for (const Demo &demo : file.demos) {
+        if (demo.songID != key || !demo.name.startsWith(prefix))
+            continue;
+        const QString rest = demo.name.mid(prefix.size());
+        if (rest.isEmpty() || !std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        bool ok = false;
+        const qint64 number = rest.toLongLong(&ok);
+        if (ok)
+            largest = std::max(largest, number);
+    }
+    return prefix + QString::number(largest + 1);
+}
+
+QString demoFileName(const MarksFile &file, const QUuid &demoID, const QUuid &songID, const SongsModel &songs,
+                     NamingScheme scheme)
+{
+    const QList<Demo> demos = demosForSong(file, songID, songs);
+    qint64 number = 1;
+    for (qsizetype i = 0; i < demos.size(); ++i)
+        if (demos[i].id == demoID) {
+            number = i + 1;
+            break;
+        }
+    NameInput input;
+    const QString song = songs.songName(songID);
+    if (!song.isEmpty())
+        input.song = song;
+    input.title = QStringLiteral("Demo");
+    const QString base = TidyNamer::nameForSongSettings(input, scheme);
+    QString joined;
+    switch (scheme) {
+    case NamingScheme::songPartKeyBPM:
+        joined = base + u'_' + QString::asprintf("%02lld", number);
+        break;
+    case NamingScheme::plainWords:
+        joined = base + u' ' + QString::number(number);
+        break;
+    case NamingScheme::lowercase:
+        joined = base + u'-' + QString::asprintf("%02lld", number);
+        break;
+    }
+    return safeFileName(joined);
+}
+
+std::optional<MarksFile> withoutMemos(const MarksFile &file, const QSet<QString> &memoIDs)
+{
+    const bool used = std::any_of(file.demos.begin(), file.demos.end(), [&](const Demo &demo) {
+        return std::any_of(demo.blocks.begin(), demo.blocks.end(),
+                           [&](const DemoBlock &block) { return memoIDs.contains(block.memoID); });
+    });
+    if (!used)
+        return std::nullopt;
+    MarksFile out = file;
+    for (Demo &demo : out.demos)
+        demo.blocks.removeIf([&](const DemoBlock &block) { return memoIDs.contains(block.memoID); });
+    out.demos.removeIf([](const Demo &demo) { return demo.blocks.isEmpty(); });
+    return out;
+}
+
+} // namespace DemoLibrary
+
+} // namespace vellory

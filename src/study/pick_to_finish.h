@@ -1,0 +1,54 @@
+#pragma once
+// The one-time "Which one do you want to finish first?" prompt after the first full listen:
+// when it is due, the state of the card and the strip of the picked song.
+#include "platform/observable.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace vellory {
+
+inline constexpr char kPickToFinishDueKey[] = "pickToFinishDue";
+inline constexpr char kPickToFinishDoneKey[] = "pickToFinishDone";
+
+struct PickToFinishInputs
+{
+    bool selfCheckBuild = false;
+    bool devPickCard = false; // the launch switch that lets the self-check build ask
+    bool owed = false;        // pickToFinishDue
+    bool settled = false;     // pickToFinishDone
+    int unfinishedSongs = 0;  // unfinished songs holding memos
+    bool blocked = false;
+};
+
+struct PickToFinishAnswer
+{
+    bool due = false;
+    bool giveUp = false; // settle the prompt for good without showing it
+    bool operator==(const PickToFinishAnswer &) const = default;
+};
+
+// Due with two or more songs to offer and nothing in the way; with fewer songs and nothing in
+// the way the prompt is given up; while something blocks it nothing is decided.
+PickToFinishAnswer pickToFinishAnswer(const PickToFinishInputs &in);
+
+// The strip's line: "Blue Tape needs a bridge, an outro and lyrics."; the name alone for an
+// empty needs line.
+QString finishStripLine(const QString &name, const QString &needs);
+bool finishStripLineExamplesHold();
+
+// The card and the strip for the life of the process (never saved).
+class PickToFinishState : public QObject
+{
+    Q_OBJECT
+public:
+    static PickToFinishState &shared();
+    explicit PickToFinishState(QObject *parent = nullptr) : QObject(parent) {}
+
+    VELLORY_OBSERVED(bool, showing, setShowing, false)
+    VELLORY_OBSERVED(std::optional<QUuid>, stripSong, setStripSong)
+};
+
+} // namespace vellory

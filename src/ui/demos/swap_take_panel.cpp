@@ -1,0 +1,118 @@
+#include "ui/demos/swap_take_panel.h"
+
+#include "ui/design/art/hard_shadow.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/goodbits/good_bits_section.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vellory {
+
+QList<DemoTake> SwapTakePanel::listed(const QList<DemoTake> &takes, const QString &blockMemoID)
+{
+    QList<DemoTake> out;
+    for (const DemoTake &take : takes)
+        if (take.memoID != blockMemoID && out.size() < kMostTakes)
+            out.append(take);
+    return out;
+}
+
+SwapTakePanel::SwapTakePanel(const DemoBlock &block, const QList<DemoTake> &takes,
+                             const QHash<QString, QString> &titles, QWidget *parent)
+    : QWidget(parent), m_shown(listed(takes, block.memoID))
+{
+    const double s = interfaceScale();
+    setObjectName(QStringLiteral("demo:swap"));
+    setMaximumWidth(int(520 * s));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(int(14 * s), int(14 * s), int(17 * s), int(17 * s));
+    column->setSpacing(int(10 * s));
+
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Swap take: ") + block.part, this);
+    title->setFont(appFont(Face::instrumentSansBold, 15 * s));
+    header->addWidget(title);
+    header->addStretch(1);
+    auto *close = new QToolButton(this);
+    close->setText(QStringLiteral("✕"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFixedSize(int(24 * s), int(24 * s));
+    connect(close, &QToolButton::clicked, this, &SwapTakePanel::closed);
+    header->addWidget(close);
+    column->addLayout(header);
+
+    if (m_shown.isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("No other takes of the ") + block.part.toLower() +
+                                    QStringLiteral(" in this song."),
+                                this);
+        none->setFont(appFont(Face::instrumentSansRegular, 13 * s));
+        none->setObjectName(QStringLiteral("none"));
+        column->addWidget(none);
+    }
+    for (const DemoTake &take : m_shown) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(int(10 * s));
+        auto *hear = new QToolButton(this);
+        hear->setText(QStringLiteral("▶"));
+        hear->setToolTip(titles.value(take.memoID));
+        hear->setFixedSize(int(26 * s), int(26 * s));
+        connect(hear, &QToolButton::clicked, this, [this, take] { Q_EMIT heard(take); });
+        row->addWidget(hear);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(int(1 * s));
+        auto *name = new QLabel(titles.value(take.memoID), this);
+        name->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
+        texts->addWidget(name);
+        auto *range = new QLabel(GoodBitsSection::clockText(take.lower) + QStringLiteral(" to ") +
+                                     GoodBitsSection::clockText(take.upper) +
+                                     (take.pick ? QStringLiteral(" · best take") : QString()),
+                                 this);
+        range->setObjectName(QStringLiteral("range"));
+        range->setFont(appFont(Face::instrumentSansSemiBold, 11 * s));
+        texts->addWidget(range);
+        row->addLayout(texts);
+        row->addStretch(1);
+        row->addSpacing(int(10 * s));
+        auto *use = new BrandButton(QStringLiteral("Use"), BrandButton::Style::secondary, true, this);
+        connect(use, &QAbstractButton::clicked, this, [this, take] {
+            Q_EMIT used(take);
+            Q_EMIT closed();
+        });
+        row->addWidget(use);
+        column->addLayout(row);
+    }
+}
+
+void SwapTakePanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Q_EMIT closed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SwapTakePanel::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
+    paintHardShadow(painter, this, card, 3 * s, 14 * s);
+    painter.fillPath(continuousRoundedRect(card, 14 * s), Theme::card.in(this));
+    strokeInside(painter, card, 14 * s, 2 * s, Theme::ink.in(this));
+}
+
+} // namespace vellory

@@ -1,0 +1,107 @@
+// The running app's player: the model's play, pause and seek reach the real player, its state
+// comes back to the model, and a recording it cannot open is told to the user.
+#include "fixtures/audio_fixtures.h"
+#include "model/owned_player.h"
+#include "model_fixture.h"
+#include "platform/audio/audio_output.h"
+#include "playback/player.h"
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+class OwnedPlayerTest : public ModelTest
+{
+protected:
+    // The model's player replaced by the real one, sounding into an output pulled by hand.
+    OwnedPlayer &useRealPlayer(AppModel &m)
+    {
+        auto made = std::make_unique<audio::OfflineOutput>();
+        output = made.get();
+        m.useOwnedPlayer(std::move(made));
+        return static_cast<OwnedPlayer &>(m.player());
+    }
+
+    double loudness(int frames)
+    {
+        const std::vector<float> block = output->pull(frames);
+        double sum = 0;
+        for (float v : block)
+            sum += double(v) * v;
+        return std::sqrt(sum / std::max<size_t>(block.size(), 1));
+    }
+
+    QTemporaryDir recordings;
+    audio::OfflineOutput *output = nullptr;
+};
+
+TEST_F(OwnedPlayerTest, TheModelPlaysPausesAndSeeksThroughTheRealPlayer)
+{
+    ASSERT_TRUE(fixtures::writeTone(recordings.filePath("tone.wav"), 440, 2.0));
+    Memo tone = memo("tone", "Tone", 0, 2.0);
+    tone.url = "tone.wav"; // a name inside the library folder
+    AppModel &m = make({tone});
+    m.setFolder(recordings.path());
+    OwnedPlayer &player = useRealPlayer(m);
+
+    m.play(m.songs().memos().value("tone"));
+    ASSERT_TRUE(m.player().loaded);
+    EXPECT_EQ(m.playingMemo()->id, "tone");
+    EXPECT_TRUE(m.player().playing);
+    EXPECT_TRUE(player.real().isPlaying());
+
+    player.real().settleStart();
+    player.real().source()->audio()->waitUntilComplete();
+    EXPECT_GT(loudness(4800), 0.05) << "the memo sounds";
+
+    m.togglePlay();
+    EXPECT_FALSE(m.player().playing);
+    EXPECT_FALSE(player.real().isPlaying());
+
+    m.seekPlaying(0.5);
+    EXPECT_DOUBLE_EQ(player.real().currentTime(), 1.0);
+    EXPECT_DOUBLE_EQ(m.player().currentTime, 1.0);
+
+    player.unload();
+    EXPECT_FALSE(m.player().loaded);
+    EXPECT_EQ(m.playingMemo(), std::nullopt);
+}
+
+TEST_F(OwnedPlayerTest, ARecordingThePlayerCannotOpenIsToldAndChangesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> bytes; // none: no file at all
+    };
+    const Case cases[] = {{"missing", std::nullopt}, {"empty", QByteArray()}, {"text", QByteArray("not a recording")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Memo bad = memo(c.name, c.name);
+        bad.url = recordings.filePath(QString::fromLatin1(c.name) + ".m4a");
+        if (c.bytes) {
+            QFile file(bad.url);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.bytes);
+        }
+        AppModel &m = make({bad});
+        QCoro::waitFor(m.launch()); // sets the hook on the player in place then
+        m.setFolder(recordings.path());
+        useRealPlayer(m);
+
+        m.play(m.songs().memos().value(c.name));
+        EXPECT_EQ(m.toast(), "I couldn't play this memo.");
+        EXPECT_FALSE(m.player().loaded);
+        EXPECT_FALSE(m.player().playing);
+        EXPECT_EQ(m.playingMemo(), std::nullopt);
+        clock.advance(3000);
+        EXPECT_EQ(m.toast(), std::nullopt);
+        app.reset();
+    }
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,208 @@
+// Help to finish a song: picking, reasons, texts and the search over a small library.
+#include "study/help_finish.h"
+#include "study/pick_to_finish.h"
+
+#include "support/memos.h"
+#include "support/printers.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+using HelpFinish::Idea;
+
+TEST(HelpFinish, BuiltInExamplesHold)
+{
+    EXPECT_TRUE(HelpFinish::examplesHold());
+    EXPECT_TRUE(finishStripLineExamplesHold());
+    EXPECT_EQ(HelpFinish::waitingText(0), QStringLiteral("Help me finish"));
+    EXPECT_EQ(finishStripLine(QStringLiteral("Blue Tape"), QString()), QStringLiteral("Blue Tape"));
+    EXPECT_EQ(finishStripLine(QStringLiteral("Ok"), QStringLiteral("Everything's here.")),
+              QStringLiteral("Ok everything's here."));
+}
+
+TEST(HelpFinish, ReasonsInTheirOrder)
+{
+    using HelpFinish::ReasonFacts;
+    const std::optional<QString> chorus = QStringLiteral("Chorus");
+    struct Case
+    {
+        ReasonFacts facts;
+        std::optional<QString> part;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {{"C major", 120.0, "C major", 120, true, true}, chorus, "Same key and tempo"},
+        {{"C major", 90.0, "C major", 120, true, true}, chorus, "Named chorus"},
+        {{"C major", 90.0, "C major", 120, true, true}, std::nullopt, "Sounds like this song"},
+        {{"C major", 90.0, "C major", 120, false, false}, chorus, "Same key"},
+        {{"A minor", 240.0, "C major", 120, false, false}, chorus, "Same tempo"},
+        {{std::nullopt, std::nullopt, "C major", 120, false, false}, chorus, "Might fit"},
+        {{"C major", 120.0, std::nullopt, std::nullopt, false, false}, chorus, "Might fit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(HelpFinish::reason(c.facts, c.part), QString::fromUtf8(c.reason));
+    }
+    for (double same : {60.0, 116.0, 124.0, 240.0, 120.0})
+        EXPECT_TRUE(HelpFinish::sameTempo(same, 120)) << same;
+    for (double other : {115.0, 125.0, 0.0, -120.0})
+        EXPECT_FALSE(HelpFinish::sameTempo(other, 120)) << other;
+}
+
+// A small library: the song has a verse; memos of other songs and loose memos around it.
+struct Library
+{
+    QList<Memo> song{test::memo("s1", "Verse idea", 0), test::memo("s2", "Hum", 1)};
+    QList<std::pair<Memo, QUuid>> others;
+    QList<Memo> loose;
+    QHash<QString, QStringList> parts{{"s1", {"Verse"}}};
+    QHash<QString, double> scores; // other memo -> likeness with s1
+    QHash<QString, QStringList> guesses; // part -> loose memo ids, best first
+    QSet<QString> refused;
+    QStringList missing{"Chorus", "Bridge", "Outro"};
+    QUuid otherSong = QUuid::createUuid();
+
+    Memo add(const QString &id, const QString &title, std::optional<double> score, const QStringList &named = {},
+             bool isLoose = false)
+    {
+        const Memo m = test::memo(id, title, 5);
+        if (isLoose)
+            loose.append(m);
+        else
+            others.append({m, otherSong});
+        if (score)
+            scores.insert(id, *score);
+        if (!named.isEmpty())
+            parts.insert(id, named);
+        return m;
+    }
+
+    HelpFinishIdeas search() const
+    {
+        HelpFinishSources src;
+        src.songMemos = song;
+        src.otherSongMemos = others;
+        src.looseMemos = loose;
+        src.refused = refused;
+        src.missingParts = missing;
+        src.parts = [this](const Memo &m) { return parts.value(m.id); };
+        src.key = [](const Memo &) -> std::optional<QString> { return std::nullopt; };
+        src.tempo = [](const Memo &) -> std::optional<double> { return std::nullopt; };
+        src.couldBe = [this](const QString &part) {
+            QList<Memo> out;
+            for (const QString &id : guesses.value(part))
+                for (const Memo &m : loose)
+                    if (m.id == id)
+                        out.append(m);
+            return out;
+        };
+        src.pairScore = [this](const QString &a, const QString &b) -> std::optional<double> {
+            if (b == QLatin1String("s1") && scores.contains(a))
+                return scores.value(a);
+            return std::nullopt;
+        };
+        src.memo = [this](const QString &id) -> std::optional<Memo> {
+            for (const Memo &m : loose)
+                if (m.id == id)
+                    return m;
+            for (const auto &p : others)
+                if (p.first.id == id)
+                    return p.first;
+            return std::nullopt;
+        };
+        return searchHelpFinish(src);
+    }
+};
+
+QStringList idsOf(const QList<Idea> &ideas)
+{
+    QStringList ids;
+    for (const Idea &i : ideas)
+        ids.append(i.memoID);
+    return ids;
+}
+
+TEST(HelpFinish, CandidatesPerMissingPart)
+{
+    Library lib;
+    lib.add("loose1", "riff", 0.9, {}, true);
+    lib.add("bridgeNamed", "Bridge take", 0.8, {"Bridge"});
+    lib.add("unnamed", "idea", 0.5);
+    lib.add("faint", "idea", 0.35);
+    lib.add("edge", "idea", 0.354);
+    lib.guesses = {{"Chorus", {"loose1"}}, {"Bridge", {"loose1"}}};
+    const HelpFinishIdeas ideas = lib.search();
+    ASSERT_EQ(ideas.parts.size(), 3);
+    // The loose guess comes first and is offered only under the earliest part that picks it;
+    // the bridge-named memo is never offered for the chorus.
+    EXPECT_EQ(ideas.parts[0].part, QStringLiteral("Chorus"));
+    EXPECT_EQ(idsOf(ideas.parts[0].ideas), (QStringList{"loose1", "unnamed", "edge"}));
+    EXPECT_EQ(idsOf(ideas.parts[1].ideas), (QStringList{"bridgeNamed"}));
+    EXPECT_TRUE(ideas.parts[2].ideas.isEmpty()); // a missing part with nothing keeps its section
+    EXPECT_EQ(ideas.parts[0].ideas[0].from, std::nullopt);
+    EXPECT_EQ(ideas.parts[0].ideas[1].from, lib.otherSong);
+    EXPECT_EQ(ideas.parts[1].ideas[0].reason, QStringLiteral("Named bridge"));
+    EXPECT_EQ(ideas.parts[0].ideas[1].reason, QStringLiteral("Sounds like this song"));
+    EXPECT_EQ(partIdeaCount(ideas.parts), 4);
+    EXPECT_TRUE(ideas.more.isEmpty()); // everything that sounds alike was offered for a part
+}
+
+TEST(HelpFinish, MoreListAndRefusals)
+{
+    Library lib;
+    lib.missing.clear(); // every part found: no sections, more can still hold memos
+    for (int i = 0; i < 7; ++i)
+        lib.add(QStringLiteral("m%1").arg(i), "idea", i < 2 ? 0.6 : 0.5 + i / 100.0);
+    lib.add("refused", "idea", 0.99);
+    lib.add("looseLike", "riff", 0.7, {}, true);
+    lib.refused = {"refused"};
+    const HelpFinishIdeas ideas = lib.search();
+    EXPECT_TRUE(ideas.parts.isEmpty());
+    EXPECT_EQ(idsOf(ideas.more), (QStringList{"looseLike", "m0", "m1", "m6", "m5"}));
+    for (const Idea &idea : ideas.more)
+        EXPECT_EQ(idea.part, std::nullopt);
+    EXPECT_EQ(ideas.more[1].identity(), QStringLiteral("more:m0"));
+}
+
+TEST(HelpFinish, RefusedAndSongMemosNeverOffered)
+{
+    Library lib;
+    lib.add("loose1", "riff", std::nullopt, {}, true);
+    lib.add("loose2", "riff", std::nullopt, {}, true);
+    lib.loose.append(lib.song[1]); // listed loose by mistake: still a song memo
+    lib.guesses = {{"Chorus", {"s2", "loose1", "loose2"}}};
+    lib.refused = {"loose1"};
+    const HelpFinishIdeas ideas = lib.search();
+    EXPECT_EQ(idsOf(ideas.parts[0].ideas), (QStringList{"loose2"}));
+    EXPECT_EQ(ideas.parts[0].ideas[0].reason, QStringLiteral("Might fit"));
+}
+
+TEST(PickToFinish, DueBlockedAndGivenUp)
+{
+    struct Case
+    {
+        const char *name;
+        PickToFinishInputs in;
+        PickToFinishAnswer answer;
+    };
+    const Case cases[] = {
+        {"not owed", {false, false, false, false, 3, false}, {false, false}},
+        {"owed with songs", {false, false, true, false, 2, false}, {true, false}},
+        {"owed but blocked", {false, false, true, false, 5, true}, {false, false}},
+        {"settled", {false, false, true, true, 5, false}, {false, false}},
+        {"one song, nothing in the way: given up", {false, false, true, false, 1, false}, {false, true}},
+        {"one song while blocked: asked again later", {false, false, true, false, 1, true}, {false, false}},
+        {"self-check build", {true, false, true, false, 5, false}, {false, false}},
+        {"self-check build with the switch", {true, true, true, false, 5, false}, {true, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pickToFinishAnswer(c.in), c.answer);
+    }
+}
+
+} // namespace
+} // namespace vellory
