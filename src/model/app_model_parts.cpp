@@ -179,10 +179,17 @@ std::optional<std::pair<QString, SongNotes>> AppModel::adoptedSongNotes(const QU
     const QString name = m_songs->songName(songID);
     if (name.isEmpty())
         return std::nullopt;
-    const QSet<QString> current = songKeys();
-    for (auto it = m_notes.songs.cbegin(); it != m_notes.songs.cend(); ++it)
-        if (it->name == name && !current.contains(it.key()))
+    // The song keys are listed only when an entry carries the name: progress asks every
+    // song for its notes, and listing them each time made that quadratic.
+    std::optional<QSet<QString>> current;
+    for (auto it = m_notes.songs.cbegin(); it != m_notes.songs.cend(); ++it) {
+        if (it->name != name)
+            continue;
+        if (!current)
+            current = songKeys();
+        if (!current->contains(it.key()))
             return std::pair{it.key(), it.value()};
+    }
     return std::nullopt;
 }
 

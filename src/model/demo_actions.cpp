@@ -13,10 +13,12 @@
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "platform/temp_folder.h"
+#include "playback/player.h"
 #include "playback/waveform_overview.h"
 #include "songs/safe_file_name.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
+#include "study/demo_drag.h"
 #include "study/demo_edits.h"
 #include "study/demo_player.h"
 #include "study/demo_wav.h"
@@ -34,11 +36,11 @@ namespace vellory {
 
 namespace {
 
-constexpr qint64 kPollMs = 300;
-constexpr qint64 kPatienceMs = 60000;
+constexpr qint64 kTakeSearchPollMs = 300;
+constexpr qint64 kTakeSearchPatienceMs = 60000;
 
 
-// Awaits a render on a worker thread; with a limit, gives nothing once it has passed.
+// Awaits a render on a worker thread.
 struct RenderAwait
 {
     struct State
@@ -49,8 +51,6 @@ struct RenderAwait
     };
     std::vector<DemoAudio::Piece> pieces;
     QObject *context = nullptr;
-    Clock *clock = nullptr;
-    qint64 limitMs = 0; // 0: no limit
     std::shared_ptr<State> state = std::make_shared<State>();
 
     bool await_ready() const noexcept { return pieces.empty(); }
@@ -64,13 +64,6 @@ struct RenderAwait
             s->result = std::move(r);
             s->handle.resume();
         });
-        if (clock && limitMs > 0)
-            clock->schedule(limitMs, [s = state] {
-                if (s->done)
-                    return;
-                s->done = true;
-                s->handle.resume();
-            }, context);
     }
     std::optional<DemoAudio::Rendered> await_resume() { return std::move(state->result); }
 };
@@ -183,6 +176,20 @@ DemoPlayer &DemoActions::player()
         };
     }
     return *m_player;
+}
+
+void DemoActions::wireMemoPlayer(Player &memoPlayer)
+{
+    QPointer<Player> memo(&memoPlayer);
+    memoPlayer.demoIsPlaying = [this] { return m_player && m_player->isPlaying(); };
+    memoPlayer.stopDemo = [this] {
+        if (m_player)
+            m_player->stop();
+    };
+    player().unloadMemoPlayer = [memo] {
+        if (memo && (memo->isPlaying() || memo->currentID()))
+            memo->unload();
+    };
 }
 
 DemoEdits &DemoActions::edits()
@@ -409,10 +416,10 @@ QCoro::Task<void> DemoActions::runTakeSearch(QUuid songID, std::shared_ptr<bool>
                 lastHeard = heard;
                 patienceFrom = m_app.clock().elapsedMs();
             }
-            if (m_app.clock().elapsedMs() - patienceFrom > kPatienceMs)
+            if (m_app.clock().elapsedMs() - patienceFrom > kTakeSearchPatienceMs)
                 break;
             m_builds.setProgress(heard * 0.9 / std::max<qsizetype>(ids.size(), 1), songID);
-            co_await ClockSleep{m_app.clock(), kPollMs, this};
+            co_await ClockSleep{m_app.clock(), kTakeSearchPollMs, this};
         }
         for (const QString &id : waiting)
             LockedIDs::shared().remove(id);
@@ -583,26 +590,12 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
     co_return written.ok() ? std::optional(path) : std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> DemoActions::renderForDrag(Demo demo)
+std::shared_ptr<DemoDragFile> DemoActions::beginDemoDrag(const Demo &demo)
 {
-    const std::optional<QUuid> songID = QUuid::fromString(demo.songID).isNull()
-                                            ? std::nullopt
-                                            : std::optional(QUuid::fromString(demo.songID));
-    if (!songID)
-        co_return std::nullopt;
-    const QString name = demoFileName(demo.id, *songID);
-    RenderAwait waiting{demoPieces(demo), this, &m_app.clock(), kDragWaitMs};
-    std::optional<DemoAudio::Rendered> rendered = co_await waiting;
-    if (!rendered)
-        co_return std::nullopt;
-    const Result<QString> folder = makeTempFolder(QStringLiteral("Vellory-drag-"));
-    if (!folder)
-        co_return std::nullopt;
-    const QString path = QDir(*folder).filePath(name + QStringLiteral(".wav"));
-    auto audio = std::make_shared<const DemoAudio::Rendered>(std::move(*rendered));
-    QFuture<Status> writing = QtConcurrent::run([audio, path] { return writeDemoWAV(audio->left, audio->right, path); });
-    const Status written = co_await writing;
-    co_return written.ok() ? std::optional(path) : std::nullopt;
+    const QUuid songID = QUuid::fromString(demo.songID);
+    if (songID.isNull())
+        return nullptr;
+    return DemoDragFile::start(demoPieces(demo), demoFileName(demo.id, songID));
 }
 
 } // namespace vellory

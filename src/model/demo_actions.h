@@ -20,8 +20,10 @@
 namespace vellory {
 
 class AppModel;
+class DemoDragFile;
 class DemoEdits;
 class DemoPlayer;
+class Player;
 namespace audio {
 class AudioOutput;
 }
@@ -74,8 +76,6 @@ public:
         "I couldn’t find enough parts yet. Select a bit you like in a memo and right click to keep it as a snippet.";
     static constexpr const char *kFoundTakes = "Here are your best takes. Move them around, then build your demo.";
     static constexpr const char *kTwoOrMore = "Make two or more snippets to build a demo.";
-    // A drag's file waits at most this long for its render, as other drags do.
-    static constexpr int kDragWaitMs = 600000;
 
     explicit DemoActions(AppModel &app, QObject *parent = nullptr);
     ~DemoActions() override;
@@ -85,6 +85,9 @@ public:
     DemoPlayer &player();
     std::function<std::unique_ptr<audio::AudioOutput>()> makeOutput;
     DemoEdits &edits();
+    // The memo player and the demo player never sound together: a memo that starts stops the
+    // demo, a demo that starts (once rendered) unloads the memo player.
+    void wireMemoPlayer(Player &memoPlayer);
 
     // ---- read side ---------------------------------------------------------------------------
     QList<Demo> demos(const QUuid &songID) const;
@@ -122,9 +125,9 @@ public:
     // Renders and writes the WAV copy into `folder` under a unique name; the written file, or
     // nothing (with the toast saying why).
     QCoro::Task<std::optional<QString>> exportDemo(Demo demo, QUuid songID, QString folder);
-    // The file a drag hands out: rendered into a fresh private temporary folder, named
-    // `demoFileName` + ".wav". Nothing when nothing renders or the wait runs out.
-    QCoro::Task<std::optional<QString>> renderForDrag(Demo demo);
+    // The file a drag of the demo hands out, rendering from now on (see DemoDragFile);
+    // nothing when the demo's song id is not a UUID.
+    std::shared_ptr<DemoDragFile> beginDemoDrag(const Demo &demo);
 
 private:
     QCoro::Task<void> runTakeSearch(QUuid songID, std::shared_ptr<bool> cancelled);

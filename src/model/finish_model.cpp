@@ -31,13 +31,13 @@ Q_LOGGING_CATEGORY(finishingNamesLog, "vellory.finishing.names", QtInfoMsg)
 
 namespace {
 
-const Listener *realListenerOf(const AppModel &app)
+const Listener *finishRealListener(const AppModel &app)
 {
     const auto *owned = dynamic_cast<const OwnedListener *>(&app.listener());
     return owned ? &owned->real() : nullptr;
 }
 
-bool stemsOn(const AppModel &app)
+bool finishStemsOn(const AppModel &app)
 {
     const auto &available = app.services().stemsAvailable;
     return available && available();
@@ -151,7 +151,7 @@ void FinishModel::checkMilestones()
 
 StampedCache<FinishLine::Progress>::Stamp FinishModel::progressStamp() const
 {
-    const Listener *listener = realListenerOf(m_app);
+    const Listener *listener = finishRealListener(m_app);
     return {m_app.songs().revision(),
             listener ? listener->revision(Listener::Kind::lyrics) : 0,
             listener ? listener->revision(Listener::Kind::takes) : 0,
@@ -160,7 +160,7 @@ StampedCache<FinishLine::Progress>::Stamp FinishModel::progressStamp() const
             m_app.connections().pairScoresRevision(),
             m_app.songs().removedIDs().size(),
             m_app.study().marks().revision(),
-            stemsOn(m_app) ? 1 : 0};
+            finishStemsOn(m_app) ? 1 : 0};
 }
 
 FinishLine::Progress FinishModel::finishProgress(const QUuid &songID)
@@ -183,7 +183,7 @@ FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
         if (snippet.part)
             facts.snippetParts.append(*snippet.part);
     facts.writtenLyrics = m_app.songNotes(songID).lyrics;
-    facts.stemsAvailable = stemsOn(m_app);
+    facts.stemsAvailable = finishStemsOn(m_app);
     if (facts.stemsAvailable)
         facts.hasBestTakePick = !m_app.takesModel().bestTakePicksOfSong(songID).isEmpty();
     return FinishLine::progressOf(facts);
@@ -204,7 +204,7 @@ void FinishModel::logLibrarySummary()
 {
     SongsModel &songs = m_app.songs();
     const QList<Memo> all = songs.allMemos();
-    const bool stems = stemsOn(m_app);
+    const bool stems = finishStemsOn(m_app);
     int split = 0;
     int anyWords = 0;
     const QMap<QString, QList<HeardLine>> &heard = m_app.listener().lyrics;
@@ -219,7 +219,7 @@ void FinishModel::logLibrarySummary()
     };
     const int sung = countMemosWithLyrics(songs, [this](const Memo &m) { return m_app.labels(m); }, heardLinesOf);
     LyricsFile lyrics;
-    if (const Listener *listener = realListenerOf(m_app))
+    if (const Listener *listener = finishRealListener(m_app))
         lyrics = listener->keptLyrics();
     else
         lyrics.memos = heard;
@@ -501,8 +501,7 @@ void FinishModel::pickSongToFinish(const QUuid &songID)
 {
     PickToFinishState &state = PickToFinishState::shared();
     state.setShowing(false);
-    if (m_hooks.pickUp)
-        m_hooks.pickUp(songID);
+    PickUpStore::shared().pick(songID);
     state.setStripSong(songID);
     m_app.openSong(songID, true);
 }

@@ -27,7 +27,6 @@ public:
     struct Hooks
     {
         std::function<void(const QUuid &songID)> findDemoTakes; // "Find my best takes"
-        std::function<void(const QUuid &songID)> pickUp;        // Home's pick-up card offers the song
         std::function<bool()> tourRunning;
         std::function<bool()> inputBlocked; // a covering page, an open menu or an intro popup
         std::function<bool()> firstListenRunning;

@@ -20,7 +20,7 @@ constexpr int kFadeDownLooks = 20;
 constexpr qint64 kFadeDownPollMs = 2;
 constexpr qint64 kWatchMs = 50;
 constexpr double kBlockTolerance = 0.001;
-constexpr double kEndMargin = 0.05;
+constexpr double kDemoEndMargin = 0.05;
 } // namespace
 
 // One scheduled run of a render: frames `from` … `from + count` with fades of `fade` frames.
@@ -216,7 +216,7 @@ void DemoPlayer::begin(const Demo &demo, double from, int g)
         Q_EMIT durationChanged();
     }
     const double asked = std::isfinite(from) ? std::max(from, 0.0) : 0.0;
-    m_offset = std::min(std::max(m_duration - kEndMargin, 0.0), asked);
+    m_offset = std::min(std::max(m_duration - kDemoEndMargin, 0.0), asked);
     const qint64 frames = qint64(rendered->left.size());
     const qint64 first = std::min(qint64(m_offset * DemoAudio::kRate), frames);
     if (frames - first == 0)

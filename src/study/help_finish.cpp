@@ -86,8 +86,11 @@ QString nothingYetText(const QString &part)
 
 QString couldBeYourText(const QString &part) { return QStringLiteral("Could be your ") + part.toLower() + QLatin1Char(':'); }
 
-bool examplesHold()
+} // namespace HelpFinish
+
+bool helpFinishExamplesHold()
 {
+    using namespace HelpFinish;
     const QList<Candidate> c{{QStringLiteral("c"), false, 0.9}, {QStringLiteral("a"), true, 0.5},
                              {QStringLiteral("b"), true, 1.5}, {QStringLiteral("d"), false, 0.95},
                              {QStringLiteral("e"), true, 0.5}};
@@ -106,8 +109,6 @@ bool examplesHold()
            waitingText(1) == QLatin1String("Help me finish, 1 suggestion waiting") &&
            waitingText(4) == QLatin1String("Help me finish, 4 suggestions waiting");
 }
-
-} // namespace HelpFinish
 
 int partIdeaCount(const QList<HelpFinishIdeas::Section> &sections)
 {

@@ -69,10 +69,10 @@ QString nothingYetText(const QString &part);
 QString couldBeYourText(const QString &part);
 QString namedText(const QString &part);
 
-// The built-in examples of picking and of the texts.
-bool examplesHold();
-
 } // namespace HelpFinish
+
+// The built-in examples of picking and of the texts (the self-check harness runs them).
+bool helpFinishExamplesHold();
 
 struct HelpFinishIdeas
 {

@@ -30,6 +30,12 @@ bool finishStripLineExamplesHold()
                QLatin1String("Blue Tape needs a bridge, an outro and lyrics.");
 }
 
+PickUpStore &PickUpStore::shared()
+{
+    static PickUpStore store;
+    return store;
+}
+
 PickToFinishState &PickToFinishState::shared()
 {
     static PickToFinishState *state = new PickToFinishState;

@@ -39,6 +39,20 @@ PickToFinishAnswer pickToFinishAnswer(const PickToFinishInputs &in);
 QString finishStripLine(const QString &name, const QString &needs);
 bool finishStripLineExamplesHold();
 
+// The song Home's "Pick up where you left off" card offers; the least Home needs until its
+// own store lands. For the life of the process.
+class PickUpStore
+{
+public:
+    static PickUpStore &shared();
+    void pick(const QUuid &songID) { m_picked = songID; }
+    const std::optional<QUuid> &picked() const { return m_picked; }
+    void reset() { m_picked.reset(); }
+
+private:
+    std::optional<QUuid> m_picked;
+};
+
 // The card and the strip for the life of the process (never saved).
 class PickToFinishState : public QObject
 {

@@ -121,6 +121,7 @@ protected:
         s.sleepHold = &sleepHold;
         s.quickWidth = 2;
         s.heavyWidth = 2;
+        s.slowWorkSeconds = slowWork;
         s.stages = stages;
         s.engines.label = [this](const Memo &m, const std::atomic<bool> &stop) -> std::optional<SoundLabeler::Outcome> {
             {
@@ -169,6 +170,7 @@ protected:
     QMap<QString, double> starts; // where each memo's key and tempo listening started
     QMap<QString, int> labelCalls;
     ListeningStages stages;
+    double slowWork = 0;
 };
 
 } // namespace
@@ -900,4 +902,44 @@ TEST_F(ListenerTest, TheNothingCheckAndTheFeaturesShareOneReadOfTheRecording)
     ASSERT_EQ(features->seen.size(), 1);
     EXPECT_NE(junk->seen[0], nullptr);
     EXPECT_EQ(junk->seen[0], features->seen[0]);
+}
+
+TEST_F(ListenerTest, TheSkippableMemoIsTheOneTheActivityNamesAndEachSkipIsLogged)
+{
+    blocked = true;
+    auto listener = make();
+    EXPECT_FALSE(listener->skippableMemo()) << "no run, nothing to skip";
+    listener->start({memo("slow", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return listener->inHand().contains("slow"); }));
+    clock.advance(1000); // the activity line shows what it was asked to
+    ASSERT_EQ(listener->activity(), ListenerActivity::listening("Title slow"));
+    const auto named = listener->skippableMemo();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->first, "slow");
+    EXPECT_EQ(named->second, "Title slow");
+
+    EXPECT_TRUE(listener->askToSkip("slow"));
+    EXPECT_FALSE(listener->skippableMemo()) << "a skipped memo is not offered again";
+    ASSERT_EQ(listener->skipLog().size(), 1);
+    EXPECT_EQ(listener->skipLog()[0].id, "slow");
+    EXPECT_EQ(listener->skipLog()[0].stage, "sounds");
+    EXPECT_EQ(listener->skipLog()[0].at, clock.now());
+    blocked = false;
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_FALSE(listener->skippableMemo());
+}
+
+TEST_F(ListenerTest, AMemoSkippedDuringTheSelfChecksSlowedWorkLetsGoAtOnceAndItsWorkNeverStarts)
+{
+    slowWork = 3600;
+    auto listener = make();
+    listener->start({memo("a", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return listener->inHand().contains("a"); }));
+    EXPECT_TRUE(listener->askToSkip("a"));
+    EXPECT_FALSE(listener->inHand().contains("a"));
+    EXPECT_EQ(listener->skips().value("a"), QStringList{"sounds"});
+    listener->stopRun();
+    listener.reset(); // waits for the slowed work to wind down
+    std::lock_guard lock(startsLock);
+    EXPECT_EQ(labelCalls.value("a"), 0) << "the labeller never ran";
 }

@@ -91,11 +91,18 @@ std::vector<Row> table(Set set)
     };
 }
 
-// Labels as the user sees them, and the share of rows that come out right.
-double runTable(Set set)
+struct TableOutcome
+{
+    double share = 0;     // of the rows that come out right
+    QStringList missing;  // rows that lack a label they require
+};
+
+// Labels as the user sees them, and how many rows come out right.
+TableOutcome runTable(Set set)
 {
     const auto rows = table(set);
     int right = 0;
+    TableOutcome outcome;
     for (const Row &row : rows) {
         const Memo *memo = nullptr;
         std::optional<Memo> noise;
@@ -109,15 +116,17 @@ double runTable(Set set)
             ADD_FAILURE() << row.memo.name.toStdString() << ": the memo could not be made";
             continue;
         }
-        const auto outcome = SoundLabeler::listen(memo->path, memo->seconds);
-        if (!outcome) {
+        const auto heard = SoundLabeler::listen(memo->path, memo->seconds);
+        if (!heard) {
             ADD_FAILURE() << row.memo.name.toStdString() << ": not heard";
             continue;
         }
-        const QStringList labels = applyGuitarRule(outcome->labels, outcome->style);
+        const QStringList labels = applyGuitarRule(heard->labels, heard->style);
         bool ok = true;
         for (const QString &label : row.required)
             ok = ok && labels.contains(label);
+        if (!ok)
+            outcome.missing.append(row.memo.name);
         for (const QString &label : row.forbidden)
             ok = ok && !labels.contains(label);
         if (row.only)
@@ -126,17 +135,26 @@ double runTable(Set set)
         std::printf("%-8s %-44s %-22s %s\n", ok ? "right" : "WRONG", qPrintable(row.memo.name),
                     qPrintable(labels.join(',')), ok ? "" : qPrintable("wanted " + row.required.join(',')));
     }
-    const double share = double(right) / double(rows.size());
+    outcome.share = double(right) / double(rows.size());
     std::printf("%s set: %d of %zu rows right (%.0f %%)\n", set == Set::Tuned ? "tuned" : "held-out", right,
-                rows.size(), 100 * share);
-    return share;
+                rows.size(), 100 * outcome.share);
+    return outcome;
 }
 
-// The goals are 90 % of the tuned rows and 80 % of the held-out rows; the floors are what the
-// classifier reaches today (16 and 12 of 19), so a change that makes it worse shows.
-TEST(RealisticLabels, TheTunedSetIsHeardRight) { EXPECT_GE(runTable(Set::Tuned), 16.0 / 19 - 1e-9); }
+// A row may come out wrong by an extra or a forbidden label, never by losing one it needs.
+TEST(RealisticLabels, TheTunedSetIsHeardRight)
+{
+    const TableOutcome outcome = runTable(Set::Tuned);
+    EXPECT_GE(outcome.share, 0.9);
+    EXPECT_TRUE(outcome.missing.isEmpty()) << outcome.missing.join(", ").toStdString();
+}
 
-TEST(RealisticLabels, TheHeldOutSetIsHeardRight) { EXPECT_GE(runTable(Set::HeldOut), 12.0 / 19 - 1e-9); }
+TEST(RealisticLabels, TheHeldOutSetIsHeardRight)
+{
+    const TableOutcome outcome = runTable(Set::HeldOut);
+    EXPECT_GE(outcome.share, 0.8);
+    EXPECT_TRUE(outcome.missing.isEmpty()) << outcome.missing.join(", ").toStdString();
+}
 
 } // namespace
 } // namespace vellory

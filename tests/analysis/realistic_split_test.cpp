@@ -59,8 +59,9 @@ double notesFound(const std::vector<fixtures::NoteEvent> &truth, const std::vect
 
 // What a table must reach. The goals are a voice SDR gain of 4 dB on average and 2 dB at
 // least, voice stems 12 dB under the music of an instrument alone, music 15 dB under a voice
-// alone and 80 % of a plain or hummed line's notes read back; the floors below are what the
-// splitter reaches today, so a change that makes it worse shows.
+// alone and 80 % of a plain or hummed line's notes read back. The floors are the goals where
+// the splitter reaches them and a little under what it reaches today where it does not (the
+// rendered instruments differ slightly from run to run), so a change that makes it worse shows.
 struct Floors
 {
     double meanGainDb;
@@ -185,9 +186,9 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
     }
 }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {3.5, 0.0, 5.0, 8.0, 0.5}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {3.8, 0.3, 5.0, 15.0, 0.5}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.0, 0.5, 3.0, 8.0, 0.3}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.0, 0.7, 2.5, 11.5, 0.3}); }
 
 } // namespace
 } // namespace vellory

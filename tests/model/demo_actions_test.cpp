@@ -5,11 +5,15 @@
 #include "model/demo_actions.h"
 
 #include "fixtures/audio_fixtures.h"
+#include "analysis/listening/locked_ids.h"
 #include "model/study_actions.h"
 #include "model_fixture.h"
 #include "platform/audio/audio_output.h"
 #include "playback/fade_gate.h"
+#include "playback/player.h"
 #include "export/wav_format.h"
+#include "platform/temp_folder.h"
+#include "study/demo_drag.h"
 #include "study/demo_edits.h"
 #include "study/demo_player.h"
 #include "study/memo_marks.h"
@@ -28,10 +32,13 @@ QCoro::Task<void> exportInto(DemoActions *demos, Demo demo, QUuid song, QString 
 {
     *out = co_await demos->exportDemo(demo, song, folder);
 }
-QCoro::Task<void> dragInto(DemoActions *demos, Demo demo, std::optional<QString> *out)
+
+// A listener that is always busy and has heard nothing.
+class BusyListener : public ListenerSeam
 {
-    *out = co_await demos->renderForDrag(demo);
-}
+public:
+    bool isIdle() const override { return false; }
+};
 
 class DemoActionsTest : public ModelTest
 {
@@ -130,6 +137,21 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
     EXPECT_EQ(demos.player().starts().size(), 3u);
     EXPECT_NEAR(demos.player().duration(), 12 - 0.06, 0.01);
 
+    // A memo that starts in the memo player stops it; a demo that starts unloads the memo.
+    Player memoPlayer(std::make_unique<audio::OfflineOutput>(), clock);
+    demos.wireMemoPlayer(memoPlayer);
+    ASSERT_TRUE(memoPlayer.load(m.songs().memos().value("verse")));
+    memoPlayer.play(0);
+    EXPECT_FALSE(demos.player().current()) << "the memo stopped the demo";
+    demos.playDemo(saved.id);
+    // The stopped demo's sound fades down first, on the clock.
+    ASSERT_TRUE(test::eventually([&] {
+        clock.advance(2);
+        return demos.player().isPlaying();
+    }, 30000));
+    EXPECT_FALSE(memoPlayer.currentID()) << "the demo unloaded the memo";
+    memoPlayer.settleStart();
+
     // It exports, twice, as two files; the first is left alone.
     QTemporaryDir out;
     std::optional<QString> first, second;
@@ -157,12 +179,20 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
         EXPECT_TRUE(said.contains(QStringLiteral("bits_per_sample=24"))) << said.toStdString();
     }
 
-    // A drag hands out the same file from the private temporary folder.
-    std::optional<QString> dragged;
-    dragInto(&demos, saved, &dragged);
-    ASSERT_TRUE(test::eventually([&] { return dragged.has_value(); }, 30000));
-    EXPECT_TRUE(dragged->endsWith(demos.demoFileName(saved.id, sky()) + QStringLiteral(".wav")));
-    EXPECT_FALSE(dragged->startsWith(recordings.path()));
+    // A drag hands out the same file, written in the private temporary folder.
+    const std::shared_ptr<DemoDragFile> drag = demos.beginDemoDrag(saved);
+    ASSERT_TRUE(drag);
+    DemoMimeData mime(drag);
+    EXPECT_TRUE(mime.hasFormat(QStringLiteral("text/uri-list")));
+    const QList<QUrl> urls = mime.urls();
+    ASSERT_EQ(urls.size(), 1);
+    const QString dragged = urls.first().toLocalFile();
+    EXPECT_TRUE(dragged.endsWith(u'/' + demos.demoFileName(saved.id, sky()) + QStringLiteral(".wav")));
+    EXPECT_TRUE(dragged.startsWith(privateTempRoot()));
+    EXPECT_TRUE(WavWriter::inspect(dragged).has_value());
+    Demo notASong = saved;
+    notASong.songID = QStringLiteral("not a song");
+    EXPECT_FALSE(demos.beginDemoDrag(notASong));
 }
 
 TEST_F(DemoActionsTest, MessagesForSongsWithoutEnough)
@@ -217,6 +247,65 @@ TEST_F(DemoActionsTest, PlayAllPlaysTheSnippetsAsOneDemoAndPausesOnTheSecondPres
     demos.playAllSnippets(three);
     EXPECT_FALSE(demos.player().isPlaying()) << "the same button pauses what it started";
     EXPECT_FALSE(study.study().playingSnippet());
+}
+
+TEST_F(DemoActionsTest, ASearchWaitsForTheListenerBoundedlyAndCancelsAtOnce)
+{
+    const QList<Memo> memos = {memo("verse", "Velvet Sky verse", 0, 30.0), memo("chorus", "Velvet Sky chorus", 1, 30.0)};
+    writeState(QStringLiteral("sort.json"), sortOf({song(QStringLiteral("Velvet Sky"), {"verse", "chorus"})}));
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<BusyListener>());
+    app->songs().takeInLibrary(memos);
+    DemoActions &demos = app->demoActions();
+
+    // Cancelled while waiting: the card goes at once, the preferred ids are withdrawn, no word.
+    demos.findDemoTakes(sky());
+    EXPECT_TRUE(demos.builds().isBusy(sky()));
+    EXPECT_TRUE(demos.builds().finding().contains(sky()));
+    EXPECT_TRUE(LockedIDs::shared().copy().contains(QStringLiteral("verse"))) << "heard first by the listener";
+    const qint64 revision = app->study().marks().revision();
+    demos.builds().cancel(sky());
+    EXPECT_FALSE(demos.builds().isBusy(sky()));
+    EXPECT_FALSE(demos.builds().finding().contains(sky()));
+    clock.advance(300);
+    EXPECT_FALSE(LockedIDs::shared().copy().contains(QStringLiteral("verse")));
+    EXPECT_FALSE(demos.builds().message().contains(sky()));
+    EXPECT_EQ(app->study().marks().revision(), revision);
+    EXPECT_FALSE(demos.builds().running.contains(sky())) << "the cancelled work has returned";
+
+    // Not cancelled: after a minute without progress it goes on with what the names say.
+    demos.findDemoTakes(sky());
+    for (int i = 0; i < 210 && demos.builds().isBusy(sky()); ++i)
+        clock.advance(300);
+    EXPECT_FALSE(demos.builds().isBusy(sky()));
+    EXPECT_EQ(demos.builds().message().value(sky()), QString::fromUtf8(DemoActions::kFoundTakes));
+    EXPECT_FALSE(LockedIDs::shared().copy().contains(QStringLiteral("chorus")));
+    EXPECT_EQ(demos.builds().started, 2);
+}
+
+TEST_F(DemoActionsTest, ASearchNeverTakesAnotherSongsSnippet)
+{
+    AppModel &m = velvetSky(false);
+    // Another song's shelf holds a snippet of exactly the verse take's stretch.
+    Snippet theirs;
+    theirs.id = QUuid::createUuid();
+    theirs.memoID = QStringLiteral("verse");
+    theirs.start = 0;
+    theirs.end = 4;
+    theirs.name = QStringLiteral("Theirs");
+    theirs.shelf = songID(QStringLiteral("Other song")).toString(QUuid::WithoutBraces).toUpper();
+    theirs.made = minute(1);
+    MarksFile file;
+    file.snippets = {theirs};
+    m.study().marks().save(file);
+
+    m.demoActions().findDemoTakes(sky());
+    ASSERT_TRUE(test::eventually([&] { return !m.demoActions().builds().isBusy(sky()); }));
+    QList<QUuid> shelf;
+    for (const Snippet &s : m.study().snippetsForSong(sky()))
+        shelf.append(s.id);
+    EXPECT_EQ(shelf.size(), 3);
+    EXPECT_FALSE(shelf.contains(theirs.id)) << "a snippet of this song's own is made instead";
+    EXPECT_EQ(m.study().marks().snippet(theirs.id)->shelf, theirs.shelf) << "theirs is left where it was";
 }
 
 TEST_F(DemoActionsTest, MemosLeavingTheAppTakeTheirBlocksAndComeBack)

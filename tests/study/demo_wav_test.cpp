@@ -2,6 +2,8 @@
 // leaving a half-written one under the name, and named apart from what the folder holds.
 #include "study/demo_wav.h"
 
+#include "study/demo_drag.h"
+
 #include "export/wav_format.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/audio/multichannel_reader.h"
@@ -75,6 +77,14 @@ TEST(DemoWavTest, ExportNamesStepAroundWhatTheFolderHolds)
         EXPECT_EQ(demoExportName(folder, QString::fromUtf8(c.base), c.scheme), QString::fromUtf8(c.name)) << c.base;
     }
     QDir(folder).removeRecursively();
+}
+
+TEST(DemoWavTest, ADragWhoseRecordingsAreGoneHandsOutNoFile)
+{
+    const auto file = DemoDragFile::start({{QStringLiteral("/no/such/memo.m4a"), 0, 5}}, QStringLiteral("Gone Demo 01"));
+    EXPECT_FALSE(file->wait(30000));
+    DemoMimeData mime(file);
+    EXPECT_TRUE(mime.urls().isEmpty()) << "the receiver is told nothing was written";
 }
 
 } // namespace

@@ -10,10 +10,10 @@
 namespace vellory {
 namespace {
 
-QDateTime localAt(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+QDateTime localMoment(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
 // A memo dated as a Voice Memos row stores it (seconds since 2001).
-Memo memoOn(const QString &id, const QString &title, const QDateTime &when)
+Memo memoRecordedOn(const QString &id, const QString &title, const QDateTime &when)
 {
     Memo m = test::memo(id, title);
     m.date = fixtures::fromCoreDataSeconds(fixtures::coreDataSeconds(when));
@@ -29,10 +29,10 @@ TEST(FinishCalendar, WeekAndDayKeysAcrossYearEnds)
         const char *day;
     };
     const Case cases[] = {
-        {localAt(2027, 1, 1), "2026-53", "2027-1-1"},
-        {localAt(2025, 12, 29), "2026-1", "2025-12-29"},
-        {localAt(2026, 12, 5), "2026-49", "2026-12-5"},
-        {localAt(2024, 12, 31, 23), "2025-1", "2024-12-31"},
+        {localMoment(2027, 1, 1), "2026-53", "2027-1-1"},
+        {localMoment(2025, 12, 29), "2026-1", "2025-12-29"},
+        {localMoment(2026, 12, 5), "2026-49", "2026-12-5"},
+        {localMoment(2024, 12, 31, 23), "2025-1", "2024-12-31"},
         {QDateTime(), "0-0", "0-0-0"},
     };
     for (const Case &c : cases) {
@@ -44,9 +44,9 @@ TEST(FinishCalendar, WeekAndDayKeysAcrossYearEnds)
 
 TEST(FinishCalendar, ThisWeekLine)
 {
-    const QDateTime now = localAt(2026, 6, 10);
+    const QDateTime now = localMoment(2026, 6, 10);
     const auto daysAgo = [&](const QString &id, double days) {
-        return memoOn(id, id, now.addSecs(qint64(-days * 86400)));
+        return memoRecordedOn(id, id, now.addSecs(qint64(-days * 86400)));
     };
     struct Case
     {
@@ -67,7 +67,7 @@ TEST(FinishCalendar, ThisWeekLine)
         {"a tie goes to the name first", {daysAgo("a", 1), daysAgo("b", 1), daysAgo("c", 1), daysAgo("d", 1)},
          {{"a", "Porch"}, {"b", "Porch"}, {"c", "Attic"}, {"d", "Attic"}},
          QStringLiteral("4 new ideas this week. 2 went straight into Attic.")},
-        {"future and pre-1970 dates are not new", {daysAgo("a", -3), memoOn("b", "b", QDateTime::fromSecsSinceEpoch(-50))},
+        {"future and pre-1970 dates are not new", {daysAgo("a", -3), memoRecordedOn("b", "b", QDateTime::fromSecsSinceEpoch(-50))},
          {}, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -78,7 +78,7 @@ TEST(FinishCalendar, ThisWeekLine)
 
 TEST(FinishCalendar, OnThisDay)
 {
-    const QDateTime now = localAt(2026, 2, 28, 9);
+    const QDateTime now = localMoment(2026, 2, 28, 9);
     const QHash<QString, QString> songOf{{"chorus", "Blue Sky"}, {"plain", "Blue Sky"}};
     const auto songName = [&](const Memo &m) -> std::optional<QString> {
         return songOf.contains(m.id) ? std::optional<QString>(songOf.value(m.id)) : std::nullopt;
@@ -91,19 +91,19 @@ TEST(FinishCalendar, OnThisDay)
         std::optional<QString> line;
     };
     const Case cases[] = {
-        {"loose memo last year", {memoOn("late", "Late night riff", localAt(2025, 2, 28, 23))},
+        {"loose memo last year", {memoRecordedOn("late", "Late night riff", localMoment(2025, 2, 28, 23))},
          QStringLiteral("A year ago today: Late night riff.")},
         {"a song's part two years ago, the later of two",
-         {memoOn("x", "x", localAt(2021, 2, 28)), memoOn("chorus", "t", localAt(2024, 2, 28))},
+         {memoRecordedOn("x", "x", localMoment(2021, 2, 28)), memoRecordedOn("chorus", "t", localMoment(2024, 2, 28))},
          QStringLiteral("2 years ago today: Blue Sky chorus.")},
-        {"a song memo without a part", {memoOn("plain", "t", localAt(2023, 2, 28))},
+        {"a song memo without a part", {memoRecordedOn("plain", "t", localMoment(2023, 2, 28))},
          QStringLiteral("3 years ago today: Blue Sky.")},
         {"today and other days do not count",
-         {memoOn("a", "a", localAt(2026, 2, 28, 8)), memoOn("b", "b", localAt(2025, 2, 27)),
-          memoOn("c", "c", localAt(2024, 2, 29))},
+         {memoRecordedOn("a", "a", localMoment(2026, 2, 28, 8)), memoRecordedOn("b", "b", localMoment(2025, 2, 27)),
+          memoRecordedOn("c", "c", localMoment(2024, 2, 29))},
          std::nullopt},
         {"future and pre-1970 dates never come back",
-         {memoOn("a", "a", localAt(2027, 2, 28)), memoOn("b", "b", localAt(1969, 2, 28))}, std::nullopt},
+         {memoRecordedOn("a", "a", localMoment(2027, 2, 28)), memoRecordedOn("b", "b", localMoment(1969, 2, 28))}, std::nullopt},
         {"none", {}, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -112,8 +112,8 @@ TEST(FinishCalendar, OnThisDay)
         EXPECT_EQ(got ? std::optional<QString>(got->line) : std::nullopt, c.line);
     }
     // On 29 February only an earlier 29 February counts.
-    const QList<Memo> leap{memoOn("a", "Leap", localAt(2024, 2, 29)), memoOn("b", "Eve", localAt(2027, 2, 28))};
-    const auto got = onThisDayMemo(leap, localAt(2028, 2, 29), songName, parts);
+    const QList<Memo> leap{memoRecordedOn("a", "Leap", localMoment(2024, 2, 29)), memoRecordedOn("b", "Eve", localMoment(2027, 2, 28))};
+    const auto got = onThisDayMemo(leap, localMoment(2028, 2, 29), songName, parts);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->line, QStringLiteral("4 years ago today: Leap."));
 }

@@ -9,7 +9,7 @@ namespace {
 using FinishLine::Progress;
 using FinishLine::SongFacts;
 
-QSet<QString> partSet(const QStringList &list) { return QSet<QString>(list.begin(), list.end()); }
+QSet<QString> mainPartSet(const QStringList &list) { return QSet<QString>(list.begin(), list.end()); }
 
 TEST(FinishLine, NeedsTextForEveryMixOfMissingThings)
 {
@@ -36,11 +36,11 @@ TEST(FinishLine, NeedsTextForEveryMixOfMissingThings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const Progress p{partSet(c.found), c.lyrics, c.bestTake};
+        const Progress p{mainPartSet(c.found), c.lyrics, c.bestTake};
         EXPECT_EQ(p.needsText(), QString::fromUtf8(c.text));
         EXPECT_EQ(p.score(), c.score);
     }
-    EXPECT_EQ((Progress{partSet({QStringLiteral("Verse")}), false, false}.missing()),
+    EXPECT_EQ((Progress{mainPartSet({QStringLiteral("Verse")}), false, false}.missing()),
               (QStringList{"a chorus", "a bridge", "an outro", "lyrics", "a best take"}));
 }
 
@@ -55,7 +55,7 @@ TEST(FinishLine, WhatCountsTowardsProgress)
     const Case cases[] = {
         {"main parts from memos and snippets, others ignored",
          {{{"Verse", "Intro"}, {"Pre chorus", "Hook"}, {}}, {"Bridge", "Riff"}, {}, false, true, true},
-         {partSet({"Verse", "Bridge"}), false, true}},
+         {mainPartSet({"Verse", "Bridge"}), false, true}},
         {"letter case counts", {{{"chorus"}, {"VERSE"}}, {}, {}, false, true, true}, {{}, false, true}},
         {"blank lyrics are not lyrics", {{}, {}, QStringLiteral(" \n\t "), false, false, true}, {{}, false, false}},
         {"written lyrics", {{}, {}, QStringLiteral("la"), false, false, true}, {{}, true, false}},

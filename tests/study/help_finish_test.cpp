@@ -15,7 +15,7 @@ using HelpFinish::Idea;
 
 TEST(HelpFinish, BuiltInExamplesHold)
 {
-    EXPECT_TRUE(HelpFinish::examplesHold());
+    EXPECT_TRUE(helpFinishExamplesHold());
     EXPECT_TRUE(finishStripLineExamplesHold());
     EXPECT_EQ(HelpFinish::waitingText(0), QStringLiteral("Help me finish"));
     EXPECT_EQ(finishStripLine(QStringLiteral("Blue Tape"), QString()), QStringLiteral("Blue Tape"));
@@ -53,7 +53,7 @@ TEST(HelpFinish, ReasonsInTheirOrder)
 }
 
 // A small library: the song has a verse; memos of other songs and loose memos around it.
-struct Library
+struct HelpFinishLibrary
 {
     QList<Memo> song{test::memo("s1", "Verse idea", 0), test::memo("s2", "Hum", 1)};
     QList<std::pair<Memo, QUuid>> others;
@@ -117,7 +117,7 @@ struct Library
     }
 };
 
-QStringList idsOf(const QList<Idea> &ideas)
+QStringList ideaMemoIDs(const QList<Idea> &ideas)
 {
     QStringList ids;
     for (const Idea &i : ideas)
@@ -127,7 +127,7 @@ QStringList idsOf(const QList<Idea> &ideas)
 
 TEST(HelpFinish, CandidatesPerMissingPart)
 {
-    Library lib;
+    HelpFinishLibrary lib;
     lib.add("loose1", "riff", 0.9, {}, true);
     lib.add("bridgeNamed", "Bridge take", 0.8, {"Bridge"});
     lib.add("unnamed", "idea", 0.5);
@@ -139,8 +139,8 @@ TEST(HelpFinish, CandidatesPerMissingPart)
     // The loose guess comes first and is offered only under the earliest part that picks it;
     // the bridge-named memo is never offered for the chorus.
     EXPECT_EQ(ideas.parts[0].part, QStringLiteral("Chorus"));
-    EXPECT_EQ(idsOf(ideas.parts[0].ideas), (QStringList{"loose1", "unnamed", "edge"}));
-    EXPECT_EQ(idsOf(ideas.parts[1].ideas), (QStringList{"bridgeNamed"}));
+    EXPECT_EQ(ideaMemoIDs(ideas.parts[0].ideas), (QStringList{"loose1", "unnamed", "edge"}));
+    EXPECT_EQ(ideaMemoIDs(ideas.parts[1].ideas), (QStringList{"bridgeNamed"}));
     EXPECT_TRUE(ideas.parts[2].ideas.isEmpty()); // a missing part with nothing keeps its section
     EXPECT_EQ(ideas.parts[0].ideas[0].from, std::nullopt);
     EXPECT_EQ(ideas.parts[0].ideas[1].from, lib.otherSong);
@@ -152,7 +152,7 @@ TEST(HelpFinish, CandidatesPerMissingPart)
 
 TEST(HelpFinish, MoreListAndRefusals)
 {
-    Library lib;
+    HelpFinishLibrary lib;
     lib.missing.clear(); // every part found: no sections, more can still hold memos
     for (int i = 0; i < 7; ++i)
         lib.add(QStringLiteral("m%1").arg(i), "idea", i < 2 ? 0.6 : 0.5 + i / 100.0);
@@ -161,7 +161,7 @@ TEST(HelpFinish, MoreListAndRefusals)
     lib.refused = {"refused"};
     const HelpFinishIdeas ideas = lib.search();
     EXPECT_TRUE(ideas.parts.isEmpty());
-    EXPECT_EQ(idsOf(ideas.more), (QStringList{"looseLike", "m0", "m1", "m6", "m5"}));
+    EXPECT_EQ(ideaMemoIDs(ideas.more), (QStringList{"looseLike", "m0", "m1", "m6", "m5"}));
     for (const Idea &idea : ideas.more)
         EXPECT_EQ(idea.part, std::nullopt);
     EXPECT_EQ(ideas.more[1].identity(), QStringLiteral("more:m0"));
@@ -169,14 +169,14 @@ TEST(HelpFinish, MoreListAndRefusals)
 
 TEST(HelpFinish, RefusedAndSongMemosNeverOffered)
 {
-    Library lib;
+    HelpFinishLibrary lib;
     lib.add("loose1", "riff", std::nullopt, {}, true);
     lib.add("loose2", "riff", std::nullopt, {}, true);
     lib.loose.append(lib.song[1]); // listed loose by mistake: still a song memo
     lib.guesses = {{"Chorus", {"s2", "loose1", "loose2"}}};
     lib.refused = {"loose1"};
     const HelpFinishIdeas ideas = lib.search();
-    EXPECT_EQ(idsOf(ideas.parts[0].ideas), (QStringList{"loose2"}));
+    EXPECT_EQ(ideaMemoIDs(ideas.parts[0].ideas), (QStringList{"loose2"}));
     EXPECT_EQ(ideas.parts[0].ideas[0].reason, QStringLiteral("Might fit"));
 }
 

@@ -10,11 +10,11 @@
 namespace vellory {
 namespace {
 
-const QUuid kOld = QUuid::fromString(QStringLiteral("{11111111-1111-1111-1111-111111111111}"));
-const QUuid kNew = QUuid::fromString(QStringLiteral("{22222222-2222-2222-2222-222222222222}"));
-const QUuid kOther = QUuid::fromString(QStringLiteral("{33333333-3333-3333-3333-333333333333}"));
+const QUuid kSongGone = QUuid::fromString(QStringLiteral("{11111111-1111-1111-1111-111111111111}"));
+const QUuid kSongNew = QUuid::fromString(QStringLiteral("{22222222-2222-2222-2222-222222222222}"));
+const QUuid kSongOther = QUuid::fromString(QStringLiteral("{33333333-3333-3333-3333-333333333333}"));
 
-FinishedSong record(const QUuid &id, const QString &name)
+FinishedSong finishedRecord(const QUuid &id, const QString &name)
 {
     return {songIDText(id), name, QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
 }
@@ -29,17 +29,17 @@ TEST(ProgressFile, FinishedRuleByIdAndByName)
         FinishedLookup lookup;
         bool finishedNow;
     };
-    const QSet<QString> oldGone{songIDText(kNew), songIDText(kOther)};
-    const QSet<QString> oldThere{songIDText(kOld), songIDText(kNew)};
+    const QSet<QString> oldGone{songIDText(kSongNew), songIDText(kSongOther)};
+    const QSet<QString> oldThere{songIDText(kSongGone), songIDText(kSongNew)};
     const Case cases[] = {
-        {"by id, renamed since", {record(kOld, QStringLiteral("Blue Sky"))}, kOld, {QStringLiteral("Grey Sky"), oldThere}, true},
-        {"by name in other case once the id is gone", {record(kOld, QStringLiteral("Blue Sky"))}, kNew,
+        {"by id, renamed since", {finishedRecord(kSongGone, QStringLiteral("Blue Sky"))}, kSongGone, {QStringLiteral("Grey Sky"), oldThere}, true},
+        {"by name in other case once the id is gone", {finishedRecord(kSongGone, QStringLiteral("Blue Sky"))}, kSongNew,
          {QStringLiteral("BLUE sky"), oldGone}, true},
-        {"not by name while the id still names a song", {record(kOld, QStringLiteral("Blue Sky"))}, kNew,
+        {"not by name while the id still names a song", {finishedRecord(kSongGone, QStringLiteral("Blue Sky"))}, kSongNew,
          {QStringLiteral("Blue Sky"), oldThere}, false},
-        {"names are not trimmed", {record(kOld, QStringLiteral("Blue Sky"))}, kNew, {QStringLiteral("Blue Sky "), oldGone}, false},
-        {"an empty name never matches", {record(kOld, QString())}, kNew, {QString(), oldGone}, false},
-        {"no records", {}, kOld, {QStringLiteral("Blue Sky"), oldThere}, false},
+        {"names are not trimmed", {finishedRecord(kSongGone, QStringLiteral("Blue Sky"))}, kSongNew, {QStringLiteral("Blue Sky "), oldGone}, false},
+        {"an empty name never matches", {finishedRecord(kSongGone, QString())}, kSongNew, {QString(), oldGone}, false},
+        {"no records", {}, kSongGone, {QStringLiteral("Blue Sky"), oldThere}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,8 +51,8 @@ TEST(ProgressFile, FinishedRuleByIdAndByName)
 
 TEST(ProgressFile, UnmarkingTakesOnlyTheSongsRecords)
 {
-    const QSet<QString> oldGone{songIDText(kNew), songIDText(kOther)};
-    const QList<FinishedSong> finished{record(kOld, QStringLiteral("Blue Sky")), record(kOther, QStringLiteral("Porch"))};
+    const QSet<QString> oldGone{songIDText(kSongNew), songIDText(kSongOther)};
+    const QList<FinishedSong> finished{finishedRecord(kSongGone, QStringLiteral("Blue Sky")), finishedRecord(kSongOther, QStringLiteral("Porch"))};
     struct Case
     {
         const char *name;
@@ -62,11 +62,11 @@ TEST(ProgressFile, UnmarkingTakesOnlyTheSongsRecords)
         QList<FinishedSong> left;
     };
     const Case cases[] = {
-        {"by id", finished, kOther, {QStringLiteral("Porch"), oldGone}, {finished[0]}},
-        {"by name of a gone id", finished, kNew, {QStringLiteral("blue sky"), oldGone}, {finished[1]}},
-        {"nothing matches", finished, kNew, {QStringLiteral("Else"), oldGone}, finished},
+        {"by id", finished, kSongOther, {QStringLiteral("Porch"), oldGone}, {finished[0]}},
+        {"by name of a gone id", finished, kSongNew, {QStringLiteral("blue sky"), oldGone}, {finished[1]}},
+        {"nothing matches", finished, kSongNew, {QStringLiteral("Else"), oldGone}, finished},
         // A nameless song must not take away the nameless record of a song that is gone.
-        {"empty name keeps a nameless record", {record(kOld, QString())}, kNew, {QString(), oldGone}, {record(kOld, QString())}},
+        {"empty name keeps a nameless record", {finishedRecord(kSongGone, QString())}, kSongNew, {QString(), oldGone}, {finishedRecord(kSongGone, QString())}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +157,7 @@ TEST_F(ProgressFileOnDisk, SavedAndReadBackWithoutEmptyMarks)
 {
     EXPECT_EQ(loadProgressFile(), ProgressFile{}); // missing file
     ProgressFile progress;
-    progress.finished = {record(kOld, QStringLiteral("Blue Sky"))};
+    progress.finished = {finishedRecord(kSongGone, QStringLiteral("Blue Sky"))};
     progress.milestones = {QString::fromUtf8(kMilestoneFirst)};
     ASSERT_TRUE(saveStateFile(progress, QStringLiteral("progress.json")));
     QFile file(location());

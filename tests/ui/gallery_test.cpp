@@ -65,11 +65,21 @@
 #include <QPushButton>
 #include "ui/demos/building_demo_card.h"
 #include "ui/demos/demo_card.h"
+#include "ui/demos/demo_export_dialog.h"
 #include "ui/demos/demo_strip.h"
+#include <QFileDialog>
 #include "ui/demos/swap_take_panel.h"
 #include "ui/design/controls/brand_button.h"
 #include <QLineEdit>
 #include <QMenu>
+
+// finishing songs
+#include "ui/finish/finish_card.h"
+#include "ui/finish/finished_control.h"
+#include "ui/finish/help_finish_views.h"
+#include "ui/finish/pick_to_finish_views.h"
+#include "ui/finish/song_progress_bar.h"
+#include "ui/finish/sparkle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -1089,6 +1099,15 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
               QStringLiteral("No other takes of the chorus in this song."));
 }
 
+TEST_F(GalleryTest, DemoExportAsksForOneFolder)
+{
+    std::unique_ptr<QFileDialog> dialog(makeDemoExportDialog(QStringLiteral("Demo 2")));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose where to save Demo 2."));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Export"));
+}
+
 // ---- playback: the hear button, the hear bar with its part strip, the waveform track ----------
 
 TEST_F(GalleryTest, DrawsThePlaybackViewsInTheirColours)
@@ -1150,6 +1169,85 @@ TEST_F(GalleryTest, DrawsThePlaybackViewsInTheirColours)
                              {QStringLiteral("part playing"), bar->strip()->blocks()[1], {accent, ink}},
                              {QStringLiteral("waveform track"), track, {accent, wash, ink, over(ink, 0.35, Theme::paper.resolve(dark))}},
                              {QStringLiteral("shimmer"), loading, {over(ink, 0.18, Theme::paper.resolve(dark))}}},
+                            dark);
+    }
+}
+
+// ---- finishing songs: cards, control, progress, help-finish button and panel, pick card, strip ----
+
+TEST_F(GalleryTest, FinishViewsInTheirColours)
+{
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QString look = dark ? "dark" : "light";
+        const QColor ink = Theme::ink.resolve(dark);
+        const QColor accent = Tint::shared().accentColour().resolve(dark);
+        const QColor paper = Theme::paper.resolve(dark);
+
+        QWidget page;
+        setAppearanceOverride(&page, dark);
+        page.setAutoFillBackground(true);
+        QPalette pal = page.palette();
+        pal.setColor(QPalette::Window, Theme::card.resolve(dark));
+        pal.setColor(QPalette::WindowText, ink);
+        page.setPalette(pal);
+        auto *column = new QVBoxLayout(&page);
+        FinishCard *week = makeThisWeekCard(QStringLiteral("5 new ideas this week. 3 went straight into Blue Sky."), [] {}, &page);
+        FinishCard *day = makeOnThisDayCard(QStringLiteral("2 years ago today: Blue Sky chorus."), QStringLiteral("Blue Sky chorus"),
+                                            false, [] {}, [] {}, &page);
+        bool finished = true;
+        auto *control = new FinishedControl({[&] { return finished; }, [] {}, [] {}}, &page);
+        auto *bar = new SongProgressBar(4.0 / 6, false, 6, &page);
+        auto *help = new HelpFinishButton(&page);
+        help->setCount(4);
+        help->setFixedSize(help->sizeHint());
+        auto *sparkle = new SparkleMark(26, &page);
+        for (QWidget *w : QList<QWidget *>{week, day, control, bar, help, sparkle})
+            column->addWidget(w);
+        auto *strip = new FinishStrip(QStringLiteral("Blue Tape needs a bridge, an outro and lyrics."), {}, &page);
+        column->addWidget(strip);
+        page.resize(QSize(620, page.sizeHint().height()));
+        const QImage image = render(&page);
+        savePicture(image, "finish-views-" + look + ".png");
+        expectExhibitsDrawn(image, &page,
+                            {{QStringLiteral("this week"), week, {paper, ink}},
+                             {QStringLiteral("on this day"), day, {paper, ink, accent}},
+                             {QStringLiteral("finished"), control->finishedHeading(), {accent}},
+                             {QStringLiteral("progress"), bar, {accent}},
+                             {QStringLiteral("help button"), help, {ink, accent}},
+                             {QStringLiteral("sparkle"), sparkle, {ink}},
+                             {QStringLiteral("strip"), strip, {Tint::shared().washColour().resolve(dark), ink}}},
+                            dark);
+
+        HelpFinishPanel::Source source;
+        source.memo = [](const QString &id) -> std::optional<Memo> {
+            Memo m;
+            m.id = id;
+            m.title = QStringLiteral("Late night riff ") + id;
+            return m;
+        };
+        source.songName = [](const QUuid &) { return QStringLiteral("Blue Sky"); };
+        HelpFinishPanel panel(source);
+        setAppearanceOverride(&panel, dark);
+        HelpFinishIdeas ideas;
+        ideas.parts = {{QStringLiteral("Bridge"), {{"1", QStringLiteral("Bridge"), std::nullopt, "Same key and tempo"}}},
+                       {QStringLiteral("Outro"), {}}};
+        panel.show(QUuid::createUuid(), ideas);
+        panel.resize(360, 520);
+        savePicture(render(&panel), "help-finish-panel-" + look + ".png");
+
+        const QList<PickRow> rows{{QUuid::createUuid(), QStringLiteral("Porch Light"), 5.0 / 6, QStringLiteral("Just needs lyrics."), Qt::red},
+                                  {QUuid::createUuid(), QStringLiteral("Blue Tape"), 3.0 / 6,
+                                   QStringLiteral("Needs a bridge, an outro and lyrics."), Qt::darkCyan}};
+        PickToFinishCard card(rows, {}, {});
+        setAppearanceOverride(&card, dark);
+        card.resize(card.sizeHint());
+        const QImage cardImage = render(&card);
+        savePicture(cardImage, "pick-to-finish-" + look + ".png");
+        ASSERT_EQ(card.rowButtons().size(), 2);
+        expectExhibitsDrawn(cardImage, &card,
+                            {{QStringLiteral("first row"), card.rowButtons().first(), {ink, accent}},
+                             {QStringLiteral("not now"), card.notNowButton(), {ink}}},
                             dark);
     }
 }

@@ -13,6 +13,7 @@
 #include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_model.h"
 #include "platform/clock.h"
+#include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/main_thread.h"
 #include "platform/serial_queue.h"
@@ -24,6 +25,8 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vellory {
 
@@ -76,6 +79,12 @@ Listener::Listener(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
 {
     Q_ASSERT(m_services.host);
+    // The self-check switches, read once per process (and only by the self-check build).
+    static const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
+    static const bool oldFinishWait = Defaults::shared().switchOn(QStringLiteral("devOldFinishWait"));
+    if (m_services.slowWorkSeconds <= 0)
+        m_services.slowWorkSeconds = slowWork;
+    m_services.finishWait = m_services.finishWait || oldFinishWait;
     // The stem model starts loading now, so the first plan after launch can split.
     if (m_services.heavy.stemModelNow)
         m_stemModelAtHand = m_services.heavy.stemModelNow() != nullptr;
@@ -101,6 +110,18 @@ Listener::~Listener()
 SleepHold &Listener::sleepHold() const
 {
     return m_services.sleepHold ? *m_services.sleepHold : LogindSleepHold::shared();
+}
+
+std::optional<std::pair<QString, QString>> Listener::skippableMemo() const
+{
+    const ListenerActivity &shown = m_activity;
+    if (!m_running
+        || (shown.kind != ListenerActivity::Kind::listening && shown.kind != ListenerActivity::Kind::splitting))
+        return std::nullopt;
+    for (auto it = m_hands.cbegin(); it != m_hands.cend(); ++it)
+        if (it->title == shown.text && !m_skippedNow.contains(it.key()))
+            return std::pair(it.key(), it->title);
+    return std::nullopt;
 }
 
 bool Listener::askToSkip(const QString &memoID)
@@ -372,6 +393,18 @@ void Listener::startLoop(QList<Memo> memos, int width, bool moreFollows,
     options.finishWait = m_services.finishWait;
     options.gate = &gate();
     options.preferred = std::move(preferred);
+    if (m_services.slowWorkSeconds > 0) {
+        // The self-checks' slowed work: a skip during the delay lets go before the work starts.
+        const auto delay = std::chrono::milliseconds(qint64(m_services.slowWorkSeconds * 1000));
+        work = [work = std::move(work), delay](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
+            const auto until = std::chrono::steady_clock::now() + delay;
+            while (!stop.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (stop.load())
+                return {};
+            return work(memo, stop);
+        };
+    }
     m_loop = std::make_unique<ListeningJobLoop>(std::move(memos), options, std::move(work), std::move(keep));
     connect(m_loop.get(), &ListeningJobLoop::memoStarted, this, [this](const Memo &memo) {
         const bool splitting = m_raw.phase == ListenProgress::Phase::Heavy && m_plan.split.contains(memo.id);
@@ -1021,6 +1054,7 @@ void Listener::keepOriginalEstimate(const HeardAnalysis &heard, const QString &m
 
 void Listener::noteSkipped(const QString &memoID, const QString &stage)
 {
+    m_skipLog.append({memoID, stage, clock().now()});
     QStringList &stages = m_skips[memoID];
     if (!stages.contains(stage))
         stages.append(stage);

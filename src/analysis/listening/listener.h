@@ -16,6 +16,7 @@
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/stem_file.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -74,7 +75,10 @@ public:
         SleepHold *sleepHold = nullptr;         // the logind hold when null
         int quickWidth = 0;                     // 0: parallelWidth("quickWidth", 6)
         int heavyWidth = 0;                     // 0: parallelWidth("heavyWidth", 5)
-        bool finishWait = false;                // the self-check switch that waits after the last memo
+        // The self-check switches "devOldFinishWait" (wait at the gate after the last memo too)
+        // and "devSlowWork" (seconds before every memo's work); the switches are read when unset.
+        bool finishWait = false;
+        double slowWorkSeconds = 0;
     };
 
     explicit Listener(Services services, QObject *parent = nullptr);
@@ -150,6 +154,17 @@ public:
     // listen, and no split that failed here.
     bool tempoWaitsForStems(const QString &memoID) const;
     const QMap<QString, QStringList> &skips() const { return m_skips; }
+    // Every skip recorded since the Listener was made, in order (read by the self-checks).
+    struct SkipEntry
+    {
+        QString id;
+        QString stage;
+        QDateTime at;
+    };
+    const QList<SkipEntry> &skipLog() const { return m_skipLog; }
+    // The memo the activity line names and the user may skip now: its id and title; nothing
+    // outside a run, while no memo is named, or once the named memo was skipped.
+    std::optional<std::pair<QString, QString>> skippableMemo() const;
     // The working progress, and the one last published (at most twice a second).
     const ListenProgress &progress() const { return m_raw; }
     const ListenProgress &shownProgress() const { return m_progress; }
@@ -251,6 +266,7 @@ private:
     QMap<QString, QList<Chapter>> m_chapters;
     QMap<QString, AnalysisResult> m_analysis;
     QMap<QString, QStringList> m_skips;
+    QList<SkipEntry> m_skipLog;
     StemFile m_stems;
     MelodyFile m_melody;
     ChordFile m_chordFile;

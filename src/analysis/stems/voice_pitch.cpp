@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace vellory {
@@ -19,6 +20,9 @@ constexpr int kGapFrames = 1;         // frames a contour may skip
 constexpr double kFallRatio = 0.99;   // a level that fell from one frame to the next
 constexpr int kHeldFrames = 12;       // a held note lasts a quarter of a second at least
 constexpr double kHeldFalls = 0.6;    // and its level falls in fewer frames than this
+constexpr double kRelatedHarmonics = 4; // a steady pitch this many times above or below the voice's
+constexpr double kRelatedCents = 30;    // (within this much) is the voice's own
+constexpr int kRingingFrames = 25;      // a steady contour this long rings like an instrument's note
 
 struct Peak
 {
@@ -226,6 +230,14 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     // voice-like contour.
     std::vector<double> voiceSalience(size_t(frames), 0.0);
     std::vector<double> steadySalience(size_t(frames), 0.0);
+    struct SteadyPoint
+    {
+        size_t frame;
+        double hz;
+        double salience;
+        int length;
+    };
+    std::vector<SteadyPoint> steadyPoints;
     for (const Contour &c : contours) {
         const size_t n = c.cents.size();
         std::vector<double> smooth(n, NAN);
@@ -292,8 +304,31 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 out.movement[t] = float(step);
             }
             if (steady)
-                steadySalience[t] = std::max(steadySalience[t], c.salience[i]);
+                steadyPoints.push_back({t, hzOf(c.cents[i]), c.salience[i], count});
         }
+    }
+    // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
+    // whole number of harmonics from the voice is the voice itself heard at another multiple of
+    // its period. Where no voice sings, only a note that rings on counts: a short steady piece
+    // there is more often the end of a sung note, or its echo in a room, than a string.
+    for (const SteadyPoint &p : steadyPoints) {
+        const double voiceHz = out.f0[p.frame];
+        if (voiceHz <= 0 && p.length < kRingingFrames)
+            continue;
+        if (voiceHz > 0) {
+            // Whole ratios, and those of two or three to a whole (a candidate on every second
+            // or third harmonic).
+            const double ratio = p.hz > voiceHz ? p.hz / voiceHz : voiceHz / p.hz;
+            bool related = false;
+            for (int under = 1; under <= 3 && !related; ++under) {
+                const double whole = std::round(ratio * under);
+                related = whole <= kRelatedHarmonics * under &&
+                          std::fabs(1200 * std::log2(ratio * under / whole)) < kRelatedCents;
+            }
+            if (related)
+                continue;
+        }
+        steadySalience[p.frame] = std::max(steadySalience[p.frame], p.salience);
     }
     for (int t = 0; t < frames; ++t) {
         const double v = voiceSalience[size_t(t)];

@@ -1,0 +1,57 @@
+#pragma once
+// The small encouraging cards of the songs grid: a paper card with a section header, a close
+// mark and its content; This week (its line) and On this day (a play button and its line).
+#include <QAbstractButton>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+namespace vellory {
+
+class PlainWholeButton;
+
+class FinishCard : public QWidget
+{
+    Q_OBJECT
+public:
+    // No close mark when `onClose` is empty. The card takes `content`.
+    FinishCard(const QString &title, std::function<void()> onClose, QWidget *content, QWidget *parent = nullptr);
+    PlainWholeButton *closeButton() const { return m_close; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PlainWholeButton *m_close = nullptr;
+};
+
+// A round play button of `side` points: a triangle, or two bars while playing.
+class CardPlayButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    CardPlayButton(double side, const QString &title, QWidget *parent = nullptr);
+    void setPlaying(bool playing);
+    bool playing() const { return m_playing; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_side;
+    bool m_playing = false;
+};
+
+// The line in InstrumentSans-Medium 12, wrapping as it needs.
+QLabel *finishCardLine(const QString &text, QWidget *parent);
+
+// "This week": the line; `onClose` closes the card and records the week. Call `shown` once
+// it is on screen (records the week).
+FinishCard *makeThisWeekCard(const QString &line, std::function<void()> onClose, QWidget *parent = nullptr);
+// "On this day": a play button titled with the memo's title, then the line.
+FinishCard *makeOnThisDayCard(const QString &line, const QString &memoTitle, bool playing, std::function<void()> play,
+                              std::function<void()> onClose, QWidget *parent = nullptr);
+
+} // namespace vellory

@@ -1,0 +1,164 @@
+// The finishing views: the sparkle's outline, the progress bar's spoken value, the finish
+// control turning over, the help-finish button's badge and the panel's sections and rows.
+#include "ui/finish/finished_control.h"
+#include "ui/finish/help_finish_views.h"
+#include "ui/finish/sparkle.h"
+#include "ui/finish/song_progress_bar.h"
+
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design_test_support.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+class FinishViewsTest : public test::DesignTest
+{
+};
+
+TEST(Sparkle, TipsOfBothStarsInASquareAndAWideRectangle)
+{
+    struct Case
+    {
+        QRectF rect;
+        QList<QPointF> tips; // each star's top, right, bottom and left tip
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 100}, {{42, 16}, {84, 58}, {42, 100}, {0, 58}, {82, 2}, {100, 20}, {82, 38}, {64, 20}}},
+        {{0, 0, 200, 100}, {{42, 16}, {84, 58}, {42, 100}, {0, 58}, {82, 2}, {100, 20}, {82, 38}, {64, 20}}},
+        {{10, 5, 50, 50}, {{31, 13}, {52, 34}, {31, 55}, {10, 34}, {51, 6}, {60, 15}, {51, 24}, {42, 15}}},
+    };
+    for (const Case &c : cases) {
+        const QPainterPath path = sparklePath(c.rect);
+        QList<QPointF> tips;
+        for (int i = 0; i < path.elementCount(); ++i)
+            if (path.elementAt(i).isLineTo() || path.elementAt(i).isMoveTo())
+                if (const int k = i % 9; k == 0 || k == 2 || k == 4 || k == 6)
+                    tips.append(path.elementAt(i));
+        ASSERT_EQ(tips.size(), c.tips.size());
+        for (qsizetype i = 0; i < tips.size(); ++i) {
+            EXPECT_NEAR(tips[i].x(), c.tips[i].x(), 1e-9) << i;
+            EXPECT_NEAR(tips[i].y(), c.tips[i].y(), 1e-9) << i;
+        }
+        EXPECT_LE(path.boundingRect().right(), c.rect.left() + std::min(c.rect.width(), c.rect.height()) + 1e-9);
+    }
+    const QPainterPath empty = sparklePath(QRectF(3, 4, 0, 0));
+    EXPECT_EQ(empty.boundingRect(), QRectF(3, 4, 0, 0));
+}
+
+TEST(SongProgressBar, SpokenValueInWholePercent)
+{
+    const std::pair<double, const char *> cases[] = {{4.0 / 6, "67 percent"}, {1.0 / 6, "17 percent"},
+                                                      {0.5, "50 percent"},    {0, "0 percent"},
+                                                      {1, "100 percent"},     {0.125, "13 percent"}};
+    for (const auto &[fraction, text] : cases)
+        EXPECT_EQ(SongProgressBar::percentText(fraction), QString::fromLatin1(text));
+}
+
+TEST_F(FinishViewsTest, ProgressBarFillIsNeverNarrowerThanItsHeight)
+{
+    for (double fraction : {0.0, 1.0}) {
+        SongProgressBar bar(fraction, false, 10);
+        bar.resize(200, 10);
+        const QImage image = test::render(&bar);
+        const QColor accent = image.pixelColor(195, 5);
+        const QColor dot = image.pixelColor(5, 5);
+        if (fraction == 0)
+            EXPECT_NE(accent, dot) << "a fraction of 0 still shows a round dot, and only the dot";
+        else
+            EXPECT_EQ(accent, dot) << "a fraction of 1 fills the track";
+    }
+}
+
+TEST_F(FinishViewsTest, FinishedControlTurnsOverAndBack)
+{
+    bool finished = false;
+    int marks = 0;
+    FinishedControl control({[&] { return finished; }, [&] { finished = true, ++marks; }, [&] { finished = false; }});
+    control.show();
+    EXPECT_TRUE(control.markButton()->isVisible());
+    EXPECT_FALSE(control.finishedHeading()->isVisible());
+    QTest::mouseClick(control.markButton(), Qt::LeftButton);
+    EXPECT_EQ(marks, 1);
+    EXPECT_FALSE(control.markButton()->isVisible());
+    EXPECT_TRUE(control.finishedHeading()->isVisible());
+    ASSERT_EQ(control.finishedHeading()->actions().size(), 1);
+    EXPECT_EQ(control.finishedHeading()->actions().first()->text(), QStringLiteral("Mark not finished"));
+    control.finishedHeading()->actions().first()->trigger();
+    EXPECT_TRUE(control.markButton()->isVisible());
+}
+
+TEST_F(FinishViewsTest, HelpButtonBadgeAndSpokenCount)
+{
+    HelpFinishButton button;
+    const int bare = button.sizeHint().width();
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Help me finish"));
+    button.setCount(4);
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Help me finish, 4 suggestions waiting"));
+    EXPECT_GT(button.sizeHint().width(), bare);
+}
+
+QStringList finishLabelTexts(const QWidget *w)
+{
+    QStringList out;
+    for (const QLabel *label : w->findChildren<QLabel *>())
+        out << label->text();
+    return out;
+}
+
+TEST_F(FinishViewsTest, PanelShowsSectionsRowsAndMore)
+{
+    const QUuid song = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    QList<HelpFinish::Idea> taken;
+    HelpFinishPanel::Source source;
+    source.memo = [](const QString &id) -> std::optional<Memo> {
+        if (id == QLatin1String("gone"))
+            return std::nullopt;
+        Memo m;
+        m.id = id;
+        m.title = QStringLiteral("Memo ") + id;
+        return m;
+    };
+    source.songName = [&](const QUuid &id) { return id == song ? QStringLiteral("Blue Sky") : QStringLiteral("Porch"); };
+    source.take = [&](const HelpFinish::Idea &idea) { taken.append(idea); };
+    HelpFinishPanel panel(source);
+    HelpFinishIdeas ideas;
+    ideas.parts = {{QStringLiteral("Bridge"),
+                    {{"a", QStringLiteral("Bridge"), std::nullopt, "Same key"}, {"gone", QStringLiteral("Bridge"), std::nullopt, "x"}}},
+                   {QStringLiteral("Outro"), {}}};
+    ideas.more = {{"b", std::nullopt, other, "Sounds like this song"}};
+    panel.show(song, ideas);
+    QStringList texts = finishLabelTexts(panel.content());
+    EXPECT_TRUE(texts.contains("Bits that could fit Blue Sky"));
+    EXPECT_TRUE(texts.contains("Could be your bridge:"));
+    EXPECT_TRUE(texts.contains("Nothing yet for the outro. Record one and it'll show up here."));
+    EXPECT_TRUE(texts.contains("Memo a"));
+    EXPECT_FALSE(texts.contains("Memo gone")); // an idea whose memo is gone shows no row
+    EXPECT_TRUE(texts.contains(QStringLiteral("Loose \u00B7 Same key")));
+    EXPECT_FALSE(texts.contains("More that could fit:"));
+
+    panel.setShowsMore(true);
+    texts = finishLabelTexts(panel.content());
+    EXPECT_TRUE(texts.contains("More that could fit:"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("From Porch \u00B7 Sounds like this song")));
+    BrandButton *addMore = nullptr;
+    for (BrandButton *b : panel.content()->findChildren<BrandButton *>())
+        if (b->toolTip() == QLatin1String("Move it into Blue Sky from its song"))
+            addMore = b;
+    ASSERT_TRUE(addMore);
+    addMore->click();
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(taken.first().memoID, QStringLiteral("b"));
+
+    panel.show(QUuid::createUuid(), {}); // another song: "Show me more" again
+    EXPECT_FALSE(panel.showsMore());
+    EXPECT_TRUE(finishLabelTexts(panel.content()).contains("Every part is here already."));
+}
+
+} // namespace
+} // namespace vellory
