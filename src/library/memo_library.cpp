@@ -3,6 +3,7 @@
 #include "library/memo_library_internal.h"
 #include "library/recordings_database.h"
 #include "library/recordings_folder.h"
+#include "library/settle_age.h"
 #include "platform/audio/audio_file.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -165,7 +166,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
             continue;
         }
         const double age = secondsBetween(file.modified, now);
-        if (!(age >= 2) || (!records.byFileName.isEmpty() && !row && age < 3)) {
+        if (stillBeingWritten(age, !records.byFileName.isEmpty() && !row)) {
             result.unsettled << name;
             continue;
         }

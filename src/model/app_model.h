@@ -371,6 +371,17 @@ public:
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
     bool safetyNetRunning() const { return m_safetyNet != 0; }
 
+    // ---- settling new recordings (import and arrivals; app_model_settle.cpp) --------------------
+    // Files and names the waiting arrivals whose listening is far enough along (with
+    // keepNewMemosTidy on), as one undoable change with an action toast.
+    void settleArrivals();
+    // The seam's settle when a test set one, else settleArrivals().
+    void settleArrivalsStep();
+    // Those of `memoIDs` whose sound labels the Listener keeps.
+    QSet<QString> arrivalsWithLabels(const QSet<QString> &memoIDs) const;
+    // A settle's undo: the automatic placements as they were, saved.
+    void restoreAutoSorted(const AutoSortedRows &rows);
+
     // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
     ImportModel &importModel();
     // The import run of a load or refresh; a test's readImportSources stands in when set.
@@ -409,13 +420,6 @@ public:
     const ImportSkips &importSkips() const { return m_importSkips; }
     void setImportSkips(const ImportSkips &skips) { m_importSkips = skips; }
     const std::optional<QString> &pendingBatchToast() const { return m_pendingBatchToast; }
-    // Files and names the waiting arrivals that are ready (all when listening rests, else those
-    // already heard) as one undoable change, with an action toast; nothing with
-    // keepNewMemosTidy off. A test's `settleArrivals` hook takes its place when set.
-    void settleArrivals();
-    QSet<QString> arrivalsWithLabels(const QSet<QString> &ids) const;
-    // The undo step of a settle: the placement rows as they were, saved.
-    void restoreAutoSorted(const AutoSortedRows &rows);
 
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
@@ -490,7 +494,6 @@ private:
     void startNotesFlushWatch();
     bool sortFileExists() const;
     void applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known);
-    void settleArrivalsStep();
     void scheduleSafetyNet();
     QCoro::Task<void> checkDroppedConnections();
     QCoro::Task<void> retryUnsettled();

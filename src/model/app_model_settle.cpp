@@ -1,8 +1,9 @@
-// Settling new recordings that waited for listening: filing the confident matches under their
-// songs and naming the messy ones as one undoable change, the automatic-placement rows, the
-// toast with its Undo and the summary line.
+// Settling new recordings: once listening has got far enough with the waiting arrivals, the
+// confident matches are filed under their songs and messy names tidied, as one undoable
+// change, with a toast that tells what happened.
 #include "model/app_model.h"
 #include "model/arrival_texts.h"
+#include "model/auto_sorted.h"
 #include "model/take_numbers.h"
 #include "model/tidy_model.h"
 #include "platform/clock.h"
@@ -11,25 +12,50 @@
 #include "songs/songs_model.h"
 
 #include <QPointer>
-#include <algorithm>
 
 namespace vellory {
 
-QSet<QString> AppModel::arrivalsWithLabels(const QSet<QString> &ids) const
+namespace {
+
+// Files each placed memo from Loose ideas into its song and gives the names, as one undo
+// step; placements and names that cannot or need not apply are left out. No step and no
+// token when nothing is left.
+std::optional<QUuid> fileAndNameArrivals(SongsModel &songs, const QList<std::pair<QString, QUuid>> &placements,
+                                         const QHash<QString, QString> &names, std::function<void()> onUndo)
 {
-    QSet<QString> labelled;
-    for (const QString &id : ids) {
-        if (m_listener->keptLabels.contains(id))
-            labelled.insert(id);
+    const SortState &state = songs.state();
+    QSet<QUuid> songIDs;
+    for (const Song &song : state.songs)
+        songIDs.insert(song.id);
+    const QSet<QString> loose(state.looseIDs.cbegin(), state.looseIDs.cend());
+    QList<std::pair<QString, QUuid>> moves;
+    for (const auto &[memoID, songID] : placements)
+        if (songIDs.contains(songID) && loose.contains(memoID))
+            moves.append({memoID, songID});
+    QHash<QString, QString> given;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const auto memo = songs.memos().constFind(it.key());
+        if (memo != songs.memos().cend() && !it.value().isEmpty() && it.value() != memo->title)
+            given.insert(it.key(), it.value());
     }
-    return labelled;
+    if (moves.isEmpty() && given.isEmpty())
+        return std::nullopt;
+    const QUuid token = songs.applyUndoable(std::move(onUndo), [&](SortState &next) {
+        for (const auto &[memoID, songID] : moves) {
+            const auto song = std::find_if(next.songs.begin(), next.songs.end(),
+                                           [&](const Song &s) { return s.id == songID; });
+            if (song == next.songs.end())
+                continue;
+            next.looseIDs.removeAll(memoID);
+            if (!song->memoIDs.contains(memoID))
+                song->memoIDs.append(memoID);
+        }
+    });
+    songs.applyNames(given);
+    return token;
 }
 
-void AppModel::restoreAutoSorted(const AutoSortedRows &rows)
-{
-    setAutoSorted(rows);
-    saveAutoSorted(m_autoSorted);
-}
+} // namespace
 
 void AppModel::settleArrivalsStep()
 {
@@ -39,93 +65,106 @@ void AppModel::settleArrivalsStep()
         settleArrivals();
 }
 
+QSet<QString> AppModel::arrivalsWithLabels(const QSet<QString> &memoIDs) const
+{
+    QSet<QString> labelled;
+    for (const QString &id : memoIDs)
+        if (m_listener->keptLabels.contains(id))
+            labelled.insert(id);
+    return labelled;
+}
+
+void AppModel::restoreAutoSorted(const AutoSortedRows &rows)
+{
+    setAutoSorted(rows);
+    saveAutoSorted(m_autoSorted);
+}
+
 void AppModel::settleArrivals()
 {
     if (m_arrivals.isEmpty())
         return;
-    // While listening goes on, only memos already heard are ready.
-    const QSet<QString> ready = listenerBusy() ? arrivalsWithLabels(m_arrivals) : m_arrivals;
+    // While listening runs, only the memos whose sound labels are in are far enough along.
+    const QSet<QString> ready = m_listener->isIdle() ? m_arrivals : arrivalsWithLabels(m_arrivals);
     if (ready.isEmpty())
         return;
-    setArrivals(m_arrivals - ready);
+    setArrivals(m_arrivals - ready); // settled for good, whatever follows
 
-    const QStringList &looseIDs = m_songs->state().looseIDs;
-    const QSet<QString> loose(looseIDs.cbegin(), looseIDs.cend());
+    const QSet<QString> loose(m_songs->state().looseIDs.cbegin(), m_songs->state().looseIDs.cend());
     QList<Memo> candidates;
-    for (const Memo &memo : m_songs->allMemos()) {
-        if (ready.contains(memo.id) && loose.contains(memo.id))
+    for (const Memo &memo : m_songs->allMemos())
+        if (ready.contains(memo.id) && loose.contains(memo.id) && !m_songs->removedIDs().contains(memo.id))
             candidates.append(memo);
-    }
     if (candidates.isEmpty() || !m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
         return;
 
     TidyModel &tidy = tidyModel();
     QList<Memo> toName;
-    for (const Memo &memo : candidates) {
+    for (const Memo &memo : std::as_const(candidates))
         if (!m_junkReasons.contains(memo.id) && tidy.wantsAutoName(memo) && !m_songs->handNamed().contains(memo.id))
             toName.append(memo);
-    }
-    const QSet<QString> keep = cachedRecurringTitles();
-    QHash<QString, QUuid> placements;
-    for (const Memo &memo : candidates) {
+    const QSet<QString> recurring = cachedRecurringTitles();
+    QList<std::pair<QString, QUuid>> placements;
+    QHash<QString, QUuid> placed;
+    for (const Memo &memo : std::as_const(candidates)) {
         if (m_junkReasons.contains(memo.id))
             continue;
-        const ArrivalMatch match = matchArrival(memo, keep);
-        if (match.strength == ArrivalMatch::Strength::strong && match.song)
-            placements.insert(memo.id, *match.song);
+        const ArrivalMatch match = matchArrival(memo, recurring);
+        if (match.strength == ArrivalMatch::Strength::strong && match.song) {
+            placements.append({memo.id, *match.song});
+            placed.insert(memo.id, *match.song);
+        }
     }
     const QHash<QString, QString> names =
-        toName.isEmpty() ? QHash<QString, QString>{} : tidy.planTidy(toName, placements, TakesStore::shared());
+        toName.isEmpty() ? QHash<QString, QString>{} : tidy.planTidy(toName, placed, TakesStore::shared());
 
-    // Undoing the change puts the placement rows back as they are now.
+    QPointer<AppModel> self(this);
     const AutoSortedRows before = m_autoSorted;
-    const std::optional<QUuid> token =
-        m_songs->placeArrivals(names, placements, [self = QPointer<AppModel>(this), before] {
-            if (self)
-                self->restoreAutoSorted(before);
-        });
+    const std::optional<QUuid> token = fileAndNameArrivals(*m_songs, placements, names, [self, before] {
+        if (self)
+            self->restoreAutoSorted(before);
+    });
     const QDateTime now = m_clock.now();
 
-    // Only placements that took effect count as filed.
     const QList<Song> &songs = m_songs->state().songs;
-    QList<std::pair<QString, QUuid>> filed;
-    for (const Memo &memo : candidates) {
-        const auto placed = placements.constFind(memo.id);
-        if (placed == placements.cend())
-            continue;
-        const auto song = std::find_if(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == *placed; });
-        if (song != songs.cend() && song->memoIDs.contains(memo.id))
-            filed.append({memo.id, *placed});
-    }
-    const auto nameOf = [&songs](const QUuid &songID) {
-        if (songID == SongsModel::looseIdeasID())
-            return QStringLiteral("Loose ideas");
-        const auto song = std::find_if(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == songID; });
-        return song == songs.cend() ? QString() : song->name;
+    const auto holds = [&](const QUuid &songID, const QString &memoID) {
+        return std::any_of(songs.cbegin(), songs.cend(),
+                           [&](const Song &s) { return s.id == songID && s.memoIDs.contains(memoID); });
     };
+    QList<std::pair<QString, QUuid>> filed;
+    for (const Memo &memo : std::as_const(candidates))
+        if (const auto it = placed.constFind(memo.id); it != placed.cend() && holds(*it, memo.id))
+            filed.append({memo.id, *it});
     if (!filed.isEmpty()) {
         AutoSortedRows rows = m_autoSorted;
         for (const auto &[memoID, songID] : filed) {
-            rows.removeIf([&memoID](const AutoSortedRow &row) { return row.memoID == memoID; });
+            rows.removeIf([&](const AutoSortedRow &r) { return r.memoID == memoID; });
             rows.append(AutoSortedRow{memoID, songID, m_songs->songName(songID), now});
         }
         setAutoSorted(rows);
         saveAutoSorted(m_autoSorted);
     }
 
+    int setAside = 0;
     QSet<QString> filedIDs;
+    for (const auto &entry : filed)
+        filedIDs.insert(entry.first);
+    for (const Memo &memo : std::as_const(candidates))
+        if (!filedIDs.contains(memo.id) && m_junkReasons.contains(memo.id))
+            ++setAside;
     QStringList filedUnder;
     QSet<QUuid> filedSongs;
     for (const auto &[memoID, songID] : filed) {
-        filedIDs.insert(memoID);
-        filedUnder.append(nameOf(songID));
         filedSongs.insert(songID);
+        if (songID == SongsModel::looseIdeasID()) {
+            filedUnder.append(QStringLiteral("Loose ideas"));
+            continue;
+        }
+        const auto song = std::find_if(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == songID; });
+        filedUnder.append(song == songs.cend() ? QString() : song->name);
     }
-    const int setAside = int(std::count_if(candidates.cbegin(), candidates.cend(), [&](const Memo &memo) {
-        return !filedIDs.contains(memo.id) && m_junkReasons.contains(memo.id);
-    }));
-    const int stayLoose = int(candidates.size()) - int(filed.size()) - setAside;
-    const QString text = newRecordingsText(filedUnder, stayLoose, setAside);
+    const int looseCount = int(candidates.size()) - int(filed.size()) - setAside;
+    const QString text = newRecordingsText(filedUnder, looseCount, setAside);
     const std::optional<QUuid> toastSong =
         filedSongs.size() == 1 ? std::optional<QUuid>(*filedSongs.cbegin()) : std::nullopt;
     showActionToast(text, token, toastSong);

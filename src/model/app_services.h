@@ -218,7 +218,7 @@ struct AppServices
     std::function<void()> markConnectionsSettled;        // the same
     std::function<void()> refreshJunkReasons; // unset: the good-bits component's own
     std::function<void()> nameWaitingMemos;
-    std::function<void()> settleArrivals;
+    std::function<void()> settleArrivals; // unset: the app model's own
     std::function<void()> fillStyles;
     std::function<void()> remakeChapters;
     std::function<void()> firstListenFinished;

@@ -1,5 +1,7 @@
 #include "model/arrival_texts.h"
 
+#include "library/settle_age.h"
+
 #include <QSet>
 #include <QTimeZone>
 
@@ -64,6 +66,21 @@ bool newRecordingTextExamplesHold()
            lastCheckedText(now.addSecs(-95), now) == QLatin1String("Last checked 1 minute ago.") &&
            lastCheckedText(now.addSecs(-200), now) == QLatin1String("Last checked 3 minutes ago.") &&
            lastCheckedText(now.addSecs(-7300), now) == QLatin1String("Last checked 2 hours ago.");
+}
+
+bool settleAgeExamplesHold()
+{
+    const struct
+    {
+        double age;
+        bool mustWaitLonger;
+        bool written;
+    } examples[] = {{0.4, false, false}, {1.9, false, false}, {2.0, false, true},
+                    {2.1, false, true},  {2.5, true, false},  {3.1, true, true}};
+    for (const auto &e : examples)
+        if (stillBeingWritten(e.age, e.mustWaitLonger) == e.written)
+            return false;
+    return true;
 }
 
 } // namespace vellory

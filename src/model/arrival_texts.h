@@ -15,5 +15,7 @@ QString lastCheckedText(const std::optional<QDateTime> &lastChecked, const QDate
 
 // The wording table and the last-checked examples hold.
 bool newRecordingTextExamplesHold();
+// The library read's wait before a changing recording counts as written holds on its examples.
+bool settleAgeExamplesHold();
 
 } // namespace vellory

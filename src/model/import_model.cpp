@@ -197,20 +197,32 @@ QCoro::Task<void> ImportModel::takeDrop(QStringList paths, std::optional<QUuid> 
     m_dropRunning = false;
 }
 
-QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
+QCoro::Task<std::optional<DropFiles::CopyResult>> ImportModel::copyDrop(QStringList paths)
 {
     QPointer<ImportModel> self(this);
     const QString imported = importedFolderPath();
     const ZipLimits limits = m_zipLimits;
     auto copying = poolJob([paths, imported, limits] { return DropFiles::copyIntoImported(paths, imported, limits); });
-    const DropFiles::CopyResult copy = co_await copying;
+    DropFiles::CopyResult copy = co_await copying;
     if (!self)
+        co_return std::nullopt;
+    ensureDroppedSource();
+    co_return copy;
+}
+
+QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
+{
+    QPointer<ImportModel> self(this);
+    auto copying = copyDrop(std::move(paths));
+    const std::optional<DropFiles::CopyResult> copied = co_await copying;
+    if (!self || !copied)
         co_return;
+    const DropFiles::CopyResult &copy = *copied;
     const ImportSource source = ensureDroppedSource();
 
-    QSet<QString> copied;
+    QSet<QString> copiedIDs;
     for (const QString &path : copy.added)
-        copied.insert(idOfDropped(source.id, path));
+        copiedIDs.insert(idOfDropped(source.id, path));
     QStringList here;
     for (const QString &path : copy.alreadyHerePaths)
         here.append(idOfDropped(source.id, path));
@@ -218,7 +230,7 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
     const int stillHere = std::max(copy.alreadyHere - filed, 0);
     const PassedOverSplit split = splitPassedOver(copy.passedOver);
 
-    if (copied.isEmpty()) {
+    if (copiedIDs.isEmpty()) {
         const bool moreToTell = copy.alreadyHere - filed > 0 || !copy.passedOver.isEmpty();
         if (filed > 0 && !moreToTell)
             co_return;
@@ -245,12 +257,12 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
     m_app.setImportSkips({});
 
     QSet<QString> newMemos;
-    for (const QString &id : copied)
+    for (const QString &id : copiedIDs)
         if (fresh.contains(id) || (m_app.songs().memos().contains(id) && !idsBefore.contains(id)))
             newMemos.insert(id);
     int duplicates = 0;
     for (const SkippedDuplicate &row : m_skippedDuplicates)
-        if (copied.contains(row.memoID))
+        if (copiedIDs.contains(row.memoID))
             ++duplicates;
     appLogger().log("Drop: %{public}ld files, %{public}ld copied, %{public}ld new, %{public}ld already here, "
                     "%{public}ld skipped",

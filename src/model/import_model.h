@@ -102,6 +102,9 @@ public:
     bool dropHasTarget() const;
 
 private:
+    // The copy of dropped files into the Imported folder, on a worker, and the dropped-files
+    // source made when missing; nothing when the model went meanwhile.
+    QCoro::Task<std::optional<DropFiles::CopyResult>> copyDrop(QStringList paths);
     void saveSources();
     void showAddedToast(const QString &place, const QUuid &token);
     QCoro::Task<void> closeDrop(QSet<QString> newMemos, bool waitForRound, int roundBefore, int stillHere,

@@ -89,13 +89,11 @@ QCoro::Task<ImportModel::FolderCount> ImportModel::countFolder(QString folder, Q
 QCoro::Task<void> ImportModel::importDroppedFiles(QStringList paths)
 {
     QPointer<ImportModel> self(this);
-    const QString imported = importedFolderPath();
-    const ZipLimits limits = m_zipLimits;
-    auto copying = poolJob([paths, imported, limits] { return DropFiles::copyIntoImported(paths, imported, limits); });
-    const DropFiles::CopyResult copy = co_await copying;
-    if (!self)
+    auto copying = copyDrop(std::move(paths));
+    const std::optional<DropFiles::CopyResult> copied = co_await copying;
+    if (!self || !copied)
         co_return;
-    ensureDroppedSource();
+    const DropFiles::CopyResult &copy = *copied;
     m_app.setImportSkips({});
     co_await refreshFromSources(true);
     if (!self)

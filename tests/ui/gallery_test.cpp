@@ -43,6 +43,10 @@
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/newmemos/new_memos_sheet.h"
 #include "ui/import/drop_overlay.h"
+#include "ui/import/import_pickers.h"
+#include "ui/import/last_checked_line.h"
+#include "ui/import/outside_drop_card.h"
+#include "ui/design/motion/motion.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/toast_view.h"
@@ -1246,6 +1250,85 @@ TEST_F(GalleryTest, FinishViewsInTheirColours)
                              {QStringLiteral("not now"), card.notNowButton(), {ink}}},
                             dark);
     }
+}
+
+// ---- import and arrivals: the last-checked line, a song card as a drop target ----------------
+
+TEST_F(GalleryTest, LastCheckedLineKeepsItselfCurrentAndRedrawsAtANewCheck)
+{
+    ManualClock clock;
+    std::optional<QDateTime> lastChecked;
+    const auto textAt = [&](const QDateTime &now) {
+        if (!lastChecked)
+            return QStringLiteral("Not checked yet.");
+        return lastChecked->secsTo(now) < 90 ? QStringLiteral("Last checked just now.")
+                                             : QStringLiteral("Last checked %1 min").arg(lastChecked->secsTo(now) / 60);
+    };
+    {
+        LastCheckedLine line(textAt, clock);
+        EXPECT_EQ(line.text(), QStringLiteral("Not checked yet."));
+        lastChecked = clock.now();
+        EXPECT_EQ(line.text(), QStringLiteral("Not checked yet.")) << "waits for its schedule";
+        line.checked();
+        EXPECT_EQ(line.text(), QStringLiteral("Last checked just now."));
+        EXPECT_EQ(line.accessibleName(), line.text());
+        clock.advance(75'000);
+        EXPECT_EQ(line.text(), QStringLiteral("Last checked just now.")) << "75 s: still under 90";
+        clock.advance(15'000);
+        EXPECT_EQ(line.text(), QStringLiteral("Last checked 1 min"));
+        line.resize(line.sizeHint() + QSize(4, 4));
+        for (bool dark : {false, true}) {
+            setAppearanceOverride(&line, dark);
+            const QImage image = render(&line);
+            savePicture(image, QStringLiteral("last-checked-%1.png").arg(dark ? "dark" : "light"));
+            EXPECT_GT(image.width(), 40) << "the line has room for its words";
+        }
+    }
+    EXPECT_EQ(clock.pendingCount(), 0) << "a line that is gone leaves no redraw behind";
+}
+
+TEST_F(GalleryTest, ASongCardThatIsTheDropTargetWearsAnAccentEdgeAndRises)
+{
+    QWidget page;
+    page.resize(300, 200);
+    auto *card = new QWidget(&page);
+    card->setGeometry(40, 50, 160, 100);
+    QHash<QUuid, QRectF> registry;
+    OutsideDropCard::Hooks hooks;
+    hooks.placed = [&](const QUuid &id, const QRectF &frame) { registry.insert(id, frame); };
+    hooks.gone = [&](const QUuid &id) { registry.remove(id); };
+    OutsideDropCard *target = OutsideDropCard::attach(card, 12, hooks);
+    page.show();
+    ASSERT_TRUE(registry.contains(target->cardID())) << "registered from its first layout";
+    const QRectF placed = registry.value(target->cardID());
+    EXPECT_EQ(placed.size(), QSizeF(160, 100));
+
+    target->setTarget(true);
+    const bool still = reduceMotion();
+    EXPECT_EQ(card->y(), still ? 50 : 48) << "lifted by 2 points unless motion is reduced";
+    EXPECT_EQ(registry.value(target->cardID()), QRectF(card->mapToGlobal(QPoint(0, 0)), QSizeF(card->size())))
+        << "the frame follows the lift";
+    for (bool dark : {false, true}) {
+        setAppearanceOverride(&page, dark);
+        const QImage image = render(card);
+        savePicture(image, QStringLiteral("drop-card-target-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(countNear(image, Tint::shared().accentColour().resolve(dark), 40), 400) << "a 3-point accent edge";
+    }
+    target->setTarget(false);
+    EXPECT_EQ(card->y(), 50);
+    EXPECT_EQ(countNear(render(card), Tint::shared().accentColour().resolve(false), 40), 0);
+
+    card->hide();
+    EXPECT_FALSE(registry.contains(target->cardID())) << "a card that goes is no longer hit";
+    card->show();
+    EXPECT_TRUE(registry.contains(target->cardID()));
+    delete card;
+    EXPECT_TRUE(registry.isEmpty());
+}
+
+TEST_F(GalleryTest, TheImportDropBoxLooksAndPickersHoldTheirExamples)
+{
+    EXPECT_TRUE(dropBoxExamplesHold());
 }
 
 } // namespace

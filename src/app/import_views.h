@@ -1,0 +1,23 @@
+#pragma once
+// The import and arrivals views wired to the running app: the last-checked line over the app
+// model, and song cards made drop targets for files dragged in from outside.
+#include "model/app_model.h"
+
+#include <QUuid>
+#include <optional>
+
+class QWidget;
+
+namespace vellory {
+
+class LastCheckedLine;
+class OutsideDropCard;
+
+// The line of the last look at the folders, redrawn when the model checks again.
+LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent);
+// Makes `card` a drop target for `songID`: its frame goes into the drop registry with the
+// page it sits on, and it shows when its song is the target.
+OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double radius,
+                                     const std::optional<AppModel::PageKey> &page);
+
+} // namespace vellory

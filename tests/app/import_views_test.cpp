@@ -1,0 +1,72 @@
+// The import views as the running app wires them: the last-checked line follows the model,
+// and a song card made a drop target lives in the drop registry and lights with its song.
+#include "app/import_views.h"
+#include "model/import_drop_state.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "ui/import/last_checked_line.h"
+#include "ui/import/outside_drop_card.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+class ImportViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        Defaults::shared().resetForTests();
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+    }
+    void TearDown() override
+    {
+        OutsideDrop::shared().leave();
+        model.reset();
+        Defaults::shared().resetForTests();
+        Clock::setShared(nullptr);
+    }
+    ManualClock clock;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(ImportViewsTest, TheLastCheckedLineReadsTheModelsLastCheck)
+{
+    std::unique_ptr<LastCheckedLine> line(makeLastCheckedLine(*model, nullptr));
+    EXPECT_EQ(line->text(), QStringLiteral("Not checked yet."));
+    model->setLastChecked(clock.now());
+    EXPECT_EQ(line->text(), QStringLiteral("Last checked just now.")) << "a new check redraws at once";
+    clock.advance(200'000);
+    EXPECT_EQ(line->text(), QStringLiteral("Last checked 3 minutes ago."));
+}
+
+TEST_F(ImportViewsTest, ASongCardIsInTheDropRegistryWhileShownAndLightsForItsSong)
+{
+    const QUuid song = QUuid::createUuid();
+    QWidget page;
+    page.resize(300, 200);
+    auto *card = new QWidget(&page);
+    card->setGeometry(10, 20, 100, 60);
+    const AppModel::PageKey key{AppTab::songs, false, std::nullopt, std::nullopt};
+    OutsideDropCard *target = makeOutsideDropCard(card, song, 12, key);
+    page.show();
+    ASSERT_TRUE(OutsideDrop::shared().cards.contains(target->cardID()));
+    const OutsideDrop::Card entry = OutsideDrop::shared().cards.value(target->cardID());
+    EXPECT_EQ(entry.song, song);
+    EXPECT_EQ(entry.page, key);
+    EXPECT_EQ(entry.frame.size(), QSizeF(100, 60));
+
+    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(song));
+    EXPECT_TRUE(target->isTarget());
+    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(QUuid::createUuid()));
+    EXPECT_FALSE(target->isTarget());
+    const QUuid id = target->cardID();
+    delete card;
+    EXPECT_FALSE(OutsideDrop::shared().cards.contains(id));
+}
+
+} // namespace
+} // namespace vellory
