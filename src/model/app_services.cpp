@@ -23,6 +23,7 @@ bool PlayerSeam::load(const Memo &memo, const QString &folder)
         return false;
     }
     currentID = memo.id;
+    sound = rememberedSounds.value(memo.id);
     loaded = true;
     playing = false;
     currentTime = 0;
@@ -111,10 +112,9 @@ AppServices AppServices::standard()
     // sources stays unset: the app model's own import sources are watched.
     s.folderSignature = signatureOf;
     s.convertToM4A = convertRecording;
-    // nameWaitingMemos, fillStyles, remakeChapters and settleArrivals stay unset: the model's
-    // own steps run.
-    // firstListenFinished, checkMilestones and logLibrarySummary stay unset: the finishing
-    // component's own steps run then.
+    // nameWaitingMemos, settleArrivals, fillStyles and remakeChapters stay unset: the model's
+    // own steps run. firstListenFinished, checkMilestones and logLibrarySummary stay unset:
+    // the finishing component's own steps run then.
     return s;
 }
 
