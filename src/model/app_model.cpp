@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/demo_actions.h"
 #include "model/finish_model.h"
 #include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/styles.h"
@@ -68,6 +69,8 @@ void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)
 {
     auto owned = std::make_unique<OwnedPlayer>(std::move(output), m_clock);
     owned->onCouldNotOpen = m_player->onCouldNotOpen;
+    // The memo player and a demo never sound together.
+    demoActions().wireMemoPlayer(owned->real());
     m_player = std::move(owned);
 }
 

@@ -1,6 +1,7 @@
 // The page, the song page and its demo, the side panel and the full-window memo screen.
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
+#include "model/demo_actions.h"
 #include "songs/songs_model.h"
 
 #include <QPointer>
@@ -116,7 +117,11 @@ void AppModel::openSong(const QUuid &songID, bool focus)
 
 void AppModel::openDemo(const QUuid &demoID)
 {
-    const std::optional<QString> songText = m_services.demoSongID(demoID);
+    std::optional<QString> songText;
+    if (m_services.demoSongID)
+        songText = m_services.demoSongID(demoID);
+    else if (const std::optional<Demo> demo = demoActions().demo(demoID))
+        songText = demo->songID;
     if (!songText)
         return;
     const QUuid songID(*songText);

@@ -107,7 +107,7 @@ AppServices AppServices::standard()
     s.stemsAvailable = [] { return StemAvailability::isAvailable(); };
     s.closeMemoStudy = [] {};
     s.touchSong = [](const QUuid &) {};
-    s.demoSongID = [](const QUuid &) { return std::optional<QString>{}; };
+    // demoSongID stays unset: the saved demos are looked up.
     // styleResults and matchesSearch stay unset: the good-bits component's own search.
     // sources stays unset: the app model's own import sources are watched.
     s.folderSignature = signatureOf;

@@ -196,7 +196,7 @@ struct AppServices
     // Home's pick-up list: a song was worked on now.
     std::function<void(const QUuid &songID)> touchSong;
     // Demos: the song id text of a demo, none when there is no such demo.
-    std::function<std::optional<QString>(const QUuid &demoID)> demoSongID;
+    std::function<std::optional<QString>(const QUuid &demoID)> demoSongID; // unset: the saved demos
     // The style search: the memos of a search that names a music style, else none (unset:
     // the good-bits component's style results).
     std::function<std::optional<QList<Memo>>(const QString &search)> styleResults;

@@ -181,10 +181,12 @@ DemoPlayer &DemoActions::player()
 void DemoActions::wireMemoPlayer(Player &memoPlayer)
 {
     QPointer<Player> memo(&memoPlayer);
-    memoPlayer.demoIsPlaying = [this] { return m_player && m_player->isPlaying(); };
-    memoPlayer.stopDemo = [this] {
-        if (m_player)
-            m_player->stop();
+    // The memo player may outlive the demos (the app model drops them first).
+    QPointer<DemoActions> self(this);
+    memoPlayer.demoIsPlaying = [self] { return self && self->m_player && self->m_player->isPlaying(); };
+    memoPlayer.stopDemo = [self] {
+        if (self && self->m_player)
+            self->m_player->stop();
     };
     player().unloadMemoPlayer = [memo] {
         if (memo && (memo->isPlaying() || memo->currentID()))

@@ -130,6 +130,11 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
     EXPECT_EQ(demos.builds().message().value(sky()), QStringLiteral("Demo 1 is already built from these."));
     EXPECT_EQ(m.study().marks().file().demos.size(), 1);
 
+    // Opening it from the model goes to its song, found through the saved demos.
+    m.openDemo(saved.id);
+    EXPECT_EQ(m.songs().selectedSongID(), sky());
+    EXPECT_EQ(m.openDemoID(), saved.id);
+
     // It plays.
     demos.playDemo(saved.id);
     ASSERT_TRUE(test::eventually([&] { return demos.player().isPlaying(); }, 30000));
