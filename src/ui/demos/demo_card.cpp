@@ -194,15 +194,21 @@ void DemoCard::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT opened();
 }
 
-void DemoCard::paintEvent(QPaintEvent *)
+QRectF paintDemoPaper(QPainter &painter, QWidget *widget)
 {
     const double s = interfaceScale();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
-    paintHardShadow(painter, this, card, 3 * s, 14 * s);
-    painter.fillPath(continuousRoundedRect(card, 14 * s), Theme::card.in(this));
-    strokeInside(painter, card, 14 * s, 2 * s, Theme::ink.in(this));
+    const QRectF card = QRectF(widget->rect()).adjusted(0, 0, -3 * s, -3 * s);
+    paintHardShadow(painter, widget, card, 3 * s, 14 * s);
+    painter.fillPath(continuousRoundedRect(card, 14 * s), Theme::card.in(widget));
+    strokeInside(painter, card, 14 * s, 2 * s, Theme::ink.in(widget));
+    return card;
+}
+
+void DemoCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF card = paintDemoPaper(painter, this);
 
     // The play button: an accent disc with a triangle, or two bars while playing.
     const QRectF button = playButtonRect();

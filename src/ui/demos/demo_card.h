@@ -4,11 +4,14 @@
 // model and tells the card when its demo plays.
 #include "study/marks_file.h"
 
+#include <QRectF>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
+
+class QPainter;
 
 namespace vellory {
 
@@ -64,5 +67,9 @@ private:
     QLabel *m_length = nullptr;
     DemoStrip *m_strip = nullptr;
 };
+
+// The card's paper: hard shadow, rounded face and ink edge, shared by the demo's panels.
+// Gives the face's rectangle.
+QRectF paintDemoPaper(QPainter &painter, QWidget *widget);
 
 } // namespace vellory

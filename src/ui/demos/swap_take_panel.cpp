@@ -1,4 +1,5 @@
 #include "ui/demos/swap_take_panel.h"
+#include "ui/demos/demo_card.h"
 
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
@@ -106,13 +107,8 @@ void SwapTakePanel::keyPressEvent(QKeyEvent *event)
 
 void SwapTakePanel::paintEvent(QPaintEvent *)
 {
-    const double s = interfaceScale();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
-    paintHardShadow(painter, this, card, 3 * s, 14 * s);
-    painter.fillPath(continuousRoundedRect(card, 14 * s), Theme::card.in(this));
-    strokeInside(painter, card, 14 * s, 2 * s, Theme::ink.in(this));
+    paintDemoPaper(painter, this);
 }
 
 } // namespace vellory
