@@ -208,7 +208,7 @@ QRectF paintDemoPaper(QPainter &painter, QWidget *widget)
 void DemoCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRectF card = paintDemoPaper(painter, this);
+    paintDemoPaper(painter, this);
 
     // The play button: an accent disc with a triangle, or two bars while playing.
     const QRectF button = playButtonRect();
