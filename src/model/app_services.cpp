@@ -6,6 +6,7 @@
 #include "platform/logger.h"
 #include "platform/stem_availability.h"
 #include "songs/song_sorter.h"
+#include "study/pick_to_finish.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -106,7 +107,7 @@ AppServices AppServices::standard()
     };
     s.stemsAvailable = [] { return StemAvailability::isAvailable(); };
     s.closeMemoStudy = [] {};
-    s.touchSong = [](const QUuid &) {};
+    s.touchSong = [](const QUuid &songID) { PickUpStore::shared().touch(songID, QDateTime::currentDateTimeUtc()); };
     // demoSongID stays unset: the saved demos are looked up.
     // styleResults and matchesSearch stay unset: the good-bits component's own search.
     // sources stays unset: the app model's own import sources are watched.

@@ -1,5 +1,10 @@
 #include "study/pick_to_finish.h"
 
+#include "platform/defaults.h"
+
+#include <QTimeZone>
+#include <cmath>
+
 namespace vellory {
 
 PickToFinishAnswer pickToFinishAnswer(const PickToFinishInputs &in)
@@ -30,10 +35,64 @@ bool finishStripLineExamplesHold()
                QLatin1String("Blue Tape needs a bridge, an outro and lyrics.");
 }
 
+namespace {
+constexpr char kPickUpSongKey[] = "pickUpSong";
+constexpr char kSongsTouchedKey[] = "songsTouched";
+} // namespace
+
 PickUpStore &PickUpStore::shared()
 {
     static PickUpStore store;
     return store;
+}
+
+PickUpStore::PickUpStore()
+{
+    const QUuid picked(Defaults::shared().value(QLatin1String(kPickUpSongKey)).toString());
+    if (!picked.isNull())
+        m_picked = picked;
+    const QVariantMap touched = Defaults::shared().value(QLatin1String(kSongsTouchedKey)).toMap();
+    for (auto it = touched.begin(); it != touched.end(); ++it) {
+        const QUuid song(it.key());
+        bool number = false;
+        const double seconds = it.value().toDouble(&number);
+        const auto type = it.value().typeId();
+        const bool numeric = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+                             type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::Float;
+        if (song.isNull() || !numeric || !number || !std::isfinite(seconds))
+            continue;
+        m_touched.insert(song, QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)), Qt::UTC));
+    }
+}
+
+void PickUpStore::pick(const std::optional<QUuid> &songID)
+{
+    m_picked = songID;
+    if (songID)
+        Defaults::shared().setValue(QLatin1String(kPickUpSongKey), songID->toString(QUuid::WithoutBraces).toUpper());
+    else
+        Defaults::shared().setValue(QLatin1String(kPickUpSongKey), QVariant());
+}
+
+void PickUpStore::touch(const QUuid &songID, const QDateTime &at)
+{
+    if (const auto last = m_touched.constFind(songID); last != m_touched.cend()) {
+        const qint64 since = last->msecsTo(at);
+        if (since >= 0 && since < kRepeatSeconds * 1000)
+            return;
+    }
+    m_touched.insert(songID, at);
+    for (auto it = m_touched.begin(); it != m_touched.end();)
+        it = it.value().msecsTo(at) > kKeepSeconds * 1000 ? m_touched.erase(it) : std::next(it);
+    saveTouched();
+}
+
+void PickUpStore::saveTouched()
+{
+    QVariantMap out;
+    for (auto it = m_touched.cbegin(); it != m_touched.cend(); ++it)
+        out.insert(it.key().toString(QUuid::WithoutBraces).toUpper(), double(it.value().toMSecsSinceEpoch()) / 1000.0);
+    Defaults::shared().setValue(QLatin1String(kSongsTouchedKey), out);
 }
 
 PickToFinishState &PickToFinishState::shared()

@@ -3,6 +3,8 @@
 // when it is due, the state of the card and the strip of the picked song.
 #include "platform/observable.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -39,18 +41,34 @@ PickToFinishAnswer pickToFinishAnswer(const PickToFinishInputs &in);
 QString finishStripLine(const QString &name, const QString &needs);
 bool finishStripLineExamplesHold();
 
-// The song Home's "Pick up where you left off" card offers; the least Home needs until its
-// own store lands. For the life of the process.
+// The song Home's "Pick up where you left off" card offers and when each song was last
+// worked on, kept in the defaults keys "pickUpSong" and "songsTouched".
 class PickUpStore
 {
 public:
+    static constexpr qint64 kRepeatSeconds = 60;        // a touch this soon after the last is ignored
+    static constexpr qint64 kKeepSeconds = 1'209'600;   // touches count for 14 days
+
     static PickUpStore &shared();
-    void pick(const QUuid &songID) { m_picked = songID; }
+    PickUpStore(); // reads both keys; prunes and writes nothing
+    // Sets the pick and writes "pickUpSong" (removed for none).
+    void pick(const std::optional<QUuid> &songID);
     const std::optional<QUuid> &picked() const { return m_picked; }
-    void reset() { m_picked.reset(); }
+    // Records that the song was worked on at `at`, drops touches older than 14 days before it
+    // and saves; a repeat within a minute changes nothing.
+    void touch(const QUuid &songID, const QDateTime &at);
+    const QHash<QUuid, QDateTime> &touched() const { return m_touched; }
+    void saveTouched();
+    // Forgets both in memory only (tests).
+    void reset()
+    {
+        m_picked.reset();
+        m_touched.clear();
+    }
 
 private:
     std::optional<QUuid> m_picked;
+    QHash<QUuid, QDateTime> m_touched;
 };
 
 // The card and the strip for the life of the process (never saved).

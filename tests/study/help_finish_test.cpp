@@ -2,10 +2,12 @@
 #include "study/help_finish.h"
 #include "study/pick_to_finish.h"
 
+#include "platform/defaults.h"
 #include "support/memos.h"
 #include "support/printers.h"
 
 #include <QHash>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -202,6 +204,56 @@ TEST(PickToFinish, DueBlockedAndGivenUp)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pickToFinishAnswer(c.in), c.answer);
     }
+}
+
+TEST(PickUpStoreTest, TouchesAreKeptFourteenDaysRepeatsWithinAMinuteIgnoredAndSaved)
+{
+    Defaults::shared().setValue(QStringLiteral("songsTouched"), QVariant());
+    PickUpStore store;
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    const struct
+    {
+        const char *name;
+        QUuid song;
+        qint64 at; // seconds after t0
+        qint64 aIs; // a's recorded time after the touch, seconds after t0 (-1: gone)
+    } steps[] = {
+        {"first touch", a, 0, 0},
+        {"a repeat within a minute changes nothing", a, 59, 0},
+        {"a minute later counts", a, 60, 60},
+        {"an earlier time replaces the later one", a, 30, 30},
+        {"another song two weeks on keeps a", b, 30 + PickUpStore::kKeepSeconds, 30},
+        {"a minute on, a is past two weeks and dropped", b, 90 + PickUpStore::kKeepSeconds, -1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        store.touch(step.song, t0.addSecs(step.at));
+        if (step.aIs < 0)
+            EXPECT_FALSE(store.touched().contains(a));
+        else
+            EXPECT_EQ(store.touched().value(a), t0.addSecs(step.aIs));
+    }
+
+    // Saved as upper-case id text to seconds since 1970, and read back by a new store; bad
+    // entries are passed over.
+    QVariantMap saved = Defaults::shared().value(QStringLiteral("songsTouched")).toMap();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.firstKey(), b.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_DOUBLE_EQ(saved.first().toDouble(), 1'800'000'000.0 + 90 + PickUpStore::kKeepSeconds);
+    saved.insert(QStringLiteral("not an id"), 5.0);
+    saved.insert(a.toString(QUuid::WithoutBraces), QStringLiteral("soon"));
+    Defaults::shared().setValue(QStringLiteral("songsTouched"), saved);
+    PickUpStore reread;
+    EXPECT_EQ(reread.touched().size(), 1);
+    EXPECT_EQ(reread.touched().value(b), t0.addSecs(90 + PickUpStore::kKeepSeconds));
+
+    reread.pick(a);
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("pickUpSong")).toString(), a.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(PickUpStore().picked(), a);
+    reread.pick(std::nullopt);
+    EXPECT_FALSE(Defaults::shared().value(QStringLiteral("pickUpSong")).isValid());
+    Defaults::shared().setValue(QStringLiteral("songsTouched"), QVariant());
 }
 
 } // namespace
