@@ -139,6 +139,13 @@ TEST(TakesModel, AfterAChangeOnlyTheSongsWhoseMemosOrPartsMovedAreRegrouped)
         const TakesModel::Groups groups = f.model->takeGroups();
         EXPECT_EQ(f.model->songRegroups() - before, step.regrouped);
         EXPECT_EQ(groups, freshGroups());
+        TakesModel::Groups byOneMemoRule; // each memo's part as the one-memo guess gives it
+        for (const QUuid &id : {sky.id, rain.id, SongsModel::looseIdeasID()}) {
+            QMap<QString, QStringList> &byPart = byOneMemoRule[id];
+            for (const Memo &m : f.songs.memosOfSong(id))
+                byPart[f.model->guessPartFromTakes(m, id)].append(m.id);
+        }
+        EXPECT_EQ(groups, byOneMemoRule);
     }
     EXPECT_EQ(f.model->takeGroups().value(sky.id),
               (QMap<QString, QStringList>{{"Bridge", {"sky1"}}, {"Verse", {"sky2", "sky3"}}}));
