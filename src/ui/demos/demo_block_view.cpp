@@ -19,10 +19,10 @@
 namespace vellory {
 
 namespace {
-constexpr double kTileHeight = 132;
-constexpr double kHandleWidth = 10;
-constexpr double kTrimDragStart = 1;  // points, unscaled
-constexpr double kMoveDragStart = 6;  // points, unscaled
+constexpr double kBlockTileHeight = 132;
+constexpr double kBlockHandleWidth = 10;
+constexpr double kBlockTrimDragStart = 1;  // points, unscaled
+constexpr double kBlockMoveDragStart = 6;  // points, unscaled
 
 // A tenth of a second, halves away from zero.
 double blockTenth(double seconds) { return std::round(seconds * 10) / 10; }
@@ -64,13 +64,13 @@ void DemoBlockView::setLevels(std::vector<float> levels)
 
 void DemoBlockView::refreshShape()
 {
-    setFixedSize(int(std::ceil(demoTileWidth(shownBlock(), interfaceScale()))), int(std::ceil(kTileHeight * interfaceScale())));
+    setFixedSize(int(std::ceil(demoTileWidth(shownBlock(), interfaceScale()))), int(std::ceil(kBlockTileHeight * interfaceScale())));
     update();
 }
 
 QSize DemoBlockView::sizeHint() const
 {
-    return QSize(int(std::ceil(demoTileWidth(shownBlock(), interfaceScale()))), int(std::ceil(kTileHeight * interfaceScale())));
+    return QSize(int(std::ceil(demoTileWidth(shownBlock(), interfaceScale()))), int(std::ceil(kBlockTileHeight * interfaceScale())));
 }
 
 int DemoBlockView::moveTarget(double dx) const
@@ -130,12 +130,12 @@ QString DemoBlockView::timeText() const
 
 QRect DemoBlockView::startHandle() const
 {
-    return QRect(0, 0, int(std::round(kHandleWidth * interfaceScale())), height());
+    return QRect(0, 0, int(std::round(kBlockHandleWidth * interfaceScale())), height());
 }
 
 QRect DemoBlockView::endHandle() const
 {
-    const int w = int(std::round(kHandleWidth * interfaceScale()));
+    const int w = int(std::round(kBlockHandleWidth * interfaceScale()));
     return QRect(width() - w, 0, w, height());
 }
 
@@ -175,13 +175,13 @@ void DemoBlockView::mouseMoveEvent(QMouseEvent *event)
     const double dy = event->globalPosition().y() - m_pressedAt.y();
     const double distance = std::hypot(dx, dy);
     if (m_grab == Grab::tile) {
-        if (!m_dragging && distance < kMoveDragStart)
+        if (!m_dragging && distance < kBlockMoveDragStart)
             return;
         m_dragging = true;
         showMoving(dx);
         return;
     }
-    if (!m_dragging && distance < kTrimDragStart)
+    if (!m_dragging && distance < kBlockTrimDragStart)
         return;
     m_dragging = true;
     m_trim = trimPreview(dx, m_grab == Grab::startHandle);

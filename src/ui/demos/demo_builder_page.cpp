@@ -282,6 +282,12 @@ void DemoBuilderPage::rebuildBlocks()
     for (int i = 0; i < m_demo->blocks.size(); ++i) {
         const DemoBlock &block = m_demo->blocks[i];
         DemoBlockView::MemoInfo info = m_feed.memo ? m_feed.memo(block.memoID) : DemoBlockView::MemoInfo{};
+        // A memo the library knows but whose overview is not loaded yet: ask, once.
+        const bool known = info.duration || !info.title.isEmpty();
+        if (known && info.levels.empty() && m_feed.wantWaveform && !m_wavesAsked.contains(block.memoID)) {
+            m_wavesAsked.insert(block.memoID);
+            m_feed.wantWaveform(block.memoID);
+        }
         auto *view = new DemoBlockView(*m_demo, i, std::move(info), m_row);
         const QUuid blockID = block.id;
         const QUuid demoID = m_demo->id;

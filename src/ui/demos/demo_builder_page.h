@@ -8,6 +8,7 @@
 #include "ui/demos/demo_block_view.h"
 #include "ui/menus/brand_menu_item.h"
 
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 #include <functional>
@@ -48,6 +49,8 @@ public:
         std::function<QList<std::pair<QString, QString>>(const QUuid &songID)> songMemos; // id, title; oldest first
         std::function<QList<DemoTake>(const QString &part, const QUuid &songID)> takes;
         std::function<PlayerState()> player;
+        // Asked once per memo whose tile has no levels yet; the host loads them and refreshes.
+        std::function<void(const QString &memoID)> wantWaveform;
     };
 
     DemoBuilderPage(const QUuid &demoID, Feed feed, QWidget *parent = nullptr);
@@ -130,6 +133,7 @@ private:
     QWidget *m_panelSlot = nullptr;
     QVBoxLayout *m_panelLayout = nullptr;
     QTimer *m_timeline = nullptr;
+    QSet<QString> m_wavesAsked;
 };
 
 } // namespace vellory

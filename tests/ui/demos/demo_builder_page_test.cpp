@@ -70,8 +70,14 @@ protected:
         feed.songName = [this](const QUuid &id) { return songs->songName(id); };
         feed.memo = [this](const QString &id) {
             const auto m = songs->memos().constFind(id);
-            return m == songs->memos().constEnd() ? DemoBlockView::MemoInfo{}
-                                                  : DemoBlockView::MemoInfo{m->title, m->duration, {0.3f, 0.9f, 0.5f}};
+            if (m == songs->memos().constEnd())
+                return DemoBlockView::MemoInfo{};
+            return DemoBlockView::MemoInfo{m->title, m->duration,
+                                           waves.contains(id) ? std::vector<float>{0.3f, 0.9f, 0.5f} : std::vector<float>{}};
+        };
+        feed.wantWaveform = [this](const QString &id) {
+            wavesAsked.append(id);
+            waves.insert(id);
         };
         feed.snippets = [this](const QUuid &) { return snippets; };
         feed.songMemos = [this](const QUuid &id) {
@@ -117,6 +123,8 @@ protected:
     QList<Snippet> snippets;
     QList<DemoTake> takes;
     DemoBuilderPage::PlayerState player;
+    QSet<QString> waves;     // memos whose overview is loaded
+    QStringList wavesAsked;
 };
 
 TEST(DemoPageBackTitle, SongNamesPastEighteenCharactersAreCut)
@@ -146,6 +154,9 @@ TEST_F(DemoBuilderPageTest, ShowsTheDemoAndIsGoneWhenItGoes)
     EXPECT_EQ(p.lengthText(), GoodBitsSection::clockText(45 - 0.06));
     ASSERT_EQ(p.blockViews().size(), 3);
     EXPECT_EQ(p.findChild<QLabel *>(QStringLiteral("gone"))->text(), QStringLiteral("This demo is gone."));
+    EXPECT_EQ(wavesAsked, (QStringList{"verse", "chorus"})) << "each memo's overview asked for once";
+    p.refresh();
+    EXPECT_EQ(wavesAsked.size(), 2);
 
     // Removing every block takes the demo with it: the page says so and offers nothing.
     for (const QUuid &id : savedOrder())
