@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         test::DesignTest::SetUp();
-        QDir(QFileInfo(stateFileLocation(QStringLiteral("sort.json"))).path()).removeRecursively();
+        QDir(dataFolder()).removeRecursively();
         SongRenames::resetSharedForTesting();
         SongNaming::resetSharedForTesting();
         writeSort(sort({song(QStringLiteral("Velvet Sky"), {QStringLiteral("verse"), QStringLiteral("chorus")}),
@@ -56,6 +56,7 @@ protected:
         songs.reset();
         SongRenames::resetSharedForTesting();
         SongNaming::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }
 
