@@ -1,6 +1,7 @@
 #include "ui/demos/demo_block_view.h"
 
 #include "study/demo_audio.h"
+#include "ui/demos/demo_accessibility.h"
 #include "study/demo_records.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/brand_icon.h"
@@ -36,6 +37,7 @@ QString blockSecondsText(double seconds) { return QString::asprintf("%.1f", std:
 DemoBlockView::DemoBlockView(const Demo &demo, int index, MemoInfo memo, QWidget *parent)
     : QWidget(parent), m_demo(demo), m_index(index), m_memo(std::move(memo))
 {
+    installDemoAccessibility();
     Q_ASSERT(index >= 0 && index < demo.blocks.size());
     setObjectName(QStringLiteral("demo:block:%1").arg(index));
     setToolTip(QStringLiteral("Click to play from here. Drag to move it; drag an end to trim it."));

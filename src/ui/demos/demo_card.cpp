@@ -1,6 +1,7 @@
 #include "ui/demos/demo_card.h"
 
 #include "study/demo_audio.h"
+#include "ui/demos/demo_accessibility.h"
 #include "ui/demos/demo_strip.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/interaction/pointer_hover.h"
@@ -35,6 +36,7 @@ constexpr int kCardRiseMs = 120;
 
 DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(demo)
 {
+    installDemoAccessibility();
     const double s = interfaceScale();
     // The card is 270 wide; the room right of it and below holds the deepest shadow.
     setFixedWidth(int(std::ceil((270 + kCardHoverShadow) * s)));

@@ -7,6 +7,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design_test_support.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -197,6 +198,14 @@ TEST_F(DemoBlockViewTest, MenuLabelAndTimesOfATile)
             std::get<BrandMenuItem::Action>(row.kind).run();
     EXPECT_EQ(swaps, 1);
     EXPECT_EQ(removes, 1);
+
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    std::optional<double> from;
+    QObject::connect(&view, &DemoBlockView::played, [&](double t) { from = t; });
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(from, 0.0) << "pressing plays from the block";
 
     // A memo gone: no title, and the tile still draws.
     DemoBlockView gone(demo, 0, {});

@@ -6,6 +6,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design_test_support.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QHoverEvent>
 #include <QLayout>
@@ -66,6 +67,33 @@ TEST_F(DemoCardTest, HoverRaisesTheCardOverItsShadow)
         card.finishMotion();
         EXPECT_EQ(card.rise(), 0);
     }
+}
+
+TEST_F(DemoCardTest, ScreenReadersHearOneButtonThatOpensAndPlays)
+{
+    const Demo demo{QUuid::createUuid(), QStringLiteral("S"), QStringLiteral("Demo 1"),
+                    {DemoBlock{QUuid::createUuid(), QStringLiteral("m"), 0, 10, QStringLiteral("Verse"), std::nullopt},
+                     DemoBlock{QUuid::createUuid(), QStringLiteral("m"), 0, 20, QStringLiteral("Chorus"), std::nullopt}},
+                    QDateTime::currentDateTimeUtc()};
+    DemoCard card(demo);
+    int opens = 0, plays = 0;
+    QObject::connect(&card, &DemoCard::opened, [&] { ++opens; });
+    QObject::connect(&card, &DemoCard::playToggled, [&] { ++plays; });
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->childCount(), 0) << "its labels are not read one by one";
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Demo 1, 0:30, Verse, Chorus"));
+    QAccessibleActionInterface *actions = face->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(), "Play"}));
+    card.setPlaying(true);
+    EXPECT_EQ(actions->actionNames().last(), QStringLiteral("Pause"));
+    actions->doAction(QStringLiteral("Pause"));
+    card.startRenaming();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(opens, 1) << "the default action opens the demo even while renaming";
 }
 
 } // namespace
