@@ -5,6 +5,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/tokens/fonts.h"
@@ -140,6 +141,7 @@ void DemoBuilderPage::buildFrame()
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setToolTip(QStringLiteral("Click to rename"));
     pointerShape(m_name, PointerShape::text);
+    markAsHeading(m_name);
     m_name->installEventFilter(this);
     header->addWidget(m_name);
     m_field = new QLineEdit(m_content);
