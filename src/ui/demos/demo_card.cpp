@@ -49,7 +49,9 @@ DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(
     auto *row = new QHBoxLayout;
     m_row = row;
     row->setSpacing(int(10 * s));
-    row->addSpacing(int(30 * s)); // the play button is drawn here
+    // The play button is drawn here: 30 square, 10 before the name.
+    const int side = int(std::round(30 * s));
+    row->addItem(new QSpacerItem(side + int(10 * s), side, QSizePolicy::Fixed, QSizePolicy::Fixed));
     m_name = new QLabel(this);
     m_name->setFont(appFont(Face::instrumentSansBold, 15 * s));
     row->addWidget(m_name);
@@ -164,9 +166,8 @@ QRect DemoCard::playButtonRect() const
     const double s = interfaceScale();
     const int side = int(std::round(30 * s));
     const QRect row = m_row->geometry();
-    const int middle = row.isValid() ? row.center().y()
-                                     : m_column->contentsMargins().top() + m_name->sizeHint().height() / 2;
-    return QRect(m_column->contentsMargins().left(), middle - side / 2, side, side);
+    const int top = row.isValid() ? row.top() + (row.height() - side) / 2 : m_column->contentsMargins().top();
+    return QRect(m_column->contentsMargins().left(), top, side, side);
 }
 
 void DemoCard::startRenaming()

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QHoverEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,6 +41,9 @@ TEST_F(DemoCardTest, HoverRaisesTheCardOverItsShadow)
         card.show();
         EXPECT_NEAR(card.restingFaceRect().width(), 270 * s, 1.0) << "the card is 270 wide, its shadow beside it";
         const QRectF resting = card.faceRect();
+        const QLabel *name = card.findChild<QLabel *>();
+        EXPECT_GE(name->x(), card.playButtonRect().right() + int(10 * s)) << "10 between the play button and the name";
+        EXPECT_GE(card.playButtonRect().top(), resting.top() + 12 * s - 1.5) << "the button sits inside the padding";
         const QRect button = card.playButtonRect();
         int plays = 0;
         QObject::connect(&card, &DemoCard::playToggled, [&] { ++plays; });
