@@ -244,9 +244,12 @@ bool DescribeQuery::examplesHold()
         return fail("A minor");
     if (parse("f# minor piano").readingTexts() != QStringList{"Keys", "F# minor"})
         return fail("f# minor piano");
-    if (const auto *k = parse("Bb major").first<Reading::Key>(); !k || k->pitchClass != 10)
+    // The readings are held first: a pointer into a query that ends with its statement dangles.
+    const DescribeQuery bFlat = parse("Bb major");
+    if (const auto *k = bFlat.first<Reading::Key>(); !k || k->pitchClass != 10)
         return fail("Bb major");
-    if (const auto *b = parse("120 bpm").first<Reading::Bpm>(); !b || b->value != 120)
+    const DescribeQuery tempo = parse("120 bpm");
+    if (const auto *b = tempo.first<Reading::Bpm>(); !b || b->value != 120)
         return fail("120 bpm");
     if (!parse("120bpm").words.isEmpty())
         return fail("120bpm");

@@ -55,7 +55,8 @@ TEST(GoodBitRecord, DecodesOptionalReasonsAndRequiresEveryOtherKey)
         const Result<GoodBitFile> decoded = decodeStateJson<GoodBitFile>(QByteArray(c.json));
         EXPECT_EQ(decoded.ok(), c.decodes) << c.json;
         if (decoded.ok()) {
-            const GoodBit &b = decoded->value("m").bits.at(0);
+            const GoodBitRecord record = decoded->value("m");
+            const GoodBit &b = record.bits.at(0);
             EXPECT_FALSE(b.why);
             EXPECT_FALSE(b.line);
         }
