@@ -18,7 +18,6 @@ constexpr int kFrames = WindowDSP::frames;
 constexpr int kBins = WindowDSP::bins;
 constexpr double kBinHz = 44100.0 / WindowDSP::n;
 constexpr double kTopHz = 10000;     // the voice's harmonics are followed up to here
-constexpr double kCombFalloff = 1.75; // bins over which the comb's teeth fall off
 constexpr int kVoiceReach = 12;      // frames around a voiced frame that still count as the voice's
 constexpr int kVoiceFade = 12;       // frames over which that reach fades out
 constexpr int kLowFirst = 4, kLowLast = 19; // about 40 to 200 Hz: kick and snare, never a consonant
@@ -52,37 +51,27 @@ std::vector<double> around(const std::vector<double> &v, int radius)
 }
 
 // How much of each bin belongs to a voice at f0 whose pitch moves `movement` cents per hop:
-// every harmonic up to kTopHz, whole over the spread of the movement within the frame and
-// falling off softly over kCombFalloff bins either side, so that a bin shared with a partial
-// beside the harmonic is only partly taken.
+// every harmonic up to kTopHz, flat over the window's main lobe and the spread of the movement
+// within the frame, falling off over a bin and a half.
 void combInto(std::span<float> comb, double f0, double movement)
 {
     const double spread = movement * std::numbers::ln2 / 1200; // relative frequency change per hop
     for (int h = 1; h * f0 < kTopHz; ++h) {
         const double centre = h * f0 / kBinHz;
-        const double flat = centre * spread;
-        const double edge = flat + kCombFalloff;
+        const double flat = 1.0 + centre * spread;
+        const double edge = flat + 1.5;
         const int lo = std::max(0, int(std::floor(centre - edge)));
         const int hi = std::min(kBins - 1, int(std::ceil(centre + edge)));
         for (int k = lo; k <= hi; ++k) {
             const double d = std::fabs(k - centre);
             double m = 1;
             if (d > flat) {
-                const double x = (d - flat) / kCombFalloff;
+                const double x = (d - flat) / 1.5;
                 m = x >= 1 ? 0.0 : 1 - x * x * (3 - 2 * x);
             }
             comb[size_t(k)] = std::max(comb[size_t(k)], float(m));
         }
     }
-}
-
-// Whether bin `k` lies clear of the main lobes of a voice's harmonics (`f0Bins` apart, moving by
-// `spread` relative frequency in a frame) up to kTopHz.
-bool offTheVoice(int k, double f0Bins, double spread)
-{
-    const double h = std::max(1.0, std::round(k / f0Bins));
-    const double centre = h * f0Bins;
-    return centre * kBinHz >= kTopHz || std::fabs(k - centre) > 1.75 + centre * spread;
 }
 
 // Which bins of each frame belong to a prominent peak (a partial and its window's main lobe).
@@ -227,8 +216,7 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
         if (pitch.f0[size_t(t)] <= 0 || pitch.share[size_t(t)] < kConfidentShare)
             continue;
         const float *p = power.data() + size_t(t) * kBins;
-        const double f0Bins = pitch.f0[size_t(t)] / kBinHz;
-        const double spread = pitch.movement[size_t(t)] * std::numbers::ln2 / 1200;
+        const float *comb = combs.data() + size_t(t) * kBins;
         // A partial that lasts: on in the frames before and after as well (a voice's harmonics
         // off its own comb while its pitch moves come and go).
         const std::uint8_t *partial = tonal.data() + size_t(t) * kBins;
@@ -237,7 +225,7 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
         double sum = 0, off = 0;
         for (int k = 4; k < kBins; ++k) {
             sum += p[k];
-            if (partial[k] && before[k] && after[k] && offTheVoice(k, f0Bins, spread))
+            if (partial[k] && before[k] && after[k] && comb[k] < 0.5f)
                 off += p[k];
         }
         voicedPower[size_t(t)] = sum;
