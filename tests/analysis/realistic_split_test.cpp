@@ -186,9 +186,9 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
     }
 }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {3.8, 0.3, 5.0, 15.0, 0.5}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 1.5, 5.0, 15.0, 0.5}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.0, 0.7, 2.5, 11.5, 0.4}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.2, 0.9, 2.5, 15.0, 0.4}); }
 
 } // namespace
 } // namespace vellory

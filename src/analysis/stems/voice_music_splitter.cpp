@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <span>
 
@@ -20,7 +21,13 @@ constexpr double kTopHz = 10000;     // the voice's harmonics are followed up to
 constexpr int kVoiceReach = 12;      // frames around a voiced frame that still count as the voice's
 constexpr int kVoiceFade = 12;       // frames over which that reach fades out
 constexpr int kLowFirst = 4, kLowLast = 19; // about 40 to 200 Hz: kick and snare, never a consonant
+constexpr double kConfidentShare = 0.3; // the voice's pitch clearly holds a frame with this share of its partials
 constexpr int kEvidence = 21;        // frames either side over which music evidence is weighed
+constexpr double kOffPartialsFrom = 0.2, kOffPartialsTo = 0.35; // share of partials off the voice's comb: music
+constexpr double kBreathLowHz = 150;         // the voice's breath is looked for from here up to kTopHz
+constexpr double kBreathFloorRank = 0.9;     // the music's noise: this rank of its level in unvoiced frames
+constexpr double kBreathFloorRankVoiced = 0.2; // or in all frames, when the voice leaves too few without it
+constexpr double kBreathOver = 3;            // how far over the music's noise a bin must rise to be all breath
 
 double smoothstep(double x, double lo, double hi)
 {
@@ -63,6 +70,71 @@ void combInto(std::span<float> comb, double f0, double movement)
                 m = x >= 1 ? 0.0 : 1 - x * x * (3 - 2 * x);
             }
             comb[size_t(k)] = std::max(comb[size_t(k)], float(m));
+        }
+    }
+}
+
+// Which bins of each frame belong to a prominent peak (a partial and its window's main lobe).
+std::vector<std::uint8_t> partialBins(const std::vector<float> &power)
+{
+    std::vector<std::uint8_t> tonal(power.size(), 0);
+    for (int t = 0; t < kFrames; ++t) {
+        const float *p = power.data() + size_t(t) * kBins;
+        std::uint8_t *row = tonal.data() + size_t(t) * kBins;
+        for (int k = 4; k < kBins - 4; ++k) {
+            const float v = p[k];
+            if (v < p[k - 1] || v < p[k + 1])
+                continue;
+            const float left = std::min({p[k - 4], p[k - 3], p[k - 2]});
+            const float right = std::min({p[k + 2], p[k + 3], p[k + 4]});
+            if (v < 10 * std::max(left, right))
+                continue;
+            std::fill(row + k - 2, row + k + 3, std::uint8_t(1));
+        }
+    }
+    return tonal;
+}
+
+// The voice's breath: in a voiced frame, the noise between partials is the voice's where it
+// rises over the music's own noise there (its typical level in the frames without a voice),
+// by spectral subtraction.
+void breathInto(std::vector<float> &combs, const std::vector<float> &power, const std::vector<std::uint8_t> &tonal,
+                const std::vector<float> &f0)
+{
+    const int first = std::max(4, int(kBreathLowHz / kBinHz)), last = std::min(kBins - 5, int(kTopHz / kBinHz));
+    int unvoiced = 0;
+    for (int t = 0; t < kFrames; ++t)
+        unvoiced += f0[size_t(t)] <= 0;
+    if (unvoiced == kFrames)
+        return;
+    const bool fromUnvoiced = unvoiced >= 16;
+    std::vector<float> floorOf(size_t(kBins), 0.0f), pool;
+    pool.reserve(size_t(kFrames));
+    for (int k = first; k <= last; ++k) {
+        pool.clear();
+        for (int t = 0; t < kFrames; ++t) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            if (!tonal[at] && (!fromUnvoiced || f0[size_t(t)] <= 0))
+                pool.push_back(power[at]);
+        }
+        if (pool.empty())
+            continue;
+        const double rank = fromUnvoiced ? kBreathFloorRank : kBreathFloorRankVoiced;
+        const size_t at = std::min(pool.size() - 1, size_t(double(pool.size()) * rank));
+        std::nth_element(pool.begin(), pool.begin() + qsizetype(at), pool.end());
+        floorOf[size_t(k)] = pool[at];
+    }
+    for (int t = 0; t < kFrames; ++t) {
+        if (f0[size_t(t)] <= 0)
+            continue;
+        float *comb = combs.data() + size_t(t) * kBins;
+        const float *p = power.data() + size_t(t) * kBins;
+        const std::uint8_t *partial = tonal.data() + size_t(t) * kBins;
+        for (int k = first; k <= last; ++k) {
+            if (partial[k] || p[k] <= 0)
+                continue;
+            const double g = std::clamp(1 - kBreathOver * floorOf[size_t(k)] / p[k], 0.0, 1.0);
+            comb[k] = std::max(comb[k], float(g));
         }
     }
 }
@@ -123,7 +195,7 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
             continue;
         float *comb = combs.data() + size_t(t) * kBins;
         combInto({comb, size_t(kBins)}, pitch.f0[size_t(t)], pitch.movement[size_t(t)]);
-        if (pitch.share[size_t(t)] < 0.3)
+        if (pitch.share[size_t(t)] < kConfidentShare)
             continue;
         const float *p = power.data() + size_t(t) * kBins;
         double sum = 0, low = 0;
@@ -134,17 +206,45 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
         confident[size_t(t)] = sum;
         lowOff[size_t(t)] = low;
     }
+    const std::vector<std::uint8_t> tonal = partialBins(power);
+    breathInto(combs, power, tonal, pitch.f0);
     const std::vector<double> confidentAround = around(confident, kEvidence), lowAround = around(lowOff, kEvidence);
+    // Lasting partials off the voice's comb where its pitch clearly holds: an instrument's notes
+    // beside it.
+    std::vector<double> voicedPower(kFrames, 0.0), offPartials(kFrames, 0.0);
+    for (int t = 0; t < kFrames; ++t) {
+        if (pitch.f0[size_t(t)] <= 0 || pitch.share[size_t(t)] < kConfidentShare)
+            continue;
+        const float *p = power.data() + size_t(t) * kBins;
+        const float *comb = combs.data() + size_t(t) * kBins;
+        // A partial that lasts: on in the frames before and after as well (a voice's harmonics
+        // off its own comb while its pitch moves come and go).
+        const std::uint8_t *partial = tonal.data() + size_t(t) * kBins;
+        const std::uint8_t *before = t > 0 ? partial - kBins : partial;
+        const std::uint8_t *after = t + 1 < kFrames ? partial + kBins : partial;
+        double sum = 0, off = 0;
+        for (int k = 4; k < kBins; ++k) {
+            sum += p[k];
+            if (partial[k] && before[k] && after[k] && comb[k] < 0.5f)
+                off += p[k];
+        }
+        voicedPower[size_t(t)] = sum;
+        offPartials[size_t(t)] = off;
+    }
+    const std::vector<double> voicedAround = around(voicedPower, kEvidence), offAround = around(offPartials, kEvidence);
 
     // Per frame: with the voice alone everything near it is voice; with music beside it (steady
-    // notes of instruments, or drums) only the voice's comb is. mask = alone + withMusic × comb.
+    // notes of instruments, partials off the voice's comb, or drums) only the voice's comb and
+    // breath are. mask = alone + withMusic × comb.
     std::vector<float> alone(kFrames, 0.0f), withMusic(kFrames, 0.0f);
     for (int t = 0; t < kFrames; ++t) {
         double steady = 0;
         for (int u = std::max(0, t - kEvidence); u <= std::min(kFrames - 1, t + kEvidence); ++u)
             steady = std::max(steady, double(pitch.steady[size_t(u)]));
         const double low = confidentAround[size_t(t)] > 0 ? lowAround[size_t(t)] / confidentAround[size_t(t)] : 0.0;
-        const double music = std::max(smoothstep(low, 0.03, 0.1), smoothstep(steady, 0.15, 0.4));
+        const double off = voicedAround[size_t(t)] > 0 ? offAround[size_t(t)] / voicedAround[size_t(t)] : 0.0;
+        const double music = std::max(
+            {smoothstep(low, 0.03, 0.1), smoothstep(steady, 0.15, 0.4), smoothstep(off, kOffPartialsFrom, kOffPartialsTo)});
         const double v = presence[size_t(t)];
         alone[size_t(t)] = float(v * (1 - music));
         withMusic[size_t(t)] = float(v * music);

@@ -20,7 +20,7 @@ constexpr int kGapFrames = 1;         // frames a contour may skip
 constexpr double kFallRatio = 0.99;   // a level that fell from one frame to the next
 constexpr int kHeldFrames = 12;       // a held note lasts a quarter of a second at least
 constexpr double kHeldFalls = 0.6;    // and its level falls in fewer frames than this
-constexpr double kRelatedHarmonics = 4; // a steady pitch this many times above or below the voice's
+constexpr double kRelatedHarmonics = 6; // a steady pitch this many times above or below the voice's
 constexpr double kRelatedCents = 30;    // (within this much) is the voice's own
 constexpr int kRingingFrames = 25;      // a steady contour this long rings like an instrument's note
 
