@@ -140,6 +140,8 @@ public:
     float varispeed() const { return m_varispeed.load(); }
     bool timePitchBypassed() const { return m_speed.load() == 1.0f && m_pitch.load() == 0.0f; }
     bool varispeedBypassed() const { return m_varispeed.load() == 1.0f; }
+    // Some node plays a two-channel file, so the stretcher works on two channels.
+    bool stretchesTwoChannels() const { return !m_nodes.load(std::memory_order_acquire)->mono; }
 
     // Main thread: completions reached since the last call (played-back ones once heard).
     std::vector<CompletionEvent> takeCompletions();
@@ -155,13 +157,17 @@ private:
         std::vector<PlayerNode *> nodes;
         bool mono = true; // every node plays a one-channel file: both sides of the mix are equal
     };
-    // One time-pitch stretcher and what it was last told (render thread).
+    // One time-pitch stage and what it was last told (render thread): the stretcher changes
+    // only the length (by pitch factor ÷ speed), and a resampler after it takes the pitch to
+    // where it was asked. The resampler stays in the path at every pitch, so moving the pitch
+    // across 0 while playing changes nothing but its ratio, smoothly.
     struct Stretcher
     {
-        void *unit = nullptr;
+        void *unit = nullptr;      // time stretcher
+        void *resampler = nullptr; // pitch, after the stretch
         int channels = 2;
         float speed = 1, pitch = 0;
-        bool exactRatioDue = false;
+        double pitchFactor = 1;
     };
     struct Retired
     {
@@ -170,6 +176,7 @@ private:
     };
     static void renderThunk(void *context, float *interleaved, int frames);
     static long supplyVarispeed(void *context, float **data);
+    static long supplyStretched(void *context, float **data);
     void mix(float *left, float *right, int frames);
     void timePitch(float *left, float *right, int frames);
     void tell(Stretcher &stretcher, float speed, float pitch);
@@ -190,6 +197,7 @@ private:
     qint64 m_base = 0;
     qint64 m_chunk = 0;
     std::vector<float> m_mixL, m_mixR, m_tpL, m_tpR, m_vsIn, m_vsOut;
+    std::vector<float> m_stretchedL, m_stretchedR, m_pitchIn, m_pitchOut;
 
     static constexpr int kEvents = 1024;
     CompletionEvent m_events[kEvents];

@@ -423,6 +423,33 @@ TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewS
     }
 }
 
+TEST_F(PlayerTest, MovingThePitchAcrossZeroWhileSlowedMakesNoClick)
+{
+    for (const int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        Memo memo;
+        memo.id = QString("across-%1").arg(channels);
+        memo.url = folder + "/" + memo.id + ".wav";
+        memo.duration = 4;
+        ASSERT_TRUE(fixtures::writeTone(memo.url, 440, 4.0, kRate, channels, 0.5));
+        ASSERT_TRUE(load(memo));
+        player->setSound(0.75, 1, 1);
+        startPlaying();
+        render(0.3); // past the fade-in and what the stretcher holds at its start
+        std::vector<float> heard;
+        for (const double pitch : {0.0, -1.0, 0.0, 1.0, 0.0}) {
+            player->setSound(0.75, pitch, 1);
+            const std::vector<float> more = render(0.15);
+            heard.insert(heard.end(), more.begin(), more.end());
+        }
+        // A 466 Hz sine of 0.5 moves at most 0.031 a sample.
+        EXPECT_LT(largestStep(heard), 0.05f);
+        EXPECT_GT(rms(heard), 0.25);
+        player->unload();
+        render(0.05);
+    }
+}
+
 TEST_F(PlayerTest, HoldsTheLibraryFolderExactlyWhileAMemoIsLoaded)
 {
     QStringList calls;
