@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/audio/audio_test_support.h"
+#include "playback/offline_player.h"
 #include "playback/player.h"
 #include "store/state_file.h"
 
@@ -19,19 +20,9 @@ using test::rms;
 
 namespace {
 
-constexpr int kRate = 48000;
-
-class PlayerTest : public ::testing::Test
+class PlayerTest : public test::OfflinePlayerTest
 {
 protected:
-    PlayerTest()
-    {
-        auto output = std::make_unique<audio::OfflineOutput>();
-        out = output.get();
-        player = std::make_unique<Player>(std::move(output), clock);
-        folder = fixtures::freshFolder();
-    }
-
     Memo toneMemo(const QString &id, double frequency, double seconds, int rate = kRate, double amplitude = 0.5)
     {
         Memo memo;
@@ -40,24 +31,6 @@ protected:
         memo.duration = seconds;
         EXPECT_TRUE(fixtures::writeTone(memo.url, frequency, seconds, rate, 1, amplitude));
         return memo;
-    }
-
-    // Renders like the device would: a block, then the main thread's turn and time moving on.
-    // Gives the left channel.
-    std::vector<float> render(double seconds)
-    {
-        std::vector<float> left;
-        const int blocks = int(std::ceil(seconds * kRate / 480));
-        for (int b = 0; b < blocks; ++b) {
-            const std::vector<float> block = out->pull(480);
-            for (size_t i = 0; i < block.size(); i += 2) {
-                left.push_back(block[i]);
-                EXPECT_EQ(block[i], block[i + 1]) << "mono goes to both sides alike";
-            }
-            player->processAudioEvents();
-            clock.advance(10);
-        }
-        return left;
     }
 
     // Loads and lets the background decode finish, so rendering never waits on it.
@@ -83,11 +56,6 @@ protected:
             most = std::max(most, std::fabs(s[i] - s[i - 1]));
         return most;
     }
-
-    ManualClock clock;
-    audio::OfflineOutput *out = nullptr;
-    std::unique_ptr<Player> player;
-    QString folder;
 };
 
 TEST_F(PlayerTest, NeutralSoundIsTheFileBitForBitAfterTheFadeIn)
