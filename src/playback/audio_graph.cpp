@@ -56,6 +56,7 @@ NodeSchedule &PlayerNode::stop(PlaybackEngine &engine)
 }
 
 bool PlayerNode::isMono() const { return m_audio->channels() == 1; }
+bool PlayerNode::stretchesAsOne() const { return isMono() || m_audio->sidesAlike(); }
 
 void PlayerNode::setVolume(float volume)
 {
@@ -295,7 +296,7 @@ void PlaybackEngine::attach(PlayerNode *node)
     auto *fresh = new NodeList(*old);
     if (std::find(fresh->nodes.begin(), fresh->nodes.end(), node) == fresh->nodes.end())
         fresh->nodes.push_back(node);
-    fresh->mono = std::all_of(fresh->nodes.begin(), fresh->nodes.end(), [](PlayerNode *n) { return n->isMono(); });
+    fresh->generation = ++m_listGeneration;
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
 }
@@ -305,7 +306,7 @@ void PlaybackEngine::detach(PlayerNode *node)
     NodeList *old = m_nodes.load(std::memory_order_acquire);
     auto *fresh = new NodeList(*old);
     fresh->nodes.erase(std::remove(fresh->nodes.begin(), fresh->nodes.end(), node), fresh->nodes.end());
-    fresh->mono = std::all_of(fresh->nodes.begin(), fresh->nodes.end(), [](PlayerNode *n) { return n->isMono(); });
+    fresh->generation = ++m_listGeneration;
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
 }
@@ -410,6 +411,11 @@ long PlaybackEngine::supplyStretched(void *context, float **data)
     while (rb->available() < kSupply) {
         const int k = std::clamp(int(rb->getSamplesRequired()), 64, kSupply);
         self->mix(self->m_tpL.data(), self->m_tpR.data(), k);
+        if (stretcher.channels == 1) {
+            // The mid of two alike sides (exactly the one channel when both are equal).
+            for (int i = 0; i < k; ++i)
+                self->m_tpL[size_t(i)] = 0.5f * (self->m_tpL[size_t(i)] + self->m_tpR[size_t(i)]);
+        }
         const float *in[2] = {self->m_tpL.data(), self->m_tpR.data()};
         rb->process(in, size_t(k), false);
     }
@@ -437,7 +443,16 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
         mix(left, right, frames);
         return;
     }
-    const bool mono = m_nodes.load(std::memory_order_acquire)->mono;
+    // Chosen when a stretch begins or the nodes change, never in between: a file whose sides
+    // are found alike when its decoding ends does not switch stretchers halfway.
+    const NodeList *list = m_nodes.load(std::memory_order_acquire);
+    if (!m_stretching || list->generation != m_chosenFor) {
+        const bool one =
+            std::all_of(list->nodes.begin(), list->nodes.end(), [](PlayerNode *n) { return n->stretchesAsOne(); });
+        m_chosenFor = list->generation;
+        m_twoChannelStretch.store(!one, std::memory_order_release);
+    }
+    const bool mono = !m_twoChannelStretch.load(std::memory_order_relaxed);
     Stretcher &stretcher = mono ? m_monoStretcher : m_stereoStretcher;
     auto *resampler = static_cast<SRC_STATE *>(stretcher.resampler);
     if (m_stretching != &stretcher) {

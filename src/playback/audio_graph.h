@@ -78,6 +78,8 @@ public:
     float volume() const { return m_volume.load(std::memory_order_acquire); }
     // The file has one channel (heard alike on both sides).
     bool isMono() const;
+    // One channel, or two found alike: one channel's stretching serves it.
+    bool stretchesAsOne() const;
 
     // Render thread: adds this node's sound into the 48 kHz planar mix.
     void renderInto(float *left, float *right, int frames, PlaybackEngine &engine);
@@ -140,8 +142,8 @@ public:
     float varispeed() const { return m_varispeed.load(); }
     bool timePitchBypassed() const { return m_speed.load() == 1.0f && m_pitch.load() == 0.0f; }
     bool varispeedBypassed() const { return m_varispeed.load() == 1.0f; }
-    // Some node plays a two-channel file, so the stretcher works on two channels.
-    bool stretchesTwoChannels() const { return !m_nodes.load(std::memory_order_acquire)->mono; }
+    // The stretcher in use (or last used) works on two channels.
+    bool stretchesTwoChannels() const { return m_twoChannelStretch.load(std::memory_order_acquire); }
 
     // Main thread: completions reached since the last call (played-back ones once heard).
     std::vector<CompletionEvent> takeCompletions();
@@ -155,7 +157,7 @@ private:
     struct NodeList
     {
         std::vector<PlayerNode *> nodes;
-        bool mono = true; // every node plays a one-channel file: both sides of the mix are equal
+        quint64 generation = 0; // tells one published list from the next
     };
     // One time-pitch stage and what it was last told (render thread): the stretcher changes
     // only the length (by pitch factor ÷ speed), and a resampler after it takes the pitch to
@@ -190,8 +192,12 @@ private:
     std::atomic<float> m_speed{1}, m_pitch{0}, m_varispeed{1}, m_gain{1};
     // Voice memos are mostly one channel: a one-channel stretcher then does half the work of a
     // two-channel one and gives the same sound on both sides.
+    // Two-channel files whose sides are alike take the one-channel stretcher too (fed their mid).
     Stretcher m_monoStretcher, m_stereoStretcher;
     Stretcher *m_stretching = nullptr; // render thread: the one in use, none while bypassed
+    quint64 m_listGeneration = 0;      // main thread
+    quint64 m_chosenFor = 0;           // render thread: the node list the stretcher was chosen for
+    std::atomic<bool> m_twoChannelStretch{false};
     bool m_varying = false;            // render thread
     void *m_varispeedState = nullptr;
     qint64 m_base = 0;

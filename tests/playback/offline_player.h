@@ -27,24 +27,37 @@ protected:
         folder = fixtures::freshFolder();
     }
 
-    // Gives the left channel. The loaded memo's decode is let finish before each block, so
-    // rendering never waits on it. The memos here sound alike on both sides.
-    std::vector<float> render(double seconds)
+    struct Sides
     {
-        std::vector<float> left;
+        std::vector<float> left, right;
+    };
+
+    // The loaded memo's decode is let finish before each block, so rendering never waits on it.
+    Sides renderSides(double seconds)
+    {
+        Sides sides;
         const int blocks = int(std::ceil(seconds * kRate / kBlock));
         for (int b = 0; b < blocks; ++b) {
             if (player->source())
                 player->source()->audio()->waitUntilComplete();
             const std::vector<float> block = out->pull(kBlock);
             for (size_t i = 0; i < block.size(); i += 2) {
-                left.push_back(block[i]);
-                EXPECT_EQ(block[i], block[i + 1]) << "both sides alike";
+                sides.left.push_back(block[i]);
+                sides.right.push_back(block[i + 1]);
             }
             player->processAudioEvents();
             clock.advance(10);
         }
-        return left;
+        return sides;
+    }
+
+    // The left channel, for memos that sound alike on both sides.
+    std::vector<float> render(double seconds)
+    {
+        Sides sides = renderSides(seconds);
+        for (size_t i = 0; i < sides.left.size(); ++i)
+            EXPECT_EQ(sides.left[i], sides.right[i]) << "both sides alike at " << i;
+        return std::move(sides.left);
     }
 
     ManualClock clock;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <numbers>
 #include <gtest/gtest.h>
 
 using namespace vellory;
@@ -415,6 +416,48 @@ TEST_F(PlayerTest, MovingThePitchAcrossZeroWhileSlowedMakesNoClick)
         EXPECT_GT(rms(heard), 0.25);
         player->unload();
         render(0.05);
+    }
+}
+
+TEST_F(PlayerTest, ATwoChannelMemoIsStretchedAsOneOnlyWhenItsSidesAreAlike)
+{
+    struct Case
+    {
+        const char *name;
+        double leftHz, rightHz;
+        float hiss; // added to the left side and taken from the right
+        bool twoChannels;
+    };
+    const Case cases[] = {
+        {"one voice on both sides, a hiss 59 dB under", 440, 440, 0.0005f, false},
+        {"a different tone on each side", 440, 660, 0.0f, true},
+        {"one voice on both sides, a hiss 29 dB under", 440, 440, 0.016f, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t frames = size_t(3 * kRate);
+        std::vector<float> interleaved(frames * 2);
+        quint32 noise = 12345;
+        for (size_t i = 0; i < frames; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const float n = c.hiss * (float(noise >> 8) / float(1 << 24) * 2 - 1);
+            const double t = double(i) / kRate;
+            interleaved[2 * i] = float(0.35 * std::sin(2 * std::numbers::pi * c.leftHz * t)) + n;
+            interleaved[2 * i + 1] = float(0.35 * std::sin(2 * std::numbers::pi * c.rightHz * t)) - n;
+        }
+        Memo memo;
+        memo.id = QString("sides-%1").arg(&c - cases);
+        memo.url = folder + "/" + memo.id + ".wav";
+        ASSERT_TRUE(fixtures::writeWav(memo.url, interleaved, kRate, 2));
+        ASSERT_TRUE(load(memo));
+        player->setSound(0.75, 12, 1);
+        startPlaying();
+        const Sides heard = renderSides(1.0);
+        EXPECT_NEAR(peakFrequency(heard.left, kRate, 24000), 2 * c.leftHz, 2 * c.leftHz * 0.02);
+        EXPECT_NEAR(peakFrequency(heard.right, kRate, 24000), 2 * c.rightHz, 2 * c.rightHz * 0.02);
+        EXPECT_EQ(heard.left == heard.right, !c.twoChannels) << "one stretch gives both sides alike";
+        player->unload();
+        renderSides(0.05);
     }
 }
 
