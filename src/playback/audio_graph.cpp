@@ -409,7 +409,7 @@ long PlaybackEngine::supplyStretched(void *context, float **data)
     const Stretcher &stretcher = *self->m_stretching;
     auto *rb = static_cast<RubberBandStretcher *>(stretcher.unit);
     while (rb->available() < kSupply) {
-        const int k = std::clamp(int(rb->getSamplesRequired()), 64, kSupply);
+        const int k = std::clamp(int(rb->getSamplesRequired()), 64, kChunk);
         self->mix(self->m_tpL.data(), self->m_tpR.data(), k);
         if (stretcher.channels == 1) {
             // The mid of two alike sides (exactly the one channel when both are equal).
