@@ -22,10 +22,11 @@ QString onsetMemo(int channels)
     if (path.isEmpty()) {
         const int rate = 48000;
         std::vector<float> samples(size_t(3 * rate) * size_t(channels), 0.0f);
+        // A different tone on each side, so two channels are stretched as two.
         for (size_t i = size_t(rate); i < size_t(3 * rate); ++i) {
-            const float s = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * double(i - rate) / rate));
             for (int c = 0; c < channels; ++c)
-                samples[i * size_t(channels) + size_t(c)] = s;
+                samples[i * size_t(channels) + size_t(c)] =
+                    float(0.5 * std::sin(2 * std::numbers::pi * (1000 + 500 * c) * double(i - rate) / rate));
         }
         path = fixtures::freshFolder() + QString("/onset-%1.wav").arg(channels);
         if (!fixtures::writeWav(path, samples, rate, channels, fixtures::WavSamples::Float32))
