@@ -12,6 +12,7 @@
 #include "songs/sort_state.h"
 #include "store/state_file.h"
 #include "study/help_finish.h"
+#include "support/bench_library.h"
 
 #include <QHash>
 #include <benchmark/benchmark.h>
@@ -24,23 +25,22 @@ using namespace vellory;
 constexpr int kMemos = 5000;
 constexpr int kSongs = 400;
 
-QList<Memo> libraryMemos()
+// Titles name the song and one of five parts; song k is "Tune <k>", one memo in ten loose.
+bench::BenchLibrary finishLibrary()
 {
-    QList<Memo> memos;
-    const QDateTime start(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC);
-    const QStringList parts{"Chorus", "Verse", "Idea", "Bridge", "Outro"};
-    for (int i = 0; i < kMemos; ++i) {
-        Memo m;
-        m.id = QStringLiteral("memo-%1").arg(i);
-        m.title = m.originalTitle =
-            QStringLiteral("Tune %1 %2 take %3").arg(i % kSongs).arg(parts[(i / kSongs) % 5]).arg(i / kSongs);
-        m.url = QStringLiteral("/recordings/") + m.id + QStringLiteral(".m4a");
-        m.date = start.addSecs(3600LL * i);
-        m.duration = 60.0;
-        memos.append(m);
-    }
-    return memos;
+    bench::BenchLibrary library;
+    library.memos = kMemos;
+    library.songs = kSongs;
+    library.memoTitle = [](int i) {
+        static const QStringList parts{"Chorus", "Verse", "Idea", "Bridge", "Outro"};
+        return QStringLiteral("Tune %1 %2 take %3").arg(i % kSongs).arg(parts[(i / kSongs) % 5]).arg(i / kSongs);
+    };
+    library.songName = [](int k) { return QStringLiteral("Tune %1").arg(k); };
+    library.loose = [](int i) { return i % 10 == 3; };
+    return library;
 }
+
+QList<Memo> libraryMemos() { return bench::benchLibraryMemos(finishLibrary()); }
 
 struct Fixture
 {
@@ -52,16 +52,7 @@ struct Fixture
     {
         const QList<Memo> memos = libraryMemos();
         // The saved sort: memo i in song i % 400, one memo in ten left loose.
-        SortState sort;
-        sort.rulesVersion = kCurrentRulesVersion;
-        for (int k = 0; k < kSongs; ++k)
-            sort.songs.append(Song{QUuid::createUuidV5(QUuid(), QString::number(k)), QStringLiteral("Tune %1").arg(k), {}, {}, {}});
-        for (int i = 0; i < kMemos; ++i) {
-            if (i % 10 == 3)
-                sort.looseIDs.append(memos[i].id);
-            else
-                sort.songs[i % kSongs].memoIDs.append(memos[i].id);
-        }
+        const SortState sort = bench::benchLibrarySort(finishLibrary(), memos);
         saveStateFile(sort, QStringLiteral("sort.json"));
         model = std::make_unique<AppModel>(clock, Defaults::shared());
         model->songs().takeInLibrary(memos);

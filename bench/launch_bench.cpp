@@ -9,6 +9,7 @@
 #include "songs/songs_model.h"
 #include "songs/sort_state.h"
 #include "store/state_file.h"
+#include "support/bench_library.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,22 +25,6 @@ using namespace vellory;
 constexpr int kMemos = 5000;
 constexpr int kSongs = 400;
 
-QList<Memo> libraryMemos()
-{
-    QList<Memo> memos;
-    const QDateTime start(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC);
-    for (int i = 0; i < kMemos; ++i) {
-        Memo m;
-        m.id = QStringLiteral("memo-%1").arg(i);
-        m.title = m.originalTitle = QStringLiteral("Song %1 take %2").arg(i % kSongs).arg(i / kSongs + 1);
-        m.url = QStringLiteral("/recordings/") + m.id + QStringLiteral(".m4a");
-        m.date = start.addSecs(3600LL * i);
-        m.duration = 60.0;
-        memos.append(m);
-    }
-    return memos;
-}
-
 void writeFile(const QString &name, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(stateFileLocation(name)).path());
@@ -50,17 +35,12 @@ void writeFile(const QString &name, const QByteArray &bytes)
 
 void BM_LaterLaunchToSongsPage(benchmark::State &state)
 {
-    const QList<Memo> memos = libraryMemos();
-    SortState sort;
-    sort.rulesVersion = kCurrentRulesVersion;
-    for (int s = 0; s < kSongs; ++s) {
-        Song song;
-        song.id = QUuid::createUuid();
-        song.name = QStringLiteral("Song %1").arg(s);
-        for (int i = s; i < kMemos; i += kSongs)
-            song.memoIDs.append(memos[i].id);
-        sort.songs.append(song);
-    }
+    bench::BenchLibrary library;
+    library.memos = kMemos;
+    library.songs = kSongs;
+    library.songID = [](int) { return QUuid::createUuid(); };
+    const QList<Memo> memos = bench::benchLibraryMemos(library);
+    const SortState sort = bench::benchLibrarySort(library, memos);
     QTemporaryDir folder;
     saveRecordingsBookmark(folder.path());
     ManualClock clock;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
+#include "support/bench_library.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -24,19 +25,16 @@ struct Fixture
     Fixture()
     {
         model = std::make_unique<AppModel>(clock, Defaults::shared());
-        QList<Memo> memos;
-        const QDateTime start(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC);
-        const QStringList parts{"Chorus", "Verse", "Idea", "Bridge"};
-        for (int i = 0; i < kMemos; ++i) {
-            Memo m;
-            m.id = QStringLiteral("memo-%1").arg(i);
-            m.title = m.originalTitle = QStringLiteral("Song %1 %2 take %3").arg(i % 400).arg(parts[i % 4]).arg(i / 400);
-            m.url = QStringLiteral("/recordings/") + m.id + QStringLiteral(".m4a");
-            m.date = start.addSecs(3600LL * i);
-            m.duration = 30.0 + i % 97;
-            memos.append(m);
-            model->listener().keptLabels.insert(m.id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys"});
-        }
+        bench::BenchLibrary library;
+        library.memos = kMemos;
+        library.memoTitle = [](int i) {
+            static const QStringList parts{"Chorus", "Verse", "Idea", "Bridge"};
+            return QStringLiteral("Song %1 %2 take %3").arg(i % 400).arg(parts[i % 4]).arg(i / 400);
+        };
+        library.memoSeconds = [](int i) { return 30.0 + i % 97; };
+        const QList<Memo> memos = bench::benchLibraryMemos(library);
+        for (int i = 0; i < kMemos; ++i)
+            model->listener().keptLabels.insert(memos[i].id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys"});
         model->songs().takeInLibrary(memos);
         model->setSearch(QStringLiteral("take"));
         model->setActiveFilters({QStringLiteral("Guitar"), QStringLiteral("Chorus")});

@@ -94,9 +94,9 @@ void AppModel::carrySongExtras(const QList<Song> &oldSongs)
         if (styles.contains(from) && !styles.contains(to) && !pickedColour(*target)) {
             styles.insert(to, styles.take(from));
         }
-        const bool targetFinished = std::any_of(progress.finished.begin(), progress.finished.end(),
-                                                [&](const FinishedSong &f) { return f.id == to; });
-        if (!targetFinished) {
+        // Finished by the whole rule: a song that already counts by its name keeps the old
+        // song's record where it is.
+        if (!finish().isFinishedWith(progress, *target)) {
             for (FinishedSong &f : progress.finished)
                 if (f.id == from) {
                     f.id = to;

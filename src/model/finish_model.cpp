@@ -66,13 +66,15 @@ FinishedLookup FinishModel::lookupFor(const QUuid &songID) const
     return {m_app.songs().songName(songID), songIDTexts()};
 }
 
-bool FinishModel::isFinished(const QUuid &songID) const
+bool FinishModel::isFinished(const QUuid &songID) const { return isFinishedWith(m_app.progress(), songID); }
+
+bool FinishModel::isFinishedWith(const ProgressFile &progress, const QUuid &songID) const
 {
     if (previewFinished.contains(songID))
         return true;
-    if (m_app.progress().finished.isEmpty())
+    if (progress.finished.isEmpty())
         return false;
-    return isFinishedIn(m_app.progress(), songID, lookupFor(songID));
+    return isFinishedIn(progress, songID, lookupFor(songID));
 }
 
 void FinishModel::saveProgress() const { saveStateFile(m_app.progress(), QString::fromLatin1(ProgressFile::kFileName)); }
@@ -311,11 +313,13 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
         for (auto it = state.notThis->cbegin(); it != state.notThis->cend(); ++it)
             if (it.value().contains(songID))
                 src.refused.insert(it.key());
+    // Reserved and moved in: growing this list copied every memo again and again.
+    src.otherSongMemos.reserve(songs.memos().size());
     for (const Song &song : state.songs) {
         if (song.id == songID || isFinished(song.id))
             continue;
-        for (const Memo &memo : songs.memosOfSong(song.id))
-            src.otherSongMemos.append({memo, song.id});
+        for (Memo &memo : songs.memosOfSong(song.id))
+            src.otherSongMemos.append({std::move(memo), song.id});
     }
     src.looseMemos = songs.memosOfSong(SongsModel::looseIdeasID());
     const FinishLine::Progress progress = finishProgress(songID);

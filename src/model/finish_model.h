@@ -43,6 +43,8 @@ public:
 public:
     // ---- finished songs and milestones ----
     bool isFinished(const QUuid &songID) const;
+    // The same rule over a progress not yet in place (a carry-over being worked out).
+    bool isFinishedWith(const ProgressFile &progress, const QUuid &songID) const;
     void markFinished(const QUuid &songID);
     void markNotFinished(const QUuid &songID);
     void checkMilestones();

@@ -74,15 +74,61 @@ TakesModel::Groups TakesModel::takeGroups()
     if (m_takeGroupCache && m_takeGroupCache->first == stamp)
         return m_takeGroupCache->second;
     ++m_groupBuilds;
-    Groups groups;
-    for (const auto &[songID, name] : songList()) {
-        QMap<QString, QStringList> byPart;
-        for (const Memo &memo : m_songs.memosOfSong(songID))
-            byPart[guessPartFromTakes(memo, songID)].append(memo.id);
-        groups.insert(songID, byPart);
+    const qint64 scoresRevision = scores ? scores->revision() : -1;
+    if (scoresRevision != m_songGroupsScores) {
+        m_songGroups.clear();
+        m_songGroupsScores = scoresRevision;
     }
+    Groups groups;
+    QHash<QUuid, std::pair<GroupInputs, QMap<QString, QStringList>>> kept;
+    kept.reserve(m_songGroups.size());
+    for (const auto &[songID, name] : songList()) {
+        const QList<Memo> memos = m_songs.memosOfSong(songID);
+        GroupInputs inputs;
+        inputs.reserve(memos.size());
+        for (const Memo &memo : memos)
+            inputs.append({memo.id, m_hooks.parts(memo).value(0)});
+        const auto before = m_songGroups.constFind(songID);
+        if (before != m_songGroups.constEnd() && before->first == inputs) {
+            groups.insert(songID, before->second);
+            kept.insert(songID, *before);
+            continue;
+        }
+        ++m_songRegroups;
+        QMap<QString, QStringList> byPart = groupSong(memos, inputs, scores);
+        groups.insert(songID, byPart);
+        kept.insert(songID, {std::move(inputs), std::move(byPart)});
+    }
+    m_songGroups = std::move(kept);
     m_takeGroupCache = std::pair(stamp, groups);
     return groups;
+}
+
+// guessPartFromTakes for every memo of one song, its memos and their parts read once.
+QMap<QString, QStringList> TakesModel::groupSong(const QList<Memo> &memos, const GroupInputs &inputs,
+                                                 const PairScores *scores) const
+{
+    QMap<QString, QStringList> byPart;
+    for (qsizetype i = 0; i < memos.size(); ++i) {
+        const QString &own = inputs[i].second;
+        if (!own.isEmpty()) {
+            byPart[own].append(memos[i].id);
+            continue;
+        }
+        std::optional<std::pair<QString, double>> best;
+        for (qsizetype j = 0; scores && j < memos.size(); ++j) {
+            const QString &part = inputs[j].second;
+            if (j == i || part.isEmpty() || memos[j].id == memos[i].id)
+                continue;
+            const std::optional<PairLikeness> like = scores->score(MemoPair::of(memos[i].id, memos[j].id));
+            if (!like || !(like->score >= kLikeEnough))
+                continue;
+            if (!best || like->score > best->second)
+                best = std::pair(part, like->score);
+        }
+        byPart[best ? best->first : otherTakesName()].append(memos[i].id);
+    }
+    return byPart;
 }
 
 TakesModel::Picks TakesModel::bestTakeStars()

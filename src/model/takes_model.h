@@ -77,6 +77,7 @@ public:
 
     // How often the groups and picks were worked out afresh (tests and the benchmark).
     int groupBuilds() const { return m_groupBuilds; }
+    int songRegroups() const { return m_songRegroups; }
     int pickBuilds() const { return m_pickBuilds; }
 
 private:
@@ -84,11 +85,22 @@ private:
     // The songs in their sort order, then Loose ideas, each with the name its pick keys use.
     QList<std::pair<QUuid, QString>> songList() const;
 
+    // A song's memos in order, each with its own first part ("" for none): all its grouping
+    // reads besides the pair scores.
+    using GroupInputs = QList<std::pair<QString, QString>>;
+    QMap<QString, QStringList> groupSong(const QList<Memo> &memos, const GroupInputs &inputs,
+                                         const PairScores *scores) const;
+
     SongsModel &m_songs;
     Hooks m_hooks;
     std::optional<std::pair<QList<qint64>, Groups>> m_takeGroupCache;
+    // Each song's groups with the inputs they came from, under one pair-score revision: a
+    // change elsewhere regroups only the songs whose memos or parts moved.
+    qint64 m_songGroupsScores = -1;
+    QHash<QUuid, std::pair<GroupInputs, QMap<QString, QStringList>>> m_songGroups;
     std::optional<std::pair<QList<qint64>, Picks>> m_starCache;
     int m_groupBuilds = 0;
+    int m_songRegroups = 0;
     int m_pickBuilds = 0;
 };
 

@@ -277,5 +277,47 @@ TEST_F(FinishModelTest, WeekCardOncePerIsoWeekAndOnThisDayClosedForTheDay)
     EXPECT_EQ(nextWeek.progress().weekShown, isoWeekKey(monday));
 }
 
+TEST_F(FinishModelTest, SortingAgainCarriesAMarkOnlyToASongNotFinishedByTheWholeRule)
+{
+    const auto rec = [](const char *key, const char *name) { return FinishedSong{songKey(songID(key)), name, minute(5)}; };
+    struct Case
+    {
+        const char *name;
+        QList<Song> before;
+        QList<FinishedSong> finished;
+        bool previewNew = false; // the new song counts as finished without a record
+        QList<FinishedSong> expected;
+    };
+    const Song newSong{songID("S2"), "Summer idea", {}, {"a", "b", "c"}, {}};
+    const Case cases[] = {
+        {"a plain carry", {song("Summer", {"a", "b"})}, {rec("Summer", "Summer")}, false, {rec("S2", "Summer")}},
+        {"the new song is finished by its name through a gone song's record",
+         {song("Summer", {"a", "b"})},
+         {rec("Gone", "SUMMER IDEA"), rec("Summer", "Summer")},
+         false,
+         {rec("Gone", "SUMMER IDEA"), rec("Summer", "Summer")}},
+        {"the new song counts as finished without a record", {song("Summer", {"a"})}, {rec("Summer", "Summer")}, true,
+         {rec("Summer", "Summer")}},
+        {"a second old song finds the new one finished by the first carry",
+         {song("One", {"a", "b"}), song("Two", {"c"})},
+         {rec("One", "One"), rec("Two", "Two")},
+         false,
+         {rec("S2", "One"), rec("Two", "Two")}},
+        {"no shared memo", {song("Winter", {"z"})}, {rec("Winter", "Winter")}, false, {rec("Winter", "Winter")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressFile progress;
+        progress.finished = c.finished;
+        writeState(QStringLiteral("progress.json"), progress);
+        AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("z", "z")}, sortOf({newSong}, {"z"}));
+        if (c.previewNew)
+            m.finish().previewFinished.insert(newSong.id);
+        m.carrySongExtras(c.before);
+        EXPECT_EQ(m.progress().finished, c.expected);
+        EXPECT_EQ(saved().finished, c.expected);
+    }
+}
+
 } // namespace
 } // namespace vellory::testing

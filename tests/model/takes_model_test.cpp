@@ -5,6 +5,7 @@
 #include "support/memos.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -97,6 +98,57 @@ TEST(TakesModel, GuessesAPartFromTheMostAlikeOlderTakeOfTheSong)
     f.scores.scores.insert(MemoPair::of("new", "chorus1"), {0.3539, 3, 4});
     f.scores.scores.insert(MemoPair::of("new", "verse1"), {0.3539, 5, 6});
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Other takes");
+}
+
+TEST(TakesModel, AfterAChangeOnlyTheSongsWhoseMemosOrPartsMovedAreRegrouped)
+{
+    const Song sky = song("Velvet Sky", {"sky1", "sky2", "sky3"});
+    const Song rain = song("Rain", {"rain1", "rain2"});
+    const QList<Memo> memos{memo("sky1", "Sky chorus", 1), memo("sky2", "New Recording", 2), memo("sky3", "Sky verse", 3),
+                            memo("rain1", "Rain verse", 4), memo("rain2", "New Recording 2", 5), memo("l1", "Loose", 6)};
+    Fixture f(memos, {sky, rain}, {"l1"});
+    f.scores.scores.insert(MemoPair::of("sky2", "sky1"), {0.6, 1, 2});
+    f.scores.scores.insert(MemoPair::of("rain2", "rain1"), {0.6, 1, 2});
+    bool moved = false;
+    // After each step the groups must be those a model made from nothing gives.
+    const auto freshGroups = [&] {
+        Fixture fresh(memos, {sky, rain}, {"l1"});
+        fresh.scores.scores = f.scores.scores;
+        fresh.chosen = f.chosen;
+        if (moved)
+            fresh.songs.moveMemos({"l1"}, rain.id);
+        return fresh.model->takeGroups();
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        int regrouped; // songs grouped afresh, Loose ideas counted
+    };
+    const Step steps[] = {
+        {"first build", [] {}, 3},
+        {"a naming change that moves no part", [&] { ++f.naming; }, 0},
+        {"a part chosen in one song", [&] { f.chosen.insert("sky1", "Bridge"), ++f.naming; }, 1},
+        {"a memo moved between lists", [&] { f.songs.moveMemos({"l1"}, rain.id), moved = true; }, 2},
+        {"new pair scores", [&] { f.scores.scores.insert(MemoPair::of("sky2", "sky3"), {0.9, 1, 2}), ++f.scores.changes; }, 3},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const int before = f.model->songRegroups();
+        const TakesModel::Groups groups = f.model->takeGroups();
+        EXPECT_EQ(f.model->songRegroups() - before, step.regrouped);
+        EXPECT_EQ(groups, freshGroups());
+        TakesModel::Groups byOneMemoRule; // each memo's part as the one-memo guess gives it
+        for (const QUuid &id : {sky.id, rain.id, SongsModel::looseIdeasID()}) {
+            QMap<QString, QStringList> &byPart = byOneMemoRule[id];
+            for (const Memo &m : f.songs.memosOfSong(id))
+                byPart[f.model->guessPartFromTakes(m, id)].append(m.id);
+        }
+        EXPECT_EQ(groups, byOneMemoRule);
+    }
+    EXPECT_EQ(f.model->takeGroups().value(sky.id),
+              (QMap<QString, QStringList>{{"Bridge", {"sky1"}}, {"Verse", {"sky2", "sky3"}}}));
 }
 
 TEST(TakesModel, PairLikenessSwapsMomentsAndClosestMemosAreCappedInIdOrder)

@@ -4,17 +4,62 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
-#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/menus/menu_entry.h"
 
 #include <QAction>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVariantAnimation>
+#include <cmath>
 
 namespace vellory {
+
+namespace {
+
+// The press's spring: response 0.4 s, damping fraction 1 (no overshoot), from rest. It is
+// within 0.1 % of its end by 0.6 s.
+constexpr double kFinishedSpringResponse = 0.4;
+constexpr int kFinishedSpringMs = 600;
+
+qreal finishedSpringCurve(qreal progress)
+{
+    if (progress >= 1)
+        return 1.0;
+    const double w0 = 2 * M_PI / kFinishedSpringResponse;
+    const double t = progress * kFinishedSpringMs / 1000.0;
+    return 1 - (1 + w0 * t) * std::exp(-w0 * t);
+}
+
+// Draws "Finished." as one picture, grown from `scale` about its centre, at `opacity`.
+class FinishedEntranceEffect : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    double scale = 1;
+    double opacity = 1;
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint at;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+        const QRectF area(QPointF(at), picture.deviceIndependentSize());
+        painter->save();
+        painter->setOpacity(painter->opacity() * std::clamp(opacity, 0.0, 1.0));
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(area.center());
+        painter->scale(scale, scale);
+        painter->translate(-area.center());
+        painter->drawPixmap(area.topLeft(), picture);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 FinishedControl::FinishedControl(Actions actions, QWidget *parent) : QWidget(parent), m_actions(std::move(actions))
 {
@@ -55,18 +100,46 @@ void FinishedControl::refresh()
     m_finished->setVisible(finished);
     m_finished->setColour(Tint::shared().accentColour().resolve(isDarkAppearance(this)));
     if (finished && !m_shownFinished && !reduceMotion() && isVisible()) {
-        // Comes in from clear; the slight growth is left to the fade's ease.
-        auto *fade = new QVariantAnimation(m_finished);
-        fade->setDuration(400);
-        fade->setEasingCurve(easeOut());
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        connect(fade, &QVariantAnimation::valueChanged, m_finished, [this](const QVariant &v) { setWholeFade(m_finished, v.toDouble()); });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    } else if (!finished) {
-        setWholeFade(m_finished, 1);
+        // Grows from 0.96 about its centre while it fades in, on the press's spring.
+        showEntrance(0);
+        auto *entrance = new QVariantAnimation(m_finished);
+        entrance->setDuration(kFinishedSpringMs);
+        QEasingCurve spring;
+        spring.setCustomType(finishedSpringCurve);
+        entrance->setEasingCurve(spring);
+        entrance->setStartValue(0.0);
+        entrance->setEndValue(1.0);
+        connect(entrance, &QVariantAnimation::valueChanged, m_finished, [this](const QVariant &v) { showEntrance(v.toDouble()); });
+        entrance->start(QAbstractAnimation::DeleteWhenStopped);
+    } else if (!finished || reduceMotion()) {
+        for (auto *running : m_finished->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
+            running->stop();
+        showEntrance(1);
     }
     m_shownFinished = finished;
+}
+
+void FinishedControl::showEntrance(double progress)
+{
+    if (progress >= 1) {
+        m_finished->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = dynamic_cast<FinishedEntranceEffect *>(m_finished->graphicsEffect());
+    if (!effect) {
+        effect = new FinishedEntranceEffect(m_finished);
+        m_finished->setGraphicsEffect(effect);
+    }
+    effect->scale = kEntranceScale + (1 - kEntranceScale) * progress;
+    effect->opacity = progress;
+    effect->update();
+}
+
+std::pair<double, double> FinishedControl::entranceScaleAndFade() const
+{
+    if (const auto *effect = dynamic_cast<const FinishedEntranceEffect *>(m_finished->graphicsEffect()))
+        return {effect->scale, effect->opacity};
+    return {1, 1};
 }
 
 } // namespace vellory

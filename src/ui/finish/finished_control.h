@@ -4,6 +4,7 @@
 // The owner calls refresh() when the progress changes.
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 namespace vellory {
 
@@ -23,10 +24,17 @@ public:
     explicit FinishedControl(Actions actions, QWidget *parent = nullptr);
 
     void refresh();
+    // "Finished." comes in from this size (about its centre) and from clear, unless the
+    // desktop asks for reduced motion.
+    static constexpr double kEntranceScale = 0.96;
+    // How "Finished." is drawn now: its scale and its opacity (1 and 1 once it has come in).
+    std::pair<double, double> entranceScaleAndFade() const;
     BrandButton *markButton() const { return m_mark; }
     PixelHeading *finishedHeading() const { return m_finished; }
 
 private:
+    void showEntrance(double progress);
+
     Actions m_actions;
     BrandButton *m_mark;
     PixelHeading *m_finished;

@@ -10,6 +10,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/finish/finish_card.h"
 #include "ui/finish/sparkle.h"
+#include "ui/menus/menu_entry.h"
 #include "ui/tidy/tidy_close_button.h"
 
 #include <QFontMetricsF>
@@ -281,6 +282,10 @@ QWidget *HelpFinishPanel::row(const HelpFinish::Idea &idea, QWidget *parent)
     actions->addWidget(notThis);
     actions->addStretch();
     column->addLayout(actions);
+    // A right click anywhere on the row (its labels and buttons pass it on) opens the memo's menu.
+    BrandMenuCatcher::attach(card, [this, m = *memo](QPointF) {
+        return m_source.memoMenu ? m_source.memoMenu(m) : BrandMenuItems{};
+    });
     return card;
 }
 

@@ -4,6 +4,7 @@
 // row plays its memo, takes it into the song, or hides it for this song for good.
 #include "library/memo.h"
 #include "study/help_finish.h"
+#include "ui/menus/brand_menu_item.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -45,6 +46,8 @@ public:
         std::function<void(const HelpFinish::Idea &)> take;      // into the panel's song
         std::function<void(const HelpFinish::Idea &)> notThisOne;
         std::function<void()> close;
+        // The memo's own right-click rows, as the memo lists offer them with no song given.
+        std::function<BrandMenuItems(const Memo &)> memoMenu;
     };
 
     HelpFinishPanel(Source source, QWidget *parent = nullptr);

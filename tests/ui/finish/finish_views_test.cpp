@@ -7,10 +7,14 @@
 
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/controls/quiet_link.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design_test_support.h"
+#include "ui/menus/brand_menu_controller.h"
 
 #include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -92,6 +96,41 @@ TEST_F(FinishViewsTest, FinishedControlTurnsOverAndBack)
     EXPECT_TRUE(control.markButton()->isVisible());
 }
 
+TEST_F(FinishViewsTest, FinishedComesInGrowingAndFadingUnlessMotionIsReduced)
+{
+    for (const bool reduced : {false, true}) {
+        desktop->setReducedMotion(reduced);
+        bool finished = false;
+        FinishedControl control({[&] { return finished; }, [&] { finished = true; }, [&] { finished = false; }});
+        control.show();
+        EXPECT_EQ(control.entranceScaleAndFade(), std::pair(1.0, 1.0)) << reduced;
+        QTest::mouseClick(control.markButton(), Qt::LeftButton);
+        auto *entrance = control.finishedHeading()->findChild<QVariantAnimation *>();
+        if (reduced) {
+            EXPECT_FALSE(entrance);
+            EXPECT_EQ(control.entranceScaleAndFade(), std::pair(1.0, 1.0)) << "no transition at all";
+            continue;
+        }
+        EXPECT_EQ(control.entranceScaleAndFade(), std::pair(FinishedControl::kEntranceScale, 0.0));
+        ASSERT_TRUE(entrance);
+        entrance->setCurrentTime(entrance->duration() / 4);
+        const auto [midScale, midFade] = control.entranceScaleAndFade();
+        EXPECT_GT(midScale, 0.96);
+        EXPECT_LT(midScale, 1.0);
+        EXPECT_NEAR((midScale - 0.96) / 0.04, midFade, 1e-9) << "the growth and the fade move together";
+        entrance->setCurrentTime(entrance->duration());
+        EXPECT_EQ(control.entranceScaleAndFade(), std::pair(1.0, 1.0));
+        EXPECT_FALSE(control.finishedHeading()->graphicsEffect()) << "drawn plainly once it has come in";
+
+        // Unmarked halfway through the entrance: the button is back, nothing left faded.
+        control.finishedHeading()->actions().first()->trigger();
+        QTest::mouseClick(control.markButton(), Qt::LeftButton);
+        control.finishedHeading()->actions().first()->trigger();
+        EXPECT_TRUE(control.markButton()->isVisible());
+        EXPECT_EQ(control.entranceScaleAndFade(), std::pair(1.0, 1.0));
+    }
+}
+
 TEST_F(FinishViewsTest, HelpButtonBadgeAndSpokenCount)
 {
     HelpFinishButton button;
@@ -158,6 +197,58 @@ TEST_F(FinishViewsTest, PanelShowsSectionsRowsAndMore)
     panel.show(QUuid::createUuid(), {}); // another song: "Show me more" again
     EXPECT_FALSE(panel.showsMore());
     EXPECT_TRUE(finishLabelTexts(panel.content()).contains("Every part is here already."));
+}
+
+TEST_F(FinishViewsTest, RightClickOnARowOpensThatMemosMenu)
+{
+    QStringList askedFor;
+    HelpFinishPanel::Source source;
+    source.memo = [](const QString &id) -> std::optional<Memo> {
+        Memo m;
+        m.id = id;
+        m.title = QStringLiteral("Memo ") + id;
+        return m;
+    };
+    source.songName = [](const QUuid &) { return QStringLiteral("Blue Sky"); };
+    source.memoMenu = [&](const Memo &m) {
+        askedFor.append(m.id);
+        return BrandMenuItems{BrandMenuItem::action(QStringLiteral("Star"), BrandIcon::symbol(QStringLiteral("star"), IconMove::none), [] {})};
+    };
+    QList<QStringList> opened;
+    BrandMenuController::openHook = [&](BrandMenuItems items) {
+        QStringList titles;
+        for (const BrandMenuItem &item : items)
+            titles.append(item.title);
+        opened.append(titles);
+        return BrandMenuItems{}; // nothing actually opens
+    };
+    HelpFinishPanel panel(source);
+    HelpFinishIdeas ideas;
+    ideas.parts = {{QStringLiteral("Bridge"), {{"a", QStringLiteral("Bridge"), std::nullopt, "Same key"}}}};
+    ideas.more = {{"b", std::nullopt, std::nullopt, "Sounds like this song"}};
+    panel.setShowsMore(true);
+    panel.show(QUuid::createUuid(), ideas);
+    panel.setShowsMore(true);
+    panel.resize(400, 600);
+    panel.QScrollArea::show();
+
+    QLabel *titleB = nullptr;
+    QuietLink *notThisA = nullptr;
+    for (QLabel *label : panel.content()->findChildren<QLabel *>())
+        if (label->text() == QLatin1String("Memo b"))
+            titleB = label;
+    for (QuietLink *link : panel.content()->findChildren<QuietLink *>())
+        if (link->property(filmMarkProperty()).toString() == QLatin1String("helpfinish:notthis:Bridge:a"))
+            notThisA = link;
+    ASSERT_TRUE(titleB);
+    ASSERT_TRUE(notThisA);
+    QTest::mouseClick(titleB, Qt::RightButton);
+    QTest::mouseClick(notThisA, Qt::RightButton);
+    EXPECT_EQ(askedFor, QStringList({"b", "a"})) << "each row asks for its own memo's menu, even over its children";
+    EXPECT_EQ(opened, QList<QStringList>({{"Star"}, {"Star"}}));
+    QTest::mouseClick(titleB, Qt::LeftButton);
+    EXPECT_EQ(askedFor.size(), 2) << "a plain click opens nothing";
+    BrandMenuController::openHook = nullptr;
 }
 
 } // namespace
