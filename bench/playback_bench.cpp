@@ -104,16 +104,21 @@ void renderStudySound(benchmark::State &state)
 }
 BENCHMARK(renderStudySound)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same on a two-channel memo (the stretcher then works on both sides; most voice memos
-// have one channel and take the path above).
+// The same on two-channel memos: a different tone on each side (the stretcher works on both),
+// and one voice on both sides with a faint hiss between them (stretched as one channel).
 void renderStudySoundStereo(benchmark::State &state)
 {
+    const bool sidesAlike = state.range(0) == 1;
     const int rate = 48000;
     std::vector<float> interleaved(size_t(120 * rate) * 2);
+    quint32 noise = 1;
     for (size_t i = 0; i < interleaved.size() / 2; ++i) {
         const double t = double(i) / rate;
+        noise = noise * 1664525u + 1013904223u;
+        const float hiss = 0.0005f * (float(noise >> 8) / float(1 << 24) * 2 - 1);
         interleaved[2 * i] = float(0.2 * std::sin(2 * std::numbers::pi * 220 * t));
-        interleaved[2 * i + 1] = float(0.2 * std::sin(2 * std::numbers::pi * 330 * t));
+        interleaved[2 * i + 1] =
+            sidesAlike ? interleaved[2 * i] + hiss : float(0.2 * std::sin(2 * std::numbers::pi * 330 * t));
     }
     const QString path = fixtures::freshFolder() + "/stereo.wav";
     if (!fixtures::writeWav(path, interleaved, rate, 2))
@@ -135,7 +140,7 @@ void renderStudySoundStereo(benchmark::State &state)
     }
     bench::countRealTime(state, kSeconds);
 }
-BENCHMARK(renderStudySoundStereo)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(renderStudySoundStereo)->ArgName("sidesAlike")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void peaksOfTenMinutes(benchmark::State &state)
 {

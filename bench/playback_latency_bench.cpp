@@ -14,23 +14,29 @@ namespace {
 
 using namespace vellory;
 
-const QString &onsetMemo()
+// One or two channels (a two-channel memo goes through its own stretcher).
+QString onsetMemo(int channels)
 {
-    static const QString path = [] {
+    static QString paths[2];
+    QString &path = paths[channels - 1];
+    if (path.isEmpty()) {
         const int rate = 48000;
-        std::vector<float> samples(size_t(3 * rate), 0.0f);
-        for (size_t i = size_t(rate); i < samples.size(); ++i)
-            samples[i] = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * double(i - rate) / rate));
-        const QString file = fixtures::freshFolder() + "/onset.wav";
-        if (!fixtures::writeWav(file, samples, rate, 1, fixtures::WavSamples::Float32))
+        std::vector<float> samples(size_t(3 * rate) * size_t(channels), 0.0f);
+        // A different tone on each side, so two channels are stretched as two.
+        for (size_t i = size_t(rate); i < size_t(3 * rate); ++i) {
+            for (int c = 0; c < channels; ++c)
+                samples[i * size_t(channels) + size_t(c)] =
+                    float(0.5 * std::sin(2 * std::numbers::pi * (1000 + 500 * c) * double(i - rate) / rate));
+        }
+        path = fixtures::freshFolder() + QString("/onset-%1.wav").arg(channels);
+        if (!fixtures::writeWav(path, samples, rate, channels, fixtures::WavSamples::Float32))
             std::abort();
-        return file;
-    }();
+    }
     return path;
 }
 
 // Milliseconds of source time between where the onset should be heard and where it is.
-double measuredDelay(double speed, double varispeed)
+double measuredDelay(double speed, double varispeed, int channels = 1)
 {
     ManualClock clock;
     auto output = std::make_unique<audio::OfflineOutput>();
@@ -38,7 +44,7 @@ double measuredDelay(double speed, double varispeed)
     Player player(std::move(output), clock);
     Memo memo;
     memo.id = "onset";
-    memo.url = onsetMemo();
+    memo.url = onsetMemo(channels);
     if (!player.load(memo))
         std::abort();
     player.source()->audio()->waitUntilComplete();
@@ -64,10 +70,10 @@ void timePitchLatency(benchmark::State &state)
     const double speed = double(state.range(0)) / 100.0;
     double ms = 0;
     for (auto _ : state)
-        ms = measuredDelay(speed, 1);
+        ms = measuredDelay(speed, 1, int(state.range(1)));
     state.counters["ms"] = ms;
 }
-BENCHMARK(timePitchLatency)->Arg(50)->Arg(75)->Arg(100)->Arg(150)->Arg(200)->Iterations(1);
+BENCHMARK(timePitchLatency)->ArgsProduct({{50, 75, 100, 150, 200}, {1, 2}})->Iterations(1);
 
 void varispeedLatency(benchmark::State &state)
 {

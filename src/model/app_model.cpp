@@ -15,6 +15,7 @@
 #include "model/owned_player.h"
 #include "platform/audio/audio_output.h"
 #include "model/play_log.h"
+#include "playback/player.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
 #include "platform/sleep_inhibitor.h"
@@ -69,6 +70,8 @@ void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)
 {
     auto owned = std::make_unique<OwnedPlayer>(std::move(output), m_clock);
     owned->onCouldNotOpen = m_player->onCouldNotOpen;
+    // The player switches to stems exactly when the rest of the app shows them.
+    owned->real().stemsUsable = [this](const QString &memoID) { return hasStems(memoID); };
     // The memo player and a demo never sound together.
     demoActions().wireMemoPlayer(owned->real());
     m_player = std::move(owned);

@@ -56,6 +56,7 @@ NodeSchedule &PlayerNode::stop(PlaybackEngine &engine)
 }
 
 bool PlayerNode::isMono() const { return m_audio->channels() == 1; }
+bool PlayerNode::stretchesAsOne() const { return isMono() || m_audio->sidesAlike(); }
 
 void PlayerNode::setVolume(float volume)
 {
@@ -250,18 +251,25 @@ void PlayerNode::renderInto(float *left, float *right, int frames, PlaybackEngin
 
 PlaybackEngine::PlaybackEngine(std::unique_ptr<audio::AudioOutput> output)
     : m_output(std::move(output)), m_nodes(new NodeList), m_mixL(kChunk), m_mixR(kChunk), m_tpL(kChunk),
-      m_tpR(kChunk), m_vsIn(size_t(kSupply) * 2), m_vsOut(size_t(kChunk) * 2)
+      m_tpR(kChunk), m_vsIn(size_t(kSupply) * 2), m_vsOut(size_t(kChunk) * 2), m_stretchedL(kSupply),
+      m_stretchedR(kSupply), m_pitchIn(size_t(kSupply) * 2), m_pitchOut(size_t(kChunk) * 2)
 {
-    // High consistency keeps the resampler in the path at every pitch, so moving the pitch
-    // across 0 while playing makes no click (the cheaper placement switches and jumps there).
+    // The stretcher never shifts pitch itself (its own resampler is both slower than ours and
+    // moves in or out of the path as the pitch crosses 0, which jumps audibly). Two channels go
+    // to the finer engine's short window, which stretches them in about 60 % of the faster
+    // engine's time; one channel keeps the faster engine, whose input steps are smaller, so the
+    // source is taken at an even pace right after a change.
     for (Stretcher *s : {&m_monoStretcher, &m_stereoStretcher}) {
         s->channels = s == &m_monoStretcher ? 1 : 2;
+        const RubberBandStretcher::Options engine =
+            s->channels == 1 ? RubberBandStretcher::OptionEngineFaster
+                             : RubberBandStretcher::OptionEngineFiner | RubberBandStretcher::OptionWindowShort;
         auto *unit = new RubberBandStretcher(audio::kOutputRate, size_t(s->channels),
-                                             RubberBandStretcher::OptionProcessRealTime
-                                                 | RubberBandStretcher::OptionPitchHighConsistency
-                                                 | RubberBandStretcher::OptionEngineFaster);
+                                             RubberBandStretcher::OptionProcessRealTime | engine);
         unit->setMaxProcessSize(kChunk);
         s->unit = unit;
+        int failure = 0;
+        s->resampler = src_callback_new(&PlaybackEngine::supplyStretched, SRC_SINC_FASTEST, s->channels, &failure, this);
     }
     int error = 0;
     m_varispeedState = src_callback_new(&PlaybackEngine::supplyVarispeed, SRC_SINC_FASTEST, 2, &error, this);
@@ -275,8 +283,10 @@ PlaybackEngine::~PlaybackEngine()
     for (Retired &r : m_retired)
         r.release();
     delete m_nodes.load();
-    delete static_cast<RubberBandStretcher *>(m_monoStretcher.unit);
-    delete static_cast<RubberBandStretcher *>(m_stereoStretcher.unit);
+    for (Stretcher *s : {&m_monoStretcher, &m_stereoStretcher}) {
+        delete static_cast<RubberBandStretcher *>(s->unit);
+        src_delete(static_cast<SRC_STATE *>(s->resampler));
+    }
     src_delete(static_cast<SRC_STATE *>(m_varispeedState));
 }
 
@@ -286,7 +296,7 @@ void PlaybackEngine::attach(PlayerNode *node)
     auto *fresh = new NodeList(*old);
     if (std::find(fresh->nodes.begin(), fresh->nodes.end(), node) == fresh->nodes.end())
         fresh->nodes.push_back(node);
-    fresh->mono = std::all_of(fresh->nodes.begin(), fresh->nodes.end(), [](PlayerNode *n) { return n->isMono(); });
+    fresh->generation = ++m_listGeneration;
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
 }
@@ -296,7 +306,7 @@ void PlaybackEngine::detach(PlayerNode *node)
     NodeList *old = m_nodes.load(std::memory_order_acquire);
     auto *fresh = new NodeList(*old);
     fresh->nodes.erase(std::remove(fresh->nodes.begin(), fresh->nodes.end(), node), fresh->nodes.end());
-    fresh->mono = std::all_of(fresh->nodes.begin(), fresh->nodes.end(), [](PlayerNode *n) { return n->isMono(); });
+    fresh->generation = ++m_listGeneration;
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
 }
@@ -385,19 +395,43 @@ void PlaybackEngine::mix(float *left, float *right, int frames)
 
 void PlaybackEngine::tell(Stretcher &stretcher, float speed, float pitch)
 {
-    auto *rb = static_cast<RubberBandStretcher *>(stretcher.unit);
-    const double ratio = 1.0 / double(speed);
-    const double scale = std::pow(2.0, double(pitch) / 12.0);
-    const double before = 1.0 / double(stretcher.speed) * std::pow(2.0, double(stretcher.pitch) / 12.0);
-    rb->setPitchScale(scale);
-    // The stretcher sets itself up again only when time ratio × pitch scale changes; a move
-    // that keeps the product (an octave up to half speed) would keep the old split and take
-    // its input at the wrong rate. One process call at a ratio a hair off makes it re-plan.
-    const bool samePlan = pitch != stretcher.pitch && std::fabs(ratio * scale - before) <= 1e-9 * before;
-    rb->setTimeRatio(samePlan ? ratio * 1.0001 : ratio);
-    stretcher.exactRatioDue = samePlan;
+    // The pitch factor is applied by resampling after the stretch, which also shortens by it:
+    // the stretcher lengthens by the same factor to keep the length at 1 ÷ speed.
+    stretcher.pitchFactor = std::pow(2.0, double(pitch) / 12.0);
+    static_cast<RubberBandStretcher *>(stretcher.unit)->setTimeRatio(stretcher.pitchFactor / double(speed));
     stretcher.speed = speed;
     stretcher.pitch = pitch;
+}
+
+long PlaybackEngine::supplyStretched(void *context, float **data)
+{
+    auto *self = static_cast<PlaybackEngine *>(context);
+    const Stretcher &stretcher = *self->m_stretching;
+    auto *rb = static_cast<RubberBandStretcher *>(stretcher.unit);
+    while (rb->available() < kSupply) {
+        const int k = std::clamp(int(rb->getSamplesRequired()), 64, kChunk);
+        self->mix(self->m_tpL.data(), self->m_tpR.data(), k);
+        if (stretcher.channels == 1) {
+            // The mid of two alike sides (exactly the one channel when both are equal).
+            for (int i = 0; i < k; ++i)
+                self->m_tpL[size_t(i)] = 0.5f * (self->m_tpL[size_t(i)] + self->m_tpR[size_t(i)]);
+        }
+        const float *in[2] = {self->m_tpL.data(), self->m_tpR.data()};
+        rb->process(in, size_t(k), false);
+    }
+    float *out[2] = {self->m_stretchedL.data(), self->m_stretchedR.data()};
+    rb->retrieve(out, size_t(kSupply));
+    float *inter = self->m_pitchIn.data();
+    if (stretcher.channels == 1) {
+        std::copy(out[0], out[0] + kSupply, inter);
+    } else {
+        for (int i = 0; i < kSupply; ++i) {
+            inter[2 * i] = out[0][i];
+            inter[2 * i + 1] = out[1][i];
+        }
+    }
+    *data = inter;
+    return kSupply;
 }
 
 void PlaybackEngine::timePitch(float *left, float *right, int frames)
@@ -409,32 +443,42 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
         mix(left, right, frames);
         return;
     }
-    const bool mono = m_nodes.load(std::memory_order_acquire)->mono;
+    // Chosen when a stretch begins or the nodes change, never in between: a file whose sides
+    // are found alike when its decoding ends does not switch stretchers halfway.
+    const NodeList *list = m_nodes.load(std::memory_order_acquire);
+    if (!m_stretching || list->generation != m_chosenFor) {
+        const bool one =
+            std::all_of(list->nodes.begin(), list->nodes.end(), [](PlayerNode *n) { return n->stretchesAsOne(); });
+        m_chosenFor = list->generation;
+        m_twoChannelStretch.store(!one, std::memory_order_release);
+    }
+    const bool mono = !m_twoChannelStretch.load(std::memory_order_relaxed);
     Stretcher &stretcher = mono ? m_monoStretcher : m_stereoStretcher;
-    auto *rb = static_cast<RubberBandStretcher *>(stretcher.unit);
+    auto *resampler = static_cast<SRC_STATE *>(stretcher.resampler);
     if (m_stretching != &stretcher) {
         // Coming out of bypass (or another channel count): nothing of an earlier sound may
-        // linger in the stretcher.
-        rb->reset();
+        // linger in the stage.
+        static_cast<RubberBandStretcher *>(stretcher.unit)->reset();
+        src_reset(resampler);
         m_stretching = &stretcher;
     }
     if (speed != stretcher.speed || pitch != stretcher.pitch)
         tell(stretcher, speed, pitch);
-    while (rb->available() < frames) {
-        int k = int(rb->getSamplesRequired());
-        k = std::clamp(k, 64, kChunk);
-        mix(m_tpL.data(), m_tpR.data(), k);
-        const float *in[2] = {m_tpL.data(), m_tpR.data()};
-        rb->process(in, size_t(k), false);
-        if (stretcher.exactRatioDue) {
-            rb->setTimeRatio(1.0 / double(speed));
-            stretcher.exactRatioDue = false;
+    float *inter = m_pitchOut.data();
+    const long got = std::max<long>(src_callback_read(resampler, 1.0 / stretcher.pitchFactor, frames, inter), 0);
+    if (stretcher.channels == 1) {
+        std::copy(inter, inter + got, left);
+    } else {
+        for (long i = 0; i < got; ++i) {
+            left[i] = inter[2 * i];
+            right[i] = inter[2 * i + 1];
         }
     }
-    float *out[2] = {left, right};
-    rb->retrieve(out, size_t(frames));
-    if (mono)
+    std::fill(left + got, left + frames, 0.0f);
+    if (stretcher.channels == 1)
         std::copy(left, left + frames, right);
+    else
+        std::fill(right + got, right + frames, 0.0f);
 }
 
 long PlaybackEngine::supplyVarispeed(void *context, float **data)

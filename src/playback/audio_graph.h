@@ -78,6 +78,8 @@ public:
     float volume() const { return m_volume.load(std::memory_order_acquire); }
     // The file has one channel (heard alike on both sides).
     bool isMono() const;
+    // One channel, or two found alike: one channel's stretching serves it.
+    bool stretchesAsOne() const;
 
     // Render thread: adds this node's sound into the 48 kHz planar mix.
     void renderInto(float *left, float *right, int frames, PlaybackEngine &engine);
@@ -140,6 +142,8 @@ public:
     float varispeed() const { return m_varispeed.load(); }
     bool timePitchBypassed() const { return m_speed.load() == 1.0f && m_pitch.load() == 0.0f; }
     bool varispeedBypassed() const { return m_varispeed.load() == 1.0f; }
+    // The stretcher in use (or last used) works on two channels.
+    bool stretchesTwoChannels() const { return m_twoChannelStretch.load(std::memory_order_acquire); }
 
     // Main thread: completions reached since the last call (played-back ones once heard).
     std::vector<CompletionEvent> takeCompletions();
@@ -153,15 +157,19 @@ private:
     struct NodeList
     {
         std::vector<PlayerNode *> nodes;
-        bool mono = true; // every node plays a one-channel file: both sides of the mix are equal
+        quint64 generation = 0; // tells one published list from the next
     };
-    // One time-pitch stretcher and what it was last told (render thread).
+    // One time-pitch stage and what it was last told (render thread): the stretcher changes
+    // only the length (by pitch factor ÷ speed), and a resampler after it takes the pitch to
+    // where it was asked. The resampler stays in the path at every pitch, so moving the pitch
+    // across 0 while playing changes nothing but its ratio, smoothly.
     struct Stretcher
     {
-        void *unit = nullptr;
+        void *unit = nullptr;      // time stretcher
+        void *resampler = nullptr; // pitch, after the stretch
         int channels = 2;
         float speed = 1, pitch = 0;
-        bool exactRatioDue = false;
+        double pitchFactor = 1;
     };
     struct Retired
     {
@@ -170,6 +178,7 @@ private:
     };
     static void renderThunk(void *context, float *interleaved, int frames);
     static long supplyVarispeed(void *context, float **data);
+    static long supplyStretched(void *context, float **data);
     void mix(float *left, float *right, int frames);
     void timePitch(float *left, float *right, int frames);
     void tell(Stretcher &stretcher, float speed, float pitch);
@@ -183,13 +192,18 @@ private:
     std::atomic<float> m_speed{1}, m_pitch{0}, m_varispeed{1}, m_gain{1};
     // Voice memos are mostly one channel: a one-channel stretcher then does half the work of a
     // two-channel one and gives the same sound on both sides.
+    // Two-channel files whose sides are alike take the one-channel stretcher too (fed their mid).
     Stretcher m_monoStretcher, m_stereoStretcher;
     Stretcher *m_stretching = nullptr; // render thread: the one in use, none while bypassed
+    quint64 m_listGeneration = 0;      // main thread
+    quint64 m_chosenFor = 0;           // render thread: the node list the stretcher was chosen for
+    std::atomic<bool> m_twoChannelStretch{false};
     bool m_varying = false;            // render thread
     void *m_varispeedState = nullptr;
     qint64 m_base = 0;
     qint64 m_chunk = 0;
     std::vector<float> m_mixL, m_mixR, m_tpL, m_tpR, m_vsIn, m_vsOut;
+    std::vector<float> m_stretchedL, m_stretchedR, m_pitchIn, m_pitchOut;
 
     static constexpr int kEvents = 1024;
     CompletionEvent m_events[kEvents];

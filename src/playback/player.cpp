@@ -44,13 +44,16 @@ double interpolate(const std::vector<std::pair<double, double>> &table, double x
     return table.back().second;
 }
 
-const std::vector<std::pair<double, double>> &timePitchLatencyTable()
+const std::vector<std::pair<double, double>> &timePitchLatencyTable(bool twoChannels)
 {
     // Milliseconds of source time the time-pitch stage holds back, by speed (measured offline
-    // with an impulse; see bench/playback_latency_bench.cpp).
-    static const std::vector<std::pair<double, double>> table{
+    // with an impulse; see bench/playback_latency_bench.cpp). Two channels have a stretcher
+    // of their own.
+    static const std::vector<std::pair<double, double>> one{
         {0.5, -16}, {0.75, -10}, {1.0, 0}, {1.5, -2}, {2.0, 5}};
-    return table;
+    static const std::vector<std::pair<double, double>> two{
+        {0.5, -18}, {0.75, -9}, {1.0, 0}, {1.5, 6}, {2.0, 16}};
+    return twoChannels ? two : one;
 }
 
 const std::vector<std::pair<double, double>> &varispeedLatencyTable()
@@ -387,7 +390,9 @@ double Player::liveTime() const
 {
     if (!m_isPlaying || m_cutting || !m_source || !m_source->node->isPlaying())
         return m_currentTime;
-    const double e = m_engine->timePitchBypassed() ? 0 : interpolate(timePitchLatencyTable(), m_sound.speed);
+    const double e = m_engine->timePitchBypassed()
+                         ? 0
+                         : interpolate(timePitchLatencyTable(m_engine->stretchesTwoChannels()), m_sound.speed);
     const double g = m_engine->varispeedBypassed() ? 0 : interpolate(varispeedLatencyTable(), m_sound.varispeed);
     const double out = m_engine->output().outputLatency() * 1000.0 * m_sound.speed * m_sound.varispeed;
     const qint64 compensation = qint64(std::round((e + m_sound.speed * g + out) / 1000.0 * m_source->rate()));
@@ -898,7 +903,8 @@ QString Player::latencyReport() const
 {
     const bool tpOff = m_engine->timePitchBypassed();
     const bool vsOff = m_engine->varispeedBypassed();
-    const double e = tpOff ? 0 : interpolate(timePitchLatencyTable(), m_sound.speed);
+    const double e =
+        tpOff ? 0 : interpolate(timePitchLatencyTable(m_engine->stretchesTwoChannels()), m_sound.speed);
     const double g = vsOff ? 0 : interpolate(varispeedLatencyTable(), m_sound.varispeed);
     return QStringLiteral("time and pitch %1 ms%2, tape %3 ms%4, output %5 ms")
         .arg(qRound64(e))

@@ -25,7 +25,8 @@ enum class StemMode { normal, voice, music };
 // Rate → milliseconds; end values held outside the table, linear between points.
 double interpolate(const std::vector<std::pair<double, double>> &table, double x);
 // Delays of our time-pitch and varispeed stages, measured by bench/playback_latency_bench.
-const std::vector<std::pair<double, double>> &timePitchLatencyTable();
+// The time-pitch stage has one stretcher for one channel and another for two.
+const std::vector<std::pair<double, double>> &timePitchLatencyTable(bool twoChannels);
 const std::vector<std::pair<double, double>> &varispeedLatencyTable();
 
 class Player : public QObject

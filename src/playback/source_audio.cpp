@@ -36,12 +36,21 @@ Result<std::shared_ptr<SourceAudio>> SourceAudio::open(const QString &path)
 
     SourceAudio *raw = audio.get();
     audio->m_thread = std::thread([raw, reader = std::move(reader)]() mutable {
+        bool whole = false;
         for (;;) {
             auto run = reader->read();
-            if (!run || run->empty() || reader->stopped())
+            if (!run || reader->stopped())
                 break;
+            if (run->empty()) {
+                whole = true;
+                break;
+            }
             raw->append(run->data(), qint64(run->size()) / raw->m_channels);
         }
+        // Difference 45 dB or more under the sum: heard as one channel, nothing of the width is lost.
+        constexpr double kAlike = 3.1622776601683795e-5; // -45 dB as an energy ratio
+        if (whole && raw->m_channels == 2 && raw->m_differenceEnergy <= kAlike * raw->m_sumEnergy)
+            raw->m_sidesAlike.store(true, std::memory_order_release);
         raw->m_complete.store(true, std::memory_order_release);
     });
     return audio;
@@ -58,6 +67,13 @@ SourceAudio::~SourceAudio()
 
 void SourceAudio::append(const float *interleaved, qint64 frames)
 {
+    if (m_channels == 2) {
+        for (qint64 i = 0; i < frames; ++i) {
+            const double l = interleaved[2 * i], r = interleaved[2 * i + 1];
+            m_sumEnergy += (l + r) * (l + r);
+            m_differenceEnergy += (l - r) * (l - r);
+        }
+    }
     qint64 at = m_available.load(std::memory_order_relaxed);
     qint64 done = 0;
     const qint64 blockSamples = kBlockFrames * m_channels;

@@ -28,6 +28,9 @@ public:
     qint64 frames() const;
     qint64 available() const { return m_available.load(std::memory_order_acquire); }
     bool complete() const { return m_complete.load(std::memory_order_acquire); }
+    // Two channels whose difference stays far below their sum through the whole file (many
+    // phone memos are one voice on two channels). Known once decoding finished; false before.
+    bool sidesAlike() const { return m_sidesAlike.load(std::memory_order_acquire); }
     // Waits until decoding ended (tests and tools).
     void waitUntilComplete() const;
 
@@ -48,6 +51,8 @@ private:
     std::unique_ptr<std::atomic<float *>[]> m_blocks;
     std::atomic<qint64> m_available{0};
     std::atomic<bool> m_complete{false};
+    std::atomic<bool> m_sidesAlike{false};
+    double m_sumEnergy = 0, m_differenceEnergy = 0; // decoding thread
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

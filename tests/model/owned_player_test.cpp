@@ -1,5 +1,7 @@
 // The running app's player: the model's play, pause and seek reach the real player, its state
 // comes back to the model, and a recording it cannot open is told to the user.
+#include "analysis/stems/stem_model.h"
+#include "analysis/stems/stem_places.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/owned_player.h"
 #include "model/study_actions.h"
@@ -7,6 +9,8 @@
 #include "platform/audio/audio_output.h"
 #include "playback/player.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <qcoro/qcorotask.h>
@@ -120,6 +124,48 @@ TEST_F(OwnedPlayerTest, TheMemoScreensSoundResetReachesTheRealPlayerAndUndoes)
     m.songs().undo();
     EXPECT_EQ(player.real().sound().speed, 0.75f);
     EXPECT_EQ(m.player().sound.speed, 0.75f) << "the model reads the same sound";
+}
+
+TEST_F(OwnedPlayerTest, TheVoiceStemIsHeardExactlyWhenTheModelSaysTheMemoHasStems)
+{
+    // A quiet recording whose voice stem is a tone: the tone is heard only from the stem.
+    ASSERT_TRUE(fixtures::writeSilence(recordings.filePath("quiet.wav"), 2.0, 48000));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(stemVoiceURL("quiet")).absolutePath()));
+    ASSERT_TRUE(fixtures::writeTone(stemVoiceURL("quiet"), 440, 2.0, 48000));
+    ASSERT_TRUE(fixtures::writeSilence(stemMusicURL("quiet"), 2.0, 48000));
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> keptModel; // the kept split's model; none: nothing kept
+        bool stemsHeard;
+    };
+    const Case cases[] = {
+        {"files on disk but no kept split", std::nullopt, false},
+        {"a split by another model", QString("another-model"), false},
+        {"a kept split", QString(kStemModelID), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Memo quiet = memo("quiet", "Quiet", 0, 2.0);
+        quiet.url = "quiet.wav";
+        AppModel &m = make({quiet});
+        m.setFolder(recordings.path());
+        if (c.keptModel) {
+            StemRecord record;
+            record.model = *c.keptModel;
+            record.seconds = 2.0;
+            m.listener().keptStems.insert("quiet", record);
+        }
+        ASSERT_EQ(m.hasStems("quiet"), c.stemsHeard);
+        OwnedPlayer &player = useRealPlayer(m);
+        m.play(m.songs().memos().value("quiet"));
+        player.real().settleStart();
+        player.real().setMode(StemMode::voice);
+        player.real().source()->audio()->waitUntilComplete();
+        loudness(9600); // past the crossfade
+        EXPECT_EQ(loudness(4800) > 0.1, c.stemsHeard);
+        app.reset();
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "platform/audio/audio_test_support.h"
-#include "platform/clock.h"
 #include "playback/hear_session.h"
+#include "playback/offline_player.h"
 #include "playback/player.h"
 #include "support/eventually.h"
 
@@ -15,26 +15,20 @@ using HearAsSong::Step;
 
 namespace {
 
-constexpr int kHearRate = 48000;
-
-class HearSessionTest : public ::testing::Test
+class HearSessionTest : public test::OfflinePlayerTest
 {
 protected:
     HearSessionTest()
     {
-        auto output = std::make_unique<audio::OfflineOutput>();
-        out = output.get();
-        player = std::make_unique<Player>(std::move(output), clock);
         session = std::make_unique<HearSession>(*player);
-        folder = fixtures::freshFolder();
         // The verse: half a second of quiet, a second of 440 Hz, half a second of quiet.
-        std::vector<float> verse(size_t(kHearRate / 2), 0.0f);
-        const auto tone = fixtures::sineSamples(440, 1.0, kHearRate);
+        std::vector<float> verse(size_t(kRate / 2), 0.0f);
+        const auto tone = fixtures::sineSamples(440, 1.0, kRate);
         verse.insert(verse.end(), tone.begin(), tone.end());
-        verse.insert(verse.end(), size_t(kHearRate / 2), 0.0f);
+        verse.insert(verse.end(), size_t(kRate / 2), 0.0f);
         addMemo("verse", verse);
-        addMemo("chorus", fixtures::sineSamples(660, 1.0, kHearRate));
-        addMemo("bridge", fixtures::sineSamples(550, 1.0, kHearRate));
+        addMemo("chorus", fixtures::sineSamples(660, 1.0, kRate));
+        addMemo("bridge", fixtures::sineSamples(550, 1.0, kRate));
     }
 
     void addMemo(const QString &id, const std::vector<float> &samples)
@@ -42,8 +36,8 @@ protected:
         Memo memo;
         memo.id = id;
         memo.url = folder + "/" + id + ".wav";
-        memo.duration = double(samples.size()) / kHearRate;
-        ASSERT_TRUE(fixtures::writeSamples(memo.url, samples, kHearRate));
+        memo.duration = double(samples.size()) / kRate;
+        ASSERT_TRUE(fixtures::writeSamples(memo.url, samples, kRate));
         memos[id] = memo;
     }
 
@@ -63,29 +57,7 @@ protected:
         player->settleStart();
     }
 
-    // Renders like the device: a block, then the main thread's turn. Gives the left channel.
-    // Each memo's decode is let finish first, so rendering never waits on it.
-    std::vector<float> render(double seconds)
-    {
-        std::vector<float> left;
-        const int blocks = int(std::ceil(seconds * kHearRate / 480));
-        for (int b = 0; b < blocks; ++b) {
-            if (player->source())
-                player->source()->audio()->waitUntilComplete();
-            const std::vector<float> block = out->pull(480);
-            for (size_t i = 0; i < block.size(); i += 2)
-                left.push_back(block[i]);
-            player->processAudioEvents();
-            clock.advance(10);
-        }
-        return left;
-    }
-
-    ManualClock clock;
-    audio::OfflineOutput *out = nullptr;
-    std::unique_ptr<Player> player;
     std::unique_ptr<HearSession> session;
-    QString folder;
     QMap<QString, Memo> memos;
     const QUuid song = QUuid::createUuid();
     const std::vector<Step> verseThenChorus{{"Verse", "verse", 0, 2}, {"Chorus", "chorus", 0, 1}};
@@ -111,20 +83,20 @@ TEST_F(HearSessionTest, PlaysTheTrimmedPartsInOrderAsOneRunAndEnds)
         return more;
     };
     const std::vector<float> verse = add(1.0);
-    EXPECT_NEAR(peakFrequency(verse, kHearRate, 12000), 440, 9);
+    EXPECT_NEAR(peakFrequency(verse, kRate, 12000), 440, 9);
     EXPECT_NEAR(session->time(), 1.0, 0.1);
     add(0.4);
     EXPECT_EQ(player->currentID(), QString("chorus")) << "the next part follows when one ends";
     const std::vector<float> chorus = add(0.3);
-    EXPECT_NEAR(peakFrequency(chorus, kHearRate, 0), 660, 13);
+    EXPECT_NEAR(peakFrequency(chorus, kRate, 0), 660, 13);
     EXPECT_GT(session->time(), 1.2);
     add(1.0);
     // Trimmed to their sound, the parts join with about the tenth of a second kept at the verse's end.
-    const std::vector<double> joins = HearAsSong::silenceAtJoins(run, run, session->starts(), kHearRate, 0.003f);
+    const std::vector<double> joins = HearAsSong::silenceAtJoins(run, run, session->starts(), kRate, 0.003f);
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_LT(joins[0], 0.2);
-    run.resize(size_t(2.15 * kHearRate)); // the run, without what follows its end
-    EXPECT_LT(HearAsSong::longestSilence(run, run, kHearRate, 0.003f), 0.2);
+    run.resize(size_t(2.15 * kRate)); // the run, without what follows its end
+    EXPECT_LT(HearAsSong::longestSilence(run, run, kRate, 0.003f), 0.2);
     EXPECT_FALSE(session->isHearing()) << "the run is over";
     EXPECT_FALSE(player->currentID());
     EXPECT_EQ(session->songID(), song) << "the last run stays in the session until the next hear or stop";
@@ -227,7 +199,7 @@ TEST_F(HearSessionTest, PartsPlayAsRecordedWhateverSoundTheirMemosAreStudiedAt)
     hear(song, verseThenChorus);
     EXPECT_TRUE(player->sound().isNeutral());
     const std::vector<float> verse = render(1.0);
-    EXPECT_NEAR(peakFrequency(verse, kHearRate, 12000), 440, 9);
+    EXPECT_NEAR(peakFrequency(verse, kRate, 12000), 440, 9);
     render(0.4);
     EXPECT_EQ(player->currentID(), QString("chorus")) << "the verse took its own length";
     EXPECT_EQ(player->rememberedSound("verse"), (StudySound{0.5f, 3.0f, 1.0f})) << "the studied sound is kept";

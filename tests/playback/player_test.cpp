@@ -5,12 +5,14 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/audio/audio_test_support.h"
+#include "playback/offline_player.h"
 #include "playback/player.h"
 #include "store/state_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <numbers>
 #include <gtest/gtest.h>
 
 using namespace vellory;
@@ -19,19 +21,9 @@ using test::rms;
 
 namespace {
 
-constexpr int kRate = 48000;
-
-class PlayerTest : public ::testing::Test
+class PlayerTest : public test::OfflinePlayerTest
 {
 protected:
-    PlayerTest()
-    {
-        auto output = std::make_unique<audio::OfflineOutput>();
-        out = output.get();
-        player = std::make_unique<Player>(std::move(output), clock);
-        folder = fixtures::freshFolder();
-    }
-
     Memo toneMemo(const QString &id, double frequency, double seconds, int rate = kRate, double amplitude = 0.5)
     {
         Memo memo;
@@ -40,24 +32,6 @@ protected:
         memo.duration = seconds;
         EXPECT_TRUE(fixtures::writeTone(memo.url, frequency, seconds, rate, 1, amplitude));
         return memo;
-    }
-
-    // Renders like the device would: a block, then the main thread's turn and time moving on.
-    // Gives the left channel.
-    std::vector<float> render(double seconds)
-    {
-        std::vector<float> left;
-        const int blocks = int(std::ceil(seconds * kRate / 480));
-        for (int b = 0; b < blocks; ++b) {
-            const std::vector<float> block = out->pull(480);
-            for (size_t i = 0; i < block.size(); i += 2) {
-                left.push_back(block[i]);
-                EXPECT_EQ(block[i], block[i + 1]) << "mono goes to both sides alike";
-            }
-            player->processAudioEvents();
-            clock.advance(10);
-        }
-        return left;
     }
 
     // Loads and lets the background decode finish, so rendering never waits on it.
@@ -83,11 +57,6 @@ protected:
             most = std::max(most, std::fabs(s[i] - s[i - 1]));
         return most;
     }
-
-    ManualClock clock;
-    audio::OfflineOutput *out = nullptr;
-    std::unique_ptr<Player> player;
-    QString folder;
 };
 
 TEST_F(PlayerTest, NeutralSoundIsTheFileBitForBitAfterTheFadeIn)
@@ -420,6 +389,75 @@ TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewS
         EXPECT_NEAR(peakFrequency(heard, kRate, heard.size() - 8192), frequency, frequency * 0.02);
         player->unload();
         render(0.05);
+    }
+}
+
+TEST_F(PlayerTest, MovingThePitchAcrossZeroWhileSlowedMakesNoClick)
+{
+    for (const int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        Memo memo;
+        memo.id = QString("across-%1").arg(channels);
+        memo.url = folder + "/" + memo.id + ".wav";
+        memo.duration = 4;
+        ASSERT_TRUE(fixtures::writeTone(memo.url, 440, 4.0, kRate, channels, 0.5));
+        ASSERT_TRUE(load(memo));
+        player->setSound(0.75, 1, 1);
+        startPlaying();
+        render(0.3); // past the fade-in and what the stretcher holds at its start
+        std::vector<float> heard;
+        for (const double pitch : {0.0, -1.0, 0.0, 1.0, 0.0}) {
+            player->setSound(0.75, pitch, 1);
+            const std::vector<float> more = render(0.15);
+            heard.insert(heard.end(), more.begin(), more.end());
+        }
+        // A 466 Hz sine of 0.5 moves at most 0.031 a sample.
+        EXPECT_LT(largestStep(heard), 0.05f);
+        EXPECT_GT(rms(heard), 0.25);
+        player->unload();
+        render(0.05);
+    }
+}
+
+TEST_F(PlayerTest, ATwoChannelMemoIsStretchedAsOneOnlyWhenItsSidesAreAlike)
+{
+    struct Case
+    {
+        const char *name;
+        double leftHz, rightHz;
+        float hiss; // added to the left side and taken from the right
+        bool twoChannels;
+    };
+    const Case cases[] = {
+        {"one voice on both sides, a hiss 59 dB under", 440, 440, 0.0005f, false},
+        {"a different tone on each side", 440, 660, 0.0f, true},
+        {"one voice on both sides, a hiss 29 dB under", 440, 440, 0.016f, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t frames = size_t(3 * kRate);
+        std::vector<float> interleaved(frames * 2);
+        quint32 noise = 12345;
+        for (size_t i = 0; i < frames; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const float n = c.hiss * (float(noise >> 8) / float(1 << 24) * 2 - 1);
+            const double t = double(i) / kRate;
+            interleaved[2 * i] = float(0.35 * std::sin(2 * std::numbers::pi * c.leftHz * t)) + n;
+            interleaved[2 * i + 1] = float(0.35 * std::sin(2 * std::numbers::pi * c.rightHz * t)) - n;
+        }
+        Memo memo;
+        memo.id = QString("sides-%1").arg(&c - cases);
+        memo.url = folder + "/" + memo.id + ".wav";
+        ASSERT_TRUE(fixtures::writeWav(memo.url, interleaved, kRate, 2));
+        ASSERT_TRUE(load(memo));
+        player->setSound(0.75, 12, 1);
+        startPlaying();
+        const Sides heard = renderSides(1.0);
+        EXPECT_NEAR(peakFrequency(heard.left, kRate, 24000), 2 * c.leftHz, 2 * c.leftHz * 0.02);
+        EXPECT_NEAR(peakFrequency(heard.right, kRate, 24000), 2 * c.rightHz, 2 * c.rightHz * 0.02);
+        EXPECT_EQ(heard.left == heard.right, !c.twoChannels) << "one stretch gives both sides alike";
+        player->unload();
+        renderSides(0.05);
     }
 }
 
