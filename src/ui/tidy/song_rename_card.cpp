@@ -31,7 +31,7 @@ qreal renameCardSpringCurve(qreal progress)
     return progress >= 1 ? 1.0 : SongRenameCard::springProgress(progress * kRenameSpringMs / 1000.0);
 }
 
-// Draws the card shifted right by `offset` at `opacity`, as one picture, while it enters.
+// Draws the card shifted right by `offset` at `opacity`, as one picture, while it comes or goes.
 class RenameCardEntryEffect : public QGraphicsEffect
 {
 public:
@@ -100,7 +100,14 @@ SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const
         if (ask && update)
             update(ask->songID, ask->oldName);
     });
-    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { showEntry(v.toDouble()); });
+    connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        // Going away runs the same motion backwards: back out past the trailing edge, clearing.
+        showEntry(m_leaving ? 1 - v.toDouble() : v.toDouble());
+    });
+    connect(&m_motion, &QAbstractAnimation::finished, this, [this] {
+        if (m_leaving)
+            hideNow();
+    });
     connect(&m_renames, &SongRenames::askingChanged, this, [this] { refresh(m_onSongs); });
     refresh(true);
 }
@@ -134,11 +141,13 @@ double SongRenameCard::slideOffset() const
     return effect ? effect->offset : 0.0;
 }
 
-void SongRenameCard::finishMotion()
+void SongRenameCard::seekMotion(int ms)
 {
-    if (m_fadeIn.state() == QAbstractAnimation::Running)
-        m_fadeIn.setCurrentTime(m_fadeIn.duration());
+    if (m_motion.state() == QAbstractAnimation::Running)
+        m_motion.setCurrentTime(std::clamp(ms, 0, m_motion.duration()));
 }
+
+void SongRenameCard::finishMotion() { seekMotion(m_motion.duration()); }
 
 QString SongRenameCard::question(int count, const QString &name)
 {
@@ -157,38 +166,67 @@ QString SongRenameCard::text() const { return m_question->text(); }
 
 void SongRenameCard::refresh(bool onSongsScreen)
 {
+    const bool wasOnSongs = m_onSongs;
     m_onSongs = onSongsScreen;
     const auto &ask = m_renames.asking();
     const bool shown = ask && onSongsScreen && m_songName && m_songName(ask->songID) == ask->newName;
-    setVisible(shown);
     if (!shown) {
-        m_fadeIn.stop();
-        showEntry(1);
+        // The offer itself went while in view: it leaves as it came. Leaving the page, or a
+        // card never seen, just hides.
+        const bool inView = isVisible() && window()->isVisible() && wasOnSongs && onSongsScreen;
+        if (m_shownID && inView && !m_leaving)
+            startMotion(true);
+        else if (!m_leaving || !inView)
+            hideNow();
         m_shownID.reset();
         return;
     }
     m_question->setText(question(ask->count, ask->newName));
-    adjustSize();
-    if (m_shownID != ask->id) {
+    if (m_leaving || m_shownID != ask->id) {
         m_shownID = ask->id;
-        m_fadeIn.stop();
-        if (window()->isVisible()) {
-            m_slides = !reduceMotion();
-            if (m_slides) {
-                m_fadeIn.setDuration(kRenameSpringMs);
-                QEasingCurve spring;
-                spring.setCustomType(renameCardSpringCurve);
-                m_fadeIn.setEasingCurve(spring);
-            } else {
-                m_fadeIn.setDuration(120);
-                m_fadeIn.setEasingCurve(easeOut());
-            }
-            showEntry(0);
-            m_fadeIn.setStartValue(0.0);
-            m_fadeIn.setEndValue(1.0);
-            m_fadeIn.start();
-        }
+        m_motion.stop();
+        m_leaving = false;
+        setVisible(true);
+        adjustSize();
+        if (window()->isVisible())
+            startMotion(false);
+        else
+            showEntry(1);
+        return;
     }
+    setVisible(true);
+    adjustSize();
+}
+
+void SongRenameCard::startMotion(bool leaving)
+{
+    m_motion.stop();
+    m_leaving = leaving;
+    m_slides = !reduceMotion();
+    if (m_slides) {
+        m_motion.setDuration(kRenameSpringMs);
+        QEasingCurve spring;
+        spring.setCustomType(renameCardSpringCurve);
+        m_motion.setEasingCurve(spring);
+    } else {
+        m_motion.setDuration(120);
+        m_motion.setEasingCurve(easeOut());
+    }
+    showEntry(leaving ? 1 : 0);
+    m_motion.setStartValue(0.0);
+    m_motion.setEndValue(1.0);
+    m_motion.start();
+}
+
+void SongRenameCard::hideNow()
+{
+    m_motion.stop();
+    const bool wasLeaving = m_leaving;
+    m_leaving = false;
+    showEntry(1);
+    setVisible(false);
+    if (wasLeaving)
+        emit gone();
 }
 
 void SongRenameCard::paintEvent(QPaintEvent *)
