@@ -178,6 +178,7 @@ TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
     EXPECT_TRUE(stack->bigChangeCard()->isVisible());
     QTest::mouseClick(stack->bigChangeCard()->undoButton(), Qt::LeftButton);
     EXPECT_EQ(w.tidy.undos, 1);
+    stack->bigChangeCard()->finishMotion();
     EXPECT_FALSE(stack->bigChangeCard()->isVisible());
 
     SongRenames::shared().setAsking(SongRenames::Ask{QUuid::createUuid(), kTidySong, QStringLiteral("Old Moon"),

@@ -176,6 +176,7 @@ TEST_F(TidyViewsTest, TheBigChangeCardOffersUndoOnlyWithAToken)
     cards.show("Sorted again from scratch.", std::nullopt);
     EXPECT_TRUE(view.undoButton()->isHidden());
     qobject_cast<QCheckBox *>(view.dontShowBox())->setChecked(true);
+    view.finishMotion();
     EXPECT_TRUE(view.isHidden());
     EXPECT_TRUE(Defaults::shared().boolValue("bigChangeCardsOff"));
 }
@@ -193,8 +194,55 @@ TEST_F(TidyViewsTest, ANewBigChangeCardComesInFromClear)
     cards.show("Sorted again from scratch.", std::nullopt);
     EXPECT_LT(view.opacity(), 1) << "a newer card replaces it with the same fade";
     cards.close();
+    EXPECT_TRUE(view.leaving());
+    view.finishMotion();
     EXPECT_TRUE(view.isHidden());
-    EXPECT_DOUBLE_EQ(view.opacity(), 1) << "gone at once, whole again for the next";
+    EXPECT_DOUBLE_EQ(view.opacity(), 1) << "whole again for the next";
+}
+
+TEST_F(TidyViewsTest, ABigChangeCardComesAndGoesAtTheTrailingEdgeUnlessMotionIsReduced)
+{
+    struct Case
+    {
+        const char *name;
+        bool reduce;
+    } cases[] = {{"with motion it moves as it fades", false}, {"reduced motion only fades", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduce);
+        BigChangeCards cards(clock, Defaults::shared());
+        QWidget window;
+        BigChangeCardView view(cards, {}, &window);
+        int gone = 0;
+        QObject::connect(&view, &BigChangeCardView::gone, [&gone] { ++gone; });
+        window.show();
+        cards.show("Songs combined.", QUuid::createUuid());
+        EXPECT_EQ(view.opacity(), 0);
+        if (c.reduce)
+            EXPECT_EQ(view.slideOffset(), 0);
+        else
+            EXPECT_GE(view.slideOffset(), view.width()) << "starts past the trailing edge";
+        view.finishMotion();
+        EXPECT_EQ(view.slideOffset(), 0);
+
+        clock.advance(8000);
+        EXPECT_TRUE(view.leaving()) << "the card hides itself the same way";
+        EXPECT_EQ(view.text(), "Songs combined.") << "showing what it said";
+        view.seekMotion(50);
+        EXPECT_GT(view.opacity(), 0);
+        EXPECT_LT(view.opacity(), 1);
+        if (c.reduce) {
+            EXPECT_EQ(view.slideOffset(), 0);
+        } else {
+            EXPECT_GT(view.slideOffset(), 0);
+            EXPECT_LT(view.slideOffset(), view.width());
+        }
+        EXPECT_EQ(gone, 0);
+        view.finishMotion();
+        EXPECT_TRUE(view.isHidden());
+        EXPECT_EQ(gone, 1);
+    }
+    desktop->setReducedMotion(false);
 }
 
 TEST_F(TidyViewsTest, ANewRenameOfferComesInFromClear)

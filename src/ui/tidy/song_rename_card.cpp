@@ -9,12 +9,10 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
-#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -31,26 +29,12 @@ qreal renameCardSpringCurve(qreal progress)
     return progress >= 1 ? 1.0 : SongRenameCard::springProgress(progress * kRenameSpringMs / 1000.0);
 }
 
-// Draws the card shifted right by `offset` at `opacity`, as one picture, while it comes or goes.
-class RenameCardEntryEffect : public QGraphicsEffect
+QEasingCurve renameCardSpring()
 {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-    double offset = 0;
-    double opacity = 1;
-
-protected:
-    QRectF boundingRectFor(const QRectF &rect) const override { return rect.translated(std::max(0.0, offset), 0); }
-    void draw(QPainter *painter) override
-    {
-        QPoint at;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
-        painter->save();
-        painter->setOpacity(painter->opacity() * std::clamp(opacity, 0.0, 1.0));
-        painter->drawPixmap(QPointF(at) + QPointF(offset, 0), picture);
-        painter->restore();
-    }
-};
+    QEasingCurve spring;
+    spring.setCustomType(renameCardSpringCurve);
+    return spring;
+}
 
 } // namespace
 
@@ -67,7 +51,8 @@ double SongRenameCard::springProgress(double seconds)
 
 SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const QUuid &)> songName,
                                std::function<void(const QUuid &, const QString &)> update, QWidget *parent)
-    : QWidget(parent), m_renames(renames), m_songName(std::move(songName))
+    : QWidget(parent), m_renames(renames), m_songName(std::move(songName)),
+      m_motion(*this, {kRenameSpringMs, renameCardSpring()}, {120, easeOut()})
 {
     const double s = interfaceScale();
     setMaximumWidth(int(340 * s));
@@ -100,54 +85,18 @@ SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const
         if (ask && update)
             update(ask->songID, ask->oldName);
     });
-    connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        // Going away runs the same motion backwards: back out past the trailing edge, clearing.
-        showEntry(m_leaving ? 1 - v.toDouble() : v.toDouble());
-    });
-    connect(&m_motion, &QAbstractAnimation::finished, this, [this] {
-        if (m_leaving)
-            hideNow();
-    });
+    connect(&m_motion, &CornerCardMotion::gone, this, &SongRenameCard::gone);
     connect(&m_renames, &SongRenames::askingChanged, this, [this] { refresh(m_onSongs); });
     refresh(true);
 }
 
-void SongRenameCard::showEntry(double progress)
-{
-    if (progress >= 1) {
-        setGraphicsEffect(nullptr);
-        return;
-    }
-    auto *effect = dynamic_cast<RenameCardEntryEffect *>(graphicsEffect());
-    if (!effect) {
-        effect = new RenameCardEntryEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->opacity = std::clamp(progress, 0.0, 1.0);
-    // From just past the trailing edge: the card's own width plus its corner gap.
-    effect->offset = m_slides ? (1 - progress) * (width() + 16 * interfaceScale()) : 0;
-    effect->update();
-}
+double SongRenameCard::opacity() const { return m_motion.opacity(); }
 
-double SongRenameCard::opacity() const
-{
-    const auto *effect = dynamic_cast<const RenameCardEntryEffect *>(graphicsEffect());
-    return effect ? std::clamp(effect->opacity, 0.0, 1.0) : 1.0;
-}
+double SongRenameCard::slideOffset() const { return m_motion.slideOffset(); }
 
-double SongRenameCard::slideOffset() const
-{
-    const auto *effect = dynamic_cast<const RenameCardEntryEffect *>(graphicsEffect());
-    return effect ? effect->offset : 0.0;
-}
+void SongRenameCard::seekMotion(int ms) { m_motion.seek(ms); }
 
-void SongRenameCard::seekMotion(int ms)
-{
-    if (m_motion.state() == QAbstractAnimation::Running)
-        m_motion.setCurrentTime(std::clamp(ms, 0, m_motion.duration()));
-}
-
-void SongRenameCard::finishMotion() { seekMotion(m_motion.duration()); }
+void SongRenameCard::finishMotion() { m_motion.finish(); }
 
 QString SongRenameCard::question(int count, const QString &name)
 {
@@ -173,60 +122,21 @@ void SongRenameCard::refresh(bool onSongsScreen)
     if (!shown) {
         // The offer itself went while in view: it leaves as it came. Leaving the page, or a
         // card never seen, just hides.
-        const bool inView = isVisible() && window()->isVisible() && wasOnSongs && onSongsScreen;
-        if (m_shownID && inView && !m_leaving)
-            startMotion(true);
-        else if (!m_leaving || !inView)
-            hideNow();
+        if (m_shownID && wasOnSongs && onSongsScreen)
+            m_motion.leave();
+        else if (!m_motion.leaving() || !onSongsScreen)
+            m_motion.hideNow();
         m_shownID.reset();
         return;
     }
     m_question->setText(question(ask->count, ask->newName));
-    if (m_leaving || m_shownID != ask->id) {
+    adjustSize();
+    if (m_motion.leaving() || m_shownID != ask->id) {
         m_shownID = ask->id;
-        m_motion.stop();
-        m_leaving = false;
-        setVisible(true);
-        adjustSize();
-        if (window()->isVisible())
-            startMotion(false);
-        else
-            showEntry(1);
+        m_motion.enter();
         return;
     }
     setVisible(true);
-    adjustSize();
-}
-
-void SongRenameCard::startMotion(bool leaving)
-{
-    m_motion.stop();
-    m_leaving = leaving;
-    m_slides = !reduceMotion();
-    if (m_slides) {
-        m_motion.setDuration(kRenameSpringMs);
-        QEasingCurve spring;
-        spring.setCustomType(renameCardSpringCurve);
-        m_motion.setEasingCurve(spring);
-    } else {
-        m_motion.setDuration(120);
-        m_motion.setEasingCurve(easeOut());
-    }
-    showEntry(leaving ? 1 : 0);
-    m_motion.setStartValue(0.0);
-    m_motion.setEndValue(1.0);
-    m_motion.start();
-}
-
-void SongRenameCard::hideNow()
-{
-    m_motion.stop();
-    const bool wasLeaving = m_leaving;
-    m_leaving = false;
-    showEntry(1);
-    setVisible(false);
-    if (wasLeaving)
-        emit gone();
 }
 
 void SongRenameCard::paintEvent(QPaintEvent *)

@@ -2,8 +2,9 @@
 // The open offer to carry a song's new name into its memos' names: "Update N memo names to
 // X?" with Not now and Update. Shown only while the offer's song still has that name.
 // Main thread.
+#include "ui/tidy/corner_card_motion.h"
+
 #include <QUuid>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -40,9 +41,9 @@ public:
     // How far right of its place the card is drawn now, in pixels.
     double slideOffset() const;
     // The length of one coming or going, in milliseconds.
-    int entryMs() const { return m_motion.duration(); }
+    int entryMs() const { return m_motion.durationMs(); }
     // True while the card is on its way out (still shown).
-    bool leaving() const { return m_leaving; }
+    bool leaving() const { return m_motion.leaving(); }
     // Jumps a running motion to `ms` into it, or to its end (still pictures, tests).
     void seekMotion(int ms);
     void finishMotion();
@@ -64,12 +65,7 @@ private:
     BrandButton *m_update;
     bool m_onSongs = true;
     std::optional<QUuid> m_shownID;
-    QVariantAnimation m_motion;
-    bool m_slides = false;
-    bool m_leaving = false;
-    void showEntry(double progress);
-    void startMotion(bool leaving);
-    void hideNow();
+    CornerCardMotion m_motion;
 };
 
 } // namespace vellory
