@@ -25,6 +25,7 @@ TEST(SpellCorrection, OnlyANearSpellingCorrectsAWord)
         {"hoursskyguitar", std::nullopt}, // words run together
         {"velvetskychorus", std::nullopt},
         {"porchfm", std::nullopt},
+        {"tokio", std::nullopt}, // a short word's far suggestion ("toolkit") is not taken
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.word);

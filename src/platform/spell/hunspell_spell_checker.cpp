@@ -136,8 +136,9 @@ public:
             if (m_hunspell.spell(utf8))
                 return QString::fromStdU32String(candidate);
         }
-        // The suggestion list is slow on long words and strays from them; on short ones it
-        // also finds a near word that wants a capital ("londn" gives "London").
+        // The suggestion list is slow on long words and strays far from them; on short ones
+        // it may still hold a near word the lower-case tries miss, such as a name that wants
+        // its capital.
         if (points.size() > kLongestSuggestedWord)
             return std::nullopt;
         std::vector<std::string> suggestions;
