@@ -44,11 +44,8 @@ void ExportSheetPlacing::sync()
             m_model.songExporter().dismiss();
         });
         m_sheet->open();
-    } else if (!wanted && m_sheet) {
-        QDialog *closing = m_sheet;
-        m_sheet = nullptr;
-        closing->disconnect(this);
-        closing->close();
+    } else if (!wanted) {
+        closeSheetQuietly(m_sheet, this);
     }
 }
 

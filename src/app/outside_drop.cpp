@@ -3,6 +3,7 @@
 #include "app/shell_model.h"
 #include "platform/app_identity.h"
 #include "platform/temp_folder.h"
+#include "study/demo_drag.h"
 
 #include <QDir>
 #include <QMimeData>
@@ -32,7 +33,7 @@ QStringList withoutOwnTemporaryFiles(const QStringList &paths)
 
 bool isOutsideDrag(const ShellModel &model, const QMimeData *data, bool fromThisApp)
 {
-    if (fromThisApp || !data || model.onProbablyNothingPage() || model.pageCovered())
+    if (fromThisApp || !data || isDemoDrag(data) || model.onProbablyNothingPage() || model.pageCovered())
         return false;
     return !data->hasFormat(memoRefMimeType());
 }

@@ -86,11 +86,8 @@ void RootViewWatches::syncSheet()
                 m_model->setPickToFinishShowing(false);
         });
         m_sheet->open();
-    } else if (!wanted && m_sheet) {
-        QDialog *closing = m_sheet;
-        m_sheet = nullptr;
-        closing->disconnect(this);
-        closing->close();
+    } else if (!wanted) {
+        closeSheetQuietly(m_sheet, this);
     }
 }
 

@@ -33,4 +33,14 @@ void SheetWindow::reject()
         QDialog::reject();
 }
 
+void closeSheetQuietly(QPointer<QDialog> &sheet, QObject *watcher)
+{
+    QDialog *closing = sheet;
+    sheet = nullptr;
+    if (!closing)
+        return;
+    closing->disconnect(watcher);
+    closing->close();
+}
+
 } // namespace vellory

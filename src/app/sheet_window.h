@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 
 namespace vellory {
 
@@ -20,5 +21,9 @@ protected:
 private:
     bool m_escapeCloses;
 };
+
+// Puts a sheet away without its finished handlers running: the one who closes it already
+// knows why. Clears `sheet` first so a handler reached during the close sees it gone.
+void closeSheetQuietly(QPointer<QDialog> &sheet, QObject *watcher);
 
 } // namespace vellory

@@ -39,6 +39,8 @@ std::optional<QString> DemoDragFile::wait(int ms) const
     return m_done.result();
 }
 
+bool isDemoDrag(const QMimeData *data) { return qobject_cast<const DemoMimeData *>(data) != nullptr; }
+
 QVariant DemoMimeData::retrieveData(const QString &type, QMetaType preferred) const
 {
     if (type != QStringLiteral("text/uri-list") || !m_file)

@@ -25,6 +25,10 @@ private:
     QFuture<std::optional<QString>> m_done;
 };
 
+// Whether a drag carries a demo on its way out of the app. The app's own drop targets refuse
+// it: a demo is no import, and asking its data for files would wait for its render.
+bool isDemoDrag(const QMimeData *data);
+
 // "text/uri-list" of the demo's file, waited for when a receiver asks.
 class DemoMimeData : public QMimeData
 {

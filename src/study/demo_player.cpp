@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace vellory {
 
@@ -59,6 +60,32 @@ struct DemoPlayer::Shared
     std::atomic<quint64> ended{0};
     std::vector<float> left = std::vector<float>(FadeGateUnit::kScratchFrames);
     std::vector<float> right = std::vector<float>(FadeGateUnit::kScratchFrames);
+    // The self-check tap. The render thread only tries the lock: while the main thread swaps
+    // the tap, that block goes unheard rather than the sound waiting.
+    std::mutex tapLock;
+    Tap tap;
+    std::vector<float> tapLeft = std::vector<float>(kTapFrames);
+    std::vector<float> tapRight = std::vector<float>(kTapFrames);
+    int tapFill = 0;
+
+    void feedTap(const float *l, const float *r, int frames)
+    {
+        std::unique_lock lock(tapLock, std::try_to_lock);
+        if (!lock.owns_lock() || !tap)
+            return;
+        int done = 0;
+        while (done < frames) {
+            const int n = std::min(frames - done, kTapFrames - tapFill);
+            std::memcpy(tapLeft.data() + tapFill, l + done, sizeof(float) * size_t(n));
+            std::memcpy(tapRight.data() + tapFill, r + done, sizeof(float) * size_t(n));
+            tapFill += n;
+            done += n;
+            if (tapFill == kTapFrames) {
+                tap(tapLeft.data(), tapRight.data(), kTapFrames);
+                tapFill = 0;
+            }
+        }
+    }
 
     static int pull(void *context, int frames, GateBufferList &list)
     {
@@ -108,6 +135,7 @@ struct DemoPlayer::Shared
                 gate->render(n, out, &Shared::pull, self);
             else
                 pull(self, n, out);
+            self->feedTap(out.buffers[0].data, out.buffers[1].data, n);
             for (int k = 0; k < n; ++k) {
                 interleaved[2 * (done + k)] = out.buffers[0].data[k] * volume;
                 interleaved[2 * (done + k) + 1] = out.buffers[1].data[k] * volume;
@@ -147,6 +175,32 @@ FadeGate *DemoPlayer::gate()
 }
 
 bool DemoPlayer::hasGate() const { return m_gate != nullptr; }
+
+void DemoPlayer::installTap(Tap tap)
+{
+    gate();
+    std::lock_guard lock(m_shared->tapLock);
+    m_shared->tap = std::move(tap);
+    m_shared->tapFill = 0;
+}
+
+void DemoPlayer::removeTap()
+{
+    if (!m_gateAsked)
+        return;
+    Tap gone;
+    {
+        std::lock_guard lock(m_shared->tapLock);
+        gone.swap(m_shared->tap);
+        m_shared->tapFill = 0;
+    }
+}
+
+bool DemoPlayer::hasTap() const
+{
+    std::lock_guard lock(m_shared->tapLock);
+    return bool(m_shared->tap);
+}
 
 void DemoPlayer::setCurrent(std::optional<QUuid> id)
 {

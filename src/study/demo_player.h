@@ -72,6 +72,15 @@ public:
     std::optional<int> currentBlockIndex() const;
     std::optional<Demo> currentDemo() const;
 
+    // Self-checks only: hears what the gate lets through (before the output volume, so also
+    // while silentForTest), 1024 frames at a time, on the render thread. Installing asks for
+    // the gate first and replaces any tap; removing does nothing before the gate was asked.
+    using Tap = std::function<void(const float *left, const float *right, int frames)>;
+    static constexpr int kTapFrames = 1024;
+    void installTap(Tap tap);
+    void removeTap();
+    bool hasTap() const;
+
     // Tests: the output's start done; the gate's unit, if any.
     void settleStart();
     bool hasGate() const;

@@ -188,7 +188,7 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {3.8, 0.3, 5.0, 15.0, 0.5}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.0, 0.7, 2.5, 11.5, 0.3}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.0, 0.7, 2.5, 11.5, 0.4}); }
 
 } // namespace
 } // namespace vellory

@@ -1,6 +1,7 @@
 #include "app/outside_drop.h"
 #include "fake_shell_model.h"
 #include "platform/temp_folder.h"
+#include "study/demo_drag.h"
 
 #include <QDir>
 #include <QMimeData>
@@ -43,6 +44,7 @@ TEST(OutsideDrop, WhenADragCountsAndIsTaken)
     std::unique_ptr<QMimeData> plain(files({QStringLiteral("/home/someone/idea.wav")}));
     std::unique_ptr<QMimeData> memoRef(files({QStringLiteral("/home/someone/idea.wav")}));
     memoRef->setData(memoRefMimeType(), "ABC");
+    const DemoMimeData demo(nullptr);
     const struct
     {
         const char *name;
@@ -59,6 +61,8 @@ TEST(OutsideDrop, WhenADragCountsAndIsTaken)
         {"covered page", ShellModel::Screen::songs, true, false, plain.get(), false, false},
         {"our own drag", ShellModel::Screen::songs, false, true, plain.get(), false, false},
         {"a memo reference", ShellModel::Screen::songs, false, false, memoRef.get(), false, false},
+        // Refused by what it is, not by where the drag says it started.
+        {"a demo dragged out of the app", ShellModel::Screen::songs, false, false, &demo, false, false},
     };
     for (const auto &c : cases) {
         FakeShellModel model;

@@ -38,8 +38,9 @@ TEST_F(RemoveFromAppTest, AskingRaisesTheQuestionForKnownMemosOnly)
         AppModel &m = library();
         m.removeOrAsk(c.ids);
         ASSERT_EQ(m.removeRequest().has_value(), c.asked.has_value());
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(m.removeRequest()->memoIDs, *c.asked);
+        }
         EXPECT_TRUE(m.songs().removedIDs().isEmpty()) << "asking removes nothing yet";
     }
 

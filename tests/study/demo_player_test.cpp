@@ -254,6 +254,39 @@ TEST_F(DemoPlayerTest, SilentForTestPlaysAtZeroVolume)
     EXPECT_EQ(*std::max_element(heard.begin(), heard.end()), 0.0f);
 }
 
+TEST_F(DemoPlayerTest, TapHearsTheGatedSoundInWholeBlocksEvenWhenSilent)
+{
+    player->removeTap(); // before the graph is wired: nothing to remove, no gate asked for
+    EXPECT_FALSE(player->hasGate());
+    std::vector<float> left, right;
+    std::vector<int> sizes;
+    player->installTap([&](const float *l, const float *r, int frames) {
+        sizes.push_back(frames);
+        left.insert(left.end(), l, l + frames);
+        right.insert(right.end(), r, r + frames);
+    });
+    EXPECT_TRUE(player->hasGate()) << "installing wires the graph";
+    player->silentForTest = true;
+    playNow(demoOf(1, {1}), 0);
+    const std::vector<float> out = pullLeft(2500);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f) << "nothing reaches the output";
+    ASSERT_EQ(sizes, (std::vector<int>{1024, 1024})) << "whole blocks only; the last 452 frames wait";
+    EXPECT_EQ(left[0], 0.0f) << "after the start's fade";
+    EXPECT_FLOAT_EQ(left[1000], kLevel);
+    EXPECT_EQ(left, right);
+
+    // A second install replaces the first; after removing, nothing more is heard.
+    int second = 0;
+    player->installTap([&](const float *, const float *, int) { ++second; });
+    output->pull(2048);
+    EXPECT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(second, 2);
+    player->removeTap();
+    EXPECT_FALSE(player->hasTap());
+    output->pull(2048);
+    EXPECT_EQ(second, 2);
+}
+
 TEST_F(DemoPlayerTest, NeverSoundsWithTheMemoPlayer)
 {
     const QString folder = fixtures::freshFolder();

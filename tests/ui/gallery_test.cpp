@@ -64,6 +64,8 @@
 #include "ui/playback/waveform_track.h"
 #include <QPushButton>
 #include "ui/demos/building_demo_card.h"
+#include "ui/demos/demo_block_view.h"
+#include "ui/demos/demo_builder_page.h"
 #include "ui/demos/demo_card.h"
 #include "ui/demos/demo_export_dialog.h"
 #include "ui/demos/demo_strip.h"
@@ -1011,12 +1013,14 @@ TEST_F(GalleryTest, DemoCardOfFourBlocksPlaysOpensDragsAndRenames)
         EXPECT_EQ(drags, 1) << "one drag-out per gesture";
         EXPECT_EQ(opens, 1) << "a drag is no click";
 
-        QMenu *menu = card.makeMenu();
+        const BrandMenuItems menu = card.menuItems();
         QStringList rows;
-        for (QAction *action : menu->actions())
-            rows.append(action->text());
+        for (const BrandMenuItem &row : menu)
+            rows.append(row.title);
         EXPECT_EQ(rows, (QStringList{"Rename", "Export demo", "", "Delete"}));
-        menu->actions().first()->trigger();
+        EXPECT_TRUE(menu[2].isDivider());
+        EXPECT_TRUE(menu[3].destructive);
+        std::get<BrandMenuItem::Action>(menu.first().kind).run();
         EXPECT_TRUE(card.renaming());
         QLineEdit *field = card.findChild<QLineEdit *>();
         EXPECT_EQ(field->text(), QStringLiteral("Demo 1"));
@@ -1329,6 +1333,51 @@ TEST_F(GalleryTest, ASongCardThatIsTheDropTargetWearsAnAccentEdgeAndRises)
 TEST_F(GalleryTest, TheImportDropBoxLooksAndPickersHoldTheirExamples)
 {
     EXPECT_TRUE(dropBoxExamplesHold());
+}
+
+// ---- demos: a block tile and the demo page -----------------------------------------------------
+
+TEST_F(GalleryTest, DemoBlockTileAndDemoPage)
+{
+    const auto block = [](const char *memo, const char *part, double start, double end) {
+        return DemoBlock{QUuid::createUuid(), QString::fromUtf8(memo), start, end, QString::fromUtf8(part), std::nullopt};
+    };
+    const Demo demo{QUuid::createUuid(), QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Demo 1"),
+                    {block("verse", "Verse", 0, 20), block("chorus", "Chorus", 12, 31), block("bridge", "Bridge", 3, 9),
+                     block("outro", "Outro", 40, 75)},
+                    QDateTime::currentDateTimeUtc()};
+    std::vector<float> levels;
+    for (int i = 0; i < 200; ++i)
+        levels.push_back(float(0.25 + 0.7 * std::abs(std::sin(i * 0.21))));
+    DemoBuilderPage::Feed feed;
+    feed.demo = [&](const QUuid &) { return std::optional(demo); };
+    feed.songName = [](const QUuid &) { return QStringLiteral("Velvet Sky over the harbour"); };
+    feed.memo = [&](const QString &id) { return DemoBlockView::MemoInfo{QStringLiteral("Velvet Sky ") + id, 90.0, levels}; };
+    feed.player = [&] { return DemoBuilderPage::PlayerState{demo.id, false, 30, demo}; };
+    for (double scale : {1.0, 1.3}) {
+        useScale(scale);
+        DemoBlockView tile(demo, 1, feed.memo(QStringLiteral("chorus")));
+        EXPECT_EQ(tile.timeText(), QStringLiteral("0:12 to 0:31 · 19.0s"));
+        DemoBuilderPage page(demo.id, feed);
+        page.resize(int(1100 * scale), int(420 * scale));
+        page.show();
+        EXPECT_EQ(page.backText(), QStringLiteral("‹ Velvet Sky over th…"));
+        ASSERT_EQ(page.blockViews().size(), 4);
+        EXPECT_TRUE(page.playheadShown()) << "paused on this demo's render";
+        page.setSwapping(demo.blocks[1].id);
+        for (bool dark : {false, true}) {
+            setAppearanceOverride(&tile, dark);
+            setAppearanceOverride(&page, dark);
+            const QString look = QStringLiteral("%1-%2").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
+            const QImage tileImage = render(&tile);
+            savePicture(tileImage, QStringLiteral("demo-block-") + look + QStringLiteral(".png"));
+            EXPECT_GT(countNear(tileImage, songColour(SongColour::red), 20), 100) << "chip and waveform in the part's colour";
+            const QImage pageImage = render(&page);
+            savePicture(pageImage, QStringLiteral("demo-page-") + look + QStringLiteral(".png"));
+            EXPECT_GT(countNear(pageImage, Theme::paper.resolve(dark), 3), pageImage.width() * pageImage.height() / 4)
+                << "on the paper colour";
+        }
+    }
 }
 
 } // namespace

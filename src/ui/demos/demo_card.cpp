@@ -1,20 +1,24 @@
 #include "ui/demos/demo_card.h"
 
 #include "study/demo_audio.h"
+#include "ui/demos/demo_accessibility.h"
 #include "ui/demos/demo_strip.h"
 #include "ui/design/art/hard_shadow.h"
+#include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/motion/brand_icon.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/menus/menu_entry.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,21 +28,30 @@ namespace vellory {
 
 namespace {
 constexpr int kDragStartPoints = 6;
+constexpr double kCardRiseRoom = 2;   // the hovered face is drawn this much higher
+constexpr double kCardShadow = 3;
+constexpr double kCardHoverShadow = 5;
+constexpr int kCardRiseMs = 120;
 } // namespace
 
 DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(demo)
 {
+    installDemoAccessibility();
     const double s = interfaceScale();
-    setFixedWidth(int(std::ceil(270 * s)));
-    setCursor(Qt::PointingHandCursor);
+    // The card is 270 wide; the room right of it and below holds the deepest shadow.
+    setFixedWidth(int(std::ceil((270 + kCardHoverShadow) * s)));
+    handPointer(this, true);
     setToolTip(QStringLiteral("Click to open. Drag out as one WAV."));
     setObjectName(QStringLiteral("demo:card:") + demo.id.toString(QUuid::WithoutBraces).toUpper());
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(int(12 * s), int(12 * s), int(12 * s), int(12 * s));
+    m_column = column;
     column->setSpacing(int(10 * s));
     auto *row = new QHBoxLayout;
+    m_row = row;
     row->setSpacing(int(10 * s));
-    row->addSpacing(int(30 * s)); // the play button is drawn here
+    // The play button is drawn here: 30 square, 10 before the name.
+    const int side = int(std::round(30 * s));
+    row->addItem(new QSpacerItem(side + int(10 * s), side, QSizePolicy::Fixed, QSizePolicy::Fixed));
     m_name = new QLabel(this);
     m_name->setFont(appFont(Face::instrumentSansBold, 15 * s));
     row->addWidget(m_name);
@@ -59,7 +72,59 @@ DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(
     column->addLayout(row);
     m_strip = new DemoStrip(demo.blocks, 240, this);
     column->addWidget(m_strip);
+    placeFace();
     updateTexts();
+
+    m_riseMove.setEasingCurve(easeOut());
+    m_riseMove.setDuration(kCardRiseMs);
+    connect(&m_riseMove, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_rise = value.toDouble();
+        placeFace();
+    });
+    m_hover = PointerHover::attach(this, false, [this](bool lit) { setHovering(lit); });
+    BrandMenuCatcher::attach(this, [this](QPointF) { return menuItems(); });
+}
+
+// The hover goes first: the card's own hiding, later in its teardown, must not reach the rise.
+DemoCard::~DemoCard() { delete m_hover; }
+
+QRectF DemoCard::restingFaceRect() const
+{
+    const double s = interfaceScale();
+    return QRectF(0, kCardRiseRoom * s, width() - kCardHoverShadow * s, height() - (kCardRiseRoom + kCardHoverShadow) * s);
+}
+
+// The contents ride with the face.
+void DemoCard::placeFace()
+{
+    const double s = interfaceScale();
+    const int up = int(std::round(m_rise));
+    m_column->setContentsMargins(int(12 * s), int((kCardRiseRoom + 12) * s) - up, int((12 + kCardHoverShadow) * s),
+                                 int((12 + kCardHoverShadow) * s) + up);
+    update();
+}
+
+void DemoCard::setHovering(bool hovering)
+{
+    if (m_hovering == hovering)
+        return;
+    m_hovering = hovering;
+    const double target = hovering ? kCardRiseRoom * interfaceScale() : 0.0;
+    m_riseMove.stop();
+    if (reduceMotion()) {
+        m_rise = target;
+        placeFace();
+        return;
+    }
+    m_riseMove.setStartValue(m_rise);
+    m_riseMove.setEndValue(target);
+    m_riseMove.start();
+}
+
+void DemoCard::finishMotion()
+{
+    if (m_riseMove.state() == QAbstractAnimation::Running)
+        m_riseMove.setCurrentTime(m_riseMove.duration());
 }
 
 void DemoCard::setDemo(const Demo &demo)
@@ -100,8 +165,9 @@ QRect DemoCard::playButtonRect() const
 {
     const double s = interfaceScale();
     const int side = int(std::round(30 * s));
-    const int top = int(12 * s) + (m_name->sizeHint().height() - side) / 2;
-    return QRect(int(12 * s), std::max(top, int(12 * s) - 4), side, side);
+    const QRect row = m_row->geometry();
+    const int top = row.isValid() ? row.top() + (row.height() - side) / 2 : m_column->contentsMargins().top();
+    return QRect(m_column->contentsMargins().left(), top, side, side);
 }
 
 void DemoCard::startRenaming()
@@ -144,21 +210,18 @@ bool DemoCard::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QMenu *DemoCard::makeMenu()
+BrandMenuItems DemoCard::menuItems()
 {
-    auto *menu = new QMenu(this);
-    connect(menu->addAction(QStringLiteral("Rename")), &QAction::triggered, this, &DemoCard::startRenaming);
-    connect(menu->addAction(QStringLiteral("Export demo")), &QAction::triggered, this, &DemoCard::exportAsked);
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, this, &DemoCard::deleteAsked);
-    return menu;
-}
-
-void DemoCard::contextMenuEvent(QContextMenuEvent *event)
-{
-    QMenu *menu = makeMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    BrandMenuItem remove = BrandMenuItem::action(QStringLiteral("Delete"),
+                                                 BrandIcon::symbol(QStringLiteral("trash"), IconMove::wiggle),
+                                                 [this] { Q_EMIT deleteAsked(); });
+    remove.destructive = true;
+    return {BrandMenuItem::action(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle),
+                                  [this] { startRenaming(); }),
+            BrandMenuItem::action(QStringLiteral("Export demo"),
+                                  BrandIcon::symbol(QStringLiteral("square.and.arrow.up"), IconMove::lift),
+                                  [this] { Q_EMIT exportAsked(); }),
+            BrandMenuItem::divider(), remove};
 }
 
 void DemoCard::mousePressEvent(QMouseEvent *event)
@@ -194,21 +257,30 @@ void DemoCard::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT opened();
 }
 
-QRectF paintDemoPaper(QPainter &painter, QWidget *widget)
+QRectF paintDemoPaper(QPainter &painter, QWidget *widget, const QRectF &resting, double depth, double rise)
 {
     const double s = interfaceScale();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(widget->rect()).adjusted(0, 0, -3 * s, -3 * s);
-    paintHardShadow(painter, widget, card, 3 * s, 14 * s);
+    paintHardShadow(painter, widget, resting, depth, 14 * s);
+    const QRectF card = resting.translated(0, -rise);
     painter.fillPath(continuousRoundedRect(card, 14 * s), Theme::card.in(widget));
     strokeInside(painter, card, 14 * s, 2 * s, Theme::ink.in(widget));
     return card;
 }
 
+QRectF paintDemoPaper(QPainter &painter, QWidget *widget)
+{
+    const double s = interfaceScale();
+    return paintDemoPaper(painter, widget, QRectF(widget->rect()).adjusted(0, 0, -3 * s, -3 * s), 3 * s, 0);
+}
+
 void DemoCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintDemoPaper(painter, this);
+    const double s = interfaceScale();
+    // The shadow deepens with the rise, and stays where the card rests.
+    const double depth = (kCardShadow + (kCardHoverShadow - kCardShadow) * std::clamp(m_rise / (kCardRiseRoom * s), 0.0, 1.0)) * s;
+    paintDemoPaper(painter, this, restingFaceRect(), depth, m_rise);
 
     // The play button: an accent disc with a triangle, or two bars while playing.
     const QRectF button = playButtonRect();

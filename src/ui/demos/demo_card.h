@@ -3,25 +3,29 @@
 // Rename, Export demo and Delete on a right click. The host wires the signals to the app
 // model and tells the card when its demo plays.
 #include "study/marks_file.h"
+#include "ui/menus/brand_menu_item.h"
 
 #include <QRectF>
+#include <QVariantAnimation>
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
-class QMenu;
 
 class QPainter;
 
 namespace vellory {
 
 class DemoStrip;
+class PointerHover;
 
 class DemoCard : public QWidget
 {
     Q_OBJECT
 public:
     explicit DemoCard(const Demo &demo, QWidget *parent = nullptr);
+    ~DemoCard() override;
 
     void setDemo(const Demo &demo);
     const Demo &demo() const { return m_demo; }
@@ -33,9 +37,19 @@ public:
 
     void startRenaming();
     bool renaming() const { return m_renaming; }
-    // The right-click menu, built afresh (tests read its rows).
-    QMenu *makeMenu();
+    // The right-click rows, built afresh at every right click.
+    BrandMenuItems menuItems();
     QRect playButtonRect() const;
+
+    // The pointer is over the card: it rises 2 × s over a shadow 5 × s deep.
+    bool hovering() const { return m_hovering; }
+    // How far the face is raised now, in pixels.
+    double rise() const { return m_rise; }
+    // Where the face rests (the shadow stays here), and where it is drawn now.
+    QRectF restingFaceRect() const;
+    QRectF faceRect() const { return restingFaceRect().translated(0, -m_rise); }
+    // Jumps a running rise to its end (still pictures, tests).
+    void finishMotion();
 
 Q_SIGNALS:
     void playToggled();
@@ -50,12 +64,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void endRenaming(bool commit);
     void updateTexts();
+    void setHovering(bool hovering);
+    void placeFace();
 
     Demo m_demo;
     bool m_playing = false;
@@ -66,10 +81,18 @@ private:
     QLineEdit *m_field = nullptr;
     QLabel *m_length = nullptr;
     DemoStrip *m_strip = nullptr;
+    QBoxLayout *m_column = nullptr;
+    QBoxLayout *m_row = nullptr;
+    PointerHover *m_hover = nullptr;
+    bool m_hovering = false;
+    double m_rise = 0;
+    QVariantAnimation m_riseMove;
 };
 
 // The card's paper: hard shadow, rounded face and ink edge, shared by the demo's panels.
 // Gives the face's rectangle.
 QRectF paintDemoPaper(QPainter &painter, QWidget *widget);
+// The same with the shadow `depth` deep under `resting` and the face raised by `rise`.
+QRectF paintDemoPaper(QPainter &painter, QWidget *widget, const QRectF &resting, double depth, double rise);
 
 } // namespace vellory
