@@ -62,6 +62,8 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
         // A card coming or going changes the stack's size: stand in the corner again.
         connect(&tidy->songRenames(), &SongRenames::askingChanged, this, &CornerStack::place);
         connect(&tidy->bigChangeCards(), &BigChangeCards::currentChanged, this, &CornerStack::place);
+        connect(m_rename, &SongRenameCard::gone, this, &CornerStack::place);
+        connect(m_bigChange, &BigChangeCardView::gone, this, &CornerStack::place);
     } else {
         addPlaceholder("SongRenameCard");
         addPlaceholder("BigChangeCardView");

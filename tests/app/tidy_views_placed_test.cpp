@@ -178,6 +178,7 @@ TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
     EXPECT_TRUE(stack->bigChangeCard()->isVisible());
     QTest::mouseClick(stack->bigChangeCard()->undoButton(), Qt::LeftButton);
     EXPECT_EQ(w.tidy.undos, 1);
+    stack->bigChangeCard()->finishMotion();
     EXPECT_FALSE(stack->bigChangeCard()->isVisible());
 
     SongRenames::shared().setAsking(SongRenames::Ask{QUuid::createUuid(), kTidySong, QStringLiteral("Old Moon"),
@@ -194,10 +195,16 @@ TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
     EXPECT_FALSE(stack->renameCard()->isVisible()) << "the offer waits for the main pages";
     w.model.screenValue = ShellModel::Screen::songs;
     w.model.touch();
+    stack->renameCard()->finishMotion();
+    const int bottom = stack->geometry().bottom();
     QTest::mouseClick(stack->renameCard()->updateButton(), Qt::LeftButton);
     ASSERT_EQ(w.tidy.applied.size(), 1);
     EXPECT_EQ(w.tidy.applied.first(), std::pair(kTidySong, QStringLiteral("Old Moon")));
+    EXPECT_TRUE(stack->renameCard()->leaving()) << "it goes the way it came";
+    stack->renameCard()->finishMotion();
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(stack->renameCard()->isVisible());
+    EXPECT_EQ(stack->geometry().bottom(), bottom) << "the smaller stack still stands in the corner";
 }
 
 } // namespace

@@ -65,6 +65,21 @@ TEST(EnglishDictionary, TheMachinesDictionaryFixesAndKnowsWords)
     in.bpm = 105;
     EXPECT_EQ(TidyNamer::name(in, NamingScheme::songPartKeyBPM), "SnappyRhythm_Bmin_105");
     EXPECT_TRUE(nameExamplesHold());
+    // Only a near spelling corrects a word: words run together keep their letters (the
+    // suggestion list made "hoursskyguitar" into "hypopituitarism"), and "dont" is "don't"
+    // (names drop the apostrophe), not "font".
+    struct Case
+    {
+        const char *title;
+        const char *name;
+    } cases[] = {{"hoursskyguitar", "Hoursskyguitar"},
+                 {"stormhoursdemo", "Stormhoursdemo"},
+                 {"dont stop", "Dont Stop"},
+                 {"slow rhtyhm", "Slow Rhythm"}};
+    for (const Case &c : cases) {
+        in.title = c.title;
+        EXPECT_EQ(TidyNamer::name(in, NamingScheme::plainWords), c.name) << c.title;
+    }
     SpellMemo::useChecker(nullptr);
 }
 

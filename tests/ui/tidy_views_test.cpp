@@ -176,6 +176,7 @@ TEST_F(TidyViewsTest, TheBigChangeCardOffersUndoOnlyWithAToken)
     cards.show("Sorted again from scratch.", std::nullopt);
     EXPECT_TRUE(view.undoButton()->isHidden());
     qobject_cast<QCheckBox *>(view.dontShowBox())->setChecked(true);
+    view.finishMotion();
     EXPECT_TRUE(view.isHidden());
     EXPECT_TRUE(Defaults::shared().boolValue("bigChangeCardsOff"));
 }
@@ -193,8 +194,55 @@ TEST_F(TidyViewsTest, ANewBigChangeCardComesInFromClear)
     cards.show("Sorted again from scratch.", std::nullopt);
     EXPECT_LT(view.opacity(), 1) << "a newer card replaces it with the same fade";
     cards.close();
+    EXPECT_TRUE(view.leaving());
+    view.finishMotion();
     EXPECT_TRUE(view.isHidden());
-    EXPECT_DOUBLE_EQ(view.opacity(), 1) << "gone at once, whole again for the next";
+    EXPECT_DOUBLE_EQ(view.opacity(), 1) << "whole again for the next";
+}
+
+TEST_F(TidyViewsTest, ABigChangeCardComesAndGoesAtTheTrailingEdgeUnlessMotionIsReduced)
+{
+    struct Case
+    {
+        const char *name;
+        bool reduce;
+    } cases[] = {{"with motion it moves as it fades", false}, {"reduced motion only fades", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduce);
+        BigChangeCards cards(clock, Defaults::shared());
+        QWidget window;
+        BigChangeCardView view(cards, {}, &window);
+        int gone = 0;
+        QObject::connect(&view, &BigChangeCardView::gone, [&gone] { ++gone; });
+        window.show();
+        cards.show("Songs combined.", QUuid::createUuid());
+        EXPECT_EQ(view.opacity(), 0);
+        if (c.reduce)
+            EXPECT_EQ(view.slideOffset(), 0);
+        else
+            EXPECT_GE(view.slideOffset(), view.width()) << "starts past the trailing edge";
+        view.finishMotion();
+        EXPECT_EQ(view.slideOffset(), 0);
+
+        clock.advance(8000);
+        EXPECT_TRUE(view.leaving()) << "the card hides itself the same way";
+        EXPECT_EQ(view.text(), "Songs combined.") << "showing what it said";
+        view.seekMotion(50);
+        EXPECT_GT(view.opacity(), 0);
+        EXPECT_LT(view.opacity(), 1);
+        if (c.reduce) {
+            EXPECT_EQ(view.slideOffset(), 0);
+        } else {
+            EXPECT_GT(view.slideOffset(), 0);
+            EXPECT_LT(view.slideOffset(), view.width());
+        }
+        EXPECT_EQ(gone, 0);
+        view.finishMotion();
+        EXPECT_TRUE(view.isHidden());
+        EXPECT_EQ(gone, 1);
+    }
+    desktop->setReducedMotion(false);
 }
 
 TEST_F(TidyViewsTest, ANewRenameOfferComesInFromClear)
@@ -210,11 +258,50 @@ TEST_F(TidyViewsTest, ANewRenameOfferComesInFromClear)
     card.finishMotion();
     EXPECT_DOUBLE_EQ(card.opacity(), 1);
     renames.setAsking(std::nullopt);
+    EXPECT_TRUE(card.leaving());
+    card.finishMotion();
     EXPECT_TRUE(card.isHidden());
+    EXPECT_DOUBLE_EQ(card.opacity(), 1) << "whole again for the next";
     SongRenames::resetSharedForTesting();
 }
 
-TEST_F(TidyViewsTest, ARenameOfferSlidesInFromTheTrailingEdgeUnlessMotionIsReduced)
+TEST_F(TidyViewsTest, AGoingRenameOfferLeavesTheStackSmallerOnlyOnceItIsGone)
+{
+    SongRenames::resetSharedForTesting();
+    SongRenames &renames = SongRenames::shared();
+    QWidget window;
+    SongRenameCard card(renames, [](const QUuid &) { return QStringLiteral("Blue Moon"); }, {}, &window);
+    int gone = 0;
+    QObject::connect(&card, &SongRenameCard::gone, [&gone] { ++gone; });
+    window.show();
+    const SongRenames::Ask first{QUuid::createUuid(), QUuid::createUuid(), "Velvet Sky", "Blue Moon", 2};
+    renames.setAsking(first);
+    card.finishMotion();
+
+    // A new offer while the old one goes brings the card straight back in.
+    renames.setAsking(std::nullopt);
+    ASSERT_TRUE(card.leaving());
+    renames.setAsking(SongRenames::Ask{QUuid::createUuid(), first.songID, "Velvet Sky", "Blue Moon", 3});
+    EXPECT_FALSE(card.leaving());
+    EXPECT_EQ(card.text(), "Update 3 memo names to Blue Moon?");
+    card.finishMotion();
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_EQ(gone, 0);
+
+    // Leaving the page hides it at once, with no motion.
+    card.refresh(false);
+    EXPECT_TRUE(card.isHidden());
+    EXPECT_FALSE(card.leaving());
+    card.refresh(true);
+    card.finishMotion();
+    renames.setAsking(std::nullopt);
+    card.finishMotion();
+    EXPECT_TRUE(card.isHidden());
+    EXPECT_EQ(gone, 1);
+    SongRenames::resetSharedForTesting();
+}
+
+TEST_F(TidyViewsTest, ARenameOfferSlidesInAndOutAtTheTrailingEdgeUnlessMotionIsReduced)
 {
     // The spring settles without a visible overshoot and without going back.
     double last = 0;
@@ -251,6 +338,24 @@ TEST_F(TidyViewsTest, ARenameOfferSlidesInFromTheTrailingEdgeUnlessMotionIsReduc
         card.finishMotion();
         EXPECT_EQ(card.slideOffset(), 0);
         EXPECT_DOUBLE_EQ(card.opacity(), 1);
+
+        // Going away: back out the same way, clearing, and hidden only at the end.
+        renames.setAsking(std::nullopt);
+        EXPECT_TRUE(card.leaving());
+        EXPECT_FALSE(card.isHidden());
+        EXPECT_EQ(card.entryMs(), c.ms);
+        card.seekMotion(c.ms / 5);
+        EXPECT_GT(card.opacity(), 0);
+        EXPECT_LT(card.opacity(), 1);
+        if (c.slides) {
+            EXPECT_GT(card.slideOffset(), 0) << "on its way past the trailing edge";
+            EXPECT_LT(card.slideOffset(), card.width());
+        } else {
+            EXPECT_EQ(card.slideOffset(), 0);
+        }
+        card.finishMotion();
+        EXPECT_TRUE(card.isHidden());
+        EXPECT_FALSE(card.leaving());
         SongRenames::resetSharedForTesting();
     }
     desktop->setReducedMotion(false);

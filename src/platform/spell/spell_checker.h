@@ -12,9 +12,9 @@ public:
     virtual ~SpellChecker() = default;
     // True when the word holds no misspelling.
     virtual bool isSpeltRight(const QString &word) = 0;
-    // The checker's best one-word correction of a misspelt word: the first suggestion that
-    // differs from the word ignoring case and holds no blank and no "-"; nothing when it
-    // offers none.
+    // The correction of a misspelt word: a word one slip away from it (a letter changed,
+    // added or dropped, or two neighbours swapped), or nothing when no word is that near.
+    // Run-together and garbled words are never "corrected" into unrelated ones.
     virtual std::optional<QString> correction(const QString &word) = 0;
 };
 

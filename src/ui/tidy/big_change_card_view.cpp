@@ -5,7 +5,6 @@
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/motion.h"
-#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -20,7 +19,7 @@
 namespace vellory {
 
 BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()> undo, QWidget *parent)
-    : QWidget(parent), m_cards(cards)
+    : QWidget(parent), m_cards(cards), m_motion(*this, {200, easeOut()}, {200, easeOut()})
 {
     const double s = interfaceScale();
     auto *column = new QVBoxLayout(this);
@@ -56,48 +55,44 @@ BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()
         if (on)
             m_cards.dontShowAgain();
     });
-    m_fadeIn.setDuration(200);
-    m_fadeIn.setEasingCurve(easeOut());
-    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setWholeFade(this, v.toDouble()); });
+    connect(&m_motion, &CornerCardMotion::gone, this, &BigChangeCardView::gone);
     connect(&m_cards, &BigChangeCards::currentChanged, this, &BigChangeCardView::refresh);
     refresh();
 }
 
-double BigChangeCardView::opacity() const { return wholeFade(this); }
+double BigChangeCardView::opacity() const { return m_motion.opacity(); }
 
-void BigChangeCardView::finishMotion()
-{
-    if (m_fadeIn.state() == QAbstractAnimation::Running)
-        m_fadeIn.setCurrentTime(m_fadeIn.duration());
-}
+double BigChangeCardView::slideOffset() const { return m_motion.slideOffset(); }
+
+void BigChangeCardView::seekMotion(int ms) { m_motion.seek(ms); }
+
+void BigChangeCardView::finishMotion() { m_motion.finish(); }
 
 QString BigChangeCardView::text() const { return m_text->text(); }
 
 void BigChangeCardView::refresh()
 {
     const auto &card = m_cards.current();
-    setVisible(card.has_value());
     if (!card) {
-        m_fadeIn.stop();
-        setWholeFade(this, 1);
+        // The card leaves showing what it said.
+        if (m_shownID)
+            m_motion.leave();
+        else if (!m_motion.leaving())
+            m_motion.hideNow();
         m_shownID.reset();
         return;
-    }
-    // A new card (a new id) replaces the one shown by coming in from clear.
-    if (m_shownID != card->id) {
-        m_shownID = card->id;
-        m_fadeIn.stop();
-        if (window()->isVisible()) {
-            setWholeFade(this, 0);
-            m_fadeIn.setStartValue(0.0);
-            m_fadeIn.setEndValue(1.0);
-            m_fadeIn.start();
-        }
     }
     m_text->setText(card->text);
     m_undo->setVisible(card->token.has_value());
     setAccessibleName(card->text);
     adjustSize();
+    // A new card (a new id) replaces the one shown by coming in from clear.
+    if (m_motion.leaving() || m_shownID != card->id) {
+        m_shownID = card->id;
+        m_motion.enter();
+        return;
+    }
+    setVisible(true);
 }
 
 void BigChangeCardView::paintEvent(QPaintEvent *)

@@ -9,12 +9,10 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
-#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -31,26 +29,12 @@ qreal renameCardSpringCurve(qreal progress)
     return progress >= 1 ? 1.0 : SongRenameCard::springProgress(progress * kRenameSpringMs / 1000.0);
 }
 
-// Draws the card shifted right by `offset` at `opacity`, as one picture, while it enters.
-class RenameCardEntryEffect : public QGraphicsEffect
+QEasingCurve renameCardSpring()
 {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-    double offset = 0;
-    double opacity = 1;
-
-protected:
-    QRectF boundingRectFor(const QRectF &rect) const override { return rect.translated(std::max(0.0, offset), 0); }
-    void draw(QPainter *painter) override
-    {
-        QPoint at;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
-        painter->save();
-        painter->setOpacity(painter->opacity() * std::clamp(opacity, 0.0, 1.0));
-        painter->drawPixmap(QPointF(at) + QPointF(offset, 0), picture);
-        painter->restore();
-    }
-};
+    QEasingCurve spring;
+    spring.setCustomType(renameCardSpringCurve);
+    return spring;
+}
 
 } // namespace
 
@@ -67,7 +51,8 @@ double SongRenameCard::springProgress(double seconds)
 
 SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const QUuid &)> songName,
                                std::function<void(const QUuid &, const QString &)> update, QWidget *parent)
-    : QWidget(parent), m_renames(renames), m_songName(std::move(songName))
+    : QWidget(parent), m_renames(renames), m_songName(std::move(songName)),
+      m_motion(*this, {kRenameSpringMs, renameCardSpring()}, {120, easeOut()})
 {
     const double s = interfaceScale();
     setMaximumWidth(int(340 * s));
@@ -100,45 +85,18 @@ SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const
         if (ask && update)
             update(ask->songID, ask->oldName);
     });
-    connect(&m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { showEntry(v.toDouble()); });
+    connect(&m_motion, &CornerCardMotion::gone, this, &SongRenameCard::gone);
     connect(&m_renames, &SongRenames::askingChanged, this, [this] { refresh(m_onSongs); });
     refresh(true);
 }
 
-void SongRenameCard::showEntry(double progress)
-{
-    if (progress >= 1) {
-        setGraphicsEffect(nullptr);
-        return;
-    }
-    auto *effect = dynamic_cast<RenameCardEntryEffect *>(graphicsEffect());
-    if (!effect) {
-        effect = new RenameCardEntryEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->opacity = std::clamp(progress, 0.0, 1.0);
-    // From just past the trailing edge: the card's own width plus its corner gap.
-    effect->offset = m_slides ? (1 - progress) * (width() + 16 * interfaceScale()) : 0;
-    effect->update();
-}
+double SongRenameCard::opacity() const { return m_motion.opacity(); }
 
-double SongRenameCard::opacity() const
-{
-    const auto *effect = dynamic_cast<const RenameCardEntryEffect *>(graphicsEffect());
-    return effect ? std::clamp(effect->opacity, 0.0, 1.0) : 1.0;
-}
+double SongRenameCard::slideOffset() const { return m_motion.slideOffset(); }
 
-double SongRenameCard::slideOffset() const
-{
-    const auto *effect = dynamic_cast<const RenameCardEntryEffect *>(graphicsEffect());
-    return effect ? effect->offset : 0.0;
-}
+void SongRenameCard::seekMotion(int ms) { m_motion.seek(ms); }
 
-void SongRenameCard::finishMotion()
-{
-    if (m_fadeIn.state() == QAbstractAnimation::Running)
-        m_fadeIn.setCurrentTime(m_fadeIn.duration());
-}
+void SongRenameCard::finishMotion() { m_motion.finish(); }
 
 QString SongRenameCard::question(int count, const QString &name)
 {
@@ -157,38 +115,28 @@ QString SongRenameCard::text() const { return m_question->text(); }
 
 void SongRenameCard::refresh(bool onSongsScreen)
 {
+    const bool wasOnSongs = m_onSongs;
     m_onSongs = onSongsScreen;
     const auto &ask = m_renames.asking();
     const bool shown = ask && onSongsScreen && m_songName && m_songName(ask->songID) == ask->newName;
-    setVisible(shown);
     if (!shown) {
-        m_fadeIn.stop();
-        showEntry(1);
+        // The offer itself went while in view: it leaves as it came. Leaving the page, or a
+        // card never seen, just hides.
+        if (m_shownID && wasOnSongs && onSongsScreen)
+            m_motion.leave();
+        else if (!m_motion.leaving() || !onSongsScreen)
+            m_motion.hideNow();
         m_shownID.reset();
         return;
     }
     m_question->setText(question(ask->count, ask->newName));
     adjustSize();
-    if (m_shownID != ask->id) {
+    if (m_motion.leaving() || m_shownID != ask->id) {
         m_shownID = ask->id;
-        m_fadeIn.stop();
-        if (window()->isVisible()) {
-            m_slides = !reduceMotion();
-            if (m_slides) {
-                m_fadeIn.setDuration(kRenameSpringMs);
-                QEasingCurve spring;
-                spring.setCustomType(renameCardSpringCurve);
-                m_fadeIn.setEasingCurve(spring);
-            } else {
-                m_fadeIn.setDuration(120);
-                m_fadeIn.setEasingCurve(easeOut());
-            }
-            showEntry(0);
-            m_fadeIn.setStartValue(0.0);
-            m_fadeIn.setEndValue(1.0);
-            m_fadeIn.start();
-        }
+        m_motion.enter();
+        return;
     }
+    setVisible(true);
 }
 
 void SongRenameCard::paintEvent(QPaintEvent *)

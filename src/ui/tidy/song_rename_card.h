@@ -2,8 +2,9 @@
 // The open offer to carry a song's new name into its memos' names: "Update N memo names to
 // X?" with Not now and Update. Shown only while the offer's song still has that name.
 // Main thread.
+#include "ui/tidy/corner_card_motion.h"
+
 #include <QUuid>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -34,15 +35,24 @@ public:
     // Shows the card when the offer stands and the songs screen is up.
     void refresh(bool onSongsScreen);
     // The card's opacity now: a new offer comes in from clear, sliding in from the trailing
-    // edge on a spring (a fade of 0.12 s alone with motion reduced).
+    // edge on a spring, and an offer that goes slides back out that way as it clears (a fade
+    // of 0.12 s alone with motion reduced).
     double opacity() const;
     // How far right of its place the card is drawn now, in pixels.
     double slideOffset() const;
-    // The entry's length in milliseconds.
-    int entryMs() const { return m_fadeIn.duration(); }
+    // The length of one coming or going, in milliseconds.
+    int entryMs() const { return m_motion.durationMs(); }
+    // True while the card is on its way out (still shown).
+    bool leaving() const { return m_motion.leaving(); }
+    // Jumps a running motion to `ms` into it, or to its end (still pictures, tests).
+    void seekMotion(int ms);
     void finishMotion();
     // The spring's progress `seconds` into the entry: 0 at the start, settled at 1.
     static double springProgress(double seconds);
+
+signals:
+    // The card has finished going and is hidden: the corner's stack of cards is smaller.
+    void gone();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,9 +65,7 @@ private:
     BrandButton *m_update;
     bool m_onSongs = true;
     std::optional<QUuid> m_shownID;
-    QVariantAnimation m_fadeIn;
-    bool m_slides = false;
-    void showEntry(double progress);
+    CornerCardMotion m_motion;
 };
 
 } // namespace vellory
