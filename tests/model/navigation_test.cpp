@@ -76,6 +76,8 @@ TEST_F(NavigationTest, TheMemoScreenCut)
     EXPECT_TRUE(m.showingBigPlayer());
     clock.advance(500);
     EXPECT_FALSE(m.showingBigPlayer());
+    clock.advance(1000);
+    EXPECT_FALSE(m.memoScreenCut());
 }
 
 TEST_F(NavigationTest, OpeningSongsAndDemos)

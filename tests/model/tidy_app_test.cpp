@@ -1,7 +1,9 @@
 // The tidy component as the app model wires it: the tidy's toast and its Undo, the tidied
 // file read at launch, and new memos named at a listen's finish.
 #include "model/tidy_model.h"
+#include "model/connections_model.h"
 #include "model_fixture.h"
+#include "support/eventually.h"
 
 namespace vellory::testing {
 namespace {
@@ -77,6 +79,8 @@ TEST_F(ModelTest, NewMemosAreNamedAtAListensFinishOnlyWithTheSettingOn)
     EXPECT_TRUE(model.songs().names().contains("m2"));
     EXPECT_TRUE(model.songs().names().contains("m3"));
     EXPECT_FALSE(model.songs().handNamed().contains("m2")) << "not typed by hand";
+    // The connections checks the two finishes started end before the model goes.
+    EXPECT_TRUE(test::eventually([&] { return model.connections().connectionChecks() == 0; }));
 }
 
 } // namespace

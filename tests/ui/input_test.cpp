@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -142,6 +143,35 @@ TEST_F(InputTest, HoverLightsAndCountsAndGoesDarkWhenDimmedOrHidden)
     delete row;
     EXPECT_EQ(PointerHover::litCount(), before);
     EXPECT_EQ(told, QList<bool>({true, false, true, false, true, false, true}));
+}
+
+// A window of its own class whose hover setter would touch its members.
+class HoverLamp : public QPushButton
+{
+public:
+    HoverLamp(bool *gone, bool *toldAfterGone) : m_gone(gone)
+    {
+        PointerHover::attach(this, false, [gone, toldAfterGone](bool) { *toldAfterGone |= *gone; });
+    }
+    ~HoverLamp() override { *m_gone = true; }
+
+private:
+    bool *m_gone;
+};
+
+TEST_F(InputTest, ALitWindowGoingAwayNeverCallsItsSetterAfterItsOwnPartIsGone)
+{
+    bool gone = false;
+    bool toldAfterGone = false;
+    const qint64 before = PointerHover::litCount();
+    auto *lamp = new HoverLamp(&gone, &toldAfterGone);
+    lamp->resize(50, 20);
+    lamp->show();
+    hover(lamp, QEvent::HoverEnter);
+    ASSERT_EQ(PointerHover::litCount(), before + 1);
+    delete lamp;
+    EXPECT_FALSE(toldAfterGone);
+    EXPECT_EQ(PointerHover::litCount(), before);
 }
 
 TEST_F(InputTest, TheAppsHoverRulesDecide)

@@ -21,6 +21,7 @@ PointerHover::PointerHover(QWidget *widget, bool onPage, std::function<void(bool
     : QObject(widget), m_widget(widget), m_onPage(onPage), m_set(std::move(set))
 {
     m_behindDim = environmentFlag(widget, env::behindDim);
+    m_watchedAs = widget->metaObject();
     widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(this);
 }
@@ -42,8 +43,16 @@ void PointerHover::store(bool lit)
         return;
     m_lit = lit;
     g_litCount += lit ? 1 : -1;
-    if (m_set)
+    if (m_set && !ownPartGone())
         m_set(lit);
+}
+
+bool PointerHover::ownPartGone() const
+{
+    // While the base destructors run (hiding the window, for one), the widget answers as
+    // its base class: the members the setter would touch are already gone.
+    const QMetaObject *now = m_widget ? m_widget->metaObject() : nullptr;
+    return !now || (now != m_watchedAs && m_watchedAs->inherits(now));
 }
 
 void PointerHover::evaluate(bool over)

@@ -9,7 +9,8 @@ namespace vellory {
 
 // Lights a widget under the pointer when the hover may take effect: never behind a
 // dimming layer, and subject to the app's hover rules (acceptHover). `set` hears every
-// change of the lit state; a lit widget that is hidden or dimmed goes dark.
+// change of the lit state; a lit widget that is hidden or dimmed goes dark. `set` is not
+// called once the widget's own destructor has run, since it usually touches its members.
 class PointerHover : public QObject
 {
     Q_OBJECT
@@ -35,8 +36,11 @@ private:
     PointerHover(QWidget *widget, bool onPage, std::function<void(bool)> set);
     void evaluate(bool over);
     void store(bool lit);
+    bool ownPartGone() const;
 
     QPointer<QWidget> m_widget;
+    // The widget's class when it was watched; a base class during its destructor.
+    const QMetaObject *m_watchedAs = nullptr;
     bool m_onPage;
     std::function<void(bool)> m_set;
     bool m_lit = false;
