@@ -115,7 +115,8 @@ TEST_F(PlayButtonTest, ReelsTurnOnceEveryTwoSecondsFromTheWallClockInStep)
     page.resize(200, 100);
     auto *first = new PlayButton(true, QStringLiteral("A"), 32, {}, &page);
     auto *second = new PlayButton(true, QStringLiteral("B"), 26, {}, &page);
-    second->move(60, 0);
+    first->move(20, 20);
+    second->move(70, 20);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     clock.setNow(fromReferenceSeconds(100.5));
@@ -132,6 +133,7 @@ TEST_F(PlayButtonTest, ReelsTurnOnceEveryTwoSecondsFromTheWallClockInStep)
     useScale(1.2);
     EXPECT_EQ(first->reels()->size(), QSize(30, 14));
 
+    EXPECT_TRUE(first->reels()->turning());
     page.hide();
     EXPECT_FALSE(first->reels()->turning()) << "nothing turns off screen";
 }
@@ -141,6 +143,7 @@ TEST_F(PlayButtonTest, BehindADimmingLayerThePointerIsNoHover)
     QWidget page;
     page.resize(100, 100);
     auto *button = new PlayButton(true, QStringLiteral("Verse"), 32, {}, &page);
+    button->move(20, 20);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     setEnvironmentValue(&page, env::behindDim, true);
