@@ -59,8 +59,10 @@ TEST_F(BackPillTest, HoverDeepensTheFillAtOnce)
     pill->move(40, 40); // away from where the pointer rests
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    EXPECT_DOUBLE_EQ(pill->fillOpacity(), 0.12);
     const QPointF inside = QRectF(pill->rect()).center();
+    QHoverEvent away(QEvent::HoverLeave, inside, pill->mapToGlobal(inside), inside);
+    QCoreApplication::sendEvent(pill, &away); // wherever an earlier test left the pointer
+    EXPECT_DOUBLE_EQ(pill->fillOpacity(), 0.12);
     QHoverEvent enter(QEvent::HoverEnter, inside, pill->mapToGlobal(inside), inside);
     QCoreApplication::sendEvent(pill, &enter);
     EXPECT_TRUE(pill->hovering());

@@ -1361,7 +1361,7 @@ TEST_F(GalleryTest, DemoBlockTileAndDemoPage)
         DemoBuilderPage page(demo.id, feed);
         page.resize(int(1100 * scale), int(420 * scale));
         page.show();
-        EXPECT_EQ(page.backText(), QStringLiteral("‹ Velvet Sky over th…"));
+        EXPECT_EQ(page.backText(), QStringLiteral("Velvet Sky over th…"));
         ASSERT_EQ(page.blockViews().size(), 4);
         EXPECT_TRUE(page.playheadShown()) << "paused on this demo's render";
         page.setSwapping(demo.blocks[1].id);

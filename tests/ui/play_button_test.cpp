@@ -51,8 +51,8 @@ TEST_F(PlayButtonTest, FaceHelpAndLabelFollowPlayingHoverAndReducedMotion)
         button->move(20, 20);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        if (c.hover)
-            hoverPlayButton(button, QEvent::HoverEnter);
+        // The pointer may rest where an earlier test left it: say where it is.
+        hoverPlayButton(button, c.hover ? QEvent::HoverEnter : QEvent::HoverLeave);
         EXPECT_EQ(button->face(), c.face);
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.help));
         EXPECT_EQ(button->accessibleName(), QString::fromUtf8(c.label));
@@ -84,6 +84,7 @@ TEST_F(PlayButtonTest, OnlyTheCallerChangesThePlayingStateAndAClickRunsTheAction
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(button->face(), PlayButton::Face::play) << "a click alone does not change the face";
 
+    hoverPlayButton(button, QEvent::HoverLeave);
     button->setPlaying(true);
     EXPECT_EQ(button->face(), PlayButton::Face::reels);
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Pause Hook"));
@@ -119,6 +120,8 @@ TEST_F(PlayButtonTest, ReelsTurnOnceEveryTwoSecondsFromTheWallClockInStep)
     second->move(70, 20);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    hoverPlayButton(first, QEvent::HoverLeave);
+    hoverPlayButton(second, QEvent::HoverLeave);
     clock.setNow(fromReferenceSeconds(100.5));
     EXPECT_NEAR(first->reels()->angle(), 90, 1e-6);
     EXPECT_NEAR(second->reels()->angle(), 90, 1e-6);

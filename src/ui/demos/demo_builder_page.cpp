@@ -2,8 +2,10 @@
 
 #include "study/demo_audio.h"
 #include "ui/demos/swap_take_panel.h"
+#include "ui/design/controls/back_pill.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
@@ -14,7 +16,6 @@
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
-#include "ui/finish/finish_card.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/menus/menu_entry.h"
 
@@ -131,10 +132,9 @@ void DemoBuilderPage::buildFrame()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(int(14 * s));
-    m_back = new BrandButton(QString(), BrandButton::Style::secondary, true, m_content);
-    m_back->setToolTip(QStringLiteral("Back to the song (Esc)"));
+    m_back = new BackPill(QString(), [](const QWidget *w) { return Theme::ink.in(w); },
+                          QStringLiteral("Back to the song (Esc)"), std::nullopt, [this] { Q_EMIT back(); }, m_content);
     filmMark(m_back, "demo:back");
-    connect(m_back, &QAbstractButton::clicked, this, &DemoBuilderPage::back);
     header->addWidget(m_back);
     m_name = new QLabel(m_content);
     m_name->setFont(appFont(Face::instrumentSansBold, 30 * s));
@@ -158,12 +158,11 @@ void DemoBuilderPage::buildFrame()
     header->addWidget(m_length);
     header->addStretch(1);
     header->addSpacing(int(10 * s));
-    m_play = new CardPlayButton(40, QString(), m_content);
-    filmMark(m_play, "demo:play");
-    connect(m_play, &QAbstractButton::clicked, this, [this] {
+    m_play = new PlayButton(false, QString(), 40 * s, [this] {
         if (m_demo)
             Q_EMIT playToggled(*m_demo);
-    });
+    }, m_content);
+    filmMark(m_play, "demo:play");
     header->addWidget(m_play);
     auto *exportButton = new BrandButton(QStringLiteral("Export demo"), BrandButton::Style::secondary, true, m_content);
     exportButton->setToolTip(QStringLiteral("Save the demo as one WAV"));
@@ -239,7 +238,7 @@ QString DemoBuilderPage::backTitle(const QString &songName)
     return head.mid(from, to - from) + QStringLiteral("…");
 }
 
-QString DemoBuilderPage::backText() const { return m_back->text(); }
+QString DemoBuilderPage::backText() const { return m_back->title(); }
 
 QString DemoBuilderPage::lengthText() const
 {
@@ -257,7 +256,7 @@ void DemoBuilderPage::refresh()
         m_playhead->hide();
         return;
     }
-    m_back->setText(QStringLiteral("‹ ") + backTitle(m_feed.songName ? m_feed.songName(*songID()) : QString()));
+    m_back->setTitle(backTitle(m_feed.songName ? m_feed.songName(*songID()) : QString()));
     m_name->setText(m_demo->name);
     m_length->setText(lengthText());
     QPalette accent = m_length->palette();
@@ -265,7 +264,7 @@ void DemoBuilderPage::refresh()
     m_length->setPalette(accent);
     const PlayerState player = m_feed.player ? m_feed.player() : PlayerState{};
     m_play->setPlaying(player.current == m_demo->id && player.isPlaying);
-    m_play->setToolTip(m_demo->name);
+    m_play->setTitle(m_demo->name);
     rebuildBlocks();
     rebuildSwapPanel();
     followPlayer();
@@ -503,7 +502,7 @@ void DemoBuilderPage::keyPressEvent(QKeyEvent *event)
                 setSwapping(std::nullopt);
             return;
         }
-        Q_EMIT back();
+        m_back->click();
         return;
     }
     QWidget::keyPressEvent(event);

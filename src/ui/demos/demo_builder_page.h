@@ -23,8 +23,8 @@ class QVBoxLayout;
 
 namespace vellory {
 
-class BrandButton;
-class CardPlayButton;
+class BackPill;
+class PlayButton;
 class DemoAddTile;
 
 class DemoBuilderPage : public QWidget
@@ -119,11 +119,11 @@ private:
 
     QLabel *m_gone = nullptr;
     QWidget *m_content = nullptr;
-    BrandButton *m_back = nullptr;
+    BackPill *m_back = nullptr;
     QLabel *m_name = nullptr;
     QLineEdit *m_field = nullptr;
     QLabel *m_length = nullptr;
-    CardPlayButton *m_play = nullptr;
+    PlayButton *m_play = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_row = nullptr;
     QHBoxLayout *m_rowLayout = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/demos/demo_accessibility.h"
 #include "ui/demos/demo_strip.h"
 #include "ui/design/art/hard_shadow.h"
+#include "ui/design/controls/play_button.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/brand_icon.h"
@@ -11,7 +12,6 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
-#include "ui/design/tokens/tint.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/menus/menu_entry.h"
 
@@ -49,9 +49,9 @@ DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(
     auto *row = new QHBoxLayout;
     m_row = row;
     row->setSpacing(int(10 * s));
-    // The play button is drawn here: 30 square, 10 before the name.
-    const int side = int(std::round(30 * s));
-    row->addItem(new QSpacerItem(side + int(10 * s), side, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    // The play button: 30 across, 10 before the name.
+    m_play = new PlayButton(false, demo.name, 30 * s, [this] { Q_EMIT playToggled(); }, this);
+    row->addWidget(m_play, 0, Qt::AlignVCenter);
     m_name = new QLabel(this);
     m_name->setFont(appFont(Face::instrumentSansBold, 15 * s));
     row->addWidget(m_name);
@@ -139,8 +139,8 @@ void DemoCard::setPlaying(bool playing)
     if (m_playing == playing)
         return;
     m_playing = playing;
+    m_play->setPlaying(playing);
     updateTexts();
-    update();
 }
 
 QString DemoCard::lengthText() const { return GoodBitsSection::clockText(DemoAudio::expectedLength(m_demo).seconds); }
@@ -148,6 +148,7 @@ QString DemoCard::lengthText() const { return GoodBitsSection::clockText(DemoAud
 void DemoCard::updateTexts()
 {
     m_name->setText(m_demo.name);
+    m_play->setTitle(m_demo.name);
     m_length->setText(lengthText());
     QPalette p = m_length->palette();
     QColor dim = Theme::ink.in(this);
@@ -161,14 +162,7 @@ void DemoCard::updateTexts()
                       parts.join(QStringLiteral(", ")));
 }
 
-QRect DemoCard::playButtonRect() const
-{
-    const double s = interfaceScale();
-    const int side = int(std::round(30 * s));
-    const QRect row = m_row->geometry();
-    const int top = row.isValid() ? row.top() + (row.height() - side) / 2 : m_column->contentsMargins().top();
-    return QRect(m_column->contentsMargins().left(), top, side, side);
-}
+QRect DemoCard::playButtonRect() const { return m_play->geometry(); }
 
 void DemoCard::startRenaming()
 {
@@ -251,8 +245,10 @@ void DemoCard::mouseReleaseEvent(QMouseEvent *event)
     m_dragged = false;
     if (!click)
         return;
-    if (playButtonRect().contains(at))
-        Q_EMIT playToggled();
+    // The button takes its own clicks; one that reaches the card over the disc still plays,
+    // while the square's corners belong to the card.
+    if (playButtonRect().contains(at) && m_play->onDisc(QPointF(at - playButtonRect().topLeft()) + QPointF(0.5, 0.5)))
+        m_play->click();
     else if (!m_renaming)
         Q_EMIT opened();
 }
@@ -281,22 +277,6 @@ void DemoCard::paintEvent(QPaintEvent *)
     // The shadow deepens with the rise, and stays where the card rests.
     const double depth = (kCardShadow + (kCardHoverShadow - kCardShadow) * std::clamp(m_rise / (kCardRiseRoom * s), 0.0, 1.0)) * s;
     paintDemoPaper(painter, this, restingFaceRect(), depth, m_rise);
-
-    // The play button: an accent disc with a triangle, or two bars while playing.
-    const QRectF button = playButtonRect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Tint::shared().accentColour().in(this));
-    painter.drawEllipse(button);
-    painter.setBrush(Theme::paper.in(this));
-    const QPointF c = button.center();
-    const double r = button.width() * 0.22;
-    if (m_playing) {
-        painter.drawRect(QRectF(c.x() - r, c.y() - r, r * 0.7, 2 * r));
-        painter.drawRect(QRectF(c.x() + r * 0.3, c.y() - r, r * 0.7, 2 * r));
-    } else {
-        const QPointF tri[3] = {{c.x() - r * 0.7, c.y() - r}, {c.x() - r * 0.7, c.y() + r}, {c.x() + r, c.y()}};
-        painter.drawPolygon(tri, 3);
-    }
 }
 
 } // namespace vellory

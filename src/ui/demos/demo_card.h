@@ -18,6 +18,7 @@ class QPainter;
 namespace vellory {
 
 class DemoStrip;
+class PlayButton;
 class PointerHover;
 
 class DemoCard : public QWidget
@@ -77,6 +78,7 @@ private:
     bool m_renaming = false;
     bool m_dragged = false;
     std::optional<QPoint> m_pressedAt;
+    PlayButton *m_play = nullptr;
     QLabel *m_name = nullptr;
     QLineEdit *m_field = nullptr;
     QLabel *m_length = nullptr;

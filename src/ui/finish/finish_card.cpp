@@ -1,5 +1,6 @@
 #include "ui/finish/finish_card.h"
 
+#include "ui/design/controls/play_button.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -55,44 +56,6 @@ void FinishCard::paintEvent(QPaintEvent *)
     paintOutlineCard(p, this, QRectF(rect()), 1.5 * s, 14 * s);
 }
 
-CardPlayButton::CardPlayButton(double side, const QString &title, QWidget *parent)
-    : QAbstractButton(parent), m_side(side * interfaceScale())
-{
-    setAccessibleName(title);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(sizeHint());
-}
-
-void CardPlayButton::setPlaying(bool playing)
-{
-    m_playing = playing;
-    update();
-}
-
-QSize CardPlayButton::sizeHint() const { return QSize(int(std::ceil(m_side)), int(std::ceil(m_side))); }
-
-void CardPlayButton::paintEvent(QPaintEvent *)
-{
-    const bool dark = isDarkAppearance(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0.75, 0.75, m_side - 1.5, m_side - 1.5);
-    p.setPen(QPen(Theme::ink.resolve(dark), 1.5));
-    p.setBrush(Tint::shared().accentColour().resolve(dark));
-    p.drawEllipse(box);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::paper.resolve(dark));
-    const QPointF c = box.center();
-    const double r = m_side * 0.2;
-    if (m_playing) {
-        p.drawRect(QRectF(c.x() - r * 0.8, c.y() - r, r * 0.55, 2 * r));
-        p.drawRect(QRectF(c.x() + r * 0.25, c.y() - r, r * 0.55, 2 * r));
-    } else {
-        const QPointF tri[] = {{c.x() - r * 0.6, c.y() - r}, {c.x() + r, c.y()}, {c.x() - r * 0.6, c.y() + r}};
-        p.drawPolygon(tri, 3);
-    }
-}
-
 QLabel *finishCardLine(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -115,12 +78,7 @@ FinishCard *makeOnThisDayCard(const QString &line, const QString &memoTitle, boo
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(10 * interfaceScale()));
-    auto *button = new CardPlayButton(32, memoTitle, row);
-    button->setPlaying(playing);
-    QObject::connect(button, &QAbstractButton::clicked, row, [play = std::move(play)] {
-        if (play)
-            play();
-    });
+    auto *button = new PlayButton(playing, memoTitle, 32 * interfaceScale(), std::move(play), row);
     layout->addWidget(button, 0, Qt::AlignVCenter);
     layout->addWidget(finishCardLine(line, row), 1, Qt::AlignVCenter);
     return new FinishCard(QStringLiteral("On this day"), std::move(onClose), row, parent);

@@ -26,24 +26,6 @@ private:
     PlainWholeButton *m_close = nullptr;
 };
 
-// A round play button of `side` points: a triangle, or two bars while playing.
-class CardPlayButton : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    CardPlayButton(double side, const QString &title, QWidget *parent = nullptr);
-    void setPlaying(bool playing);
-    bool playing() const { return m_playing; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    double m_side;
-    bool m_playing = false;
-};
-
 // The line in InstrumentSans-Medium 12, wrapping as it needs.
 QLabel *finishCardLine(const QString &text, QWidget *parent);
 

@@ -1,6 +1,7 @@
 #include "ui/finish/help_finish_views.h"
 
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/play_button.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
@@ -236,13 +237,11 @@ QWidget *HelpFinishPanel::row(const HelpFinish::Idea &idea, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     top->setSpacing(int(10 * s));
-    auto *play = new CardPlayButton(28, memo->title, card);
-    play->setPlaying(playing);
-    play->setProperty(filmMarkProperty(), QStringLiteral("helpfinish:play:") + idea.identity());
-    connect(play, &QAbstractButton::clicked, this, [this, m = *memo] {
+    auto *play = new PlayButton(playing, memo->title, 28 * s, [this, m = *memo] {
         if (m_source.play)
             m_source.play(m);
-    });
+    }, card);
+    play->setProperty(filmMarkProperty(), QStringLiteral("helpfinish:play:") + idea.identity());
     top->addWidget(play, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(int(1 * s));

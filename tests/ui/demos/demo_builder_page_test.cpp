@@ -151,7 +151,7 @@ TEST_F(DemoBuilderPageTest, ShowsTheDemoAndIsGoneWhenItGoes)
 {
     DemoBuilderPage &p = open(pageID(1));
     EXPECT_FALSE(p.isGone());
-    EXPECT_EQ(p.backText(), QStringLiteral("‹ Velvet Sky"));
+    EXPECT_EQ(p.backText(), QStringLiteral("Velvet Sky"));
     EXPECT_EQ(p.lengthText(), GoodBitsSection::clockText(45 - 0.06));
     ASSERT_EQ(p.blockViews().size(), 3);
     EXPECT_EQ(p.findChild<QLabel *>(QStringLiteral("gone"))->text(), QStringLiteral("This demo is gone."));

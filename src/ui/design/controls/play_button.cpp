@@ -172,6 +172,14 @@ void PlayButton::setPlaying(bool isPlaying)
     refreshFace();
 }
 
+void PlayButton::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    refreshFace();
+}
+
 PlayButton::Face PlayButton::face() const
 {
     if (!m_playing)
@@ -194,13 +202,14 @@ QSize PlayButton::sizeHint() const
     return QSize(side, side);
 }
 
-bool PlayButton::hitButton(const QPoint &pos) const
+bool PlayButton::onDisc(const QPointF &pos) const
 {
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    const QPointF d = QPointF(pos) + QPointF(0.5, 0.5) - centre;
+    const QPointF d = pos - QPointF(width() / 2.0, height() / 2.0);
     const double r = m_size / 2;
     return d.x() * d.x() + d.y() * d.y() <= r * r;
 }
+
+bool PlayButton::hitButton(const QPoint &pos) const { return onDisc(QPointF(pos) + QPointF(0.5, 0.5)); }
 
 void PlayButton::resizeEvent(QResizeEvent *event)
 {

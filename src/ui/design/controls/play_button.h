@@ -61,11 +61,15 @@ public:
                QWidget *parent = nullptr);
 
     void setPlaying(bool isPlaying);
+    // The caller restates what it plays on each refresh (a renamed memo).
+    void setTitle(const QString &title);
     bool isPlaying() const { return m_playing; }
     QString title() const { return m_title; }
     double size() const { return m_size; }
     bool hovering() const { return m_hovering; }
 
+    // Whether `pos` (in the button's own coordinates) lies on the disc, where clicks land.
+    bool onDisc(const QPointF &pos) const;
     // The symbol shown now.
     Face face() const;
     TurningReels *reels() const { return m_reels; }
