@@ -87,6 +87,10 @@
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+// play button and back pill
+#include "ui/design/controls/back_pill.h"
+#include "ui/design/controls/play_button.h"
+#include <QHoverEvent>
 
 namespace vellory {
 namespace {
@@ -1376,6 +1380,92 @@ TEST_F(GalleryTest, DemoBlockTileAndDemoPage)
             savePicture(pageImage, QStringLiteral("demo-page-") + look + QStringLiteral(".png"));
             EXPECT_GT(countNear(pageImage, Theme::paper.resolve(dark), 3), pageImage.width() * pageImage.height() / 4)
                 << "on the paper colour";
+        }
+    }
+}
+
+// ---- play button and back pill ------------------------------------------------------------------
+
+TEST_F(GalleryTest, PlayButtonFacesAndBackPill)
+{
+    const auto pointerOn = [](QWidget *w, bool on) {
+        const QPointF inside(w->width() / 2.0, w->height() / 2.0);
+        QHoverEvent event(on ? QEvent::HoverEnter : QEvent::HoverLeave, inside, w->mapToGlobal(inside), inside);
+        QCoreApplication::sendEvent(w, &event);
+    };
+    for (double scale : {1.0, 1.3}) {
+        useScale(scale);
+        const double s = interfaceScale();
+        QWidget page;
+        page.resize(int(300 * s), int(70 * s));
+        const int y = int(10 * s);
+        auto *idle = new PlayButton(false, QStringLiteral("Idle"), 32 * s, {}, &page);
+        idle->move(int(10 * s), y);
+        auto *reels = new PlayButton(true, QStringLiteral("Reels"), 32 * s, {}, &page);
+        reels->move(int(50 * s), y);
+        auto *paused = new PlayButton(true, QStringLiteral("Pause"), 32 * s, {}, &page);
+        paused->move(int(90 * s), y);
+        auto *small = new PlayButton(true, QStringLiteral("Small"), 26 * s, {}, &page);
+        small->move(int(130 * s), y);
+        auto *pill = new BackPill(QStringLiteral("Velvet Sky"), [](const QWidget *w) { return Theme::ink.in(w); },
+                                  QStringLiteral("Back to the song (Esc)"), std::nullopt, {}, &page);
+        pill->move(int(165 * s), y);
+        page.show();
+        for (QWidget *w : std::initializer_list<QWidget *>{idle, reels, small, pill})
+            pointerOn(w, false);
+        pointerOn(paused, true);
+        ASSERT_EQ(reels->face(), PlayButton::Face::reels);
+        ASSERT_EQ(paused->face(), PlayButton::Face::pause);
+        EXPECT_EQ(small->reels()->size(), reels->reels()->size()) << "the reels keep their size on a smaller disc";
+        clock.setNow(fromReferenceSeconds(0.25)); // reels an eighth of a turn round
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            setAppearanceOverride(&page, dark);
+            const QString look = QStringLiteral("%1-%2").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1);
+            const QImage image = render(&page);
+            savePicture(image, QStringLiteral("play-button-back-pill-") + look + QStringLiteral(".png"));
+            const double ratio = image.devicePixelRatio();
+            const QColor accent = Tint::shared().accentColour().resolve(dark);
+            const QColor paper = Theme::paper.resolve(dark);
+            const QColor ink = Theme::ink.resolve(dark);
+            const QColor background = image.pixelColor(1, 1);
+
+            // Each disc: accent inside, an ink outline at its edge, the corners of its square left alone.
+            for (PlayButton *button : {idle, reels, paused, small}) {
+                SCOPED_TRACE(button->title().toStdString());
+                const QRect frame = button->geometry();
+                const QImage face = image.copy(QRectF(QPointF(frame.topLeft()) * ratio, QSizeF(frame.size()) * ratio).toRect());
+                EXPECT_GT(countNear(face, accent, 8), face.width() * face.height() / 4);
+                bool ringSeen = false;
+                for (int row = 0; row <= int(1.5 * s * ratio); ++row)
+                    ringSeen = ringSeen || near(face.pixelColor(face.width() / 2, row), ink, 40);
+                EXPECT_TRUE(ringSeen) << "an ink outline at the top of the disc";
+                EXPECT_TRUE(near(face.pixelColor(0, 0), background, 3)) << "corners outside the disc";
+                EXPECT_GT(countNear(face, paper, 40), int(10 * s * s * ratio * ratio)) << "a symbol in the page colour";
+            }
+
+            // The play triangle's box is centred 1 point right of the disc's centre.
+            const QRect frame = idle->geometry();
+            const QImage face = image.copy(QRectF(QPointF(frame.topLeft()) * ratio, QSizeF(frame.size()) * ratio).toRect());
+            int left = face.width(), right = -1;
+            for (int yy = int(face.height() * 0.3); yy < int(face.height() * 0.7); ++yy)
+                for (int xx = int(face.width() * 0.2); xx < int(face.width() * 0.8); ++xx)
+                    if (near(face.pixelColor(xx, yy), paper, 60)) {
+                        left = std::min(left, xx);
+                        right = std::max(right, xx);
+                    }
+            ASSERT_GE(right, left);
+            EXPECT_NEAR((left + right + 1) / 2.0 / ratio - face.width() / 2.0 / ratio, 1 * s, 1.0);
+
+            // The pill: an ink wash inside an ink outline, and ink text.
+            const QRect p = pill->geometry();
+            const QImage pillImage = image.copy(QRectF(QPointF(p.topLeft()) * ratio, QSizeF(p.size()) * ratio).toRect());
+            QColor washed = background;
+            washed.setRedF(background.redF() * 0.88f + ink.redF() * 0.12f);
+            washed.setGreenF(background.greenF() * 0.88f + ink.greenF() * 0.12f);
+            washed.setBlueF(background.blueF() * 0.88f + ink.blueF() * 0.12f);
+            EXPECT_GT(countNear(pillImage, washed, 4), pillImage.width() * pillImage.height() / 4) << "12 % wash";
+            EXPECT_GT(countNear(pillImage, ink, 40), int(20 * s * ratio)) << "chevron and title";
         }
     }
 }
