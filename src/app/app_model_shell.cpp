@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "model/app_model.h"
+#include "model/finish_model.h"
 #include "model/import_drop_state.h"
 #include "model/import_model.h"
 #include "songs/songs_model.h"
@@ -94,6 +95,10 @@ AppModelShell::AppModelShell(AppModel &model, QObject *parent) : ShellModel(pare
     };
     m_model.study().pasteboard.changeCount = [clipboard = QPointer<ClipboardCounter>(clipboard)]() -> qint64 {
         return clipboard ? clipboard->changeCount() : 0;
+    };
+    // Pick to finish waits while a page, a menu or an intro covers the window.
+    m_model.finish().hooks().inputBlocked = [self = QPointer<AppModelShell>(this)] {
+        return self && self->inputBlocked();
     };
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);

@@ -1,13 +1,16 @@
 // The finishing component, made with the app model on first use.
 #include "model/app_model.h"
+#include "model/demo_actions.h"
 #include "model/finish_model.h"
 
 namespace vellory {
 
 FinishModel &AppModel::finish()
 {
-    if (!m_finish)
+    if (!m_finish) {
         m_finish = std::make_unique<FinishModel>(*this);
+        m_finish->hooks().findDemoTakes = [this](const QUuid &songID) { demoActions().findDemoTakes(songID); };
+    }
     return *m_finish;
 }
 

@@ -10,8 +10,6 @@
 #include <charconv>
 #include <cstring>
 #include <cmath>
-#include <optional>
-#include <type_traits>
 
 namespace vellory {
 
@@ -66,25 +64,6 @@ bool plainUtf8(const unsigned char *p, const unsigned char *end)
     }
     return true;
 }
-
-// The record and value types of a pointer to a record's member.
-template <class>
-struct MarksMemberOf;
-template <class Record, class Value>
-struct MarksMemberOf<Value Record::*>
-{
-    using RecordType = Record;
-    using ValueType = Value;
-};
-
-template <class>
-struct MarksIsOptional : std::false_type
-{
-};
-template <class T>
-struct MarksIsOptional<std::optional<T>> : std::true_type
-{
-};
 
 class MarksTextReader
 {
@@ -327,6 +306,62 @@ private:
         return true;
     }
 
+    bool boolean(bool &out)
+    {
+        if (literal("true"))
+            return out = true, true;
+        if (literal("false"))
+            return out = false, true;
+        return false;
+    }
+
+    bool uuid(QUuid &out)
+    {
+        QByteArrayView raw;
+        if (!rawKey(raw) || raw.size() != 36)
+            return false;
+        for (qsizetype i = 0; i < 36; ++i) {
+            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+            if (dash ? raw[i] != '-' : hexDigitValue(raw[i]) < 0)
+                return false;
+        }
+        out = QUuid::fromString(QLatin1StringView(raw.data(), raw.size()));
+        return true;
+    }
+
+    bool colour(std::optional<SongColour> &out)
+    {
+        QString stored;
+        if (!text(stored))
+            return false;
+        out = songColourFromStoredText(stored);
+        return out.has_value();
+    }
+
+    bool date(QDateTime &out)
+    {
+        double seconds = 0;
+        if (!number(seconds))
+            return false;
+        out = fromReferenceSeconds(seconds);
+        return out.isValid();
+    }
+
+    // An optional member: null leaves it empty, as an absent one.
+    template <class T, class Read>
+    bool optional(std::optional<T> &out, Read read)
+    {
+        if (literal("null")) {
+            out.reset();
+            return true;
+        }
+        T value{};
+        if (!read(value))
+            return false;
+        out = std::move(value);
+        return true;
+    }
+
     // Calls `member` with each key; false from it, or a key seen twice, ends the read.
     template <class Member>
     bool object(Member member)
@@ -378,125 +413,39 @@ private:
         return take('}');
     }
 
-    // One member of a record: its key and its reader. A member that is not optional must be
-    // there.
-    template <class Record>
-    struct Field
+    // Every member once; `required` bits must all be seen.
+    template <class Member>
+    bool record(unsigned required, Member member)
     {
-        const char *key;
-        bool (MarksTextReader::*read)(Record &);
-        bool required;
-    };
-
-    template <auto Member>
-    static constexpr auto field(const char *key)
-    {
-        using Of = MarksMemberOf<decltype(Member)>;
-        return Field<typename Of::RecordType>{key, &MarksTextReader::member<Member>,
-                                              !MarksIsOptional<typename Of::ValueType>::value};
-    }
-
-    template <auto Member>
-    bool member(typename MarksMemberOf<decltype(Member)>::RecordType &record)
-    {
-        return value(record.*Member);
-    }
-
-    // The members of one record, each once, from its table; every required one must be seen.
-    template <class Record, size_t N>
-    bool fields(Record &out, const Field<Record> (&table)[N])
-    {
-        static_assert(N <= 32);
         unsigned seen = 0;
         const bool read = object([&](QByteArrayView key) {
-            for (size_t i = 0; i < N; ++i) {
-                if (key != table[i].key)
-                    continue;
-                if (!(this->*table[i].read)(out) || (seen & (1u << i)))
-                    return false;
-                seen |= 1u << i;
-                return true;
-            }
-            return false;
-        });
-        if (!read)
-            return false;
-        for (size_t i = 0; i < N; ++i)
-            if (table[i].required && !(seen & (1u << i)))
+            const int bit = member(key);
+            if (bit < 0 || (seen & (1u << bit)))
                 return false;
-        return true;
-    }
-
-    bool value(double &out) { return number(out); }
-    bool value(QString &out) { return text(out); }
-    bool value(bool &out)
-    {
-        if (literal("true"))
-            return out = true, true;
-        if (literal("false"))
-            return out = false, true;
-        return false;
-    }
-
-    bool value(QUuid &out)
-    {
-        QByteArrayView raw;
-        if (!rawKey(raw) || raw.size() != 36)
-            return false;
-        for (qsizetype i = 0; i < 36; ++i) {
-            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-            if (dash ? raw[i] != '-' : hexDigitValue(raw[i]) < 0)
-                return false;
-        }
-        out = QUuid::fromString(QLatin1StringView(raw.data(), raw.size()));
-        return true;
-    }
-
-    bool value(QDateTime &out)
-    {
-        double seconds = 0;
-        if (!number(seconds))
-            return false;
-        out = fromReferenceSeconds(seconds);
-        return out.isValid();
-    }
-
-    bool value(QList<DemoBlock> &out) { return list(out, &MarksTextReader::block); }
-    bool value(SongColour &out)
-    {
-        QString stored;
-        if (!text(stored))
-            return false;
-        const std::optional<SongColour> colour = songColourFromStoredText(stored);
-        if (!colour)
-            return false;
-        out = *colour;
-        return true;
-    }
-    // An optional member: null leaves it empty, as an absent one.
-    template <class T>
-    bool value(std::optional<T> &out)
-    {
-        if (literal("null")) {
-            out.reset();
+            seen |= 1u << bit;
             return true;
-        }
-        T read{};
-        if (!value(read))
-            return false;
-        out = std::move(read);
-        return true;
+        });
+        return read && (seen & required) == required;
     }
 
-    bool uuidElement(QUuid &out) { return value(out); }
+    bool uuidElement(QUuid &out) { return uuid(out); }
 
     bool note(TimeNote &n)
     {
-        static constexpr Field<TimeNote> table[] = {
-            field<&TimeNote::id>("id"),   field<&TimeNote::start>("start"),   field<&TimeNote::text>("text"),
-            field<&TimeNote::end>("end"), field<&TimeNote::colour>("colour"),
-        };
-        if (!fields(n, table))
+        const bool read = record(0b111, [&](QByteArrayView key) -> int {
+            if (key == "id")
+                return uuid(n.id) ? 0 : -1;
+            if (key == "start")
+                return number(n.start) ? 1 : -1;
+            if (key == "text")
+                return text(n.text) ? 2 : -1;
+            if (key == "end")
+                return optional(n.end, [&](double &v) { return number(v); }) ? 3 : -1;
+            if (key == "colour")
+                return (literal("null") ? (n.colour.reset(), true) : colour(n.colour)) ? 4 : -1;
+            return -1;
+        });
+        if (!read)
             return false;
         n.start = std::max(0.0, n.start);
         if (n.end && *n.end < n.start + 0.1)
@@ -506,15 +455,32 @@ private:
 
     bool snippet(Snippet &s)
     {
-        static constexpr Field<Snippet> table[] = {
-            field<&Snippet::id>("id"),         field<&Snippet::memoID>("memoID"),
-            field<&Snippet::start>("start"),   field<&Snippet::end>("end"),
-            field<&Snippet::name>("name"),     field<&Snippet::made>("made"),
-            field<&Snippet::colour>("colour"), field<&Snippet::note>("note"),
-            field<&Snippet::part>("part"),     field<&Snippet::shelf>("shelf"),
-            field<&Snippet::byBuilder>("byBuilder"),
-        };
-        if (!fields(s, table))
+        const bool read = record(0b111111, [&](QByteArrayView key) -> int {
+            if (key == "id")
+                return uuid(s.id) ? 0 : -1;
+            if (key == "memoID")
+                return text(s.memoID) ? 1 : -1;
+            if (key == "start")
+                return number(s.start) ? 2 : -1;
+            if (key == "end")
+                return number(s.end) ? 3 : -1;
+            if (key == "name")
+                return text(s.name) ? 4 : -1;
+            if (key == "made")
+                return date(s.made) ? 5 : -1;
+            if (key == "colour")
+                return (literal("null") ? (s.colour.reset(), true) : colour(s.colour)) ? 6 : -1;
+            if (key == "note")
+                return optional(s.note, [&](QString &v) { return text(v); }) ? 7 : -1;
+            if (key == "part")
+                return optional(s.part, [&](QString &v) { return text(v); }) ? 8 : -1;
+            if (key == "shelf")
+                return optional(s.shelf, [&](QString &v) { return text(v); }) ? 9 : -1;
+            if (key == "byBuilder")
+                return optional(s.byBuilder, [&](bool &v) { return boolean(v); }) ? 10 : -1;
+            return -1;
+        });
+        if (!read)
             return false;
         s.start = std::max(0.0, s.start);
         return s.end > s.start; // one that ends before it starts is a drop: the generic path says so
@@ -522,12 +488,16 @@ private:
 
     bool chapter(Chapter &c)
     {
-        static constexpr Field<Chapter> table[] = {
-            field<&Chapter::start>("start"),
-            field<&Chapter::label>("label"),
-            field<&Chapter::soft>("soft"),
-        };
-        if (!fields(c, table))
+        const bool read = record(0b11, [&](QByteArrayView key) -> int {
+            if (key == "start")
+                return number(c.start) ? 0 : -1;
+            if (key == "label")
+                return text(c.label) ? 1 : -1;
+            if (key == "soft")
+                return optional(c.soft, [&](bool &v) { return boolean(v); }) ? 2 : -1;
+            return -1;
+        });
+        if (!read)
             return false;
         c.start = std::max(0.0, c.start);
         return true;
@@ -535,11 +505,22 @@ private:
 
     bool block(DemoBlock &b)
     {
-        static constexpr Field<DemoBlock> table[] = {
-            field<&DemoBlock::id>("id"),     field<&DemoBlock::memoID>("memoID"), field<&DemoBlock::start>("start"),
-            field<&DemoBlock::end>("end"),   field<&DemoBlock::part>("part"),     field<&DemoBlock::snippetID>("snippetID"),
-        };
-        if (!fields(b, table))
+        const bool read = record(0b11111, [&](QByteArrayView key) -> int {
+            if (key == "id")
+                return uuid(b.id) ? 0 : -1;
+            if (key == "memoID")
+                return text(b.memoID) ? 1 : -1;
+            if (key == "start")
+                return number(b.start) ? 2 : -1;
+            if (key == "end")
+                return number(b.end) ? 3 : -1;
+            if (key == "part")
+                return text(b.part) ? 4 : -1;
+            if (key == "snippetID")
+                return optional(b.snippetID, [&](QUuid &v) { return uuid(v); }) ? 5 : -1;
+            return -1;
+        });
+        if (!read)
             return false;
         b.start = std::max(0.0, b.start);
         return b.end > b.start;
@@ -547,11 +528,20 @@ private:
 
     bool demo(Demo &d)
     {
-        static constexpr Field<Demo> table[] = {
-            field<&Demo::id>("id"),         field<&Demo::songID>("songID"), field<&Demo::name>("name"),
-            field<&Demo::blocks>("blocks"), field<&Demo::made>("made"),
-        };
-        return fields(d, table) && !d.blocks.isEmpty(); // a demo left with no block is a drop
+        const bool read = record(0b11111, [&](QByteArrayView key) -> int {
+            if (key == "id")
+                return uuid(d.id) ? 0 : -1;
+            if (key == "songID")
+                return text(d.songID) ? 1 : -1;
+            if (key == "name")
+                return text(d.name) ? 2 : -1;
+            if (key == "blocks")
+                return list(d.blocks, &MarksTextReader::block) ? 3 : -1;
+            if (key == "made")
+                return date(d.made) ? 4 : -1;
+            return -1;
+        });
+        return read && !d.blocks.isEmpty(); // a demo left with no block is a drop
     }
 
     const char *m_p;

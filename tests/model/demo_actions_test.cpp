@@ -3,6 +3,7 @@
 // the messages of songs without enough, duplicate builds, jobs one at a time, failed
 // renders, and memos leaving the app.
 #include "model/demo_actions.h"
+#include "model/finish_model.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "analysis/listening/locked_ids.h"
@@ -101,7 +102,8 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
     AppModel &m = velvetSky();
     DemoActions &demos = m.demoActions();
 
-    demos.findDemoTakes(sky());
+    // Asked the way the finish strip asks.
+    m.finish().findDemoTakes(sky());
     ASSERT_TRUE(test::eventually([&] { return !demos.builds().isBusy(sky()); }));
     EXPECT_EQ(demos.builds().message().value(sky()), QString::fromUtf8(DemoActions::kFoundTakes));
     // The plan Verse, Chorus, Bridge, Chorus puts the newest chorus take on the shelf once.
