@@ -1095,6 +1095,17 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
     QTest::keyClick(&panel, Qt::Key_Escape);
     EXPECT_EQ(closes, 2);
 
+    // Each row's play button starts its own take and always shows play.
+    const QList<PlayButton *> hears = panel.findChildren<PlayButton *>(QStringLiteral("hear"));
+    ASSERT_EQ(hears.size(), SwapTakePanel::kMostTakes);
+    EXPECT_EQ(hears.at(1)->title(), QStringLiteral("Velvet Sky chorus 2"));
+    EXPECT_EQ(hears.at(1)->face(), PlayButton::Face::play);
+    std::optional<DemoTake> heard;
+    QObject::connect(&panel, &SwapTakePanel::heard, [&](const DemoTake &take) { heard = take; });
+    QTest::mouseClick(hears.at(1), Qt::LeftButton, {}, hears.at(1)->rect().center());
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->memoID, QStringLiteral("m2"));
+
     panel.resize(panel.sizeHint().expandedTo(QSize(420, 0)));
     for (bool dark : {false, true}) {
         setAppearanceOverride(&panel, dark);

@@ -1,4 +1,5 @@
 #include "ui/demos/demo_builder_page.h"
+#include "ui/demos/demo_name_field.h"
 
 #include "study/demo_audio.h"
 #include "ui/demos/swap_take_panel.h"
@@ -475,19 +476,11 @@ bool DemoBuilderPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_field) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                endRenaming(true);
+        // Escape while naming cancels the name only; it does not leave the page.
+        if (const std::optional<bool> save = demoNameFieldEnds(event)) {
+            endRenaming(*save);
+            if (event->type() == QEvent::KeyPress)
                 return true;
-            }
-            if (key == Qt::Key_Escape) {
-                // Escape while naming cancels the name only; it does not leave the page.
-                endRenaming(false);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            endRenaming(true);
         }
     }
     return QWidget::eventFilter(watched, event);

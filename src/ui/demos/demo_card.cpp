@@ -1,4 +1,5 @@
 #include "ui/demos/demo_card.h"
+#include "ui/demos/demo_name_field.h"
 
 #include "study/demo_audio.h"
 #include "ui/demos/demo_accessibility.h"
@@ -187,18 +188,10 @@ void DemoCard::endRenaming(bool commit)
 bool DemoCard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                endRenaming(true);
+        if (const std::optional<bool> save = demoNameFieldEnds(event)) {
+            endRenaming(*save);
+            if (event->type() == QEvent::KeyPress)
                 return true;
-            }
-            if (key == Qt::Key_Escape) {
-                endRenaming(false);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            endRenaming(true);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -65,11 +66,9 @@ SwapTakePanel::SwapTakePanel(const DemoBlock &block, const QList<DemoTake> &take
     for (const DemoTake &take : m_shown) {
         auto *row = new QHBoxLayout;
         row->setSpacing(int(10 * s));
-        auto *hear = new QToolButton(this);
-        hear->setText(QStringLiteral("▶"));
-        hear->setToolTip(titles.value(take.memoID));
-        hear->setFixedSize(int(26 * s), int(26 * s));
-        connect(hear, &QToolButton::clicked, this, [this, take] { Q_EMIT heard(take); });
+        // The row only starts a take: its button always shows play.
+        auto *hear = new PlayButton(false, titles.value(take.memoID), 26 * s, [this, take] { Q_EMIT heard(take); }, this);
+        hear->setObjectName(QStringLiteral("hear"));
         row->addWidget(hear);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(int(1 * s));
