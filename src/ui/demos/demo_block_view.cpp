@@ -1,4 +1,5 @@
 #include "ui/demos/demo_block_view.h"
+#include "ui/snippets/mini_wave.h"
 
 #include "study/demo_audio.h"
 #include "ui/demos/demo_accessibility.h"
@@ -266,21 +267,8 @@ void DemoBlockView::paintEvent(QPaintEvent *)
     // The stretch of the memo's waveform, in the part's colour.
     const QRectF wave(inner.left(), y, inner.width(), std::min(40 * s, inner.bottom() - y));
     const double memoLength = m_memo.duration.value_or(std::max(1.0, block().end));
-    if (!m_memo.levels.empty() && memoLength > 0 && wave.height() > 0 && shown.end > shown.start) {
-        const int bars = std::max(1, int(wave.width() / (3 * s)));
-        const double barWidth = wave.width() / bars;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(partFill);
-        const size_t n = m_memo.levels.size();
-        for (int i = 0; i < bars; ++i) {
-            const double t = shown.start + (shown.end - shown.start) * (i + 0.5) / bars;
-            const size_t k = std::min(n - 1, size_t(std::max(0.0, t / memoLength * double(n))));
-            const double level = std::clamp(double(m_memo.levels[k]), 0.0, 1.0);
-            const double h = std::max(1.5 * s, level * wave.height());
-            painter.drawRoundedRect(QRectF(wave.left() + i * barWidth, wave.center().y() - h / 2, barWidth * 0.6, h),
-                                    barWidth * 0.3, barWidth * 0.3);
-        }
-    }
+    if (wave.height() > 0)
+        paintMiniWave(painter, wave, m_memo.levels, memoLength, shown.start, shown.end, partFill, Theme::ink.in(this), s);
 }
 
 } // namespace vellory
