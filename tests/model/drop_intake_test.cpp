@@ -88,10 +88,6 @@ TEST(DropFilesTest, UnreadableFileIsNeverAlreadyHere)
 class DropIntakeTest : public ModelTest
 {
 protected:
-    // A drop's closing lines wait on the clock, at most half an hour, for the connections
-    // round: let them end so nothing is left waiting when the test does.
-    void finishClosingLines() { clock.advance(30 * 60 * 1000); }
-
     AppModel &loaded()
     {
         library.memos = {memo("a", "Old idea"), memo("b", "Other idea")};
@@ -171,7 +167,7 @@ TEST_F(DropIntakeTest, DropOnASongFilesThereAndOutOfOtherSongs)
     QCoro::waitFor(m.importModel().takeDrop({from + "/bridge.wav"}, std::nullopt));
     EXPECT_FALSE(m.songs().removedIDs().contains(id));
     EXPECT_EQ(m.toast(), std::nullopt);
-    finishClosingLines();
+    finishDropClosingLines();
 }
 
 } // namespace

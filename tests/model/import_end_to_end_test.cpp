@@ -88,8 +88,7 @@ TEST_F(ImportEndToEndTest, ADroppedZipIsTakenInAndToldInOneLine)
         EXPECT_TRUE(id.endsWith("/verse.wav") || id.endsWith("/chorus.wav")) << id.toStdString();
     EXPECT_EQ(m.toast(), QStringLiteral("2 added. 1 skipped, not audio."));
     EXPECT_EQ(fixtures::folderSnapshot(from), before);
-    // The closing lines wait on the clock for the connections round: let them end.
-    clock.advance(30 * 60 * 1000);
+    finishDropClosingLines();
     EXPECT_TRUE(log.contains("Drop done: 2 added, 0 already here, 1 skipped, 0 connections"));
 }
 

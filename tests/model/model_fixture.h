@@ -143,6 +143,10 @@ protected:
         return *app;
     }
 
+    // A drop's closing lines wait on the clock, at most half an hour, for the connections
+    // round: let them end so nothing is left waiting when the test does.
+    void finishDropClosingLines() { clock.advance(30 * 60 * 1000); }
+
     ManualClock clock;
     LogCapture log;
     FakeLibrary library;
