@@ -46,7 +46,7 @@ TEST(ContourCues, TellDriftFromHeldAndBeatingPitches)
     {
         const char *name;
         std::function<double(int)> cents, levelDb;
-        bool drifts;   // wanders by more than 2.5 cents around a line
+        bool drifts;   // its slow pitch spreads by more than 2.5 cents
         bool still;    // by less than 1.5
         bool flickers; // quick flicker over three times its slow wander: no slow drift
         bool dies;     // level falls in more than half its frames
@@ -68,13 +68,13 @@ TEST(ContourCues, TellDriftFromHeldAndBeatingPitches)
         {"a plucked note dying at an exact pitch", [&](int i) { return pitchNoise(i); },
          [](int i) { return -0.4 * i; }, false, true, true, true},
         {"partials beating within a bin", [](int i) { return 12.0 * std::sin(2 * M_PI * i / 4.0); },
-         [](int i) { return 2.0 * std::sin(2 * M_PI * i / 4.0) - 0.2 * i; }, true, false, true, true},
+         [](int i) { return 2.0 * std::sin(2 * M_PI * i / 4.0) - 0.2 * i; }, false, true, true, true},
     };
     for (const Case &c : cases) {
         const ContourCues cues = contourCues(shapedContour(40, c.cents, c.levelDb));
         EXPECT_EQ(cues.count, 40) << c.name;
-        EXPECT_EQ(cues.wanderCents > 2.5, c.drifts) << c.name << ": " << cues.wanderCents;
-        EXPECT_EQ(cues.wanderCents < 1.5, c.still) << c.name << ": " << cues.wanderCents;
+        EXPECT_EQ(cues.driftCents > 2.5, c.drifts) << c.name << ": " << cues.driftCents;
+        EXPECT_EQ(cues.driftCents < 1.5, c.still) << c.name << ": " << cues.driftCents;
         EXPECT_EQ(cues.fastJitterCents > 3 * cues.slowWanderCents, c.flickers)
             << c.name << ": " << cues.fastJitterCents << " against " << cues.slowWanderCents;
         EXPECT_EQ(cues.fallShare > 0.5, c.dies) << c.name << ": " << cues.fallShare;
@@ -89,7 +89,7 @@ TEST(ContourCues, SkippedFramesAndEmptyContours)
     const ContourCues cues = contourCues(c);
     EXPECT_EQ(cues.count, 19);
     EXPECT_GT(cues.fallShare, 0.9);
-    EXPECT_TRUE(std::isfinite(cues.wanderCents) && std::isfinite(cues.fastJitterCents));
+    EXPECT_TRUE(std::isfinite(cues.driftCents) && std::isfinite(cues.fastJitterCents));
 
     PitchContour none;
     none.cents.assign(10, NAN);

@@ -186,9 +186,9 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
     }
 }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 1.5, 5.5, 15.0, 0.5}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 1.5, 7.5, 15.0, 0.5}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.2, 0.9, 4.5, 15.0, 0.4}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.2, 0.9, 10.0, 15.0, 0.4}); }
 
 } // namespace
 } // namespace vellory

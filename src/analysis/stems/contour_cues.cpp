@@ -88,10 +88,16 @@ ContourCues contourCues(const PitchContour &c)
     }
     cues.meanStep = cues.steps ? travel / cues.steps : 0.0;
     cues.range = highest - lowest;
-    cues.wanderCents = spreadAroundLine(smooth);
 
     const std::vector<double> heavy = smoothedCents(c.cents, kCueHeavyReach);
     cues.slowWanderCents = spreadAroundLine(heavy);
+    double heavySum = 0, heavySquares = 0;
+    for (double v : heavy) {
+        if (!std::isnan(v))
+            heavySum += v, heavySquares += v * v;
+    }
+    const double heavyMean = heavySum / cues.count;
+    cues.driftCents = std::sqrt(std::max(0.0, heavySquares / cues.count - heavyMean * heavyMean));
     double fast = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!std::isnan(heavy[i]))

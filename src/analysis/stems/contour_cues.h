@@ -15,8 +15,8 @@ struct ContourCues
     double range = 0;           // cents between its lowest and highest smoothed pitch
     double share = 0;           // mean share of its frames' partials on its harmonics
     double fallShare = 1;       // share of frame-to-frame steps in which its level fell
-    double wanderCents = 0;     // the lightly smoothed pitch's spread around a straight line
-    double slowWanderCents = 0; // the same for a heavily smoothed pitch (over about 160 ms)
+    double driftCents = 0;      // a heavily smoothed pitch's (over about 160 ms) spread around its mean
+    double slowWanderCents = 0; // and around a straight line
     double fastJitterCents = 0; // the pitch's spread around that heavily smoothed pitch
 };
 

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kHeldFrames = 12;       // a held note lasts a quarter of a second at least
 constexpr double kHeldFalls = 0.6;    // and its level falls in fewer frames than this
-constexpr double kDriftingCents = 2.5;  // a pitch that wanders this much around a line drifts like a voice's
-constexpr double kStillCents = 1.5;     // one that wanders less holds like an instrument's
+constexpr double kDriftingCents = 2.5;  // a slow pitch that spreads this much drifts like a voice's
+constexpr double kStillCents = 1.5;     // one that spreads less holds like an instrument's
 constexpr double kHoldingFalls = 0.45;  // a level that falls in fewer frames than this holds like a voice's
 constexpr double kDyingFalls = 0.52;    // one that falls in more dies like a string's
 constexpr double kFlickerOverWander = 3; // quick pitch flicker this many times its slow wander: beating partials
@@ -58,9 +58,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         // a singer's does, and its level rarely falls; a held instrument note keeps its pitch or
         // flickers quickly, and its level falls in most frames.
         const bool flickers = cues.fastJitterCents > kFlickerOverWander * cues.slowWanderCents;
-        const int evidence = int(cues.wanderCents >= kDriftingCents) - int(cues.wanderCents < kStillCents) +
+        const int evidence = int(cues.driftCents >= kDriftingCents) - int(cues.driftCents < kStillCents) +
                              int(fallShare < kHoldingFalls) - int(fallShare >= kDyingFalls) - int(flickers);
-        const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= -1;
+        const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0;
         const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         for (size_t i = 0; i < n; ++i) {
