@@ -50,6 +50,7 @@ TEST(ContourCues, TellDriftFromHeldAndBeatingPitches)
         bool still;    // by less than 1.5
         bool flickers; // quick flicker over three times its slow wander: no slow drift
         bool dies;     // level falls in more than half its frames
+        bool fades;    // level falls 5 dB or more along a straight line, keeping within 1.5 dB of it
     };
     std::mt19937 random(3);
     auto noise = [&random](double size) {
@@ -59,16 +60,22 @@ TEST(ContourCues, TellDriftFromHeldAndBeatingPitches)
             values->push_back(n(random));
         return [values](int i) { return (*values)[size_t(i)]; };
     };
-    const auto levelNoise = noise(0.3), pitchNoise = noise(0.3);
+    const auto levelNoise = noise(0.3), pitchNoise = noise(0.3), fadeNoise = noise(0.3);
     const Case cases[] = {
         {"a sung note drifting at a steady level", drifting(1), [&](int i) { return levelNoise(i); }, true, false, false,
-         false},
+         false, false},
         {"a sung note gliding up a tone", [](int i) { return 200.0 * std::min(1.0, i / 30.0); },
-         [&](int i) { return levelNoise(i); }, true, false, false, false},
+         [&](int i) { return levelNoise(i); }, true, false, false, false, false},
+        {"a sung note swelling and fading back", drifting(4), [](int i) { return 8 * std::sin(M_PI * i / 40.0); }, true,
+         false, false, false, false},
+        {"a sung note tiring, its level wavering", drifting(5),
+         [](int i) { return -0.15 * i + 3 * std::sin(2 * M_PI * i / 13.0); }, true, false, false, true, false},
         {"a plucked note dying at an exact pitch", [&](int i) { return pitchNoise(i); },
-         [](int i) { return -0.4 * i; }, false, true, true, true},
+         [](int i) { return -0.4 * i; }, false, true, true, true, true},
         {"partials beating within a bin", [](int i) { return 12.0 * std::sin(2 * M_PI * i / 4.0); },
-         [](int i) { return 2.0 * std::sin(2 * M_PI * i / 4.0) - 0.2 * i; }, false, true, true, true},
+         [](int i) { return 2.0 * std::sin(2 * M_PI * i / 4.0) - 0.2 * i; }, false, true, true, true, true},
+        {"a ringing string in a mix: its pitch drifts, its level fades evenly", drifting(1),
+         [&](int i) { return -0.15 * i + fadeNoise(i); }, true, false, false, true, true},
     };
     for (const Case &c : cases) {
         const ContourCues cues = contourCues(shapedContour(40, c.cents, c.levelDb));
@@ -78,6 +85,8 @@ TEST(ContourCues, TellDriftFromHeldAndBeatingPitches)
         EXPECT_EQ(cues.fastJitterCents > 3 * cues.slowWanderCents, c.flickers)
             << c.name << ": " << cues.fastJitterCents << " against " << cues.slowWanderCents;
         EXPECT_EQ(cues.fallShare > 0.5, c.dies) << c.name << ": " << cues.fallShare;
+        EXPECT_EQ(cues.levelFallDb >= 5 && cues.levelWobbleDb < 1.5, c.fades)
+            << c.name << ": " << cues.levelFallDb << " dB, " << cues.levelWobbleDb << " dB around the line";
     }
 }
 
@@ -86,9 +95,12 @@ TEST(ContourCues, SkippedFramesAndEmptyContours)
 {
     PitchContour c = shapedContour(20, [](int) { return 0.0; }, [](int i) { return -0.5 * i; });
     c.cents[5] = NAN;
+    c.power[5] = 0;
     const ContourCues cues = contourCues(c);
     EXPECT_EQ(cues.count, 19);
     EXPECT_GT(cues.fallShare, 0.9);
+    EXPECT_NEAR(cues.levelFallDb, 9.5, 0.01);
+    EXPECT_NEAR(cues.levelWobbleDb, 0, 0.01);
     EXPECT_TRUE(std::isfinite(cues.driftCents) && std::isfinite(cues.fastJitterCents));
 
     PitchContour none;

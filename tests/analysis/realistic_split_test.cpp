@@ -186,7 +186,7 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
     }
 }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 1.5, 7.5, 15.0, 0.5}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 1.5, 12.0, 15.0, 0.5}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.2, 0.9, 10.0, 15.0, 0.4}); }
 

@@ -113,6 +113,20 @@ ContourCues contourCues(const PitchContour &c)
         falls += c.power[i] < kCueFallRatio * c.power[i - 1];
     }
     cues.fallShare = compared ? double(falls) / compared : 1.0;
+
+    std::vector<double> levelDb(n, NAN);
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::isnan(c.cents[i]))
+            levelDb[i] = 10 * std::log10(c.power[i] + 1e-30);
+    }
+    CueLineFit level;
+    size_t firstFrame = n, lastFrame = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::isnan(levelDb[i]))
+            level.add(double(i), levelDb[i]), firstFrame = std::min(firstFrame, i), lastFrame = i;
+    }
+    cues.levelFallDb = level.at(double(firstFrame)) - level.at(double(lastFrame));
+    cues.levelWobbleDb = spreadAroundLine(levelDb);
     return cues;
 }
 

@@ -5,8 +5,8 @@ namespace vellory {
 
 // What one pitch contour shows of its source, measured over its whole length. A sung or hummed
 // note holds its level and its pitch drifts slowly by a few cents; a plucked or struck string
-// falls in level after each onset and holds its pitch, or flickers quickly where two of its
-// partials beat within one bin.
+// falls in level after each onset, fading evenly while it rings, and holds its pitch, or flickers
+// quickly where two of its partials beat within one bin.
 struct ContourCues
 {
     int count = 0;              // frames with a pitch
@@ -18,6 +18,8 @@ struct ContourCues
     double driftCents = 0;      // a heavily smoothed pitch's (over about 160 ms) spread around its mean
     double slowWanderCents = 0; // and around a straight line
     double fastJitterCents = 0; // the pitch's spread around that heavily smoothed pitch
+    double levelFallDb = 0;     // how far a straight line through its level (dB) falls over its length
+    double levelWobbleDb = 0;   // and the level's spread around that line
 };
 
 ContourCues contourCues(const PitchContour &contour);

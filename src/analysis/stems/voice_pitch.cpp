@@ -18,6 +18,8 @@ constexpr double kStillCents = 1.5;     // one that spreads less holds like an i
 constexpr double kHoldingFalls = 0.45;  // a level that falls in fewer frames than this holds like a voice's
 constexpr double kDyingFalls = 0.52;    // one that falls in more dies like a string's
 constexpr double kFlickerOverWander = 3; // quick pitch flicker this many times its slow wander: beating partials
+constexpr double kDecayDb = 5;          // a level that falls this far along a straight line
+constexpr double kDecayWobbleDb = 1.5;   // and keeps closer to it than this dies like a string
 constexpr double kRelatedHarmonics = 6; // a steady pitch this many times above or below the voice's
 constexpr double kRelatedCents = 30;    // (within this much) is the voice's own
 constexpr int kRingingFrames = 25;      // a steady contour this long rings like an instrument's note
@@ -56,10 +58,12 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         // A held note is the voice's only where its pitch says so as well: it drifts slowly, as
         // a singer's does, and its level rarely falls; a held instrument note keeps its pitch or
-        // flickers quickly, and its level falls in most frames.
+        // flickers quickly, and its level falls in most frames or fades evenly over its length
+        // (a ringing string whose pitch seems to drift where other strings sound with it).
         const bool flickers = cues.fastJitterCents > kFlickerOverWander * cues.slowWanderCents;
         const int evidence = int(cues.driftCents >= kDriftingCents) - int(cues.driftCents < kStillCents) +
-                             int(fallShare < kHoldingFalls) - int(fallShare >= kDyingFalls) - int(flickers);
+                             int(fallShare < kHoldingFalls) - int(fallShare >= kDyingFalls) - int(flickers) -
+                             int(cues.levelFallDb >= kDecayDb && cues.levelWobbleDb < kDecayWobbleDb);
         const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0;
         const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
