@@ -186,9 +186,9 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
     }
 }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 1.5, 5.0, 15.0, 0.5}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 5.0, 15.0, 0.5}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.2, 0.9, 2.5, 15.0, 0.4}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.6, 1.3, 2.5, 15.0, 0.4}); }
 
 } // namespace
 } // namespace vellory
