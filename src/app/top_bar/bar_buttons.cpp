@@ -5,8 +5,8 @@
 #include "ui/design/art/logo_image.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
-#include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
@@ -172,20 +172,21 @@ HomeButton::HomeButton(ShellModel *model, QWidget *parent) : PlainWholeButton(pa
 {
     setObjectName(QStringLiteral("home"));
     filmMark(this, "home");
-    setToolTip(QStringLiteral("Home"));
     setAccessibleName(QStringLiteral("Home"));
-    setFocusPolicy(Qt::TabFocus);
-    handPointer(this);
     easeOver(this, m_lighting, 90, m_wash);
-    PointerHover::attach(this, true, [this](bool lit) {
-        m_hovering = lit;
-        follow(true);
-    });
-    focusRingModifier(this, 10);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_model)
-            m_model->showTab(ShellModel::Tab::home);
-    });
+    setUpPlainControl(this, {.help = QStringLiteral("Home"),
+                             .ringRadius = 10,
+                             .hovered =
+                                 [this](bool lit) {
+                                     m_hovering = lit;
+                                     follow(true);
+                                 },
+                             .hoverOnPage = true,
+                             .action =
+                                 [this] {
+                                     if (m_model)
+                                         m_model->showTab(ShellModel::Tab::home);
+                                 }});
     m_selected = selected();
     if (model)
         connect(model, &ShellModel::changed, this, [this] {
@@ -243,24 +244,25 @@ SettingsCog::SettingsCog(ShellModel *model, QWidget *parent) : PlainWholeButton(
 {
     setObjectName(QStringLiteral("cog"));
     filmMark(this, "cog");
-    setToolTip(QStringLiteral("Settings"));
     setAccessibleName(QStringLiteral("Settings"));
-    setFocusPolicy(Qt::TabFocus);
-    handPointer(this);
-    PointerHover::attach(this, true, [this](bool lit) {
-        m_hovering = lit;
-        hoverChanged();
-    });
     easeOver(this, m_turning, 150, m_turn);
     easeOver(this, m_lighting, 90, m_backdrop);
-    focusRingModifier(this, 6);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (!shownSettingsWindow() && m_model && m_model->showingBigPlayer()) {
-            m_model->setShowingBigPlayer(false);
-            m_model->closeMemoStudy();
-        }
-        showSettingsWindow();
-    });
+    setUpPlainControl(this, {.help = QStringLiteral("Settings"),
+                             .ringRadius = 6,
+                             .hovered =
+                                 [this](bool lit) {
+                                     m_hovering = lit;
+                                     hoverChanged();
+                                 },
+                             .hoverOnPage = true,
+                             .action =
+                                 [this] {
+                                     if (!shownSettingsWindow() && m_model && m_model->showingBigPlayer()) {
+                                         m_model->setShowingBigPlayer(false);
+                                         m_model->closeMemoStudy();
+                                     }
+                                     showSettingsWindow();
+                                 }});
 }
 
 QSize SettingsCog::sizeHint() const
@@ -315,20 +317,20 @@ void SettingsCog::paintEvent(QPaintEvent *)
 AppMenuButton::AppMenuButton(QWidget *parent) : PlainWholeButton(parent)
 {
     setObjectName(QStringLiteral("AppMenuButton"));
-    setToolTip(QStringLiteral("Menu"));
     setAccessibleName(QStringLiteral("Menu"));
-    setFocusPolicy(Qt::TabFocus);
-    handPointer(this);
-    PointerHover::attach(this, true, [this](bool lit) {
-        m_hovering = lit;
-        update();
-    });
-    focusRingModifier(this, 6);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_commands.isEmpty())
-            return;
-        openBrandMenuBelow(appMenuItems(m_commands), this);
-    });
+    setUpPlainControl(this, {.help = QStringLiteral("Menu"),
+                             .ringRadius = 6,
+                             .hovered =
+                                 [this](bool lit) {
+                                     m_hovering = lit;
+                                     update();
+                                 },
+                             .hoverOnPage = true,
+                             .action =
+                                 [this] {
+                                     if (!m_commands.isEmpty())
+                                         openBrandMenuBelow(appMenuItems(m_commands), this);
+                                 }});
 }
 
 void AppMenuButton::setCommands(const QList<QAction *> &commands) { m_commands = commands; }

@@ -1,10 +1,8 @@
 #include "app/top_bar/tab_picker.h"
 
 #include "app/top_bar/bar_colours.h"
-#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
-#include "ui/design/interaction/pointer_hover.h"
-#include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -32,19 +30,20 @@ TabButton::TabButton(ShellModel *model, ShellModel::Tab tab, QWidget *parent)
 {
     setObjectName(QStringLiteral("tab:") + label(tab));
     filmMark(this, objectName().toUtf8().constData());
-    setToolTip(help(tab));
     setAccessibleName(label(tab));
-    setFocusPolicy(Qt::TabFocus);
-    handPointer(this);
-    PointerHover::attach(this, true, [this](bool lit) {
-        m_hovering = lit;
-        update();
-    });
-    focusRingModifier(this, 8);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_model)
-            m_model->showTab(m_tab);
-    });
+    setUpPlainControl(this, {.help = help(tab),
+                             .ringRadius = 8,
+                             .hovered =
+                                 [this](bool lit) {
+                                     m_hovering = lit;
+                                     update();
+                                 },
+                             .hoverOnPage = true,
+                             .action =
+                                 [this] {
+                                     if (m_model)
+                                         m_model->showTab(m_tab);
+                                 }});
     if (model)
         connect(model, &ShellModel::changed, this, [this] {
             updateGeometry();

@@ -1,7 +1,7 @@
 #include "ui/demos/demo_builder_page.h"
-#include "ui/demos/demo_name_field.h"
 
 #include "study/demo_audio.h"
+#include "ui/demos/demo_name_editor.h"
 #include "ui/demos/swap_take_panel.h"
 #include "ui/design/controls/back_pill.h"
 #include "ui/design/controls/brand_button.h"
@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTextBoundaryFinder>
@@ -137,21 +136,15 @@ void DemoBuilderPage::buildFrame()
                           QStringLiteral("Back to the song (Esc)"), std::nullopt, [this] { Q_EMIT back(); }, m_content);
     filmMark(m_back, "demo:back");
     header->addWidget(m_back);
-    m_name = new QLabel(m_content);
-    m_name->setFont(appFont(Face::instrumentSansBold, 30 * s));
-    m_name->setObjectName(QStringLiteral("name"));
-    m_name->setToolTip(QStringLiteral("Click to rename"));
-    pointerShape(m_name, PointerShape::text);
-    markAsHeading(m_name);
-    m_name->installEventFilter(this);
-    header->addWidget(m_name);
-    m_field = new QLineEdit(m_content);
-    m_field->setFont(appFont(Face::instrumentSansBold, 30 * s));
-    m_field->setPlaceholderText(QStringLiteral("Demo name"));
-    m_field->setFrame(false);
-    m_field->hide();
-    m_field->installEventFilter(this);
-    header->addWidget(m_field);
+    m_name = std::make_unique<DemoNameEditor>(m_content, header, 30 * s);
+    QLabel *name = m_name->label();
+    name->setObjectName(QStringLiteral("name"));
+    name->setToolTip(QStringLiteral("Click to rename"));
+    pointerShape(name, PointerShape::text);
+    markAsHeading(name);
+    name->installEventFilter(this);
+    connect(m_name.get(), &DemoNameEditor::committed, this,
+            [this](const QString &draft) { Q_EMIT renamed(m_demoID, draft); });
     m_length = new QLabel(m_content);
     QFont lengthFont = appFont(Face::instrumentSansSemiBold, 14 * s);
     lengthFont.setStyleHint(QFont::Monospace, QFont::PreferDefault);
@@ -258,7 +251,7 @@ void DemoBuilderPage::refresh()
         return;
     }
     m_back->setTitle(backTitle(m_feed.songName ? m_feed.songName(*songID()) : QString()));
-    m_name->setText(m_demo->name);
+    m_name->setName(m_demo->name);
     m_length->setText(lengthText());
     QPalette accent = m_length->palette();
     accent.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
@@ -447,41 +440,20 @@ void DemoBuilderPage::openAddMenu()
     openBrandMenu(rows, frame, main);
 }
 
+bool DemoBuilderPage::renaming() const { return m_name->renaming(); }
+
 void DemoBuilderPage::startRenaming()
 {
     if (isGone())
         return;
-    m_renaming = true;
-    m_field->setText(m_demo->name);
-    m_name->hide();
-    m_field->show();
-    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
-}
-
-void DemoBuilderPage::endRenaming(bool commit)
-{
-    if (!m_renaming)
-        return;
-    m_renaming = false;
-    m_field->hide();
-    m_name->show();
-    if (commit)
-        Q_EMIT renamed(m_demoID, m_field->text());
+    m_name->start(m_demo->name);
 }
 
 bool DemoBuilderPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_name && event->type() == QEvent::MouseButtonRelease) {
+    if (m_name && watched == m_name->label() && event->type() == QEvent::MouseButtonRelease) {
         startRenaming();
         return true;
-    }
-    if (watched == m_field) {
-        // Escape while naming cancels the name only; it does not leave the page.
-        if (const std::optional<bool> save = demoNameFieldEnds(event)) {
-            endRenaming(*save);
-            if (event->type() == QEvent::KeyPress)
-                return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -12,11 +12,11 @@
 #include <QUuid>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
@@ -26,6 +26,7 @@ namespace vellory {
 class BackPill;
 class PlayButton;
 class DemoAddTile;
+class DemoNameEditor;
 
 class DemoBuilderPage : public QWidget
 {
@@ -71,7 +72,7 @@ public:
     // The block being swapped.
     const std::optional<QUuid> &swapping() const { return m_swapping; }
     void setSwapping(std::optional<QUuid> blockID);
-    bool renaming() const { return m_renaming; }
+    bool renaming() const;
     void startRenaming();
 
     QList<DemoBlockView *> blockViews() const;
@@ -108,20 +109,17 @@ private:
     void buildFrame();
     void rebuildBlocks();
     void rebuildSwapPanel();
-    void endRenaming(bool commit);
     void openAddMenu();
 
     QUuid m_demoID;
     Feed m_feed;
     std::optional<Demo> m_demo;
     std::optional<QUuid> m_swapping;
-    bool m_renaming = false;
 
     QLabel *m_gone = nullptr;
     QWidget *m_content = nullptr;
     BackPill *m_back = nullptr;
-    QLabel *m_name = nullptr;
-    QLineEdit *m_field = nullptr;
+    std::unique_ptr<DemoNameEditor> m_name;
     QLabel *m_length = nullptr;
     PlayButton *m_play = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -1,8 +1,8 @@
 #include "ui/demos/demo_card.h"
-#include "ui/demos/demo_name_field.h"
 
 #include "study/demo_audio.h"
 #include "ui/demos/demo_accessibility.h"
+#include "ui/demos/demo_name_editor.h"
 #include "ui/demos/demo_strip.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/play_button.h"
@@ -19,9 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -53,16 +51,8 @@ DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(
     // The play button: 30 across, 10 before the name.
     m_play = new PlayButton(false, demo.name, 30 * s, [this] { Q_EMIT playToggled(); }, this);
     row->addWidget(m_play, 0, Qt::AlignVCenter);
-    m_name = new QLabel(this);
-    m_name->setFont(appFont(Face::instrumentSansBold, 15 * s));
-    row->addWidget(m_name);
-    m_field = new QLineEdit(this);
-    m_field->setFont(appFont(Face::instrumentSansBold, 15 * s));
-    m_field->setPlaceholderText(QStringLiteral("Demo name"));
-    m_field->setFrame(false);
-    m_field->hide();
-    m_field->installEventFilter(this);
-    row->addWidget(m_field);
+    m_name = std::make_unique<DemoNameEditor>(this, row, 15 * s);
+    connect(m_name.get(), &DemoNameEditor::committed, this, &DemoCard::renamed);
     row->addStretch(1);
     row->addSpacing(int(6 * s));
     m_length = new QLabel(this);
@@ -148,7 +138,7 @@ QString DemoCard::lengthText() const { return GoodBitsSection::clockText(DemoAud
 
 void DemoCard::updateTexts()
 {
-    m_name->setText(m_demo.name);
+    m_name->setName(m_demo.name);
     m_play->setTitle(m_demo.name);
     m_length->setText(lengthText());
     QPalette p = m_length->palette();
@@ -165,37 +155,9 @@ void DemoCard::updateTexts()
 
 QRect DemoCard::playButtonRect() const { return m_play->geometry(); }
 
-void DemoCard::startRenaming()
-{
-    m_renaming = true;
-    m_field->setText(m_demo.name);
-    m_name->hide();
-    m_field->show();
-    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
-}
+bool DemoCard::renaming() const { return m_name->renaming(); }
 
-void DemoCard::endRenaming(bool commit)
-{
-    if (!m_renaming)
-        return;
-    m_renaming = false;
-    m_field->hide();
-    m_name->show();
-    if (commit)
-        Q_EMIT renamed(m_field->text());
-}
-
-bool DemoCard::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_field) {
-        if (const std::optional<bool> save = demoNameFieldEnds(event)) {
-            endRenaming(*save);
-            if (event->type() == QEvent::KeyPress)
-                return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
+void DemoCard::startRenaming() { m_name->start(m_demo.name); }
 
 BrandMenuItems DemoCard::menuItems()
 {
@@ -221,7 +183,7 @@ void DemoCard::mousePressEvent(QMouseEvent *event)
 
 void DemoCard::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressedAt || m_dragged || m_renaming)
+    if (!m_pressedAt || m_dragged || renaming())
         return;
     const QPoint moved = event->position().toPoint() - *m_pressedAt;
     if (std::max(std::abs(moved.x()), std::abs(moved.y())) >= kDragStartPoints) {
@@ -242,7 +204,7 @@ void DemoCard::mouseReleaseEvent(QMouseEvent *event)
     // while the square's corners belong to the card.
     if (playButtonRect().contains(at) && m_play->onDisc(QPointF(at - playButtonRect().topLeft()) + QPointF(0.5, 0.5)))
         m_play->click();
-    else if (!m_renaming)
+    else if (!renaming())
         Q_EMIT opened();
 }
 

@@ -8,15 +8,16 @@
 #include <QRectF>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <memory>
 
 class QBoxLayout;
 class QLabel;
-class QLineEdit;
 
 class QPainter;
 
 namespace vellory {
 
+class DemoNameEditor;
 class DemoStrip;
 class PlayButton;
 class PointerHover;
@@ -37,7 +38,7 @@ public:
     QString lengthText() const;
 
     void startRenaming();
-    bool renaming() const { return m_renaming; }
+    bool renaming() const;
     // The right-click rows, built afresh at every right click.
     BrandMenuItems menuItems();
     QRect playButtonRect() const;
@@ -65,22 +66,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void endRenaming(bool commit);
     void updateTexts();
     void setHovering(bool hovering);
     void placeFace();
 
     Demo m_demo;
     bool m_playing = false;
-    bool m_renaming = false;
     bool m_dragged = false;
     std::optional<QPoint> m_pressedAt;
     PlayButton *m_play = nullptr;
-    QLabel *m_name = nullptr;
-    QLineEdit *m_field = nullptr;
+    std::unique_ptr<DemoNameEditor> m_name;
     QLabel *m_length = nullptr;
     DemoStrip *m_strip = nullptr;
     QBoxLayout *m_column = nullptr;

@@ -1,9 +1,8 @@
 #include "ui/names/scheme_row.h"
 
 #include "ui/design/controls/chip.h"
-#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/interaction/accessibility.h"
-#include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -28,10 +27,7 @@ constexpr double kGap = 12;
 SchemeRow::SchemeRow(NamingScheme option, QWidget *parent) : PlainWholeButton(parent), m_option(option)
 {
     const double s = interfaceScale();
-    setToolTip(QStringLiteral("Name files like this"));
-    handPointer(this);
-    focusRingModifier(this, 8);
-    setFocusPolicy(Qt::StrongFocus);
+    setUpPlainControl(this, {.help = QStringLiteral("Name files like this"), .focus = Qt::StrongFocus, .ringRadius = 8});
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(int((kMargin + kRadio + kGap) * s), int(kMargin * s), int(kMargin * s), int(kMargin * s));

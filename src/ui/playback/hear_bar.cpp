@@ -2,7 +2,7 @@
 
 #include "playback/hear_session.h"
 #include "ui/design/art/symbol_image.h"
-#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_shape.h"
@@ -34,9 +34,7 @@ public:
     HearBarButton(double side, double ringRadius, std::function<void(QPainter &, HearBarButton *)> draw, QWidget *parent)
         : PlainWholeButton(parent), m_side(side), m_draw(std::move(draw))
     {
-        setFocusPolicy(Qt::TabFocus);
-        handPointer(this);
-        focusRingModifier(this, ringRadius);
+        setUpPlainControl(this, {.ringRadius = ringRadius});
         const int px = int(std::round(side * interfaceScale()));
         setFixedSize(px, px);
     }

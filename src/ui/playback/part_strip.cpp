@@ -1,9 +1,8 @@
 #include "ui/playback/part_strip.h"
 
-#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
-#include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -22,10 +21,7 @@ class PartBlock : public PlainWholeButton
 public:
     PartBlock(const QString &part, QWidget *parent) : PlainWholeButton(parent), m_part(part)
     {
-        setFocusPolicy(Qt::TabFocus);
-        handPointer(this);
-        focusRingModifier(this, 6);
-        setToolTip(QStringLiteral("Play from the ") + part.toLower());
+        setUpPlainControl(this, {.help = QStringLiteral("Play from the ") + part.toLower(), .ringRadius = 6});
         setPlaying(false);
     }
     void setPlaying(bool playing)

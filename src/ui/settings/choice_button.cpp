@@ -1,9 +1,8 @@
 #include "ui/settings/choice_button.h"
 
-#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/follow_design.h"
 #include "ui/design/interaction/accessibility.h"
-#include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -23,8 +22,6 @@ ChoiceButton::ChoiceButton(const QString &title, bool selected, QWidget *icon, Q
     : PlainWholeButton(parent), m_selected(selected), m_icon(icon)
 {
     setText(title);
-    setToolTip(QStringLiteral("Choose ") + title);
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleSelected(this, selected);
     if (icon) {
@@ -34,8 +31,7 @@ ChoiceButton::ChoiceButton(const QString &title, bool selected, QWidget *icon, Q
     }
     followDesign(this);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &ChoiceButton::placeIcon);
-    handPointer(this, true);
-    focusRingModifier(this, kRadius);
+    setUpPlainControl(this, {.help = QStringLiteral("Choose ") + title, .ringRadius = kRadius});
 }
 
 void ChoiceButton::setSelected(bool selected)

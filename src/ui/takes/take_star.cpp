@@ -1,8 +1,6 @@
 #include "ui/takes/take_star.h"
 
-#include "ui/design/controls/focus_ring.h"
-#include "ui/design/interaction/pointer_hover.h"
-#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
@@ -32,13 +30,11 @@ QPainterPath starShape(const QRectF &rect)
 
 TakeStar::TakeStar(QWidget *parent) : PlainWholeButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    handPointer(this);
-    focusRingModifier(this, 6);
-    PointerHover::attach(this, true, [this](bool lit) {
+    const auto hovered = [this](bool lit) {
         m_hovering = lit;
         update();
-    });
+    };
+    setUpPlainControl(this, {.focus = Qt::StrongFocus, .ringRadius = 6, .hovered = hovered, .hoverOnPage = true});
     setAccessibleDescription(QStringLiteral("Removes the star"));
     setPicked(false);
 }

@@ -1,7 +1,6 @@
 #include "ui/tidy/tidy_close_button.h"
 
-#include "ui/design/controls/focus_ring.h"
-#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
@@ -13,10 +12,8 @@ TidyCloseButton::TidyCloseButton(const Look &look, QWidget *parent) : PlainWhole
 {
     const int side = int(m_look.side * interfaceScale());
     setFixedSize(side, side);
-    setToolTip(QStringLiteral("Close"));
     setAccessibleName(QStringLiteral("Close"));
-    handPointer(this);
-    focusRingModifier(this, m_look.ringRadius);
+    setUpPlainControl(this, {.help = QStringLiteral("Close"), .focus = Qt::StrongFocus, .ringRadius = m_look.ringRadius});
 }
 
 void TidyCloseButton::paintEvent(QPaintEvent *)

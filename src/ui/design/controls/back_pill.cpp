@@ -1,8 +1,6 @@
 #include "ui/design/controls/back_pill.h"
 
-#include "ui/design/controls/focus_ring.h"
-#include "ui/design/interaction/pointer_hover.h"
-#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 
@@ -36,20 +34,13 @@ BackPill::BackPill(const QString &title, Colour colour, const QString &help, std
                    std::function<void()> action, QWidget *parent)
     : PlainWholeButton(parent), m_title(title), m_colour(std::move(colour)), m_accessibility(std::move(accessibility))
 {
-    setToolTip(help);
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    handPointer(this);
-    PointerHover::attach(this, false, [this](bool lit) {
-        // The fill changes at once, without animation.
+    // The fill changes at once, without animation.
+    const auto hovered = [this](bool lit) {
         m_hovering = lit;
         update();
-    });
-    focusRingModifier(this, 12);
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
+    };
+    setUpPlainControl(this, {.help = help, .ringRadius = 12, .hovered = hovered, .action = std::move(action)});
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &BackPill::refreshSize);
     refreshSize();
 }

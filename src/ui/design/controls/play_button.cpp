@@ -2,9 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/desktop_settings.h"
-#include "ui/design/controls/focus_ring.h"
-#include "ui/design/interaction/pointer_hover.h"
-#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -141,20 +139,15 @@ PlayButton::PlayButton(bool isPlaying, const QString &title, double size, std::f
                        QWidget *parent)
     : PlainWholeButton(parent), m_playing(isPlaying), m_title(title), m_size(size), m_reels(new TurningReels(this))
 {
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
-    handPointer(this);
-    PointerHover::attach(this, false, [this](bool lit) {
-        // The face switches at once, without animation.
+    // The face switches at once, without animation.
+    const auto hovered = [this](bool lit) {
         m_hovering = lit;
         refreshFace();
-    });
-    focusRingModifier(this, m_size * 0.5 / interfaceScale());
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
+    };
+    setUpPlainControl(this,
+                      {.ringRadius = m_size * 0.5 / interfaceScale(), .hovered = hovered, .action = std::move(action)});
     connect(&DesktopSettings::shared(), &DesktopSettings::changed, this, &PlayButton::refreshFace);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         placeReels();

@@ -1,8 +1,6 @@
 #include "ui/design/controls/quiet_link.h"
 
-#include "ui/design/controls/focus_ring.h"
-#include "ui/design/interaction/pointer_hover.h"
-#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -27,21 +25,14 @@ QuietLink::QuietLink(const QString &text, double size, const QString &help, Colo
                      QWidget *parent)
     : PlainWholeButton(parent), m_text(text), m_size(size), m_colour(colour ? std::move(colour) : accent())
 {
-    setToolTip(help);
     setAccessibleName(text);
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    handPointer(this);
-    PointerHover::attach(this, false, [this](bool lit) {
-        // The underline follows at once, without animation.
+    // The underline follows at once, without animation.
+    const auto hovered = [this](bool lit) {
         m_hovering = lit;
         update();
-    });
-    focusRingModifier(this, 4);
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
+    };
+    setUpPlainControl(this, {.help = help, .ringRadius = 4, .hovered = hovered, .action = std::move(action)});
 }
 
 void QuietLink::setSize(double size)
