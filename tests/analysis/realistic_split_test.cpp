@@ -188,7 +188,7 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 5.0, 15.0, 0.5}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.6, 1.3, 2.5, 15.0, 0.4}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {2.7, 1.4, 2.5, 15.0, 0.4}); }
 
 } // namespace
 } // namespace vellory

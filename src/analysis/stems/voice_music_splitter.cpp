@@ -57,14 +57,15 @@ std::vector<double> around(const std::vector<double> &v, int radius)
 }
 
 // How much of each bin belongs to a voice at f0 whose pitch moves `movement` cents per hop:
-// every harmonic up to kTopHz, flat over the window's main lobe and the spread of the movement
-// within the frame, falling off over a bin and a half.
+// every harmonic up to kTopHz, flat over the peak's own half bin either side and the spread of
+// the movement within the frame, falling off over a bin and a half (the rest of the window's
+// main lobe), so that an instrument's partial a semitone off a low harmonic stays out.
 void combInto(std::span<float> comb, double f0, double movement)
 {
     const double spread = movement * std::numbers::ln2 / 1200; // relative frequency change per hop
     for (int h = 1; h * f0 < kTopHz; ++h) {
         const double centre = h * f0 / kBinHz;
-        const double flat = 1.0 + centre * spread;
+        const double flat = 0.5 + centre * spread;
         const double edge = flat + 1.5;
         const int lo = std::max(0, int(std::floor(centre - edge)));
         const int hi = std::min(kBins - 1, int(std::ceil(centre + edge)));
