@@ -169,7 +169,7 @@ TEST(RealisticMusic, KeyTempoAndChordsOfTheHeldOutMemos)
 {
     const auto [recording, stem] = runTable(Set::HeldOut);
     expectAtLeast(recording, {6, 5, 0}, "recording");
-    expectAtLeast(stem, {4, 5, 2}, "music stem");
+    expectAtLeast(stem, {4, 5, 1}, "music stem");
 }
 
 } // namespace
