@@ -30,7 +30,7 @@ constexpr double kBreathFloorRankVoiced = 0.2; // or in all frames, when the voi
 constexpr double kBreathOver = 1.5;          // how far over the music's noise a bin must rise to be all breath
 constexpr int kMusicReach = 20;              // frames either side in which the music's level under the comb is read
 constexpr int kMusicFreeFrames = 6;          // frames a bin must be free of the comb in for that reading
-constexpr double kMusicOver = 1.5;           // the music's level read under the comb, scaled to its mean
+constexpr double kMusicOver = 0.5;           // the music's level read under the comb, taken low: what is left there stays the voice's
 constexpr double kWindowMusicFrom = 0.2, kWindowMusicTo = 0.4; // share of the window's voice with music beside it
 constexpr int kBreathGap = 6;                // frames of a gap in the voice's pitch that still hold its breath
 constexpr double kBelowVoice = 0.8;          // nothing of the voice under this share of its pitch
@@ -57,15 +57,15 @@ std::vector<double> around(const std::vector<double> &v, int radius)
 }
 
 // How much of each bin belongs to a voice at f0 whose pitch moves `movement` cents per hop:
-// every harmonic up to kTopHz, flat over the peak's own half bin either side and the spread of
-// the movement within the frame, falling off over a bin and a half (the rest of the window's
-// main lobe), so that an instrument's partial a semitone off a low harmonic stays out.
+// every harmonic up to kTopHz, flat over three quarters of a bin either side of the peak and
+// the spread of the movement within the frame, falling off over a bin and a half, so that an
+// instrument's partial a semitone off a low harmonic mostly stays out.
 void combInto(std::span<float> comb, double f0, double movement)
 {
     const double spread = movement * std::numbers::ln2 / 1200; // relative frequency change per hop
     for (int h = 1; h * f0 < kTopHz; ++h) {
         const double centre = h * f0 / kBinHz;
-        const double flat = 0.5 + centre * spread;
+        const double flat = 0.75 + centre * spread;
         const double edge = flat + 1.5;
         const int lo = std::max(0, int(std::floor(centre - edge)));
         const int hi = std::min(kBins - 1, int(std::ceil(centre + edge)));

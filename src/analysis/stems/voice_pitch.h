@@ -8,9 +8,10 @@ namespace vellory {
 // voice and at what pitch, and where steady instrument notes sound.
 //
 // Pitches are found per frame by harmonic summation over the spectral peaks, joined into contours
-// across frames, and each contour is judged by how it moves and how its level goes: a voice
-// glides, bends and wavers (vibrato, intonation) or holds its level through a note, while a
-// struck or plucked string holds its pitch and dies away.
+// across frames (pitch_contours.h), and each contour is judged by how it moves and how its level
+// goes (contour_cues.h): a voice glides, bends and wavers (vibrato, intonation), or holds its
+// level through a note while its pitch drifts slowly; a struck or plucked string holds its pitch
+// and dies away.
 struct VoicePitch
 {
     std::vector<float> f0;        // Hz per frame; 0 where no voice was found

@@ -1,0 +1,119 @@
+#include "analysis/stems/contour_cues.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+constexpr double kCueFallRatio = 0.99; // a level that fell from one frame to the next
+constexpr int kCueHeavyReach = 3;      // frames either side of the heavily smoothed pitch
+
+struct CueLineFit
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    void add(double x, double y) { n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y; }
+    double at(double x) const
+    {
+        const double den = n * sxx - sx * sx;
+        const double slope = den > 0 ? (n * sxy - sx * sy) / den : 0.0;
+        return n > 0 ? (sy - slope * sx) / n + slope * x : 0.0;
+    }
+};
+
+// The mean of the pitches within `reach` frames of each frame that has one.
+std::vector<double> smoothedCents(const std::vector<double> &cents, size_t reach)
+{
+    const size_t n = cents.size();
+    std::vector<double> out(n, NAN);
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(cents[i]))
+            continue;
+        double sum = 0;
+        int used = 0;
+        for (size_t j = i >= reach ? i - reach : 0; j <= std::min(n - 1, i + reach); ++j) {
+            if (!std::isnan(cents[j]))
+                sum += cents[j], ++used;
+        }
+        out[i] = sum / used;
+    }
+    return out;
+}
+
+// Root mean square of `v` around a straight line through it.
+double spreadAroundLine(const std::vector<double> &v)
+{
+    CueLineFit line;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!std::isnan(v[i]))
+            line.add(double(i), v[i]);
+    }
+    if (line.n == 0)
+        return 0;
+    double sum = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!std::isnan(v[i]))
+            sum += (v[i] - line.at(double(i))) * (v[i] - line.at(double(i)));
+    }
+    return std::sqrt(sum / line.n);
+}
+
+} // namespace
+
+ContourCues contourCues(const PitchContour &c)
+{
+    ContourCues cues;
+    const size_t n = c.cents.size();
+    double shareSum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::isnan(c.cents[i]))
+            ++cues.count, shareSum += c.share[i];
+    }
+    if (cues.count == 0)
+        return cues;
+    cues.share = shareSum / cues.count;
+
+    const std::vector<double> smooth = smoothedCents(c.cents, 1);
+    double travel = 0, lowest = 1e9, highest = -1e9;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(smooth[i]))
+            continue;
+        lowest = std::min(lowest, smooth[i]);
+        highest = std::max(highest, smooth[i]);
+        if (i > 0 && !std::isnan(smooth[i - 1])) {
+            travel += std::fabs(smooth[i] - smooth[i - 1]);
+            ++cues.steps;
+        }
+    }
+    cues.meanStep = cues.steps ? travel / cues.steps : 0.0;
+    cues.range = highest - lowest;
+
+    const std::vector<double> heavy = smoothedCents(c.cents, kCueHeavyReach);
+    cues.slowWanderCents = spreadAroundLine(heavy);
+    double heavySum = 0, heavySquares = 0;
+    for (double v : heavy) {
+        if (!std::isnan(v))
+            heavySum += v, heavySquares += v * v;
+    }
+    const double heavyMean = heavySum / cues.count;
+    cues.driftCents = std::sqrt(std::max(0.0, heavySquares / cues.count - heavyMean * heavyMean));
+    double fast = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::isnan(heavy[i]))
+            fast += (c.cents[i] - heavy[i]) * (c.cents[i] - heavy[i]);
+    }
+    cues.fastJitterCents = std::sqrt(fast / cues.count);
+
+    int falls = 0, compared = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (std::isnan(c.cents[i]) || std::isnan(c.cents[i - 1]))
+            continue;
+        ++compared;
+        falls += c.power[i] < kCueFallRatio * c.power[i - 1];
+    }
+    cues.fallShare = compared ? double(falls) / compared : 1.0;
+    return cues;
+}
+
+} // namespace vellory

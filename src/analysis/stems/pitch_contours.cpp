@@ -1,0 +1,208 @@
+#include "analysis/stems/pitch_contours.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace vellory {
+
+namespace {
+
+constexpr double kContourTopHz = 1000;
+constexpr double kContourGridCents = 10;
+constexpr int kContourHarmonics = 10;
+constexpr double kContourPeakTopHz = 5000;
+constexpr int kContourCandidates = 5;        // pitches kept per frame
+constexpr double kContourJoinCents = 80;     // largest step between frames of one contour
+constexpr int kContourGapFrames = 1;         // frames a contour may skip
+
+struct ContourPeak
+{
+    float bin;   // interpolated position
+    float amp;   // magnitude, compressed
+    float power;
+    double log2Hz;
+};
+
+struct ContourCandidate
+{
+    double cents;    // above pitchContourFloorHz
+    double salience;
+    double share;    // share of the frame's peak power on this pitch's harmonics
+    double power = 0; // the power of the partials on its harmonics
+};
+
+double contourCentsOf(double hz) { return 1200 * std::log2(hz / pitchContourFloorHz); }
+
+std::vector<ContourPeak> contourPeaksOf(const float *p, int bins, double binHz, float floorPower)
+{
+    const int top = std::min(bins - 5, int(kContourPeakTopHz / binHz));
+    float frameMax = 0;
+    for (int k = 4; k < top; ++k)
+        frameMax = std::max(frameMax, p[k]);
+    const float least = std::max(floorPower, frameMax * 1e-6f); // 60 dB under the frame's top
+    std::vector<ContourPeak> peaks;
+    for (int k = 4; k < top; ++k) {
+        const float v = p[k];
+        if (v <= least || v <= p[k - 1] || v < p[k + 1])
+            continue;
+        // Prominent over its surroundings on both sides: a partial, not a ripple of noise.
+        const float left = std::min({p[k - 4], p[k - 3], p[k - 2]});
+        const float right = std::min({p[k + 2], p[k + 3], p[k + 4]});
+        if (v < 10 * std::max(left, right))
+            continue;
+        const double a = 10 * std::log10(double(p[k - 1]) + 1e-30), b = 10 * std::log10(double(v) + 1e-30),
+                     c = 10 * std::log10(double(p[k + 1]) + 1e-30);
+        const double den = a - 2 * b + c;
+        const double delta = den < 0 ? std::clamp(0.5 * (a - c) / den, -0.5, 0.5) : 0.0;
+        peaks.push_back({float(k + delta), std::sqrt(std::sqrt(v)), v, std::log2((k + delta) * binHz)});
+    }
+    return peaks;
+}
+
+} // namespace
+
+double contourHz(double cents) { return pitchContourFloorHz * std::exp2(cents / 1200); }
+
+std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz)
+{
+    float windowMax = 0;
+    for (float v : power)
+        windowMax = std::max(windowMax, v);
+    if (windowMax <= 0)
+        return {};
+    const float floorPower = windowMax * 1e-8f; // 80 dB under the window's loudest bin
+
+    const int grid = int(contourCentsOf(kContourTopHz) / kContourGridCents) + 1;
+    std::vector<double> salience(static_cast<size_t>(grid));
+    std::vector<std::vector<ContourCandidate>> candidates(static_cast<size_t>(frames));
+
+    for (int t = 0; t < frames; ++t) {
+        const float *p = power.data() + size_t(t) * size_t(bins);
+        const std::vector<ContourPeak> peaks = contourPeaksOf(p, bins, binHz, floorPower);
+        if (peaks.empty())
+            continue;
+        double total = 0;
+        for (const ContourPeak &pk : peaks)
+            total += pk.power;
+        std::fill(salience.begin(), salience.end(), 0.0);
+        for (const ContourPeak &pk : peaks) {
+            const double hz = pk.bin * binHz;
+            double weight = 1;
+            for (int h = 1; h <= kContourHarmonics; ++h, weight *= 0.8) {
+                const double c = contourCentsOf(hz / h) / kContourGridCents;
+                if (c < -4)
+                    break;
+                const int centre = int(std::lround(c));
+                for (int j = centre - 4; j <= centre + 4; ++j) {
+                    if (j < 0 || j >= grid)
+                        continue;
+                    const double d = (j - c) / 4.0;
+                    if (std::fabs(d) >= 1)
+                        continue;
+                    const double kernel = 1 - d * d;
+                    salience[size_t(j)] += weight * pk.amp * kernel * kernel;
+                }
+            }
+        }
+        const double best = *std::max_element(salience.begin(), salience.end());
+        std::vector<ContourCandidate> found;
+        for (int j = 1; j + 1 < grid; ++j) {
+            const double s = salience[size_t(j)];
+            if (s < 0.2 * best || s < salience[size_t(j - 1)] || s <= salience[size_t(j + 1)])
+                continue;
+            found.push_back({j * kContourGridCents, s, 0});
+        }
+        std::sort(found.begin(), found.end(), [](const ContourCandidate &a, const ContourCandidate &b) { return a.salience > b.salience; });
+        if (found.size() > size_t(kContourCandidates))
+            found.resize(size_t(kContourCandidates));
+        // Refine each pitch from the partials that sit on its harmonics, and see how much of the
+        // frame they hold.
+        static const double kNear = std::exp2(35.0 / 1200);
+        for (ContourCandidate &cand : found) {
+            const double f0 = contourHz(cand.cents);
+            double sumW = 0, sumLog = 0, onPitch = 0;
+            double weight = 1;
+            for (int h = 1; h <= kContourHarmonics; ++h, weight *= 0.8) {
+                const double lo = h * f0 / kNear, hi = h * f0 * kNear;
+                const double log2h = std::log2(double(h));
+                for (const ContourPeak &pk : peaks) {
+                    const double hz = pk.bin * binHz;
+                    if (hz < lo || hz > hi)
+                        continue;
+                    const double w = weight * pk.amp;
+                    sumW += w;
+                    sumLog += w * (pk.log2Hz - log2h);
+                    onPitch += pk.power;
+                }
+            }
+            if (sumW > 0)
+                cand.cents = 1200 * (sumLog / sumW - std::log2(pitchContourFloorHz));
+            cand.share = onPitch / total;
+            cand.power = onPitch;
+        }
+        candidates[size_t(t)] = std::move(found);
+    }
+
+    // Contours: each frame's pitches extend the nearest open contour within a step.
+    std::vector<PitchContour> contours;
+    std::vector<size_t> open;
+    for (int t = 0; t < frames; ++t) {
+        std::vector<size_t> stillOpen;
+        for (size_t i : open) {
+            if (contours[i].last() >= t - 1 - kContourGapFrames)
+                stillOpen.push_back(i);
+        }
+        open.swap(stillOpen);
+        std::vector<bool> extended(contours.size(), false);
+        for (const ContourCandidate &cand : candidates[size_t(t)]) {
+            size_t best = SIZE_MAX;
+            double bestStep = kContourJoinCents;
+            for (size_t i : open) {
+                if (extended[i])
+                    continue;
+                const PitchContour &c = contours[i];
+                double lastCents = NAN;
+                for (size_t back = c.cents.size(); back-- > 0;) {
+                    if (!std::isnan(c.cents[back])) {
+                        lastCents = c.cents[back];
+                        break;
+                    }
+                }
+                const double step = std::fabs(cand.cents - lastCents);
+                if (step <= bestStep) {
+                    bestStep = step;
+                    best = i;
+                }
+            }
+            if (best == SIZE_MAX) {
+                PitchContour c;
+                c.first = t;
+                c.cents.push_back(cand.cents);
+                c.salience.push_back(cand.salience);
+                c.share.push_back(cand.share);
+                c.power.push_back(cand.power);
+                contours.push_back(std::move(c));
+                extended.push_back(true);
+                open.push_back(contours.size() - 1);
+                continue;
+            }
+            PitchContour &c = contours[best];
+            while (c.last() < t - 1) {
+                c.cents.push_back(NAN);
+                c.salience.push_back(0);
+                c.share.push_back(0);
+                c.power.push_back(0);
+            }
+            c.cents.push_back(cand.cents);
+            c.salience.push_back(cand.salience);
+            c.share.push_back(cand.share);
+            c.power.push_back(cand.power);
+            extended[best] = true;
+        }
+    }
+
+    return contours;
+}
+
+} // namespace vellory
