@@ -27,7 +27,13 @@ constexpr double kOffPartialsFrom = 0.2, kOffPartialsTo = 0.35; // share of part
 constexpr double kBreathLowHz = 150;         // the voice's breath is looked for from here up to kTopHz
 constexpr double kBreathFloorRank = 0.9;     // the music's noise: this rank of its level in unvoiced frames
 constexpr double kBreathFloorRankVoiced = 0.2; // or in all frames, when the voice leaves too few without it
-constexpr double kBreathOver = 3;            // how far over the music's noise a bin must rise to be all breath
+constexpr double kBreathOver = 1.5;          // how far over the music's noise a bin must rise to be all breath
+constexpr int kMusicReach = 20;              // frames either side in which the music's level under the comb is read
+constexpr int kMusicFreeFrames = 6;          // frames a bin must be free of the comb in for that reading
+constexpr double kMusicOver = 0.5;           // the music's level read under the comb, taken low: what is left there stays the voice's
+constexpr double kWindowMusicFrom = 0.2, kWindowMusicTo = 0.4; // share of the window's voice with music beside it
+constexpr int kBreathGap = 6;                // frames of a gap in the voice's pitch that still hold its breath
+constexpr double kBelowVoice = 0.8;          // nothing of the voice under this share of its pitch
 
 double smoothstep(double x, double lo, double hi)
 {
@@ -51,14 +57,15 @@ std::vector<double> around(const std::vector<double> &v, int radius)
 }
 
 // How much of each bin belongs to a voice at f0 whose pitch moves `movement` cents per hop:
-// every harmonic up to kTopHz, flat over the window's main lobe and the spread of the movement
-// within the frame, falling off over a bin and a half.
+// every harmonic up to kTopHz, flat over three quarters of a bin either side of the peak and
+// the spread of the movement within the frame, falling off over a bin and a half, so that an
+// instrument's partial a semitone off a low harmonic mostly stays out.
 void combInto(std::span<float> comb, double f0, double movement)
 {
     const double spread = movement * std::numbers::ln2 / 1200; // relative frequency change per hop
     for (int h = 1; h * f0 < kTopHz; ++h) {
         const double centre = h * f0 / kBinHz;
-        const double flat = 1.0 + centre * spread;
+        const double flat = 0.75 + centre * spread;
         const double edge = flat + 1.5;
         const int lo = std::max(0, int(std::floor(centre - edge)));
         const int hi = std::min(kBins - 1, int(std::ceil(centre + edge)));
@@ -99,7 +106,7 @@ std::vector<std::uint8_t> partialBins(const std::vector<float> &power)
 // rises over the music's own noise there (its typical level in the frames without a voice),
 // by spectral subtraction.
 void breathInto(std::vector<float> &combs, const std::vector<float> &power, const std::vector<std::uint8_t> &tonal,
-                const std::vector<float> &f0)
+                const std::vector<float> &f0, const std::vector<std::uint8_t> &withinVoice)
 {
     const int first = std::max(4, int(kBreathLowHz / kBinHz)), last = std::min(kBins - 5, int(kTopHz / kBinHz));
     int unvoiced = 0;
@@ -125,7 +132,7 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
         floorOf[size_t(k)] = pool[at];
     }
     for (int t = 0; t < kFrames; ++t) {
-        if (f0[size_t(t)] <= 0)
+        if (!withinVoice[size_t(t)])
             continue;
         float *comb = combs.data() + size_t(t) * kBins;
         const float *p = power.data() + size_t(t) * kBins;
@@ -135,6 +142,44 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
                 continue;
             const double g = std::clamp(1 - kBreathOver * floorOf[size_t(k)] / p[k], 0.0, 1.0);
             comb[k] = std::max(comb[k], float(g));
+        }
+    }
+}
+
+// How much of each comb bin is the voice's: the music's level at a bin is read from the frames
+// around where the comb leaves that bin free (instrument partials and noise stay put while the
+// voice's harmonics move with its notes), and the comb keeps what rises over it, Wiener-style.
+// A bin the comb never leaves keeps its whole share.
+void musicUnderCombInto(std::vector<float> &shares, const std::vector<float> &combs, const std::vector<float> &power)
+{
+    const int last = std::min(kBins - 1, int(kTopHz / kBinHz) + 2);
+    std::vector<double> logPrefix(size_t(kFrames) + 1), freePrefix(size_t(kFrames) + 1);
+    for (int k = 0; k <= last; ++k) {
+        bool any = false;
+        for (int t = 0; t < kFrames; ++t) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            const bool free = combs[at] < 0.5f;
+            any = any || !free;
+            logPrefix[size_t(t) + 1] = logPrefix[size_t(t)] + (free ? std::log(double(power[at]) + 1e-20) : 0.0);
+            freePrefix[size_t(t) + 1] = freePrefix[size_t(t)] + (free ? 1.0 : 0.0);
+        }
+        if (!any)
+            continue;
+        for (int t = 0; t < kFrames; ++t) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            if (combs[at] <= 0 || power[at] <= 0)
+                continue;
+            size_t lo = size_t(std::max(0, t - kMusicReach)), hi = size_t(std::min(kFrames, t + kMusicReach + 1));
+            double free = freePrefix[hi] - freePrefix[lo];
+            if (free < kMusicFreeFrames) {
+                lo = 0;
+                hi = size_t(kFrames);
+                free = freePrefix[hi];
+                if (free < kMusicFreeFrames)
+                    continue;
+            }
+            const double music = kMusicOver * std::exp((logPrefix[hi] - logPrefix[lo]) / free);
+            shares[at] = float(shares[at] * std::clamp(1 - music / power[at], 0.0, 1.0));
         }
     }
 }
@@ -178,10 +223,12 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
         voiced[size_t(t)] = std::max(0, t - lastVoiced);
     }
     std::vector<double> presence(kFrames, 0.0);
+    std::vector<int> nextVoicedAt(kFrames, 0);
     int nextVoiced = 1000000;
     for (int t = kFrames - 1; t >= 0; --t) {
         if (pitch.f0[size_t(t)] > 0)
             nextVoiced = t;
+        nextVoicedAt[size_t(t)] = nextVoiced;
         const double distance = std::min(voiced[size_t(t)], double(nextVoiced - t));
         presence[size_t(t)] = 1 - smoothstep(distance, kVoiceReach, kVoiceReach + kVoiceFade);
     }
@@ -207,7 +254,22 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
         lowOff[size_t(t)] = low;
     }
     const std::vector<std::uint8_t> tonal = partialBins(power);
-    breathInto(combs, power, tonal, pitch.f0);
+    // What of each bin goes to the voice where music sounds beside it: the comb, less the
+    // music's level under it, and the breath; nothing under the voice's pitch.
+    std::vector<float> shares = combs;
+    musicUnderCombInto(shares, combs, power);
+    // The voice's breath sounds in its voiced frames and in short gaps of its pitch inside a
+    // phrase (a consonant, a breathy onset, a frame the pitch was lost in).
+    std::vector<std::uint8_t> withinVoice(kFrames, 0);
+    for (int t = 0; t < kFrames; ++t)
+        withinVoice[size_t(t)] = std::max(voiced[size_t(t)], double(nextVoicedAt[size_t(t)] - t)) <= kBreathGap;
+    breathInto(shares, power, tonal, pitch.f0, withinVoice);
+    for (int t = 0; t < kFrames; ++t) {
+        if (pitch.f0[size_t(t)] <= 0)
+            continue;
+        const int below = std::min(kBins, int(kBelowVoice * pitch.f0[size_t(t)] / kBinHz));
+        std::fill_n(shares.begin() + qsizetype(size_t(t) * kBins), below, 0.0f);
+    }
     const std::vector<double> confidentAround = around(confident, kEvidence), lowAround = around(lowOff, kEvidence);
     // Lasting partials off the voice's comb where its pitch clearly holds: an instrument's notes
     // beside it.
@@ -237,14 +299,24 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     // notes of instruments, partials off the voice's comb, or drums) only the voice's comb and
     // breath are. mask = alone + withMusic × comb.
     std::vector<float> alone(kFrames, 0.0f), withMusic(kFrames, 0.0f);
+    std::vector<double> musicOf(kFrames, 0.0);
+    double musicSum = 0, presentSum = 0;
     for (int t = 0; t < kFrames; ++t) {
         double steady = 0;
         for (int u = std::max(0, t - kEvidence); u <= std::min(kFrames - 1, t + kEvidence); ++u)
             steady = std::max(steady, double(pitch.steady[size_t(u)]));
         const double low = confidentAround[size_t(t)] > 0 ? lowAround[size_t(t)] / confidentAround[size_t(t)] : 0.0;
         const double off = voicedAround[size_t(t)] > 0 ? offAround[size_t(t)] / voicedAround[size_t(t)] : 0.0;
-        const double music = std::max(
+        musicOf[size_t(t)] = std::max(
             {smoothstep(low, 0.03, 0.1), smoothstep(steady, 0.15, 0.4), smoothstep(off, kOffPartialsFrom, kOffPartialsTo)});
+        musicSum += presence[size_t(t)] * musicOf[size_t(t)];
+        presentSum += presence[size_t(t)];
+    }
+    // Music heard through most of the window is there in its quieter moments too.
+    const double windowMusic = presentSum > 0 ? musicSum / presentSum : 0.0;
+    const double throughout = smoothstep(windowMusic, kWindowMusicFrom, kWindowMusicTo);
+    for (int t = 0; t < kFrames; ++t) {
+        const double music = std::max(musicOf[size_t(t)], throughout);
         const double v = presence[size_t(t)];
         alone[size_t(t)] = float(v * (1 - music));
         withMusic[size_t(t)] = float(v * music);
@@ -257,7 +329,7 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     std::vector<float> combRow(kFrames);
     for (int k = 0; k < kBins; ++k) {
         for (int t = 0; t < kFrames; ++t)
-            combRow[size_t(t)] = combs[size_t(t) * kBins + size_t(k)];
+            combRow[size_t(t)] = shares[size_t(t) * kBins + size_t(k)];
         for (int t = 0; t < kFrames; ++t) {
             const std::complex<float> v = x[size_t(k) * kFrames + size_t(t)];
             const float m = alone[size_t(t)] + withMusic[size_t(t)] * combRow[size_t(t)];

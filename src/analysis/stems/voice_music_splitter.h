@@ -4,8 +4,9 @@
 namespace vellory {
 
 // The built-in stem model: signal processing behind the stem model's contract. It follows the
-// predominant voice's pitch and keeps the voice's harmonics (a soft comb mask) and its breath
-// (the noise between partials that rises over the music's own); everything else (chords,
+// predominant voice's pitch and keeps the voice's harmonics (a soft comb mask, less the music's
+// level read where the comb leaves a bin free) and its breath (the noise between partials that
+// rises over the music's own); nothing under the voice's pitch; everything else (chords,
 // percussion, noise) is music. Voice + music always add back to the input.
 class VoiceMusicSplitter : public StemSplitter
 {
