@@ -186,7 +186,7 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
     }
 }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.6}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.65}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.0, 1.5, 10.0, 15.0, 0.45}); }
 

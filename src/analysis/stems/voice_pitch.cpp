@@ -23,6 +23,63 @@ constexpr double kDecayWobbleDb = 1.5;   // and keeps closer to it than this die
 constexpr double kRelatedHarmonics = 6; // a steady pitch this many times above or below the voice's
 constexpr double kRelatedCents = 30;    // (within this much) is the voice's own
 constexpr int kRingingFrames = 25;      // a steady contour this long rings like an instrument's note
+constexpr float kPartialOverNoise = 10; // a partial stands this far over the bins a few away on either side
+constexpr double kUnderBandTopHz = 150; // a fundamental this low sits in the roll-off of a phone's band
+constexpr float kUnderBandMost = 0.16f;  // where it is 8 to 20 dB under its second harmonic: weakened, not gone
+constexpr float kUnderBandLeast = 0.01f;
+constexpr double kOctaveFramesShare = 0.6; // in this share of a contour's frames
+
+struct NearPartial
+{
+    float power = 0;
+    bool standsOut = false;
+};
+
+// The strongest bin within one of `hz` and whether it is a partial's peak standing over its
+// surroundings.
+NearPartial nearPartialAt(const float *p, int bins, double binHz, double hz)
+{
+    const int at = int(std::lround(hz / binHz));
+    if (at < 7 || at + 7 >= bins)
+        return {};
+    int k = at;
+    if (p[at - 1] > p[k])
+        k = at - 1;
+    if (p[at + 1] > p[k])
+        k = at + 1;
+    const float peak = p[k];
+    if (peak <= p[k - 1] || peak < p[k + 1])
+        return {peak, false}; // the slope of a partial further away
+    const float around = std::max(std::min({p[at - 6], p[at - 5], p[at - 4], p[at - 3]}),
+                                  std::min({p[at + 3], p[at + 4], p[at + 5], p[at + 6]}));
+    return {peak, peak > kPartialOverNoise * around};
+}
+
+// Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
+// recording's band (a hum through a phone): in most frames the odd partials of the octave below
+// (1.5, 2.5 and 3.5 times the pitch) stand out, and so does a low fundamental at half the pitch,
+// weakened by the band but not gone. A voice heard at its own pitch has nothing at the half-way
+// points, or a full-strength note under it where an instrument plays the octave below.
+bool isOctaveAboveAVoice(const PitchContour &c, std::span<const float> power, int bins, double binHz, int count)
+{
+    int frames = 0;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        if (std::isnan(c.cents[i]))
+            continue;
+        const double hz = contourHz(c.cents[i]);
+        if (hz / 2 < pitchContourFloorHz || hz / 2 > kUnderBandTopHz)
+            return false;
+        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
+        int odd = 0;
+        for (double m : {1.5, 2.5, 3.5})
+            odd += nearPartialAt(p, bins, binHz, m * hz).standsOut;
+        const NearPartial under = nearPartialAt(p, bins, binHz, hz / 2);
+        const NearPartial own = nearPartialAt(p, bins, binHz, hz);
+        frames += odd >= 2 && under.standsOut && under.power < kUnderBandMost * own.power &&
+                  under.power > kUnderBandLeast * own.power;
+    }
+    return frames >= kOctaveFramesShare * count;
+}
 
 } // namespace
 
@@ -67,13 +124,14 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0;
         const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
+        const double octaveCents = voice && count >= kHeldFrames && isOctaveAboveAVoice(c, power, bins, binHz, count) ? 1200 : 0;
         for (size_t i = 0; i < n; ++i) {
             if (std::isnan(c.cents[i]))
                 continue;
             const size_t t = size_t(c.first) + i;
             if (voice && c.salience[i] > voiceSalience[t]) {
                 voiceSalience[t] = c.salience[i];
-                out.f0[t] = float(contourHz(c.cents[i]));
+                out.f0[t] = float(contourHz(c.cents[i] - octaveCents));
                 out.share[t] = float(c.share[i]);
                 double step = 0;
                 if (i > 0 && !std::isnan(c.cents[i - 1]))

@@ -1,0 +1,76 @@
+#include "analysis/stems/multi_array.h"
+#include "analysis/stems/voice_pitch.h"
+#include "analysis/stems/window_dsp.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+// A held tone at `f0` with harmonics falling 6 dB an octave, its fundamental `fundamentalDb` and
+// its other odd harmonics `oddDb` against that, and a plucked note at `otherHz` (0 for none)
+// struck each second.
+std::vector<float> heldToneWindowPower(double f0, double fundamentalDb, double oddDb, double otherHz)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    const double fundamental = std::pow(10.0, fundamentalDb / 20), odd = std::pow(10.0, oddDb / 20);
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        // A slow drift of a few cents, as a held sung note has.
+        const double phase = 2 * M_PI * f0 * (t + 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t));
+        double v = 0;
+        for (int h = 1; h * f0 < 4000; ++h)
+            v += (h == 1 ? fundamental : h % 2 ? odd : 1.0) * std::sin(h * phase) / h;
+        if (otherHz > 0)
+            for (int h = 1; h <= 6; ++h)
+                v += std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20) * std::sin(2 * M_PI * h * otherHz * t) / h;
+        window[i] = float(0.05 * v);
+    }
+    WindowDSP dsp;
+    MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
+    dsp.forward(window, spec);
+    std::vector<float> power(size_t(WindowDSP::bins) * WindowDSP::frames);
+    for (int t = 0; t < WindowDSP::frames; ++t)
+        for (int k = 0; k < WindowDSP::bins; ++k) {
+            const float re = spec.floats()[spec.offset({0, 0, k, t})], im = spec.floats()[spec.offset({0, 1, k, t})];
+            power[size_t(t) * WindowDSP::bins + size_t(k)] = re * re + im * im;
+        }
+    return power;
+}
+
+// A low hum whose fundamental a phone's band has weakened, and whose odd harmonics lie under
+// its even ones, is heard at its own pitch, not at its second harmonic. A voice with nothing at
+// the half-way points, or with an instrument's full note an octave under it, keeps its pitch.
+TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
+{
+    struct Case
+    {
+        const char *name;
+        double f0;
+        double fundamentalDb;
+        double oddDb;
+        double otherHz;
+        double nearShare; // of the voiced frames at its pitch (a fresh pluck takes some)
+    };
+    const Case cases[] = {
+        {"low hum with its fundamental 10 dB under the next harmonic", 115, -16, -12, 0, 0.9},
+        {"low hum, all of it", 115, 0, 0, 0, 0.9},
+        {"voice with nothing at the half-way points", 235, 0, 0, 0, 0.9},
+        {"voice over a plucked note an octave down", 235, 0, 0, 117.5, 0.55},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(heldToneWindowPower(c.f0, c.fundamentalDb, c.oddDb, c.otherHz),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        int voiced = 0, near = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t) {
+            voiced += pitch.f0[size_t(t)] > 0;
+            near += std::fabs(1200 * std::log2(std::max(pitch.f0[size_t(t)], 1.0f) / c.f0)) < 50;
+        }
+        EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << c.name;
+        EXPECT_GT(near, c.nearShare * voiced) << c.name << ": the voice's own pitch";
+    }
+}
+
+} // namespace
+} // namespace vellory
