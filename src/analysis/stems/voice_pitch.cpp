@@ -28,6 +28,9 @@ constexpr double kUnderBandTopHz = 150; // a fundamental this low sits in the ro
 constexpr float kUnderBandMost = 0.16f;  // where it is 8 to 20 dB under its second harmonic: weakened, not gone
 constexpr float kUnderBandLeast = 0.01f;
 constexpr double kOctaveFramesShare = 0.6; // in this share of a contour's frames
+constexpr int kOctaveTrackFrames = 12;         // frames a contour an octave under a voice's follows it
+constexpr double kOctaveTrackCorrelation = 0.6; // and how closely its pitch moves with the voice's
+constexpr double kOctaveOddFalls = 0.7;         // and the share of frames in which its odd partials may fall
 
 struct NearPartial
 {
@@ -81,6 +84,65 @@ bool isOctaveAboveAVoice(const PitchContour &c, std::span<const float> power, in
     return frames >= kOctaveFramesShare * count;
 }
 
+// Per frame of a voice contour, whether a holding contour an octave under it is the voice's own
+// fundamental, the voice contour being its second harmonic: its pitch rises and falls with the
+// voice's, partials stand at its pitch and at its odd harmonics (where an undertone of the voice
+// has nothing), and their level holds. An instrument's note an octave down keeps its own pitch
+// or dies away.
+std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vector<PitchContour> &contours,
+                                      const std::vector<bool> &mayBeVoice, std::span<const float> power, int bins, double binHz)
+{
+    std::vector<bool> under(voice.cents.size(), false);
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const PitchContour &low = contours[k];
+        if (!mayBeVoice[k] || &low == &voice)
+            continue;
+        const int from = std::max(voice.first, low.first), to = std::min(voice.last(), low.last());
+        if (to - from + 1 < kOctaveTrackFrames)
+            continue;
+        std::vector<size_t> matched;
+        std::vector<double> oddLevel; // of the partials at its pitch and its third and fifth harmonics
+        double sumHigh = 0, sumLow = 0;
+        for (int t = from; t <= to; ++t) {
+            const double high = voice.cents[size_t(t - voice.first)], lowCents = low.cents[size_t(t - low.first)];
+            if (std::isnan(high) || std::isnan(lowCents) || std::fabs(high - 1200 - lowCents) >= kRelatedCents)
+                continue;
+            // A partial at the lower pitch and at the half-way points above the voice's: not the
+            // voice's own undertone, which has nothing there.
+            const float *p = power.data() + size_t(t) * size_t(bins);
+            const double hz = contourHz(high);
+            int odd = 0;
+            for (double m : {1.5, 2.5, 3.5})
+                odd += nearPartialAt(p, bins, binHz, m * hz).standsOut;
+            const NearPartial own = nearPartialAt(p, bins, binHz, hz / 2);
+            if (odd < 2 || !own.standsOut)
+                continue;
+            matched.push_back(size_t(t));
+            oddLevel.push_back(double(own.power) + nearPartialAt(p, bins, binHz, 1.5 * hz).power +
+                               nearPartialAt(p, bins, binHz, 2.5 * hz).power);
+            sumHigh += high, sumLow += lowCents;
+        }
+        if (int(matched.size()) < kOctaveTrackFrames)
+            continue;
+        const double meanHigh = sumHigh / double(matched.size()), meanLow = sumLow / double(matched.size());
+        double hh = 0, ll = 0, hl = 0;
+        for (size_t t : matched) {
+            const double h = voice.cents[t - size_t(voice.first)] - meanHigh, l = low.cents[t - size_t(low.first)] - meanLow;
+            hh += h * h, ll += l * l, hl += h * l;
+        }
+        int falls = 0, steps = 0;
+        for (size_t i = 1; i < matched.size(); ++i)
+            if (matched[i] == matched[i - 1] + 1)
+                ++steps, falls += oddLevel[i] < 0.99 * oddLevel[i - 1];
+        const double oddFalls = steps ? double(falls) / steps : 1.0;
+        if (hh <= 0 || ll <= 0 || hl < kOctaveTrackCorrelation * std::sqrt(hh * ll) || oddFalls >= kOctaveOddFalls)
+            continue;
+        for (size_t t : matched)
+            under[t - size_t(voice.first)] = true;
+    }
+    return under;
+}
+
 } // namespace
 
 VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz)
@@ -106,32 +168,47 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    for (const PitchContour &c : contours) {
+    // A held note is the voice's only where its pitch says so as well: it drifts slowly, as a
+    // singer's does, and its level rarely falls; a held instrument note keeps its pitch or
+    // flickers quickly, and its level falls in most frames or fades evenly over its length (a
+    // ringing string whose pitch seems to drift where other strings sound with it).
+    std::vector<ContourCues> allCues(contours.size());
+    std::vector<int> heldEvidence(contours.size(), 0);
+    std::vector<bool> mayBeVoice(contours.size(), false);
+    for (size_t k = 0; k < contours.size(); ++k) {
+        allCues[k] = contourCues(contours[k]);
+        const ContourCues &q = allCues[k];
+        const bool flickers = q.fastJitterCents > kFlickerOverWander * q.slowWanderCents;
+        heldEvidence[k] = int(q.driftCents >= kDriftingCents) - int(q.driftCents < kStillCents) +
+                          int(q.fallShare < kHoldingFalls) - int(q.fallShare >= kDyingFalls) - int(flickers) -
+                          int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
+        // One that holds no worse than it falls may be the voice's fundamental under a contour
+        // at the voice's second harmonic.
+        mayBeVoice[k] = q.count >= 8 && q.steps > 0 && heldEvidence[k] >= 0 && q.fallShare < kDyingFalls;
+    }
+    for (size_t ci = 0; ci < contours.size(); ++ci) {
+        const PitchContour &c = contours[ci];
         const size_t n = c.cents.size();
-        const ContourCues cues = contourCues(c);
+        const ContourCues &cues = allCues[ci];
         const int count = cues.count;
         if (count < 8 || cues.steps == 0)
             continue;
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
-        // A held note is the voice's only where its pitch says so as well: it drifts slowly, as
-        // a singer's does, and its level rarely falls; a held instrument note keeps its pitch or
-        // flickers quickly, and its level falls in most frames or fades evenly over its length
-        // (a ringing string whose pitch seems to drift where other strings sound with it).
-        const bool flickers = cues.fastJitterCents > kFlickerOverWander * cues.slowWanderCents;
-        const int evidence = int(cues.driftCents >= kDriftingCents) - int(cues.driftCents < kStillCents) +
-                             int(fallShare < kHoldingFalls) - int(fallShare >= kDyingFalls) - int(flickers) -
-                             int(cues.levelFallDb >= kDecayDb && cues.levelWobbleDb < kDecayWobbleDb);
+        const int evidence = heldEvidence[ci];
         const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0;
         const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && isOctaveAboveAVoice(c, power, bins, binHz, count) ? 1200 : 0;
+        const std::vector<bool> fundamentalUnder = voice && count >= kHeldFrames && octaveCents == 0
+                                                        ? ownFundamentalUnder(c, contours, mayBeVoice, power, bins, binHz)
+                                                        : std::vector<bool>(n, false);
         for (size_t i = 0; i < n; ++i) {
             if (std::isnan(c.cents[i]))
                 continue;
             const size_t t = size_t(c.first) + i;
             if (voice && c.salience[i] > voiceSalience[t]) {
                 voiceSalience[t] = c.salience[i];
-                out.f0[t] = float(contourHz(c.cents[i] - octaveCents));
+                out.f0[t] = float(contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)));
                 out.share[t] = float(c.share[i]);
                 double step = 0;
                 if (i > 0 && !std::isnan(c.cents[i - 1]))
