@@ -40,8 +40,9 @@ std::vector<float> heldToneWindowPower(double f0, double fundamentalDb, double o
 }
 
 // A low hum whose fundamental a phone's band has weakened, and whose odd harmonics lie under
-// its even ones, is heard at its own pitch, not at its second harmonic. A voice with nothing at
-// the half-way points, or with an instrument's full note an octave under it, keeps its pitch.
+// its even ones, is heard at its own pitch, not at its second harmonic; so is a higher voice
+// whose fundamental and odd harmonics are weak. A voice with nothing at the half-way points, or
+// with an instrument's full note an octave under it, keeps its pitch.
 TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
 {
     struct Case
@@ -58,6 +59,7 @@ TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
         {"low hum, all of it", 115, 0, 0, 0, 0.9},
         {"voice with nothing at the half-way points", 235, 0, 0, 0, 0.9},
         {"voice over a plucked note an octave down", 235, 0, 0, 117.5, 0.55},
+        {"voice with its fundamental and odd harmonics weak, read at its second harmonic first", 235, -16, -12, 0, 0.9},
     };
     for (const Case &c : cases) {
         const VoicePitch pitch = VoicePitch::analyse(heldToneWindowPower(c.f0, c.fundamentalDb, c.oddDb, c.otherHz),
