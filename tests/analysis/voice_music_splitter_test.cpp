@@ -1,6 +1,7 @@
 #include "analysis/stems/voice_music_splitter.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
+#include "window_power.h"
 
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/stem_places.h"
@@ -169,16 +170,7 @@ std::vector<float> toneWindowPower(double f0, double vibratoCents, bool plucked,
             v += level * std::sin(h * phase) / h + (otherHz > 0 ? dying(t) * std::sin(h * otherPhase) / h : 0.0);
         window[i] = float(0.1 * v);
     }
-    WindowDSP dsp;
-    MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
-    dsp.forward(window, spec);
-    std::vector<float> power(size_t(WindowDSP::bins) * WindowDSP::frames);
-    for (int t = 0; t < WindowDSP::frames; ++t)
-        for (int k = 0; k < WindowDSP::bins; ++k) {
-            const float re = spec.floats()[spec.offset({0, 0, k, t})], im = spec.floats()[spec.offset({0, 1, k, t})];
-            power[size_t(t) * WindowDSP::bins + size_t(k)] = re * re + im * im;
-        }
-    return power;
+    return test::windowPowerOf(window);
 }
 
 // A voice wavers in pitch or holds its level through a note; a plucked string holds its

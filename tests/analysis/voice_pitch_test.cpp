@@ -1,6 +1,7 @@
 #include "analysis/stems/multi_array.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
+#include "window_power.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -27,16 +28,7 @@ std::vector<float> heldToneWindowPower(double f0, double fundamentalDb, double o
                 v += std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20) * std::sin(2 * M_PI * h * otherHz * t) / h;
         window[i] = float(0.05 * v);
     }
-    WindowDSP dsp;
-    MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
-    dsp.forward(window, spec);
-    std::vector<float> power(size_t(WindowDSP::bins) * WindowDSP::frames);
-    for (int t = 0; t < WindowDSP::frames; ++t)
-        for (int k = 0; k < WindowDSP::bins; ++k) {
-            const float re = spec.floats()[spec.offset({0, 0, k, t})], im = spec.floats()[spec.offset({0, 1, k, t})];
-            power[size_t(t) * WindowDSP::bins + size_t(k)] = re * re + im * im;
-        }
-    return power;
+    return test::windowPowerOf(window);
 }
 
 // A low hum whose fundamental a phone's band has weakened, and whose odd harmonics lie under
