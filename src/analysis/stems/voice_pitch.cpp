@@ -111,15 +111,14 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
             // voice's own undertone, which has nothing there.
             const float *p = power.data() + size_t(t) * size_t(bins);
             const double hz = contourHz(high);
-            int odd = 0;
-            for (double m : {1.5, 2.5, 3.5})
-                odd += nearPartialAt(p, bins, binHz, m * hz).standsOut;
+            const NearPartial halves[] = {nearPartialAt(p, bins, binHz, 1.5 * hz), nearPartialAt(p, bins, binHz, 2.5 * hz),
+                                          nearPartialAt(p, bins, binHz, 3.5 * hz)};
+            const int odd = int(halves[0].standsOut) + int(halves[1].standsOut) + int(halves[2].standsOut);
             const NearPartial own = nearPartialAt(p, bins, binHz, hz / 2);
             if (odd < 2 || !own.standsOut)
                 continue;
             matched.push_back(size_t(t));
-            oddLevel.push_back(double(own.power) + nearPartialAt(p, bins, binHz, 1.5 * hz).power +
-                               nearPartialAt(p, bins, binHz, 2.5 * hz).power);
+            oddLevel.push_back(double(own.power) + halves[0].power + halves[1].power);
             sumHigh += high, sumLow += lowCents;
         }
         if (int(matched.size()) < kOctaveTrackFrames)
