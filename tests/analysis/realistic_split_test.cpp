@@ -71,11 +71,10 @@ struct Floors
     double notesFound;
 };
 
-void runTable(Set set, const Floors &floors)
+std::vector<Row> rowsOf(Set set)
 {
-    const bool tuned = set == Set::Tuned;
-    const Music keys = tuned ? Music::Piano : Music::ElectricPiano;
-    const std::vector<Row> rows = {
+    const Music keys = set == Set::Tuned ? Music::Piano : Music::ElectricPiano;
+    return {
         {"plain voice over strummed guitar", Music::Strummed, Voice::Plain, Condition::Clean, Kind::Separate},
         {"vibrato voice over strummed guitar", Music::Strummed, Voice::Vibrato, Condition::Room, Kind::Separate},
         {"breathy voice over picked guitar", Music::FingerPicked, Voice::Breathy, Condition::Clean, Kind::Separate},
@@ -92,24 +91,37 @@ void runTable(Set set, const Floors &floors)
         {"breathy voice alone", Music::None, Voice::Breathy, Condition::Clean, Kind::VoiceOnly},
         {"hummed line alone", Music::None, Voice::Hummed, Condition::Clean, Kind::VoiceOnly},
     };
+}
+
+// The memo of row `i` of a set: its key, tempo and seed follow from its place in the table.
+const Memo *memoOf(Set set, size_t i, const Row &row)
+{
+    const bool tuned = set == Set::Tuned;
     const KeySpec keyA = tuned ? KeySpec{7, false} : KeySpec{2, false};
     const KeySpec keyB = tuned ? KeySpec{9, true} : KeySpec{5, false};
+    MemoSpec spec;
+    spec.name = row.name;
+    spec.set = set;
+    spec.music = row.music;
+    spec.voice = row.voice;
+    spec.condition = row.condition;
+    spec.key = i % 2 ? keyB : keyA;
+    spec.bpm = (tuned ? 92 : 104) + 6 * double(i % 3);
+    spec.seed = std::uint32_t(i + (tuned ? 1 : 31));
+    return cachedMemo(spec);
+}
+
+void runTable(Set set, const Floors &floors)
+{
+    const bool tuned = set == Set::Tuned;
+    const std::vector<Row> rows = rowsOf(set);
     const QString out = fixtures::freshFolder();
 
     double gainSum = 0, gainLeast = 1e9, foundSum = 0;
     int separated = 0, lines = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row &row = rows[i];
-        MemoSpec spec;
-        spec.name = row.name;
-        spec.set = set;
-        spec.music = row.music;
-        spec.voice = row.voice;
-        spec.condition = row.condition;
-        spec.key = i % 2 ? keyB : keyA;
-        spec.bpm = (tuned ? 92 : 104) + 6 * double(i % 3);
-        spec.seed = std::uint32_t(i + (tuned ? 1 : 31));
-        const Memo *memo = cachedMemo(spec);
+        const Memo *memo = memoOf(set, i, row);
         ASSERT_TRUE(memo) << row.name;
         const auto stems = split_quality::split(memo->path, memo->voicePath);
         ASSERT_TRUE(stems) << row.name;
@@ -185,6 +197,41 @@ TEST(RealisticSplit, BadInputGivesAQuietVoice)
             << name << ": voice " << m.voiceLevelDb << " dBFS, " << m.voiceUnderMusicDb << " dB under the music";
     }
 }
+
+// How the voice tracker follows the line under the music: the share of the notes' frames it
+// reads at the note's pitch, at the octave or elsewhere, and how often it hears a voice where
+// none sings. The separation stands on it: the voice's comb goes where the tracker says.
+void trackTable(Set set, double rightFloor)
+{
+    const std::vector<Row> rows = rowsOf(set);
+    split_quality::Tracking all;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        if (row.kind != Kind::Separate)
+            continue;
+        const Memo *memo = memoOf(set, i, row);
+        ASSERT_TRUE(memo) << row.name;
+        std::vector<split_quality::NoteSpan> line;
+        for (const fixtures::NoteEvent &n : memo->notes)
+            line.push_back({n.start, n.length, n.midi});
+        const split_quality::Tracking t = split_quality::track(memo->path, line);
+        std::printf("%-36s right %3.0f %% | octave %3.0f %% | elsewhere %3.0f %% | missed %3.0f %% | voice in silence %3.0f %%\n",
+                    row.name, 100.0 * t.right / t.voiced, 100.0 * t.octave / t.voiced, 100.0 * t.wrong / t.voiced,
+                    100.0 * (t.voiced - t.right - t.octave - t.wrong) / t.voiced, 100 * t.falseShare());
+        for (auto [sum, part] : {std::pair{&all.voiced, t.voiced}, {&all.right, t.right}, {&all.octave, t.octave},
+                                 {&all.wrong, t.wrong}, {&all.silent, t.silent}, {&all.falseVoice, t.falseVoice}})
+            *sum += part;
+    }
+    std::printf("%s set: the tracker reads %.0f %% of the line's frames right (%.0f %% an octave off), hears a voice "
+                "in %.0f %% of its silences\n",
+                set == Set::Tuned ? "tuned" : "held-out", 100 * all.rightShare(), 100.0 * all.octave / all.voiced,
+                100 * all.falseShare());
+    EXPECT_GE(all.rightShare(), rightFloor);
+}
+
+TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.55); }
+
+TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.4); }
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.65}); }
 

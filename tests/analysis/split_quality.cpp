@@ -4,6 +4,8 @@
 #include "analysis/stems/clean_copy.h"
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/voice_music_splitter.h"
+#include "analysis/stems/voice_pitch.h"
+#include "analysis/stems/window_dsp.h"
 #include "fixtures/musical_fixtures.h"
 
 #include <QFile>
@@ -56,7 +58,94 @@ double sdr(const std::vector<float> &estimate, const std::vector<float> &referen
     return db(energy(reference) / err);
 }
 
+// `path` through the high-pass, gate and gain the engine gives `mixPath`; at the recording's
+// own level unless `atEngineLevel`.
+std::optional<std::vector<float>> cleanedLike(const QString &path, const QString &mixPath, bool atEngineLevel)
+{
+    auto measured = CleanCopy::measure(mixPath, 44100);
+    if (!measured)
+        return std::nullopt;
+    const std::vector<float> gate = CleanCopy::gate(measured->frames);
+    const float gain = StemEngine::gainFor(measured->loudness);
+    auto s = fixtures::readFixtureAudio(path);
+    if (!s)
+        return std::nullopt;
+    Biquad highPass = Biquad::stemHighPass();
+    StemEngine::cleanRun(*s, highPass, gate, 0, gain);
+    if (!atEngineLevel)
+        for (float &v : *s)
+            v /= gain;
+    return s;
+}
+
 } // namespace
+
+std::optional<std::vector<float>> heardByTheEngine(const QString &mixPath) { return cleanedLike(mixPath, mixPath, true); }
+
+Tracking track(const QString &mixPath, const std::vector<NoteSpan> &line)
+{
+    using StemEngine::kHop, StemEngine::kOverlap, StemEngine::kWindow;
+    Tracking out;
+    const auto heard = heardByTheEngine(mixPath);
+    if (!heard) {
+        ADD_FAILURE() << mixPath.toStdString() << ": unreadable";
+        return out;
+    }
+    constexpr double kGlide = 0.08, kRelease = 0.05; // a note's edges, seconds
+    WindowDSP dsp;
+    MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
+    std::vector<float> window(static_cast<size_t>(kWindow)), power(static_cast<size_t>(WindowDSP::frames) * WindowDSP::bins);
+    const qsizetype total = qsizetype(heard->size());
+    for (qsizetype start = 0; start < total; start += kHop) {
+        std::fill(window.begin(), window.end(), 0.0f);
+        std::copy(heard->begin() + start, heard->begin() + std::min(total, start + kWindow), window.begin());
+        dsp.forward(window, spec);
+        const float *e = spec.floats();
+        const std::span<const qsizetype> st = spec.strides();
+        for (int k = 0; k < WindowDSP::bins; ++k)
+            for (int t = 0; t < WindowDSP::frames; ++t) {
+                const qsizetype at = k * st[2] + t * st[3];
+                power[size_t(t) * WindowDSP::bins + size_t(k)] = e[at] * e[at] + e[at + st[1]] * e[at + st[1]];
+            }
+        const VoicePitch pitch = VoicePitch::analyse(power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
+        // Each stretch of the recording is counted once: from the middle of the overlap with the
+        // window before to the middle of the overlap with the next.
+        const qsizetype from = start + (start > 0 ? kOverlap / 2 : 0), to = std::min(total, start + kHop + kOverlap / 2);
+        for (int t = 0; t < WindowDSP::frames; ++t) {
+            const qsizetype centre = start + qsizetype(t) * WindowDSP::hop + WindowDSP::n / 2 - WindowDSP::leftPad;
+            if (centre < from || centre >= to)
+                continue;
+            const double at = double(centre) / 44100;
+            const NoteSpan *inside = nullptr;
+            bool near = false;
+            for (const NoteSpan &n : line) {
+                if (at >= n.start + kGlide && at <= n.start + n.length - kRelease)
+                    inside = &n;
+                if (at >= n.start - kRelease && at <= n.start + n.length + kRelease)
+                    near = true;
+            }
+            const double hz = pitch.f0[size_t(t)];
+            if (inside) {
+                ++out.voiced;
+                if (hz <= 0)
+                    continue;
+                const double semitones = 12 * std::log2(hz / 440) + 69 - inside->midi;
+                if (std::fabs(semitones) < 0.5)
+                    ++out.right;
+                else if (std::fabs(std::fabs(semitones) - 12) < 0.5)
+                    ++out.octave;
+                else
+                    ++out.wrong;
+            } else if (!near) {
+                ++out.silent;
+                out.falseVoice += hz > 0;
+            }
+        }
+        if (start + kWindow >= total)
+            break;
+    }
+    return out;
+}
 
 std::optional<Stems> split(const QString &mixPath, const QString &voicePath)
 {
@@ -75,28 +164,13 @@ std::optional<Stems> split(const QString &mixPath, const QString &voicePath)
     }
 
     // The truth, cleaned the way the recording was: the same high-pass, gate and gain.
-    auto measured = CleanCopy::measure(mixPath, 44100);
-    if (!measured)
-        return std::nullopt;
-    const std::vector<float> gate = CleanCopy::gate(measured->frames);
-    const float gain = StemEngine::gainFor(measured->loudness);
-    auto cleaned = [&](const QString &path) -> std::optional<std::vector<float>> {
-        auto s = fixtures::readFixtureAudio(path);
-        if (!s)
-            return std::nullopt;
-        Biquad highPass = Biquad::stemHighPass();
-        StemEngine::cleanRun(*s, highPass, gate, 0, gain);
-        for (float &v : *s)
-            v /= gain;
-        return s;
-    };
-    auto mix = cleaned(mixPath);
+    auto mix = cleanedLike(mixPath, mixPath, false);
     if (!mix)
         return std::nullopt;
     stems.cleaned = std::move(*mix);
     stems.voiceTruth.assign(stems.cleaned.size(), 0.0f);
     if (!voicePath.isEmpty()) {
-        auto voice = cleaned(voicePath);
+        auto voice = cleanedLike(voicePath, mixPath, false);
         if (!voice)
             return std::nullopt;
         stems.voiceTruth = std::move(*voice);

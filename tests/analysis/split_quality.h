@@ -30,4 +30,30 @@ std::optional<Stems> split(const QString &mixPath, const QString &voicePath = QS
 
 Measured measure(const Stems &stems);
 
+// The recording as the engine hears it: high-passed, gated and brought to the engine's level.
+std::optional<std::vector<float>> heardByTheEngine(const QString &mixPath);
+
+// How the splitter's voice tracker follows a sung line, frame by frame of the engine's windows.
+// Frames inside a note (past its glide, before its release) count as the voice's; frames away
+// from every note as the voice's silence; frames at a note's edges are not counted.
+struct Tracking
+{
+    int voiced = 0;      // frames inside a note
+    int right = 0;       // of those, read within half a semitone of the note
+    int octave = 0;      // read an octave off
+    int wrong = 0;       // read at another pitch
+    int silent = 0;      // frames away from every note
+    int falseVoice = 0;  // of those, read as a voice
+    double rightShare() const { return voiced ? double(right) / voiced : 1.0; }
+    double falseShare() const { return silent ? double(falseVoice) / silent : 0.0; }
+};
+
+struct NoteSpan
+{
+    double start, length;
+    int midi;
+};
+
+Tracking track(const QString &mixPath, const std::vector<NoteSpan> &line);
+
 } // namespace vellory::split_quality
