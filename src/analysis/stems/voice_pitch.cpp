@@ -1,6 +1,7 @@
 #include "analysis/stems/voice_pitch.h"
 
 #include "analysis/stems/contour_cues.h"
+#include "analysis/stems/octave_evidence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ constexpr double kDecayWobbleDb = 1.5;   // and keeps closer to it than this die
 constexpr double kRelatedHarmonics = 6; // a steady pitch this many times above or below the voice's
 constexpr double kRelatedCents = 30;    // (within this much) is the voice's own
 constexpr int kRingingFrames = 25;      // a steady contour this long rings like an instrument's note
-constexpr float kPartialOverNoise = 10; // a partial stands this far over the bins a few away on either side
 constexpr double kUnderBandTopHz = 150; // a fundamental this low sits in the roll-off of a phone's band
 constexpr float kUnderBandMost = 0.16f;  // where it is 8 to 20 dB under its second harmonic: weakened, not gone
 constexpr float kUnderBandLeast = 0.01f;
@@ -31,32 +31,6 @@ constexpr double kOctaveFramesShare = 0.6; // in this share of a contour's frame
 constexpr int kOctaveTrackFrames = 12;         // frames a contour an octave under a voice's follows it
 constexpr double kOctaveTrackCorrelation = 0.6; // and how closely its pitch moves with the voice's
 constexpr double kOctaveOddFalls = 0.7;         // and the share of frames in which its odd partials may fall
-
-struct NearPartial
-{
-    float power = 0;
-    bool standsOut = false;
-};
-
-// The strongest bin within one of `hz` and whether it is a partial's peak standing over its
-// surroundings.
-NearPartial nearPartialAt(const float *p, int bins, double binHz, double hz)
-{
-    const int at = int(std::lround(hz / binHz));
-    if (at < 7 || at + 7 >= bins)
-        return {};
-    int k = at;
-    if (p[at - 1] > p[k])
-        k = at - 1;
-    if (p[at + 1] > p[k])
-        k = at + 1;
-    const float peak = p[k];
-    if (peak <= p[k - 1] || peak < p[k + 1])
-        return {peak, false}; // the slope of a partial further away
-    const float around = std::max(std::min({p[at - 6], p[at - 5], p[at - 4], p[at - 3]}),
-                                  std::min({p[at + 3], p[at + 4], p[at + 5], p[at + 6]}));
-    return {peak, peak > kPartialOverNoise * around};
-}
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -197,7 +171,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0;
         const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
-        const double octaveCents = voice && count >= kHeldFrames && isOctaveAboveAVoice(c, power, bins, binHz, count) ? 1200 : 0;
+        const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
+                                                                     halfwayPartialsLikeOwn(c, power, bins, binHz))
+                                       ? 1200
+                                       : 0;
         const std::vector<bool> fundamentalUnder = voice && count >= kHeldFrames && octaveCents == 0
                                                         ? ownFundamentalUnder(c, contours, mayBeVoice, power, bins, binHz)
                                                         : std::vector<bool>(n, false);

@@ -1,0 +1,87 @@
+#include "analysis/stems/octave_evidence.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+constexpr float kPartialOverNoise = 10;     // a partial stands this far over the bins a few away on either side
+constexpr double kHalfPitchCents = 30;      // a partial this close to half a contour's pitch sits on it
+constexpr double kHalfPitchShare = 0.5;     // in at least this share of the contour's frames
+constexpr double kHalfwayUnderWholeDb = -5; // half-way partials this loud beside the harmonics, on average
+constexpr double kHalfwayFalls = 0.7;       // and the share of frames in which their level may fall
+
+double powerDb(float power) { return 10 * std::log10(double(power) + 1e-30); }
+
+} // namespace
+
+NearPartial nearPartialAt(const float *p, int bins, double binHz, double hz)
+{
+    const int at = int(std::lround(hz / binHz));
+    if (at < 7 || at + 7 >= bins)
+        return {};
+    int k = at;
+    if (p[at - 1] > p[k])
+        k = at - 1;
+    if (p[at + 1] > p[k])
+        k = at + 1;
+    const float peak = p[k];
+    if (peak <= p[k - 1] || peak < p[k + 1])
+        return {peak, false}; // the slope of a partial further away
+    const float around = std::max(std::min({p[at - 6], p[at - 5], p[at - 4], p[at - 3]}),
+                                  std::min({p[at + 3], p[at + 4], p[at + 5], p[at + 6]}));
+    return {peak, peak > kPartialOverNoise * around};
+}
+
+double partialHzNear(const float *p, int bins, double binHz, double hz)
+{
+    if (!nearPartialAt(p, bins, binHz, hz).standsOut)
+        return 0;
+    const int at = int(std::lround(hz / binHz));
+    int k = at;
+    if (p[at - 1] > p[k])
+        k = at - 1;
+    if (p[at + 1] > p[k])
+        k = at + 1;
+    const double a = std::log(double(p[k - 1]) + 1e-30), b = std::log(double(p[k]) + 1e-30),
+                 c = std::log(double(p[k + 1]) + 1e-30);
+    const double den = a - 2 * b + c;
+    return (k + (den < 0 ? std::clamp(0.5 * (a - c) / den, -0.5, 0.5) : 0.0)) * binHz;
+}
+
+bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    int count = 0, half = 0, falls = 0, steps = 0;
+    double halfwayUnderDb = 0, lastHalfway = -1;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        if (std::isnan(c.cents[i])) {
+            lastHalfway = -1;
+            continue;
+        }
+        const double hz = contourHz(c.cents[i]);
+        if (hz / 2 < pitchContourFloorHz)
+            return false;
+        ++count;
+        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
+        const double at = partialHzNear(p, bins, binHz, hz / 2);
+        half += at > 0 && std::fabs(1200 * std::log2(at / (hz / 2))) < kHalfPitchCents;
+        double db = 0, halfway = 0;
+        for (double m : {0.5, 1.5, 2.5}) {
+            const float v = nearPartialAt(p, bins, binHz, m * hz).power;
+            db += powerDb(v);
+            halfway += v;
+        }
+        for (double m : {1.0, 2.0, 3.0})
+            db -= powerDb(nearPartialAt(p, bins, binHz, m * hz).power);
+        halfwayUnderDb += db / 3;
+        if (lastHalfway >= 0)
+            ++steps, falls += halfway < 0.99 * lastHalfway;
+        lastHalfway = halfway;
+    }
+    return count > 0 && half >= kHalfPitchShare * count && halfwayUnderDb >= kHalfwayUnderWholeDb * count && steps > 0 &&
+           falls < kHalfwayFalls * steps;
+}
+
+} // namespace vellory

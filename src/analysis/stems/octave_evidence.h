@@ -1,0 +1,31 @@
+#pragma once
+#include "analysis/stems/pitch_contours.h"
+
+#include <span>
+
+namespace vellory {
+
+// What a frame's spectrum shows of partials at given places, and what a whole contour's frames
+// show of a voice an octave under it. Powers are `bins` per frame, bins `binHz` apart.
+
+struct NearPartial
+{
+    float power = 0;
+    bool standsOut = false;
+};
+
+// The strongest bin within one of `hz` and whether it is a partial's peak standing over its
+// surroundings.
+NearPartial nearPartialAt(const float *p, int bins, double binHz, double hz);
+
+// Where the partial standing near `hz` peaks, interpolated between bins; 0 where none stands.
+double partialHzNear(const float *p, int bins, double binHz, double hz);
+
+// Whether a voice contour is the second harmonic of a voice an octave under it, judged over the
+// whole contour: in most frames a partial stands at half its pitch, the partials half-way
+// between its harmonics (the lower voice's odd ones) sound about as loud as its own, and their
+// level holds. Under a voice heard at its own pitch those places hold only noise, or the partials
+// of an instrument playing the octave below: well under the voice's, or dying away.
+bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power, int bins, double binHz);
+
+} // namespace vellory

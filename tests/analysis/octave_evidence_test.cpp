@@ -1,0 +1,86 @@
+#include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/window_dsp.h"
+#include "window_power.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+// One source of a test window: a tone at `hz` with harmonics falling 6 dB an octave, its second
+// harmonic `secondDb` and its odd ones `oddDb` against that, `levelDb` overall; a held voice drifts
+// a few cents, a struck note holds its pitch and falls `fallDbPerSecond`, struck again each second.
+struct Tone
+{
+    double hz;
+    double levelDb = 0;
+    double secondDb = 0;
+    double oddDb = 0;
+    double fallDbPerSecond = 0;
+};
+
+std::vector<float> windowPowerOf(std::initializer_list<Tone> tones)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        double v = 0;
+        for (const Tone &tone : tones) {
+            const bool struck = tone.fallDbPerSecond > 0;
+            const double drift = struck ? 0 : 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t);
+            const double phase = 2 * M_PI * tone.hz * (t + drift);
+            const double level = std::pow(10.0, (tone.levelDb - tone.fallDbPerSecond * std::fmod(t, 1.0)) / 20);
+            for (int h = 1; h * tone.hz < 4000; ++h) {
+                const double db = h == 2 ? tone.secondDb : h % 2 && h > 1 ? tone.oddDb : 0;
+                v += level * std::pow(10.0, db / 20) * std::sin(h * phase) / h;
+            }
+        }
+        window[i] = float(0.05 * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// A contour held at `hz` over the window's middle frames.
+PitchContour heldContourAt(double hz)
+{
+    PitchContour c;
+    c.first = 20;
+    const size_t n = size_t(WindowDSP::frames - 40);
+    c.cents.assign(n, 1200 * std::log2(hz / pitchContourFloorHz));
+    c.salience.assign(n, 1);
+    c.share.assign(n, 0.5);
+    c.power.assign(n, 1);
+    return c;
+}
+
+// A contour read at a voice's second harmonic is told from one at a voice's own pitch by what
+// sounds half-way between its harmonics: the lower voice's own partials, as loud as the rest and
+// holding; or nothing; or an instrument's note an octave down, quieter or dying away.
+TEST(OctaveEvidence, AContourAtAVoicesSecondHarmonicHearsTheVoiceUnderIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        double contourHz;
+        bool octaveUnder;
+    };
+    const Case cases[] = {
+        {"voice at 150 Hz, read at 300", windowPowerOf({{150}}), 300, true},
+        {"hum at 120 Hz with its second harmonic 10 dB over the rest, read at 240",
+         windowPowerOf({{.hz = 120, .secondDb = 10}}), 240, true},
+        {"voice at 300 Hz alone", windowPowerOf({{300}}), 300, false},
+        {"voice at 300 Hz over a struck note at 150 dying away",
+         windowPowerOf({{300}, {.hz = 150, .levelDb = 6, .fallDbPerSecond = 10}}), 300, false},
+        {"voice at 300 Hz over a held note at 150 well under it",
+         windowPowerOf({{300}, {.hz = 150, .levelDb = -20}}), 300, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(halfwayPartialsLikeOwn(heldContourAt(c.contourHz), c.power, WindowDSP::bins, 44100.0 / WindowDSP::n),
+                  c.octaveUnder)
+            << c.name;
+}
+
+} // namespace
+} // namespace vellory
