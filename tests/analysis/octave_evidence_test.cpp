@@ -56,7 +56,8 @@ PitchContour heldContourAt(double hz)
 
 // A contour read at a voice's second harmonic is told from one at a voice's own pitch by what
 // sounds half-way between its harmonics: the lower voice's own partials, as loud as the rest and
-// holding; or nothing; or an instrument's note an octave down, quieter or dying away.
+// holding; or nothing; or an instrument's note an octave down, quieter or dying away (which the
+// voice keeps its frames from).
 TEST(OctaveEvidence, AContourAtAVoicesSecondHarmonicHearsTheVoiceUnderIt)
 {
     struct Case
@@ -65,21 +66,24 @@ TEST(OctaveEvidence, AContourAtAVoicesSecondHarmonicHearsTheVoiceUnderIt)
         std::vector<float> power;
         double contourHz;
         bool octaveUnder;
+        bool octaveUnderDies;
     };
     const Case cases[] = {
-        {"voice at 150 Hz, read at 300", windowPowerOf({{150}}), 300, true},
+        {"voice at 150 Hz, read at 300", windowPowerOf({{150}}), 300, true, false},
         {"hum at 120 Hz with its second harmonic 10 dB over the rest, read at 240",
-         windowPowerOf({{.hz = 120, .secondDb = 10}}), 240, true},
-        {"voice at 300 Hz alone", windowPowerOf({{300}}), 300, false},
+         windowPowerOf({{.hz = 120, .secondDb = 10}}), 240, true, false},
+        {"voice at 300 Hz alone", windowPowerOf({{300}}), 300, false, false},
         {"voice at 300 Hz over a struck note at 150 dying away",
-         windowPowerOf({{300}, {.hz = 150, .levelDb = 6, .fallDbPerSecond = 10}}), 300, false},
+         windowPowerOf({{300}, {.hz = 150, .levelDb = 6, .fallDbPerSecond = 10}}), 300, false, true},
         {"voice at 300 Hz over a held note at 150 well under it",
-         windowPowerOf({{300}, {.hz = 150, .levelDb = -20}}), 300, false},
+         windowPowerOf({{300}, {.hz = 150, .levelDb = -20}}), 300, false, false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(halfwayPartialsLikeOwn(heldContourAt(c.contourHz), c.power, WindowDSP::bins, 44100.0 / WindowDSP::n),
-                  c.octaveUnder)
-            << c.name;
+    const double binHz = 44100.0 / WindowDSP::n;
+    for (const Case &c : cases) {
+        const PitchContour contour = heldContourAt(c.contourHz);
+        EXPECT_EQ(halfwayPartialsLikeOwn(contour, c.power, WindowDSP::bins, binHz), c.octaveUnder) << c.name;
+        EXPECT_EQ(halfwayPartialsDie(contour, c.power, WindowDSP::bins, binHz), c.octaveUnderDies) << c.name;
+    }
 }
 
 } // namespace

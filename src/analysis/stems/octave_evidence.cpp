@@ -51,7 +51,17 @@ double partialHzNear(const float *p, int bins, double binHz, double hz)
     return (k + (den < 0 ? std::clamp(0.5 * (a - c) / den, -0.5, 0.5) : 0.0)) * binHz;
 }
 
-bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+namespace {
+
+struct Halfway
+{
+    bool measured = false;
+    double halfShare = 0;   // share of frames with a partial at half the pitch
+    double underDb = -300;  // mean level of the half-way partials against the harmonics
+    double fallShare = 1;   // share of frame-to-frame steps in which their level fell
+};
+
+Halfway halfwayOf(const PitchContour &c, std::span<const float> power, int bins, double binHz)
 {
     int count = 0, half = 0, falls = 0, steps = 0;
     double halfwayUnderDb = 0, lastHalfway = -1;
@@ -62,7 +72,7 @@ bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power,
         }
         const double hz = contourHz(c.cents[i]);
         if (hz / 2 < pitchContourFloorHz)
-            return false;
+            return {};
         ++count;
         const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
         const double at = partialHzNear(p, bins, binHz, hz / 2);
@@ -80,8 +90,23 @@ bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power,
             ++steps, falls += halfway < 0.99 * lastHalfway;
         lastHalfway = halfway;
     }
-    return count > 0 && half >= kHalfPitchShare * count && halfwayUnderDb >= kHalfwayUnderWholeDb * count && steps > 0 &&
-           falls < kHalfwayFalls * steps;
+    if (count == 0 || steps == 0)
+        return {};
+    return {true, double(half) / count, halfwayUnderDb / count, double(falls) / steps};
+}
+
+} // namespace
+
+bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    const Halfway h = halfwayOf(c, power, bins, binHz);
+    return h.measured && h.halfShare >= kHalfPitchShare && h.underDb >= kHalfwayUnderWholeDb && h.fallShare < kHalfwayFalls;
+}
+
+bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    const Halfway h = halfwayOf(c, power, bins, binHz);
+    return h.measured && h.halfShare >= kHalfPitchShare && h.fallShare >= kHalfwayFalls;
 }
 
 } // namespace vellory

@@ -28,4 +28,8 @@ double partialHzNear(const float *p, int bins, double binHz, double hz);
 // of an instrument playing the octave below: well under the voice's, or dying away.
 bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power, int bins, double binHz);
 
+// Whether a partial stands at half a contour's pitch in most of its frames and the partials
+// half-way between its harmonics die away like a struck or plucked note's.
+bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int bins, double binHz);
+
 } // namespace vellory

@@ -116,6 +116,29 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
     return under;
 }
 
+// Frames a voice contour gives up to a contour an octave under it (the more salient where an
+// instrument's note sounds with the voice's partials) go back to the voice where that octave
+// below dies away like a struck or plucked note.
+void keepVoiceOverDyingOctaveUnder(VoicePitch &out, const std::vector<PitchContour> &contours,
+                                   const std::vector<size_t> &keepers, const std::vector<size_t> &winner)
+{
+    for (size_t h : keepers) {
+        const PitchContour &high = contours[h];
+        for (size_t i = 0; i < high.cents.size(); ++i) {
+            const size_t t = size_t(high.first) + i;
+            if (std::isnan(high.cents[i]) || winner[t] == SIZE_MAX || winner[t] == h)
+                continue;
+            const PitchContour &low = contours[winner[t]];
+            const double lowCents = low.cents[t - size_t(low.first)];
+            if (std::fabs(high.cents[i] - 1200 - lowCents) >= kRelatedCents ||
+                std::fabs(1200 * std::log2(out.f0[t] / contourHz(lowCents))) >= kRelatedCents)
+                continue;
+            out.f0[t] = float(contourHz(high.cents[i]));
+            out.share[t] = float(high.share[i]);
+        }
+    }
+}
+
 } // namespace
 
 VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz)
@@ -159,6 +182,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         // at the voice's second harmonic.
         mayBeVoice[k] = q.count >= 8 && q.steps > 0 && heldEvidence[k] >= 0 && q.fallShare < kDyingFalls;
     }
+    std::vector<size_t> winner(size_t(frames), SIZE_MAX), keepers;
     for (size_t ci = 0; ci < contours.size(); ++ci) {
         const PitchContour &c = contours[ci];
         const size_t n = c.cents.size();
@@ -178,12 +202,17 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const std::vector<bool> fundamentalUnder = voice && count >= kHeldFrames && octaveCents == 0
                                                         ? ownFundamentalUnder(c, contours, mayBeVoice, power, bins, binHz)
                                                         : std::vector<bool>(n, false);
+        if (voice && count >= kHeldFrames && octaveCents == 0 &&
+            std::find(fundamentalUnder.begin(), fundamentalUnder.end(), true) == fundamentalUnder.end() &&
+            halfwayPartialsDie(c, power, bins, binHz))
+            keepers.push_back(ci);
         for (size_t i = 0; i < n; ++i) {
             if (std::isnan(c.cents[i]))
                 continue;
             const size_t t = size_t(c.first) + i;
             if (voice && c.salience[i] > voiceSalience[t]) {
                 voiceSalience[t] = c.salience[i];
+                winner[t] = ci;
                 out.f0[t] = float(contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)));
                 out.share[t] = float(c.share[i]);
                 double step = 0;
@@ -197,6 +226,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 steadyPoints.push_back({t, contourHz(c.cents[i]), c.salience[i], count});
         }
     }
+    keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner);
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
     // whole number of harmonics from the voice is the voice itself heard at another multiple of
     // its period. Where no voice sings, only a note that rings on counts: a short steady piece
