@@ -229,13 +229,13 @@ void trackTable(Set set, double rightFloor)
     EXPECT_GE(all.rightShare(), rightFloor);
 }
 
-TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.62); }
+TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.63); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.4); }
+TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.43); }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.65}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.75}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.0, 1.5, 10.0, 15.0, 0.45}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.2, 1.7, 10.0, 15.0, 0.48}); }
 
 } // namespace
 } // namespace vellory

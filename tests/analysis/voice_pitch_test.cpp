@@ -66,5 +66,57 @@ TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
     }
 }
 
+// A held sung tone at `voiceHz`, drifting slowly by a few cents at a steady level, beside an
+// instrument's tone at `toneHz` (0 for none), `toneDb` against the voice, that holds its pitch
+// exactly and its level still, as a sustained organ or keyboard note does.
+std::vector<float> voiceBesideStillToneWindowPower(double voiceHz, double toneHz, double toneDb)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    const double tone = std::pow(10.0, toneDb / 20);
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        const double phase = 2 * M_PI * voiceHz * (t + 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t));
+        double v = 0;
+        for (int h = 1; h * voiceHz < 4000; ++h)
+            v += std::sin(h * phase) / h;
+        if (toneHz > 0)
+            for (int h = 1; h <= 6; ++h)
+                v += tone * std::sin(2 * M_PI * h * toneHz * t) / h;
+        window[i] = float(0.05 * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// Where a held voice and an instrument's note held all through the window sound together, the
+// voice is the one whose pitch drifts and whose level holds, even where the instrument is louder.
+TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
+{
+    struct Case
+    {
+        const char *name;
+        double voiceHz;
+        double toneHz;
+        double toneDb;
+    };
+    const Case cases[] = {
+        {"voice alone", 220, 0, 0},
+        {"voice beside a quieter still note", 220, 311, -6},
+        {"voice beside a still note as loud", 220, 311, 0},
+        {"voice beside a louder still note", 220, 311, 3},
+        {"voice beside a louder still note under it", 262, 175, 6},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(voiceBesideStillToneWindowPower(c.voiceHz, c.toneHz, c.toneDb),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        int voiced = 0, near = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t) {
+            voiced += pitch.f0[size_t(t)] > 0;
+            near += std::fabs(1200 * std::log2(std::max(pitch.f0[size_t(t)], 1.0f) / c.voiceHz)) < 50;
+        }
+        EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << c.name;
+        EXPECT_GT(near, 0.9 * voiced) << c.name << ": the voice's own pitch";
+    }
+}
+
 } // namespace
 } // namespace vellory

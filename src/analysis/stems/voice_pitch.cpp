@@ -31,6 +31,11 @@ constexpr double kOctaveFramesShare = 0.6; // in this share of a contour's frame
 constexpr int kOctaveTrackFrames = 12;         // frames a contour an octave under a voice's follows it
 constexpr double kOctaveTrackCorrelation = 0.6; // and how closely its pitch moves with the voice's
 constexpr double kOctaveOddFalls = 0.7;         // and the share of frames in which its odd partials may fall
+constexpr double kEvidenceStep = 1.5;  // how much more salience one more point of held evidence outweighs
+constexpr int kMovingEvidence = 2;     // what a gliding or wavering contour counts as
+constexpr int kEvidenceMost = 3, kEvidenceLeast = -2;
+constexpr int kSameVoiceMultiple = 3;  // two pitches up to this many times apart may be one voice
+constexpr int kLongHeldFrames = 60;    // a contour this long outlasts a sung note: an instrument's ringing one, or one joined to it
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -139,6 +144,44 @@ void keepVoiceOverDyingOctaveUnder(VoicePitch &out, const std::vector<PitchConto
     }
 }
 
+// How far a contour's own evidence of a voice counts against another's salience in a frame where
+// both may be the voice: an instrument's note held beside the line is often louder than the voice,
+// but holds its pitch and falls where the voice drifts and holds its level.
+double evidenceWeight(int heldEvidence, bool moves)
+{
+    const int evidence = std::clamp(moves ? std::max(heldEvidence, kMovingEvidence) : heldEvidence, kEvidenceLeast, kEvidenceMost);
+    return std::pow(kEvidenceStep, evidence);
+}
+
+struct VoicePick
+{
+    double salience = 0;
+    double weight = 0;
+    double hz = 0;
+    double share = 0;
+    double movement = 0;
+    int count = 0; // frames of its contour
+    size_t contour = SIZE_MAX;
+};
+
+// Whether two pitches of a frame may be one voice read at two multiples of its period, where
+// salience, not evidence, tells which multiple is its own.
+bool sameVoiceAnotherMultiple(double a, double b)
+{
+    const double ratio = std::max(a, b) / std::min(a, b);
+    const double whole = std::round(ratio);
+    return whole <= kSameVoiceMultiple && std::fabs(1200 * std::log2(ratio / whole)) < kRelatedCents;
+}
+
+// The voice of a frame: its most salient voice-like pitch, unless that one's contour lasts longer
+// than a sung note (a note ringing on under the line's changing notes, or a sung note joined to
+// it) and another pitch, not the same voice at another multiple of its period, has more evidence
+// weighed by salience.
+const VoicePick &voiceOfFrame(const VoicePick &loudest, const VoicePick &surest)
+{
+    return surest.hz > 0 && loudest.count >= kLongHeldFrames && !sameVoiceAnotherMultiple(surest.hz, loudest.hz) ? surest : loudest;
+}
+
 } // namespace
 
 VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz)
@@ -153,8 +196,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
     // noisy partial does not pass for a voice's vibrato. The voice of a frame is its most salient
-    // voice-like contour.
+    // voice-like contour, or the one with the most evidence beside a long one (voiceOfFrame).
     std::vector<double> voiceSalience(size_t(frames), 0.0);
+    std::vector<VoicePick> loudest(static_cast<size_t>(frames)), surest(static_cast<size_t>(frames));
     std::vector<double> steadySalience(size_t(frames), 0.0);
     struct SteadyPoint
     {
@@ -210,21 +254,31 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             if (std::isnan(c.cents[i]))
                 continue;
             const size_t t = size_t(c.first) + i;
-            if (voice && c.salience[i] > voiceSalience[t]) {
-                voiceSalience[t] = c.salience[i];
-                winner[t] = ci;
-                out.f0[t] = float(contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)));
-                out.share[t] = float(c.share[i]);
-                double step = 0;
-                if (i > 0 && !std::isnan(c.cents[i - 1]))
-                    step = std::max(step, std::fabs(c.cents[i] - c.cents[i - 1]));
-                if (i + 1 < n && !std::isnan(c.cents[i + 1]))
-                    step = std::max(step, std::fabs(c.cents[i + 1] - c.cents[i]));
-                out.movement[t] = float(step);
-            }
             if (steady)
                 steadyPoints.push_back({t, contourHz(c.cents[i]), c.salience[i], count});
+            if (!voice)
+                continue;
+            VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, meanStep >= 5 && range >= 25),
+                           contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)), c.share[i], 0, count, ci};
+            if (i > 0 && !std::isnan(c.cents[i - 1]))
+                pick.movement = std::max(pick.movement, std::fabs(c.cents[i] - c.cents[i - 1]));
+            if (i + 1 < n && !std::isnan(c.cents[i + 1]))
+                pick.movement = std::max(pick.movement, std::fabs(c.cents[i + 1] - c.cents[i]));
+            if (pick.salience > loudest[t].salience)
+                loudest[t] = pick;
+            if (pick.weight > surest[t].weight)
+                surest[t] = pick;
         }
+    }
+    for (size_t t = 0; t < size_t(frames); ++t) {
+        const VoicePick &p = voiceOfFrame(loudest[t], surest[t]);
+        if (p.hz <= 0)
+            continue;
+        voiceSalience[t] = p.salience;
+        winner[t] = p.contour;
+        out.f0[t] = float(p.hz);
+        out.share[t] = float(p.share);
+        out.movement[t] = float(p.movement);
     }
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner);
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
