@@ -113,5 +113,49 @@ TEST(ContourCues, SkippedFramesAndEmptyContours)
     EXPECT_EQ(empty.steps, 0);
 }
 
+// Whether a contour's level moves with the notes sounding beside it: a strummed chord's notes
+// start and die together, a voice's level goes its own way, and its own partials read at a
+// whole multiple of its pitch tell nothing.
+TEST(ContourCues, LevelFateWithTheNotesBeside)
+{
+    enum class Fate { Together, Apart, Untold };
+    // A chord struck every 12 frames, dying 0.5 dB a frame between strikes.
+    const auto strummed = [](int i) { return 6.0 - 0.5 * (i % 12); };
+    std::mt19937 random(7);
+    std::normal_distribution<double> wobble(0, 0.3);
+    std::vector<double> sung;
+    for (int i = 0; i < 40; ++i)
+        sung.push_back(wobble(random));
+    const auto held = [&sung](int i) { return sung[size_t(i)]; };
+    struct Case
+    {
+        const char *name;
+        std::function<double(int)> levelDb;
+        double besideCents; // the other contour's pitch above this one's
+        int besideFrames;
+        std::function<double(int)> besideLevelDb;
+        Fate fate;
+    };
+    const Case cases[] = {
+        {"a chord's note beside its fifth", strummed, 702, 40, [](int i) { return 3.0 - 0.4 * (i % 12); }, Fate::Together},
+        {"a chord's note beside its third", [](int i) { return -0.3 * (i % 12); }, 386, 40, strummed, Fate::Together},
+        {"a held voice beside a strummed chord", held, 386, 40, strummed, Fate::Apart},
+        {"a held voice whose level sags with no strike", [](int i) { return -0.05 * i; }, 702, 40, strummed, Fate::Apart},
+        {"a strummed note beside its own octave", strummed, 1200, 40, strummed, Fate::Untold},
+        {"a strummed note beside its own third harmonic", strummed, 1902, 40, strummed, Fate::Untold},
+        {"a note beside one too short to tell", strummed, 702, 7, strummed, Fate::Untold},
+    };
+    for (const Case &c : cases) {
+        std::vector<PitchContour> contours = {shapedContour(40, drifting(2), c.levelDb),
+                                              shapedContour(c.besideFrames, [&c](int) { return c.besideCents; }, c.besideLevelDb)};
+        const double fate = levelFateWithOthers(contours, 0);
+        switch (c.fate) {
+        case Fate::Together: EXPECT_GT(fate, 0.6) << c.name; break;
+        case Fate::Apart: EXPECT_LT(fate, 0.3) << c.name; break;
+        case Fate::Untold: EXPECT_TRUE(std::isnan(fate)) << c.name << ": " << fate; break;
+        }
+    }
+}
+
 } // namespace
 } // namespace vellory

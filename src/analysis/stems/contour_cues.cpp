@@ -9,6 +9,8 @@ namespace {
 
 constexpr double kCueFallRatio = 0.99; // a level that fell from one frame to the next
 constexpr int kCueHeavyReach = 3;      // frames either side of the heavily smoothed pitch
+constexpr int kFateSpan = 2;             // frames over which a level change is read
+constexpr double kFateRelatedCents = 40; // pitches this close to a whole ratio are one source's
 
 struct CueLineFit
 {
@@ -57,6 +59,17 @@ double spreadAroundLine(const std::vector<double> &v)
             sum += (v[i] - line.at(double(i))) * (v[i] - line.at(double(i)));
     }
     return std::sqrt(sum / line.n);
+}
+
+// Its level's change in dB from `kFateSpan` frames before frame `t`; NaN where either is missing.
+double levelChangeAt(const PitchContour &c, int t)
+{
+    if (t - kFateSpan < c.first || t > c.last())
+        return NAN;
+    const size_t i = size_t(t - c.first);
+    if (std::isnan(c.cents[i]) || std::isnan(c.cents[i - kFateSpan]))
+        return NAN;
+    return 10 * std::log10((c.power[i] + 1e-20) / (c.power[i - kFateSpan] + 1e-20));
 }
 
 } // namespace
@@ -128,6 +141,43 @@ ContourCues contourCues(const PitchContour &c)
     cues.levelFallDb = level.at(double(firstFrame)) - level.at(double(lastFrame));
     cues.levelWobbleDb = spreadAroundLine(levelDb);
     return cues;
+}
+
+double levelFateWithOthers(const std::vector<PitchContour> &contours, size_t k, int leastFrames)
+{
+    const PitchContour &c = contours[k];
+    std::vector<double> fates;
+    for (size_t j = 0; j < contours.size(); ++j) {
+        const PitchContour &o = contours[j];
+        const int from = std::max(c.first, o.first) + kFateSpan, to = std::min(c.last(), o.last());
+        if (j == k || to - from + 1 < leastFrames)
+            continue;
+        double apart = 0;
+        int both = 0;
+        for (int t = from; t <= to; ++t) {
+            const double a = c.cents[size_t(t - c.first)], b = o.cents[size_t(t - o.first)];
+            if (!std::isnan(a) && !std::isnan(b))
+                apart += std::fabs(a - b), ++both;
+        }
+        if (both < leastFrames)
+            continue;
+        const double ratio = std::exp2(apart / both / 1200);
+        if (std::fabs(1200 * std::log2(ratio / std::round(ratio))) < kFateRelatedCents)
+            continue;
+        double xy = 0, xx = 0, yy = 0;
+        int used = 0;
+        for (int t = from; t <= to; ++t) {
+            const double x = levelChangeAt(c, t), y = levelChangeAt(o, t);
+            if (!std::isnan(x) && !std::isnan(y))
+                xy += x * y, xx += x * x, yy += y * y, ++used;
+        }
+        if (used >= leastFrames - kFateSpan && xx > 0 && yy > 0)
+            fates.push_back(xy / std::sqrt(xx * yy));
+    }
+    if (fates.empty())
+        return NAN;
+    std::nth_element(fates.begin(), fates.begin() + std::ptrdiff_t(fates.size() / 2), fates.end());
+    return fates[fates.size() / 2];
 }
 
 } // namespace vellory

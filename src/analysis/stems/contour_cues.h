@@ -24,4 +24,11 @@ struct ContourCues
 
 ContourCues contourCues(const PitchContour &contour);
 
+// How contour `k`'s level moves with the contours sounding beside it: the median correlation of
+// its level's changes (over two frames) with theirs, over those that overlap it by at least
+// `leastFrames` frames at a pitch no whole multiple or fraction of its own (those are its own
+// partials read again). The notes of a strummed or struck chord start and die together; a
+// voice's level goes its own way. NaN where no such contour overlaps it.
+double levelFateWithOthers(const std::vector<PitchContour> &contours, size_t k, int leastFrames = 8);
+
 } // namespace vellory

@@ -36,6 +36,9 @@ constexpr int kMovingEvidence = 2;     // what a gliding or wavering contour cou
 constexpr int kEvidenceMost = 3, kEvidenceLeast = -2;
 constexpr int kSameVoiceMultiple = 3;  // two pitches up to this many times apart may be one voice
 constexpr int kLongHeldFrames = 60;    // a contour this long outlasts a sung note: an instrument's ringing one, or one joined to it
+constexpr double kAloneFalls = 0.7;     // a level that falls in fewer frames than this, on its own,
+constexpr int kAloneEvidence = -1;      // with held evidence no lower than this,
+constexpr double kAloneFate = 0.3;      // and moving with the notes beside it less than this, holds like a voice's
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -144,6 +147,19 @@ void keepVoiceOverDyingOctaveUnder(VoicePitch &out, const std::vector<PitchConto
     }
 }
 
+// Whether a contour whose level falls too often for a held voice's still holds like one: its pitch
+// does not flicker like beating partials, and its level falls on its own, not with the notes
+// sounding beside it. A voice's level sags where an instrument's note under one of its partials
+// dies, but it does not start and die with the chord's notes.
+bool fallsOnItsOwn(const std::vector<PitchContour> &contours, size_t k, const ContourCues &q, int heldEvidence)
+{
+    if (q.count < kHeldFrames || q.share < 0.2 || q.fallShare >= kAloneFalls || heldEvidence < kAloneEvidence ||
+        (q.fallShare < kHeldFalls && heldEvidence >= 0) || q.fastJitterCents > kFlickerOverWander * q.slowWanderCents)
+        return false;
+    const double fate = levelFateWithOthers(contours, k);
+    return !std::isnan(fate) && fate < kAloneFate;
+}
+
 // How far a contour's own evidence of a voice counts against another's salience in a frame where
 // both may be the voice: an instrument's note held beside the line is often louder than the voice,
 // but holds its pitch and falls where the voice drifts and holds its level.
@@ -214,7 +230,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     // ringing string whose pitch seems to drift where other strings sound with it).
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
-    std::vector<bool> mayBeVoice(contours.size(), false);
+    std::vector<bool> mayBeVoice(contours.size(), false), heldAlone(contours.size(), false);
     for (size_t k = 0; k < contours.size(); ++k) {
         allCues[k] = contourCues(contours[k]);
         const ContourCues &q = allCues[k];
@@ -222,6 +238,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         heldEvidence[k] = int(q.driftCents >= kDriftingCents) - int(q.driftCents < kStillCents) +
                           int(q.fallShare < kHoldingFalls) - int(q.fallShare >= kDyingFalls) - int(flickers) -
                           int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
+        heldAlone[k] = fallsOnItsOwn(contours, k, q, heldEvidence[k]);
         // One that holds no worse than it falls may be the voice's fundamental under a contour
         // at the voice's second harmonic.
         mayBeVoice[k] = q.count >= 8 && q.steps > 0 && heldEvidence[k] >= 0 && q.fallShare < kDyingFalls;
@@ -236,7 +253,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             continue;
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
-        const bool held = count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0;
+        const bool held = (count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci];
         const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
