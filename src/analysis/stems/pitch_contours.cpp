@@ -15,6 +15,9 @@ constexpr double kContourPeakTopHz = 5000;
 constexpr int kContourCandidates = 5;        // pitches kept per frame
 constexpr double kContourJoinCents = 80;     // largest step between frames of one contour
 constexpr int kContourGapFrames = 1;         // frames a contour may skip
+constexpr double kOwnPartialDb = 6;          // a partial this close to the frame's loudest
+constexpr int kOwnPartialCandidates = 1;     // may add this many pitches of its own
+constexpr double kHarmonicCents = 35;        // a partial this close to a harmonic belongs to its pitch
 
 struct ContourPeak
 {
@@ -58,6 +61,49 @@ std::vector<ContourPeak> contourPeaksOf(const float *p, int bins, double binHz, 
         peaks.push_back({float(k + delta), std::sqrt(std::sqrt(v)), v, std::log2((k + delta) * binHz)});
     }
     return peaks;
+}
+
+// Keeps the most salient of a frame's pitches (`found`, most salient first), and the pitch of a
+// loud partial on no harmonic of those: the fundamental of a source the harmonic sums hide, such
+// as a breathy voice with weak upper harmonics beside an instrument whose many partials lift the
+// sums of its own pitch and of that pitch's undertones. It keeps the salience the sums give it.
+void keepCandidates(std::vector<ContourCandidate> &found, const std::vector<ContourPeak> &peaks, double binHz)
+{
+    const size_t kept = std::min(found.size(), size_t(kContourCandidates));
+    std::vector<ContourCandidate> own;
+    float loudest = 0;
+    for (const ContourPeak &pk : peaks)
+        loudest = std::max(loudest, pk.power);
+    const float least = loudest * float(std::pow(10.0, -kOwnPartialDb / 10));
+    std::vector<const ContourPeak *> loud;
+    for (const ContourPeak &pk : peaks) {
+        const double hz = pk.bin * binHz;
+        if (pk.power >= least && hz >= pitchContourFloorHz && hz <= kContourTopHz)
+            loud.push_back(&pk);
+    }
+    std::sort(loud.begin(), loud.end(), [](const ContourPeak *a, const ContourPeak *b) { return a->power > b->power; });
+    int added = 0;
+    for (const ContourPeak *pk : loud) {
+        if (added >= kOwnPartialCandidates)
+            break;
+        const double cents = contourCentsOf(pk->bin * binHz);
+        bool explained = false;
+        for (size_t i = 0; i < kept && !explained; ++i)
+            for (int h = 1; h <= kContourHarmonics && !explained; ++h)
+                explained = std::fabs(cents - found[i].cents - 1200 * std::log2(double(h))) < kHarmonicCents;
+        if (explained)
+            continue;
+        const ContourCandidate *nearest = nullptr;
+        for (const ContourCandidate &c : found)
+            if (std::fabs(c.cents - cents) < kHarmonicCents && (!nearest || c.salience > nearest->salience))
+                nearest = &c;
+        if (!nearest)
+            continue;
+        own.push_back(*nearest);
+        ++added;
+    }
+    found.resize(kept);
+    found.insert(found.end(), own.begin(), own.end());
 }
 
 } // namespace
@@ -114,8 +160,7 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
             found.push_back({j * kContourGridCents, s, 0});
         }
         std::sort(found.begin(), found.end(), [](const ContourCandidate &a, const ContourCandidate &b) { return a.salience > b.salience; });
-        if (found.size() > size_t(kContourCandidates))
-            found.resize(size_t(kContourCandidates));
+        keepCandidates(found, peaks, binHz);
         // Refine each pitch from the partials that sit on its harmonics, and see how much of the
         // frame they hold.
         static const double kNear = std::exp2(35.0 / 1200);
