@@ -43,6 +43,7 @@ TEST(VoiceLine, KeepsTheVoiceToTheSungLine)
          {{2, 30, 45, 2500, 1, false, false, 0, false}}, 35, 2},
         {"not when it shows evidence of an instrument", true, {{2, 30, 45, 2500, 1, false, false, -1, false}}, 35, -1},
         {"not when it starts apart from the voice's note", true, {{2, 36, 44, 2500, 1, false, false, 0, false}}, 40, -1},
+        {"not one that only leads into the voice's next note", true, {{2, 86, 98, 2500, 1, false, false, 0, false}}, 90, -1},
         {"not when it lies far from the line", true, {{2, 30, 45, 3300, 1, false, false, 0, false}}, 35, -1},
         {"a carried note is let in for a note's length", true, {{2, 30, 89, 2450, 1, false, false, 0, false}}, 60, 2},
         {"but not where it rings on past that", true, {{2, 30, 89, 2450, 1, false, false, 0, false}}, 80, -1},

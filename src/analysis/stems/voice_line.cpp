@@ -18,7 +18,7 @@ constexpr double kLineLooseCents = 700;  // nor one past a fifth from it without
 constexpr double kLineSpreadCents = 600; // how quickly distance from the line outweighs evidence
 constexpr double kLineAdmitCents = 500;  // a turned-down contour whose mean lies this near the line
 constexpr int kLineAdmitEvidence = 0;    // and that shows no evidence of an instrument
-constexpr int kLineJoinFrames = 3;       // starting or ending this near a voice's frame
+constexpr int kLineJoinFrames = 3;       // starting this soon after a voice's frame
 constexpr double kLineStepCents = 700;   // a step this small from that voice's pitch
 constexpr int kLineCarryFrames = 40;     // carries its note on for this many frames at most: past that it
                                          // rings on where the singer stopped (an echo, a held string)
@@ -73,14 +73,15 @@ int nearestToLine(const std::vector<LineCandidate> &cs, double line)
 struct ContourSpan
 {
     int first = -1, last = -1;
-    double firstCents = 0, lastCents = 0, sumCents = 0;
+    double firstCents = 0, sumCents = 0;
     int frames = 0, evidence = 0;
     bool voice = false;
 };
 
 // Lets in the frames of turned-down contours that carry on a voice's note: near the line, with
 // no evidence of an instrument, starting just after a frame whose voice is a step from its first
-// pitch (or ending just before one a step from its last), up to a note's length from there.
+// pitch, up to a note's length from there. One that only leads into a voice's note is as often
+// an instrument's, sounding before the singer comes in.
 void admitCarriedNotes(const std::vector<std::vector<LineCandidate>> &candidates, const std::vector<double> &line,
                        const std::map<int, ContourSpan> &contours, std::vector<int> &chosen)
 {
@@ -96,11 +97,13 @@ void admitCarriedNotes(const std::vector<std::vector<LineCandidate>> &candidates
             const LineCandidate &v = candidates[size_t(t)][size_t(chosen[size_t(t)])];
             return v.contour != id && std::fabs(v.cents - cents) <= kLineStepCents;
         };
-        bool after = false, before = false;
+        bool carries = false;
         for (int g = 1; g <= kLineJoinFrames; ++g)
-            after = after || voiceNear(e.first - g, e.firstCents), before = before || voiceNear(e.last + g, e.lastCents);
-        for (int t = e.first; t <= e.last; ++t) {
-            if (chosen[size_t(t)] >= 0 || !((after && t - e.first < kLineCarryFrames) || (before && e.last - t < kLineCarryFrames)))
+            carries = carries || voiceNear(e.first - g, e.firstCents);
+        if (!carries)
+            continue;
+        for (int t = e.first; t <= std::min(e.last, e.first + kLineCarryFrames - 1); ++t) {
+            if (chosen[size_t(t)] >= 0)
                 continue;
             const std::vector<LineCandidate> &cs = candidates[size_t(t)];
             for (size_t i = 0; i < cs.size(); ++i)
@@ -120,7 +123,7 @@ std::vector<int> followVoiceLine(const std::vector<std::vector<LineCandidate>> &
             ContourSpan &e = contours[c.contour];
             if (e.first < 0)
                 e.first = t, e.firstCents = c.cents;
-            e.last = t, e.lastCents = c.cents, e.sumCents += c.cents, ++e.frames;
+            e.last = t, e.sumCents += c.cents, ++e.frames;
             e.voice = c.voice, e.evidence = c.evidence;
         }
     // Each pass draws the line from the choice before it and chooses again from the tracker's.
