@@ -2,6 +2,7 @@
 
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/voice_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,7 @@ constexpr double kEvidenceStep = 1.5;  // how much more salience one more point 
 constexpr int kMovingEvidence = 2;     // what a gliding or wavering contour counts as
 constexpr int kEvidenceMost = 3, kEvidenceLeast = -2;
 constexpr int kSameVoiceMultiple = 3;  // two pitches up to this many times apart may be one voice
+constexpr int kSureEvidence = 2;       // held evidence that makes a contour surely a voice's
 constexpr int kLongHeldFrames = 60;    // a contour this long outlasts a sung note: an instrument's ringing one, or one joined to it
 constexpr double kAloneFalls = 0.7;     // a level that falls in fewer frames than this, on its own,
 constexpr int kAloneEvidence = -1;      // with held evidence no lower than this,
@@ -178,6 +180,9 @@ struct VoicePick
     double movement = 0;
     int count = 0; // frames of its contour
     size_t contour = SIZE_MAX;
+    int evidence = 0;  // its contour's held evidence
+    bool voice = true; // its contour was judged voice-like
+    bool sure = false; // surely so: it moves, or holds with strong evidence
 };
 
 // Whether two pitches of a frame may be one voice read at two multiples of its period, where
@@ -198,6 +203,25 @@ const VoicePick &voiceOfFrame(const VoicePick &loudest, const VoicePick &surest)
     return surest.hz > 0 && loudest.count >= kLongHeldFrames && !sameVoiceAnotherMultiple(surest.hz, loudest.hz) ? surest : loudest;
 }
 
+// Each frame's voice as an index into its picks: the tracker's own choice, then the one that
+// keeps to the sung line (voice_line.h).
+std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
+                                     const std::vector<VoicePick> &surest)
+{
+    std::vector<std::vector<LineCandidate>> candidates(picksAt.size());
+    std::vector<int> chosen(picksAt.size(), -1);
+    for (size_t t = 0; t < picksAt.size(); ++t) {
+        const VoicePick &own = voiceOfFrame(loudest[t], surest[t]);
+        for (size_t i = 0; i < picksAt[t].size(); ++i) {
+            const VoicePick &p = picksAt[t][i];
+            candidates[t].push_back({1200 * std::log2(p.hz / pitchContourFloorHz), p.salience, p.weight, p.evidence, int(p.contour), p.voice, p.sure});
+            if (own.hz > 0 && p.voice && p.contour == own.contour)
+                chosen[t] = int(i);
+        }
+    }
+    return followVoiceLine(candidates, std::move(chosen));
+}
+
 } // namespace
 
 VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz)
@@ -212,9 +236,11 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
     // noisy partial does not pass for a voice's vibrato. The voice of a frame is its most salient
-    // voice-like contour, or the one with the most evidence beside a long one (voiceOfFrame).
+    // voice-like contour, or the one with the most evidence beside a long one (voiceOfFrame), kept
+    // to the sung line (voice_line.h).
     std::vector<double> voiceSalience(size_t(frames), 0.0);
     std::vector<VoicePick> loudest(static_cast<size_t>(frames)), surest(static_cast<size_t>(frames));
+    std::vector<std::vector<VoicePick>> picksAt(static_cast<size_t>(frames)); // for the line (voice_line.h)
     std::vector<double> steadySalience(size_t(frames), 0.0);
     struct SteadyPoint
     {
@@ -273,22 +299,28 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             const size_t t = size_t(c.first) + i;
             if (steady)
                 steadyPoints.push_back({t, contourHz(c.cents[i]), c.salience[i], count});
-            if (!voice)
+            if (!voice) {
+                picksAt[t].push_back({c.salience[i], c.salience[i], contourHz(c.cents[i]), c.share[i], 0, count, ci, evidence, false});
                 continue;
+            }
             VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, meanStep >= 5 && range >= 25),
                            contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)), c.share[i], 0, count, ci};
             if (i > 0 && !std::isnan(c.cents[i - 1]))
                 pick.movement = std::max(pick.movement, std::fabs(c.cents[i] - c.cents[i - 1]));
             if (i + 1 < n && !std::isnan(c.cents[i + 1]))
                 pick.movement = std::max(pick.movement, std::fabs(c.cents[i + 1] - c.cents[i]));
+            pick.evidence = evidence;
+            pick.sure = (meanStep >= 5 && range >= 25) || (held && evidence >= kSureEvidence);
+            picksAt[t].push_back(pick);
             if (pick.salience > loudest[t].salience)
                 loudest[t] = pick;
             if (pick.weight > surest[t].weight)
                 surest[t] = pick;
         }
     }
+    const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
     for (size_t t = 0; t < size_t(frames); ++t) {
-        const VoicePick &p = voiceOfFrame(loudest[t], surest[t]);
+        const VoicePick &p = lineChoice[t] >= 0 ? picksAt[t][size_t(lineChoice[t])] : VoicePick{};
         if (p.hz <= 0)
             continue;
         voiceSalience[t] = p.salience;
