@@ -229,7 +229,7 @@ void trackTable(Set set, double rightFloor)
     EXPECT_GE(all.rightShare(), rightFloor);
 }
 
-TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.69); }
+TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.71); }
 
 TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.45); }
 
