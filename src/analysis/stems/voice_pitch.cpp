@@ -2,7 +2,9 @@
 
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/vibrato.h"
 #include "analysis/stems/voice_line.h"
+#include "analysis/stems/window_dsp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +164,13 @@ bool fallsOnItsOwn(const std::vector<PitchContour> &contours, size_t k, const Co
     return !std::isnan(fate) && fate < kAloneFate;
 }
 
+// Whether a contour's pitch swings like a singer's vibrato: a held sung note whose level wobbles
+// as its harmonics sweep across the formants, and so fails the held tests, is still the voice's.
+bool singsWithVibrato(const PitchContour &c, const ContourCues &q, double binHz)
+{
+    return q.count >= kHeldFrames && q.share >= 0.2 && readVibrato(c, WindowDSP::hop / (binHz * WindowDSP::n)).found;
+}
+
 // How far a contour's own evidence of a voice counts against another's salience in a frame where
 // both may be the voice: an instrument's note held beside the line is often louder than the voice,
 // but holds its pitch and falls where the voice drifts and holds its level.
@@ -280,7 +289,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
         const bool held = (count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci];
-        const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
+        const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
                                                                      halfwayPartialsLikeOwn(c, power, bins, binHz))

@@ -1,0 +1,119 @@
+#include "analysis/stems/vibrato.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+constexpr double kHop = 1024.0 / 44100;
+
+// A contour of `frames` frames whose pitch (cents) and level (dB) follow the given shapes; a NaN
+// pitch is a skipped frame.
+PitchContour shapedContour(int frames, const std::function<double(int)> &cents, const std::function<double(int)> &levelDb)
+{
+    PitchContour c;
+    c.first = 100;
+    for (int i = 0; i < frames; ++i) {
+        const double p = cents(i);
+        c.cents.push_back(std::isnan(p) ? NAN : 2400 + p);
+        c.salience.push_back(1);
+        c.share.push_back(0.6);
+        c.power.push_back(std::isnan(p) ? 0.0 : std::pow(10.0, levelDb(i) / 10));
+    }
+    return c;
+}
+
+// A slow random walk of a few cents, updated every 10 ms, as a singer's held pitch drifts.
+std::function<double(int)> drifting(unsigned seed)
+{
+    auto walk = std::make_shared<std::vector<double>>();
+    std::mt19937 random(seed);
+    std::normal_distribution<double> step(0, 0.4);
+    double drift = 0, velocity = 0;
+    for (int i = 0; i < 1000; ++i) {
+        velocity = 0.9 * velocity + step(random);
+        drift = std::clamp(0.97 * drift + velocity, -9.0, 9.0);
+        walk->push_back(drift);
+    }
+    return [walk](int i) { return (*walk)[size_t(std::lround(i * kHop / 0.01))]; };
+}
+
+// A swing of `cents` either side at `hz`, set in after `onset` frames and full `ramp` frames later.
+std::function<double(int)> swinging(double hz, double cents, int onset = 0, int ramp = 0)
+{
+    return [=](int i) {
+        const double grown = ramp > 0 ? std::clamp(double(i - onset) / ramp, 0.0, 1.0) : double(i >= onset);
+        return cents * grown * std::sin(2 * M_PI * hz * i * kHop);
+    };
+}
+
+std::function<double(int)> plus(std::function<double(int)> a, std::function<double(int)> b)
+{
+    return [a, b](int i) { return a(i) + b(i); };
+}
+
+// Which contours swing like a sung vibrato and which hold, glide, beat or die like other sounds.
+TEST(Vibrato, TellsASingersSwingFromOtherPitchMovement)
+{
+    const auto steady = [](int i) { return 0.3 * std::sin(i * 1.7); };
+    // Its harmonics sweeping across the formants: the level wobbles with the swing.
+    const auto wobbling = [](int i) { return 1.5 * std::sin(2 * M_PI * 4.6 * i * kHop + 1); };
+    struct Case
+    {
+        const char *name;
+        int frames;
+        std::function<double(int)> cents, levelDb;
+        double hz; // the swing's rate; 0 where none is to be found
+    };
+    const Case cases[] = {
+        {"a slow light vibrato over a drift", 40, plus(drifting(1), swinging(4.6, 10)), wobbling, 4.6},
+        {"a faster vibrato", 40, plus(drifting(2), swinging(6, 8)), steady, 6},
+        {"a quick wide vibrato", 40, plus(drifting(3), swinging(7.5, 15)), wobbling, 7.5},
+        {"a vibrato setting in after the note's start", 40, plus(drifting(4), swinging(4.6, 12, 11, 13)), wobbling, 4.6},
+        {"a vibrato after a glide up from the note before",
+         40, plus([](int i) { return i < 4 ? -200.0 * (1 - i / 4.0) : 0.0; }, swinging(5, 10, 10, 8)), steady, 5},
+        {"a vibrato with a skipped frame", 40,
+         [v = plus(drifting(5), swinging(5.5, 10))](int i) { return i == 20 ? NAN : v(i); }, steady, 5.5},
+        {"a note holding its drift", 60, drifting(1), steady, 0},
+        {"another drift", 60, drifting(6), wobbling, 0},
+        {"a vibrato too light to tell from the reading's noise", 40, plus(drifting(7), swinging(5, 3)), steady, 0},
+        {"a swing slower than a singer's vibrato", 60, swinging(2, 15), steady, 0},
+        {"partials beating within a bin", 40, [](int i) { return 12.0 * std::sin(2 * M_PI * i / 4.0); },
+         [](int i) { return 2.0 * std::sin(2 * M_PI * i / 4.0) - 0.2 * i; }, 0},
+        {"a string dying at an exact pitch", 40, [](int i) { return 0.3 * std::sin(i * 2.3); },
+         [](int i) { return -0.4 * i; }, 0},
+        {"a glide up a tone", 40, [](int i) { return 200.0 * std::min(1.0, i / 30.0); }, steady, 0},
+        {"a smooth glide between two held notes", 40,
+         [](int i) { const double x = std::clamp((i - 15) / 8.0, 0.0, 1.0); return 100 * x * x * (3 - 2 * x); }, steady, 0},
+        {"a string dying into a gap, its pitch dipping, struck again", 22,
+         [](int i) {
+             const double dips[] = {0, -9, -5, -5, -2, -5, -3, 0, -1, -4, -7, NAN, -15, -20, -7, -3, -4, -4, -3, -4, -7, -8};
+             return dips[i];
+         },
+         [](int i) {
+             const double levels[] = {3.2, 10.8, 9.9, 10.1, 9.8, 9.5, 8.9, 8.7, 8.2, 7.5, 2.7,
+                                      0,   -6.7, 6.7, 11.5, 12.6, 11.8, 10.3, 8.5, 7.1, 5.8, 4.2};
+             return levels[i];
+         },
+         0},
+        {"a vibrato too short to be sure of", 14, swinging(5, 12), steady, 0},
+        {"a string dying fast, its partials beating at a vibrato's rate", 40, swinging(5, 8),
+         [](int i) { return -0.6 * i; }, 0},
+        {"a keyboard trill a semitone wide", 40,
+         [](int i) { return std::sin(2 * M_PI * 6 * i * kHop) > 0 ? 50.0 : -50.0; }, steady, 0},
+    };
+    for (const Case &c : cases) {
+        const Vibrato v = readVibrato(shapedContour(c.frames, c.cents, c.levelDb), kHop);
+        EXPECT_EQ(v.found, c.hz > 0) << c.name << ": depth " << v.depthCents << ", period " << v.periodFrames;
+        if (!v.found || c.hz <= 0)
+            continue;
+        EXPECT_NEAR(v.periodFrames, 1 / (c.hz * kHop), 1.5) << c.name;
+    }
+}
+
+} // namespace
+} // namespace vellory
