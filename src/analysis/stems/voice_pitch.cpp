@@ -1,6 +1,7 @@
 #include "analysis/stems/voice_pitch.h"
 
 #include "analysis/stems/contour_cues.h"
+#include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/octave_evidence.h"
 
 #include <algorithm>
@@ -147,6 +148,22 @@ void keepVoiceOverDyingOctaveUnder(VoicePitch &out, const std::vector<PitchConto
     }
 }
 
+// How a held contour's own cues speak for a voice (above zero) or an instrument (below).
+int heldEvidenceOf(const ContourCues &q)
+{
+    const bool flickers = q.fastJitterCents > kFlickerOverWander * q.slowWanderCents;
+    return int(q.driftCents >= kDriftingCents) - int(q.driftCents < kStillCents) + int(q.fallShare < kHoldingFalls) -
+           int(q.fallShare >= kDyingFalls) - int(flickers) - int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
+}
+
+// Whether a faint stretch of a contour, judged apart from the rest, is a voice: it moves like one,
+// or holds like one with some evidence to spare (a faint remnant's level says little).
+bool faintStretchSings(const ContourCues &q)
+{
+    return (q.meanStep >= 5 && q.range >= 25 && q.share >= 0.1) ||
+           (q.count >= kHeldFrames && q.fallShare < kHeldFalls && q.share >= 0.2 && heldEvidenceOf(q) >= 1);
+}
+
 // Whether a contour whose level falls too often for a held voice's still holds like one: its pitch
 // does not flicker like beating partials, and its level falls on its own, not with the notes
 // sounding beside it. A voice's level sags where an instrument's note under one of its partials
@@ -234,10 +251,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     for (size_t k = 0; k < contours.size(); ++k) {
         allCues[k] = contourCues(contours[k]);
         const ContourCues &q = allCues[k];
-        const bool flickers = q.fastJitterCents > kFlickerOverWander * q.slowWanderCents;
-        heldEvidence[k] = int(q.driftCents >= kDriftingCents) - int(q.driftCents < kStillCents) +
-                          int(q.fallShare < kHoldingFalls) - int(q.fallShare >= kDyingFalls) - int(flickers) -
-                          int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
+        heldEvidence[k] = heldEvidenceOf(q);
         heldAlone[k] = fallsOnItsOwn(contours, k, q, heldEvidence[k]);
         // One that holds no worse than it falls may be the voice's fundamental under a contour
         // at the voice's second harmonic.
@@ -260,6 +274,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                                                                      halfwayPartialsLikeOwn(c, power, bins, binHz))
                                        ? 1200
                                        : 0;
+        const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
         const std::vector<bool> fundamentalUnder = voice && count >= kHeldFrames && octaveCents == 0
                                                         ? ownFundamentalUnder(c, contours, mayBeVoice, power, bins, binHz)
                                                         : std::vector<bool>(n, false);
@@ -273,7 +288,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             const size_t t = size_t(c.first) + i;
             if (steady)
                 steadyPoints.push_back({t, contourHz(c.cents[i]), c.salience[i], count});
-            if (!voice)
+            if (!voice || faint[i])
                 continue;
             VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, meanStep >= 5 && range >= 25),
                            contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)), c.share[i], 0, count, ci};
