@@ -40,6 +40,8 @@ constexpr int kLongHeldFrames = 60;    // a contour this long outlasts a sung no
 constexpr double kAloneFalls = 0.7;     // a level that falls in fewer frames than this, on its own,
 constexpr int kAloneEvidence = -1;      // with held evidence no lower than this,
 constexpr double kAloneFate = 0.3;      // and moving with the notes beside it less than this, holds like a voice's
+constexpr double kShakenFalls = 0.8;      // a wavering level that falls in this share of frames
+constexpr double kShakenDriftCents = 10;  // about a slow pitch spreading less than this dies like a string
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -156,11 +158,20 @@ int heldEvidenceOf(const ContourCues &q)
            int(q.fallShare >= kDyingFalls) - int(flickers) - int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
 }
 
+// Whether a contour moves like a voice: it glides, bends or wavers, unless it wavers about one
+// pitch while its level falls in nearly every frame, as a string shaken or bent to and fro dies
+// after a strum or a pluck. Speech falls as much through a syllable but glides across a range.
+bool movesLikeAVoice(const ContourCues &q)
+{
+    const bool shakenString = q.fallShare >= kShakenFalls && q.driftCents < kShakenDriftCents;
+    return q.meanStep >= 5 && q.range >= 25 && q.share >= 0.1 && !shakenString;
+}
+
 // Whether a faint stretch of a contour, judged apart from the rest, is a voice: it moves like one,
 // or holds like one with some evidence to spare (a faint remnant's level says little).
 bool faintStretchSings(const ContourCues &q)
 {
-    return (q.meanStep >= 5 && q.range >= 25 && q.share >= 0.1) ||
+    return movesLikeAVoice(q) ||
            (q.count >= kHeldFrames && q.fallShare < kHeldFalls && q.share >= 0.2 && heldEvidenceOf(q) >= 1);
 }
 
@@ -268,7 +279,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
         const bool held = (count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci];
-        const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held;
+        const bool voice = movesLikeAVoice(cues) || held;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
                                                                      halfwayPartialsLikeOwn(c, power, bins, binHz))
