@@ -118,5 +118,51 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
     }
 }
 
+// A note at `f0` wavering by `waverCents` six times a second, struck every half second and
+// falling `decayDbPerSecond` after each strike (0: a sung note held at one level).
+std::vector<float> waveringNoteWindowPower(double f0, double waverCents, double decayDbPerSecond)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    double phase = 0;
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        phase += 2 * M_PI * f0 * std::exp2(waverCents / 1200 * std::sin(2 * M_PI * 6 * t)) / 44100;
+        const double level = std::pow(10.0, -decayDbPerSecond * std::fmod(t, 0.5) / 20);
+        double v = 0;
+        for (int h = 1; h * f0 < 4000; ++h)
+            v += std::sin(h * phase) / h;
+        window[i] = float(0.05 * level * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// A pitch wavering about one note is a voice's where its level holds through the note, not where
+// it dies after every strike like a string shaken to and fro.
+TEST(VoicePitch, AWaveringNoteIsAVoiceOnlyWhereItsLevelHolds)
+{
+    struct Case
+    {
+        const char *name;
+        double waverCents;
+        double decayDbPerSecond;
+        bool voice;
+    };
+    const Case cases[] = {
+        {"a sung note with a slight vibrato", 20, 0, true},
+        {"a string shaken slightly, dying after each pluck", 20, 60, false},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(waveringNoteWindowPower(220, c.waverCents, c.decayDbPerSecond),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        int voiced = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t)
+            voiced += pitch.f0[size_t(t)] > 0;
+        if (c.voice)
+            EXPECT_GT(voiced, (WindowDSP::frames - 40) * 8 / 10) << c.name;
+        else
+            EXPECT_LT(voiced, (WindowDSP::frames - 40) / 10) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -1,6 +1,7 @@
 #include "analysis/stems/voice_pitch.h"
 
 #include "analysis/stems/contour_cues.h"
+#include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/vibrato.h"
 #include "analysis/stems/voice_line.h"
@@ -43,6 +44,8 @@ constexpr int kLongHeldFrames = 60;    // a contour this long outlasts a sung no
 constexpr double kAloneFalls = 0.7;     // a level that falls in fewer frames than this, on its own,
 constexpr int kAloneEvidence = -1;      // with held evidence no lower than this,
 constexpr double kAloneFate = 0.3;      // and moving with the notes beside it less than this, holds like a voice's
+constexpr double kShakenFalls = 0.8;      // a wavering level that falls in this share of frames
+constexpr double kShakenDriftCents = 10;  // about a slow pitch spreading less than this dies like a string
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -149,6 +152,31 @@ void keepVoiceOverDyingOctaveUnder(VoicePitch &out, const std::vector<PitchConto
             out.share[t] = float(high.share[i]);
         }
     }
+}
+
+// How a held contour's own cues speak for a voice (above zero) or an instrument (below).
+int heldEvidenceOf(const ContourCues &q)
+{
+    const bool flickers = q.fastJitterCents > kFlickerOverWander * q.slowWanderCents;
+    return int(q.driftCents >= kDriftingCents) - int(q.driftCents < kStillCents) + int(q.fallShare < kHoldingFalls) -
+           int(q.fallShare >= kDyingFalls) - int(flickers) - int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
+}
+
+// Whether a contour moves like a voice: it glides, bends or wavers, unless it wavers about one
+// pitch while its level falls in nearly every frame, as a string shaken or bent to and fro dies
+// after a strum or a pluck. Speech falls as much through a syllable but glides across a range.
+bool movesLikeAVoice(const ContourCues &q)
+{
+    const bool shakenString = q.fallShare >= kShakenFalls && q.driftCents < kShakenDriftCents;
+    return q.meanStep >= 5 && q.range >= 25 && q.share >= 0.1 && !shakenString;
+}
+
+// Whether a faint stretch of a contour, judged apart from the rest, is a voice: it moves like one,
+// or holds like one with some evidence to spare (a faint remnant's level says little).
+bool faintStretchSings(const ContourCues &q)
+{
+    return movesLikeAVoice(q) ||
+           (q.count >= kHeldFrames && q.fallShare < kHeldFalls && q.share >= 0.2 && heldEvidenceOf(q) >= 1);
 }
 
 // Whether a contour whose level falls too often for a held voice's still holds like one: its pitch
@@ -269,10 +297,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     for (size_t k = 0; k < contours.size(); ++k) {
         allCues[k] = contourCues(contours[k]);
         const ContourCues &q = allCues[k];
-        const bool flickers = q.fastJitterCents > kFlickerOverWander * q.slowWanderCents;
-        heldEvidence[k] = int(q.driftCents >= kDriftingCents) - int(q.driftCents < kStillCents) +
-                          int(q.fallShare < kHoldingFalls) - int(q.fallShare >= kDyingFalls) - int(flickers) -
-                          int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
+        heldEvidence[k] = heldEvidenceOf(q);
         heldAlone[k] = fallsOnItsOwn(contours, k, q, heldEvidence[k]);
         // One that holds no worse than it falls may be the voice's fundamental under a contour
         // at the voice's second harmonic.
@@ -289,12 +314,13 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
         const bool held = (count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci];
-        const bool voice = (meanStep >= 5 && range >= 25 && share >= 0.1) || held || singsWithVibrato(c, cues, binHz);
+        const bool voice = movesLikeAVoice(cues) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
                                                                      halfwayPartialsLikeOwn(c, power, bins, binHz))
                                        ? 1200
                                        : 0;
+        const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
         const std::vector<bool> fundamentalUnder = voice && count >= kHeldFrames && octaveCents == 0
                                                         ? ownFundamentalUnder(c, contours, mayBeVoice, power, bins, binHz)
                                                         : std::vector<bool>(n, false);
@@ -308,6 +334,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             const size_t t = size_t(c.first) + i;
             if (steady)
                 steadyPoints.push_back({t, contourHz(c.cents[i]), c.salience[i], count});
+            if (faint[i])
+                continue;
             if (!voice) {
                 picksAt[t].push_back({c.salience[i], c.salience[i], contourHz(c.cents[i]), c.share[i], 0, count, ci, evidence, false});
                 continue;
