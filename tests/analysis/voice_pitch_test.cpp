@@ -9,6 +9,18 @@
 namespace vellory {
 namespace {
 
+// A held sung tone at `f0` at time `t`, drifting slowly by a few cents as a held sung note does,
+// its harmonics falling 6 dB an octave up to 4 kHz; its fundamental scaled by `fundamental` and
+// its other odd harmonics by `odd`.
+double heldVoiceAt(double f0, double t, double fundamental = 1, double odd = 1)
+{
+    const double phase = 2 * M_PI * f0 * (t + 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t));
+    double v = 0;
+    for (int h = 1; h * f0 < 4000; ++h)
+        v += (h == 1 ? fundamental : h % 2 ? odd : 1.0) * std::sin(h * phase) / h;
+    return v;
+}
+
 // A held tone at `f0` with harmonics falling 6 dB an octave, its fundamental `fundamentalDb` and
 // its other odd harmonics `oddDb` against that, and a plucked note at `otherHz` (0 for none)
 // struck each second.
@@ -18,11 +30,7 @@ std::vector<float> heldToneWindowPower(double f0, double fundamentalDb, double o
     const double fundamental = std::pow(10.0, fundamentalDb / 20), odd = std::pow(10.0, oddDb / 20);
     for (size_t i = 0; i < window.size(); ++i) {
         const double t = double(i) / 44100;
-        // A slow drift of a few cents, as a held sung note has.
-        const double phase = 2 * M_PI * f0 * (t + 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t));
-        double v = 0;
-        for (int h = 1; h * f0 < 4000; ++h)
-            v += (h == 1 ? fundamental : h % 2 ? odd : 1.0) * std::sin(h * phase) / h;
+        double v = heldVoiceAt(f0, t, fundamental, odd);
         if (otherHz > 0)
             for (int h = 1; h <= 6; ++h)
                 v += std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20) * std::sin(2 * M_PI * h * otherHz * t) / h;
@@ -75,10 +83,7 @@ std::vector<float> voiceBesideStillToneWindowPower(double voiceHz, double toneHz
     const double tone = std::pow(10.0, toneDb / 20);
     for (size_t i = 0; i < window.size(); ++i) {
         const double t = double(i) / 44100;
-        const double phase = 2 * M_PI * voiceHz * (t + 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t));
-        double v = 0;
-        for (int h = 1; h * voiceHz < 4000; ++h)
-            v += std::sin(h * phase) / h;
+        double v = heldVoiceAt(voiceHz, t);
         if (toneHz > 0)
             for (int h = 1; h <= 6; ++h)
                 v += tone * std::sin(2 * M_PI * h * toneHz * t) / h;
