@@ -86,5 +86,33 @@ TEST(OctaveEvidence, AContourAtAVoicesSecondHarmonicHearsTheVoiceUnderIt)
     }
 }
 
+// A voice a semitone under a struck note shares one peak with it in a window's bins, so only its
+// third harmonic, holding where the struck note's partials die, tells that a contour at its strong
+// second harmonic is the voice an octave up. A voice heard at its own pitch over a struck note an
+// octave down finds that note's third harmonic there, dying away.
+TEST(OctaveEvidence, AVoiceMergedIntoANoteBesideItIsHeardByItsThirdHarmonic)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        double contourHz;
+        bool octaveUnder;
+    };
+    const Case cases[] = {
+        {"voice at 247 Hz with a strong second harmonic, a semitone under a louder struck note at 262, read at 494",
+         windowPowerOf({{.hz = 247, .secondDb = 12}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 494, true},
+        {"voice at 523 Hz over a struck note at 262 dying away",
+         windowPowerOf({{523}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 523, false},
+        {"voice at 523 Hz alone", windowPowerOf({{523}}), 523, false},
+        {"voice at 494 Hz over a struck note at 262 dying away",
+         windowPowerOf({{494}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 494, false},
+    };
+    const double binHz = 44100.0 / WindowDSP::n;
+    for (const Case &c : cases)
+        EXPECT_EQ(thirdHarmonicHoldsOverMergedHalf(heldContourAt(c.contourHz), c.power, WindowDSP::bins, binHz), c.octaveUnder)
+            << c.name;
+}
+
 } // namespace
 } // namespace vellory

@@ -12,6 +12,9 @@ constexpr double kHalfPitchCents = 30;      // a partial this close to half a co
 constexpr double kHalfPitchShare = 0.5;     // in at least this share of the contour's frames
 constexpr double kHalfwayUnderWholeDb = -5; // half-way partials this loud beside the harmonics, on average
 constexpr double kHalfwayFalls = 0.7;       // and the share of frames in which their level may fall
+constexpr double kMergedHalfCents = 120;    // a partial this close to half a contour's pitch may hold its fundamental
+constexpr double kThirdShare = 0.6;         // frames with a partial there and at the third harmonic, at least
+constexpr double kThirdFalls = 0.55;        // and the share of steps in which the third's level may fall
 
 double powerDb(float power) { return 10 * std::log10(double(power) + 1e-30); }
 
@@ -107,6 +110,34 @@ bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int
 {
     const Halfway h = halfwayOf(c, power, bins, binHz);
     return h.measured && h.halfShare >= kHalfPitchShare && h.fallShare >= kHalfwayFalls;
+}
+
+bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    int count = 0, both = 0, falls = 0, steps = 0;
+    double last = -1;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        if (std::isnan(c.cents[i])) {
+            last = -1;
+            continue;
+        }
+        const double hz = contourHz(c.cents[i]);
+        if (hz / 2 < pitchContourFloorHz)
+            return false;
+        ++count;
+        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
+        const double half = partialHzNear(p, bins, binHz, hz / 2);
+        const NearPartial third = nearPartialAt(p, bins, binHz, 1.5 * hz);
+        if (half <= 0 || std::fabs(1200 * std::log2(half / (hz / 2))) >= kMergedHalfCents || !third.standsOut) {
+            last = -1;
+            continue;
+        }
+        ++both;
+        if (last >= 0)
+            ++steps, falls += third.power < 0.99 * last;
+        last = third.power;
+    }
+    return count > 0 && steps > 0 && both >= kThirdShare * count && double(falls) / steps < kThirdFalls;
 }
 
 } // namespace vellory

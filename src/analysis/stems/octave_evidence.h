@@ -32,4 +32,11 @@ bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power,
 // half-way between its harmonics die away like a struck or plucked note's.
 bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int bins, double binHz);
 
+// Whether a voice contour is the second harmonic of a voice whose fundamental has merged into an
+// instrument's note within a semitone of it (too close to part in one frame's bins): in most
+// frames a partial stands near half its pitch and one at one and a half times it (the lower
+// voice's third harmonic), and that one's level holds like a voice's. Beside a voice heard at its
+// own pitch, that place holds nothing, or an instrument's partial dying away.
+bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const float> power, int bins, double binHz);
+
 } // namespace vellory

@@ -317,7 +317,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool voice = movesLikeAVoice(cues) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
-                                                                     halfwayPartialsLikeOwn(c, power, bins, binHz))
+                                                                     halfwayPartialsLikeOwn(c, power, bins, binHz) ||
+                                                                     thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
                                        ? 1200
                                        : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
