@@ -229,7 +229,7 @@ void trackTable(Set set, double rightFloor)
     EXPECT_GE(all.rightShare(), rightFloor);
 }
 
-TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.75); }
+TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.77); }
 
 TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.52); }
 
