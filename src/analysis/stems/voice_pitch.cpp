@@ -3,6 +3,7 @@
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/ringing_note.h"
 #include "analysis/stems/vibrato.h"
 #include "analysis/stems/voice_line.h"
 #include "analysis/stems/window_dsp.h"
@@ -240,6 +241,36 @@ const VoicePick &voiceOfFrame(const VoicePick &loudest, const VoicePick &surest)
     return surest.hz > 0 && loudest.count >= kLongHeldFrames && !sameVoiceAnotherMultiple(surest.hz, loudest.hz) ? surest : loudest;
 }
 
+// Where the only voice-like pitch of a frame is a contour that outlasts a sung note on no more than
+// neutral evidence (an instrument's note ringing on, joined to a sung note at its pitch), the
+// singer's next note beside it takes the frame (ringing_note.h).
+void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest, std::vector<VoicePick> &surest,
+                        const std::vector<ContourCues> &cues, const std::vector<int> &heldEvidence)
+{
+    std::vector<bool> loose(cues.size());
+    for (size_t k = 0; k < cues.size(); ++k)
+        loose[k] = holdsLoosely(cues[k], heldEvidence[k]);
+    std::vector<FramePitch> pitches;
+    for (size_t t = 0; t < picksAt.size(); ++t) {
+        const VoicePick ringing = loudest[t];
+        if (ringing.hz <= 0 || ringing.count < kLongHeldFrames || ringing.sure || ringing.evidence > 0 ||
+            surest[t].contour != ringing.contour)
+            continue;
+        pitches.clear();
+        for (const VoicePick &p : picksAt[t])
+            pitches.push_back({p.hz, p.salience, int(p.contour), p.voice, loose[p.contour]});
+        const int singer = singerBesideRingingNote(pitches, int(ringing.contour), ringing.hz);
+        if (singer < 0)
+            continue;
+        for (VoicePick &p : picksAt[t])
+            p.voice = p.voice && p.contour != ringing.contour;
+        VoicePick &best = picksAt[t][size_t(singer)];
+        best.voice = true;
+        best.weight = best.salience * evidenceWeight(best.evidence, false);
+        loudest[t] = surest[t] = best;
+    }
+}
+
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
 // keeps to the sung line (voice_line.h).
 std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
@@ -356,6 +387,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 surest[t] = pick;
         }
     }
+    giveRingingNoteWay(picksAt, loudest, surest, allCues, heldEvidence);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
     for (size_t t = 0; t < size_t(frames); ++t) {
         const VoicePick &p = lineChoice[t] >= 0 ? picksAt[t][size_t(lineChoice[t])] : VoicePick{};

@@ -1,0 +1,47 @@
+#include "analysis/stems/ringing_note.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+constexpr int kLooseFrames = 12;         // a quarter of a second: a sung note's length at least
+constexpr double kLooseFalls = 0.7;      // share of frames its level may fall in
+constexpr int kLooseEvidence = -1;       // the least held evidence it may show
+constexpr double kLooseShare = 0.15;     // the least share of its frames' partials on its harmonics
+constexpr double kLooseFallDb = 5;       // a level falling this far along a line dies like a string's
+constexpr double kLooseWobbleDb = 3;     // one wobbling this far about it swells and dies like one
+constexpr int kHarmonicsOfRinging = 6;   // a pitch this many times above or below the ringing note's
+constexpr double kHarmonicCents = 30;    // (within this much) is one of its partials read again
+
+bool onAHarmonic(double a, double b)
+{
+    const double ratio = std::max(a, b) / std::min(a, b);
+    const double whole = std::round(ratio);
+    return whole <= kHarmonicsOfRinging && std::fabs(1200 * std::log2(ratio / whole)) < kHarmonicCents;
+}
+
+} // namespace
+
+bool holdsLoosely(const ContourCues &cues, int heldEvidence)
+{
+    return cues.count >= kLooseFrames && cues.fallShare < kLooseFalls && heldEvidence >= kLooseEvidence &&
+           cues.share >= kLooseShare && cues.levelFallDb < kLooseFallDb && cues.levelWobbleDb < kLooseWobbleDb;
+}
+
+int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, double ringingHz)
+{
+    int best = -1;
+    for (size_t i = 0; i < pitches.size(); ++i) {
+        const FramePitch &p = pitches[i];
+        if (p.voice && p.contour != ringing)
+            return -1;
+        if (!p.voice && p.loose && p.hz > 0 && !onAHarmonic(p.hz, ringingHz) && (best < 0 || p.salience > pitches[size_t(best)].salience))
+            best = int(i);
+    }
+    return best;
+}
+
+} // namespace vellory

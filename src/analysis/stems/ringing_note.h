@@ -1,0 +1,29 @@
+#pragma once
+#include "analysis/stems/contour_cues.h"
+
+#include <span>
+
+namespace vellory {
+
+// Whether a contour turned down as a voice still holds loosely like a sung note: long enough for
+// one, its level falling not much more often than a held voice's and neither dying away along a
+// line nor wobbling about it, with little evidence (`heldEvidence`) of an instrument.
+bool holdsLoosely(const ContourCues &cues, int heldEvidence);
+
+// One pitch of a frame as the voice tracker weighs it.
+struct FramePitch
+{
+    double hz = 0;
+    double salience = 0;
+    int contour = -1;
+    bool voice = false; // its contour was judged voice-like
+    bool loose = false; // its contour holds loosely (holdsLoosely)
+};
+
+// In a frame whose only voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts
+// a sung one (an instrument's note ringing on where the singer went on to another), the index of
+// the most salient loosely holding pitch off that note's harmonics: the singer's new note. -1 where
+// there is none, or where another voice-like pitch sounds in the frame.
+int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, double ringingHz);
+
+} // namespace vellory

@@ -1,0 +1,74 @@
+#include "analysis/stems/ringing_note.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vellory {
+namespace {
+
+// Cues of a note held for `count` frames whose level falls in `fallShare` of them, falls `fallDb`
+// along a line and wobbles `wobbleDb` about it.
+ContourCues heldCues(int count, double fallShare, double fallDb, double wobbleDb, double share = 0.4)
+{
+    ContourCues q;
+    q.count = count;
+    q.steps = count - 1;
+    q.share = share;
+    q.fallShare = fallShare;
+    q.levelFallDb = fallDb;
+    q.levelWobbleDb = wobbleDb;
+    return q;
+}
+
+// Which turned-down contours still hold like a breathy sung note: a steady level with a few sags,
+// not a struck note dying away, nor one swelling and fading, nor a flicker too short for a note.
+TEST(RingingNote, HoldsLooselyLikeASungNote)
+{
+    struct Case
+    {
+        const char *name;
+        ContourCues cues;
+        int evidence;
+        bool loose;
+    };
+    const Case cases[] = {
+        {"a steady breathy note with small sags", heldCues(20, 0.58, 1.2, 0.3), -1, true},
+        {"a steady note whose level falls in most frames", heldCues(29, 0.61, 4.2, 1.5), 0, true},
+        {"a struck note dying 14 dB along a line", heldCues(72, 0.56, 14.2, 2.6), -1, false},
+        {"a note swelling and fading about its line", heldCues(38, 0.53, -2.6, 4.8), -1, false},
+        {"a note falling in nearly every frame", heldCues(20, 0.8, 3.6, 1.5), 0, false},
+        {"a flicker shorter than a sung note", heldCues(8, 0.5, 1.1, 0.2), 0, false},
+        {"a steady note with strong evidence of an instrument", heldCues(20, 0.5, 1.1, 0.2), -2, false},
+        {"a note holding little of its frames' partials", heldCues(20, 0.5, 1.1, 0.2, 0.05), 0, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(holdsLoosely(c.cues, c.evidence), c.loose) << c.name;
+}
+
+// Which pitch of a frame takes over from a ringing note (contour 1 at 262 Hz): the most salient
+// loosely holding pitch off its harmonics, and none where another voice-like pitch sounds.
+TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
+{
+    const FramePitch ringing{262, 2.7, 1, true, false};
+    struct Case
+    {
+        const char *name;
+        std::vector<FramePitch> pitches;
+        int taker; // index into pitches, -1 for none
+    };
+    const Case cases[] = {
+        {"a loose note a third under it", {ringing, {220, 1.7, 2, false, true}}, 1},
+        {"the more salient of two loose notes", {ringing, {220, 1.2, 2, false, true}, {196, 1.9, 3, false, true}}, 2},
+        {"a loose note on its octave", {ringing, {524, 1.7, 2, false, true}}, -1},
+        {"a loose note on its fourth harmonic, a little flat", {ringing, {1040, 1.7, 2, false, true}}, -1},
+        {"a loose note a fifth over it, on none of its partials", {ringing, {393, 1.7, 2, false, true}}, 1},
+        {"a note that does not hold loosely", {ringing, {220, 1.7, 2, false, false}}, -1},
+        {"another voice-like pitch beside it", {ringing, {220, 1.7, 2, false, true}, {330, 1.0, 3, true, false}}, -1},
+        {"nothing beside it", {ringing}, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(singerBesideRingingNote(c.pitches, ringing.contour, ringing.hz), c.taker) << c.name;
+}
+
+} // namespace
+} // namespace vellory
