@@ -229,11 +229,11 @@ void trackTable(Set set, double rightFloor)
     EXPECT_GE(all.rightShare(), rightFloor);
 }
 
-TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.77); }
+TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.78); }
 
 TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.52); }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.85}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.87}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.9, 2.0, 10.0, 15.0, 0.56}); }
 
