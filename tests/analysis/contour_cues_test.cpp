@@ -2,6 +2,8 @@
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 
+#include "shaped_contour.h"
+
 #include <cmath>
 #include <functional>
 #include <random>
@@ -10,34 +12,10 @@
 namespace vellory {
 namespace {
 
-// A contour of `frames` frames whose pitch (cents) and level (dB) follow the given shapes.
-PitchContour shapedContour(int frames, const std::function<double(int)> &cents, const std::function<double(int)> &levelDb)
-{
-    PitchContour c;
-    for (int i = 0; i < frames; ++i) {
-        c.cents.push_back(2400 + cents(i));
-        c.salience.push_back(1);
-        c.share.push_back(0.6);
-        c.power.push_back(std::pow(10.0, levelDb(i) / 10));
-    }
-    return c;
-}
+using test::drifting;
+using test::shapedContour;
 
-// A slow random walk of a few cents, updated every 10 ms, as a singer's held pitch drifts.
-std::function<double(int)> drifting(unsigned seed)
-{
-    auto walk = std::make_shared<std::vector<double>>();
-    std::mt19937 random(seed);
-    std::normal_distribution<double> step(0, 0.4);
-    double drift = 0, velocity = 0;
-    for (int i = 0; i < 1000; ++i) {
-        velocity = 0.9 * velocity + step(random);
-        drift = std::clamp(0.97 * drift + velocity, -9.0, 9.0);
-        walk->push_back(drift);
-    }
-    const double perFrame = 1024.0 / 441; // 10 ms steps per hop
-    return [walk, perFrame](int i) { return (*walk)[size_t(std::lround(i * perFrame))]; };
-}
+
 
 // How a contour's own cues tell a voice's held note from an instrument's.
 TEST(ContourCues, TellDriftFromHeldAndBeatingPitches)

@@ -1,5 +1,7 @@
 #include "analysis/stems/faint_stretches.h"
 
+#include "shaped_contour.h"
+
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -7,20 +9,8 @@
 namespace vellory {
 namespace {
 
-// A contour of `frames` frames whose pitch (cents) and level (dB) follow the given shapes; NaN
-// cents leave a frame skipped.
-PitchContour shapedContour(int frames, const std::function<double(int)> &cents, const std::function<double(int)> &levelDb)
-{
-    PitchContour c;
-    c.first = 40;
-    for (int i = 0; i < frames; ++i) {
-        c.cents.push_back(2400 + cents(i));
-        c.salience.push_back(1);
-        c.share.push_back(0.6);
-        c.power.push_back(std::pow(10.0, levelDb(i) / 10));
-    }
-    return c;
-}
+using test::shapedContour;
+
 
 // Which faint stretches of a contour are set aside: only those long enough to judge, far under
 // the rest behind a sudden step, whose own cues are not a voice's. The judge here takes a stretch
@@ -39,15 +29,15 @@ TEST(FaintStretches, SetAsideAFaintStillRemnantBeforeALoudNote)
         int setAsideFrom, setAsideTo; // frames set aside, [from, to)
     };
     const Case cases[] = {
-        {"a still remnant under the closed gate, then the note", shapedContour(50, still, after(-60)), 0, 20},
-        {"a wavering line under the closed gate, then the note", shapedContour(50, wavering, after(-60)), 0, 0},
-        {"a still stretch 20 dB under the note, a step the gate does not make", shapedContour(50, still, after(-15)), 0, 0},
-        {"a still note fading slowly by 70 dB, no sudden step", shapedContour(50, still, [](int i) { return 5.0 - 1.4 * i; }),
+        {"a still remnant under the closed gate, then the note", shapedContour(50, still, after(-60), 40), 0, 20},
+        {"a wavering line under the closed gate, then the note", shapedContour(50, wavering, after(-60), 40), 0, 0},
+        {"a still stretch 20 dB under the note, a step the gate does not make", shapedContour(50, still, after(-15), 40), 0, 0},
+        {"a still note fading slowly by 70 dB, no sudden step", shapedContour(50, still, [](int i) { return 5.0 - 1.4 * i; }, 40),
          0, 0},
         {"a three-frame dip through the gate inside a note",
-         shapedContour(50, still, [](int i) { return i >= 20 && i < 23 ? -55.0 : 5.0; }), 0, 0},
+         shapedContour(50, still, [](int i) { return i >= 20 && i < 23 ? -55.0 : 5.0; }, 40), 0, 0},
         {"a still remnant after the note, across a skipped frame",
-         shapedContour(50, [](int i) { return i == 30 ? NAN : 0.0; }, [](int i) { return i < 30 ? 5.0 : -62.0; }), 31, 50},
+         shapedContour(50, [](int i) { return i == 30 ? NAN : 0.0; }, [](int i) { return i < 30 ? 5.0 : -62.0; }, 40), 31, 50},
     };
     for (const Case &c : cases) {
         const std::vector<bool> aside = faintStretchesNotVoice(c.contour, drifts);
@@ -61,7 +51,7 @@ TEST(FaintStretches, SetAsideAFaintStillRemnantBeforeALoudNote)
 TEST(FaintStretches, LevelStepsCutAContourIntoStretches)
 {
     const PitchContour c = shapedContour(30, [](int i) { return i == 10 ? NAN : 0.0; },
-                                         [](int i) { return i < 10 ? -60.0 : (i < 20 ? 0.0 : -45.0); });
+                                         [](int i) { return i < 10 ? -60.0 : (i < 20 ? 0.0 : -45.0); }, 40);
     const std::vector<PitchContour> parts = splitAtLevelJumps(c, 30);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].first, 40);

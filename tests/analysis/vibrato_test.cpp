@@ -1,5 +1,7 @@
 #include "analysis/stems/vibrato.h"
 
+#include "shaped_contour.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -9,38 +11,10 @@
 namespace vellory {
 namespace {
 
+using test::drifting;
+using test::shapedContour;
+
 constexpr double kHop = 1024.0 / 44100;
-
-// A contour of `frames` frames whose pitch (cents) and level (dB) follow the given shapes; a NaN
-// pitch is a skipped frame.
-PitchContour shapedContour(int frames, const std::function<double(int)> &cents, const std::function<double(int)> &levelDb)
-{
-    PitchContour c;
-    c.first = 100;
-    for (int i = 0; i < frames; ++i) {
-        const double p = cents(i);
-        c.cents.push_back(std::isnan(p) ? NAN : 2400 + p);
-        c.salience.push_back(1);
-        c.share.push_back(0.6);
-        c.power.push_back(std::isnan(p) ? 0.0 : std::pow(10.0, levelDb(i) / 10));
-    }
-    return c;
-}
-
-// A slow random walk of a few cents, updated every 10 ms, as a singer's held pitch drifts.
-std::function<double(int)> drifting(unsigned seed)
-{
-    auto walk = std::make_shared<std::vector<double>>();
-    std::mt19937 random(seed);
-    std::normal_distribution<double> step(0, 0.4);
-    double drift = 0, velocity = 0;
-    for (int i = 0; i < 1000; ++i) {
-        velocity = 0.9 * velocity + step(random);
-        drift = std::clamp(0.97 * drift + velocity, -9.0, 9.0);
-        walk->push_back(drift);
-    }
-    return [walk](int i) { return (*walk)[size_t(std::lround(i * kHop / 0.01))]; };
-}
 
 // A swing of `cents` either side at `hz`, set in after `onset` frames and full `ramp` frames later.
 std::function<double(int)> swinging(double hz, double cents, int onset = 0, int ramp = 0)
@@ -107,7 +81,7 @@ TEST(Vibrato, TellsASingersSwingFromOtherPitchMovement)
          [](int i) { return std::sin(2 * M_PI * 6 * i * kHop) > 0 ? 50.0 : -50.0; }, steady, 0},
     };
     for (const Case &c : cases) {
-        const Vibrato v = readVibrato(shapedContour(c.frames, c.cents, c.levelDb), kHop);
+        const Vibrato v = readVibrato(shapedContour(c.frames, c.cents, c.levelDb, 100), kHop);
         EXPECT_EQ(v.found, c.hz > 0) << c.name << ": depth " << v.depthCents << ", period " << v.periodFrames;
         if (!v.found || c.hz <= 0)
             continue;
