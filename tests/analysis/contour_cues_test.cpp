@@ -68,6 +68,34 @@ TEST(ContourCues, TellDriftFromHeldAndBeatingPitches)
     }
 }
 
+// A short contour that flickers quickly about one pitch as its level dies is two strings' partials
+// beating in a chord's tail, not a voice moving; a short hummed note with one stray frame holds
+// its level, and a short glide moves its slow pitch.
+TEST(ContourCues, BriefBeatingAsALevelDies)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<double(int)> cents, levelDb;
+        bool beats;
+    };
+    const auto flicker = [](int i) { return 20.0 * std::sin(2 * M_PI * i / 3.0); };
+    const Case cases[] = {
+        {"partials beating in a chord's tail", flicker, [](int i) { return -0.4 * i; }, true},
+        {"a short hummed note with one stray frame", [](int i) { return i == 5 ? -70.0 : 0.0; },
+         [](int i) { return 0.05 * i; }, false},
+        {"a short glide as its level dies", [](int i) { return 30.0 * i; }, [](int i) { return -0.4 * i; }, false},
+        {"the same flicker at a held level", flicker, [](int i) { return 0.05 * i; }, false},
+    };
+    for (const Case &c : cases) {
+        const ContourCues cues = contourCues(shapedContour(10, c.cents, c.levelDb));
+        EXPECT_EQ(beatsBrieflyAsItDies(cues), c.beats)
+            << c.name << ": jitter " << cues.fastJitterCents << ", wander " << cues.slowWanderCents << ", falls " << cues.fallShare;
+    }
+    // Beating as long as a held note is judged by the held cues instead.
+    EXPECT_FALSE(beatsBrieflyAsItDies(contourCues(shapedContour(40, flicker, [](int i) { return -0.4 * i; }))));
+}
+
 // Skipped frames count for nothing, and a contour with no pitch at all gives empty cues.
 TEST(ContourCues, SkippedFramesAndEmptyContours)
 {

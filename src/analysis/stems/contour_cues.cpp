@@ -11,6 +11,10 @@ constexpr double kCueFallRatio = 0.99; // a level that fell from one frame to th
 constexpr int kCueHeavyReach = 3;      // frames either side of the heavily smoothed pitch
 constexpr int kFateSpan = 2;             // frames over which a level change is read
 constexpr double kFateRelatedCents = 40; // pitches this close to a whole ratio are one source's
+constexpr int kBriefFrames = 12;         // shorter than a held note
+constexpr double kBriefDyingFalls = 0.52; // a level falling in this share of frames dies like a string's
+constexpr double kBriefFlicker = 3;      // quick flicker this many times the slow wander: beating partials
+constexpr double kBriefStillRange = 100; // about a pitch that keeps within a semitone
 
 struct CueLineFit
 {
@@ -141,6 +145,12 @@ ContourCues contourCues(const PitchContour &c)
     cues.levelFallDb = level.at(double(firstFrame)) - level.at(double(lastFrame));
     cues.levelWobbleDb = spreadAroundLine(levelDb);
     return cues;
+}
+
+bool beatsBrieflyAsItDies(const ContourCues &q)
+{
+    return q.count < kBriefFrames && q.fallShare >= kBriefDyingFalls && q.range < kBriefStillRange &&
+           q.fastJitterCents > kBriefFlicker * q.slowWanderCents;
 }
 
 double levelFateWithOthers(const std::vector<PitchContour> &contours, size_t k, int leastFrames)

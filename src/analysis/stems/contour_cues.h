@@ -24,6 +24,11 @@ struct ContourCues
 
 ContourCues contourCues(const PitchContour &contour);
 
+// Whether a short contour's movement is only quick flicker about a still pitch while its level
+// dies, as where the partials of two strings beat in a chord's tail. A voice's glide or bend moves
+// its slow pitch, and a short sung note with one stray frame still holds its level.
+bool beatsBrieflyAsItDies(const ContourCues &cues);
+
 // How contour `k`'s level moves with the contours sounding beside it: the median correlation of
 // its level's changes (over two frames) with theirs, over those that overlap it by at least
 // `leastFrames` frames at a pitch no whole multiple or fraction of its own (those are its own

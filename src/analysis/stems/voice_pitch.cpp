@@ -172,6 +172,13 @@ bool movesLikeAVoice(const ContourCues &q)
     return q.meanStep >= 5 && q.range >= 25 && q.share >= 0.1 && !shakenString;
 }
 
+// Whether a contour moves like a voice among the notes sounding beside it: a short flicker as its
+// level dies beside other notes is their partials beating, not a voice moving (contour_cues.h).
+bool movesLikeAVoiceBeside(const std::vector<PitchContour> &contours, size_t k, const ContourCues &q)
+{
+    return movesLikeAVoice(q) && !(beatsBrieflyAsItDies(q) && !std::isnan(levelFateWithOthers(contours, k)));
+}
+
 // Whether a faint stretch of a contour, judged apart from the rest, is a voice: it moves like one,
 // or holds like one with some evidence to spare (a faint remnant's level says little).
 bool faintStretchSings(const ContourCues &q)
@@ -345,7 +352,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
         const bool held = (count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci];
-        const bool voice = movesLikeAVoice(cues) || held || singsWithVibrato(c, cues, binHz);
+        const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
                                                                      halfwayPartialsLikeOwn(c, power, bins, binHz) ||
