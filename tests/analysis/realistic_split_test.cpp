@@ -1,6 +1,7 @@
 // The built-in splitter on memos as songwriters record them: a voice sung plainly, with light
 // vibrato, breathily or hummed, over a sampled guitar or keys; the instruments alone; the voices
-// alone. One table the splitter was tuned on and one it never saw.
+// alone. Two tables the splitter was tuned on (the second with sounds of its own) and one it
+// never saw.
 #include "analysis/features/melody.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/realistic_memos.h"
@@ -71,6 +72,11 @@ struct Floors
     double notesFound;
 };
 
+const char *setName(Set set)
+{
+    return set == Set::Tuned ? "tuned" : set == Set::HeldOut ? "held-out" : "wider";
+}
+
 std::vector<Row> rowsOf(Set set)
 {
     const Music keys = set == Set::Tuned ? Music::Piano : Music::ElectricPiano;
@@ -96,24 +102,29 @@ std::vector<Row> rowsOf(Set set)
 // The memo of row `i` of a set: its key, tempo and seed follow from its place in the table.
 const Memo *memoOf(Set set, size_t i, const Row &row)
 {
-    const bool tuned = set == Set::Tuned;
-    const KeySpec keyA = tuned ? KeySpec{7, false} : KeySpec{2, false};
-    const KeySpec keyB = tuned ? KeySpec{9, true} : KeySpec{5, false};
+    struct Setting
+    {
+        KeySpec keyA, keyB;
+        double bpm;
+        std::uint32_t seed;
+    };
+    const Setting s = set == Set::Tuned     ? Setting{{7, false}, {9, true}, 92, 1}
+                      : set == Set::HeldOut ? Setting{{2, false}, {5, false}, 104, 31}
+                                            : Setting{{4, false}, {0, true}, 80, 61};
     MemoSpec spec;
     spec.name = row.name;
     spec.set = set;
     spec.music = row.music;
     spec.voice = row.voice;
     spec.condition = row.condition;
-    spec.key = i % 2 ? keyB : keyA;
-    spec.bpm = (tuned ? 92 : 104) + 6 * double(i % 3);
-    spec.seed = std::uint32_t(i + (tuned ? 1 : 31));
+    spec.key = i % 2 ? s.keyB : s.keyA;
+    spec.bpm = s.bpm + 6 * double(i % 3);
+    spec.seed = std::uint32_t(i) + s.seed;
     return cachedMemo(spec);
 }
 
 void runTable(Set set, const Floors &floors)
 {
-    const bool tuned = set == Set::Tuned;
     const std::vector<Row> rows = rowsOf(set);
     const QString out = fixtures::freshFolder();
 
@@ -162,7 +173,7 @@ void runTable(Set set, const Floors &floors)
     const double mean = gainSum / separated;
     const double found = lines ? foundSum / lines : 0;
     std::printf("%s set: voice SDR gain %.1f dB on average, %.1f dB at least; %.0f %% of the notes found\n",
-                tuned ? "tuned" : "held-out", mean, gainLeast, 100 * found);
+                setName(set), mean, gainLeast, 100 * found);
     EXPECT_GE(mean, floors.meanGainDb);
     EXPECT_GE(gainLeast, floors.leastGainDb);
     EXPECT_GE(found, floors.notesFound);
@@ -224,16 +235,20 @@ void trackTable(Set set, double rightFloor)
     }
     std::printf("%s set: the tracker reads %.0f %% of the line's frames right (%.0f %% an octave off), hears a voice "
                 "in %.0f %% of its silences\n",
-                set == Set::Tuned ? "tuned" : "held-out", 100 * all.rightShare(), 100.0 * all.octave / all.voiced,
+                setName(set), 100 * all.rightShare(), 100.0 * all.octave / all.voiced,
                 100 * all.falseShare());
     EXPECT_GE(all.rightShare(), rightFloor);
 }
 
 TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.78); }
 
+TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.58); }
+
 TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.52); }
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.87}); }
+
+TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.3, 1.6, 14.0, 15.0, 0.6}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.9, 2.0, 10.0, 15.0, 0.56}); }
 
