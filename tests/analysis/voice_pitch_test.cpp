@@ -123,6 +123,47 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
     }
 }
 
+// A keyboard's note at `f0` holding its pitch exactly while its level ripples by `rippleDb` either
+// way `rippleHz` times a second (tremolo, or partials beating), as an electric piano's sustain does.
+std::vector<float> stillRipplingNoteWindowPower(double f0, double rippleDb, double rippleHz)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100, level = std::pow(10.0, rippleDb * std::sin(2 * M_PI * rippleHz * t) / 20);
+        double v = 0;
+        for (int h = 1; h * f0 < 4000; ++h)
+            v += std::sin(2 * M_PI * h * f0 * t) / h;
+        window[i] = float(0.05 * level * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// A held note whose level ripples while its pitch does not drift at all is an instrument's, not
+// a sung note's, whose level moves with its pitch: alone in a window it leaves the voice silent.
+TEST(VoicePitch, ANoteRipplingAtAStillPitchIsNoVoice)
+{
+    struct Case
+    {
+        const char *name;
+        double f0;
+        double rippleDb;
+        double rippleHz;
+    };
+    const Case cases[] = {
+        {"a low note with a shallow slow ripple", 196, 0.5, 1},
+        {"a high note with a shallow slow ripple", 392, 0.5, 1},
+        {"a note with a deeper slower ripple", 262, 1, 0.7},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(stillRipplingNoteWindowPower(c.f0, c.rippleDb, c.rippleHz), WindowDSP::frames,
+                                                     WindowDSP::bins, 44100.0 / 4096);
+        int voiced = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t)
+            voiced += pitch.f0[size_t(t)] > 0;
+        EXPECT_LT(voiced, (WindowDSP::frames - 40) / 10) << c.name;
+    }
+}
+
 // A note at `f0` wavering by `waverCents` six times a second, struck every half second and
 // falling `decayDbPerSecond` after each strike (0: a sung note held at one level).
 std::vector<float> waveringNoteWindowPower(double f0, double waverCents, double decayDbPerSecond)

@@ -23,6 +23,7 @@ constexpr double kDriftingCents = 2.5;  // a slow pitch that spreads this much d
 constexpr double kStillCents = 1.5;     // one that spreads less holds like an instrument's
 constexpr double kHoldingFalls = 0.45;  // a level that falls in fewer frames than this holds like a voice's
 constexpr double kDyingFalls = 0.52;    // one that falls in more dies like a string's
+constexpr double kRipplingFalls = 0.1;  // a level that falls in this share of frames or more ripples
 constexpr double kFlickerOverWander = 3; // quick pitch flicker this many times its slow wander: beating partials
 constexpr double kDecayDb = 5;          // a level that falls this far along a straight line
 constexpr double kDecayWobbleDb = 1.5;   // and keeps closer to it than this dies like a string
@@ -162,6 +163,11 @@ int heldEvidenceOf(const ContourCues &q)
     return int(q.driftCents >= kDriftingCents) - int(q.driftCents < kStillCents) + int(q.fallShare < kHoldingFalls) -
            int(q.fallShare >= kDyingFalls) - int(flickers) - int(q.levelFallDb >= kDecayDb && q.levelWobbleDb < kDecayWobbleDb);
 }
+
+// Whether a held contour's level ripples while its pitch stays put, as an instrument's held note
+// does through tremolo or beating partials (an electric piano's sustain). A singer's level moves
+// as the pitch sweeps the harmonics across the formants, so a voice whose level ripples drifts too.
+bool ripplesAtAStillPitch(const ContourCues &q) { return q.driftCents < kStillCents && q.fallShare >= kRipplingFalls; }
 
 // Whether a contour moves like a voice: it glides, bends or wavers, unless it wavers about one
 // pitch while its level falls in nearly every frame, as a string shaken or bent to and fro dies
@@ -351,7 +357,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             continue;
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
-        const bool held = (count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci];
+        const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci]) &&
+                          !ripplesAtAStillPitch(cues);
         const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
