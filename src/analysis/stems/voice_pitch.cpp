@@ -78,11 +78,16 @@ bool isOctaveAboveAVoice(const PitchContour &c, std::span<const float> power, in
 // fundamental, the voice contour being its second harmonic: its pitch rises and falls with the
 // voice's, partials stand at its pitch and at its odd harmonics (where an undertone of the voice
 // has nothing), and their level holds. An instrument's note an octave down keeps its own pitch
-// or dies away.
+// or dies away, or sounded before the voice came in (halfSoundsBeforeIt). A fundamental more than
+// 20 dB under the voice's partial is not the voice's, however a phone's band weakens it: it is a
+// faint note whose partials a contour made of the voice's own harmonics picked up, and so whose
+// pitch moves with the voice's.
 std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vector<PitchContour> &contours,
                                       const std::vector<bool> &mayBeVoice, std::span<const float> power, int bins, double binHz)
 {
     std::vector<bool> under(voice.cents.size(), false);
+    if (halfSoundsBeforeIt(voice, power, bins, binHz))
+        return under;
     for (size_t k = 0; k < contours.size(); ++k) {
         const PitchContour &low = contours[k];
         if (!mayBeVoice[k] || &low == &voice)
@@ -105,7 +110,7 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
                                           nearPartialAt(p, bins, binHz, 3.5 * hz)};
             const int odd = int(halves[0].standsOut) + int(halves[1].standsOut) + int(halves[2].standsOut);
             const NearPartial own = nearPartialAt(p, bins, binHz, hz / 2);
-            if (odd < 2 || !own.standsOut)
+            if (odd < 2 || !own.standsOut || own.power <= kUnderBandLeast * nearPartialAt(p, bins, binHz, hz).power)
                 continue;
             matched.push_back(size_t(t));
             oddLevel.push_back(double(own.power) + halves[0].power + halves[1].power);
@@ -354,9 +359,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool held = (count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci];
         const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
-        const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
-                                                                     halfwayPartialsLikeOwn(c, power, bins, binHz) ||
-                                                                     thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
+        const double octaveCents = voice && count >= kHeldFrames && !halfSoundsBeforeIt(c, power, bins, binHz) &&
+                                           (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
+                                            halfwayPartialsLikeOwn(c, power, bins, binHz) ||
+                                            thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
                                        ? 1200
                                        : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
