@@ -47,6 +47,8 @@ constexpr int kAloneEvidence = -1;      // with held evidence no lower than this
 constexpr double kAloneFate = 0.3;      // and moving with the notes beside it less than this, holds like a voice's
 constexpr double kShakenFalls = 0.8;      // a wavering level that falls in this share of frames
 constexpr double kShakenDriftCents = 10;  // about a slow pitch spreading less than this dies like a string
+constexpr double kQuietUnderLoudestDb = 15; // a contour's mean salience this far under the window's loudest
+                                            // (salience grows as the fourth root of power: some 60 dB of level)
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -221,6 +223,24 @@ double evidenceWeight(int heldEvidence, bool moves)
     return std::pow(kEvidenceStep, evidence);
 }
 
+// Per contour, whether it sounds quietly: its mean salience lies well under the window's loudest.
+std::vector<bool> quietContours(const std::vector<PitchContour> &contours)
+{
+    double loudest = 0;
+    for (const PitchContour &c : contours)
+        for (double v : c.salience)
+            loudest = std::max(loudest, v);
+    std::vector<bool> quiet(contours.size(), false);
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const std::vector<double> &s = contours[k].salience;
+        double sum = 0;
+        for (double v : s)
+            sum += v;
+        quiet[k] = !s.empty() && sum / double(s.size()) < loudest * std::pow(10.0, -kQuietUnderLoudestDb / 10);
+    }
+    return quiet;
+}
+
 struct VoicePick
 {
     double salience = 0;
@@ -234,6 +254,15 @@ struct VoicePick
     bool voice = true; // its contour was judged voice-like
     bool sure = false; // surely so: it moves, or holds with strong evidence
 };
+
+// Whether a frame's pick is a quiet contour that only holds, with no evidence of a voice of its
+// own: where the singer rests, the last ringing of an instrument's note or the room's, which
+// the quiet around it leaves the loudest pitch. A quiet sung note drifts and holds its level, or
+// moves, and keeps its frames.
+bool quietRemnant(const VoicePick &p, const std::vector<bool> &quiet)
+{
+    return p.contour < quiet.size() && quiet[p.contour] && p.evidence <= 0 && !p.sure;
+}
 
 // Whether two pitches of a frame may be one voice read at two multiples of its period, where
 // salience, not evidence, tells which multiple is its own.
@@ -402,9 +431,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     }
     giveRingingNoteWay(picksAt, loudest, surest, allCues, heldEvidence);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
+    const std::vector<bool> quiet = quietContours(contours);
     for (size_t t = 0; t < size_t(frames); ++t) {
         const VoicePick &p = lineChoice[t] >= 0 ? picksAt[t][size_t(lineChoice[t])] : VoicePick{};
-        if (p.hz <= 0)
+        if (p.hz <= 0 || quietRemnant(p, quiet))
             continue;
         voiceSalience[t] = p.salience;
         winner[t] = p.contour;
