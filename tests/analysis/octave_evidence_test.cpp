@@ -11,6 +11,7 @@ namespace {
 // One source of a test window: a tone at `hz` with harmonics falling 6 dB an octave, its second
 // harmonic `secondDb` and its odd ones `oddDb` against that, `levelDb` overall; a held voice drifts
 // a few cents, a struck note holds its pitch and falls `fallDbPerSecond`, struck again each second.
+// Each sounds from `fromSecond` on.
 struct Tone
 {
     double hz;
@@ -18,6 +19,7 @@ struct Tone
     double secondDb = 0;
     double oddDb = 0;
     double fallDbPerSecond = 0;
+    double fromSecond = 0;
 };
 
 std::vector<float> windowPowerOf(std::initializer_list<Tone> tones)
@@ -27,6 +29,8 @@ std::vector<float> windowPowerOf(std::initializer_list<Tone> tones)
         const double t = double(i) / 44100;
         double v = 0;
         for (const Tone &tone : tones) {
+            if (t < tone.fromSecond)
+                continue;
             const bool struck = tone.fallDbPerSecond > 0;
             const double drift = struck ? 0 : 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t);
             const double phase = 2 * M_PI * tone.hz * (t + drift);
@@ -41,12 +45,12 @@ std::vector<float> windowPowerOf(std::initializer_list<Tone> tones)
     return test::windowPowerOf(window);
 }
 
-// A contour held at `hz` over the window's middle frames.
-PitchContour heldContourAt(double hz)
+// A contour held at `hz` over the window's middle frames, from frame `first`.
+PitchContour heldContourAt(double hz, int first = 20)
 {
     PitchContour c;
-    c.first = 20;
-    const size_t n = size_t(WindowDSP::frames - 40);
+    c.first = first;
+    const size_t n = size_t(WindowDSP::frames - 20 - first);
     c.cents.assign(n, 1200 * std::log2(hz / pitchContourFloorHz));
     c.salience.assign(n, 1);
     c.share.assign(n, 0.5);
@@ -112,6 +116,34 @@ TEST(OctaveEvidence, AVoiceMergedIntoANoteBesideItIsHeardByItsThirdHarmonic)
     for (const Case &c : cases)
         EXPECT_EQ(thirdHarmonicHoldsOverMergedHalf(heldContourAt(c.contourHz), c.power, WindowDSP::bins, binHz), c.octaveUnder)
             << c.name;
+}
+
+// A singer who comes in an octave over an instrument's note already sounding is not that note's
+// second harmonic: the partial at half the contour's pitch sounded before the contour began. A
+// voice read at its second harmonic brings its fundamental in with it.
+TEST(OctaveEvidence, ANoteSoundingBeforeAContourIsNotItsFundamental)
+{
+    // The voice comes in at 1 s; its contour starts two frames after the frame centred there.
+    constexpr double enters = 1.0;
+    const int first = int((enters * 44100 - (WindowDSP::n / 2 - WindowDSP::leftPad)) / WindowDSP::hop) + 2;
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        double contourHz;
+        bool soundsBefore;
+    };
+    const Case cases[] = {
+        {"voice at 150 Hz coming in, read at 300", windowPowerOf({{.hz = 150, .fromSecond = enters}}), 300, false},
+        {"voice at 300 Hz coming in over silence", windowPowerOf({{.hz = 300, .fromSecond = enters}}), 300, false},
+        {"voice at 300 Hz coming in over a held note at 150",
+         windowPowerOf({{.hz = 300, .fromSecond = enters}, {.hz = 150, .levelDb = -6}}), 300, true},
+        {"voice at 300 Hz coming in over a held note at 200",
+         windowPowerOf({{.hz = 300, .fromSecond = enters}, {.hz = 200, .levelDb = -6}}), 300, false},
+    };
+    const double binHz = 44100.0 / WindowDSP::n;
+    for (const Case &c : cases)
+        EXPECT_EQ(halfSoundsBeforeIt(heldContourAt(c.contourHz, first), c.power, WindowDSP::bins, binHz), c.soundsBefore) << c.name;
 }
 
 } // namespace

@@ -210,5 +210,60 @@ TEST(VoicePitch, AWaveringNoteIsAVoiceOnlyWhereItsLevelHolds)
     }
 }
 
+// A held sung tone at 220 Hz through the window's first half, and in its second half either a
+// still tone at `restHz` (an instrument's last ringing where the singer rests) or the voice sung
+// again (a drifting tone), `restDb` against the first.
+std::vector<float> voiceThenRestWindowPower(double restHz, double restDb, bool restSung)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    const double rest = std::pow(10.0, restDb / 20);
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        double v = 0;
+        if (i < window.size() / 2)
+            v = heldVoiceAt(220, t);
+        else if (restSung)
+            v = rest * heldVoiceAt(restHz, t);
+        else
+            for (int h = 1; h <= 6; ++h)
+                v += rest * std::sin(2 * M_PI * h * restHz * t) / h;
+        window[i] = float(0.05 * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// Where the singer rests, a quiet still tone is no voice, however alone it sounds; a quiet sung
+// note, drifting and holding its level, still is.
+TEST(VoicePitch, AQuietStillToneWhereTheSingerRestsIsNoVoice)
+{
+    struct Case
+    {
+        const char *name;
+        double restHz;
+        double restDb;
+        bool restSung;
+        bool voiced;
+    };
+    const Case cases[] = {
+        {"a still tone 70 dB under the voice", 330, -70, false, false},
+        {"the voice sung again 70 dB quieter", 330, -70, true, true},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(voiceThenRestWindowPower(c.restHz, c.restDb, c.restSung),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        int first = 0, second = 0;
+        const int half = WindowDSP::frames / 2, span = half - 30;
+        for (int t = 15; t < 15 + span; ++t)
+            first += pitch.f0[size_t(t)] > 0;
+        for (int t = half + 15; t < half + 15 + span; ++t)
+            second += pitch.f0[size_t(t)] > 0;
+        EXPECT_GT(first, span * 9 / 10) << c.name << ": the voice before the rest";
+        if (c.voiced)
+            EXPECT_GT(second, span * 8 / 10) << c.name;
+        else
+            EXPECT_LT(second, span / 10) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

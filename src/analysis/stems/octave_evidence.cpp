@@ -15,6 +15,8 @@ constexpr double kHalfwayFalls = 0.7;       // and the share of frames in which 
 constexpr double kMergedHalfCents = 120;    // a partial this close to half a contour's pitch may hold its fundamental
 constexpr double kThirdShare = 0.6;         // frames with a partial there and at the third harmonic, at least
 constexpr double kThirdFalls = 0.55;        // and the share of steps in which the third's level may fall
+constexpr int kBeforeFrom = 2, kBeforeTo = 5; // frames before a contour's first, past the window's smear into it
+constexpr int kBeforeLeast = 3;               // in which a partial at half its pitch already sounds
 
 double powerDb(float power) { return 10 * std::log10(double(power) + 1e-30); }
 
@@ -104,6 +106,25 @@ bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power,
 {
     const Halfway h = halfwayOf(c, power, bins, binHz);
     return h.measured && h.halfShare >= kHalfPitchShare && h.underDb >= kHalfwayUnderWholeDb && h.fallShare < kHalfwayFalls;
+}
+
+bool halfSoundsBeforeIt(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    size_t i = 0;
+    while (i < c.cents.size() && std::isnan(c.cents[i]))
+        ++i;
+    if (i == c.cents.size())
+        return false;
+    const double half = contourHz(c.cents[i]) / 2;
+    int sounding = 0;
+    for (int g = kBeforeFrom; g <= kBeforeTo; ++g) {
+        const int t = c.first + int(i) - g;
+        if (t < 0)
+            continue;
+        const double at = partialHzNear(power.data() + size_t(t) * size_t(bins), bins, binHz, half);
+        sounding += at > 0 && std::fabs(1200 * std::log2(at / half)) < kHalfPitchCents;
+    }
+    return sounding >= kBeforeLeast;
 }
 
 bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int bins, double binHz)

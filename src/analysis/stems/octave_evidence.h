@@ -28,6 +28,11 @@ double partialHzNear(const float *p, int bins, double binHz, double hz);
 // of an instrument playing the octave below: well under the voice's, or dying away.
 bool halfwayPartialsLikeOwn(const PitchContour &c, std::span<const float> power, int bins, double binHz);
 
+// Whether a partial already stood at half a contour's pitch in most of the frames just before it
+// began: an instrument's note sounding on, which a singer joined an octave above. A voice read at
+// its second harmonic starts its fundamental with it.
+bool halfSoundsBeforeIt(const PitchContour &c, std::span<const float> power, int bins, double binHz);
+
 // Whether a partial stands at half a contour's pitch in most of its frames and the partials
 // half-way between its harmonics die away like a struck or plucked note's.
 bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int bins, double binHz);

@@ -48,6 +48,8 @@ constexpr int kAloneEvidence = -1;      // with held evidence no lower than this
 constexpr double kAloneFate = 0.3;      // and moving with the notes beside it less than this, holds like a voice's
 constexpr double kShakenFalls = 0.8;      // a wavering level that falls in this share of frames
 constexpr double kShakenDriftCents = 10;  // about a slow pitch spreading less than this dies like a string
+constexpr double kQuietUnderLoudestDb = 15; // a contour's mean salience this far under the window's loudest
+                                            // (salience grows as the fourth root of power: some 60 dB of level)
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -79,11 +81,16 @@ bool isOctaveAboveAVoice(const PitchContour &c, std::span<const float> power, in
 // fundamental, the voice contour being its second harmonic: its pitch rises and falls with the
 // voice's, partials stand at its pitch and at its odd harmonics (where an undertone of the voice
 // has nothing), and their level holds. An instrument's note an octave down keeps its own pitch
-// or dies away.
+// or dies away, or sounded before the voice came in (halfSoundsBeforeIt). A fundamental more than
+// 20 dB under the voice's partial is not the voice's, however a phone's band weakens it: it is a
+// faint note whose partials a contour made of the voice's own harmonics picked up, and so whose
+// pitch moves with the voice's.
 std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vector<PitchContour> &contours,
                                       const std::vector<bool> &mayBeVoice, std::span<const float> power, int bins, double binHz)
 {
     std::vector<bool> under(voice.cents.size(), false);
+    if (halfSoundsBeforeIt(voice, power, bins, binHz))
+        return under;
     for (size_t k = 0; k < contours.size(); ++k) {
         const PitchContour &low = contours[k];
         if (!mayBeVoice[k] || &low == &voice)
@@ -106,7 +113,7 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
                                           nearPartialAt(p, bins, binHz, 3.5 * hz)};
             const int odd = int(halves[0].standsOut) + int(halves[1].standsOut) + int(halves[2].standsOut);
             const NearPartial own = nearPartialAt(p, bins, binHz, hz / 2);
-            if (odd < 2 || !own.standsOut)
+            if (odd < 2 || !own.standsOut || own.power <= kUnderBandLeast * nearPartialAt(p, bins, binHz, hz).power)
                 continue;
             matched.push_back(size_t(t));
             oddLevel.push_back(double(own.power) + halves[0].power + halves[1].power);
@@ -222,6 +229,24 @@ double evidenceWeight(int heldEvidence, bool moves)
     return std::pow(kEvidenceStep, evidence);
 }
 
+// Per contour, whether it sounds quietly: its mean salience lies well under the window's loudest.
+std::vector<bool> quietContours(const std::vector<PitchContour> &contours)
+{
+    double loudest = 0;
+    for (const PitchContour &c : contours)
+        for (double v : c.salience)
+            loudest = std::max(loudest, v);
+    std::vector<bool> quiet(contours.size(), false);
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const std::vector<double> &s = contours[k].salience;
+        double sum = 0;
+        for (double v : s)
+            sum += v;
+        quiet[k] = !s.empty() && sum / double(s.size()) < loudest * std::pow(10.0, -kQuietUnderLoudestDb / 10);
+    }
+    return quiet;
+}
+
 struct VoicePick
 {
     double salience = 0;
@@ -235,6 +260,15 @@ struct VoicePick
     bool voice = true; // its contour was judged voice-like
     bool sure = false; // surely so: it moves, or holds with strong evidence
 };
+
+// Whether a frame's pick is a quiet contour that only holds, with no evidence of a voice of its
+// own: where the singer rests, the last ringing of an instrument's note or the room's, which
+// the quiet around it leaves the loudest pitch. A quiet sung note drifts and holds its level, or
+// moves, and keeps its frames.
+bool quietRemnant(const VoicePick &p, const std::vector<bool> &quiet)
+{
+    return p.contour < quiet.size() && quiet[p.contour] && p.evidence <= 0 && !p.sure;
+}
 
 // Whether two pitches of a frame may be one voice read at two multiples of its period, where
 // salience, not evidence, tells which multiple is its own.
@@ -361,9 +395,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                           !ripplesAtAStillPitch(cues);
         const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
-        const double octaveCents = voice && count >= kHeldFrames && (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
-                                                                     halfwayPartialsLikeOwn(c, power, bins, binHz) ||
-                                                                     thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
+        const double octaveCents = voice && count >= kHeldFrames && !halfSoundsBeforeIt(c, power, bins, binHz) &&
+                                           (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
+                                            halfwayPartialsLikeOwn(c, power, bins, binHz) ||
+                                            thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
                                        ? 1200
                                        : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
@@ -403,9 +438,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     }
     giveRingingNoteWay(picksAt, loudest, surest, allCues, heldEvidence);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
+    const std::vector<bool> quiet = quietContours(contours);
     for (size_t t = 0; t < size_t(frames); ++t) {
         const VoicePick &p = lineChoice[t] >= 0 ? picksAt[t][size_t(lineChoice[t])] : VoicePick{};
-        if (p.hz <= 0)
+        if (p.hz <= 0 || quietRemnant(p, quiet))
             continue;
         voiceSalience[t] = p.salience;
         winner[t] = p.contour;
