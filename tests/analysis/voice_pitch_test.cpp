@@ -210,6 +210,53 @@ TEST(VoicePitch, AWaveringNoteIsAVoiceOnlyWhereItsLevelHolds)
     }
 }
 
+// A note at `f0` whose pitch wanders slowly `wanderCents` either way (once every two seconds),
+// its level sagging 12 dB a second from each restart each second, with a light tremolo, so that
+// it falls in nearly two frames of three.
+std::vector<float> saggingNoteWindowPower(double f0, double wanderCents)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    double phase = 0;
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        phase += 2 * M_PI * f0 * std::exp2(wanderCents / 1200 * std::sin(2 * M_PI * 0.5 * t)) / 44100;
+        const double level = std::pow(10.0, (-12 * std::fmod(t, 1.0) + 0.75 * std::sin(2 * M_PI * 5 * t)) / 20);
+        double v = 0;
+        for (int h = 1; h * f0 < 4000; ++h)
+            v += std::sin(h * phase) / h;
+        window[i] = float(0.05 * level * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// A held note whose level sags and falls in most frames is still a voice's where its pitch
+// wanders widely and slowly, as a hummed or breathy note's does; a note that keeps its pitch
+// while its level sags the same way is an instrument's.
+TEST(VoicePitch, ASaggingNoteIsAVoiceWhereItsPitchWandersWidely)
+{
+    struct Case
+    {
+        const char *name;
+        double wanderCents;
+        bool voice;
+    };
+    const Case cases[] = {
+        {"a hummed note wandering slowly", 12, true},
+        {"a note that keeps its pitch", 0, false},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(saggingNoteWindowPower(220, c.wanderCents), WindowDSP::frames,
+                                                     WindowDSP::bins, 44100.0 / 4096);
+        int voiced = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t)
+            voiced += pitch.f0[size_t(t)] > 0;
+        if (c.voice)
+            EXPECT_GT(voiced, (WindowDSP::frames - 40) * 8 / 10) << c.name;
+        else
+            EXPECT_LT(voiced, (WindowDSP::frames - 40) / 10) << c.name;
+    }
+}
+
 // A held sung tone at 220 Hz through the window's first half, and in its second half either a
 // still tone at `restHz` (an instrument's last ringing where the singer rests) or the voice sung
 // again (a drifting tone), `restDb` against the first.

@@ -50,6 +50,8 @@ constexpr double kShakenFalls = 0.8;      // a wavering level that falls in this
 constexpr double kShakenDriftCents = 10;  // about a slow pitch spreading less than this dies like a string
 constexpr double kQuietUnderLoudestDb = 15; // a contour's mean salience this far under the window's loudest
                                             // (salience grows as the fourth root of power: some 60 dB of level)
+constexpr double kWanderingCents = 6;     // a slow pitch spreading this much wanders like a voice's
+constexpr double kWanderingFalls = 0.65;  // while its level sags, falling in fewer frames than this
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -211,6 +213,15 @@ bool fallsOnItsOwn(const std::vector<PitchContour> &contours, size_t k, const Co
         return false;
     const double fate = levelFateWithOthers(contours, k);
     return !std::isnan(fate) && fate < kAloneFate;
+}
+
+// Whether a held contour whose level falls too often for a held voice's still holds like one: its
+// slow pitch wanders widely, as a hummed or breathy note's does while its level sags, and does not
+// flicker like beating partials. A sampled or struck instrument's note keeps its pitch.
+bool wandersLikeAVoice(const ContourCues &q)
+{
+    return q.count >= kHeldFrames && q.share >= 0.2 && q.fallShare < kWanderingFalls && q.driftCents >= kWanderingCents &&
+           q.fastJitterCents <= kFlickerOverWander * q.slowWanderCents;
 }
 
 // Whether a contour's pitch swings like a singer's vibrato: a held sung note whose level wobbles
@@ -391,7 +402,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             continue;
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
-        const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci]) &&
+        const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci] ||
+                           wandersLikeAVoice(cues)) &&
                           !ripplesAtAStillPitch(cues);
         const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || singsWithVibrato(c, cues, binHz);
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
