@@ -1,5 +1,6 @@
 #include "analysis/stems/voice_music_splitter.h"
 
+#include "analysis/stems/stray_pitch.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 
@@ -212,7 +213,8 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
             for (int k = k0; k < k0 + kTile; ++k)
                 power[size_t(t) * kBins + size_t(k)] = std::norm(x[size_t(k) * kFrames + size_t(t)]);
 
-    const VoicePitch pitch = VoicePitch::analyse(power, kFrames, kBins, kBinHz);
+    VoicePitch pitch = VoicePitch::analyse(power, kFrames, kBins, kBinHz);
+    carryNotesOverStrayFrames(pitch.f0, pitch.share, pitch.movement);
 
     // Where the voice is: its voiced frames and a short reach around them (consonants, breaths).
     std::vector<double> voiced(kFrames, 0.0);
