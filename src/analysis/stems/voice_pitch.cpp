@@ -405,7 +405,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci] ||
                            wandersLikeAVoice(cues)) &&
                           !ripplesAtAStillPitch(cues);
-        const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || singsWithVibrato(c, cues, binHz);
+        // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
+        const bool vibrato = singsWithVibrato(c, cues, binHz);
+        const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || vibrato;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         const double octaveCents = voice && count >= kHeldFrames && !halfSoundsBeforeIt(c, power, bins, binHz) &&
                                            (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
@@ -433,7 +435,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 picksAt[t].push_back({c.salience[i], c.salience[i], contourHz(c.cents[i]), c.share[i], 0, count, ci, evidence, false});
                 continue;
             }
-            VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, meanStep >= 5 && range >= 25),
+            VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, (meanStep >= 5 && range >= 25) || vibrato),
                            contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)), c.share[i], 0, count, ci};
             if (i > 0 && !std::isnan(c.cents[i - 1]))
                 pick.movement = std::max(pick.movement, std::fabs(c.cents[i] - c.cents[i - 1]));
