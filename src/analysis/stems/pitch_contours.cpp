@@ -18,6 +18,7 @@ constexpr int kContourGapFrames = 1;         // frames a contour may skip
 constexpr double kOwnPartialDb = 6;          // a partial this close to the frame's loudest
 constexpr int kOwnPartialCandidates = 1;     // may add this many pitches of its own
 constexpr double kHarmonicCents = 35;        // a partial this close to a harmonic belongs to its pitch
+constexpr int kWeakerCandidates = 7;         // pitches past those kept that a caller may also see
 
 struct ContourPeak
 {
@@ -110,8 +111,11 @@ void keepCandidates(std::vector<ContourCandidate> &found, const std::vector<Cont
 
 double contourHz(double cents) { return pitchContourFloorHz * std::exp2(cents / 1200); }
 
-std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz)
+std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz,
+                                        std::vector<std::vector<FrameCandidate>> *pitches)
 {
+    if (pitches)
+        pitches->assign(size_t(std::max(frames, 0)), {});
     float windowMax = 0;
     for (float v : power)
         windowMax = std::max(windowMax, v);
@@ -160,7 +164,13 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
             found.push_back({j * kContourGridCents, s, 0});
         }
         std::sort(found.begin(), found.end(), [](const ContourCandidate &a, const ContourCandidate &b) { return a.salience > b.salience; });
+        std::vector<ContourCandidate> weaker;
+        if (pitches && found.size() > size_t(kContourCandidates))
+            weaker.assign(found.begin() + kContourCandidates,
+                          found.begin() + std::min(found.size(), size_t(kContourCandidates + kWeakerCandidates)));
         keepCandidates(found, peaks, binHz);
+        const size_t kept = found.size();
+        found.insert(found.end(), weaker.begin(), weaker.end()); // refined alike, then left out of the contours
         // Refine each pitch from the partials that sit on its harmonics, and see how much of the
         // frame they hold.
         static const double kNear = std::exp2(35.0 / 1200);
@@ -186,6 +196,10 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
             cand.share = onPitch / total;
             cand.power = onPitch;
         }
+        if (pitches)
+            for (const ContourCandidate &c : found)
+                (*pitches)[size_t(t)].push_back({c.cents, c.salience, c.share});
+        found.resize(kept);
         candidates[size_t(t)] = std::move(found);
     }
 

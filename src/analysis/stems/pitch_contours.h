@@ -20,7 +20,17 @@ inline constexpr double pitchContourFloorHz = 70;
 
 double contourHz(double cents);
 
-// `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart.
-std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz);
+// One pitch of one frame, as the harmonic sums found it.
+struct FrameCandidate
+{
+    double cents = 0;     // above pitchContourFloorHz
+    double salience = 0;
+    double share = 0;
+};
+
+// `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart. `pitches`, where
+// given, gets per frame the kept pitches and a few less salient ones past them.
+std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz,
+                                        std::vector<std::vector<FrameCandidate>> *pitches = nullptr);
 
 } // namespace vellory

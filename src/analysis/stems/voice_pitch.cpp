@@ -4,6 +4,7 @@
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/ringing_note.h"
+#include "analysis/stems/voice_carry.h"
 #include "analysis/stems/vibrato.h"
 #include "analysis/stems/voice_line.h"
 #include "analysis/stems/window_dsp.h"
@@ -358,7 +359,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     out.steady.assign(size_t(frames), 0.0f);
     out.share.assign(size_t(frames), 0.0f);
 
-    const std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
+    std::vector<std::vector<FrameCandidate>> framePitches; // for carrying the voice on (voice_carry.h)
+    const std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz, &framePitches);
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
     // noisy partial does not pass for a voice's vibrato. The voice of a frame is its most salient
@@ -464,6 +466,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         out.movement[t] = float(p.movement);
     }
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner);
+    carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
     // whole number of harmonics from the voice is the voice itself heard at another multiple of
     // its period. Where no voice sings, only a note that rings on counts: a short steady piece
