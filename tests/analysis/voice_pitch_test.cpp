@@ -123,19 +123,42 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
     }
 }
 
-// A keyboard's note at `f0` holding its pitch exactly while its level ripples by `rippleDb` either
-// way `rippleHz` times a second (tremolo, or partials beating), as an electric piano's sustain does.
-std::vector<float> stillRipplingNoteWindowPower(double f0, double rippleDb, double rippleHz)
+// A note at `f0` with harmonics falling 6 dB an octave up to 4 kHz, `centsAt(t)` off its pitch
+// and `dbAt(t)` in level at time t.
+template<typename Cents, typename Db>
+std::vector<float> noteWindowPower(double f0, Cents centsAt, Db dbAt)
 {
     std::vector<float> window(size_t(WindowDSP::length));
+    double phase = 0;
     for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100, level = std::pow(10.0, rippleDb * std::sin(2 * M_PI * rippleHz * t) / 20);
+        const double t = double(i) / 44100;
+        phase += 2 * M_PI * f0 * std::exp2(centsAt(t) / 1200) / 44100;
         double v = 0;
         for (int h = 1; h * f0 < 4000; ++h)
-            v += std::sin(2 * M_PI * h * f0 * t) / h;
-        window[i] = float(0.05 * level * v);
+            v += std::sin(h * phase) / h;
+        window[i] = float(0.05 * std::pow(10.0, dbAt(t) / 20) * v);
     }
     return test::windowPowerOf(window);
+}
+
+// The voiced frames of a window away from its edges, and how many there are to voice.
+constexpr int kInsideFrames = WindowDSP::frames - 40;
+int voicedInside(const std::vector<float> &power)
+{
+    const VoicePitch pitch = VoicePitch::analyse(power, WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+    int voiced = 0;
+    for (int t = 20; t < WindowDSP::frames - 20; ++t)
+        voiced += pitch.f0[size_t(t)] > 0;
+    return voiced;
+}
+
+// Most frames voiced where `voice`, hardly any where not.
+void expectVoiced(int voiced, bool voice, const char *name)
+{
+    if (voice)
+        EXPECT_GT(voiced, kInsideFrames * 8 / 10) << name;
+    else
+        EXPECT_LT(voiced, kInsideFrames / 10) << name;
 }
 
 // A held note whose level ripples while its pitch does not drift at all is an instrument's, not
@@ -154,32 +177,12 @@ TEST(VoicePitch, ANoteRipplingAtAStillPitchIsNoVoice)
         {"a high note with a shallow slow ripple", 392, 0.5, 1},
         {"a note with a deeper slower ripple", 262, 1, 0.7},
     };
-    for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(stillRipplingNoteWindowPower(c.f0, c.rippleDb, c.rippleHz), WindowDSP::frames,
-                                                     WindowDSP::bins, 44100.0 / 4096);
-        int voiced = 0;
-        for (int t = 20; t < WindowDSP::frames - 20; ++t)
-            voiced += pitch.f0[size_t(t)] > 0;
-        EXPECT_LT(voiced, (WindowDSP::frames - 40) / 10) << c.name;
-    }
-}
-
-// A note at `f0` wavering by `waverCents` six times a second, struck every half second and
-// falling `decayDbPerSecond` after each strike (0: a sung note held at one level).
-std::vector<float> waveringNoteWindowPower(double f0, double waverCents, double decayDbPerSecond)
-{
-    std::vector<float> window(size_t(WindowDSP::length));
-    double phase = 0;
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
-        phase += 2 * M_PI * f0 * std::exp2(waverCents / 1200 * std::sin(2 * M_PI * 6 * t)) / 44100;
-        const double level = std::pow(10.0, -decayDbPerSecond * std::fmod(t, 0.5) / 20);
-        double v = 0;
-        for (int h = 1; h * f0 < 4000; ++h)
-            v += std::sin(h * phase) / h;
-        window[i] = float(0.05 * level * v);
-    }
-    return test::windowPowerOf(window);
+    // A keyboard's note holding its pitch exactly while its level ripples (tremolo, or partials
+    // beating), as an electric piano's sustain does.
+    for (const Case &c : cases)
+        expectVoiced(voicedInside(noteWindowPower(
+                         c.f0, [](double) { return 0.0; }, [&](double t) { return c.rippleDb * std::sin(2 * M_PI * c.rippleHz * t); })),
+                     false, c.name);
 }
 
 // A pitch wavering about one note is a voice's where its level holds through the note, not where
@@ -197,36 +200,13 @@ TEST(VoicePitch, AWaveringNoteIsAVoiceOnlyWhereItsLevelHolds)
         {"a sung note with a slight vibrato", 20, 0, true},
         {"a string shaken slightly, dying after each pluck", 20, 60, false},
     };
-    for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(waveringNoteWindowPower(220, c.waverCents, c.decayDbPerSecond),
-                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
-        int voiced = 0;
-        for (int t = 20; t < WindowDSP::frames - 20; ++t)
-            voiced += pitch.f0[size_t(t)] > 0;
-        if (c.voice)
-            EXPECT_GT(voiced, (WindowDSP::frames - 40) * 8 / 10) << c.name;
-        else
-            EXPECT_LT(voiced, (WindowDSP::frames - 40) / 10) << c.name;
-    }
-}
-
-// A note at `f0` whose pitch wanders slowly `wanderCents` either way (once every two seconds),
-// its level sagging 12 dB a second from each restart each second, with a light tremolo, so that
-// it falls in nearly two frames of three.
-std::vector<float> saggingNoteWindowPower(double f0, double wanderCents)
-{
-    std::vector<float> window(size_t(WindowDSP::length));
-    double phase = 0;
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
-        phase += 2 * M_PI * f0 * std::exp2(wanderCents / 1200 * std::sin(2 * M_PI * 0.5 * t)) / 44100;
-        const double level = std::pow(10.0, (-12 * std::fmod(t, 1.0) + 0.75 * std::sin(2 * M_PI * 5 * t)) / 20);
-        double v = 0;
-        for (int h = 1; h * f0 < 4000; ++h)
-            v += std::sin(h * phase) / h;
-        window[i] = float(0.05 * level * v);
-    }
-    return test::windowPowerOf(window);
+    // The note wavers six times a second and is struck every half second, falling after each
+    // strike (not at all: a sung note held at one level).
+    for (const Case &c : cases)
+        expectVoiced(voicedInside(noteWindowPower(
+                         220, [&](double t) { return c.waverCents * std::sin(2 * M_PI * 6 * t); },
+                         [&](double t) { return -c.decayDbPerSecond * std::fmod(t, 0.5); })),
+                     c.voice, c.name);
 }
 
 // A held note whose level sags and falls in most frames is still a voice's where its pitch
@@ -244,17 +224,14 @@ TEST(VoicePitch, ASaggingNoteIsAVoiceWhereItsPitchWandersWidely)
         {"a hummed note wandering slowly", 12, true},
         {"a note that keeps its pitch", 0, false},
     };
-    for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(saggingNoteWindowPower(220, c.wanderCents), WindowDSP::frames,
-                                                     WindowDSP::bins, 44100.0 / 4096);
-        int voiced = 0;
-        for (int t = 20; t < WindowDSP::frames - 20; ++t)
-            voiced += pitch.f0[size_t(t)] > 0;
-        if (c.voice)
-            EXPECT_GT(voiced, (WindowDSP::frames - 40) * 8 / 10) << c.name;
-        else
-            EXPECT_LT(voiced, (WindowDSP::frames - 40) / 10) << c.name;
-    }
+    // The pitch wanders slowly either way, once every two seconds; the level sags 12 dB a second
+    // from each restart each second, with a light tremolo, so that it falls in nearly two frames
+    // of three.
+    for (const Case &c : cases)
+        expectVoiced(voicedInside(noteWindowPower(
+                         220, [&](double t) { return c.wanderCents * std::sin(2 * M_PI * 0.5 * t); },
+                         [](double t) { return -12 * std::fmod(t, 1.0) + 0.75 * std::sin(2 * M_PI * 5 * t); })),
+                     c.voice, c.name);
 }
 
 // A held sung tone at 220 Hz through the window's first half, and in its second half either a
