@@ -4,6 +4,7 @@
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/ringing_note.h"
+#include "analysis/stems/twelfth_under.h"
 #include "analysis/stems/voice_carry.h"
 #include "analysis/stems/vibrato.h"
 #include "analysis/stems/voice_line.h"
@@ -330,6 +331,30 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
     }
 }
 
+// Where the loudest voice-like pitch of a frame is a note whose partials belong mostly to a
+// voice-like pitch three times above it (twelfth_under.h), an instrument's held note under the
+// singer, the higher pitch takes the frame.
+void giveTwelfthAboveWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest, std::vector<VoicePick> &surest,
+                         std::span<const float> power, int bins, double binHz)
+{
+    for (size_t t = 0; t < picksAt.size(); ++t) {
+        const VoicePick low = loudest[t];
+        if (low.hz <= 0)
+            continue;
+        VoicePick *high = nullptr;
+        for (VoicePick &p : picksAt[t])
+            if (p.voice && std::fabs(1200 * std::log2(p.hz / (3 * low.hz))) < kRelatedCents && (!high || p.salience > high->salience))
+                high = &p;
+        if (!high || !partialsBelongAtThreeTimes(power.data() + t * size_t(bins), bins, binHz, low.hz))
+            continue;
+        for (VoicePick &p : picksAt[t])
+            p.voice = p.voice && p.contour != low.contour;
+        if (surest[t].contour == low.contour)
+            surest[t] = *high;
+        loudest[t] = *high;
+    }
+}
+
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
 // keeps to the sung line (voice_line.h).
 std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
@@ -453,6 +478,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         }
     }
     giveRingingNoteWay(picksAt, loudest, surest, allCues, heldEvidence);
+    giveTwelfthAboveWay(picksAt, loudest, surest, power, bins, binHz);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
     const std::vector<bool> quiet = quietContours(contours);
     for (size_t t = 0; t < size_t(frames); ++t) {
