@@ -125,21 +125,32 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
 
 // A keyboard's note at `f0` holding its pitch exactly while its level ripples by `rippleDb` either
 // way `rippleHz` times a second (tremolo, or partials beating), as an electric piano's sustain does.
-std::vector<float> stillRipplingNoteWindowPower(double f0, double rippleDb, double rippleHz)
+// Where `sungHz` is above 0, a singer holds a note at that pitch with vibrato for the first
+// `kSungSeconds` and the keyboard's note comes in as the singer stops.
+constexpr double kSungSeconds = 3;
+std::vector<float> stillRipplingNoteWindowPower(double f0, double rippleDb, double rippleHz, double sungHz = 0)
 {
     std::vector<float> window(size_t(WindowDSP::length));
+    double sungPhase = 0;
     for (size_t i = 0; i < window.size(); ++i) {
         const double t = double(i) / 44100, level = std::pow(10.0, rippleDb * std::sin(2 * M_PI * rippleHz * t) / 20);
         double v = 0;
-        for (int h = 1; h * f0 < 4000; ++h)
-            v += std::sin(2 * M_PI * h * f0 * t) / h;
-        window[i] = float(0.05 * level * v);
+        if (sungHz > 0 && t < kSungSeconds) {
+            sungPhase += 2 * M_PI * sungHz * std::exp2(40.0 / 1200 * std::sin(2 * M_PI * 5.5 * t)) / 44100;
+            for (int h = 1; h * sungHz < 4000; ++h)
+                v += std::sin(h * sungPhase) / h;
+        } else {
+            for (int h = 1; h * f0 < 4000; ++h)
+                v += level * std::sin(2 * M_PI * h * f0 * t) / h;
+        }
+        window[i] = float(0.05 * v);
     }
     return test::windowPowerOf(window);
 }
 
 // A held note whose level ripples while its pitch does not drift at all is an instrument's, not
-// a sung note's, whose level moves with its pitch: alone in a window it leaves the voice silent.
+// a sung note's, whose level moves with its pitch: alone in a window it leaves the voice silent,
+// and coming in as the singer stops, it does not carry the singer's last note on.
 TEST(VoicePitch, ANoteRipplingAtAStillPitchIsNoVoice)
 {
     struct Case
@@ -148,19 +159,24 @@ TEST(VoicePitch, ANoteRipplingAtAStillPitchIsNoVoice)
         double f0;
         double rippleDb;
         double rippleHz;
+        double sungHz;
     };
     const Case cases[] = {
-        {"a low note with a shallow slow ripple", 196, 0.5, 1},
-        {"a high note with a shallow slow ripple", 392, 0.5, 1},
-        {"a note with a deeper slower ripple", 262, 1, 0.7},
+        {"a low note with a shallow slow ripple", 196, 0.5, 1, 0},
+        {"a high note with a shallow slow ripple", 392, 0.5, 1, 0},
+        {"a note with a deeper slower ripple", 262, 1, 0.7, 0},
+        {"a note a third over the singer's last", 262, 0.5, 1, 220},
+        {"a note a fourth under the singer's last", 196, 0.5, 1, 262},
     };
+    const int from = int(kSungSeconds * 44100 / WindowDSP::hop) + 6;
     for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(stillRipplingNoteWindowPower(c.f0, c.rippleDb, c.rippleHz), WindowDSP::frames,
-                                                     WindowDSP::bins, 44100.0 / 4096);
+        const VoicePitch pitch = VoicePitch::analyse(stillRipplingNoteWindowPower(c.f0, c.rippleDb, c.rippleHz, c.sungHz),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        const int first = c.sungHz > 0 ? from : 20;
         int voiced = 0;
-        for (int t = 20; t < WindowDSP::frames - 20; ++t)
+        for (int t = first; t < WindowDSP::frames - 20; ++t)
             voiced += pitch.f0[size_t(t)] > 0;
-        EXPECT_LT(voiced, (WindowDSP::frames - 40) / 10) << c.name;
+        EXPECT_LT(voiced, (WindowDSP::frames - 20 - first) / 10) << c.name;
     }
 }
 
