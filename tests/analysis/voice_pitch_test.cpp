@@ -124,9 +124,9 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
 }
 
 // A note at `f0` with harmonics falling 6 dB an octave up to 4 kHz, `centsAt(t)` off its pitch
-// and `dbAt(t)` in level at time t.
+// and `dbAt(t)` in level at time t: a window's samples.
 template<typename Cents, typename Db>
-std::vector<float> noteWindowPower(double f0, Cents centsAt, Db dbAt)
+std::vector<float> noteSamples(double f0, Cents centsAt, Db dbAt)
 {
     std::vector<float> window(size_t(WindowDSP::length));
     double phase = 0;
@@ -138,16 +138,23 @@ std::vector<float> noteWindowPower(double f0, Cents centsAt, Db dbAt)
             v += std::sin(h * phase) / h;
         window[i] = float(0.05 * std::pow(10.0, dbAt(t) / 20) * v);
     }
-    return test::windowPowerOf(window);
+    return window;
 }
 
-// The voiced frames of a window away from its edges, and how many there are to voice.
+template<typename Cents, typename Db>
+std::vector<float> noteWindowPower(double f0, Cents centsAt, Db dbAt)
+{
+    return test::windowPowerOf(noteSamples(f0, centsAt, dbAt));
+}
+
+// The voiced frames of a window away from its edges (from frame `first` on), and how many there
+// are to voice.
 constexpr int kInsideFrames = WindowDSP::frames - 40;
-int voicedInside(const std::vector<float> &power)
+int voicedInside(const std::vector<float> &power, int first = 20)
 {
     const VoicePitch pitch = VoicePitch::analyse(power, WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
     int voiced = 0;
-    for (int t = 20; t < WindowDSP::frames - 20; ++t)
+    for (int t = first; t < WindowDSP::frames - 20; ++t)
         voiced += pitch.f0[size_t(t)] > 0;
     return voiced;
 }
@@ -162,7 +169,8 @@ void expectVoiced(int voiced, bool voice, const char *name)
 }
 
 // A held note whose level ripples while its pitch does not drift at all is an instrument's, not
-// a sung note's, whose level moves with its pitch: alone in a window it leaves the voice silent.
+// a sung note's, whose level moves with its pitch: alone in a window it leaves the voice silent,
+// and coming in as the singer stops, it does not carry the singer's last note on.
 TEST(VoicePitch, ANoteRipplingAtAStillPitchIsNoVoice)
 {
     struct Case
@@ -171,18 +179,30 @@ TEST(VoicePitch, ANoteRipplingAtAStillPitchIsNoVoice)
         double f0;
         double rippleDb;
         double rippleHz;
+        double sungHz; // a singer's held note with vibrato before it, 0 for none
     };
     const Case cases[] = {
-        {"a low note with a shallow slow ripple", 196, 0.5, 1},
-        {"a high note with a shallow slow ripple", 392, 0.5, 1},
-        {"a note with a deeper slower ripple", 262, 1, 0.7},
+        {"a low note with a shallow slow ripple", 196, 0.5, 1, 0},
+        {"a high note with a shallow slow ripple", 392, 0.5, 1, 0},
+        {"a note with a deeper slower ripple", 262, 1, 0.7, 0},
+        {"a note a third over the singer's last", 262, 0.5, 1, 220},
+        {"a note a fourth under the singer's last", 196, 0.5, 1, 262},
     };
-    // A keyboard's note holding its pitch exactly while its level ripples (tremolo, or partials
-    // beating), as an electric piano's sustain does.
-    for (const Case &c : cases)
-        expectVoiced(voicedInside(noteWindowPower(
-                         c.f0, [](double) { return 0.0; }, [&](double t) { return c.rippleDb * std::sin(2 * M_PI * c.rippleHz * t); })),
-                     false, c.name);
+    constexpr double sungSeconds = 3;
+    for (const Case &c : cases) {
+        // A keyboard's note holding its pitch exactly while its level ripples (tremolo, or
+        // partials beating), as an electric piano's sustain does.
+        std::vector<float> samples = noteSamples(
+            c.f0, [](double) { return 0.0; }, [&](double t) { return c.rippleDb * std::sin(2 * M_PI * c.rippleHz * t); });
+        int first = 20;
+        if (c.sungHz > 0) {
+            const std::vector<float> sung =
+                noteSamples(c.sungHz, [](double t) { return 40 * std::sin(2 * M_PI * 5.5 * t); }, [](double) { return 0.0; });
+            std::copy(sung.begin(), sung.begin() + long(sungSeconds * 44100), samples.begin());
+            first = int(sungSeconds * 44100 / WindowDSP::hop) + 6;
+        }
+        EXPECT_LT(voicedInside(test::windowPowerOf(samples), first), (WindowDSP::frames - 20 - first) / 10) << c.name;
+    }
 }
 
 // A pitch wavering about one note is a voice's where its level holds through the note, not where

@@ -226,6 +226,11 @@ bool wandersLikeAVoice(const ContourCues &q)
            q.fastJitterCents <= kFlickerOverWander * q.slowWanderCents;
 }
 
+// A turned-down contour's held evidence as the sung line reads it (voice_line.h): a level that
+// ripples at a still pitch tells of an instrument's held note, which the line must not carry on
+// as the singer's note where it rings past the note's end.
+int turnedDownEvidence(const ContourCues &q, int heldEvidence) { return ripplesAtAStillPitch(q) ? std::min(heldEvidence, -1) : heldEvidence; }
+
 // Whether a contour's pitch swings like a singer's vibrato: a held sung note whose level wobbles
 // as its harmonics sweep across the formants, and so fails the held tests, is still the voice's.
 bool singsWithVibrato(const PitchContour &c, const ContourCues &q, double binHz)
@@ -459,7 +464,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             if (faint[i])
                 continue;
             if (!voice) {
-                picksAt[t].push_back({c.salience[i], c.salience[i], contourHz(c.cents[i]), c.share[i], 0, count, ci, evidence, false});
+                picksAt[t].push_back({c.salience[i], c.salience[i], contourHz(c.cents[i]), c.share[i], 0, count, ci,
+                                      turnedDownEvidence(cues, evidence), false});
                 continue;
             }
             VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, (meanStep >= 5 && range >= 25) || vibrato),
