@@ -242,13 +242,13 @@ void trackTable(Set set, double rightFloor)
 
 TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.78); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.72); }
+TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.73); }
 
 TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.52); }
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.87}); }
 
-TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.7, 2.5, 14.0, 15.0, 0.75}); }
+TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.9, 2.4, 14.0, 15.0, 0.8}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.9, 2.0, 10.0, 15.0, 0.56}); }
 

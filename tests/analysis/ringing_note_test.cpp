@@ -46,7 +46,8 @@ TEST(RingingNote, HoldsLooselyLikeASungNote)
 }
 
 // Which pitch of a frame takes over from a ringing note (contour 1 at 262 Hz): the most salient
-// loosely holding pitch off its harmonics, and none where another voice-like pitch sounds.
+// loosely holding pitch off its harmonics, read at its fundamental where that sounds as one note
+// with it, and none where another voice-like pitch sounds.
 TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
 {
     const FramePitch ringing{262, 2.7, 1, true, false};
@@ -65,6 +66,11 @@ TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
         {"a note that does not hold loosely", {ringing, {220, 1.7, 2, false, false}}, -1},
         {"another voice-like pitch beside it", {ringing, {220, 1.7, 2, false, true}, {330, 1.0, 3, true, false}}, -1},
         {"nothing beside it", {ringing}, -1},
+        {"a louder pitch an octave under the new note, starting and ending with it: its fundamental",
+         {ringing, {220, 1.7, 2, false, true, 40, 60}, {110, 2.2, 3, false, false, 41, 59}}, 2},
+        {"not one that sounded long before the new note", {ringing, {220, 1.7, 2, false, true, 40, 60}, {110, 2.2, 3, false, false, 10, 60}}, 1},
+        {"nor one quieter than it", {ringing, {220, 1.7, 2, false, true, 40, 60}, {110, 1.2, 3, false, false, 40, 60}}, 1},
+        {"nor one a fifth under it", {ringing, {220, 1.7, 2, false, true, 40, 60}, {147, 2.2, 3, false, false, 40, 60}}, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(singerBesideRingingNote(c.pitches, ringing.contour, ringing.hz), c.taker) << c.name;

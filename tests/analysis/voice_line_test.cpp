@@ -54,6 +54,12 @@ TEST(VoiceLine, KeepsTheVoiceToTheSungLine)
           {2, 30, 49, 4300, 5, true, false, 0, true}, {3, 30, 49, 2500, 1, true, false, 0, false}}, 40, 2},
         {"and nothing turned down is let in", false,
          {{2, 0, 60, 2600, 5, true, false, 0, true}, {3, 61, 80, 2650, 1, false, false, 0, false}}, 70, -1},
+        {"but one with evidence of a voice carries a held note on across a glide's break", false,
+         {{2, 0, 60, 2600, 5, true, false, 0, true}, {3, 66, 80, 2400, 1, false, false, 1, false}}, 70, 3},
+        {"not when it starts long after that note", false,
+         {{2, 0, 60, 2600, 5, true, false, 0, true}, {3, 75, 90, 2400, 1, false, false, 1, false}}, 80, -1},
+        {"nor a leap past a tone from it, as speech moves", false,
+         {{2, 0, 60, 2600, 5, true, false, 0, true}, {3, 66, 80, 2280, 1, false, false, 1, false}}, 70, -1},
     };
     for (const Case &c : cases) {
         std::vector<std::vector<LineCandidate>> frames(130);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vellory {
 
@@ -15,12 +16,22 @@ constexpr double kLooseFallDb = 5;       // a level falling this far along a lin
 constexpr double kLooseWobbleDb = 3;     // one wobbling this far about it swells and dies like one
 constexpr int kHarmonicsOfRinging = 6;   // a pitch this many times above or below the ringing note's
 constexpr double kHarmonicCents = 30;    // (within this much) is one of its partials read again
+constexpr int kTogetherFrames = 2;       // two contours starting and ending this near together are one note's
 
 bool onAHarmonic(double a, double b)
 {
     const double ratio = std::max(a, b) / std::min(a, b);
     const double whole = std::round(ratio);
     return whole <= kHarmonicsOfRinging && std::fabs(1200 * std::log2(ratio / whole)) < kHarmonicCents;
+}
+
+// Whether `low` is the fundamental under `high`, read at its second harmonic: an octave under it,
+// louder, its contour starting and ending with high's.
+bool fundamentalUnder(const FramePitch &low, const FramePitch &high)
+{
+    return low.contour != high.contour && low.hz > 0 && low.salience > high.salience && low.first >= 0 && high.first >= 0 &&
+           std::fabs(1200 * std::log2(high.hz / low.hz) - 1200) < kHarmonicCents && std::abs(low.first - high.first) <= kTogetherFrames &&
+           std::abs(low.last - high.last) <= kTogetherFrames;
 }
 
 } // namespace
@@ -41,7 +52,14 @@ int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, do
         if (!p.voice && p.loose && p.hz > 0 && !onAHarmonic(p.hz, ringingHz) && (best < 0 || p.salience > pitches[size_t(best)].salience))
             best = int(i);
     }
-    return best;
+    if (best < 0)
+        return best;
+    int own = best;
+    for (size_t i = 0; i < pitches.size(); ++i)
+        if (pitches[i].contour != ringing && fundamentalUnder(pitches[i], pitches[size_t(best)]) &&
+            pitches[i].salience > pitches[size_t(own)].salience)
+            own = int(i);
+    return own;
 }
 
 } // namespace vellory

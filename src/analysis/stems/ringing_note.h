@@ -18,12 +18,15 @@ struct FramePitch
     int contour = -1;
     bool voice = false; // its contour was judged voice-like
     bool loose = false; // its contour holds loosely (holdsLoosely)
+    int first = -1, last = -1; // its contour's first and last frames, -1 where unknown
 };
 
 // In a frame whose only voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts
 // a sung one (an instrument's note ringing on where the singer went on to another), the index of
 // the most salient loosely holding pitch off that note's harmonics: the singer's new note. -1 where
-// there is none, or where another voice-like pitch sounds in the frame.
+// there is none, or where another voice-like pitch sounds in the frame. Where a louder pitch an
+// octave under that note starts and ends with it, the singer's note is that one: a hummed note's
+// strong fundamental, whose still pitch had it judged an instrument's, and its second harmonic.
 int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, double ringingHz);
 
 } // namespace vellory

@@ -22,6 +22,10 @@ constexpr int kLineJoinFrames = 3;       // starting this soon after a voice's f
 constexpr double kLineStepCents = 700;   // a step this small from that voice's pitch
 constexpr int kLineCarryFrames = 40;     // carries its note on for this many frames at most: past that it
                                          // rings on where the singer stopped (an echo, a held string)
+constexpr int kLinelessEvidence = 1;     // where no line is drawn, one with some evidence of a voice,
+constexpr int kLinelessJoinFrames = 8;   // starting this soon after a voice's frame (across the break
+                                         // a legato glide leaves in the contours)
+constexpr double kLinelessStepCents = 250; // a tone at most from that voice's pitch, carries its note on
 constexpr int kLinePasses = 2;
 
 // The running line: per frame, the salience-weighted mean pitch of the sure voice frames within
@@ -81,24 +85,27 @@ struct ContourSpan
 // Lets in the frames of turned-down contours that carry on a voice's note: near the line, with
 // no evidence of an instrument, starting just after a frame whose voice is a step from its first
 // pitch, up to a note's length from there. One that only leads into a voice's note is as often
-// an instrument's, sounding before the singer comes in.
+// an instrument's, sounding before the singer comes in. A hummed line that holds its notes still
+// gives too few sure frames to draw a line: there a contour with evidence of a voice of its own,
+// starting a little after the voice's last note a step away, carries it on.
 void admitCarriedNotes(const std::vector<std::vector<LineCandidate>> &candidates, const std::vector<double> &line,
                        const std::map<int, ContourSpan> &contours, std::vector<int> &chosen)
 {
     const int frames = int(candidates.size());
     for (const auto &[id, e] : contours) {
         const int middle = (e.first + e.last) / 2;
-        if (e.voice || e.evidence < kLineAdmitEvidence || std::isnan(line[size_t(middle)]) ||
-            std::fabs(e.sumCents / e.frames - line[size_t(middle)]) > kLineAdmitCents)
+        const bool lineless = std::isnan(line[size_t(middle)]);
+        if (e.voice || e.evidence < (lineless ? kLinelessEvidence : kLineAdmitEvidence) ||
+            (!lineless && std::fabs(e.sumCents / e.frames - line[size_t(middle)]) > kLineAdmitCents))
             continue;
         auto voiceNear = [&](int t, double cents) {
             if (t < 0 || t >= frames || chosen[size_t(t)] < 0)
                 return false;
             const LineCandidate &v = candidates[size_t(t)][size_t(chosen[size_t(t)])];
-            return v.contour != id && std::fabs(v.cents - cents) <= kLineStepCents;
+            return v.contour != id && std::fabs(v.cents - cents) <= (lineless ? kLinelessStepCents : kLineStepCents);
         };
         bool carries = false;
-        for (int g = 1; g <= kLineJoinFrames; ++g)
+        for (int g = 1; g <= (lineless ? kLinelessJoinFrames : kLineJoinFrames); ++g)
             carries = carries || voiceNear(e.first - g, e.firstCents);
         if (!carries)
             continue;

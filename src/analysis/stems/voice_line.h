@@ -7,7 +7,8 @@ namespace vellory {
 // gliding or wavering contour, or a held one with strong evidence), a running mean of its pitch
 // over a few seconds tells where the line lies. Each frame's voice is then the candidate nearest
 // that line for its evidence, and a contour the judging turned down is let in where it carries on
-// a voice's note, near the line, in a frame without a voice.
+// a voice's note, near the line (or, where no line is drawn, with evidence of a voice of its own),
+// in a frame without a voice.
 struct LineCandidate
 {
     double cents = 0;    // pitch, cents above any fixed reference

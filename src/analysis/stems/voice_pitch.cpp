@@ -310,7 +310,7 @@ const VoicePick &voiceOfFrame(const VoicePick &loudest, const VoicePick &surest)
 // neutral evidence (an instrument's note ringing on, joined to a sung note at its pitch), the
 // singer's next note beside it takes the frame (ringing_note.h).
 void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest, std::vector<VoicePick> &surest,
-                        const std::vector<ContourCues> &cues, const std::vector<int> &heldEvidence)
+                        const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues, const std::vector<int> &heldEvidence)
 {
     std::vector<bool> loose(cues.size());
     for (size_t k = 0; k < cues.size(); ++k)
@@ -323,7 +323,7 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
             continue;
         pitches.clear();
         for (const VoicePick &p : picksAt[t])
-            pitches.push_back({p.hz, p.salience, int(p.contour), p.voice, loose[p.contour]});
+            pitches.push_back({p.hz, p.salience, int(p.contour), p.voice, loose[p.contour], contours[p.contour].first, contours[p.contour].last()});
         const int singer = singerBesideRingingNote(pitches, int(ringing.contour), ringing.hz);
         if (singer < 0)
             continue;
@@ -483,7 +483,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 surest[t] = pick;
         }
     }
-    giveRingingNoteWay(picksAt, loudest, surest, allCues, heldEvidence);
+    giveRingingNoteWay(picksAt, loudest, surest, contours, allCues, heldEvidence);
     giveTwelfthAboveWay(picksAt, loudest, surest, power, bins, binHz);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
     const std::vector<bool> quiet = quietContours(contours);
