@@ -1,7 +1,7 @@
 // The built-in splitter on memos as songwriters record them: a voice sung plainly, with light
 // vibrato, breathily or hummed, over a sampled guitar or keys; the instruments alone; the voices
-// alone. Two tables the splitter was tuned on (the second with sounds of its own) and one it
-// never saw.
+// alone. Three tables the splitter was tuned on (the second and third with sounds of their own)
+// and one it never saw.
 #include "analysis/features/melody.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/realistic_memos.h"
@@ -74,7 +74,13 @@ struct Floors
 
 const char *setName(Set set)
 {
-    return set == Set::Tuned ? "tuned" : set == Set::HeldOut ? "held-out" : "wider";
+    switch (set) {
+    case Set::Tuned: return "tuned";
+    case Set::HeldOut: return "held-out";
+    case Set::Wider: return "wider";
+    case Set::Mixed: return "mixed";
+    }
+    return "";
 }
 
 std::vector<Row> rowsOf(Set set)
@@ -110,7 +116,8 @@ const Memo *memoOf(Set set, size_t i, const Row &row)
     };
     const Setting s = set == Set::Tuned     ? Setting{{7, false}, {9, true}, 92, 1}
                       : set == Set::HeldOut ? Setting{{2, false}, {5, false}, 104, 31}
-                                            : Setting{{4, false}, {0, true}, 80, 61};
+                      : set == Set::Wider   ? Setting{{4, false}, {0, true}, 80, 61}
+                                            : Setting{{10, false}, {7, true}, 96, 91};
     MemoSpec spec;
     spec.name = row.name;
     spec.set = set;
@@ -244,11 +251,15 @@ TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.
 
 TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.73); }
 
+TEST(RealisticSplit, TheTrackerFollowsTheMixedLines) { trackTable(Set::Mixed, 0.62); }
+
 TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.52); }
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.87}); }
 
 TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.9, 2.4, 14.0, 15.0, 0.8}); }
+
+TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.0, 2.7, 4.0, 10.0, 0.58}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.9, 2.0, 10.0, 15.0, 0.56}); }
 
