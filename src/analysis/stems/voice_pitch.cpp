@@ -226,6 +226,18 @@ bool wandersLikeAVoice(const ContourCues &q)
            q.fastJitterCents <= kFlickerOverWander * q.slowWanderCents;
 }
 
+// Whether a held contour whose pitch flickers still holds like a voice: its level holds, not dying
+// like a string's, and goes its own way, not with the notes beside it. A hummed note in unison
+// with an instrument's note beats with it, so its pitch flickers as a chord's beating partials
+// do; but those die with their chord, while the hum holds its level through the instrument's.
+bool holdsThroughBeating(const std::vector<PitchContour> &contours, size_t k, const ContourCues &q)
+{
+    if (q.count < kHeldFrames || q.share < 0.2 || q.fallShare >= kDyingFalls || q.fastJitterCents <= kFlickerOverWander * q.slowWanderCents)
+        return false;
+    const double fate = levelFateWithOthers(contours, k);
+    return !std::isnan(fate) && fate < kAloneFate;
+}
+
 // A turned-down contour's held evidence as the sung line reads it (voice_line.h): a level that
 // ripples at a still pitch tells of an instrument's held note, which the line must not carry on
 // as the singer's note where it rings past the note's end.
@@ -435,7 +447,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
         const int evidence = heldEvidence[ci];
         const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci] ||
-                           wandersLikeAVoice(cues)) &&
+                           wandersLikeAVoice(cues) || holdsThroughBeating(contours, ci, cues)) &&
                           !ripplesAtAStillPitch(cues);
         // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
         const bool vibrato = singsWithVibrato(c, cues, binHz);
