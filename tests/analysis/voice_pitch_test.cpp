@@ -229,6 +229,33 @@ TEST(VoicePitch, AWaveringNoteIsAVoiceOnlyWhereItsLevelHolds)
                      c.voice, c.name);
 }
 
+// A pitch that only flickers quickly about one note, as beating partials make an instrument's
+// note seem to, is no voice's movement; a sung glide under the same flicker still is. The level
+// sags from each restart as in the next test, so that the note does not hold like a voice's.
+TEST(VoicePitch, APitchThatOnlyFlickersIsNoVoice)
+{
+    struct Case
+    {
+        const char *name;
+        double glideCents; // over the window, slowly
+        bool voice;
+    };
+    const Case cases[] = {
+        {"a note flickering about a still pitch", 0, false},
+        {"a sung glide flickering the same way", 150, true},
+    };
+    const double seconds = double(WindowDSP::length) / 44100;
+    for (const Case &c : cases)
+        expectVoiced(voicedInside(noteWindowPower(
+                         196,
+                         [&](double t) {
+                             return c.glideCents * std::sin(M_PI * t / seconds) + 30 * std::sin(2 * M_PI * 7 * t) +
+                                    20 * std::sin(2 * M_PI * 9.3 * t);
+                         },
+                         [](double t) { return -12 * std::fmod(t, 1.0) + 0.75 * std::sin(2 * M_PI * 5 * t); })),
+                     c.voice, c.name);
+}
+
 // A held note whose level sags and falls in most frames is still a voice's where its pitch
 // wanders widely and slowly, as a hummed or breathy note's does; a note that keeps its pitch
 // while its level sags the same way is an instrument's.

@@ -54,6 +54,7 @@ constexpr double kQuietUnderLoudestDb = 15; // a contour's mean salience this fa
                                             // (salience grows as the fourth root of power: some 60 dB of level)
 constexpr double kWanderingCents = 6;     // a slow pitch spreading this much wanders like a voice's
 constexpr double kWanderingFalls = 0.65;  // while its level sags, falling in fewer frames than this
+constexpr double kFlickerDriftCents = 6;  // a moving contour whose slow pitch spreads less than this only flickers
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -189,11 +190,18 @@ bool movesLikeAVoice(const ContourCues &q)
     return q.meanStep >= 5 && q.range >= 25 && q.share >= 0.1 && !shakenString;
 }
 
+// Whether a contour's movement is only quick flicker about a pitch that barely drifts: partials
+// beating in an instrument's note. A voice's glide or bend moves its slow pitch as well.
+bool onlyFlickers(const ContourCues &q)
+{
+    return q.driftCents < kFlickerDriftCents && q.fastJitterCents > kFlickerOverWander * q.slowWanderCents;
+}
+
 // Whether a contour moves like a voice among the notes sounding beside it: a short flicker as its
 // level dies beside other notes is their partials beating, not a voice moving (contour_cues.h).
 bool movesLikeAVoiceBeside(const std::vector<PitchContour> &contours, size_t k, const ContourCues &q)
 {
-    return movesLikeAVoice(q) && !(beatsBrieflyAsItDies(q) && !std::isnan(levelFateWithOthers(contours, k)));
+    return movesLikeAVoice(q) && !(beatsBrieflyAsItDies(q) && !std::isnan(levelFateWithOthers(contours, k))) && !onlyFlickers(q);
 }
 
 // Whether a faint stretch of a contour, judged apart from the rest, is a voice: it moves like one,
