@@ -146,5 +146,43 @@ TEST(OctaveEvidence, ANoteSoundingBeforeAContourIsNotItsFundamental)
         EXPECT_EQ(halfSoundsBeforeIt(heldContourAt(c.contourHz, first), c.power, WindowDSP::bins, binHz), c.soundsBefore) << c.name;
 }
 
+// A contour that follows a held voice's slow drift (windowPowerOf) at `hz`, from frame `first`.
+PitchContour driftingContourAt(double hz, int first = 20)
+{
+    PitchContour c = heldContourAt(hz, first);
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        const double t = double((first + int(i)) * WindowDSP::hop + WindowDSP::n / 2 - WindowDSP::leftPad) / 44100;
+        c.cents[i] += 1200 * std::log2(1 + 0.004 * std::cos(2 * M_PI * 0.7 * t));
+    }
+    return c;
+}
+
+// A voice sung in unison with an instrument's note hides its fundamental in that note, which
+// sounded first; a contour at its strong second harmonic is told from a voice an octave over the
+// note by the partials half-way between its harmonics: the lower voice's odd ones drift with it,
+// where the note's own keep their pitch. A contour that holds still gives nothing to follow.
+TEST(OctaveEvidence, AVoiceInUnisonWithANoteIsHeardByOddPartialsDriftingWithIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        PitchContour contour;
+        bool octaveUnder;
+    };
+    const Case cases[] = {
+        {"voice at 262 Hz with a strong second harmonic in unison with a struck note, read at 524",
+         windowPowerOf({{.hz = 262, .secondDb = 12}, {.hz = 262, .levelDb = -6, .fallDbPerSecond = 10}}), driftingContourAt(524), true},
+        {"voice at 524 Hz over a struck note at 262", windowPowerOf({{524}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}),
+         driftingContourAt(524), false},
+        {"voice at 524 Hz alone", windowPowerOf({{524}}), driftingContourAt(524), false},
+        {"struck note at 262 Hz alone, read still at 524", windowPowerOf({{.hz = 262, .fallDbPerSecond = 10}}), heldContourAt(524),
+         false},
+    };
+    const double binHz = 44100.0 / WindowDSP::n;
+    for (const Case &c : cases)
+        EXPECT_EQ(oddPartialsMoveWithIt(c.contour, c.power, WindowDSP::bins, binHz), c.octaveUnder) << c.name;
+}
+
 } // namespace
 } // namespace vellory

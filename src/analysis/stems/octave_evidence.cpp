@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vellory {
 
@@ -17,6 +18,11 @@ constexpr double kThirdShare = 0.6;         // frames with a partial there and a
 constexpr double kThirdFalls = 0.55;        // and the share of steps in which the third's level may fall
 constexpr int kBeforeFrom = 2, kBeforeTo = 5; // frames before a contour's first, past the window's smear into it
 constexpr int kBeforeLeast = 3;               // in which a partial at half its pitch already sounds
+constexpr double kOddFollowShare = 0.6;       // frames with a partial near half the pitch and odd ones above, at least
+constexpr int kOddFollowLeast = 12;
+constexpr double kOddFollowCorrelation = 0.85; // how closely the odd partials' pitch moves with the contour's
+constexpr double kOddFollowSpreadCents = 3;    // the contour's pitch must drift this much for that to tell,
+constexpr double kOddFollowHeldCents = 15;     // and no more: a held note, not a glide that moves every partial near it
 
 double powerDb(float power) { return 10 * std::log10(double(power) + 1e-30); }
 
@@ -159,6 +165,46 @@ bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const flo
         last = third.power;
     }
     return count > 0 && steps > 0 && both >= kThirdShare * count && double(falls) / steps < kThirdFalls;
+}
+
+bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    int count = 0;
+    std::vector<double> own, odd;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        if (std::isnan(c.cents[i]))
+            continue;
+        const double hz = contourHz(c.cents[i]);
+        if (hz / 2 < pitchContourFloorHz)
+            return false;
+        ++count;
+        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
+        const double half = partialHzNear(p, bins, binHz, hz / 2);
+        if (half <= 0 || std::fabs(1200 * std::log2(half / (hz / 2))) >= kMergedHalfCents)
+            continue;
+        double sum = 0;
+        int n = 0;
+        for (double m : {1.5, 2.5}) {
+            const double at = partialHzNear(p, bins, binHz, m * hz);
+            if (at > 0 && std::fabs(1200 * std::log2(at / (m * hz))) < kMergedHalfCents)
+                sum += 1200 * std::log2(at / (m * pitchContourFloorHz)), ++n;
+        }
+        if (n == 0)
+            continue;
+        own.push_back(c.cents[i]);
+        odd.push_back(sum / n);
+    }
+    if (int(own.size()) < kOddFollowLeast || double(own.size()) < kOddFollowShare * count)
+        return false;
+    double mo = 0, md = 0;
+    for (size_t i = 0; i < own.size(); ++i)
+        mo += own[i], md += odd[i];
+    mo /= double(own.size()), md /= double(own.size());
+    double oo = 0, dd = 0, od = 0;
+    for (size_t i = 0; i < own.size(); ++i)
+        oo += (own[i] - mo) * (own[i] - mo), dd += (odd[i] - md) * (odd[i] - md), od += (own[i] - mo) * (odd[i] - md);
+    const double spread = std::sqrt(oo / double(own.size()));
+    return spread >= kOddFollowSpreadCents && spread <= kOddFollowHeldCents && dd > 0 && od >= kOddFollowCorrelation * std::sqrt(oo * dd);
 }
 
 } // namespace vellory

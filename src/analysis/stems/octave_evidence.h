@@ -44,4 +44,10 @@ bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int
 // own pitch, that place holds nothing, or an instrument's partial dying away.
 bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const float> power, int bins, double binHz);
 
+// Whether a voice contour is the second harmonic of a voice sung in unison with an instrument's
+// note: a partial stands near half its pitch in most frames, and the partials half-way between
+// its harmonics (the lower voice's odd ones) rise and fall in pitch with it. An instrument's note
+// an octave under a voice keeps its own pitch, and so do its odd partials.
+bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, int bins, double binHz);
+
 } // namespace vellory

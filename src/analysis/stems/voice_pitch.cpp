@@ -461,10 +461,13 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool vibrato = singsWithVibrato(c, cues, binHz);
         const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || vibrato;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
-        const double octaveCents = voice && count >= kHeldFrames && !halfSoundsBeforeIt(c, power, bins, binHz) &&
-                                           (isOctaveAboveAVoice(c, power, bins, binHz, count) ||
-                                            halfwayPartialsLikeOwn(c, power, bins, binHz) ||
-                                            thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
+        // Under a note that sounded first, only odd partials drifting with it tell a voice in unison.
+        const bool halfBefore = voice && count >= kHeldFrames && halfSoundsBeforeIt(c, power, bins, binHz);
+        const double octaveCents = voice && count >= kHeldFrames &&
+                                           (halfBefore ? oddPartialsMoveWithIt(c, power, bins, binHz)
+                                                       : isOctaveAboveAVoice(c, power, bins, binHz, count) ||
+                                                             halfwayPartialsLikeOwn(c, power, bins, binHz) ||
+                                                             thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
                                        ? 1200
                                        : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
