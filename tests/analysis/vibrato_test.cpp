@@ -89,5 +89,33 @@ TEST(Vibrato, TellsASingersSwingFromOtherPitchMovement)
     }
 }
 
+// Which quick notes swing at a steady singer's rate though too briefly for the vibrato reader, and
+// which only flicker, leap, drift or die.
+TEST(Vibrato, TellsASteadySwingInAShortNote)
+{
+    const auto steady = [](int i) { return 0.3 * std::sin(i * 1.7); };
+    struct Case
+    {
+        const char *name;
+        int frames;
+        std::function<double(int)> cents, levelDb;
+        bool swings;
+    };
+    const Case cases[] = {
+        {"a vibrato building up after a quick note's start", 30, plus(drifting(2), swinging(5.5, 11, 8, 8)), steady, true},
+        {"a quick note's full vibrato", 20, swinging(5, 14), steady, true},
+        {"a held note drifting", 26, drifting(3), steady, false},
+        {"a glide up a tone", 26, [](int i) { return 200.0 * std::min(1.0, i / 20.0); }, steady, false},
+        {"partials beating within a bin", 26, [](int i) { return 12.0 * std::sin(2 * M_PI * i / 4.0); }, steady, false},
+        {"a keyboard trill a semitone wide", 26,
+         [](int i) { return std::sin(2 * M_PI * 6 * i * kHop) > 0 ? 50.0 : -50.0; }, steady, false},
+        {"a string dying fast, its partials beating at a vibrato's rate", 26, swinging(5, 8),
+         [](int i) { return -1.0 * i; }, false},
+        {"a swing too light to tell from the reading's noise", 26, swinging(5, 2), steady, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(swingsAtAVibratoRate(shapedContour(c.frames, c.cents, c.levelDb, 100), kHop), c.swings) << c.name;
+}
+
 } // namespace
 } // namespace vellory

@@ -154,4 +154,55 @@ Vibrato readVibrato(const PitchContour &c, double hopSeconds)
     return {};
 }
 
+bool swingsAtAVibratoRate(const PitchContour &c, double hopSeconds)
+{
+    constexpr int kLeastHalves = 3;         // half-periods in a row: one and a half periods
+    constexpr double kMostUnevenness = 1.6; // longest half-period over the shortest
+    constexpr double kLeastReachCents = 5;  // each half swings this far from the mean at least
+    constexpr double kMostReachCents = 30;  // and no further: a trill leaps a semitone
+    size_t offset = 0;
+    const std::vector<double> pitch = filledPitch(c.cents, offset);
+    // The local mean over a period at the slowest rate, so a glide or drift does not count.
+    const int half = int(std::lround(0.5 / (kSlowestHz * hopSeconds)));
+    const int n = int(pitch.size());
+    if (n < half + 4)
+        return false;
+    std::vector<double> r(size_t(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const int a = std::max(0, i - half), b = std::min(n - 1, i + half);
+        double sum = 0;
+        for (int j = a; j <= b; ++j)
+            sum += pitch[size_t(j)];
+        r[size_t(i)] = pitch[size_t(i)] - sum / (b - a + 1);
+    }
+    const double shortest = 0.5 / (kFastestHz * hopSeconds), longest = 0.5 / (kSlowestHz * hopSeconds);
+    // Crossings of the mean, each between two halves that both reach far enough.
+    double lastCross = NAN, reach = 0, lo = INFINITY, hi = 0;
+    int halves = 0;
+    double quietest = INFINITY, loudest = -INFINITY;
+    for (int i = 1; i < n; ++i) {
+        const size_t at = offset + size_t(i);
+        if (!std::isnan(c.cents[at])) {
+            const double db = 10 * std::log10(c.power[at] + 1e-30);
+            quietest = std::min(quietest, db), loudest = std::max(loudest, db);
+        }
+        reach = std::max(reach, std::fabs(r[size_t(i - 1)]));
+        if ((r[size_t(i - 1)] < 0) == (r[size_t(i)] < 0))
+            continue;
+        const double cross = i - 1 + r[size_t(i - 1)] / (r[size_t(i - 1)] - r[size_t(i)]);
+        const double length = cross - lastCross;
+        const bool fits = !std::isnan(lastCross) && reach >= kLeastReachCents && reach <= kMostReachCents &&
+                          length >= shortest * 0.8 && length <= longest * 1.2;
+        if (fits) {
+            lo = std::min(lo, length), hi = std::max(hi, length);
+            if (++halves >= kLeastHalves && hi <= kMostUnevenness * lo && loudest - quietest <= kLevelSpanDb)
+                return true;
+        } else {
+            halves = 0, lo = INFINITY, hi = 0, quietest = INFINITY, loudest = -INFINITY;
+        }
+        lastCross = cross, reach = 0;
+    }
+    return false;
+}
+
 } // namespace vellory

@@ -17,4 +17,10 @@ struct Vibrato
 // `hopSeconds` is the time between the contour's frames.
 Vibrato readVibrato(const PitchContour &contour, double hopSeconds);
 
+// Whether a short note's pitch swings at a steady singer's rate: it crosses its local mean at
+// even intervals of a 4 to 8 Hz half-period, a few cents either side, over about two periods at
+// a level that holds. A vibrato that builds up late in a quick note is too short for readVibrato
+// to fit, yet its swing is as regular; partials beating or a trill are not.
+bool swingsAtAVibratoRate(const PitchContour &contour, double hopSeconds);
+
 } // namespace vellory

@@ -258,6 +258,15 @@ bool singsWithVibrato(const PitchContour &c, const ContourCues &q, double binHz)
     return q.count >= kHeldFrames && q.share >= 0.2 && readVibrato(c, WindowDSP::hop / (binHz * WindowDSP::n)).found;
 }
 
+// The flicker that counts against a held contour (heldEvidenceOf) counts for it instead where it
+// is a singer's vibrato swinging at a steady rate over a note too short for the vibrato reader,
+// and the level does not die like a string's (a shaken or beating string swings too).
+int swingNotFlicker(const PitchContour &c, const ContourCues &q, double binHz)
+{
+    return 2 * int(q.fastJitterCents > kFlickerOverWander * q.slowWanderCents && q.fallShare < kDyingFalls &&
+               swingsAtAVibratoRate(c, WindowDSP::hop / (binHz * WindowDSP::n)));
+}
+
 // How far a contour's own evidence of a voice counts against another's salience in a frame where
 // both may be the voice: an instrument's note held beside the line is often louder than the voice,
 // but holds its pitch and falls where the voice drifts and holds its level.
@@ -438,7 +447,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     for (size_t k = 0; k < contours.size(); ++k) {
         allCues[k] = contourCues(contours[k]);
         const ContourCues &q = allCues[k];
-        heldEvidence[k] = heldEvidenceOf(q);
+        heldEvidence[k] = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz);
         heldAlone[k] = fallsOnItsOwn(contours, k, q, heldEvidence[k]);
         // One that holds no worse than it falls may be the voice's fundamental under a contour
         // at the voice's second harmonic.
