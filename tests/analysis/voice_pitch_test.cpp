@@ -205,6 +205,30 @@ TEST(VoicePitch, ANoteRipplingAtAStillPitchIsNoVoice)
     }
 }
 
+// A still note whose level ripples as it swells over its length, with no other pitch sounding, is a
+// hum growing on its own, not an instrument's held note, which holds or dies after its onset.
+TEST(VoicePitch, AStillHumSwellingAloneIsAVoice)
+{
+    struct Case
+    {
+        const char *name;
+        double f0;
+        double swellDb; // over the window; below zero the note dies instead
+        bool voice;
+    };
+    const Case cases[] = {
+        {"a low hum swelling", 196, 6, true},
+        {"a higher hum swelling a little less", 294, 4, true},
+        {"a note dying as it ripples", 196, -6, false},
+    };
+    const double seconds = double(WindowDSP::length) / 44100;
+    for (const Case &c : cases)
+        expectVoiced(voicedInside(noteWindowPower(
+                         c.f0, [](double) { return 0.0; },
+                         [&](double t) { return c.swellDb * t / seconds + 0.5 * std::sin(2 * M_PI * t); })),
+                     c.voice, c.name);
+}
+
 // A pitch wavering about one note is a voice's where its level holds through the note, not where
 // it dies after every strike like a string shaken to and fro.
 TEST(VoicePitch, AWaveringNoteIsAVoiceOnlyWhereItsLevelHolds)

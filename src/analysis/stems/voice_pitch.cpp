@@ -26,6 +26,7 @@ constexpr double kStillCents = 1.5;     // one that spreads less holds like an i
 constexpr double kHoldingFalls = 0.45;  // a level that falls in fewer frames than this holds like a voice's
 constexpr double kDyingFalls = 0.52;    // one that falls in more dies like a string's
 constexpr double kRipplingFalls = 0.1;  // a level that falls in this share of frames or more ripples
+constexpr double kSwellDb = 3;          // a level rising this far along a straight line swells
 constexpr double kFlickerOverWander = 3; // quick pitch flicker this many times its slow wander: beating partials
 constexpr double kDecayDb = 5;          // a level that falls this far along a straight line
 constexpr double kDecayWobbleDb = 1.5;   // and keeps closer to it than this dies like a string
@@ -180,6 +181,14 @@ int heldEvidenceOf(const ContourCues &q)
 // does through tremolo or beating partials (an electric piano's sustain). A singer's level moves
 // as the pitch sweeps the harmonics across the formants, so a voice whose level ripples drifts too.
 bool ripplesAtAStillPitch(const ContourCues &q) { return q.driftCents < kStillCents && q.fallShare >= kRipplingFalls; }
+
+// Whether a held contour's rippling level tells of an instrument's note. One that swells with no
+// other pitch sounding along it is a singer's hum growing on its own: a lone instrument note holds
+// or dies after its onset, and beside other notes a level can seem to swell as partials beat.
+bool ripplesLikeAnInstrument(const std::vector<PitchContour> &contours, size_t k, const ContourCues &q)
+{
+    return ripplesAtAStillPitch(q) && !(q.levelFallDb <= -kSwellDb && std::isnan(levelFateWithOthers(contours, k)));
+}
 
 // Whether a contour moves like a voice: it glides, bends or wavers, unless it wavers about one
 // pitch while its level falls in nearly every frame, as a string shaken or bent to and fro dies
@@ -465,7 +474,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const int evidence = heldEvidence[ci];
         const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci] ||
                            wandersLikeAVoice(cues) || holdsThroughBeating(contours, ci, cues)) &&
-                          !ripplesAtAStillPitch(cues);
+                          !ripplesLikeAnInstrument(contours, ci, cues);
         // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
         const bool vibrato = singsWithVibrato(c, cues, binHz);
         const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || vibrato;
