@@ -251,7 +251,7 @@ TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.
 
 TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.73); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheMixedLines) { trackTable(Set::Mixed, 0.67); }
+TEST(RealisticSplit, TheTrackerFollowsTheMixedLines) { trackTable(Set::Mixed, 0.68); }
 
 TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.52); }
 
@@ -259,7 +259,7 @@ TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.
 
 TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.9, 2.4, 14.0, 15.0, 0.8}); }
 
-TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.3, 2.7, 4.0, 15.0, 0.63}); }
+TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.3, 2.7, 4.0, 15.0, 0.65}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.9, 2.0, 10.0, 15.0, 0.56}); }
 

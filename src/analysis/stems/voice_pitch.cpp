@@ -90,16 +90,17 @@ bool isOctaveAboveAVoice(const PitchContour &c, std::span<const float> power, in
 // or dies away, or sounded before the voice came in (halfSoundsBeforeIt). A fundamental more than
 // 20 dB under the voice's partial is not the voice's, however a phone's band weakens it: it is a
 // faint note whose partials a contour made of the voice's own harmonics picked up, and so whose
-// pitch moves with the voice's.
+// pitch moves with the voice's. The lower contour's own cues do not count: a low voice's
+// fundamental, weak beside the strings, reads as a still, falling note on its own.
 std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vector<PitchContour> &contours,
-                                      const std::vector<bool> &mayBeVoice, std::span<const float> power, int bins, double binHz)
+                                      std::span<const float> power, int bins, double binHz)
 {
     std::vector<bool> under(voice.cents.size(), false);
     if (halfSoundsBeforeIt(voice, power, bins, binHz))
         return under;
     for (size_t k = 0; k < contours.size(); ++k) {
         const PitchContour &low = contours[k];
-        if (!mayBeVoice[k] || &low == &voice)
+        if (&low == &voice)
             continue;
         const int from = std::max(voice.first, low.first), to = std::min(voice.last(), low.last());
         if (to - from + 1 < kOctaveTrackFrames)
@@ -148,15 +149,17 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
 
 // Frames a voice contour gives up to a contour an octave under it (the more salient where an
 // instrument's note sounds with the voice's partials) go back to the voice where that octave
-// below dies away like a struck or plucked note.
+// below dies away like a struck or plucked note. One that holds like a voice (mayBeVoice) is the
+// voice itself, the contour above only its second harmonic.
 void keepVoiceOverDyingOctaveUnder(VoicePitch &out, const std::vector<PitchContour> &contours,
-                                   const std::vector<size_t> &keepers, const std::vector<size_t> &winner)
+                                   const std::vector<size_t> &keepers, const std::vector<size_t> &winner,
+                                   const std::vector<bool> &mayBeVoice)
 {
     for (size_t h : keepers) {
         const PitchContour &high = contours[h];
         for (size_t i = 0; i < high.cents.size(); ++i) {
             const size_t t = size_t(high.first) + i;
-            if (std::isnan(high.cents[i]) || winner[t] == SIZE_MAX || winner[t] == h)
+            if (std::isnan(high.cents[i]) || winner[t] == SIZE_MAX || winner[t] == h || mayBeVoice[winner[t]])
                 continue;
             const PitchContour &low = contours[winner[t]];
             const double lowCents = low.cents[t - size_t(low.first)];
@@ -458,8 +461,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const ContourCues &q = allCues[k];
         heldEvidence[k] = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz);
         heldAlone[k] = fallsOnItsOwn(contours, k, q, heldEvidence[k]);
-        // One that holds no worse than it falls may be the voice's fundamental under a contour
-        // at the voice's second harmonic.
+        // One that holds no worse than it falls may be the voice itself under a contour at its
+        // second harmonic.
         mayBeVoice[k] = q.count >= 8 && q.steps > 0 && heldEvidence[k] >= 0 && q.fallShare < kDyingFalls;
     }
     std::vector<size_t> winner(size_t(frames), SIZE_MAX), keepers;
@@ -490,7 +493,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                                        : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
         const std::vector<bool> fundamentalUnder = voice && count >= kHeldFrames && octaveCents == 0
-                                                        ? ownFundamentalUnder(c, contours, mayBeVoice, power, bins, binHz)
+                                                        ? ownFundamentalUnder(c, contours, power, bins, binHz)
                                                         : std::vector<bool>(n, false);
         if (voice && count >= kHeldFrames && octaveCents == 0 &&
             std::find(fundamentalUnder.begin(), fundamentalUnder.end(), true) == fundamentalUnder.end() &&
@@ -538,7 +541,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         out.share[t] = float(p.share);
         out.movement[t] = float(p.movement);
     }
-    keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner);
+    keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner, mayBeVoice);
     carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
     // whole number of harmonics from the voice is the voice itself heard at another multiple of
