@@ -64,6 +64,13 @@ double partialHzNear(const float *p, int bins, double binHz, double hz)
 
 namespace {
 
+// Whether a partial stands out within `cents` of `hz`: a partial of the pitch there, not only near it.
+bool partialWithin(const float *p, int bins, double binHz, double hz, double cents)
+{
+    const double at = partialHzNear(p, bins, binHz, hz);
+    return at > 0 && std::fabs(1200 * std::log2(at / hz)) < cents;
+}
+
 struct Halfway
 {
     bool measured = false;
@@ -86,8 +93,7 @@ Halfway halfwayOf(const PitchContour &c, std::span<const float> power, int bins,
             return {};
         ++count;
         const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
-        const double at = partialHzNear(p, bins, binHz, hz / 2);
-        half += at > 0 && std::fabs(1200 * std::log2(at / (hz / 2))) < kHalfPitchCents;
+        half += partialWithin(p, bins, binHz, hz / 2, kHalfPitchCents);
         double db = 0, halfway = 0;
         for (double m : {0.5, 1.5, 2.5}) {
             const float v = nearPartialAt(p, bins, binHz, m * hz).power;
@@ -127,8 +133,7 @@ bool halfSoundsBeforeIt(const PitchContour &c, std::span<const float> power, int
         const int t = c.first + int(i) - g;
         if (t < 0)
             continue;
-        const double at = partialHzNear(power.data() + size_t(t) * size_t(bins), bins, binHz, half);
-        sounding += at > 0 && std::fabs(1200 * std::log2(at / half)) < kHalfPitchCents;
+        sounding += partialWithin(power.data() + size_t(t) * size_t(bins), bins, binHz, half, kHalfPitchCents);
     }
     return sounding >= kBeforeLeast;
 }
@@ -153,9 +158,8 @@ bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const flo
             return false;
         ++count;
         const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
-        const double half = partialHzNear(p, bins, binHz, hz / 2);
         const NearPartial third = nearPartialAt(p, bins, binHz, 1.5 * hz);
-        if (half <= 0 || std::fabs(1200 * std::log2(half / (hz / 2))) >= kMergedHalfCents || !third.standsOut) {
+        if (!partialWithin(p, bins, binHz, hz / 2, kMergedHalfCents) || !third.standsOut) {
             last = -1;
             continue;
         }
@@ -179,8 +183,7 @@ bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, 
             return false;
         ++count;
         const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
-        const double half = partialHzNear(p, bins, binHz, hz / 2);
-        if (half <= 0 || std::fabs(1200 * std::log2(half / (hz / 2))) >= kMergedHalfCents)
+        if (!partialWithin(p, bins, binHz, hz / 2, kMergedHalfCents))
             continue;
         double sum = 0;
         int n = 0;
