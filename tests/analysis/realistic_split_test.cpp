@@ -259,7 +259,7 @@ TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.
 
 TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.9, 2.4, 14.0, 15.0, 0.8}); }
 
-TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.3, 2.7, 4.0, 15.0, 0.65}); }
+TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.3, 3.3, 4.0, 15.0, 0.65}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.9, 2.0, 10.0, 15.0, 0.56}); }
 

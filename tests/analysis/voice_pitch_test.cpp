@@ -360,5 +360,37 @@ TEST(VoicePitch, AQuietStillToneWhereTheSingerRestsIsNoVoice)
     }
 }
 
+// A long note whose level swings with the notes sounding beside it is one of a chord's notes
+// ringing together, not a voice, however its pitch drifts as the chord's partials beat; the same
+// note swinging its own way is left to the other cues.
+TEST(VoicePitch, ANoteSwingingWithItsChordIsNoVoice)
+{
+    struct Case
+    {
+        const char *name;
+        double noteSwingHz; // the middle note's level swings 12 dB at this rate
+        double chordSwingHz; // and the notes beside it at this one
+        bool voiced;
+    };
+    const Case cases[] = {
+        {"a chord whose notes swing together", 1.3, 1.3, false},
+        {"a note swinging apart from its chord", 0.45, 1.3, true},
+    };
+    for (const Case &c : cases) {
+        const auto swing = [](double hz) { return [hz](double t) { return 12 * std::sin(2 * M_PI * hz * t); }; };
+        std::vector<float> samples = noteSamples(262, [](double t) { return 3 * std::sin(2 * M_PI * 0.7 * t); }, swing(c.noteSwingHz));
+        for (double hz : {196.0, 330.0}) {
+            const std::vector<float> other = noteSamples(hz, [](double) { return 0.0; }, swing(c.chordSwingHz));
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] += 0.5f * other[i];
+        }
+        const int voiced = voicedInside(test::windowPowerOf(samples));
+        if (c.voiced)
+            EXPECT_GT(voiced, kInsideFrames / 2) << c.name;
+        else
+            EXPECT_LT(voiced, kInsideFrames / 10) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

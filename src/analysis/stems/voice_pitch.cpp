@@ -56,6 +56,8 @@ constexpr double kQuietUnderLoudestDb = 15; // a contour's mean salience this fa
 constexpr double kWanderingCents = 6;     // a slow pitch spreading this much wanders like a voice's
 constexpr double kWanderingFalls = 0.65;  // while its level sags, falling in fewer frames than this
 constexpr double kFlickerDriftCents = 6;  // a moving contour whose slow pitch spreads less than this only flickers
+constexpr double kChordFate = 0.8;        // a level that moves this closely with the notes beside it
+constexpr double kChordWobbleDb = 6;      // and swings this far about its trend rings with its chord
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -244,6 +246,18 @@ bool wandersLikeAVoice(const ContourCues &q)
 {
     return q.count >= kHeldFrames && q.share >= 0.2 && q.fallShare < kWanderingFalls && q.driftCents >= kWanderingCents &&
            q.fastJitterCents <= kFlickerOverWander * q.slowWanderCents;
+}
+
+// Whether a long held contour with no evidence of a voice is an instrument's note ringing among
+// its chord: its level swings widely and rises and falls with the notes sounding beside it, as
+// a keyboard's or strummed chord's notes beat and die together. A sung note outlasting this long
+// goes its own way, or wanders in pitch (wandersLikeAVoice).
+bool ringsWithItsChord(const std::vector<PitchContour> &contours, size_t k, const ContourCues &q, int heldEvidence)
+{
+    if (q.count < kLongHeldFrames || heldEvidence > 0 || q.levelWobbleDb < kChordWobbleDb || wandersLikeAVoice(q))
+        return false;
+    const double fate = levelFateWithOthers(contours, k);
+    return !std::isnan(fate) && fate >= kChordFate;
 }
 
 // Whether a held contour whose pitch flickers still holds like a voice: its level holds, not dying
@@ -477,7 +491,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const int evidence = heldEvidence[ci];
         const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci] ||
                            wandersLikeAVoice(cues) || holdsThroughBeating(contours, ci, cues)) &&
-                          !ripplesLikeAnInstrument(contours, ci, cues);
+                          !ripplesLikeAnInstrument(contours, ci, cues) && !ringsWithItsChord(contours, ci, cues, evidence);
         // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
         const bool vibrato = singsWithVibrato(c, cues, binHz);
         const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || vibrato;
