@@ -82,23 +82,16 @@ std::optional<std::vector<float>> cleanedLike(const QString &path, const QString
 
 std::optional<std::vector<float>> heardByTheEngine(const QString &mixPath) { return cleanedLike(mixPath, mixPath, true); }
 
-Tracking track(const QString &mixPath, const std::vector<NoteSpan> &line)
+void eachWindow(const std::vector<float> &heard, const std::function<void(const TrackWindow &)> &visit)
 {
     using StemEngine::kHop, StemEngine::kOverlap, StemEngine::kWindow;
-    Tracking out;
-    const auto heard = heardByTheEngine(mixPath);
-    if (!heard) {
-        ADD_FAILURE() << mixPath.toStdString() << ": unreadable";
-        return out;
-    }
-    constexpr double kGlide = 0.08, kRelease = 0.05; // a note's edges, seconds
     WindowDSP dsp;
     MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
     std::vector<float> window(static_cast<size_t>(kWindow)), power(static_cast<size_t>(WindowDSP::frames) * WindowDSP::bins);
-    const qsizetype total = qsizetype(heard->size());
+    const qsizetype total = qsizetype(heard.size());
     for (qsizetype start = 0; start < total; start += kHop) {
         std::fill(window.begin(), window.end(), 0.0f);
-        std::copy(heard->begin() + start, heard->begin() + std::min(total, start + kWindow), window.begin());
+        std::copy(heard.begin() + start, heard.begin() + std::min(total, start + kWindow), window.begin());
         dsp.forward(window, spec);
         const float *e = spec.floats();
         const std::span<const qsizetype> st = spec.strides();
@@ -107,43 +100,66 @@ Tracking track(const QString &mixPath, const std::vector<NoteSpan> &line)
                 const qsizetype at = k * st[2] + t * st[3];
                 power[size_t(t) * WindowDSP::bins + size_t(k)] = e[at] * e[at] + e[at + st[1]] * e[at + st[1]];
             }
-        const VoicePitch pitch = VoicePitch::analyse(power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
+        TrackWindow w{power, {}, {}};
         // Each stretch of the recording is counted once: from the middle of the overlap with the
         // window before to the middle of the overlap with the next.
         const qsizetype from = start + (start > 0 ? kOverlap / 2 : 0), to = std::min(total, start + kHop + kOverlap / 2);
         for (int t = 0; t < WindowDSP::frames; ++t) {
             const qsizetype centre = start + qsizetype(t) * WindowDSP::hop + WindowDSP::n / 2 - WindowDSP::leftPad;
-            if (centre < from || centre >= to)
+            w.seconds.push_back(double(centre) / 44100);
+            w.counted.push_back(centre >= from && centre < to);
+        }
+        visit(w);
+        if (start + kWindow >= total)
+            break;
+    }
+}
+
+FramePlace placeIn(const std::vector<NoteSpan> &line, double at)
+{
+    constexpr double kGlide = 0.08, kRelease = 0.05; // a note's edges, seconds
+    FramePlace place;
+    for (const NoteSpan &n : line) {
+        if (at >= n.start + kGlide && at <= n.start + n.length - kRelease)
+            place.inside = &n;
+        if (at >= n.start - kRelease && at <= n.start + n.length + kRelease)
+            place.near = true;
+    }
+    return place;
+}
+
+Tracking track(const QString &mixPath, const std::vector<NoteSpan> &line)
+{
+    Tracking out;
+    const auto heard = heardByTheEngine(mixPath);
+    if (!heard) {
+        ADD_FAILURE() << mixPath.toStdString() << ": unreadable";
+        return out;
+    }
+    eachWindow(*heard, [&](const TrackWindow &w) {
+        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
+        for (int t = 0; t < WindowDSP::frames; ++t) {
+            if (!w.counted[size_t(t)])
                 continue;
-            const double at = double(centre) / 44100;
-            const NoteSpan *inside = nullptr;
-            bool near = false;
-            for (const NoteSpan &n : line) {
-                if (at >= n.start + kGlide && at <= n.start + n.length - kRelease)
-                    inside = &n;
-                if (at >= n.start - kRelease && at <= n.start + n.length + kRelease)
-                    near = true;
-            }
+            const FramePlace place = placeIn(line, w.seconds[size_t(t)]);
             const double hz = pitch.f0[size_t(t)];
-            if (inside) {
+            if (place.inside) {
                 ++out.voiced;
                 if (hz <= 0)
                     continue;
-                const double semitones = 12 * std::log2(hz / 440) + 69 - inside->midi;
+                const double semitones = 12 * std::log2(hz / 440) + 69 - place.inside->midi;
                 if (std::fabs(semitones) < 0.5)
                     ++out.right;
                 else if (std::fabs(std::fabs(semitones) - 12) < 0.5)
                     ++out.octave;
                 else
                     ++out.wrong;
-            } else if (!near) {
+            } else if (!place.near) {
                 ++out.silent;
                 out.falseVoice += hz > 0;
             }
         }
-        if (start + kWindow >= total)
-            break;
-    }
+    });
     return out;
 }
 

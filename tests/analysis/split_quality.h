@@ -2,7 +2,9 @@
 // Runs the stem engine with the built-in splitter on a recording and measures the stems it
 // writes (kept in memory, unencoded, so levels and errors are the splitter's own).
 #include <QString>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vellory::split_quality {
@@ -55,5 +57,27 @@ struct NoteSpan
 };
 
 Tracking track(const QString &mixPath, const std::vector<NoteSpan> &line);
+
+// One window of the recording as the tracker reads it: its frames' powers (frame-major), and per
+// frame its time in the recording and whether the frame is counted in this window (each stretch
+// of the recording is counted in one window only).
+struct TrackWindow
+{
+    std::span<const float> power;
+    std::vector<double> seconds;
+    std::vector<bool> counted;
+};
+
+// Walks `heard` (heardByTheEngine) window by window as the engine does.
+void eachWindow(const std::vector<float> &heard, const std::function<void(const TrackWindow &)> &visit);
+
+// Where a time falls against the line: inside a note (past its glide, before its release), or
+// near one (at its edges, where frames are not counted).
+struct FramePlace
+{
+    const NoteSpan *inside = nullptr;
+    bool near = false;
+};
+FramePlace placeIn(const std::vector<NoteSpan> &line, double seconds);
 
 } // namespace vellory::split_quality

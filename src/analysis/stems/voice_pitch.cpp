@@ -6,6 +6,7 @@
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/twelfth_under.h"
 #include "analysis/stems/voice_carry.h"
+#include "analysis/stems/voice_judge.h"
 #include "analysis/stems/vibrato.h"
 #include "analysis/stems/voice_line.h"
 #include "analysis/stems/window_dsp.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <QtGlobal>
 
 namespace vellory {
 
@@ -415,6 +417,151 @@ void giveTwelfthAboveWay(std::vector<std::vector<VoicePick>> &picksAt, std::vect
     }
 }
 
+struct ContourVerdict
+{
+    ContourCues cues;
+    int evidence = 0;        // held evidence (heldEvidenceOf, with a vibrato-like swing)
+    bool mayBeVoice = false; // may be a voice under a contour at its second harmonic
+    bool held = false;       // holds like a voice
+    bool vibrato = false;    // sings with a vibrato
+    bool ruled = false;      // the rules' verdict: moves, holds or sings like a voice
+    JudgeInputs inputs{};
+    double likelihood = 0; // the judge's (voice_judge.h)
+    bool voice = false;    // the tracker's verdict
+};
+
+// What the judge weighs of a contour beside the others of its window: how loud it is against
+// the loudest, how often it is the loudest pitch of its frames, how many pitches sound with it,
+// and whether pitches an octave above or under it sound with it.
+void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std::vector<ContourVerdict> &verdicts)
+{
+    struct At
+    {
+        size_t contour;
+        double cents, salience;
+    };
+    std::vector<std::vector<At>> atFrame(static_cast<size_t>(frames));
+    double loudestMean = 0;
+    std::vector<double> meanSalience(contours.size(), 0);
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const PitchContour &c = contours[k];
+        int n = 0;
+        for (size_t i = 0; i < c.cents.size(); ++i)
+            if (!std::isnan(c.cents[i]) && c.first + int(i) < frames) {
+                atFrame[size_t(c.first) + i].push_back({k, c.cents[i], c.salience[i]});
+                meanSalience[k] += c.salience[i];
+                ++n;
+            }
+        meanSalience[k] = n ? meanSalience[k] / n : 0;
+        loudestMean = std::max(loudestMean, meanSalience[k]);
+    }
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const PitchContour &c = contours[k];
+        JudgeInputs &in = verdicts[k].inputs;
+        double loudest = 0, company = 0, above = 0, under = 0, n = 0;
+        for (size_t i = 0; i < c.cents.size(); ++i) {
+            if (std::isnan(c.cents[i]) || c.first + int(i) >= frames)
+                continue;
+            const std::vector<At> &here = atFrame[size_t(c.first) + i];
+            bool top = true, octaveAbove = false, octaveUnder = false;
+            for (const At &a : here) {
+                if (a.contour == k)
+                    continue;
+                top = top && a.salience <= c.salience[i];
+                octaveAbove = octaveAbove || std::fabs(a.cents - c.cents[i] - 1200) < kRelatedCents;
+                octaveUnder = octaveUnder || std::fabs(c.cents[i] - a.cents - 1200) < kRelatedCents;
+            }
+            loudest += top;
+            company += double(here.size()) - 1;
+            above += octaveAbove;
+            under += octaveUnder;
+            n += 1;
+        }
+        n = std::max(n, 1.0);
+        in[size_t(JudgeInput::UnderLoudest)] =
+            meanSalience[k] > 0 && loudestMean > 0 ? float(10 * std::log10(loudestMean / meanSalience[k])) : 60.0f;
+        in[size_t(JudgeInput::LoudestShare)] = float(loudest / n);
+        in[size_t(JudgeInput::Company)] = float(company / n);
+        in[size_t(JudgeInput::OctaveAbove)] = float(above / n);
+        in[size_t(JudgeInput::OctaveUnder)] = float(under / n);
+        in[size_t(JudgeInput::AtWindowEdge)] = float(c.first == 0 || c.last() >= frames - 1);
+    }
+}
+
+// Each contour's verdict: the rules' on how it moves, holds and sings, and the judge's over
+// them and its cues. A held note is the voice's only where its pitch says so as well: it drifts
+// slowly, as a singer's does, and its level rarely falls; a held instrument note keeps its pitch
+// or flickers quickly, and its level falls in most frames or fades evenly over its length (a
+// ringing string whose pitch seems to drift where other strings sound with it).
+std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, int frames,
+                                          double binHz)
+{
+    std::vector<ContourVerdict> verdicts(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k) {
+        ContourVerdict &v = verdicts[k];
+        v.cues = contourCues(contours[k]);
+        const ContourCues &q = v.cues;
+        v.evidence = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz);
+        const bool alone = fallsOnItsOwn(contours, k, q, v.evidence);
+        // One that holds no worse than it falls may be the voice itself under a contour at its
+        // second harmonic.
+        v.mayBeVoice = q.count >= 8 && q.steps > 0 && v.evidence >= 0 && q.fallShare < kDyingFalls;
+        if (q.count < 8 || q.steps == 0)
+            continue;
+        const bool wanders = wandersLikeAVoice(q), beating = holdsThroughBeating(contours, k, q);
+        const bool ripples = ripplesLikeAnInstrument(contours, k, q), rings = ringsWithItsChord(contours, k, q, v.evidence);
+        v.held = ((q.count >= kHeldFrames && q.fallShare < kHeldFalls && q.share >= 0.2 && v.evidence >= 0) || alone || wanders || beating) &&
+                 !ripples && !rings;
+        // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
+        v.vibrato = singsWithVibrato(contours[k], q, binHz);
+        const bool moves = movesLikeAVoiceBeside(contours, k, q);
+        v.ruled = moves || v.held || v.vibrato;
+        const double fate = levelFateWithOthers(contours, k);
+        double pitch = 0;
+        int pitched = 0;
+        for (double cents : contours[k].cents)
+            if (!std::isnan(cents))
+                pitch += cents, ++pitched;
+        JudgeInputs &in = v.inputs;
+        using I = JudgeInput;
+        const auto set = [&in](I i, double value) { in[size_t(i)] = float(value); };
+        set(I::Frames, std::log2(double(q.count)));
+        set(I::MeanStep, q.meanStep);
+        set(I::Range, q.range);
+        set(I::Share, q.share);
+        set(I::FallShare, q.fallShare);
+        set(I::Drift, q.driftCents);
+        set(I::SlowWander, q.slowWanderCents);
+        set(I::FastJitter, q.fastJitterCents);
+        set(I::LevelFall, q.levelFallDb);
+        set(I::LevelWobble, q.levelWobbleDb);
+        set(I::Fate, std::isnan(fate) ? -2 : fate);
+        set(I::HeldEvidence, v.evidence);
+        set(I::MovesLikeAVoice, moves);
+        set(I::Held, v.held);
+        set(I::Vibrato, v.vibrato);
+        set(I::RipplesLikeAnInstrument, ripples);
+        set(I::RingsWithItsChord, rings);
+        set(I::FallsOnItsOwn, alone);
+        set(I::WandersLikeAVoice, wanders);
+        set(I::HoldsThroughBeating, beating);
+        set(I::OnlyFlickers, onlyFlickers(q));
+        set(I::Pitch, pitched ? pitch / pitched / 100 : 0);
+    }
+    judgeAmongOthers(contours, frames, verdicts);
+    static const int mode = qEnvironmentVariableIntValue("VELLORY_JUDGE_MODE");
+    static const double low = qEnvironmentVariable("VELLORY_JUDGE_LOW", "0.5").toDouble();
+    static const double high = qEnvironmentVariable("VELLORY_JUDGE_HIGH", "0.5").toDouble();
+    for (size_t k = 0; k < contours.size(); ++k) {
+        ContourVerdict &v = verdicts[k];
+        if (v.cues.count < 8 || v.cues.steps == 0)
+            continue;
+        v.likelihood = voiceLikelihood(v.inputs);
+        v.voice = mode == 0 ? v.ruled : mode == 1 ? v.likelihood >= low : v.likelihood >= (v.ruled ? low : high);
+    }
+    return verdicts;
+}
+
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
 // keeps to the sung line (voice_line.h).
 std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
@@ -435,6 +582,17 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 }
 
 } // namespace
+
+std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz)
+{
+    std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz);
+    std::vector<JudgedContour> out;
+    for (size_t k = 0; k < contours.size(); ++k)
+        if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)
+            out.push_back({std::move(contours[k]), verdicts[k].inputs, verdicts[k].ruled, verdicts[k].likelihood});
+    return out;
+}
 
 VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz)
 {
@@ -463,21 +621,14 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    // A held note is the voice's only where its pitch says so as well: it drifts slowly, as a
-    // singer's does, and its level rarely falls; a held instrument note keeps its pitch or
-    // flickers quickly, and its level falls in most frames or fades evenly over its length (a
-    // ringing string whose pitch seems to drift where other strings sound with it).
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz);
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
-    std::vector<bool> mayBeVoice(contours.size(), false), heldAlone(contours.size(), false);
+    std::vector<bool> mayBeVoice(contours.size(), false);
     for (size_t k = 0; k < contours.size(); ++k) {
-        allCues[k] = contourCues(contours[k]);
-        const ContourCues &q = allCues[k];
-        heldEvidence[k] = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz);
-        heldAlone[k] = fallsOnItsOwn(contours, k, q, heldEvidence[k]);
-        // One that holds no worse than it falls may be the voice itself under a contour at its
-        // second harmonic.
-        mayBeVoice[k] = q.count >= 8 && q.steps > 0 && heldEvidence[k] >= 0 && q.fallShare < kDyingFalls;
+        allCues[k] = verdicts[k].cues;
+        heldEvidence[k] = verdicts[k].evidence;
+        mayBeVoice[k] = verdicts[k].mayBeVoice;
     }
     std::vector<size_t> winner(size_t(frames), SIZE_MAX), keepers;
     for (size_t ci = 0; ci < contours.size(); ++ci) {
@@ -487,14 +638,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const int count = cues.count;
         if (count < 8 || cues.steps == 0)
             continue;
-        const double meanStep = cues.meanStep, range = cues.range, share = cues.share, fallShare = cues.fallShare;
+        const double meanStep = cues.meanStep, range = cues.range;
         const int evidence = heldEvidence[ci];
-        const bool held = ((count >= kHeldFrames && fallShare < kHeldFalls && share >= 0.2 && evidence >= 0) || heldAlone[ci] ||
-                           wandersLikeAVoice(cues) || holdsThroughBeating(contours, ci, cues)) &&
-                          !ripplesLikeAnInstrument(contours, ci, cues) && !ringsWithItsChord(contours, ci, cues, evidence);
-        // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
-        const bool vibrato = singsWithVibrato(c, cues, binHz);
-        const bool voice = movesLikeAVoiceBeside(contours, ci, cues) || held || vibrato;
+        const bool held = verdicts[ci].held, vibrato = verdicts[ci].vibrato, voice = verdicts[ci].voice;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         // Under a note that sounded first, only odd partials drifting with it tell a voice in unison.
         const bool halfBefore = voice && count >= kHeldFrames && halfSoundsBeforeIt(c, power, bins, binHz);

@@ -1,4 +1,7 @@
 #pragma once
+#include "analysis/stems/pitch_contours.h"
+#include "analysis/stems/voice_judge.h"
+
 #include <span>
 #include <vector>
 
@@ -21,6 +24,17 @@ struct VoicePitch
 
     // `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart.
     static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz);
+
+    // The contours of a window the tracker judges, with what the judge weighs of each, the rules'
+    // verdict and the judge's: for training and checking the judge.
+    struct JudgedContour
+    {
+        PitchContour contour;
+        JudgeInputs inputs;
+        bool ruledVoice;
+        double likelihood;
+    };
+    static std::vector<JudgedContour> judgedContours(std::span<const float> power, int frames, int bins, double binHz);
 };
 
 } // namespace vellory

@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+
+namespace vellory {
+
+// How likely a pitch contour is a voice's, judged by a small model of boosted decision trees
+// over the contour's cues (contour_cues.h) and the tracker's own rule verdicts on it. The rules
+// each fit the sounds they were set on; the model weighs them together with the raw cues, learnt
+// from many generated memos (tests/judge/train_voice_judge.cpp writes voice_judge_trees.inc).
+enum class JudgeInput {
+    Frames,          // log2 of the frames with a pitch
+    MeanStep,        // cents per hop of the lightly smoothed pitch
+    Range,           // cents between its lowest and highest smoothed pitch
+    Share,           // mean share of its frames' partials on its harmonics
+    FallShare,       // share of steps in which its level fell
+    Drift,           // heavily smoothed pitch's spread, cents
+    SlowWander,      // its spread around a straight line
+    FastJitter,      // the pitch's spread around the heavily smoothed pitch
+    LevelFall,       // dB a straight line through its level falls
+    LevelWobble,     // dB of the level's spread around that line
+    Fate,            // how its level moves with the notes beside it; -2 where none overlaps
+    HeldEvidence,    // the held evidence the rules count (with a vibrato-like swing)
+    MovesLikeAVoice, // the rules' verdicts, 0 or 1
+    Held,
+    Vibrato,
+    RipplesLikeAnInstrument,
+    RingsWithItsChord,
+    FallsOnItsOwn,
+    WandersLikeAVoice,
+    HoldsThroughBeating,
+    OnlyFlickers,
+    Pitch,           // mean pitch, semitones above the contour floor
+    UnderLoudest,    // dB its mean salience lies under the window's loudest contour's
+    LoudestShare,    // share of its frames in which it is the most salient pitch
+    Company,         // mean number of other contours sounding in its frames
+    OctaveAbove,     // share of its frames with a contour an octave above it
+    OctaveUnder,     // and an octave under it
+    AtWindowEdge,    // 1 where it starts at the window's first frame or ends at its last
+    Count
+};
+
+inline constexpr int kJudgeInputs = int(JudgeInput::Count);
+using JudgeInputs = std::array<float, kJudgeInputs>;
+
+// A short name per input, for reports.
+const char *judgeInputName(JudgeInput input);
+
+// Between 0 and 1: how likely the contour with these inputs is a voice's.
+double voiceLikelihood(const JudgeInputs &inputs);
+
+// One node of a tree: a split on `input` at `threshold` (lower goes to `low`, the rest to `low`
+// + 1), or a leaf (`input` < 0) adding `value` to the log-odds.
+struct JudgeNode
+{
+    short input;
+    float threshold;
+    int low;
+    float value;
+};
+
+} // namespace vellory

@@ -1,0 +1,179 @@
+#include "judge_trees.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory::judge {
+
+namespace {
+
+double sigmoid(double x) { return 1 / (1 + std::exp(-x)); }
+
+// Per input, the thresholds between its quantile bins, and each example's bin.
+struct Binned
+{
+    std::vector<std::vector<float>> edges;   // per input
+    std::vector<std::vector<uint8_t>> bin;   // per input, per example
+};
+
+Binned binInputs(const std::vector<Example> &xs, int bins)
+{
+    Binned b;
+    b.edges.resize(kJudgeInputs);
+    b.bin.assign(kJudgeInputs, std::vector<uint8_t>(xs.size(), 0));
+    std::vector<float> values(xs.size());
+    for (int f = 0; f < kJudgeInputs; ++f) {
+        for (size_t i = 0; i < xs.size(); ++i)
+            values[i] = xs[i].inputs[size_t(f)];
+        std::vector<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<float> &edges = b.edges[size_t(f)];
+        for (int q = 1; q < bins; ++q) {
+            const float v = sorted[size_t(double(q) / bins * double(sorted.size() - 1))];
+            // A threshold halfway to the next distinct value, so a value on it falls one way.
+            const auto next = std::upper_bound(sorted.begin(), sorted.end(), v);
+            if (next == sorted.end())
+                break;
+            const float edge = 0.5f * (v + *next);
+            if (edges.empty() || edge > edges.back())
+                edges.push_back(edge);
+        }
+        for (size_t i = 0; i < xs.size(); ++i)
+            b.bin[size_t(f)][i] = uint8_t(std::upper_bound(edges.begin(), edges.end(), values[i]) - edges.begin());
+    }
+    return b;
+}
+
+struct Grower
+{
+    const std::vector<Example> &xs;
+    const Binned &binned;
+    const Growth &growth;
+    const std::vector<double> &g, &h;
+    std::vector<JudgeNode> &nodes;
+
+    double leafValue(double sg, double sh) const { return growth.rate * sg / (sh + growth.shrink); }
+    double gain(double sg, double sh) const { return sg * sg / (sh + growth.shrink); }
+
+    // Fills nodes[at] from the examples `which`.
+    void grow(int at, std::vector<size_t> which, int depth)
+    {
+        double sg = 0, sh = 0;
+        for (size_t i : which)
+            sg += g[i], sh += h[i];
+        int bestInput = -1, bestBin = 0;
+        double bestGain = 0;
+        if (depth < growth.depth) {
+            for (int f = 0; f < kJudgeInputs; ++f) {
+                const size_t edges = binned.edges[size_t(f)].size();
+                if (edges == 0)
+                    continue;
+                std::vector<double> hg(edges + 1, 0), hh(edges + 1, 0);
+                for (size_t i : which) {
+                    const uint8_t b = binned.bin[size_t(f)][i];
+                    hg[b] += g[i], hh[b] += h[i];
+                }
+                double lg = 0, lh = 0;
+                for (size_t b = 0; b < edges; ++b) {
+                    lg += hg[b], lh += hh[b];
+                    const double rg = sg - lg, rh = sh - lh;
+                    if (lh < growth.leastLeafWeight || rh < growth.leastLeafWeight)
+                        continue;
+                    const double gn = gain(lg, lh) + gain(rg, rh) - gain(sg, sh);
+                    if (gn > bestGain)
+                        bestGain = gn, bestInput = f, bestBin = int(b);
+                }
+            }
+        }
+        if (bestInput < 0) {
+            nodes[size_t(at)] = {-1, 0, 0, float(leafValue(sg, sh))};
+            return;
+        }
+        std::vector<size_t> low, high;
+        for (size_t i : which)
+            (binned.bin[size_t(bestInput)][i] <= bestBin ? low : high).push_back(i);
+        const int children = int(nodes.size());
+        nodes.resize(nodes.size() + 2);
+        nodes[size_t(at)] = {short(bestInput), binned.edges[size_t(bestInput)][size_t(bestBin)], children, 0};
+        grow(children, std::move(low), depth + 1);
+        grow(children + 1, std::move(high), depth + 1);
+    }
+};
+
+} // namespace
+
+double Trees::likelihood(const JudgeInputs &inputs) const
+{
+    double odds = base;
+    for (int root : roots) {
+        int at = root;
+        while (nodes[size_t(at)].input >= 0)
+            at = nodes[size_t(at)].low + int(inputs[size_t(nodes[size_t(at)].input)] >= nodes[size_t(at)].threshold);
+        odds += nodes[size_t(at)].value;
+    }
+    return sigmoid(odds);
+}
+
+double logLoss(const Trees &trees, const std::vector<Example> &examples)
+{
+    double loss = 0, weight = 0;
+    for (const Example &x : examples) {
+        const double p = std::clamp(trees.likelihood(x.inputs), 1e-6, 1 - 1e-6);
+        loss -= x.weight * (x.label * std::log(p) + (1 - x.label) * std::log(1 - p));
+        weight += x.weight;
+    }
+    return weight > 0 ? loss / weight : 0;
+}
+
+Trees grow(const std::vector<Example> &train, const std::vector<Example> &check, const Growth &growth,
+           const std::function<void(int, double)> &progress)
+{
+    Trees trees;
+    double sy = 0, sw = 0;
+    for (const Example &x : train)
+        sy += x.weight * x.label, sw += x.weight;
+    const double mean = std::clamp(sw > 0 ? sy / sw : 0.5, 1e-3, 1 - 1e-3);
+    trees.base = std::log(mean / (1 - mean));
+    const Binned binned = binInputs(train, growth.bins);
+    std::vector<double> odds(train.size(), trees.base), g(train.size()), h(train.size());
+    std::vector<size_t> all(train.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    for (int round = 0; round < growth.rounds; ++round) {
+        for (size_t i = 0; i < train.size(); ++i) {
+            const double p = sigmoid(odds[i]);
+            g[i] = train[i].weight * (train[i].label - p);
+            h[i] = train[i].weight * std::max(p * (1 - p), 1e-6);
+        }
+        const int root = int(trees.nodes.size());
+        trees.nodes.emplace_back();
+        trees.roots.push_back(root);
+        Grower{train, binned, growth, g, h, trees.nodes}.grow(root, all, 0);
+        for (size_t i = 0; i < train.size(); ++i) {
+            int at = root;
+            while (trees.nodes[size_t(at)].input >= 0)
+                at = trees.nodes[size_t(at)].low +
+                     int(train[i].inputs[size_t(trees.nodes[size_t(at)].input)] >= trees.nodes[size_t(at)].threshold);
+            odds[i] += trees.nodes[size_t(at)].value;
+        }
+        if (progress)
+            progress(round + 1, logLoss(trees, check));
+    }
+    return trees;
+}
+
+QString asSource(const Trees &trees)
+{
+    QString s = "// Written by train_voice_judge (tests/judge): do not edit by hand.\n";
+    s += QString("constexpr double kJudgeBase = %1;\n").arg(trees.base, 0, 'g', 9);
+    s += "constexpr JudgeNode kJudgeNodes[] = {\n";
+    for (const JudgeNode &n : trees.nodes)
+        s += QString("    {%1, %2, %3, %4},\n").arg(n.input).arg(double(n.threshold), 0, 'g', 9).arg(n.low).arg(double(n.value), 0, 'g', 9);
+    s += "};\nconstexpr int kJudgeRoots[] = {";
+    for (size_t i = 0; i < trees.roots.size(); ++i)
+        s += (i ? ", " : "") + QString::number(trees.roots[i]);
+    s += "};\n";
+    return s;
+}
+
+} // namespace vellory::judge

@@ -1,0 +1,48 @@
+#pragma once
+// Boosted decision trees for a yes-or-no judgement, grown on weighted examples with soft labels
+// (the share of an example's frames that are a voice's) by Newton steps on the logistic loss,
+// splitting each input at quantile bins.
+#include "analysis/stems/voice_judge.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vellory::judge {
+
+struct Example
+{
+    JudgeInputs inputs{};
+    double label = 0;  // between 0 and 1
+    double weight = 1; // frames it stands for
+};
+
+struct Trees
+{
+    double base = 0;
+    std::vector<JudgeNode> nodes;
+    std::vector<int> roots;
+    double likelihood(const JudgeInputs &inputs) const;
+};
+
+struct Growth
+{
+    int rounds = 200;
+    int depth = 3;
+    double rate = 0.1;
+    double leastLeafWeight = 20; // frames' worth of hessian a leaf needs
+    double shrink = 1;           // L2 on the leaf values
+    int bins = 48;
+};
+
+// Grows trees on `train`; after each round reports the weighted log loss on `check` through
+// `progress` (round, loss) when given.
+Trees grow(const std::vector<Example> &train, const std::vector<Example> &check, const Growth &growth,
+           const std::function<void(int, double)> &progress = {});
+
+double logLoss(const Trees &trees, const std::vector<Example> &examples);
+
+// The trees as C++ for voice_judge_trees.inc.
+QString asSource(const Trees &trees);
+
+} // namespace vellory::judge

@@ -1,0 +1,179 @@
+// Trains the splitter's contour judge (src/analysis/stems/voice_judge.h) on memos generated from
+// the tuned, wider and mixed sets' sounds with many seeds, keys, tempi, levels and recording
+// conditions; the held-out set's sounds are never used. Each contour of each window is an
+// example: its inputs, and the share of its frames that lie on the sung line (at the note's
+// pitch or an octave above, where the tracker reads the voice's second harmonic and moves it
+// down) against those on another pitch or in the singer's silence.
+//
+//   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--write FILE]
+#include "judge_trees.h"
+#include "split_quality.h"
+
+#include "analysis/stems/voice_pitch.h"
+#include "platform/app_identity.h"
+#include "analysis/stems/window_dsp.h"
+#include "fixtures/realistic_memos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+using namespace vellory;
+using namespace vellory::fixtures::realistic;
+
+namespace {
+
+struct Labelled
+{
+    judge::Example example;
+    bool ruled = false;
+    int memo = 0;
+};
+
+MemoSpec specOf(int i)
+{
+    std::mt19937 rng(std::uint32_t(7001 + i));
+    const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    MemoSpec spec;
+    spec.set = (Set[]){Set::Tuned, Set::Wider, Set::Mixed}[i % 3];
+    const int kind = pick(10); // 8 in 10 a voice over music, 1 the music alone, 1 the voice alone
+    const Music musics[] = {Music::Strummed, Music::FingerPicked, Music::Piano, Music::ElectricPiano};
+    const Voice voices[] = {Voice::Plain, Voice::Vibrato, Voice::Breathy, Voice::Hummed};
+    const Condition conditions[] = {Condition::Clean, Condition::Room, Condition::Phone, Condition::Noise, Condition::Aac128};
+    spec.music = kind == 9 ? Music::None : musics[pick(4)];
+    spec.voice = kind == 8 ? Voice::None : voices[pick(4)];
+    spec.condition = conditions[pick(5)];
+    spec.key = {pick(12), pick(2) == 1};
+    spec.bpm = 72 + pick(49);
+    spec.voiceDb = std::uniform_real_distribution<double>(-5, 3)(rng);
+    spec.seed = std::uint32_t(1000 + i);
+    spec.name = QString("judge-%1").arg(i);
+    return spec;
+}
+
+// The examples of one memo.
+std::vector<Labelled> examplesOf(int i, const QString &folder)
+{
+    const MemoSpec spec = specOf(i);
+    const std::optional<Memo> memo = makeMemo(folder, spec);
+    if (!memo)
+        return {};
+    std::vector<split_quality::NoteSpan> line;
+    for (const fixtures::NoteEvent &n : memo->notes)
+        line.push_back({n.start, n.length, n.midi});
+    const auto heard = split_quality::heardByTheEngine(memo->path);
+    for (const QString &path : {memo->path, memo->voicePath, memo->musicPath})
+        if (!path.isEmpty())
+            QFile::remove(path);
+    if (!heard)
+        return {};
+    std::vector<Labelled> out;
+    split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
+        for (const VoicePitch::JudgedContour &c :
+             VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n)) {
+            double on = 0, off = 0;
+            for (size_t k = 0; k < c.contour.cents.size(); ++k) {
+                if (std::isnan(c.contour.cents[k]))
+                    continue;
+                const split_quality::FramePlace place = split_quality::placeIn(line, w.seconds[size_t(c.contour.first) + k]);
+                if (place.inside) {
+                    const double semitones = 12 * std::log2(contourHz(c.contour.cents[k]) / 440) + 69 - place.inside->midi;
+                    (std::fabs(semitones) < 0.5 || std::fabs(semitones - 12) < 0.5 ? on : off) += 1;
+                } else if (!place.near) {
+                    off += 1;
+                }
+            }
+            if (on + off < 3)
+                continue;
+            out.push_back({{c.inputs, on / (on + off), on + off}, c.ruledVoice, i});
+        }
+    });
+    return out;
+}
+
+// Frames right at a threshold of 0.5, of all frames, weighing each example by its frames.
+double framesRight(const std::vector<Labelled> &xs, const std::function<bool(const Labelled &)> &saysVoice)
+{
+    double right = 0, all = 0;
+    for (const Labelled &x : xs) {
+        const double on = x.example.label * x.example.weight;
+        right += saysVoice(x) ? on : x.example.weight - on;
+        all += x.example.weight;
+    }
+    return all > 0 ? right / all : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int memos = 300, threads = 6;
+    QString folder = QDir::temp().filePath("vellory-judge"), write;
+    const QStringList args = app.arguments();
+    for (int a = 1; a + 1 < args.size(); a += 2) {
+        if (args[a] == "--memos")
+            memos = args[a + 1].toInt();
+        else if (args[a] == "--threads")
+            threads = args[a + 1].toInt();
+        else if (args[a] == "--folder")
+            folder = args[a + 1];
+        else if (args[a] == "--write")
+            write = args[a + 1];
+    }
+    QDir().mkpath(folder);
+
+    std::vector<Labelled> all;
+    std::mutex lock;
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (int i = next++; i < memos; i = next++) {
+                std::vector<Labelled> xs = examplesOf(i, folder);
+                std::lock_guard<std::mutex> hold(lock);
+                all.insert(all.end(), xs.begin(), xs.end());
+                if (xs.empty())
+                    std::fprintf(stderr, "memo %d: nothing\n", i);
+                else if (i % 25 == 0)
+                    std::fprintf(stderr, "memo %d: %zu contours\n", i, xs.size());
+            }
+        });
+    for (std::thread &t : pool)
+        t.join();
+
+    // Every fifth memo checks the trees as they grow; the rest grows them.
+    std::vector<judge::Example> train, check;
+    std::vector<Labelled> checked;
+    for (const Labelled &x : all) {
+        (x.memo % 5 == 0 ? check : train).push_back(x.example);
+        if (x.memo % 5 == 0)
+            checked.push_back(x);
+    }
+    std::printf("%zu contours (%zu to grow on, %zu to check)\n", all.size(), train.size(), check.size());
+    judge::Growth growth;
+    const judge::Trees trees = judge::grow(train, check, growth, [](int round, double loss) {
+        if (round % 25 == 0)
+            std::printf("round %3d: check log loss %.4f\n", round, loss);
+    });
+    std::printf("frames judged right in the check memos: rules %.1f %%, trees %.1f %%\n",
+                100 * framesRight(checked, [](const Labelled &x) { return x.ruled; }),
+                100 * framesRight(checked, [&](const Labelled &x) { return trees.likelihood(x.example.inputs) >= 0.5; }));
+    if (!write.isEmpty()) {
+        QFile out(write);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(write));
+            return 1;
+        }
+        out.write(judge::asSource(trees).toUtf8());
+    }
+    return 0;
+}
