@@ -5,7 +5,11 @@
 // pitch or an octave above, where the tracker reads the voice's second harmonic and moves it
 // down) against those on another pitch or in the singer's silence.
 //
-//   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--write FILE]
+//   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--examples FILE] [--write FILE]
+//                     [--rounds N] [--depth N] [--rate X] [--leaf X]
+//
+// --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
+// can be grown again without making the memos again.
 #include "judge_trees.h"
 #include "split_quality.h"
 
@@ -16,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDataStream>
 #include <QFile>
 #include <atomic>
 #include <cmath>
@@ -44,12 +49,12 @@ MemoSpec specOf(int i)
     const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
     MemoSpec spec;
     spec.set = (Set[]){Set::Tuned, Set::Wider, Set::Mixed}[i % 3];
-    const int kind = pick(10); // 8 in 10 a voice over music, 1 the music alone, 1 the voice alone
+    const int kind = pick(10); // 7 in 10 a voice over music, 2 the music alone, 1 the voice alone
     const Music musics[] = {Music::Strummed, Music::FingerPicked, Music::Piano, Music::ElectricPiano};
     const Voice voices[] = {Voice::Plain, Voice::Vibrato, Voice::Breathy, Voice::Hummed};
     const Condition conditions[] = {Condition::Clean, Condition::Room, Condition::Phone, Condition::Noise, Condition::Aac128};
     spec.music = kind == 9 ? Music::None : musics[pick(4)];
-    spec.voice = kind == 8 ? Voice::None : voices[pick(4)];
+    spec.voice = kind == 7 || kind == 8 ? Voice::None : voices[pick(4)];
     spec.condition = conditions[pick(5)];
     spec.key = {pick(12), pick(2) == 1};
     spec.bpm = 72 + pick(49);
@@ -99,6 +104,45 @@ std::vector<Labelled> examplesOf(int i, const QString &folder)
     return out;
 }
 
+bool save(const QString &path, const std::vector<Labelled> &xs)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QDataStream out(&f);
+    out << quint32(kJudgeInputs) << quint64(xs.size());
+    for (const Labelled &x : xs) {
+        for (float v : x.example.inputs)
+            out << v;
+        out << x.example.label << x.example.weight << x.ruled << qint32(x.memo);
+    }
+    return out.status() == QDataStream::Ok;
+}
+
+std::optional<std::vector<Labelled>> load(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream in(&f);
+    quint32 inputs = 0;
+    quint64 n = 0;
+    in >> inputs >> n;
+    if (inputs != quint32(kJudgeInputs))
+        return std::nullopt;
+    std::vector<Labelled> xs(n);
+    for (Labelled &x : xs) {
+        for (float &v : x.example.inputs)
+            in >> v;
+        qint32 memo = 0;
+        in >> x.example.label >> x.example.weight >> x.ruled >> memo;
+        x.memo = memo;
+    }
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return xs;
+}
+
 // Frames right at a threshold of 0.5, of all frames, weighing each example by its frames.
 double framesRight(const std::vector<Labelled> &xs, const std::function<bool(const Labelled &)> &saysVoice)
 {
@@ -117,7 +161,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int memos = 300, threads = 6;
-    QString folder = QDir::temp().filePath("vellory-judge"), write;
+    QString folder = QDir::temp().filePath("vellory-judge"), write, examples;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--memos")
@@ -126,12 +170,35 @@ int main(int argc, char **argv)
             threads = args[a + 1].toInt();
         else if (args[a] == "--folder")
             folder = args[a + 1];
+        else if (args[a] == "--examples")
+            examples = args[a + 1];
         else if (args[a] == "--write")
             write = args[a + 1];
     }
     QDir().mkpath(folder);
+    if (args.contains("--inspect")) { // throwaway
+        MemoSpec spec;
+        spec.name = "picked guitar"; spec.set = Set(qEnvironmentVariableIntValue("ISET")); spec.music = Music::FingerPicked; spec.voice = Voice::None;
+        const int sd[] = {1, 31, 61, 91};
+        const fixtures::KeySpec kb[] = {{9, true}, {5, false}, {0, true}, {7, true}};
+        spec.key = kb[int(spec.set)]; spec.bpm = (Set[]){Set::Tuned}[0] == spec.set ? 92 : spec.set == Set::HeldOut ? 104 : spec.set == Set::Wider ? 80 : 96; spec.seed = 9 + sd[int(spec.set)];
+        const auto memo = makeMemo(folder, spec);
+        const auto heard = split_quality::heardByTheEngine(memo->path);
+        split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
+            for (const auto &c : VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n)) {
+                if (c.likelihood < 0.1 && !c.ruledVoice) continue;
+                std::printf("t=%.2f n=%zu p=%.2f ruled=%d |", w.seconds[size_t(c.contour.first)], c.contour.cents.size(), c.likelihood, c.ruledVoice);
+                for (int k = 0; k < kJudgeInputs; ++k) std::printf(" %s=%.2f", judgeInputName(JudgeInput(k)), c.inputs[size_t(k)]);
+                std::printf("\n");
+            }
+        });
+        return 0;
+    }
 
     std::vector<Labelled> all;
+    if (!examples.isEmpty())
+        if (std::optional<std::vector<Labelled>> kept = load(examples))
+            all = std::move(*kept), memos = 0;
     std::mutex lock;
     std::atomic<int> next{0};
     std::vector<std::thread> pool;
@@ -149,6 +216,8 @@ int main(int argc, char **argv)
         });
     for (std::thread &t : pool)
         t.join();
+    if (memos > 0 && !examples.isEmpty() && !save(examples, all))
+        std::fprintf(stderr, "cannot keep the examples in %s\n", qPrintable(examples));
 
     // Every fifth memo checks the trees as they grow; the rest grows them.
     std::vector<judge::Example> train, check;
@@ -160,6 +229,16 @@ int main(int argc, char **argv)
     }
     std::printf("%zu contours (%zu to grow on, %zu to check)\n", all.size(), train.size(), check.size());
     judge::Growth growth;
+    for (int a = 1; a + 1 < args.size(); a += 2) {
+        if (args[a] == "--rounds")
+            growth.rounds = args[a + 1].toInt();
+        else if (args[a] == "--depth")
+            growth.depth = args[a + 1].toInt();
+        else if (args[a] == "--rate")
+            growth.rate = args[a + 1].toDouble();
+        else if (args[a] == "--leaf")
+            growth.leastLeafWeight = args[a + 1].toDouble();
+    }
     const judge::Trees trees = judge::grow(train, check, growth, [](int round, double loss) {
         if (round % 25 == 0)
             std::printf("round %3d: check log loss %.4f\n", round, loss);

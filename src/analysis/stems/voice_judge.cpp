@@ -1,7 +1,6 @@
 #include "analysis/stems/voice_judge.h"
 
 #include <cmath>
-#include <iterator>
 
 namespace vellory {
 
@@ -17,21 +16,24 @@ const char *judgeInputName(JudgeInput input)
         "frames", "mean step", "range", "share", "fall share", "drift", "slow wander", "fast jitter", "level fall",
         "level wobble", "fate", "held evidence", "moves", "held", "vibrato", "ripples", "rings with chord",
         "falls on its own", "wanders", "holds through beating", "only flickers", "pitch", "under loudest",
-        "loudest share", "company", "octave above", "octave under", "at window edge"};
+        "loudest share", "company", "octave above", "octave under", "at window edge", "peak at", "attack",
+        "window moves"};
     const int i = int(input);
     return i >= 0 && i < kJudgeInputs ? names[i] : "";
 }
 
-double voiceLikelihood(const JudgeInputs &inputs)
+double judgeByTrees(std::span<const JudgeNode> nodes, std::span<const int> roots, double base, const JudgeInputs &inputs)
 {
-    double odds = kJudgeBase;
-    for (int root : kJudgeRoots) {
-        int at = root;
-        while (kJudgeNodes[at].input >= 0)
-            at = kJudgeNodes[at].low + int(inputs[size_t(kJudgeNodes[at].input)] >= kJudgeNodes[at].threshold);
-        odds += kJudgeNodes[at].value;
+    double odds = base;
+    for (int root : roots) {
+        size_t at = size_t(root);
+        while (nodes[at].input >= 0)
+            at = size_t(nodes[at].low + int(inputs[size_t(nodes[at].input)] >= nodes[at].threshold));
+        odds += nodes[at].value;
     }
     return 1 / (1 + std::exp(-odds));
 }
+
+double voiceLikelihood(const JudgeInputs &inputs) { return judgeByTrees(kJudgeNodes, kJudgeRoots, kJudgeBase, inputs); }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <span>
 
 namespace vellory {
 
@@ -36,6 +37,9 @@ enum class JudgeInput {
     OctaveAbove,     // share of its frames with a contour an octave above it
     OctaveUnder,     // and an octave under it
     AtWindowEdge,    // 1 where it starts at the window's first frame or ends at its last
+    PeakAt,          // where along its length its level peaks, 0 to 1
+    Attack,          // dB its level rises over its first frames
+    WindowMoves,     // share of the window's frames in which some contour moves like a voice
     Count
 };
 
@@ -44,9 +48,6 @@ using JudgeInputs = std::array<float, kJudgeInputs>;
 
 // A short name per input, for reports.
 const char *judgeInputName(JudgeInput input);
-
-// Between 0 and 1: how likely the contour with these inputs is a voice's.
-double voiceLikelihood(const JudgeInputs &inputs);
 
 // One node of a tree: a split on `input` at `threshold` (lower goes to `low`, the rest to `low`
 // + 1), or a leaf (`input` < 0) adding `value` to the log-odds.
@@ -57,5 +58,12 @@ struct JudgeNode
     int low;
     float value;
 };
+
+// Between 0 and 1: how likely the contour with these inputs is a voice's, by the trees rooted at
+// `roots` over `base` log-odds.
+double judgeByTrees(std::span<const JudgeNode> nodes, std::span<const int> roots, double base, const JudgeInputs &inputs);
+
+// The same by the trees trained for the tracker.
+double voiceLikelihood(const JudgeInputs &inputs);
 
 } // namespace vellory

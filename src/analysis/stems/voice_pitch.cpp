@@ -455,6 +455,12 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
         meanSalience[k] = n ? meanSalience[k] / n : 0;
         loudestMean = std::max(loudestMean, meanSalience[k]);
     }
+    std::vector<bool> moves(size_t(frames), false);
+    for (size_t k = 0; k < contours.size(); ++k)
+        if (verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] > 0)
+            for (int t = contours[k].first; t <= std::min(contours[k].last(), frames - 1); ++t)
+                moves[size_t(t)] = true;
+    const auto moving = std::count(moves.begin(), moves.end(), true);
     for (size_t k = 0; k < contours.size(); ++k) {
         const PitchContour &c = contours[k];
         JudgeInputs &in = verdicts[k].inputs;
@@ -485,6 +491,7 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
         in[size_t(JudgeInput::OctaveAbove)] = float(above / n);
         in[size_t(JudgeInput::OctaveUnder)] = float(under / n);
         in[size_t(JudgeInput::AtWindowEdge)] = float(c.first == 0 || c.last() >= frames - 1);
+        in[size_t(JudgeInput::WindowMoves)] = float(moving) / float(std::max(frames, 1));
     }
 }
 
@@ -547,6 +554,13 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         set(I::HoldsThroughBeating, beating);
         set(I::OnlyFlickers, onlyFlickers(q));
         set(I::Pitch, pitched ? pitch / pitched / 100 : 0);
+        const std::vector<double> &level = contours[k].power;
+        if (!level.empty()) {
+            const size_t peak = size_t(std::max_element(level.begin(), level.end()) - level.begin());
+            set(I::PeakAt, level.size() > 1 ? double(peak) / double(level.size() - 1) : 0);
+            const double early = *std::max_element(level.begin(), level.begin() + std::min<size_t>(level.size(), 4));
+            set(I::Attack, level.front() > 0 && early > 0 ? 10 * std::log10(early / level.front()) : 0);
+        }
     }
     judgeAmongOthers(contours, frames, verdicts);
     static const int mode = qEnvironmentVariableIntValue("VELLORY_JUDGE_MODE");
@@ -672,7 +686,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                                       turnedDownEvidence(cues, evidence), false});
                 continue;
             }
-            VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, (meanStep >= 5 && range >= 25) || vibrato),
+            static const double alpha = qEnvironmentVariable("VELLORY_JUDGE_WEIGHT", "0").toDouble();
+            static const double beta = qEnvironmentVariable("VELLORY_JUDGE_LOUD", "0").toDouble();
+            const double pv = std::clamp(verdicts[ci].likelihood, 0.02, 0.98);
+            VoicePick pick{c.salience[i], c.salience[i] * (alpha > 0 ? std::pow(pv / (1 - pv), alpha) : evidenceWeight(evidence, (meanStep >= 5 && range >= 25) || vibrato)),
                            contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)), c.share[i], 0, count, ci};
             if (i > 0 && !std::isnan(c.cents[i - 1]))
                 pick.movement = std::max(pick.movement, std::fabs(c.cents[i] - c.cents[i - 1]));
@@ -681,7 +698,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             pick.evidence = evidence;
             pick.sure = (meanStep >= 5 && range >= 25) || (held && evidence >= kSureEvidence);
             picksAt[t].push_back(pick);
-            if (pick.salience > loudest[t].salience)
+            if (pick.salience * std::pow(pv, beta) > loudest[t].salience * std::pow(std::clamp(loudest[t].contour < verdicts.size() ? verdicts[loudest[t].contour].likelihood : 1.0, 0.02, 0.98), beta))
                 loudest[t] = pick;
             if (pick.weight > surest[t].weight)
                 surest[t] = pick;

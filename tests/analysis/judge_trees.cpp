@@ -102,17 +102,7 @@ struct Grower
 
 } // namespace
 
-double Trees::likelihood(const JudgeInputs &inputs) const
-{
-    double odds = base;
-    for (int root : roots) {
-        int at = root;
-        while (nodes[size_t(at)].input >= 0)
-            at = nodes[size_t(at)].low + int(inputs[size_t(nodes[size_t(at)].input)] >= nodes[size_t(at)].threshold);
-        odds += nodes[size_t(at)].value;
-    }
-    return sigmoid(odds);
-}
+double Trees::likelihood(const JudgeInputs &inputs) const { return judgeByTrees(nodes, roots, base, inputs); }
 
 double logLoss(const Trees &trees, const std::vector<Example> &examples)
 {
@@ -149,12 +139,10 @@ Trees grow(const std::vector<Example> &train, const std::vector<Example> &check,
         trees.nodes.emplace_back();
         trees.roots.push_back(root);
         Grower{train, binned, growth, g, h, trees.nodes}.grow(root, all, 0);
+        const int one[] = {root};
         for (size_t i = 0; i < train.size(); ++i) {
-            int at = root;
-            while (trees.nodes[size_t(at)].input >= 0)
-                at = trees.nodes[size_t(at)].low +
-                     int(train[i].inputs[size_t(trees.nodes[size_t(at)].input)] >= trees.nodes[size_t(at)].threshold);
-            odds[i] += trees.nodes[size_t(at)].value;
+            const double p = judgeByTrees(trees.nodes, one, 0, train[i].inputs);
+            odds[i] += std::log(p / (1 - p));
         }
         if (progress)
             progress(round + 1, logLoss(trees, check));
