@@ -1,5 +1,7 @@
 #include "analysis/stems/octave_evidence.h"
 
+#include "analysis/stems/correlation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -204,15 +206,9 @@ bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, 
         [] {});
     if (count == 0 || int(own.size()) < kOddFollowLeast || double(own.size()) < kOddFollowShare * count)
         return false;
-    double mo = 0, md = 0;
-    for (size_t i = 0; i < own.size(); ++i)
-        mo += own[i], md += odd[i];
-    mo /= double(own.size()), md /= double(own.size());
-    double oo = 0, dd = 0, od = 0;
-    for (size_t i = 0; i < own.size(); ++i)
-        oo += (own[i] - mo) * (own[i] - mo), dd += (odd[i] - md) * (odd[i] - md), od += (own[i] - mo) * (odd[i] - md);
-    const double spread = std::sqrt(oo / double(own.size()));
-    return spread >= kOddFollowSpreadCents && spread <= kOddFollowHeldCents && dd > 0 && od >= kOddFollowCorrelation * std::sqrt(oo * dd);
+    const Correlation moving = correlationOf(own, odd);
+    return moving.xSpread >= kOddFollowSpreadCents && moving.xSpread <= kOddFollowHeldCents &&
+           moving.r >= kOddFollowCorrelation;
 }
 
 } // namespace vellory
