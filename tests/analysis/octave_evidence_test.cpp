@@ -1,6 +1,6 @@
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/window_dsp.h"
-#include "window_power.h"
+#include "harmonic_tones.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,42 +8,7 @@
 namespace vellory {
 namespace {
 
-// One source of a test window: a tone at `hz` with harmonics falling 6 dB an octave, its second
-// harmonic `secondDb` and its odd ones `oddDb` against that, `levelDb` overall; a held voice drifts
-// a few cents, a struck note holds its pitch and falls `fallDbPerSecond`, struck again each second.
-// Each sounds from `fromSecond` on.
-struct Tone
-{
-    double hz;
-    double levelDb = 0;
-    double secondDb = 0;
-    double oddDb = 0;
-    double fallDbPerSecond = 0;
-    double fromSecond = 0;
-};
-
-std::vector<float> windowPowerOf(std::initializer_list<Tone> tones)
-{
-    std::vector<float> window(size_t(WindowDSP::length));
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
-        double v = 0;
-        for (const Tone &tone : tones) {
-            if (t < tone.fromSecond)
-                continue;
-            const bool struck = tone.fallDbPerSecond > 0;
-            const double drift = struck ? 0 : 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t);
-            const double phase = 2 * M_PI * tone.hz * (t + drift);
-            const double level = std::pow(10.0, (tone.levelDb - tone.fallDbPerSecond * std::fmod(t, 1.0)) / 20);
-            for (int h = 1; h * tone.hz < 4000; ++h) {
-                const double db = h == 2 ? tone.secondDb : h % 2 && h > 1 ? tone.oddDb : 0;
-                v += level * std::pow(10.0, db / 20) * std::sin(h * phase) / h;
-            }
-        }
-        window[i] = float(0.05 * v);
-    }
-    return test::windowPowerOf(window);
-}
+using test::powerOfTones;
 
 // A contour held at `hz` over the window's middle frames, from frame `first`.
 PitchContour heldContourAt(double hz, int first = 20)
@@ -73,14 +38,14 @@ TEST(OctaveEvidence, AContourAtAVoicesSecondHarmonicHearsTheVoiceUnderIt)
         bool octaveUnderDies;
     };
     const Case cases[] = {
-        {"voice at 150 Hz, read at 300", windowPowerOf({{150}}), 300, true, false},
+        {"voice at 150 Hz, read at 300", powerOfTones({{150}}), 300, true, false},
         {"hum at 120 Hz with its second harmonic 10 dB over the rest, read at 240",
-         windowPowerOf({{.hz = 120, .secondDb = 10}}), 240, true, false},
-        {"voice at 300 Hz alone", windowPowerOf({{300}}), 300, false, false},
+         powerOfTones({{.hz = 120, .secondDb = 10}}), 240, true, false},
+        {"voice at 300 Hz alone", powerOfTones({{300}}), 300, false, false},
         {"voice at 300 Hz over a struck note at 150 dying away",
-         windowPowerOf({{300}, {.hz = 150, .levelDb = 6, .fallDbPerSecond = 10}}), 300, false, true},
+         powerOfTones({{300}, {.hz = 150, .levelDb = 6, .fallDbPerSecond = 10}}), 300, false, true},
         {"voice at 300 Hz over a held note at 150 well under it",
-         windowPowerOf({{300}, {.hz = 150, .levelDb = -20}}), 300, false, false},
+         powerOfTones({{300}, {.hz = 150, .levelDb = -20}}), 300, false, false},
     };
     const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases) {
@@ -105,12 +70,12 @@ TEST(OctaveEvidence, AVoiceMergedIntoANoteBesideItIsHeardByItsThirdHarmonic)
     };
     const Case cases[] = {
         {"voice at 247 Hz with a strong second harmonic, a semitone under a louder struck note at 262, read at 494",
-         windowPowerOf({{.hz = 247, .secondDb = 12}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 494, true},
+         powerOfTones({{.hz = 247, .secondDb = 12}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 494, true},
         {"voice at 523 Hz over a struck note at 262 dying away",
-         windowPowerOf({{523}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 523, false},
-        {"voice at 523 Hz alone", windowPowerOf({{523}}), 523, false},
+         powerOfTones({{523}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 523, false},
+        {"voice at 523 Hz alone", powerOfTones({{523}}), 523, false},
         {"voice at 494 Hz over a struck note at 262 dying away",
-         windowPowerOf({{494}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 494, false},
+         powerOfTones({{494}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 494, false},
     };
     const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases)
@@ -134,12 +99,12 @@ TEST(OctaveEvidence, ANoteSoundingBeforeAContourIsNotItsFundamental)
         bool soundsBefore;
     };
     const Case cases[] = {
-        {"voice at 150 Hz coming in, read at 300", windowPowerOf({{.hz = 150, .fromSecond = enters}}), 300, false},
-        {"voice at 300 Hz coming in over silence", windowPowerOf({{.hz = 300, .fromSecond = enters}}), 300, false},
+        {"voice at 150 Hz coming in, read at 300", powerOfTones({{.hz = 150, .fromSecond = enters}}), 300, false},
+        {"voice at 300 Hz coming in over silence", powerOfTones({{.hz = 300, .fromSecond = enters}}), 300, false},
         {"voice at 300 Hz coming in over a held note at 150",
-         windowPowerOf({{.hz = 300, .fromSecond = enters}, {.hz = 150, .levelDb = -6}}), 300, true},
+         powerOfTones({{.hz = 300, .fromSecond = enters}, {.hz = 150, .levelDb = -6}}), 300, true},
         {"voice at 300 Hz coming in over a held note at 200",
-         windowPowerOf({{.hz = 300, .fromSecond = enters}, {.hz = 200, .levelDb = -6}}), 300, false},
+         powerOfTones({{.hz = 300, .fromSecond = enters}, {.hz = 200, .levelDb = -6}}), 300, false},
     };
     const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases)
@@ -152,7 +117,7 @@ PitchContour driftingContourAt(double hz, int first = 20)
     PitchContour c = heldContourAt(hz, first);
     for (size_t i = 0; i < c.cents.size(); ++i) {
         const double t = double((first + int(i)) * WindowDSP::hop + WindowDSP::n / 2 - WindowDSP::leftPad) / 44100;
-        c.cents[i] += 1200 * std::log2(1 + 0.004 * std::cos(2 * M_PI * 0.7 * t));
+        c.cents[i] += 1200 * std::log2(1 + test::kToneDriftShare * std::cos(2 * M_PI * test::kToneDriftHz * t));
     }
     return c;
 }
@@ -172,11 +137,11 @@ TEST(OctaveEvidence, AVoiceInUnisonWithANoteIsHeardByOddPartialsDriftingWithIt)
     };
     const Case cases[] = {
         {"voice at 262 Hz with a strong second harmonic in unison with a struck note, read at 524",
-         windowPowerOf({{.hz = 262, .secondDb = 12}, {.hz = 262, .levelDb = -6, .fallDbPerSecond = 10}}), driftingContourAt(524), true},
-        {"voice at 524 Hz over a struck note at 262", windowPowerOf({{524}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}),
+         powerOfTones({{.hz = 262, .secondDb = 12}, {.hz = 262, .levelDb = -6, .fallDbPerSecond = 10}}), driftingContourAt(524), true},
+        {"voice at 524 Hz over a struck note at 262", powerOfTones({{524}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}),
          driftingContourAt(524), false},
-        {"voice at 524 Hz alone", windowPowerOf({{524}}), driftingContourAt(524), false},
-        {"struck note at 262 Hz alone, read still at 524", windowPowerOf({{.hz = 262, .fallDbPerSecond = 10}}), heldContourAt(524),
+        {"voice at 524 Hz alone", powerOfTones({{524}}), driftingContourAt(524), false},
+        {"struck note at 262 Hz alone, read still at 524", powerOfTones({{.hz = 262, .fallDbPerSecond = 10}}), heldContourAt(524),
          false},
     };
     const double binHz = 44100.0 / WindowDSP::n;

@@ -1,5 +1,7 @@
 #include "analysis/stems/octave_evidence.h"
 
+#include "analysis/stems/correlation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -79,34 +81,50 @@ struct Halfway
     double fallShare = 1;   // share of frame-to-frame steps in which their level fell
 };
 
-Halfway halfwayOf(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+// Walks a contour's frames in turn: `gap()` at each skipped one and `frame(cents, hz, p)` at each
+// other, with its pitch (as the contour holds it, and in Hz) and its powers. Returns how many
+// frames it saw; 0 where half the pitch falls under the pitch floor (no octave under it to hear),
+// stopping at the first such frame.
+template <class Frame, class Gap>
+int visitFrames(const PitchContour &c, std::span<const float> power, int bins, Frame frame, Gap gap)
 {
-    int count = 0, half = 0, falls = 0, steps = 0;
-    double halfwayUnderDb = 0, lastHalfway = -1;
+    int count = 0;
     for (size_t i = 0; i < c.cents.size(); ++i) {
         if (std::isnan(c.cents[i])) {
-            lastHalfway = -1;
+            gap();
             continue;
         }
         const double hz = contourHz(c.cents[i]);
         if (hz / 2 < pitchContourFloorHz)
-            return {};
+            return 0;
         ++count;
-        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
-        half += partialWithin(p, bins, binHz, hz / 2, kHalfPitchCents);
-        double db = 0, halfway = 0;
-        for (double m : {0.5, 1.5, 2.5}) {
-            const float v = nearPartialAt(p, bins, binHz, m * hz).power;
-            db += powerDb(v);
-            halfway += v;
-        }
-        for (double m : {1.0, 2.0, 3.0})
-            db -= powerDb(nearPartialAt(p, bins, binHz, m * hz).power);
-        halfwayUnderDb += db / 3;
-        if (lastHalfway >= 0)
-            ++steps, falls += halfway < 0.99 * lastHalfway;
-        lastHalfway = halfway;
+        frame(c.cents[i], hz, power.data() + size_t(c.first + int(i)) * size_t(bins));
     }
+    return count;
+}
+
+Halfway halfwayOf(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    int half = 0, falls = 0, steps = 0;
+    double halfwayUnderDb = 0, lastHalfway = -1;
+    const int count = visitFrames(
+        c, power, bins,
+        [&](double, double hz, const float *p) {
+            half += partialWithin(p, bins, binHz, hz / 2, kHalfPitchCents);
+            double db = 0, halfway = 0;
+            for (double m : {0.5, 1.5, 2.5}) {
+                const float v = nearPartialAt(p, bins, binHz, m * hz).power;
+                db += powerDb(v);
+                halfway += v;
+            }
+            for (double m : {1.0, 2.0, 3.0})
+                db -= powerDb(nearPartialAt(p, bins, binHz, m * hz).power);
+            halfwayUnderDb += db / 3;
+            if (lastHalfway >= 0)
+                ++steps, falls += halfway < 0.99 * lastHalfway;
+            lastHalfway = halfway;
+        },
+        [&] { lastHalfway = -1; });
     if (count == 0 || steps == 0)
         return {};
     return {true, double(half) / count, halfwayUnderDb / count, double(falls) / steps};
@@ -146,68 +164,51 @@ bool halfwayPartialsDie(const PitchContour &c, std::span<const float> power, int
 
 bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const float> power, int bins, double binHz)
 {
-    int count = 0, both = 0, falls = 0, steps = 0;
+    int both = 0, falls = 0, steps = 0;
     double last = -1;
-    for (size_t i = 0; i < c.cents.size(); ++i) {
-        if (std::isnan(c.cents[i])) {
-            last = -1;
-            continue;
-        }
-        const double hz = contourHz(c.cents[i]);
-        if (hz / 2 < pitchContourFloorHz)
-            return false;
-        ++count;
-        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
-        const NearPartial third = nearPartialAt(p, bins, binHz, 1.5 * hz);
-        if (!partialWithin(p, bins, binHz, hz / 2, kMergedHalfCents) || !third.standsOut) {
-            last = -1;
-            continue;
-        }
-        ++both;
-        if (last >= 0)
-            ++steps, falls += third.power < 0.99 * last;
-        last = third.power;
-    }
+    const int count = visitFrames(
+        c, power, bins,
+        [&](double, double hz, const float *p) {
+            const NearPartial third = nearPartialAt(p, bins, binHz, 1.5 * hz);
+            if (!partialWithin(p, bins, binHz, hz / 2, kMergedHalfCents) || !third.standsOut) {
+                last = -1;
+                return;
+            }
+            ++both;
+            if (last >= 0)
+                ++steps, falls += third.power < 0.99 * last;
+            last = third.power;
+        },
+        [&] { last = -1; });
     return count > 0 && steps > 0 && both >= kThirdShare * count && double(falls) / steps < kThirdFalls;
 }
 
 bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, int bins, double binHz)
 {
-    int count = 0;
     std::vector<double> own, odd;
-    for (size_t i = 0; i < c.cents.size(); ++i) {
-        if (std::isnan(c.cents[i]))
-            continue;
-        const double hz = contourHz(c.cents[i]);
-        if (hz / 2 < pitchContourFloorHz)
-            return false;
-        ++count;
-        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
-        if (!partialWithin(p, bins, binHz, hz / 2, kMergedHalfCents))
-            continue;
-        double sum = 0;
-        int n = 0;
-        for (double m : {1.5, 2.5}) {
-            const double at = partialHzNear(p, bins, binHz, m * hz);
-            if (at > 0 && std::fabs(1200 * std::log2(at / (m * hz))) < kMergedHalfCents)
-                sum += 1200 * std::log2(at / (m * pitchContourFloorHz)), ++n;
-        }
-        if (n == 0)
-            continue;
-        own.push_back(c.cents[i]);
-        odd.push_back(sum / n);
-    }
-    if (int(own.size()) < kOddFollowLeast || double(own.size()) < kOddFollowShare * count)
+    const int count = visitFrames(
+        c, power, bins,
+        [&](double cents, double hz, const float *p) {
+            if (!partialWithin(p, bins, binHz, hz / 2, kMergedHalfCents))
+                return;
+            double sum = 0;
+            int n = 0;
+            for (double m : {1.5, 2.5}) {
+                const double at = partialHzNear(p, bins, binHz, m * hz);
+                if (at > 0 && std::fabs(1200 * std::log2(at / (m * hz))) < kMergedHalfCents)
+                    sum += 1200 * std::log2(at / (m * pitchContourFloorHz)), ++n;
+            }
+            if (n == 0)
+                return;
+            own.push_back(cents);
+            odd.push_back(sum / n);
+        },
+        [] {});
+    if (count == 0 || int(own.size()) < kOddFollowLeast || double(own.size()) < kOddFollowShare * count)
         return false;
-    double mo = 0, md = 0;
-    for (size_t i = 0; i < own.size(); ++i)
-        mo += own[i], md += odd[i];
-    mo /= double(own.size()), md /= double(own.size());
-    double oo = 0, dd = 0, od = 0;
-    for (size_t i = 0; i < own.size(); ++i)
-        oo += (own[i] - mo) * (own[i] - mo), dd += (odd[i] - md) * (odd[i] - md), od += (own[i] - mo) * (odd[i] - md);
-    const double spread = std::sqrt(oo / double(own.size()));
-    return spread >= kOddFollowSpreadCents && spread <= kOddFollowHeldCents && dd > 0 && od >= kOddFollowCorrelation * std::sqrt(oo * dd);
+    const Correlation moving = correlationOf(own, odd);
+    return moving.xSpread >= kOddFollowSpreadCents && moving.xSpread <= kOddFollowHeldCents &&
+           moving.r >= kOddFollowCorrelation;
 }
 
 } // namespace vellory

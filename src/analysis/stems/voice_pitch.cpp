@@ -1,6 +1,7 @@
 #include "analysis/stems/voice_pitch.h"
 
 #include "analysis/stems/contour_cues.h"
+#include "analysis/stems/correlation.h"
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/ringing_note.h"
@@ -110,8 +111,8 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
         if (to - from + 1 < kOctaveTrackFrames)
             continue;
         std::vector<size_t> matched;
+        std::vector<double> highs, lows; // the two contours' pitches there
         std::vector<double> oddLevel; // of the partials at its pitch and its third and fifth harmonics
-        double sumHigh = 0, sumLow = 0;
         for (int t = from; t <= to; ++t) {
             const double high = voice.cents[size_t(t - voice.first)], lowCents = low.cents[size_t(t - low.first)];
             if (std::isnan(high) || std::isnan(lowCents) || std::fabs(high - 1200 - lowCents) >= kRelatedCents)
@@ -128,22 +129,16 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
                 continue;
             matched.push_back(size_t(t));
             oddLevel.push_back(double(own.power) + halves[0].power + halves[1].power);
-            sumHigh += high, sumLow += lowCents;
+            highs.push_back(high), lows.push_back(lowCents);
         }
         if (int(matched.size()) < kOctaveTrackFrames)
             continue;
-        const double meanHigh = sumHigh / double(matched.size()), meanLow = sumLow / double(matched.size());
-        double hh = 0, ll = 0, hl = 0;
-        for (size_t t : matched) {
-            const double h = voice.cents[t - size_t(voice.first)] - meanHigh, l = low.cents[t - size_t(low.first)] - meanLow;
-            hh += h * h, ll += l * l, hl += h * l;
-        }
         int falls = 0, steps = 0;
         for (size_t i = 1; i < matched.size(); ++i)
             if (matched[i] == matched[i - 1] + 1)
                 ++steps, falls += oddLevel[i] < 0.99 * oddLevel[i - 1];
         const double oddFalls = steps ? double(falls) / steps : 1.0;
-        if (hh <= 0 || ll <= 0 || hl < kOctaveTrackCorrelation * std::sqrt(hh * ll) || oddFalls >= kOctaveOddFalls)
+        if (correlationOf(highs, lows).r < kOctaveTrackCorrelation || oddFalls >= kOctaveOddFalls)
             continue;
         for (size_t t : matched)
             under[t - size_t(voice.first)] = true;
