@@ -21,6 +21,7 @@ constexpr double kBinHz = 44100.0 / WindowDSP::n;
 constexpr double kTopHz = 10000;     // the voice's harmonics are followed up to here
 constexpr int kVoiceReach = 12;      // frames around a voiced frame that still count as the voice's
 constexpr int kVoiceFade = 12;       // frames over which that reach fades out
+constexpr double kSureFrom = 0.1, kSureTo = 0.9; // how sure of the voice near a frame the tracker must be for its comb to count
 constexpr int kLowFirst = 4, kLowLast = 19; // about 40 to 200 Hz: kick and snare, never a consonant
 constexpr double kConfidentShare = 0.3; // the voice's pitch clearly holds a frame with this share of its partials
 constexpr int kEvidence = 21;        // frames either side over which music evidence is weighed
@@ -317,11 +318,18 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     // Music heard through most of the window is there in its quieter moments too.
     const double windowMusic = presentSum > 0 ? musicSum / presentSum : 0.0;
     const double throughout = smoothstep(windowMusic, kWindowMusicFrom, kWindowMusicTo);
+    // With music beside it, the voice takes its comb only as far as the tracker is sure of it:
+    // an instrument's note taken for a voice's gives less of itself to the voice stem. With the
+    // voice alone there is nothing else to give it to.
+    std::vector<double> sureNear(kFrames, 0.0);
+    for (int t = 0; t < kFrames; ++t)
+        for (int u = std::max(0, t - kVoiceReach - kVoiceFade); u <= std::min(kFrames - 1, t + kVoiceReach + kVoiceFade); ++u)
+            sureNear[size_t(t)] = std::max(sureNear[size_t(t)], double(pitch.sure[size_t(u)]));
     for (int t = 0; t < kFrames; ++t) {
         const double music = std::max(musicOf[size_t(t)], throughout);
         const double v = presence[size_t(t)];
         alone[size_t(t)] = float(v * (1 - music));
-        withMusic[size_t(t)] = float(v * music);
+        withMusic[size_t(t)] = float(v * music * smoothstep(sureNear[size_t(t)], kSureFrom, kSureTo));
     }
 
     MultiArray specOut({1, 2, 4, kBins, kFrames});

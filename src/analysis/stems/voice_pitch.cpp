@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <QtGlobal>
 
 namespace vellory {
 
@@ -61,6 +60,8 @@ constexpr double kWanderingFalls = 0.65;  // while its level sags, falling in fe
 constexpr double kFlickerDriftCents = 6;  // a moving contour whose slow pitch spreads less than this only flickers
 constexpr double kChordFate = 0.8;        // a level that moves this closely with the notes beside it
 constexpr double kChordWobbleDb = 6;      // and swings this far about its trend rings with its chord
+constexpr double kRuledVoiceLeast = 0.1;  // how likely (voice_judge.h) a contour the rules call a voice's must be to count
+constexpr double kVoiceLeast = 0.4;       // and one they do not
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -558,15 +559,12 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         }
     }
     judgeAmongOthers(contours, frames, verdicts);
-    static const int mode = qEnvironmentVariableIntValue("VELLORY_JUDGE_MODE");
-    static const double low = qEnvironmentVariable("VELLORY_JUDGE_LOW", "0.5").toDouble();
-    static const double high = qEnvironmentVariable("VELLORY_JUDGE_HIGH", "0.5").toDouble();
     for (size_t k = 0; k < contours.size(); ++k) {
         ContourVerdict &v = verdicts[k];
         if (v.cues.count < 8 || v.cues.steps == 0)
             continue;
         v.likelihood = voiceLikelihood(v.inputs);
-        v.voice = mode == 0 ? v.ruled : mode == 1 ? v.likelihood >= low : v.likelihood >= (v.ruled ? low : high);
+        v.voice = v.likelihood >= (v.ruled ? kRuledVoiceLeast : kVoiceLeast);
     }
     return verdicts;
 }
@@ -610,6 +608,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     out.movement.assign(size_t(frames), 0.0f);
     out.steady.assign(size_t(frames), 0.0f);
     out.share.assign(size_t(frames), 0.0f);
+    out.sure.assign(size_t(frames), 0.0f);
 
     std::vector<std::vector<FrameCandidate>> framePitches; // for carrying the voice on (voice_carry.h)
     const std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz, &framePitches);
@@ -681,10 +680,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                                       turnedDownEvidence(cues, evidence), false});
                 continue;
             }
-            static const double alpha = qEnvironmentVariable("VELLORY_JUDGE_WEIGHT", "0").toDouble();
-            static const double beta = qEnvironmentVariable("VELLORY_JUDGE_LOUD", "0").toDouble();
-            const double pv = std::clamp(verdicts[ci].likelihood, 0.02, 0.98);
-            VoicePick pick{c.salience[i], c.salience[i] * (alpha > 0 ? std::pow(pv / (1 - pv), alpha) : evidenceWeight(evidence, (meanStep >= 5 && range >= 25) || vibrato)),
+            VoicePick pick{c.salience[i], c.salience[i] * evidenceWeight(evidence, (meanStep >= 5 && range >= 25) || vibrato),
                            contourHz(c.cents[i] - (fundamentalUnder[i] ? 1200 : octaveCents)), c.share[i], 0, count, ci};
             if (i > 0 && !std::isnan(c.cents[i - 1]))
                 pick.movement = std::max(pick.movement, std::fabs(c.cents[i] - c.cents[i - 1]));
@@ -693,7 +689,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             pick.evidence = evidence;
             pick.sure = (meanStep >= 5 && range >= 25) || (held && evidence >= kSureEvidence);
             picksAt[t].push_back(pick);
-            if (pick.salience * std::pow(pv, beta) > loudest[t].salience * std::pow(std::clamp(loudest[t].contour < verdicts.size() ? verdicts[loudest[t].contour].likelihood : 1.0, 0.02, 0.98), beta))
+            if (pick.salience > loudest[t].salience)
                 loudest[t] = pick;
             if (pick.weight > surest[t].weight)
                 surest[t] = pick;
@@ -715,6 +711,14 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     }
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner, mayBeVoice);
     carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
+    // How sure the judge is of each voiced frame's contour; a frame the voice was carried into
+    // takes its note's.
+    float last = 0;
+    for (size_t t = 0; t < size_t(frames); ++t) {
+        if (winner[t] < verdicts.size() && out.f0[t] > 0)
+            last = float(verdicts[winner[t]].likelihood);
+        out.sure[t] = out.f0[t] > 0 ? last : 0.0f;
+    }
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
     // whole number of harmonics from the voice is the voice itself heard at another multiple of
     // its period. Where no voice sings, only a note that rings on counts: a short steady piece

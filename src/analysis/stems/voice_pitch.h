@@ -21,6 +21,7 @@ struct VoicePitch
     std::vector<float> movement;  // the voice's pitch change around each frame, cents per hop
     std::vector<float> share;     // share of the frame's partials' power on the voice's harmonics
     std::vector<float> steady;    // salience of steady (instrument) pitches per frame, relative to the frame's voice
+    std::vector<float> sure;      // how likely the voiced frame's contour is a voice's (voice_judge.h); 0 where unvoiced
 
     // `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart.
     static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz);
