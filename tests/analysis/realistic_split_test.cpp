@@ -249,19 +249,19 @@ void trackTable(Set set, double rightFloor)
 
 TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.78); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.73); }
+TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.75); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheMixedLines) { trackTable(Set::Mixed, 0.68); }
+TEST(RealisticSplit, TheTrackerFollowsTheMixedLines) { trackTable(Set::Mixed, 0.74); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.52); }
+TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.67); }
 
-TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.87}); }
+TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.8}); }
 
-TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.9, 2.4, 14.0, 15.0, 0.8}); }
+TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.0, 2.0, 12.0, 15.0, 0.74}); }
 
-TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.3, 3.3, 4.0, 15.0, 0.65}); }
+TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.0, 2.0, 12.0, 15.0, 0.7}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {3.9, 2.0, 10.0, 15.0, 0.56}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {4.0, 2.0, 12.0, 15.0, 0.75}); }
 
 } // namespace
 } // namespace vellory

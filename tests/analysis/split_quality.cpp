@@ -82,6 +82,11 @@ std::optional<std::vector<float>> cleanedLike(const QString &path, const QString
 
 std::optional<std::vector<float>> heardByTheEngine(const QString &mixPath) { return cleanedLike(mixPath, mixPath, true); }
 
+std::optional<std::vector<float>> heardLikeTheRecording(const QString &path, const QString &mixPath)
+{
+    return cleanedLike(path, mixPath, true);
+}
+
 void eachWindow(const std::vector<float> &heard, const std::function<void(const TrackWindow &)> &visit)
 {
     using StemEngine::kHop, StemEngine::kOverlap, StemEngine::kWindow;

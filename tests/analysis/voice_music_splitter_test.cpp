@@ -193,8 +193,10 @@ TEST(VoicePitch, AWaveringOrHeldToneIsAVoiceADyingOneIsAnInstrument)
         {"vibrato over a plucked tone", 35, false, 330, true, std::nullopt},
     };
     for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(toneWindowPower(220, c.vibrato, c.plucked, c.otherHz),
-                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        // The rules' verdicts, which the trained judge weighs; it is checked on realistic memos
+        // (realistic_split_test.cpp), which these lone tones are not.
+        const VoicePitch pitch = VoicePitch::analyse(toneWindowPower(220, c.vibrato, c.plucked, c.otherHz), WindowDSP::frames,
+                                                     WindowDSP::bins, 44100.0 / 4096, VoicePitch::Judging::RulesOnly);
         int voiced = 0, steady = 0, near = 0;
         for (int t = 20; t < WindowDSP::frames - 20; ++t) {
             voiced += pitch.f0[size_t(t)] > 0;

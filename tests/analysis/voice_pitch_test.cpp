@@ -111,8 +111,9 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
         {"voice beside a louder still note under it", 262, 175, 6},
     };
     for (const Case &c : cases) {
-        const VoicePitch pitch = VoicePitch::analyse(voiceBesideStillToneWindowPower(c.voiceHz, c.toneHz, c.toneDb),
-                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        // The rules' verdicts (voicedInside says why).
+        const VoicePitch pitch = VoicePitch::analyse(voiceBesideStillToneWindowPower(c.voiceHz, c.toneHz, c.toneDb), WindowDSP::frames,
+                                                     WindowDSP::bins, 44100.0 / 4096, VoicePitch::Judging::RulesOnly);
         int voiced = 0, near = 0;
         for (int t = 20; t < WindowDSP::frames - 20; ++t) {
             voiced += pitch.f0[size_t(t)] > 0;
@@ -147,12 +148,14 @@ std::vector<float> noteWindowPower(double f0, Cents centsAt, Db dbAt)
     return test::windowPowerOf(noteSamples(f0, centsAt, dbAt));
 }
 
-// The voiced frames of a window away from its edges (from frame `first` on), and how many there
-// are to voice.
+// The frames of a window away from its edges (from frame `first` on) the rules voice, and how
+// many there are to voice. The trained judge weighs the rules' verdicts; it is checked on
+// realistic memos (realistic_split_test.cpp), which these lone tones are not.
 constexpr int kInsideFrames = WindowDSP::frames - 40;
 int voicedInside(const std::vector<float> &power, int first = 20)
 {
-    const VoicePitch pitch = VoicePitch::analyse(power, WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+    const VoicePitch pitch =
+        VoicePitch::analyse(power, WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096, VoicePitch::Judging::RulesOnly);
     int voiced = 0;
     for (int t = first; t < WindowDSP::frames - 20; ++t)
         voiced += pitch.f0[size_t(t)] > 0;

@@ -3,7 +3,8 @@
 // conditions; the held-out set's sounds are never used. Each contour of each window is an
 // example: its inputs, and the share of its frames that lie on the sung line (at the note's
 // pitch or an octave above, where the tracker reads the voice's second harmonic and moves it
-// down) against those on another pitch or in the singer's silence.
+// down) against those on another pitch or in the singer's silence. Talk has no written line: its
+// line is the tracker's own reading of the voice alone.
 //
 //   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--examples FILE] [--write FILE]
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X]
@@ -49,19 +50,68 @@ MemoSpec specOf(int i)
     const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
     MemoSpec spec;
     spec.set = (Set[]){Set::Tuned, Set::Wider, Set::Mixed}[i % 3];
-    const int kind = pick(10); // 7 in 10 a voice over music, 2 the music alone, 1 the voice alone
+    // 6 in 12 a voice over music, 2 the music alone, 1 the voice alone, 2 talk over music, 1 talk alone
+    const int kind = pick(12);
     const Music musics[] = {Music::Strummed, Music::FingerPicked, Music::Piano, Music::ElectricPiano};
     const Voice voices[] = {Voice::Plain, Voice::Vibrato, Voice::Breathy, Voice::Hummed};
     const Condition conditions[] = {Condition::Clean, Condition::Room, Condition::Phone, Condition::Noise, Condition::Aac128};
-    spec.music = kind == 9 ? Music::None : musics[pick(4)];
-    spec.voice = kind == 7 || kind == 8 ? Voice::None : voices[pick(4)];
-    spec.condition = conditions[pick(5)];
+    const bool talk = kind >= 9;
+    spec.music = kind == 8 || kind == 11 ? Music::None : musics[pick(4)];
+    spec.voice = kind == 6 || kind == 7 ? Voice::None : talk ? Voice::Talk : voices[pick(4)];
+    // Talk's line comes from its voice alone, which only a linear condition keeps.
+    spec.condition = conditions[pick(talk ? 3 : 5)];
     spec.key = {pick(12), pick(2) == 1};
     spec.bpm = 72 + pick(49);
     spec.voiceDb = std::uniform_real_distribution<double>(-5, 3)(rng);
     spec.seed = std::uint32_t(1000 + i);
     spec.name = QString("judge-%1").arg(i);
     return spec;
+}
+
+// The voice alone's pitch: per window, per frame, the most salient contour's (with nothing else
+// sounding, the voice's own) in semitones (MIDI numbers), NaN where none sounds.
+std::vector<std::vector<double>> spokenLine(const std::vector<float> &voice)
+{
+    std::vector<std::vector<double>> line;
+    split_quality::eachWindow(voice, [&](const split_quality::TrackWindow &w) {
+        std::vector<double> &midi = line.emplace_back(size_t(WindowDSP::frames), NAN);
+        std::vector<double> loudest(size_t(WindowDSP::frames), 0);
+        for (const VoicePitch::JudgedContour &c :
+             VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n))
+            for (size_t k = 0; k < c.contour.cents.size(); ++k) {
+                const size_t t = size_t(c.contour.first) + k;
+                if (!std::isnan(c.contour.cents[k]) && c.contour.salience[k] > loudest[t]) {
+                    loudest[t] = c.contour.salience[k];
+                    midi[t] = 12 * std::log2(contourHz(c.contour.cents[k]) / 440) + 69;
+                }
+            }
+    });
+    return line;
+}
+
+// Whether a frame read at `semitones` lies on the line (1), off it (0), or is not counted (-1):
+// its edges, where the voice starts or stops.
+int onTheSpokenLine(const std::vector<double> &midi, size_t t, double semitones)
+{
+    constexpr size_t kEdge = 3;
+    if (std::isnan(midi[t])) {
+        for (size_t u = t > kEdge ? t - kEdge : 0; u < std::min(midi.size(), t + kEdge + 1); ++u)
+            if (!std::isnan(midi[u]))
+                return -1;
+        return 0;
+    }
+    const double d = semitones - midi[t];
+    return std::fabs(d) < 0.5 || std::fabs(d - 12) < 0.5;
+}
+
+int onTheSungLine(const std::vector<split_quality::NoteSpan> &line, double seconds, double hz)
+{
+    const split_quality::FramePlace place = split_quality::placeIn(line, seconds);
+    if (place.inside) {
+        const double semitones = 12 * std::log2(hz / 440) + 69 - place.inside->midi;
+        return std::fabs(semitones) < 0.5 || std::fabs(semitones - 12) < 0.5;
+    }
+    return place.near ? -1 : 0;
 }
 
 // The examples of one memo.
@@ -75,12 +125,20 @@ std::vector<Labelled> examplesOf(int i, const QString &folder)
     for (const fixtures::NoteEvent &n : memo->notes)
         line.push_back({n.start, n.length, n.midi});
     const auto heard = split_quality::heardByTheEngine(memo->path);
+    std::vector<std::vector<double>> spoken;
+    if (heard && spec.voice == Voice::Talk) {
+        const auto voice = split_quality::heardLikeTheRecording(memo->voicePath, memo->path);
+        if (!voice)
+            return {};
+        spoken = spokenLine(*voice);
+    }
     for (const QString &path : {memo->path, memo->voicePath, memo->musicPath})
         if (!path.isEmpty())
             QFile::remove(path);
     if (!heard)
         return {};
     std::vector<Labelled> out;
+    size_t window = 0;
     split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
         for (const VoicePitch::JudgedContour &c :
              VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n)) {
@@ -88,18 +146,19 @@ std::vector<Labelled> examplesOf(int i, const QString &folder)
             for (size_t k = 0; k < c.contour.cents.size(); ++k) {
                 if (std::isnan(c.contour.cents[k]))
                     continue;
-                const split_quality::FramePlace place = split_quality::placeIn(line, w.seconds[size_t(c.contour.first) + k]);
-                if (place.inside) {
-                    const double semitones = 12 * std::log2(contourHz(c.contour.cents[k]) / 440) + 69 - place.inside->midi;
-                    (std::fabs(semitones) < 0.5 || std::fabs(semitones - 12) < 0.5 ? on : off) += 1;
-                } else if (!place.near) {
-                    off += 1;
-                }
+                const size_t t = size_t(c.contour.first) + k;
+                const double hz = contourHz(c.contour.cents[k]);
+                const int place = spoken.empty() ? onTheSungLine(line, w.seconds[t], hz)
+                                  : window < spoken.size() ? onTheSpokenLine(spoken[window], t, 12 * std::log2(hz / 440) + 69)
+                                                           : -1;
+                on += place == 1;
+                off += place == 0;
             }
             if (on + off < 3)
                 continue;
             out.push_back({{c.inputs, on / (on + off), on + off}, c.ruledVoice, i});
         }
+        ++window;
     });
     return out;
 }
@@ -176,24 +235,6 @@ int main(int argc, char **argv)
             write = args[a + 1];
     }
     QDir().mkpath(folder);
-    if (args.contains("--inspect")) { // throwaway
-        MemoSpec spec;
-        spec.name = "picked guitar"; spec.set = Set(qEnvironmentVariableIntValue("ISET")); spec.music = Music::FingerPicked; spec.voice = Voice::None;
-        const int sd[] = {1, 31, 61, 91};
-        const fixtures::KeySpec kb[] = {{9, true}, {5, false}, {0, true}, {7, true}};
-        spec.key = kb[int(spec.set)]; spec.bpm = (Set[]){Set::Tuned}[0] == spec.set ? 92 : spec.set == Set::HeldOut ? 104 : spec.set == Set::Wider ? 80 : 96; spec.seed = 9 + sd[int(spec.set)];
-        const auto memo = makeMemo(folder, spec);
-        const auto heard = split_quality::heardByTheEngine(memo->path);
-        split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
-            for (const auto &c : VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n)) {
-                if (c.likelihood < 0.1 && !c.ruledVoice) continue;
-                std::printf("t=%.2f n=%zu p=%.2f ruled=%d |", w.seconds[size_t(c.contour.first)], c.contour.cents.size(), c.likelihood, c.ruledVoice);
-                for (int k = 0; k < kJudgeInputs; ++k) std::printf(" %s=%.2f", judgeInputName(JudgeInput(k)), c.inputs[size_t(k)]);
-                std::printf("\n");
-            }
-        });
-        return 0;
-    }
 
     std::vector<Labelled> all;
     if (!examples.isEmpty())

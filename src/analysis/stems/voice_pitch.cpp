@@ -61,7 +61,7 @@ constexpr double kFlickerDriftCents = 6;  // a moving contour whose slow pitch s
 constexpr double kChordFate = 0.8;        // a level that moves this closely with the notes beside it
 constexpr double kChordWobbleDb = 6;      // and swings this far about its trend rings with its chord
 constexpr double kRuledVoiceLeast = 0.1;  // how likely (voice_judge.h) a contour the rules call a voice's must be to count
-constexpr double kVoiceLeast = 0.4;       // and one they do not
+constexpr double kVoiceLeast = 0.3;       // and one they do not
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -496,8 +496,8 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
 // slowly, as a singer's does, and its level rarely falls; a held instrument note keeps its pitch
 // or flickers quickly, and its level falls in most frames or fades evenly over its length (a
 // ringing string whose pitch seems to drift where other strings sound with it).
-std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, int frames,
-                                          double binHz)
+std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, int frames, double binHz,
+                                          VoicePitch::Judging judging)
 {
     std::vector<ContourVerdict> verdicts(contours.size());
     for (size_t k = 0; k < contours.size(); ++k) {
@@ -563,6 +563,11 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         ContourVerdict &v = verdicts[k];
         if (v.cues.count < 8 || v.cues.steps == 0)
             continue;
+        if (judging == VoicePitch::Judging::RulesOnly) {
+            v.likelihood = v.ruled;
+            v.voice = v.ruled;
+            continue;
+        }
         v.likelihood = voiceLikelihood(v.inputs);
         v.voice = v.likelihood >= (v.ruled ? kRuledVoiceLeast : kVoiceLeast);
     }
@@ -593,7 +598,7 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz)
 {
     std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz, Judging::Trained);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k)
         if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)
@@ -601,7 +606,7 @@ std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<cons
     return out;
 }
 
-VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz)
+VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz, Judging judging)
 {
     VoicePitch out;
     out.f0.assign(size_t(frames), 0.0f);
@@ -629,7 +634,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz, judging);
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
     std::vector<bool> mayBeVoice(contours.size(), false);

@@ -23,8 +23,13 @@ struct VoicePitch
     std::vector<float> steady;    // salience of steady (instrument) pitches per frame, relative to the frame's voice
     std::vector<float> sure;      // how likely the voiced frame's contour is a voice's (voice_judge.h); 0 where unvoiced
 
+    // Who judges which contours are a voice's: the trained judge (voice_judge.h), over the
+    // rules' verdicts and the cues; or the rules alone, which the judge weighs, for checking them.
+    enum class Judging { Trained, RulesOnly };
+
     // `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart.
-    static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz);
+    static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz,
+                              Judging judging = Judging::Trained);
 
     // The contours of a window the tracker judges, with what the judge weighs of each, the rules'
     // verdict and the judge's: for training and checking the judge.
