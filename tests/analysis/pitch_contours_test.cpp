@@ -75,5 +75,58 @@ TEST(PitchContours, ABreathyVoiceBesideARichChordKeepsItsPitch)
     }
 }
 
+// A window's power with one harmonic note at `hz`: frames up to `gapAt` at one level, nothing in
+// frame `gapAt`, and the frames after it `againDb` louder.
+std::vector<float> noteWithAGap(double hz, int gapAt, double againDb)
+{
+    constexpr double binHz = 44100.0 / WindowDSP::n;
+    std::vector<float> power(size_t(WindowDSP::frames) * WindowDSP::bins, 1e-9f);
+    for (int t = 0; t < WindowDSP::frames; ++t) {
+        if (t == gapAt)
+            continue;
+        const double level = t < gapAt ? 1.0 : std::pow(10.0, againDb / 10);
+        for (int h = 1; h <= 8; ++h) {
+            const double at = h * hz / binHz;
+            const int k = int(std::lround(at));
+            for (int d = -1; d <= 1; ++d)
+                power[size_t(t) * WindowDSP::bins + size_t(k + d)] =
+                    float(level / (h * h) * std::exp(-2.0 * (k + d - at) * (k + d - at)));
+        }
+    }
+    return power;
+}
+
+// A pitch that skips a frame goes on as one contour; one struck again much louder at the same
+// pitch (a strum over the singer's last note) starts a contour of its own.
+TEST(PitchContours, APitchStruckAgainMuchLouderAfterAGapStartsAContourOfItsOwn)
+{
+    constexpr double kHz = 349.23;
+    constexpr int kGap = WindowDSP::frames / 2;
+    struct Case
+    {
+        const char *name;
+        double againDb;
+        bool split;
+    } cases[] = {
+        {"back at its level", 0, false},
+        {"back a little louder", 3, false},
+        {"back a little quieter", -6, false},
+        {"struck again much louder", 12, true},
+    };
+    for (const Case &c : cases) {
+        bool across = false, startsAfter = false;
+        for (const PitchContour &contour :
+             pitchContours(noteWithAGap(kHz, kGap, c.againDb), WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n)) {
+            const double cents = contour.cents[contour.cents.size() / 2];
+            if (std::fabs(1200 * std::log2(contourHz(cents) / kHz)) > 30)
+                continue;
+            across = across || (contour.first < kGap && contour.last() > kGap);
+            startsAfter = startsAfter || contour.first == kGap + 1;
+        }
+        EXPECT_EQ(across, !c.split) << c.name;
+        EXPECT_EQ(startsAfter, c.split) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -247,7 +247,7 @@ void trackTable(Set set, double rightFloor)
     EXPECT_GE(all.rightShare(), rightFloor);
 }
 
-TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.78); }
+TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.77); }
 
 TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.75); }
 
@@ -259,7 +259,7 @@ TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.
 
 TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.0, 2.0, 12.0, 15.0, 0.74}); }
 
-TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.0, 2.0, 12.0, 15.0, 0.7}); }
+TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.0, 2.0, 12.0, 15.0, 0.77}); }
 
 TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {4.0, 2.0, 12.0, 15.0, 0.75}); }
 

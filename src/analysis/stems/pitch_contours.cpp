@@ -15,6 +15,7 @@ constexpr double kContourPeakTopHz = 5000;
 constexpr int kContourCandidates = 5;        // pitches kept per frame
 constexpr double kContourJoinCents = 80;     // largest step between frames of one contour
 constexpr int kContourGapFrames = 1;         // frames a contour may skip
+constexpr double kStruckAgain = 1.6;         // salience over the contour's last (some 8 dB) that starts a new note after a skipped frame
 constexpr double kOwnPartialDb = 6;          // a partial this close to the frame's loudest
 constexpr int kOwnPartialCandidates = 1;     // may add this many pitches of its own
 constexpr double kHarmonicCents = 35;        // a partial this close to a harmonic belongs to its pitch
@@ -229,6 +230,10 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
                     }
                 }
                 const double step = std::fabs(cand.cents - lastCents);
+                // Across a skipped frame, a pitch that comes back much louder is a new note struck
+                // at that pitch (a strum over the singer's last note), not the old one going on.
+                if (c.last() < t - 1 && cand.salience > kStruckAgain * c.salience.back())
+                    continue;
                 if (step <= bestStep) {
                     bestStep = step;
                     best = i;
