@@ -150,14 +150,14 @@ Trees grow(const std::vector<Example> &train, const std::vector<Example> &check,
     return trees;
 }
 
-QString asSource(const Trees &trees)
+QString asSource(const Trees &trees, const QString &name)
 {
     QString s = "// Written by train_voice_judge (tests/judge): do not edit by hand.\n";
-    s += QString("constexpr double kJudgeBase = %1;\n").arg(trees.base, 0, 'g', 9);
-    s += "constexpr JudgeNode kJudgeNodes[] = {\n";
+    s += QString("constexpr double k%1Base = %2;\n").arg(name).arg(trees.base, 0, 'g', 9);
+    s += QString("constexpr JudgeNode k%1Nodes[] = {\n").arg(name);
     for (const JudgeNode &n : trees.nodes)
         s += QString("    {%1, %2, %3, %4},\n").arg(n.input).arg(double(n.threshold), 0, 'g', 9).arg(n.low).arg(double(n.value), 0, 'g', 9);
-    s += "};\nconstexpr int kJudgeRoots[] = {";
+    s += QString("};\nconstexpr int k%1Roots[] = {").arg(name);
     for (size_t i = 0; i < trees.roots.size(); ++i)
         s += (i ? ", " : "") + QString::number(trees.roots[i]);
     s += "};\n";

@@ -42,7 +42,7 @@ Trees grow(const std::vector<Example> &train, const std::vector<Example> &check,
 
 double logLoss(const Trees &trees, const std::vector<Example> &examples);
 
-// The trees as C++ for voice_judge_trees.inc.
-QString asSource(const Trees &trees);
+// The trees as C++ for voice_judge_trees.inc (named "Judge") or voice_octave_trees.inc ("Octave").
+QString asSource(const Trees &trees, const QString &name = QStringLiteral("Judge"));
 
 } // namespace vellory::judge

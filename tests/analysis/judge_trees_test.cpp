@@ -19,8 +19,9 @@ std::vector<Example> crossed(int n, std::uint32_t seed)
     std::uniform_real_distribution<float> u(0, 1);
     std::vector<Example> xs(static_cast<size_t>(n));
     for (Example &x : xs) {
-        for (float &v : x.inputs)
-            v = u(rng);
+        // A few inputs carry noise and the rest stay still, however many the judge has.
+        for (size_t i = 0; i < 8; ++i)
+            x.inputs[i] = u(rng);
         const bool voice = (x.inputs[0] > 0.5f) != (x.inputs[3] > 0.5f);
         x.label = voice ? 0.9 : 0.1;
         x.weight = 1 + 10 * u(rng);
@@ -82,6 +83,11 @@ TEST(JudgeTrees, WriteThemselvesAsSource)
     EXPECT_TRUE(source.contains("{2, 0.25, 1, 0},"));
     EXPECT_TRUE(source.contains("{-1, 0, 0, -1.5},"));
     EXPECT_TRUE(source.contains("kJudgeRoots[] = {0};"));
+    // The octave trees go in under names of their own, beside the voice judge's.
+    const QString octave = judge::asSource(trees, "Octave");
+    for (const char *name : {"kOctaveBase = -0.5;", "kOctaveNodes[] = {", "kOctaveRoots[] = {0};"})
+        EXPECT_TRUE(octave.contains(name)) << name;
+    EXPECT_FALSE(octave.contains("kJudge"));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "analysis/stems/multi_array.h"
+#include "analysis/stems/pitch_contours.h"
+#include "analysis/stems/voice_judge.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 #include "window_power.h"
@@ -71,6 +73,47 @@ TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
         }
         EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << c.name;
         EXPECT_GT(near, c.nearShare * voiced) << c.name << ": the voice's own pitch";
+    }
+}
+
+// What the judge reads of a voice an octave under a contour, on the contour at 470 Hz: the
+// second harmonic of a voice at 235 Hz whose fundamental and odd harmonics are weak has partials
+// at half its pitch and half-way between its harmonics; a voice sung at 470 Hz has neither.
+TEST(VoicePitch, TheJudgeHearsTheHalfwayPartialsOfAVoiceUnderAContour)
+{
+    struct Case
+    {
+        const char *name;
+        double f0;
+        double fundamentalDb, oddDb;
+        bool voiceUnder;
+    };
+    const Case cases[] = {
+        {"second harmonic of a voice at 235 Hz", 235, -16, -12, true},
+        {"a voice sung at 470 Hz", 470, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        const std::vector<float> power = heldToneWindowPower(c.f0, c.fundamentalDb, c.oddDb, 0);
+        const VoicePitch::JudgedContour *at470 = nullptr;
+        const auto contours = VoicePitch::judgedContours(power, WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        for (const VoicePitch::JudgedContour &j : contours) {
+            int n = 0;
+            for (double cents : j.contour.cents)
+                n += !std::isnan(cents) && std::fabs(1200 * std::log2(contourHz(cents) / 470)) < 50;
+            if (n > 100 && (!at470 || j.contour.cents.size() > at470->contour.cents.size()))
+                at470 = &j;
+        }
+        ASSERT_TRUE(at470) << c.name;
+        const auto in = [&](JudgeInput i) { return at470->inputs[size_t(i)]; };
+        if (c.voiceUnder) {
+            EXPECT_GT(in(JudgeInput::HalfStands), 0.8) << c.name;
+            EXPECT_GT(in(JudgeInput::OddHalfways), 0.6) << c.name;
+            EXPECT_GT(in(JudgeInput::HalfwayDb), -20) << c.name;
+        } else {
+            EXPECT_LT(in(JudgeInput::HalfStands), 0.2) << c.name;
+            EXPECT_LT(in(JudgeInput::OddHalfways), 0.2) << c.name;
+            EXPECT_LT(in(JudgeInput::HalfwayDb), -30) << c.name;
+        }
     }
 }
 

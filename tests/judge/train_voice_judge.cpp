@@ -4,9 +4,12 @@
 // example: its inputs, and the share of its frames that lie on the sung line (at the note's
 // pitch or an octave above, where the tracker reads the voice's second harmonic and moves it
 // down) against those on another pitch or in the singer's silence. Talk has no written line: its
-// line is the tracker's own reading of the voice alone.
+// line is the tracker's own reading of the voice alone. A second set of trees learns, of the
+// contours on the line, the share of their frames read an octave above it: the voice heard at its
+// second harmonic, which the tracker moves down (voice_octave_trees.inc).
 //
 //   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--examples FILE] [--write FILE]
+//                     [--write-octave FILE]
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X]
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
@@ -42,6 +45,8 @@ struct Labelled
     judge::Example example;
     bool ruled = false;
     int memo = 0;
+    double onLine = 0, octaveUp = 0; // its frames on the line, and those of them an octave above it
+    JudgeInputs all{};               // every input, for the octave judge
 };
 
 MemoSpec specOf(int i)
@@ -52,11 +57,11 @@ MemoSpec specOf(int i)
     spec.set = (Set[]){Set::Tuned, Set::Wider, Set::Mixed}[i % 3];
     // 6 in 12 a voice over music, 2 the music alone, 1 the voice alone, 2 talk over music, 1 talk alone
     const int kind = pick(12);
-    const Music musics[] = {Music::Strummed, Music::FingerPicked, Music::Piano, Music::ElectricPiano};
+    const Music musics[] = {Music::Strummed, Music::FingerPicked, Music::Piano, Music::ElectricPiano, Music::DrumsAndBass};
     const Voice voices[] = {Voice::Plain, Voice::Vibrato, Voice::Breathy, Voice::Hummed};
     const Condition conditions[] = {Condition::Clean, Condition::Room, Condition::Phone, Condition::Noise, Condition::Aac128};
     const bool talk = kind >= 9;
-    spec.music = kind == 8 || kind == 11 ? Music::None : musics[pick(4)];
+    spec.music = kind == 8 || kind == 11 ? Music::None : musics[pick(5)];
     spec.voice = kind == 6 || kind == 7 ? Voice::None : talk ? Voice::Talk : voices[pick(4)];
     // Talk's line comes from its voice alone, which only a linear condition keeps.
     spec.condition = conditions[pick(talk ? 3 : 5)];
@@ -89,8 +94,8 @@ std::vector<std::vector<double>> spokenLine(const std::vector<float> &voice)
     return line;
 }
 
-// Whether a frame read at `semitones` lies on the line (1), off it (0), or is not counted (-1):
-// its edges, where the voice starts or stops.
+// Whether a frame read at `semitones` lies on the line (1, or 2 an octave above it), off it (0),
+// or is not counted (-1): its edges, where the voice starts or stops.
 int onTheSpokenLine(const std::vector<double> &midi, size_t t, double semitones)
 {
     constexpr size_t kEdge = 3;
@@ -101,7 +106,7 @@ int onTheSpokenLine(const std::vector<double> &midi, size_t t, double semitones)
         return 0;
     }
     const double d = semitones - midi[t];
-    return std::fabs(d) < 0.5 || std::fabs(d - 12) < 0.5;
+    return std::fabs(d) < 0.5 ? 1 : std::fabs(d - 12) < 0.5 ? 2 : 0;
 }
 
 int onTheSungLine(const std::vector<split_quality::NoteSpan> &line, double seconds, double hz)
@@ -109,7 +114,7 @@ int onTheSungLine(const std::vector<split_quality::NoteSpan> &line, double secon
     const split_quality::FramePlace place = split_quality::placeIn(line, seconds);
     if (place.inside) {
         const double semitones = 12 * std::log2(hz / 440) + 69 - place.inside->midi;
-        return std::fabs(semitones) < 0.5 || std::fabs(semitones - 12) < 0.5;
+        return std::fabs(semitones) < 0.5 ? 1 : std::fabs(semitones - 12) < 0.5 ? 2 : 0;
     }
     return place.near ? -1 : 0;
 }
@@ -142,7 +147,7 @@ std::vector<Labelled> examplesOf(int i, const QString &folder)
     split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
         for (const VoicePitch::JudgedContour &c :
              VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n)) {
-            double on = 0, off = 0;
+            double on = 0, off = 0, octave = 0;
             for (size_t k = 0; k < c.contour.cents.size(); ++k) {
                 if (std::isnan(c.contour.cents[k]))
                     continue;
@@ -151,12 +156,17 @@ std::vector<Labelled> examplesOf(int i, const QString &folder)
                 const int place = spoken.empty() ? onTheSungLine(line, w.seconds[t], hz)
                                   : window < spoken.size() ? onTheSpokenLine(spoken[window], t, 12 * std::log2(hz / 440) + 69)
                                                            : -1;
-                on += place == 1;
+                on += place >= 1;
+                octave += place == 2;
                 off += place == 0;
             }
             if (on + off < 3)
                 continue;
-            out.push_back({{c.inputs, on / (on + off), on + off}, c.ruledVoice, i});
+            // The voice judge reads a contour's own cues only: what lies under it is read once
+            // the voice is heard.
+            JudgeInputs own = c.inputs;
+            std::fill(own.begin() + kVoiceJudgeInputs, own.end(), 0.0f);
+            out.push_back({{own, on / (on + off), on + off}, c.ruledVoice, i, on, octave, c.inputs});
         }
         ++window;
     });
@@ -171,9 +181,9 @@ bool save(const QString &path, const std::vector<Labelled> &xs)
     QDataStream out(&f);
     out << quint32(kJudgeInputs) << quint64(xs.size());
     for (const Labelled &x : xs) {
-        for (float v : x.example.inputs)
+        for (float v : x.all)
             out << v;
-        out << x.example.label << x.example.weight << x.ruled << qint32(x.memo);
+        out << x.example.label << x.example.weight << x.ruled << qint32(x.memo) << x.onLine << x.octaveUp;
     }
     return out.status() == QDataStream::Ok;
 }
@@ -191,11 +201,13 @@ std::optional<std::vector<Labelled>> load(const QString &path)
         return std::nullopt;
     std::vector<Labelled> xs(n);
     for (Labelled &x : xs) {
-        for (float &v : x.example.inputs)
+        for (float &v : x.all)
             in >> v;
         qint32 memo = 0;
-        in >> x.example.label >> x.example.weight >> x.ruled >> memo;
+        in >> x.example.label >> x.example.weight >> x.ruled >> memo >> x.onLine >> x.octaveUp;
         x.memo = memo;
+        x.example.inputs = x.all;
+        std::fill(x.example.inputs.begin() + kVoiceJudgeInputs, x.example.inputs.end(), 0.0f);
     }
     if (in.status() != QDataStream::Ok)
         return std::nullopt;
@@ -220,7 +232,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int memos = 300, threads = 6;
-    QString folder = QDir::temp().filePath("vellory-judge"), write, examples;
+    QString folder = QDir::temp().filePath("vellory-judge"), write, writeOctave, examples;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--memos")
@@ -233,6 +245,8 @@ int main(int argc, char **argv)
             examples = args[a + 1];
         else if (args[a] == "--write")
             write = args[a + 1];
+        else if (args[a] == "--write-octave")
+            writeOctave = args[a + 1];
     }
     QDir().mkpath(folder);
 
@@ -260,15 +274,6 @@ int main(int argc, char **argv)
     if (memos > 0 && !examples.isEmpty() && !save(examples, all))
         std::fprintf(stderr, "cannot keep the examples in %s\n", qPrintable(examples));
 
-    // Every fifth memo checks the trees as they grow; the rest grows them.
-    std::vector<judge::Example> train, check;
-    std::vector<Labelled> checked;
-    for (const Labelled &x : all) {
-        (x.memo % 5 == 0 ? check : train).push_back(x.example);
-        if (x.memo % 5 == 0)
-            checked.push_back(x);
-    }
-    std::printf("%zu contours (%zu to grow on, %zu to check)\n", all.size(), train.size(), check.size());
     judge::Growth growth;
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--rounds")
@@ -280,20 +285,60 @@ int main(int argc, char **argv)
         else if (args[a] == "--leaf")
             growth.leastLeafWeight = args[a + 1].toDouble();
     }
-    const judge::Trees trees = judge::grow(train, check, growth, [](int round, double loss) {
+    const auto progress = [](int round, double loss) {
         if (round % 25 == 0)
             std::printf("round %3d: check log loss %.4f\n", round, loss);
-    });
+    };
+
+    // Every fifth memo checks the trees as they grow; the rest grows them.
+    std::vector<judge::Example> train, check;
+    std::vector<Labelled> checked;
+    for (const Labelled &x : all) {
+        (x.memo % 5 == 0 ? check : train).push_back(x.example);
+        if (x.memo % 5 == 0)
+            checked.push_back(x);
+    }
+    std::printf("%zu contours (%zu to grow on, %zu to check)\n", all.size(), train.size(), check.size());
+    const judge::Trees trees = judge::grow(train, check, growth, progress);
     std::printf("frames judged right in the check memos: rules %.1f %%, trees %.1f %%\n",
                 100 * framesRight(checked, [](const Labelled &x) { return x.ruled; }),
                 100 * framesRight(checked, [&](const Labelled &x) { return trees.likelihood(x.example.inputs) >= 0.5; }));
-    if (!write.isEmpty()) {
-        QFile out(write);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(write));
+
+    // The octave trees: of the contours on the line, which are read an octave above it.
+    std::vector<judge::Example> octaveTrain, octaveCheck;
+    std::vector<Labelled> octaveChecked;
+    for (const Labelled &x : all) {
+        if (x.onLine < 3)
+            continue;
+        Labelled o = x;
+        o.example.inputs = x.all;
+        o.example.label = x.octaveUp / x.onLine;
+        o.example.weight = x.onLine;
+        (x.memo % 5 == 0 ? octaveCheck : octaveTrain).push_back(o.example);
+        if (x.memo % 5 == 0)
+            octaveChecked.push_back(o);
+    }
+    std::printf("%zu contours on the line (%zu to grow on, %zu to check)\n", octaveTrain.size() + octaveCheck.size(),
+                octaveTrain.size(), octaveCheck.size());
+    const judge::Trees octave = judge::grow(octaveTrain, octaveCheck, growth, progress);
+    const auto ruledOctave = [](const Labelled &x) {
+        const auto in = [&x](JudgeInput i) { return x.example.inputs[size_t(i)] > 0.5f; };
+        return x.example.inputs[size_t(JudgeInput::Frames)] >= std::log2(12.0f) &&
+               (in(JudgeInput::HalfBefore) ? in(JudgeInput::OddMoveWithIt)
+                                           : in(JudgeInput::UnderBand) || in(JudgeInput::HalfwayLikeOwn) || in(JudgeInput::ThirdHoldsOverHalf));
+    };
+    std::printf("octaves judged right in the check memos' frames on the line: rules %.1f %%, trees %.1f %%\n",
+                100 * framesRight(octaveChecked, ruledOctave),
+                100 * framesRight(octaveChecked, [&](const Labelled &x) { return octave.likelihood(x.example.inputs) >= 0.5; }));
+
+    for (const auto &[path, source] : {std::pair{write, judge::asSource(trees)}, {writeOctave, judge::asSource(octave, "Octave")}}) {
+        if (path.isEmpty())
+            continue;
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(source.toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
-        out.write(judge::asSource(trees).toUtf8());
     }
     return 0;
 }

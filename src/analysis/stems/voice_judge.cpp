@@ -7,6 +7,7 @@ namespace vellory {
 namespace {
 
 #include "analysis/stems/voice_judge_trees.inc"
+#include "analysis/stems/voice_octave_trees.inc"
 
 } // namespace
 
@@ -17,7 +18,8 @@ const char *judgeInputName(JudgeInput input)
         "level wobble", "fate", "held evidence", "moves", "held", "vibrato", "ripples", "rings with chord",
         "falls on its own", "wanders", "holds through beating", "only flickers", "pitch", "under loudest",
         "loudest share", "company", "octave above", "octave under", "at window edge", "peak at", "attack",
-        "window moves"};
+        "window moves", "half stands", "odd halfways", "halfway dB", "half dB", "under band", "halfway like own",
+        "third holds", "half before", "odd move with it", "fundamental under"};
     const int i = int(input);
     return i >= 0 && i < kJudgeInputs ? names[i] : "";
 }
@@ -35,5 +37,7 @@ double judgeByTrees(std::span<const JudgeNode> nodes, std::span<const int> roots
 }
 
 double voiceLikelihood(const JudgeInputs &inputs) { return judgeByTrees(kJudgeNodes, kJudgeRoots, kJudgeBase, inputs); }
+
+double octaveLikelihood(const JudgeInputs &inputs) { return judgeByTrees(kOctaveNodes, kOctaveRoots, kOctaveBase, inputs); }
 
 } // namespace vellory

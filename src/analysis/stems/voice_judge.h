@@ -40,10 +40,23 @@ enum class JudgeInput {
     PeakAt,          // where along its length its level peaks, 0 to 1
     Attack,          // dB its level rises over its first frames
     WindowMoves,     // share of the window's frames in which some contour moves like a voice
+    // What its frames show of a voice an octave under it (octave_evidence.h), read for the
+    // octave judge once the voice judge has heard a voice (so kVoiceJudgeInputs come first):
+    HalfStands,      // share of frames with a partial standing at half its pitch
+    OddHalfways,     // mean share of the half-way points (1.5, 2.5, 3.5 times its pitch) with one
+    HalfwayDb,       // dB of the half-way partials' power against its first three harmonics'
+    HalfDb,          // dB of the partial at half its pitch against its own
+    UnderBand,       // the octave rules' verdicts, 0 or 1
+    HalfwayLikeOwn,
+    ThirdHoldsOverHalf,
+    HalfBefore,
+    OddMoveWithIt,
+    FundamentalUnder, // share of its frames in which the rules hear its own fundamental under it
     Count
 };
 
 inline constexpr int kJudgeInputs = int(JudgeInput::Count);
+inline constexpr int kVoiceJudgeInputs = int(JudgeInput::HalfStands); // what the voice judge reads
 using JudgeInputs = std::array<float, kJudgeInputs>;
 
 // A short name per input, for reports.
@@ -65,5 +78,9 @@ double judgeByTrees(std::span<const JudgeNode> nodes, std::span<const int> roots
 
 // The same by the trees trained for the tracker.
 double voiceLikelihood(const JudgeInputs &inputs);
+
+// How likely a voice's contour with these inputs is its second harmonic, the voice itself
+// sounding an octave under it, by the second set of trained trees.
+double octaveLikelihood(const JudgeInputs &inputs);
 
 } // namespace vellory

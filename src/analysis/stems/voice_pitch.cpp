@@ -62,6 +62,7 @@ constexpr double kChordFate = 0.8;        // a level that moves this closely wit
 constexpr double kChordWobbleDb = 6;      // and swings this far about its trend rings with its chord
 constexpr double kRuledVoiceLeast = 0.1;  // how likely (voice_judge.h) a contour the rules call a voice's must be to count
 constexpr double kVoiceLeast = 0.3;       // and one they do not
+constexpr double kOctaveUpLeast = 0.5;    // how likely a voice's contour must be its second harmonic to be moved down
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -424,7 +425,53 @@ struct ContourVerdict
     JudgeInputs inputs{};
     double likelihood = 0; // the judge's (voice_judge.h)
     bool voice = false;    // the tracker's verdict
+    bool octaveUp = false; // the trained judge hears it as the voice's second harmonic
+    std::vector<bool> fundamentalUnder; // per frame, where the rules hear its own fundamental under it
 };
+
+// What a contour's frames show of a voice an octave under it, for the judge: how often partials
+// stand at half its pitch and half-way between its harmonics, how loud they are against its
+// own, and the octave rules' verdicts on it.
+void octaveInputsOf(const std::vector<PitchContour> &contours, size_t k, std::span<const float> power, int bins,
+                    double binHz, ContourVerdict &v)
+{
+    const PitchContour &c = contours[k];
+    double half = 0, odd = 0, halfwayDb = 0, halfDb = 0, n = 0;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        if (std::isnan(c.cents[i]))
+            continue;
+        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
+        const double hz = contourHz(c.cents[i]);
+        double halfways = 0, own = 0;
+        for (int h = 1; h <= 3; ++h) {
+            const NearPartial between = nearPartialAt(p, bins, binHz, (h + 0.5) * hz);
+            odd += between.standsOut;
+            halfways += between.power;
+            own += nearPartialAt(p, bins, binHz, h * hz).power;
+        }
+        const NearPartial under = nearPartialAt(p, bins, binHz, hz / 2), at = nearPartialAt(p, bins, binHz, hz);
+        half += under.standsOut;
+        halfwayDb += 10 * std::log10((halfways + 1e-20) / (own + 1e-20));
+        halfDb += 10 * std::log10((double(under.power) + 1e-20) / (double(at.power) + 1e-20));
+        n += 1;
+    }
+    n = std::max(n, 1.0);
+    const int count = v.cues.count;
+    v.fundamentalUnder = ownFundamentalUnder(c, contours, power, bins, binHz);
+    using I = JudgeInput;
+    const auto set = [&v](I i, double value) { v.inputs[size_t(i)] = float(value); };
+    set(I::HalfStands, half / n);
+    set(I::OddHalfways, odd / (3 * n));
+    set(I::HalfwayDb, std::clamp(halfwayDb / n, -60.0, 60.0));
+    set(I::HalfDb, std::clamp(halfDb / n, -60.0, 60.0));
+    const bool before = halfSoundsBeforeIt(c, power, bins, binHz);
+    set(I::UnderBand, isOctaveAboveAVoice(c, power, bins, binHz, count));
+    set(I::HalfwayLikeOwn, halfwayPartialsLikeOwn(c, power, bins, binHz));
+    set(I::ThirdHoldsOverHalf, thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz));
+    set(I::HalfBefore, before);
+    set(I::OddMoveWithIt, before && oddPartialsMoveWithIt(c, power, bins, binHz));
+    set(I::FundamentalUnder, double(std::count(v.fundamentalUnder.begin(), v.fundamentalUnder.end(), true)) / n);
+}
 
 // What the judge weighs of a contour beside the others of its window: how loud it is against
 // the loudest, how often it is the loudest pitch of its frames, how many pitches sound with it,
@@ -495,9 +542,11 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
 // them and its cues. A held note is the voice's only where its pitch says so as well: it drifts
 // slowly, as a singer's does, and its level rarely falls; a held instrument note keeps its pitch
 // or flickers quickly, and its level falls in most frames or fades evenly over its length (a
-// ringing string whose pitch seems to drift where other strings sound with it).
-std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, int frames, double binHz,
-                                          VoicePitch::Judging judging)
+// ringing string whose pitch seems to drift where other strings sound with it). The judge then
+// weighs what lies under a voice's contour (octaveInputsOf), for every contour with
+// `everyInput`, as the trainer needs.
+std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, std::span<const float> power, int frames,
+                                          int bins, double binHz, VoicePitch::Judging judging, bool everyInput = false)
 {
     std::vector<ContourVerdict> verdicts(contours.size());
     for (size_t k = 0; k < contours.size(); ++k) {
@@ -570,6 +619,11 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         }
         v.likelihood = voiceLikelihood(v.inputs);
         v.voice = v.likelihood >= (v.ruled ? kRuledVoiceLeast : kVoiceLeast);
+        // Only a voice's contour may be read at its second harmonic.
+        if (v.voice || everyInput) {
+            octaveInputsOf(contours, k, power, bins, binHz, v);
+            v.octaveUp = v.voice && octaveLikelihood(v.inputs) >= kOctaveUpLeast;
+        }
     }
     return verdicts;
 }
@@ -598,7 +652,7 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz)
 {
     std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz, Judging::Trained);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, true);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k)
         if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)
@@ -634,7 +688,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, frames, binHz, judging);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging);
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
     std::vector<bool> mayBeVoice(contours.size(), false);
@@ -655,19 +709,22 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const int evidence = heldEvidence[ci];
         const bool held = verdicts[ci].held, vibrato = verdicts[ci].vibrato, voice = verdicts[ci].voice;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
-        // Under a note that sounded first, only odd partials drifting with it tell a voice in unison.
-        const bool halfBefore = voice && count >= kHeldFrames && halfSoundsBeforeIt(c, power, bins, binHz);
-        const double octaveCents = voice && count >= kHeldFrames &&
-                                           (halfBefore ? oddPartialsMoveWithIt(c, power, bins, binHz)
-                                                       : isOctaveAboveAVoice(c, power, bins, binHz, count) ||
-                                                             halfwayPartialsLikeOwn(c, power, bins, binHz) ||
-                                                             thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz))
-                                       ? 1200
-                                       : 0;
+        // Whether the voice sounds an octave under its contour: the trained judge's verdict, or
+        // the rules'. Under a note that sounded first, only odd partials drifting with it tell a
+        // voice in unison.
+        const bool trained = judging == Judging::Trained;
+        const bool octaveUp =
+            trained ? verdicts[ci].octaveUp
+                    : voice && count >= kHeldFrames &&
+                          (halfSoundsBeforeIt(c, power, bins, binHz)
+                               ? oddPartialsMoveWithIt(c, power, bins, binHz)
+                               : isOctaveAboveAVoice(c, power, bins, binHz, count) || halfwayPartialsLikeOwn(c, power, bins, binHz) ||
+                                     thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz));
+        const double octaveCents = octaveUp ? 1200 : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
-        const std::vector<bool> fundamentalUnder = voice && count >= kHeldFrames && octaveCents == 0
-                                                        ? ownFundamentalUnder(c, contours, power, bins, binHz)
-                                                        : std::vector<bool>(n, false);
+        const std::vector<bool> fundamentalUnder = !voice || count < kHeldFrames || octaveUp ? std::vector<bool>(n, false)
+                                                   : trained ? verdicts[ci].fundamentalUnder
+                                                             : ownFundamentalUnder(c, contours, power, bins, binHz);
         if (voice && count >= kHeldFrames && octaveCents == 0 &&
             std::find(fundamentalUnder.begin(), fundamentalUnder.end(), true) == fundamentalUnder.end() &&
             halfwayPartialsDie(c, power, bins, binHz))
