@@ -59,6 +59,27 @@ std::vector<size_t> range(size_t from, size_t to)
     return r;
 }
 
+std::vector<size_t> openAt(std::initializer_list<std::vector<size_t>> stretches)
+{
+    std::vector<size_t> all;
+    for (const std::vector<size_t> &s : stretches)
+        all.insert(all.end(), s.begin(), s.end());
+    return all;
+}
+
+// Frames in runs of (count, level in dB under 0.01), each frame a little off its run's level as
+// sound is.
+std::vector<float> levelFrames(std::initializer_list<std::pair<size_t, double>> runs)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> jitter(0.7f, 1.3f);
+    std::vector<float> frames;
+    for (const auto &[count, db] : runs)
+        for (size_t i = 0; i < count; ++i)
+            frames.push_back(float(0.01 * std::pow(10.0, db / 10)) * jitter(rng));
+    return frames;
+}
+
 TEST(CleanCopyMeasure, DigitalSilenceIsQuietEverywhere)
 {
     const CleanCopy::Measure m = measured(std::vector<float>(44100, 0.0f));
@@ -156,6 +177,10 @@ TEST(CleanCopyGate, OpensLoudFramesWithHoldAndLeadIn)
         {"two loud frames 40 apart", noiseFrames(120, {20, 60}), twoStretches},
         {"loud first frame", noiseFrames(50, {0}), range(0, 15)},
         {"nothing", {}, {}},
+        // A memo played through: a quieter passage 10 dB down is the music's, not a pause.
+        {"music with a quieter passage", levelFrames({{80, 0}, {60, -10}, {60, 0}}), range(0, 199)},
+        // The room's noise 40 dB under the music between two passages closes after the hold.
+        {"music, a pause, music", levelFrames({{60, 0}, {100, -40}, {40, 0}}), openAt({range(0, 74), range(158, 199)})},
     };
     for (const Case &c : cases) {
         const std::vector<float> gate = CleanCopy::gate(c.frames);

@@ -247,21 +247,21 @@ void trackTable(Set set, double rightFloor)
     EXPECT_GE(all.rightShare(), rightFloor);
 }
 
-TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.77); }
+TEST(RealisticSplit, TheTrackerFollowsTheTunedLines) { trackTable(Set::Tuned, 0.8); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.75); }
+TEST(RealisticSplit, TheTrackerFollowsTheWiderLines) { trackTable(Set::Wider, 0.8); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheMixedLines) { trackTable(Set::Mixed, 0.74); }
+TEST(RealisticSplit, TheTrackerFollowsTheMixedLines) { trackTable(Set::Mixed, 0.8); }
 
-TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.67); }
+TEST(RealisticSplit, TheTrackerFollowsTheHeldOutLines) { trackTable(Set::HeldOut, 0.75); }
 
 TEST(RealisticSplit, TheTunedSetSeparates) { runTable(Set::Tuned, {4.0, 2.0, 12.0, 15.0, 0.8}); }
 
-TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.0, 2.0, 12.0, 15.0, 0.74}); }
+TEST(RealisticSplit, TheWiderSetSeparates) { runTable(Set::Wider, {4.0, 2.0, 12.0, 15.0, 0.8}); }
 
-TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.0, 2.0, 12.0, 15.0, 0.77}); }
+TEST(RealisticSplit, TheMixedSetSeparates) { runTable(Set::Mixed, {4.0, 2.0, 12.0, 15.0, 0.8}); }
 
-TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {4.0, 2.0, 12.0, 15.0, 0.75}); }
+TEST(RealisticSplit, TheHeldOutSetSeparates) { runTable(Set::HeldOut, {4.0, 2.0, 12.0, 15.0, 0.8}); }
 
 } // namespace
 } // namespace vellory

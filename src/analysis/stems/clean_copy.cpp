@@ -12,8 +12,9 @@ namespace {
 
 double blockLoudness(double z) { return 10 * std::log10(std::max(z, 1e-12)) - 0.691; }
 
+// The level in dB at `rank` (0 to 1, from below) of the powers over 10^-10; -100 with none.
 template <typename T>
-double floorOf(std::span<const T> powers)
+double levelAt(std::span<const T> powers, double rank)
 {
     std::vector<double> levels;
     levels.reserve(powers.size());
@@ -23,10 +24,19 @@ double floorOf(std::span<const T> powers)
     }
     if (levels.empty())
         return -100;
-    const size_t at = size_t(double(levels.size() - 1) * 0.1);
+    const size_t at = size_t(double(levels.size() - 1) * rank);
     std::nth_element(levels.begin(), levels.begin() + qsizetype(at), levels.end());
     return levels[at];
 }
+
+template <typename T>
+double floorOf(std::span<const T> powers)
+{
+    return levelAt(powers, 0.1);
+}
+
+constexpr double kLoudOverFloorDb = 6;  // a frame this far over the floor is loud
+constexpr double kLoudUnderTopDb = 20;  // and, where the frames vary, one this near the loud level
 
 } // namespace
 
@@ -162,12 +172,21 @@ std::vector<float> gate(std::span<const float> frames)
 {
     if (frames.empty())
         return {};
+    // A quiet stretch lies well under the recording's loud level (its ninetieth percentile). In a
+    // memo played through without a pause, the tenth percentile is the music's own quieter
+    // moments rather than the room, so there a frame within kLoudUnderTopDb of the loud level
+    // counts as loud too. Frames that hardly vary (a steady tone, steady noise) keep the floor's
+    // rule alone, and stay closed.
     const float floor = float(noiseFloor(frames));
+    const float top = float(levelAt(frames, 0.9));
+    float loud = floor + float(kLoudOverFloorDb);
+    if (top >= loud)
+        loud = std::min(loud, top - float(kLoudUnderTopDb));
     std::vector<char> open(frames.size(), 0);
     int hold = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         const float level = 10 * std::log10(std::max(frames[i], 1e-12f));
-        if (level >= floor + 6) {
+        if (level >= loud) {
             hold = 15;
             open[i] = 1;
         } else if (hold > 0) {
