@@ -168,13 +168,10 @@ TEST(CleanCopyGate, OpensLoudFramesWithHoldAndLeadIn)
         std::vector<float> frames;
         std::vector<size_t> open;
     };
-    std::vector<size_t> twoStretches = range(18, 35);
-    const std::vector<size_t> second = range(58, 75);
-    twoStretches.insert(twoStretches.end(), second.begin(), second.end());
     const Case cases[] = {
         {"steady tone", std::vector<float>(200, 0.1f), {}},
         {"one loud frame", noiseFrames(100, {20}), range(18, 35)},
-        {"two loud frames 40 apart", noiseFrames(120, {20, 60}), twoStretches},
+        {"two loud frames 40 apart", noiseFrames(120, {20, 60}), openAt({range(18, 35), range(58, 75)})},
         {"loud first frame", noiseFrames(50, {0}), range(0, 15)},
         {"nothing", {}, {}},
         // A memo played through: a quieter passage 10 dB down is the music's, not a pause.

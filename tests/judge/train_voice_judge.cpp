@@ -322,10 +322,7 @@ int main(int argc, char **argv)
                 octaveTrain.size(), octaveCheck.size());
     const judge::Trees octave = judge::grow(octaveTrain, octaveCheck, growth, progress);
     const auto ruledOctave = [](const Labelled &x) {
-        const auto in = [&x](JudgeInput i) { return x.example.inputs[size_t(i)] > 0.5f; };
-        return x.example.inputs[size_t(JudgeInput::Frames)] >= std::log2(12.0f) &&
-               (in(JudgeInput::HalfBefore) ? in(JudgeInput::OddMoveWithIt)
-                                           : in(JudgeInput::UnderBand) || in(JudgeInput::HalfwayLikeOwn) || in(JudgeInput::ThirdHoldsOverHalf));
+        return x.example.inputs[size_t(JudgeInput::Frames)] >= std::log2(12.0f) && octaveRulesSay(x.example.inputs);
     };
     std::printf("octaves judged right in the check memos' frames on the line: rules %.1f %%, trees %.1f %%\n",
                 100 * framesRight(octaveChecked, ruledOctave),

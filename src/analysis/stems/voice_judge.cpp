@@ -38,6 +38,14 @@ double judgeByTrees(std::span<const JudgeNode> nodes, std::span<const int> roots
 
 double voiceLikelihood(const JudgeInputs &inputs) { return judgeByTrees(kJudgeNodes, kJudgeRoots, kJudgeBase, inputs); }
 
+bool octaveRulesSay(const JudgeInputs &inputs)
+{
+    const auto says = [&inputs](JudgeInput i) { return inputs[size_t(i)] > 0.5f; };
+    return says(JudgeInput::HalfBefore) ? says(JudgeInput::OddMoveWithIt)
+                                        : says(JudgeInput::UnderBand) || says(JudgeInput::HalfwayLikeOwn) ||
+                                              says(JudgeInput::ThirdHoldsOverHalf);
+}
+
 double octaveLikelihood(const JudgeInputs &inputs) { return judgeByTrees(kOctaveNodes, kOctaveRoots, kOctaveBase, inputs); }
 
 } // namespace vellory

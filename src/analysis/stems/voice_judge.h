@@ -79,6 +79,11 @@ double judgeByTrees(std::span<const JudgeNode> nodes, std::span<const int> roots
 // The same by the trees trained for the tracker.
 double voiceLikelihood(const JudgeInputs &inputs);
 
+// Whether the octave rules read a held voice's contour with these inputs as its second harmonic:
+// under a note that sounded first, only odd partials drifting with it tell a voice in unison;
+// otherwise any of the other three rules does.
+bool octaveRulesSay(const JudgeInputs &inputs);
+
 // How likely a voice's contour with these inputs is its second harmonic, the voice itself
 // sounding an octave under it, by the second set of trained trees.
 double octaveLikelihood(const JudgeInputs &inputs);

@@ -442,14 +442,15 @@ void octaveInputsOf(const std::vector<PitchContour> &contours, size_t k, std::sp
             continue;
         const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
         const double hz = contourHz(c.cents[i]);
-        double halfways = 0, own = 0;
+        const NearPartial under = nearPartialAt(p, bins, binHz, hz / 2), at = nearPartialAt(p, bins, binHz, hz);
+        double halfways = 0, own = at.power;
         for (int h = 1; h <= 3; ++h) {
             const NearPartial between = nearPartialAt(p, bins, binHz, (h + 0.5) * hz);
             odd += between.standsOut;
             halfways += between.power;
-            own += nearPartialAt(p, bins, binHz, h * hz).power;
+            if (h > 1)
+                own += nearPartialAt(p, bins, binHz, h * hz).power;
         }
-        const NearPartial under = nearPartialAt(p, bins, binHz, hz / 2), at = nearPartialAt(p, bins, binHz, hz);
         half += under.standsOut;
         halfwayDb += 10 * std::log10((halfways + 1e-20) / (own + 1e-20));
         halfDb += 10 * std::log10((double(under.power) + 1e-20) / (double(at.power) + 1e-20));
@@ -613,8 +614,13 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         if (v.cues.count < 8 || v.cues.steps == 0)
             continue;
         if (judging == VoicePitch::Judging::RulesOnly) {
+            // The rules weigh held voices only.
             v.likelihood = v.ruled;
             v.voice = v.ruled;
+            if (v.voice && v.cues.count >= kHeldFrames) {
+                octaveInputsOf(contours, k, power, bins, binHz, v);
+                v.octaveUp = octaveRulesSay(v.inputs);
+            }
             continue;
         }
         v.likelihood = voiceLikelihood(v.inputs);
@@ -710,21 +716,12 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool held = verdicts[ci].held, vibrato = verdicts[ci].vibrato, voice = verdicts[ci].voice;
         const bool steady = count >= 10 && meanStep < 3 && range < 25 && !held;
         // Whether the voice sounds an octave under its contour: the trained judge's verdict, or
-        // the rules'. Under a note that sounded first, only odd partials drifting with it tell a
-        // voice in unison.
-        const bool trained = judging == Judging::Trained;
-        const bool octaveUp =
-            trained ? verdicts[ci].octaveUp
-                    : voice && count >= kHeldFrames &&
-                          (halfSoundsBeforeIt(c, power, bins, binHz)
-                               ? oddPartialsMoveWithIt(c, power, bins, binHz)
-                               : isOctaveAboveAVoice(c, power, bins, binHz, count) || halfwayPartialsLikeOwn(c, power, bins, binHz) ||
-                                     thirdHarmonicHoldsOverMergedHalf(c, power, bins, binHz));
+        // the rules' (judgeContours).
+        const bool octaveUp = verdicts[ci].octaveUp;
         const double octaveCents = octaveUp ? 1200 : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
-        const std::vector<bool> fundamentalUnder = !voice || count < kHeldFrames || octaveUp ? std::vector<bool>(n, false)
-                                                   : trained ? verdicts[ci].fundamentalUnder
-                                                             : ownFundamentalUnder(c, contours, power, bins, binHz);
+        const std::vector<bool> fundamentalUnder =
+            !voice || count < kHeldFrames || octaveUp ? std::vector<bool>(n, false) : verdicts[ci].fundamentalUnder;
         if (voice && count >= kHeldFrames && octaveCents == 0 &&
             std::find(fundamentalUnder.begin(), fundamentalUnder.end(), true) == fundamentalUnder.end() &&
             halfwayPartialsDie(c, power, bins, binHz))
