@@ -58,8 +58,8 @@ void SwitchPageByTab(benchmark::State &state)
     window.show();
     QCoreApplication::processEvents();
     vellory::TabPicker *tabs = window.rootView()->topBar()->tabs();
-    const vellory::ShellModel::Tab order[] = {vellory::ShellModel::Tab::songs, vellory::ShellModel::Tab::connections,
-                                              vellory::ShellModel::Tab::heard, vellory::ShellModel::Tab::all};
+    const vellory::AppTab order[] = {vellory::AppTab::songs, vellory::AppTab::connections,
+                                              vellory::AppTab::heard, vellory::AppTab::all};
     size_t i = 0;
     for (auto _ : state) {
         QTest::mouseClick(tabs->button(order[i++ % 4]), Qt::LeftButton);

@@ -1,7 +1,7 @@
 #include "app/corner_stack.h"
 
 #include "app/placeholder.h"
-#include "app/shell_model.h"
+#include "model/app_model.h"
 #include "app/tidy_shell_source.h"
 #include "songs/big_change_cards.h"
 #include "songs/song_renames.h"
@@ -36,7 +36,7 @@ QMargins cornerStackPadding(bool playerBar, bool selectionShowing, bool sidePane
 
 double cornerStackLastInset() { return g_lastInset; }
 
-CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_model(model)
+CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) : QWidget(page), m_model(model)
 {
     setObjectName(QStringLiteral("corner:stack"));
     filmMark(this, "corner:stack");
@@ -50,7 +50,7 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
         placeholder->hide();
         column->addWidget(placeholder, 0, Qt::AlignRight);
     };
-    if (TidyShellSource *tidy = model ? model->tidyViews() : nullptr) {
+    if (tidy) {
         m_rename = new SongRenameCard(
             tidy->songRenames(), [tidy](const QUuid &song) { return tidy->songName(song); },
             [tidy](const QUuid &song, const QString &oldName) { tidy->applySongRename(song, oldName); }, this);
@@ -78,7 +78,7 @@ CornerStack::CornerStack(ShellModel *model, QWidget *page) : QWidget(page), m_mo
             move(page->width() - width() - padding().right(), page->height() - height() - shownBottom());
     });
     if (model)
-        connect(model, &ShellModel::changed, this, &CornerStack::follow);
+        connect(model, &AppModel::changed, this, &CornerStack::follow);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &CornerStack::place);
     follow();
 }
@@ -87,7 +87,7 @@ void CornerStack::follow()
 {
     // The rename offer shows only on the main pages.
     if (m_rename)
-        m_rename->refresh(m_model && m_model->screen() == ShellModel::Screen::songs);
+        m_rename->refresh(m_model && m_model->screen() == Screen::songs);
     place();
 }
 
@@ -99,9 +99,9 @@ void CornerStack::setPlayerBar(bool on)
 
 QMargins CornerStack::padding() const
 {
-    const bool mainPages = m_model && m_model->screen() == ShellModel::Screen::songs;
+    const bool mainPages = m_model && m_model->screen() == Screen::songs;
     const bool selection = mainPages && m_model->selectionShowing();
-    const bool panelRoom = mainPages && m_model->sidePanelOpen() && !m_model->narrowWindow();
+    const bool panelRoom = mainPages && m_model->detail().has_value() && !m_model->narrowWindow();
     return cornerStackPadding(m_playerBar, selection, panelRoom, interfaceScale());
 }
 
@@ -120,7 +120,7 @@ void CornerStack::place()
         return;
     adjustSize();
     const QMargins pad = padding();
-    const bool selection = m_model && m_model->screen() == ShellModel::Screen::songs && m_model->selectionShowing();
+    const bool selection = m_model && m_model->screen() == Screen::songs && m_model->selectionShowing();
     // Ticking memos or clearing the ticks glides the stack up or down; other changes move it at once.
     if (m_selection && *m_selection != selection && !reduceMotion() && isVisible()) {
         m_glide.stop();

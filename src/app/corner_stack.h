@@ -7,7 +7,8 @@
 namespace vellory {
 
 class BigChangeCardView;
-class ShellModel;
+class AppModel;
+class TidyShellSource;
 class SongRenameCard;
 
 // The corner stack's distance from the page's bottom and trailing edges (interface
@@ -25,7 +26,8 @@ class CornerStack : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CornerStack(ShellModel *model, QWidget *page);
+    // `tidy` serves the rename offer and the big-change card; without it they are placeholders.
+    CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page);
 
     void setPlayerBar(bool on);
     // Places the stack in its page's bottom-right corner.
@@ -45,7 +47,7 @@ protected:
 private:
     void follow();
 
-    ShellModel *m_model;
+    AppModel *m_model;
     SongRenameCard *m_rename = nullptr;
     BigChangeCardView *m_bigChange = nullptr;
     bool m_playerBar = false;

@@ -4,7 +4,8 @@
 #include "app/menu_bar_state.h"
 #include "app/not_available.h"
 #include "app/page_guard.h"
-#include "app/shell_model.h"
+#include "app/placeholder.h"
+#include "model/app_model.h"
 #include "app/window_registry.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -79,20 +80,18 @@ void clearTempLeftoversSoon()
     });
 }
 
-void installAppHooks(ShellModel *model)
+void installAppHooks(AppModel *model)
 {
     EventHub &hub = EventHub::shared();
     setWindowOpener([](const QString &id) { WindowRegistry::shared().open(id); });
-    static QPointer<ShellModel> inputModel;
+    static QPointer<AppModel> inputModel;
     inputModel = model;
     // An open app menu sees keys and pointer events before anything else.
     hub.install(QStringLiteral("menus"), menuMonitor);
     BrandMenuController::menuOpenSink = [](bool open) {
         if (!inputModel)
             return;
-        ShellModel::WindowCovers covers = inputModel->windowCovers();
-        covers.menuOpen = open;
-        inputModel->setWindowCovers(covers);
+        inputModel->setMenuOpen(open);
     };
     installPageGuard(model);
     hub.install(QStringLiteral("giveWay"), [](QObject *, QEvent *event) {
@@ -103,8 +102,6 @@ void installAppHooks(ShellModel *model)
     InterfaceScale::shared().start();
     MenuBarState::shared().follow(model);
     startAppearanceWatch();
-    if (model)
-        model->installModelHooks();
     startWindowDressing();
     static bool orderingNoted = false;
     if (!orderingNoted) {
@@ -119,8 +116,8 @@ void installAppHooks(ShellModel *model)
         return false;
     });
     clearTempLeftoversSoon();
-    if (model)
-        model->checkForUpdatesIfDue();
+    // The once-a-day update check comes with the update window.
+    notBuiltYet(QStringLiteral("The update check"));
     for (const Starter &starter : starters())
         starter.run(model);
 }

@@ -130,7 +130,7 @@ void registerLaunchStarters()
         return;
     registered = true;
     for (const QString &name : launchStarterOrder())
-        addLaunchStarter(name, [name](ShellModel *model) {
+        addLaunchStarter(name, [name](AppModel *model) {
             if (!launchStarterWakes(name, isSelfCheckBuild(), Defaults::shared()))
                 return;
             if (name == QLatin1String("stallTest"))

@@ -1,4 +1,7 @@
 #include "app/main_commands.h"
+#include "app/page_guard.h"
+#include "app/placeholder.h"
+#include "songs/songs_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +14,7 @@ namespace vellory {
 namespace {
 
 using Values = MenuBarState::Values;
-using Tab = ShellModel::Tab;
+using Tab = AppTab;
 
 // Hands undo or redo to the text field being edited.
 void textEdit(bool redo)
@@ -27,7 +30,7 @@ void textEdit(bool redo)
 
 bool pagesOpen(const Values &v) { return v.onSongs && !v.blocked; }
 
-template <Tab tab> void go(MainCommands &, ShellModel &m) { m.showTab(tab); }
+template <Tab tab> void go(MainCommands &, AppModel &m) { m.showTab(tab); }
 
 // One command. `blockedCheck`: the action reads the block afresh and does nothing while
 // it holds (the facts may lag one turn). `model`: the action needs the model. A null
@@ -38,37 +41,35 @@ struct Row
     const char *key;
     bool blockedCheck;
     bool (*enabled)(const Values &);
-    void (*run)(MainCommands &, ShellModel &);
+    void (*run)(MainCommands &, AppModel &);
     bool (*visible)(const Values &) = nullptr;
 };
 
 constexpr Row kRows[] = {
     {"Undo", "Ctrl+Z", false, [](const Values &v) { return v.typing || (pagesOpen(v) && v.canUndo); },
-     [](MainCommands &, ShellModel &m) {
+     [](MainCommands &, AppModel &m) {
          if (isTypingInTextField())
              return textEdit(false);
-         if (!m.inputBlocked())
-             m.undo();
+         if (!inputBlocked(m))
+             m.songs().undo();
      }},
-    {"Redo", "Ctrl+Shift+Z", false, [](const Values &v) { return v.typing; }, [](MainCommands &, ShellModel &) { textEdit(true); }},
+    {"Redo", "Ctrl+Shift+Z", false, [](const Values &v) { return v.typing; }, [](MainCommands &, AppModel &) { textEdit(true); }},
     {nullptr, nullptr, false, nullptr, nullptr},
     {"Export…", "Ctrl+E", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
-     [](MainCommands &, ShellModel &m) { m.askExport(); }},
+     [](MainCommands &, AppModel &m) { m.askExport(std::nullopt); }},
     {"Settings…", "Ctrl+,", false, [](const Values &) { return true; },
-     [](MainCommands &c, ShellModel &m) {
-         if (m.showingBigPlayer()) {
-             m.setShowingBigPlayer(false);
-             m.closeMemoStudy();
-         }
+     [](MainCommands &c, AppModel &m) {
+         if (m.showingBigPlayer())
+             m.closeMemoScreen();
          if (c.hooks().showSettings)
              c.hooks().showSettings();
      }},
     {nullptr, nullptr, false, nullptr, nullptr},
-    {"New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, ShellModel &m) { m.newSongFromMenu(); }},
+    {"New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, AppModel &m) { m.newSongFromMenu(inputBlocked(m)); }},
     {"Rename", "Ctrl+R", true, [](const Values &v) { return pagesOpen(v) && v.canRename; },
-     [](MainCommands &, ShellModel &m) { m.renameFromMenu(); }},
+     [](MainCommands &, AppModel &m) { m.renameFromMenu(); }},
     {"Your songwriting, wrapped", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
-     [](MainCommands &, ShellModel &m) { m.setSheetShowing(ShellModel::Sheet::wrapped, true); }},
+     [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::wrapped, true); }},
     {nullptr, nullptr, false, nullptr, nullptr},
     {"Home", "Ctrl+1", true, pagesOpen, go<Tab::home>},
     {"Songs", "Ctrl+2", true, pagesOpen, go<Tab::songs>},
@@ -77,30 +78,30 @@ constexpr Row kRows[] = {
     {"All", "Ctrl+5", true, pagesOpen, go<Tab::all>},
     {nullptr, nullptr, false, nullptr, nullptr},
     {"Back to Songs", "Ctrl+[", true, [](const Values &v) { return pagesOpen(v) && v.onSongPage; },
-     [](MainCommands &, ShellModel &m) { m.backFromSongPage(); }},
+     [](MainCommands &, AppModel &m) { m.backFromSongPage(); }},
     {nullptr, nullptr, false, nullptr, nullptr},
     {"Vellory Guide", "Ctrl+?", false, [](const Values &) { return true; },
-     [](MainCommands &c, ShellModel &) {
+     [](MainCommands &c, AppModel &) {
          if (c.hooks().openGuide)
              c.hooks().openGuide();
      }},
     {"Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
-     [](MainCommands &, ShellModel &m) { m.startTour(); }},
+     [](MainCommands &, AppModel &) { notBuiltYet(QStringLiteral("The guided tour")); }},
     {"Check for updates…", "", false, [](const Values &) { return true; },
-     [](MainCommands &, ShellModel &m) { m.checkForUpdates(); }},
+     [](MainCommands &, AppModel &) { notBuiltYet(QStringLiteral("The update check")); }},
     {"Send feedback…", "", true, [](const Values &v) { return !v.blocked; },
-     [](MainCommands &, ShellModel &m) { m.setSheetShowing(ShellModel::Sheet::feedback, true); }},
+     [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::feedback, true); }},
     {"So what just happened?", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
-     [](MainCommands &, ShellModel &m) {
-         if (m.recentlyFinishedFirstListen())
-             m.setSheetShowing(ShellModel::Sheet::whatHappened, true);
+     [](MainCommands &, AppModel &m) {
+         if (m.recentlyFinishedFirstListen() && !inputBlocked(m))
+             m.setSheetShowing(AppSheet::whatHappened, true);
      },
      [](const Values &v) { return v.helpTiles; }},
 };
 
 } // namespace
 
-MainCommands::MainCommands(ShellModel *model, MenuBarState *bar, Hooks hooks, QWidget *host)
+MainCommands::MainCommands(AppModel *model, MenuBarState *bar, Hooks hooks, QWidget *host)
     : QObject(host), m_model(model), m_bar(bar), m_hooks(std::move(hooks)), m_host(host)
 {
     for (int i = 0; i < int(std::size(kRows)); ++i) {
@@ -118,7 +119,7 @@ MainCommands::MainCommands(ShellModel *model, MenuBarState *bar, Hooks hooks, QW
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, i] {
             const Row &row = kRows[i];
-            if (!m_model || (row.blockedCheck && m_model->inputBlocked()))
+            if (!m_model || (row.blockedCheck && inputBlocked(*m_model)))
                 return;
             row.run(*this, *m_model);
         });

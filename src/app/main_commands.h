@@ -1,5 +1,6 @@
 #pragma once
 #include "app/menu_bar_state.h"
+#include "model/app_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,20 +24,20 @@ public:
         std::function<void()> openGuide;
     };
 
-    MainCommands(ShellModel *model, MenuBarState *bar, Hooks hooks, QWidget *host);
+    MainCommands(AppModel *model, MenuBarState *bar, Hooks hooks, QWidget *host);
 
     // In menu order; separators are actions too.
     const QList<QAction *> &actions() const { return m_actions; }
     // The action with this exact text, or none.
     QAction *action(const QString &text) const;
 
-    ShellModel *model() const { return m_model; }
+    AppModel *model() const { return m_model; }
     const Hooks &hooks() const { return m_hooks; }
 
 private:
     void refresh();
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     MenuBarState *m_bar;
     Hooks m_hooks;
     QWidget *m_host;

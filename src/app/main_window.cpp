@@ -62,7 +62,7 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(ShellModel *model, QWidget *parent)
+MainWindow::MainWindow(AppModel *model, QWidget *parent)
     : QMainWindow(parent), m_model(model), m_root(new RootView(model, this)),
       m_frameless(!Defaults::shared().boolValue(QStringLiteral("nativeWindowFrame")))
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell_model.h"
+#include "model/app_model.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,7 +19,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(ShellModel *model, QWidget *parent = nullptr);
+    explicit MainWindow(AppModel *model, QWidget *parent = nullptr);
 
     RootView *rootView() const { return m_root; }
     MainCommands *commands() const { return m_commands; }
@@ -54,7 +54,7 @@ private:
     void addWindowButtons();
     QRect usableArea() const;
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     RootView *m_root;
     MainCommands *m_commands;
     bool m_frameless;

@@ -1,4 +1,5 @@
 #include "app/menu_bar_state.h"
+#include "app/page_guard.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -29,28 +30,28 @@ bool isTypingInTextField()
     return false;
 }
 
-MenuBarState::Values MenuBarState::compute(const ShellModel &model)
+MenuBarState::Values MenuBarState::compute(const AppModel &model)
 {
     Values v;
-    v.onSongs = model.screen() == ShellModel::Screen::songs;
-    v.blocked = model.inputBlocked();
+    v.onSongs = model.screen() == Screen::songs;
+    v.blocked = inputBlocked(model);
     v.hasMemos = model.hasMemos();
     v.canUndo = model.canUndo();
-    v.onSongPage = model.tab() == ShellModel::Tab::songs && model.showingSongPage();
+    v.onSongPage = model.tab() == AppTab::songs && model.showingSongPage();
     v.hasDoneMoment = model.hasDoneMoment();
     v.helpTiles = model.recentlyFinishedFirstListen();
     v.typing = isTypingInTextField();
-    v.canRename = model.canRename();
+    v.canRename = model.renameTarget().has_value();
     return v;
 }
 
-void MenuBarState::follow(ShellModel *model)
+void MenuBarState::follow(AppModel *model)
 {
     if (m_following || !model)
         return;
     m_following = true;
     m_model = model;
-    connect(model, &ShellModel::changed, this, &MenuBarState::updateSoon);
+    connect(model, &AppModel::changed, this, &MenuBarState::updateSoon);
     // Typing starts and ends with the focus; window activation can change it too.
     connect(qApp, &QApplication::focusChanged, this, &MenuBarState::updateSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MenuBarState::updateSoon);

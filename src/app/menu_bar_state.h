@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell_model.h"
+#include "model/app_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,9 +30,9 @@ public:
     static MenuBarState &shared();
     explicit MenuBarState(QObject *parent = nullptr);
 
-    static Values compute(const ShellModel &model);
+    static Values compute(const AppModel &model);
     // Starts following once; later calls change nothing.
-    void follow(ShellModel *model);
+    void follow(AppModel *model);
     bool following() const { return m_following; }
     // Recomputes now; does nothing once the model has gone.
     void update();
@@ -48,7 +48,7 @@ private:
     Values m_values;
     bool m_following = false;
     bool m_pending = false;
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
 };
 
 // The user is typing in an editable text field that has the focus.

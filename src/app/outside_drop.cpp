@@ -1,6 +1,6 @@
 #include "app/outside_drop.h"
 
-#include "app/shell_model.h"
+#include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/temp_folder.h"
 #include "study/demo_drag.h"
@@ -31,19 +31,19 @@ QStringList withoutOwnTemporaryFiles(const QStringList &paths)
     return kept;
 }
 
-bool isOutsideDrag(const ShellModel &model, const QMimeData *data, bool fromThisApp)
+bool isOutsideDrag(const AppModel &model, const QMimeData *data, bool fromThisApp)
 {
     if (fromThisApp || !data || isDemoDrag(data) || model.onProbablyNothingPage() || model.pageCovered())
         return false;
     return !data->hasFormat(memoRefMimeType());
 }
 
-bool acceptsDrop(const ShellModel &model, const QMimeData *data, bool fromThisApp)
+bool acceptsDrop(const AppModel &model, const QMimeData *data, bool fromThisApp)
 {
     return isOutsideDrag(model, data, fromThisApp) && data->hasUrls() && model.canTakeDrop();
 }
 
-bool performDrop(ShellModel &model, const QMimeData *data, bool fromThisApp, const std::optional<QUuid> &onto)
+bool performDrop(AppModel &model, const QMimeData *data, bool fromThisApp, const std::optional<QUuid> &onto)
 {
     if (!acceptsDrop(model, data, fromThisApp))
         return false;
@@ -62,7 +62,7 @@ namespace {
 
 QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-bool validate(ShellModel &model, const QMimeData *data, bool fromThisApp)
+bool validate(AppModel &model, const QMimeData *data, bool fromThisApp)
 {
     const bool accepted = acceptsDrop(model, data, fromThisApp);
     model.noteDragTrace(QStringLiteral("validate ") + yesNo(accepted));
@@ -71,7 +71,7 @@ bool validate(ShellModel &model, const QMimeData *data, bool fromThisApp)
 
 } // namespace
 
-bool outsideDragEnter(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
+bool outsideDragEnter(AppModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
 {
     const bool accepted = validate(model, data, fromThisApp);
     const bool outside = isOutsideDrag(model, data, fromThisApp);
@@ -88,7 +88,7 @@ bool outsideDragEnter(ShellModel &model, const QMimeData *data, bool fromThisApp
     return accepted;
 }
 
-bool outsideDragMove(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
+bool outsideDragMove(AppModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
 {
     model.noteDragTrace(QStringLiteral("updated"));
     const bool accepted = acceptsDrop(model, data, fromThisApp);
@@ -97,13 +97,13 @@ bool outsideDragMove(ShellModel &model, const QMimeData *data, bool fromThisApp,
     return accepted;
 }
 
-void outsideDragExit(ShellModel &model)
+void outsideDragExit(AppModel &model)
 {
     model.noteDragTrace(QStringLiteral("exited"));
     model.outsideDragCleared();
 }
 
-bool outsideDragDrop(ShellModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
+bool outsideDragDrop(AppModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
 {
     // The effect follows the pointer to where the files landed before the target is read.
     if (acceptsDrop(model, data, fromThisApp))

@@ -2,7 +2,7 @@
 
 #include "app/event_hub.h"
 #include "app/settings_window.h"
-#include "app/shell_model.h"
+#include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "ui/design/environment/environment.h"
@@ -16,7 +16,7 @@
 namespace vellory {
 namespace {
 
-QPointer<ShellModel> g_model;
+QPointer<AppModel> g_model;
 QPointer<QWidget> g_heldModal;
 qint64 g_swallowed = 0;
 qint64 g_fronted = 0;
@@ -171,6 +171,11 @@ IntroPopup &introPopup()
     return popup;
 }
 
+bool inputBlocked(const AppModel &model)
+{
+    return model.pageCovered() || model.introUp() || introPopup().up || model.menuOpen();
+}
+
 qint64 guardSwallowCount() { return g_swallowed; }
 qint64 guardFrontCount() { return g_fronted; }
 
@@ -181,21 +186,20 @@ void syncGuardFlags()
     QWidget *main = firstMainWindow();
     QWidget *update = shownUpdateWindow();
     QWidget *settings = shownSettingsWindow();
-    ShellModel::WindowCovers covers = g_model->windowCovers();
-    covers.windowInFront = update || settings || modalWindow();
-    covers.popoverUp = hasChildWindow(main, true);
-    covers.settingsBehind = settings && settingsIsCovered(settings, update != nullptr);
-    covers.sheetAttached = hasChildWindow(main, false);
-    g_model->setWindowCovers(covers);
+    g_model->setWindowInFront(update || settings || modalWindow());
+    g_model->setPopoverUp(hasChildWindow(main, true));
+    g_model->setSettingsBehind(settings && settingsIsCovered(settings, update != nullptr));
+    g_model->setSheetAttached(hasChildWindow(main, false));
+    const bool settingsBehind = g_model->settingsBehind();
     // The Settings content ignores the pointer and stays quiet while something covers it.
     if (QWidget *settingsRoot = settingsWindow()) {
-        setEnvironmentValue(settingsRoot, env::behindDim, covers.settingsBehind);
+        setEnvironmentValue(settingsRoot, env::behindDim, settingsBehind);
         for (QWidget *child : settingsRoot->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->setAttribute(Qt::WA_TransparentForMouseEvents, covers.settingsBehind);
+            child->setAttribute(Qt::WA_TransparentForMouseEvents, settingsBehind);
     }
 }
 
-bool pageGuardDrops(ShellModel *model, QObject *watched, QEvent *event)
+bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (!isPointerEvent(type))
@@ -227,13 +231,10 @@ bool pageGuardDrops(ShellModel *model, QObject *watched, QEvent *event)
     if (!model || !named(window, "main"))
         return false;
     // 5. A sheet flag left behind by a missed close.
-    ShellModel::WindowCovers covers = model->windowCovers();
-    if (covers.sheetAttached && !model->sheetUp() && !hasChildWindow(window, false)) {
-        covers.sheetAttached = false;
-        model->setWindowCovers(covers);
-    }
+    if (model->sheetAttached() && !model->sheetUp() && !hasChildWindow(window, false))
+        model->setSheetAttached(false);
     // 6. The app's own sheets and attached ones.
-    if (model->sheetUp() || covers.sheetAttached)
+    if (model->sheetUp() || model->sheetAttached())
         return drop();
     // 7. A covering window comes forward on a press.
     QWidget *cover = update ? update : shownSettingsWindow();
@@ -246,7 +247,7 @@ bool pageGuardDrops(ShellModel *model, QObject *watched, QEvent *event)
         return drop();
     }
     // 8. Under a popover only left presses and releases pass (they close it).
-    if (covers.popoverUp)
+    if (model->popoverUp())
         return isLeftPressOrRelease(event) ? false : drop();
     // 9. The connections intro popup keeps the rest of the page still.
     const IntroPopup &intro = introPopup();
@@ -263,7 +264,7 @@ bool pageGuardDrops(ShellModel *model, QObject *watched, QEvent *event)
     return false;
 }
 
-void installPageGuard(ShellModel *model)
+void installPageGuard(AppModel *model)
 {
     g_model = model;
     EventHub::shared().install(QStringLiteral("pageGuard"), [](QObject *watched, QEvent *event) {

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace vellory {
 
-class ShellModel;
+class AppModel;
 
 // Keeps the main window's pages inert while something covers them. One filter in the
 // event hub drops the pointer events (presses, releases, moves, wheel turns, pinches)
@@ -17,9 +17,9 @@ class ShellModel;
 // Settings or update window brings that window forward instead. The window facts
 // (attached sheet, window in front, popup, Settings covered) are kept on the model.
 // Installed once; later calls only renew the model.
-void installPageGuard(ShellModel *model);
+void installPageGuard(AppModel *model);
 // The filter's rule for one event delivered to `watched` (true: drop it).
-bool pageGuardDrops(ShellModel *model, QObject *watched, QEvent *event);
+bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event);
 // Recomputes the model's window facts from the windows now.
 void syncGuardFlags();
 
@@ -41,6 +41,10 @@ struct IntroPopup
     std::function<void()> outsideClick;
 };
 IntroPopup &introPopup();
+
+// The page is covered, an app menu is open or the connections intro is up: commands and
+// shortcuts do nothing.
+bool inputBlocked(const AppModel &model);
 
 // Pointer events dropped, and presses on a covered main window that met the Settings
 // or update window.

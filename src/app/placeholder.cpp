@@ -4,9 +4,21 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include "platform/logger.h"
+
 #include <QPainter>
+#include <QSet>
 
 namespace vellory {
+
+void notBuiltYet(const QString &what)
+{
+    static QSet<QString> said;
+    if (said.contains(what))
+        return;
+    said.insert(what);
+    appLogger().info("%{public}s is not built yet", what);
+}
 
 Placeholder::Placeholder(const QString &name, QSize natural, QWidget *parent) : QWidget(parent), m_natural(natural)
 {

@@ -23,4 +23,7 @@ private:
     QSize m_natural;
 };
 
+// A command or step whose subsystem is not built yet: says so once in the log, by name.
+void notBuiltYet(const QString &what);
+
 } // namespace vellory

@@ -1,7 +1,9 @@
 #include "app/root_view.h"
 #include "ui/menus/toast_view.h"
 
+#include "app/app_tidy_source.h"
 #include "app/corner_stack.h"
+#include "app/page_guard.h"
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/loading_view.h"
 #include "app/first_run/welcome_view.h"
@@ -14,6 +16,9 @@
 #include "app/tidy_shell_source.h"
 #include "app/top_bar/top_bar.h"
 #include "platform/clock.h"
+#include "songs/songs_model.h"
+#include "study/pick_to_finish.h"
+#include <qcoro/qcorotask.h>
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -31,12 +36,6 @@
 
 namespace vellory {
 namespace {
-
-constexpr ShellModel::Sheet kSheets[] = {
-    ShellModel::Sheet::tidy,          ShellModel::Sheet::feedback,        ShellModel::Sheet::import,
-    ShellModel::Sheet::whatHappened,  ShellModel::Sheet::wrapped,         ShellModel::Sheet::askingStopBuild,
-    ShellModel::Sheet::removeConfirm, ShellModel::Sheet::newMemos,        ShellModel::Sheet::recentlyDeleted,
-    ShellModel::Sheet::deletedWarning, ShellModel::Sheet::looksEmpty};
 
 constexpr qint64 kCornerCardAfterUncoverMs = 400;
 
@@ -67,28 +66,28 @@ private:
 
 } // namespace
 
-QString RootView::sheetName(ShellModel::Sheet which)
+QString RootView::sheetName(AppSheet which)
 {
     switch (which) {
-    case ShellModel::Sheet::tidy: return QStringLiteral("TidySheet");
-    case ShellModel::Sheet::feedback: return QStringLiteral("FeedbackSheet");
-    case ShellModel::Sheet::import: return QStringLiteral("ImportSheet");
-    case ShellModel::Sheet::whatHappened: return QStringLiteral("WhatHappenedSheet");
-    case ShellModel::Sheet::wrapped: return QStringLiteral("WrappedSheet");
-    case ShellModel::Sheet::askingStopBuild: return QStringLiteral("StopBuildSheet");
-    case ShellModel::Sheet::removeConfirm: return QStringLiteral("RemoveConfirmSheet");
-    case ShellModel::Sheet::newMemos: return QStringLiteral("NewMemosSheet");
-    case ShellModel::Sheet::recentlyDeleted: return QStringLiteral("RecentlyDeletedSheet");
-    case ShellModel::Sheet::deletedWarning: return QStringLiteral("DeletedWarningSheet");
-    case ShellModel::Sheet::looksEmpty: return QStringLiteral("LooksEmptySheet");
+    case AppSheet::tidy: return QStringLiteral("TidySheet");
+    case AppSheet::feedback: return QStringLiteral("FeedbackSheet");
+    case AppSheet::import: return QStringLiteral("ImportSheet");
+    case AppSheet::whatHappened: return QStringLiteral("WhatHappenedSheet");
+    case AppSheet::wrapped: return QStringLiteral("WrappedSheet");
+    case AppSheet::askingStopBuild: return QStringLiteral("StopBuildSheet");
+    case AppSheet::removeConfirm: return QStringLiteral("RemoveConfirmSheet");
+    case AppSheet::newMemos: return QStringLiteral("NewMemosSheet");
+    case AppSheet::recentlyDeleted: return QStringLiteral("RecentlyDeletedSheet");
+    case AppSheet::deletedWarning: return QStringLiteral("DeletedWarningSheet");
+    case AppSheet::looksEmpty: return QStringLiteral("LooksEmptySheet");
     }
     return {};
 }
 
-RootView::RootView(ShellModel *model, QWidget *parent)
+RootView::RootView(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_topBar(new TopBar(model, this)), m_pageArea(new PageArea),
       m_screens(new QStackedWidget), m_songsScreen(nullptr), m_pages(new QStackedWidget), m_corner(nullptr),
-      m_watches(new RootViewWatches(model, this))
+      m_watches(new RootViewWatches(model, this)), m_tidy(model ? std::make_unique<AppTidySource>(*model) : nullptr)
 {
     setObjectName(QStringLiteral("ContentView"));
     auto *layout = new QVBoxLayout(this);
@@ -121,14 +120,14 @@ RootView::RootView(ShellModel *model, QWidget *parent)
     pageLayout->addWidget(addLayer(QStringLiteral("PlaybackBar"), QSize(), m_pageArea));
     layout->addWidget(m_pageArea, 1);
 
-    const auto addScreen = [this](ShellModel::Screen screen, QWidget *widget) {
+    const auto addScreen = [this](Screen screen, QWidget *widget) {
         m_screenWidgets.insert(screen, widget);
         m_screens->addWidget(widget);
     };
-    addScreen(ShellModel::Screen::starting, new LoadingView);
-    addScreen(ShellModel::Screen::welcome, new WelcomeView(model));
-    addScreen(ShellModel::Screen::greeting, new GreetingView(model));
-    addScreen(ShellModel::Screen::sorting, new Placeholder(QStringLiteral("BuildingView")));
+    addScreen(Screen::starting, new LoadingView);
+    addScreen(Screen::welcome, new WelcomeView(model));
+    addScreen(Screen::greeting, new GreetingView(model));
+    addScreen(Screen::sorting, new Placeholder(QStringLiteral("BuildingView")));
 
     // The songs screen: the pages of the tabs, with the memo screen and the selection bar over them.
     m_songsScreen = new OverlayHost([this] { placeOverlays(); });
@@ -138,25 +137,25 @@ RootView::RootView(ShellModel *model, QWidget *parent)
     songsLayout->addWidget(m_pages);
     addLayer(QStringLiteral("BigPlayerView"), QSize(), m_songsScreen);
     addLayer(QStringLiteral("SelectionBar"), QSize(560, 48), m_songsScreen);
-    addScreen(ShellModel::Screen::songs, m_songsScreen);
+    addScreen(Screen::songs, m_songsScreen);
 
-    const auto addPage = [this](ShellModel::Tab tab, QWidget *widget) {
+    const auto addPage = [this](AppTab tab, QWidget *widget) {
         m_pageWidgets.insert(tab, widget);
         m_pages->addWidget(widget);
     };
-    addPage(ShellModel::Tab::home, new Placeholder(QStringLiteral("HomeView")));
-    addPage(ShellModel::Tab::songs, makeSongsPage());
-    addPage(ShellModel::Tab::connections, new Placeholder(QStringLiteral("ConnectionsPage")));
-    addPage(ShellModel::Tab::heard, new Placeholder(QStringLiteral("SoundsPage")));
-    addPage(ShellModel::Tab::all, new Placeholder(QStringLiteral("AllPage")));
+    addPage(AppTab::home, new Placeholder(QStringLiteral("HomeView")));
+    addPage(AppTab::songs, makeSongsPage());
+    addPage(AppTab::connections, new Placeholder(QStringLiteral("ConnectionsPage")));
+    addPage(AppTab::heard, new Placeholder(QStringLiteral("SoundsPage")));
+    addPage(AppTab::all, new Placeholder(QStringLiteral("AllPage")));
 
-    m_corner = new CornerStack(model, screenHost);
+    m_corner = new CornerStack(model, m_tidy.get(), screenHost);
     m_toast = new ToastView(this);
     m_toast->setObjectName(QStringLiteral("ToastView"));
     m_toast->hide();
     connect(m_toast, &ToastView::undoClicked, this, [this] {
         if (m_model)
-            m_model->undoFromToast();
+            m_model->undoShownToast();
     });
     QWidget *drop = addLayer(QStringLiteral("DropOverlay"), QSize(), this);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -164,10 +163,13 @@ RootView::RootView(ShellModel *model, QWidget *parent)
     setAcceptDrops(true);
 
     if (model)
-        connect(model, &ShellModel::changed, this, &RootView::follow);
+        connect(model, &AppModel::changed, this, &RootView::follow);
+    connect(&PickToFinishState::shared(), &PickToFinishState::showingChanged, this, &RootView::follow);
     m_seen = look();
     follow();
 }
+
+RootView::~RootView() = default;
 
 // The Songs page: the messy-names strip directly above the songs grid.
 QWidget *RootView::makeSongsPage()
@@ -177,7 +179,7 @@ QWidget *RootView::makeSongsPage()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (TidyShellSource *tidy = m_model ? m_model->tidyViews() : nullptr) {
+    if (TidyShellSource *tidy = m_tidy.get()) {
         m_banner = new MessyNamesBanner(*tidy, page);
         m_banner->setObjectName(QStringLiteral("MessyNamesBanner"));
         column->addWidget(m_banner);
@@ -191,7 +193,7 @@ QWidget *RootView::currentPage() const
 {
     return m_screens->currentWidget() == m_songsScreen ? m_pages->currentWidget() : nullptr;
 }
-QDialog *RootView::sheet(ShellModel::Sheet which) const { return m_sheets.value(which).data(); }
+QDialog *RootView::sheet(AppSheet which) const { return m_sheets.value(which).data(); }
 QWidget *RootView::layer(const QString &name) const
 {
     if (name == QLatin1String("ToastView"))
@@ -201,21 +203,19 @@ QWidget *RootView::layer(const QString &name) const
 
 bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlayer() && m_model->playingMemoID(); }
 
-bool RootView::hearBarShown() const
-{
-    return m_model && m_model->screen() == ShellModel::Screen::songs && m_model->isHearing() && !m_model->playingMemoID();
-}
+// Nothing hears a song as one run until the model owns its hearing session.
+bool RootView::hearBarShown() const { return false; }
 
 bool RootView::playbackBarShown() const
 {
-    return m_model && m_model->screen() == ShellModel::Screen::songs && m_model->playingMemoID()
+    return m_model && m_model->screen() == Screen::songs && m_model->playingMemoID()
            && !m_model->showingBigPlayer();
 }
 
 int RootView::toastBottomSpace() const
 {
     const bool loaded = m_model && m_model->playingMemoID();
-    const bool selection = m_model && m_model->ticking() && !m_model->selectedMemoIDs().isEmpty();
+    const bool selection = m_model && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
     return scaled((loaded ? 84 : 24) + (selection ? 56 : 0));
 }
 
@@ -223,8 +223,8 @@ RootView::Seen RootView::look() const
 {
     if (!m_model)
         return {};
-    return {m_model->pageCovered(), m_model->selectedMemoIDs(), m_model->selectedSongID(), m_model->detail(),
-            m_model->playingMemoID()};
+    return {m_model->pageCovered(), m_model->songs().selectedMemoIDs(), m_model->songs().selectedSongID(),
+            m_model->detail(), m_model->playingMemoID()};
 }
 
 void RootView::follow()
@@ -260,13 +260,13 @@ void RootView::followOnce()
 
 void RootView::syncTidy()
 {
-    TidyShellSource *tidy = m_model->tidyViews();
+    TidyShellSource *tidy = m_tidy.get();
     if (!tidy)
         return;
     // The names keeper lives as long as the window's content, whichever page shows.
     tidy->keepNamesPrepared();
     // The strip reads and asks only while its page is on screen.
-    if (m_banner && currentPage() == m_pageWidgets.value(ShellModel::Tab::songs))
+    if (m_banner && currentPage() == m_pageWidgets.value(AppTab::songs))
         m_banner->refresh();
 }
 
@@ -274,17 +274,15 @@ void RootView::closeMemoScreen()
 {
     if (!m_model || !m_model->showingBigPlayer())
         return;
-    m_model->setShowingBigPlayer(false);
-    m_model->closeMemoStudy();
+    m_model->closeMemoScreen();
 }
 
 void RootView::runHandlers(const Seen &was, const Seen &now)
 {
     // 1. Uncovered: a corner card held back meanwhile shows a moment later.
     if (was.covered && !now.covered)
-        Clock::shared().schedule(kCornerCardAfterUncoverMs, [model = m_model] {
-            if (model)
-                model->showWaitingCornerCard();
+        Clock::shared().schedule(kCornerCardAfterUncoverMs, [] {
+            notBuiltYet(QStringLiteral("Corner cards held back while the page is covered"));
         }, this);
     const bool memosChanged = was.memos != now.memos;
     // 2. The memo selection routes the side panel.
@@ -323,13 +321,13 @@ void RootView::syncLayers()
 {
     if (!m_model)
         return;
-    const bool songs = m_model->screen() == ShellModel::Screen::songs;
+    const bool songs = m_model->screen() == Screen::songs;
     const bool memoScreen = memoScreenUp();
     // The songs pages take no pointer while the memo screen stands over them.
     m_pages->setAttribute(Qt::WA_TransparentForMouseEvents, memoScreen);
     m_layers[QStringLiteral("BigPlayerView")]->setVisible(memoScreen);
     // The selection bar steps aside while the drag shelf shows (the shelf is not built yet).
-    const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->selectedMemoIDs().isEmpty();
+    const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
     const int barHeight = scaled(72);
     for (const QString &name : {QStringLiteral("HearBar"), QStringLiteral("PlaybackBar")})
@@ -376,12 +374,12 @@ void RootView::resizeEvent(QResizeEvent *event)
 
 void RootView::syncSheets()
 {
-    for (ShellModel::Sheet which : kSheets) {
+    for (AppSheet which : kAllAppSheets) {
         const bool wanted = m_model->sheetShowing(which);
         QPointer<QDialog> &up = m_sheets[which];
         if (wanted && !up && isVisible()) {
-            const bool escapeCloses = which != ShellModel::Sheet::deletedWarning;
-            TidyShellSource *tidy = which == ShellModel::Sheet::tidy ? m_model->tidyViews() : nullptr;
+            const bool escapeCloses = which != AppSheet::deletedWarning;
+            TidyShellSource *tidy = which == AppSheet::tidy ? m_tidy.get() : nullptr;
             // The tidy sheet is made anew at each showing, so it asks for its choices again.
             up = tidy ? new SheetWindow(sheetName(which), new TidySheet(*tidy), escapeCloses, window())
                       : new SheetWindow(sheetName(which), escapeCloses, window());

@@ -1,5 +1,7 @@
 #pragma once
-#include "app/shell_model.h"
+#include "model/app_model.h"
+
+#include <memory>
 
 #include <QMap>
 #include <QPointer>
@@ -12,6 +14,7 @@ namespace vellory {
 
 class ToastView;
 
+class AppTidySource;
 class CornerStack;
 class MessyNamesBanner;
 class Placeholder;
@@ -29,14 +32,15 @@ class RootView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RootView(ShellModel *model, QWidget *parent = nullptr);
+    explicit RootView(AppModel *model, QWidget *parent = nullptr);
+    ~RootView() override;
 
     TopBar *topBar() const { return m_topBar; }
     // The widget shown in the page area now, and the page of the songs screen.
     QWidget *currentScreen() const;
     QWidget *currentPage() const;
     // The sheet window up for a flag, if any.
-    QDialog *sheet(ShellModel::Sheet which) const;
+    QDialog *sheet(AppSheet which) const;
     CornerStack *cornerStack() const { return m_corner; }
     RootViewWatches *watches() const { return m_watches; }
     // The layers that come and go, by their names ("BigPlayerView", "SelectionBar",
@@ -53,7 +57,7 @@ public:
     // The toast's distance from the window's bottom edge.
     int toastBottomSpace() const;
 
-    static QString sheetName(ShellModel::Sheet which);
+    static QString sheetName(AppSheet which);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,7 +73,7 @@ private:
         bool covered = false;
         QSet<QString> memos;
         std::optional<QUuid> song;
-        std::optional<ShellModel::Detail> detail;
+        std::optional<Detail> detail;
         std::optional<QString> playing;
     };
 
@@ -84,20 +88,21 @@ private:
     QWidget *makeSongsPage();
     Seen look() const;
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     TopBar *m_topBar;
     QWidget *m_pageArea;
     QStackedWidget *m_screens;
     QWidget *m_songsScreen;
     QStackedWidget *m_pages;
-    QMap<ShellModel::Screen, QWidget *> m_screenWidgets;
-    QMap<ShellModel::Tab, QWidget *> m_pageWidgets;
-    QMap<ShellModel::Sheet, QPointer<QDialog>> m_sheets;
+    QMap<Screen, QWidget *> m_screenWidgets;
+    QMap<AppTab, QWidget *> m_pageWidgets;
+    QMap<AppSheet, QPointer<QDialog>> m_sheets;
     QMap<QString, Placeholder *> m_layers;
     CornerStack *m_corner;
     ToastView *m_toast;
     MessyNamesBanner *m_banner = nullptr;
     RootViewWatches *m_watches;
+    std::unique_ptr<AppTidySource> m_tidy; // what the tidy views ask of the model
     Seen m_seen;
     bool m_launched = false;
     bool m_inFollow = false;

@@ -1,7 +1,9 @@
 #include "app/root_view_watches.h"
 
 #include "app/sheet_window.h"
-#include "app/shell_model.h"
+#include "model/app_model.h"
+#include "model/finish_model.h"
+#include "study/pick_to_finish.h"
 #include "platform/clock.h"
 
 #include <QWidget>
@@ -12,7 +14,11 @@ namespace {
 constexpr qint64 kPickToFinishWaitMs = 700;
 }
 
-RootViewWatches::RootViewWatches(ShellModel *model, QWidget *host) : QObject(host), m_model(model), m_host(host) {}
+RootViewWatches::RootViewWatches(AppModel *model, QWidget *host) : QObject(host), m_model(model), m_host(host)
+{
+    // The pick-to-finish card's flag is shared state of its own.
+    connect(&PickToFinishState::shared(), &PickToFinishState::showingChanged, this, &RootViewWatches::syncSheet);
+}
 
 RootViewWatches::~RootViewWatches()
 {
@@ -25,8 +31,8 @@ void RootViewWatches::follow()
     if (!m_model)
         return;
     const std::optional<QString> playing = m_model->playingMemoID();
-    const bool stale = m_model->helpFinishPanelStale();
-    const bool due = m_model->pickToFinishDue();
+    const bool stale = m_model->finish().helpFinishPanelStale();
+    const bool due = m_model->finish().pickToFinishDue();
     if (m_first) {
         m_first = false;
         m_playing = playing;
@@ -37,11 +43,9 @@ void RootViewWatches::follow()
         syncSheet();
         return;
     }
-    if (playing != m_playing) {
-        m_playing = playing;
-        if (playing && m_model->isHearing())
-            m_model->stopHearing();
-    }
+    // A memo loaded while a song is heard as one run stops that run once the model owns
+    // its hearing session; until then nothing hears a song as one run.
+    m_playing = playing;
     if (stale != m_stale) {
         m_stale = stale;
         if (stale)
@@ -61,14 +65,14 @@ void RootViewWatches::dueChanged(bool due)
         Clock::shared().cancel(*m_pendingAsk);
         m_pendingAsk.reset();
         if (m_model)
-            m_model->showPickToFinishIfDue();
+            m_model->finish().showPickToFinishIfDue();
     }
     if (!due)
         return;
     m_pendingAsk = Clock::shared().schedule(kPickToFinishWaitMs, [this] {
         m_pendingAsk.reset();
         if (m_model)
-            m_model->showPickToFinishIfDue();
+            m_model->finish().showPickToFinishIfDue();
     }, this);
 }
 
@@ -76,14 +80,13 @@ void RootViewWatches::syncSheet()
 {
     if (!m_model)
         return;
-    const bool wanted = m_model->pickToFinishShowing();
+    const bool wanted = PickToFinishState::shared().showing();
     if (wanted && !m_sheet && m_host->isVisible()) {
         m_sheet = new SheetWindow(QStringLiteral("PickToFinishCard"), true, m_host->window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         // Closing the sheet by any means clears the flag.
         connect(m_sheet.data(), &QDialog::finished, this, [this] {
-            if (m_model)
-                m_model->setPickToFinishShowing(false);
+            PickToFinishState::shared().setShowing(false);
         });
         m_sheet->open();
     } else if (!wanted) {

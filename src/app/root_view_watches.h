@@ -8,7 +8,7 @@ class QWidget;
 
 namespace vellory {
 
-class ShellModel;
+class AppModel;
 
 // Reactions to model changes that belong to no single screen: loading a memo into the
 // player ends hearing a song as its best takes, a stale help-to-finish panel closes, the
@@ -19,7 +19,7 @@ class RootViewWatches : public QObject
 {
     Q_OBJECT
 public:
-    RootViewWatches(ShellModel *model, QWidget *host);
+    RootViewWatches(AppModel *model, QWidget *host);
     ~RootViewWatches() override;
 
     void follow();
@@ -30,7 +30,7 @@ private:
     void dueChanged(bool due);
     void syncSheet();
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     QWidget *m_host;
     bool m_first = true;
     std::optional<QString> m_playing;

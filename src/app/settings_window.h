@@ -3,7 +3,7 @@
 
 namespace vellory {
 
-class ShellModel;
+class AppModel;
 
 // The Settings window ("settings", 720 by 520, a standard title bar). Ctrl+W closes it.
 // Its pages are the settings subsystem's; until they land it holds a placeholder.

@@ -4,7 +4,7 @@
 
 namespace vellory {
 
-using Detail = ShellModel::Detail;
+using Detail = Detail;
 using Kind = Detail::Kind;
 
 bool isRealSong(const std::optional<QUuid> &song)

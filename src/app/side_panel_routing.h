@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell_model.h"
+#include "model/app_model.h"
 
 namespace vellory {
 
@@ -8,9 +8,9 @@ namespace vellory {
 
 // A real song: a selected id that is neither Loose ideas nor a special page.
 bool isRealSong(const std::optional<QUuid> &song);
-std::optional<ShellModel::Detail> detailAfterSongSelected(const std::optional<ShellModel::Detail> &detail,
+std::optional<Detail> detailAfterSongSelected(const std::optional<Detail> &detail,
                                                           const std::optional<QUuid> &song);
-std::optional<ShellModel::Detail> detailAfterMemosSelected(const std::optional<ShellModel::Detail> &detail,
+std::optional<Detail> detailAfterMemosSelected(const std::optional<Detail> &detail,
                                                            const QSet<QString> &memoIDs);
 
 } // namespace vellory

@@ -17,6 +17,17 @@ const QList<AppTab> &allAppTabs();
 QString storedText(AppTab tab);
 std::optional<AppTab> appTabFromStoredText(const QString &text);
 
+// The sheets and sheet-like states the main window presents, in the order it presents them.
+enum class AppSheet {
+    tidy, feedback, import, whatHappened, wrapped, askingStopBuild, removeConfirm,
+    newMemos, recentlyDeleted, deletedWarning, looksEmpty
+};
+inline constexpr AppSheet kAllAppSheets[] = {
+    AppSheet::tidy,          AppSheet::feedback,        AppSheet::import,
+    AppSheet::whatHappened,  AppSheet::wrapped,         AppSheet::askingStopBuild,
+    AppSheet::removeConfirm, AppSheet::newMemos,        AppSheet::recentlyDeleted,
+    AppSheet::deletedWarning, AppSheet::looksEmpty};
+
 // The memo list order; stored as "Date", "Length", "Tempo", "Key", "Name".
 enum class MemoSort { date, length, tempo, key, name };
 const QList<MemoSort> &allMemoSorts();
@@ -40,6 +51,16 @@ struct Detail
     static Detail song(const QUuid &id) { return {Kind::song, {}, id}; }
     static Detail helpFinish(const QUuid &id) { return {Kind::helpFinish, {}, id}; }
     bool operator==(const Detail &) const = default;
+};
+
+// What the Rename command would rename in place: one memo or one song.
+struct RenameTarget
+{
+    enum class Kind { memo, song };
+    Kind kind = Kind::song;
+    QString memoID;
+    QUuid songID;
+    bool operator==(const RenameTarget &) const = default;
 };
 
 // A remove awaiting the user's confirmation.

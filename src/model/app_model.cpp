@@ -43,6 +43,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_autoSorted = loadAutoSorted();
     songExporter();
     study();
+    relayChanges();
 }
 
 AppModel::~AppModel()

@@ -26,6 +26,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -471,6 +472,63 @@ public:
     // The share folder of the last shareCopies call.
     const QString &lastShareFolder() const { return m_shareFolder; }
 
+    // ---- what the windows read and ask (app_model_window.cpp) ----------------------------------
+    // Any observed field of the model, its songs model and selection, the connections page
+    // state, the exporter or the tidy model changed.
+    Q_SIGNAL void changed();
+    bool sheetShowing(AppSheet sheet) const;
+    // The window's way of closing a sheet clears its flag; a remove question opens only
+    // with its memos, so the window can only close it.
+    void setSheetShowing(AppSheet sheet, bool showing);
+    // One of the app's own sheets or sheet-like states is up.
+    bool sheetUp() const;
+    // Something covers the pages: a sheet, an attached sheet, a window in front or a popup.
+    bool pageCovered() const;
+    bool pageOrIntroCovered() const { return pageCovered() || introUp(); }
+    bool hasMemos() const;
+    bool canUndo() const;
+    // At least 20 memos not removed and at least one song.
+    bool hasDoneMoment() const;
+    // The first full listen ended less than 72 hours ago.
+    bool recentlyFinishedFirstListen() const;
+    qint64 shownConnections() const;
+    // Ticked memos show on the main pages.
+    bool selectionShowing() const;
+    std::optional<QString> playingMemoID() const;
+    // The toast shows the action's text and the action carries an undo token.
+    bool toastCanUndo() const;
+    // The toast's own "Undo": the shown action's token, when it has one.
+    void undoShownToast();
+    // What the Rename command would rename; none when nothing suits.
+    std::optional<RenameTarget> renameTarget() const;
+    // The Rename command: the target's name is offered for editing in place.
+    void renameFromMenu();
+    // The New song command: a song of the ticked memos, or an empty one to be named.
+    void newSongFromMenu(bool inputBlocked);
+    // An empty song named "New song", its page open and its name editing.
+    void makeNewSong();
+    // A song of these memos (named from what their titles share), its page open with focus
+    // and its name editing.
+    void newSongFromMemos(const QSet<QString> &memoIDs);
+    const std::optional<AppTab> &newSongCameFrom() const { return m_newSongCameFrom; }
+    // The user pressed, typed, scrolled or dragged: a stem split under way gives way.
+    void noteUserInput();
+    // ---- files dragged in from other apps (app_model_window.cpp) ----
+    // The songs screen shows the Probably nothing page: drops are refused there.
+    bool onProbablyNothingPage() const;
+    // The screen takes files: the main pages or the welcome screen.
+    bool canTakeDrop() const;
+    // Takes dropped files into the library, one take after another; `onto` is the song
+    // whose card they were dropped on.
+    void takeDrop(const QStringList &paths, const std::optional<QUuid> &onto);
+    // The drop overlay lit with the count of dragged files (none when unknown), what a drop
+    // under the pointer would do, and the drag trace.
+    void outsideDragEntered(int fileCount);
+    void outsideDragMoved(const QPointF &at);
+    void outsideDragCleared();
+    std::optional<QUuid> dropTargetSong() const;
+    void noteDragTrace(const QString &line);
+
     // ---- export and drag-out (the actions are in export_actions.h) -----------------------------
     // The one song exporter; its phase opens the export sheet.
     Exporter &songExporter();
@@ -577,6 +635,8 @@ private:
     ArrivalTracker m_arrivalTracker;
     int m_libraryReads = 0;
     int m_arrivalLooks = 0;
+    std::optional<AppTab> m_newSongCameFrom;
+    void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
 };
 

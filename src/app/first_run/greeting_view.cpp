@@ -4,7 +4,8 @@
 #include "app/first_run/first_run_heading.h"
 #include "app/first_run/first_run_row.h"
 #include "app/first_run/ink_text.h"
-#include "app/shell_model.h"
+#include "model/app_model.h"
+#include <qcoro/qcorotask.h>
 #include "app/wording.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/quiet_link.h"
@@ -20,7 +21,7 @@
 
 namespace vellory {
 
-GreetingView::GreetingView(ShellModel *model, QWidget *parent)
+GreetingView::GreetingView(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_heading(new FirstRunHeading(QString())), m_buttons(new QWidget),
       m_sort(new BrandButton(QStringLiteral("Sort them into songs"), BrandButton::Style::primary)),
       m_notNow(new BrandButton(QStringLiteral("Not now"), BrandButton::Style::secondary, true)),
@@ -56,7 +57,7 @@ GreetingView::GreetingView(ShellModel *model, QWidget *parent)
 
     const auto sort = [this] {
         if (m_model && buttonsOn())
-            m_model->sortFromGreeting();
+            m_model->askAboutRecentlyDeleted();
     };
     const auto notNow = [this] {
         if (m_model && buttonsOn())
@@ -81,7 +82,7 @@ GreetingView::GreetingView(ShellModel *model, QWidget *parent)
     });
     m_later->hide();
     if (model)
-        connect(model, &ShellModel::changed, this, &GreetingView::follow);
+        connect(model, &AppModel::changed, this, &GreetingView::follow);
     follow();
 }
 

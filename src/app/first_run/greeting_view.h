@@ -10,7 +10,7 @@ namespace vellory {
 class FirstRunHeading;
 class InkText;
 class QuietLink;
-class ShellModel;
+class AppModel;
 
 // The screen after the Recordings folder was read: how many memos were found, the
 // offer to sort them into songs (Return) or look around first (Escape), the way back
@@ -19,7 +19,7 @@ class GreetingView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GreetingView(ShellModel *model, QWidget *parent = nullptr);
+    explicit GreetingView(AppModel *model, QWidget *parent = nullptr);
 
     FirstRunHeading *heading() const { return m_heading; }
     QAbstractButton *sortButton() const { return m_sort; }
@@ -33,7 +33,7 @@ private:
     void follow();
     bool buttonsOn() const;
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     FirstRunHeading *m_heading;
     QWidget *m_buttons;
     QAbstractButton *m_sort;

@@ -6,7 +6,8 @@
 #include "app/first_run/ink_text.h"
 #include "app/placeholder.h"
 #include "app/recordings_folder_picker.h"
-#include "app/shell_model.h"
+#include "model/app_model.h"
+#include <qcoro/qcorotask.h>
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -30,7 +31,7 @@ void WelcomeView::setFolderChooser(FolderChooser choose)
     chooser() = choose ? std::move(choose) : [](QWidget *parent) { return chooseRecordingsFolder(parent); };
 }
 
-WelcomeView::WelcomeView(ShellModel *model, QWidget *parent)
+WelcomeView::WelcomeView(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model),
       m_access(new BrandButton(QStringLiteral("Give access to Voice Memos"), BrandButton::Style::primary)),
       m_message(new InkText(QString(), Face::instrumentSansRegular, 13, 0.75))
@@ -62,7 +63,7 @@ WelcomeView::WelcomeView(ShellModel *model, QWidget *parent)
             m_model->useChosenFolder(*folder);
     });
     if (model)
-        connect(model, &ShellModel::changed, this, &WelcomeView::follow);
+        connect(model, &AppModel::changed, this, &WelcomeView::follow);
     follow();
 }
 

@@ -9,7 +9,7 @@ class QAbstractButton;
 namespace vellory {
 
 class InkText;
-class ShellModel;
+class AppModel;
 
 // The first screen of a first run: the robot picture beside "Let's find your voice
 // memos.", what the app does with them, the button that asks for the Recordings
@@ -18,7 +18,7 @@ class WelcomeView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit WelcomeView(ShellModel *model, QWidget *parent = nullptr);
+    explicit WelcomeView(AppModel *model, QWidget *parent = nullptr);
 
     QAbstractButton *accessButton() const { return m_access; }
     // The problem line (shown only while the model has a message).
@@ -31,7 +31,7 @@ public:
 private:
     void follow();
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     QAbstractButton *m_access;
     InkText *m_message;
 };

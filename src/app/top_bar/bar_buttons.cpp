@@ -105,7 +105,7 @@ void registerBarSymbols()
         });
 }
 
-LogoButton::LogoButton(ShellModel *model, QWidget *parent)
+LogoButton::LogoButton(AppModel *model, QWidget *parent)
     : PlainWholeButton(parent), m_model(model), m_picture(new LogoImage(QStringLiteral("Logo"), this))
 {
     setObjectName(QStringLiteral("logo"));
@@ -117,7 +117,7 @@ LogoButton::LogoButton(ShellModel *model, QWidget *parent)
     focusRingModifier(this, 6);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_centred && m_model)
-            m_model->showTab(ShellModel::Tab::home);
+            m_model->showTab(AppTab::home);
     });
     setCentred(false);
 }
@@ -168,7 +168,7 @@ void LogoButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(42 * s + 9 * s, -1 * s, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, kWordmark);
 }
 
-HomeButton::HomeButton(ShellModel *model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
+HomeButton::HomeButton(AppModel *model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
 {
     setObjectName(QStringLiteral("home"));
     filmMark(this, "home");
@@ -185,11 +185,11 @@ HomeButton::HomeButton(ShellModel *model, QWidget *parent) : PlainWholeButton(pa
                              .action =
                                  [this] {
                                      if (m_model)
-                                         m_model->showTab(ShellModel::Tab::home);
+                                         m_model->showTab(AppTab::home);
                                  }});
     m_selected = selected();
     if (model)
-        connect(model, &ShellModel::changed, this, [this] {
+        connect(model, &AppModel::changed, this, [this] {
             // Only the pointer eases the wash; a change of page sets it at once.
             if (selected() != m_selected)
                 follow(false);
@@ -197,7 +197,7 @@ HomeButton::HomeButton(ShellModel *model, QWidget *parent) : PlainWholeButton(pa
         });
 }
 
-bool HomeButton::selected() const { return m_model && m_model->tab() == ShellModel::Tab::home; }
+bool HomeButton::selected() const { return m_model && m_model->tab() == AppTab::home; }
 
 double HomeButton::targetWash() const { return m_hovering && !selected() ? 0.10 : 0.0; }
 
@@ -240,7 +240,7 @@ void HomeButton::paintEvent(QPaintEvent *)
                 selected() ? Theme::paper.in(this) : Theme::ink.in(this));
 }
 
-SettingsCog::SettingsCog(ShellModel *model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
+SettingsCog::SettingsCog(AppModel *model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
 {
     setObjectName(QStringLiteral("cog"));
     filmMark(this, "cog");
@@ -258,8 +258,7 @@ SettingsCog::SettingsCog(ShellModel *model, QWidget *parent) : PlainWholeButton(
                              .action =
                                  [this] {
                                      if (!shownSettingsWindow() && m_model && m_model->showingBigPlayer()) {
-                                         m_model->setShowingBigPlayer(false);
-                                         m_model->closeMemoStudy();
+                                         m_model->closeMemoScreen();
                                      }
                                      showSettingsWindow();
                                  }});

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell_model.h"
+#include "model/app_model.h"
 #include "ui/design/controls/plain_whole_button.h"
 
 #include <QPointer>
@@ -16,7 +16,7 @@ class LogoButton : public PlainWholeButton
 {
     Q_OBJECT
 public:
-    explicit LogoButton(ShellModel *model, QWidget *parent = nullptr);
+    explicit LogoButton(AppModel *model, QWidget *parent = nullptr);
 
     void setWordmark(bool shown);
     bool wordmark() const { return m_wordmark; }
@@ -32,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     LogoImage *m_picture;
     bool m_wordmark = true;
     bool m_centred = false;
@@ -44,7 +44,7 @@ class HomeButton : public PlainWholeButton
 {
     Q_OBJECT
 public:
-    explicit HomeButton(ShellModel *model, QWidget *parent = nullptr);
+    explicit HomeButton(AppModel *model, QWidget *parent = nullptr);
     bool selected() const;
     QSize sizeHint() const override;
     // The wash's opacity now (0.10 under the pointer while not selected).
@@ -59,7 +59,7 @@ private:
     double targetWash() const;
     void follow(bool animate);
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     bool m_hovering = false;
     bool m_selected = false;
     double m_wash = 0;
@@ -73,7 +73,7 @@ class SettingsCog : public PlainWholeButton
 {
     Q_OBJECT
 public:
-    explicit SettingsCog(ShellModel *model, QWidget *parent = nullptr);
+    explicit SettingsCog(AppModel *model, QWidget *parent = nullptr);
     QSize sizeHint() const override;
     bool hovering() const { return m_hovering; }
     // The turn of the gear now, and the one it is heading for, in degrees: 30 under the
@@ -92,7 +92,7 @@ protected:
 private:
     void hoverChanged();
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     bool m_hovering = false;
     double m_turn = 0;
     double m_backdrop = 0;

@@ -25,7 +25,7 @@ QFont badgeFont()
 
 } // namespace
 
-TabButton::TabButton(ShellModel *model, ShellModel::Tab tab, QWidget *parent)
+TabButton::TabButton(AppModel *model, AppTab tab, QWidget *parent)
     : PlainWholeButton(parent), m_model(model), m_tab(tab)
 {
     setObjectName(QStringLiteral("tab:") + label(tab));
@@ -45,7 +45,7 @@ TabButton::TabButton(ShellModel *model, ShellModel::Tab tab, QWidget *parent)
                                          m_model->showTab(m_tab);
                                  }});
     if (model)
-        connect(model, &ShellModel::changed, this, [this] {
+        connect(model, &AppModel::changed, this, [this] {
             updateGeometry();
             update();
             refreshAccessibleName();
@@ -61,26 +61,26 @@ void TabButton::refreshAccessibleName()
                                 : label(m_tab));
 }
 
-QString TabButton::label(ShellModel::Tab tab)
+QString TabButton::label(AppTab tab)
 {
     switch (tab) {
-    case ShellModel::Tab::songs: return QStringLiteral("Songs");
-    case ShellModel::Tab::connections: return QStringLiteral("Connections");
-    case ShellModel::Tab::heard: return QStringLiteral("Sounds");
-    case ShellModel::Tab::all: return QStringLiteral("All");
-    case ShellModel::Tab::home: break;
+    case AppTab::songs: return QStringLiteral("Songs");
+    case AppTab::connections: return QStringLiteral("Connections");
+    case AppTab::heard: return QStringLiteral("Sounds");
+    case AppTab::all: return QStringLiteral("All");
+    case AppTab::home: break;
     }
     return QStringLiteral("Home");
 }
 
-QString TabButton::help(ShellModel::Tab tab)
+QString TabButton::help(AppTab tab)
 {
     switch (tab) {
-    case ShellModel::Tab::songs: return QStringLiteral("Show your songs");
-    case ShellModel::Tab::connections: return QStringLiteral("Old ideas that sound like they belong together");
-    case ShellModel::Tab::heard: return QStringLiteral("Show the sounds I heard");
-    case ShellModel::Tab::all: return QStringLiteral("Show every memo");
-    case ShellModel::Tab::home: break;
+    case AppTab::songs: return QStringLiteral("Show your songs");
+    case AppTab::connections: return QStringLiteral("Old ideas that sound like they belong together");
+    case AppTab::heard: return QStringLiteral("Show the sounds I heard");
+    case AppTab::all: return QStringLiteral("Show every memo");
+    case AppTab::home: break;
     }
     return QStringLiteral("Go Home");
 }
@@ -98,7 +98,7 @@ void TabButton::setTight(bool tight)
 
 qint64 TabButton::badgeCount() const
 {
-    if (m_tab != ShellModel::Tab::connections || !m_model)
+    if (m_tab != AppTab::connections || !m_model)
         return 0;
     return std::max<qint64>(0, m_model->shownConnections());
 }
@@ -167,14 +167,14 @@ void TabButton::paintEvent(QPaintEvent *)
     }
 }
 
-TabPicker::TabPicker(ShellModel *model, QWidget *parent) : QWidget(parent)
+TabPicker::TabPicker(AppModel *model, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tabs"));
     filmMark(this, "tabs");
-    for (ShellModel::Tab tab : {ShellModel::Tab::songs, ShellModel::Tab::connections, ShellModel::Tab::heard, ShellModel::Tab::all})
+    for (AppTab tab : {AppTab::songs, AppTab::connections, AppTab::heard, AppTab::all})
         m_buttons.append(new TabButton(model, tab, this));
     if (model)
-        connect(model, &ShellModel::changed, this, [this] {
+        connect(model, &AppModel::changed, this, [this] {
             updateGeometry();
             relayout();
         });
@@ -191,7 +191,7 @@ void TabPicker::setTight(bool tight)
     relayout();
 }
 
-TabButton *TabPicker::button(ShellModel::Tab tab) const
+TabButton *TabPicker::button(AppTab tab) const
 {
     for (TabButton *button : m_buttons)
         if (button->tab() == tab)

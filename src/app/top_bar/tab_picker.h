@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell_model.h"
+#include "model/app_model.h"
 #include "ui/design/controls/plain_whole_button.h"
 
 #include <QPointer>
@@ -11,17 +11,17 @@ class TabButton : public PlainWholeButton
 {
     Q_OBJECT
 public:
-    TabButton(ShellModel *model, ShellModel::Tab tab, QWidget *parent = nullptr);
+    TabButton(AppModel *model, AppTab tab, QWidget *parent = nullptr);
 
-    ShellModel::Tab tab() const { return m_tab; }
+    AppTab tab() const { return m_tab; }
     bool selected() const;
     bool hovering() const { return m_hovering; }
     void setTight(bool tight);
     // The badge's count (0: no badge).
     qint64 badgeCount() const;
 
-    static QString label(ShellModel::Tab tab);
-    static QString help(ShellModel::Tab tab);
+    static QString label(AppTab tab);
+    static QString help(AppTab tab);
 
     QSize sizeHint() const override;
 
@@ -33,8 +33,8 @@ private:
     double badgeWidth() const;
     void refreshAccessibleName();
 
-    QPointer<ShellModel> m_model;
-    ShellModel::Tab m_tab;
+    QPointer<AppModel> m_model;
+    AppTab m_tab;
     bool m_tight = false;
     bool m_hovering = false;
 };
@@ -44,11 +44,11 @@ class TabPicker : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TabPicker(ShellModel *model, QWidget *parent = nullptr);
+    explicit TabPicker(AppModel *model, QWidget *parent = nullptr);
 
     void setTight(bool tight);
     bool tight() const { return m_tight; }
-    TabButton *button(ShellModel::Tab tab) const;
+    TabButton *button(AppTab tab) const;
     QSize sizeHint() const override;
     void relayout();
 

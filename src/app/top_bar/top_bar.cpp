@@ -57,7 +57,7 @@ QString pillName(TopBar::PillSize size)
 
 } // namespace
 
-TopBar::TopBar(ShellModel *model, QWidget *parent)
+TopBar::TopBar(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_logo(new LogoButton(model, this)), m_home(new HomeButton(model, this)),
       m_tabs(new TabPicker(model, this)), m_pill(new Placeholder(QStringLiteral("ListeningPill"), {}, this)),
       m_import(new Placeholder(QStringLiteral("ImportButton"), {}, this)), m_cog(new SettingsCog(model, this)),
@@ -69,7 +69,7 @@ TopBar::TopBar(ShellModel *model, QWidget *parent)
     for (Placeholder *p : {m_pill, m_import})
         p->setAttribute(Qt::WA_NoMousePropagation);
     if (model)
-        connect(model, &ShellModel::changed, this, &TopBar::relayout);
+        connect(model, &AppModel::changed, this, &TopBar::relayout);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         updateGeometry();
         relayout();
@@ -85,7 +85,7 @@ bool TopBar::tightEstimateHolds()
 
 bool TopBar::centred() const
 {
-    return m_model && m_model->screen() == ShellModel::Screen::songs && !m_model->isLoadingSongs();
+    return m_model && m_model->screen() == Screen::songs && !m_model->isLoadingSongs();
 }
 
 std::optional<TopBar::TrailingForm> TopBar::trailingForm() const { return centred() ? m_form : std::nullopt; }

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/shell_model.h"
+#include "model/app_model.h"
 
 #include <QPointer>
 #include <QRect>
@@ -25,7 +25,7 @@ class TopBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TopBar(ShellModel *model, QWidget *parent = nullptr);
+    explicit TopBar(AppModel *model, QWidget *parent = nullptr);
 
     enum class TrailingForm { full, shortPill, ring, ringNoLabel };
     enum class PillSize { full, shortPill, ring };
@@ -74,7 +74,7 @@ private:
     void recomputeTight();
     void placeTrailing(TrailingForm form, int right);
 
-    QPointer<ShellModel> m_model;
+    QPointer<AppModel> m_model;
     LogoButton *m_logo;
     HomeButton *m_home;
     TabPicker *m_tabs;

@@ -1,0 +1,145 @@
+#include "app/app_wiring.h"
+
+#include "app/export_sheet_placing.h"
+#include "app/launch_starters.h"
+#include "app/main_window.h"
+#include "app/page_guard.h"
+#include "app/placeholder.h"
+#include "app/root_view.h"
+#include "app/settings_window.h"
+#include "app/top_bar/top_bar.h"
+#include "app/window_registry.h"
+#include "export/exporter.h"
+#include "model/app_model.h"
+#include "model/finish_model.h"
+#include "model/study_actions.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
+#include "store/stray_saves.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/export/export_sheet.h"
+#include "ui/memo/clipboard_counter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
+
+namespace vellory {
+
+namespace {
+
+qint64 &processStartMs()
+{
+    static qint64 start = QDateTime::currentMSecsSinceEpoch();
+    return start;
+}
+
+// The "-firstPaintQuits YES" launch switch: print the time from process start to the main
+// window's first painted frame, then quit (the launch benchmark reads it).
+class FirstPaintProbe : public QObject
+{
+public:
+    explicit FirstPaintProbe(QWidget *watched) : QObject(watched) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("first paint %lld ms\n", QDateTime::currentMSecsSinceEpoch() - processStartMs());
+                std::fflush(stdout);
+                QApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
+
+void AppWiring::prepareProcess()
+{
+    (void)processStartMs();
+    QApplication::setApplicationName(appFolderName());
+    QApplication::setOrganizationName(QString());
+    QApplication::setApplicationDisplayName(QStringLiteral("Vellory"));
+    QApplication::setDesktopFileName(bundleIdentifier());
+    // "-key value" switches on the command line override stored settings for this run.
+    Defaults::shared().setLaunchArguments(QApplication::arguments());
+    prepareDataFolder();
+    registerFonts();
+    applyAppAppearance();
+    // The developer tools and the self-check harness attach their runs before this.
+    registerLaunchStarters();
+}
+
+AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_model(model)
+{
+    // Snippets are copied and pasted through the desktop clipboard, whose changes it counts.
+    auto *clipboard = new ClipboardCounter(this);
+    m_model.study().pasteboard.writeText = [clipboard = QPointer<ClipboardCounter>(clipboard)](const QString &text) {
+        if (clipboard)
+            clipboard->writeText(text);
+    };
+    m_model.study().pasteboard.changeCount = [clipboard = QPointer<ClipboardCounter>(clipboard)]() -> qint64 {
+        return clipboard ? clipboard->changeCount() : 0;
+    };
+    // Pick to finish waits while a page, a menu or an intro covers the window.
+    m_model.finish().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
+        return model && inputBlocked(*model);
+    };
+    qApp->installEventFilter(this);
+
+    auto &windows = WindowRegistry::shared();
+    AppModel *shown = &m_model;
+    windows.declare(QStringLiteral("main"), [shown] { return new MainWindow(shown); });
+    windows.declare(QStringLiteral("settings"), [] { return new SettingsWindow; });
+    windows.declare(QStringLiteral("guide"), [] {
+        auto *guide = new Placeholder(QStringLiteral("GuideWindow"), QSize(980, 680));
+        guide->setWindowTitle(QStringLiteral("Vellory Guide"));
+        guide->setObjectName(QStringLiteral("guide"));
+        guide->resize(980, 680);
+        return guide;
+    });
+    m_main = windows.open(QStringLiteral("main"));
+    QWidget *main = m_main;
+    // The export's folder panel opens over the main window.
+    m_model.songExporter().chooseFolder = [main = QPointer<QWidget>(main)](const QString &start) {
+        return chooseExportFolder(main, start);
+    };
+    // The export sheet comes up over the main window when the export command runs.
+    new ExportSheetPlacing(m_model, main);
+    if (Defaults::shared().boolValue(QStringLiteral("firstPaintQuits")))
+        new FirstPaintProbe(mainWindow()->rootView()->topBar());
+}
+
+AppWiring::~AppWiring()
+{
+    qApp->removeEventFilter(this);
+    WindowRegistry &windows = WindowRegistry::shared();
+    for (const char *id : {"guide", "settings", "main"})
+        delete windows.window(QString::fromLatin1(id));
+    windows.reset();
+    m_model.finish().hooks().inputBlocked = nullptr;
+    m_model.study().pasteboard.writeText = nullptr;
+    m_model.study().pasteboard.changeCount = nullptr;
+    m_model.songExporter().chooseFolder = nullptr;
+}
+
+MainWindow *AppWiring::mainWindow() const { return static_cast<MainWindow *>(m_main.data()); }
+
+bool AppWiring::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+        m_model.flushNotes(false, watched->objectName());
+    return false;
+}
+
+} // namespace vellory

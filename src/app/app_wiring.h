@@ -1,0 +1,39 @@
+#pragma once
+// The one wiring of the app: what main() builds, and what the tests build too. Over one app
+// model it declares the windows, opens the main window, places the sheets and folder choosers
+// over it and hooks the model to the desktop (clipboard, window closes, input blocking).
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace vellory {
+
+class AppModel;
+class MainWindow;
+
+class AppWiring : public QObject
+{
+    Q_OBJECT
+public:
+    // Names the process, reads the launch switches, prepares the data folder and registers
+    // fonts and appearance; main() calls it once before building the app.
+    static void prepareProcess();
+
+    // Wires `model`, which must outlive this object, and opens the main window.
+    explicit AppWiring(AppModel &model, QObject *parent = nullptr);
+    ~AppWiring() override;
+
+    AppModel &model() const { return m_model; }
+    MainWindow *mainWindow() const;
+
+protected:
+    // Closing the main window writes notes waiting for their delayed save.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    AppModel &m_model;
+    QPointer<QWidget> m_main;
+};
+
+} // namespace vellory

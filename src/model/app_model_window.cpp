@@ -1,0 +1,259 @@
+// What the main window reads of the model and the commands it runs: the sheets and what
+// covers the pages, the menu facts, New song and Rename, and one change signal for views.
+#include "analysis/stems/give_way.h"
+#include "export/exporter.h"
+#include "model/app_model.h"
+#include "model/import_drop_state.h"
+#include "model/import_model.h"
+#include "model/tidy_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+
+#include <QMetaMethod>
+
+namespace vellory {
+
+namespace {
+
+// Every "<name>Changed" signal of `source` reaches `relay` of `target`.
+void relayChangedSignals(QObject *source, QObject *target, const QMetaMethod &relay)
+{
+    const QMetaObject *meta = source->metaObject();
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed"))
+            QObject::connect(source, method, target, relay);
+    }
+}
+
+} // namespace
+
+void AppModel::relayChanges()
+{
+    const QMetaMethod relay = metaObject()->method(metaObject()->indexOfSignal("changed()"));
+    relayChangedSignals(this, this, relay);
+    relayChangedSignals(m_songs.get(), this, relay);
+    relayChangedSignals(&m_songs->selection(), this, relay);
+    relayChangedSignals(&m_connectionsUI, this, relay);
+    // The export sheet's phase counts as a sheet up.
+    relayChangedSignals(&songExporter(), this, relay);
+    // Names prepared and style picks redraw the tidy views.
+    relayChangedSignals(&tidyModel(), this, relay);
+}
+
+bool AppModel::sheetShowing(AppSheet sheet) const
+{
+    switch (sheet) {
+    case AppSheet::tidy: return showingTidy();
+    case AppSheet::feedback: return showingFeedback();
+    case AppSheet::import: return showingImport();
+    case AppSheet::whatHappened: return showingWhatHappened();
+    case AppSheet::wrapped: return showingWrapped();
+    case AppSheet::askingStopBuild: return askingStopBuild();
+    case AppSheet::removeConfirm: return removeRequest().has_value();
+    case AppSheet::newMemos: return showingNewMemos();
+    case AppSheet::recentlyDeleted: return showingRecentlyDeleted();
+    case AppSheet::deletedWarning: return showingDeletedWarning();
+    case AppSheet::looksEmpty: return showingLooksEmpty();
+    }
+    return false;
+}
+
+void AppModel::setSheetShowing(AppSheet sheet, bool showing)
+{
+    switch (sheet) {
+    case AppSheet::tidy: setShowingTidy(showing); break;
+    case AppSheet::feedback: setShowingFeedback(showing); break;
+    case AppSheet::import: setShowingImport(showing); break;
+    case AppSheet::whatHappened: setShowingWhatHappened(showing); break;
+    case AppSheet::wrapped: setShowingWrapped(showing); break;
+    case AppSheet::askingStopBuild: setAskingStopBuild(showing); break;
+    case AppSheet::removeConfirm:
+        if (!showing)
+            setRemoveRequest(std::nullopt);
+        break;
+    case AppSheet::newMemos:
+        if (showing)
+            setShowingNewMemos(true);
+        else
+            closeNewMemos(false);
+        break;
+    case AppSheet::recentlyDeleted: setShowingRecentlyDeleted(showing); break;
+    case AppSheet::deletedWarning: setShowingDeletedWarning(showing); break;
+    case AppSheet::looksEmpty: setShowingLooksEmpty(showing); break;
+    }
+}
+
+bool AppModel::sheetUp() const
+{
+    for (AppSheet sheet : kAllAppSheets)
+        if (sheet != AppSheet::askingStopBuild && sheetShowing(sheet))
+            return true;
+    if (screen() != Screen::songs)
+        return false;
+    return exportOpen() || confirmingResort() || (detail() && narrowWindow());
+}
+
+bool AppModel::pageCovered() const { return sheetUp() || sheetAttached() || windowInFront() || popoverUp(); }
+
+bool AppModel::hasMemos() const { return !m_songs->memos().isEmpty(); }
+bool AppModel::canUndo() const { return m_songs->canUndo(); }
+
+bool AppModel::hasDoneMoment() const
+{
+    return m_songs->allMemos().size() >= 20 && !m_songs->state().songs.isEmpty();
+}
+
+bool AppModel::recentlyFinishedFirstListen() const
+{
+    const double finishedAt = m_defaults.doubleValue(QStringLiteral("firstListenFinishedAt"));
+    if (!(finishedAt > 0))
+        return false;
+    const double hours = (double(m_clock.now().toMSecsSinceEpoch()) / 1000.0 - finishedAt) / 3600.0;
+    return hours >= 0 && hours < 72;
+}
+
+qint64 AppModel::shownConnections() const { return connectionsReady() ? m_connectionsFile.connections.size() : 0; }
+
+bool AppModel::selectionShowing() const { return screen() == Screen::songs && !m_songs->selectedMemoIDs().isEmpty(); }
+
+std::optional<QString> AppModel::playingMemoID() const
+{
+    if (const std::optional<Memo> memo = playingMemo())
+        return memo->id;
+    return std::nullopt;
+}
+
+bool AppModel::toastCanUndo() const
+{
+    const std::optional<ToastAction> &action = m_connectionsUI.toastAction();
+    return action && action->token && toast() == action->text;
+}
+
+void AppModel::undoShownToast()
+{
+    const std::optional<ToastAction> action = m_connectionsUI.toastAction();
+    if (action && action->token)
+        undoFromToast(*action->token);
+}
+
+std::optional<RenameTarget> AppModel::renameTarget() const
+{
+    if (screen() != Screen::songs || showingBigPlayer())
+        return std::nullopt;
+    QStringList ticked;
+    for (const QString &id : m_songs->selectedMemoIDs())
+        if (m_songs->memos().contains(id))
+            ticked.append(id);
+    const bool songPage = tab() == AppTab::songs && showingSongPage();
+    if (ticked.size() == 1 && (tab() == AppTab::all || songPage))
+        return RenameTarget{RenameTarget::Kind::memo, ticked.first(), {}};
+    if (ticked.isEmpty() && songPage) {
+        const std::optional<QUuid> song = m_songs->selectedSongID();
+        if (song && *song != SongsModel::looseIdeasID() && !SongsModel::specialPageIDs().contains(*song))
+            return RenameTarget{RenameTarget::Kind::song, {}, *song};
+    }
+    return std::nullopt;
+}
+
+void AppModel::renameFromMenu()
+{
+    const std::optional<RenameTarget> target = renameTarget();
+    if (!target)
+        return;
+    if (target->kind == RenameTarget::Kind::song)
+        m_songs->setRenamingSongID(target->songID);
+    else
+        m_songs->setRenamingMemoID(target->memoID);
+}
+
+void AppModel::newSongFromMenu(bool inputBlocked)
+{
+    if (screen() != Screen::songs || inputBlocked)
+        return;
+    QSet<QString> ticked;
+    for (const QString &id : m_songs->selectedMemoIDs())
+        if (m_songs->memos().contains(id))
+            ticked.insert(id);
+    if (ticked.isEmpty()) {
+        makeNewSong();
+        return;
+    }
+    closeMemoScreen();
+    newSongFromMemos(ticked);
+}
+
+void AppModel::makeNewSong()
+{
+    const Song song{QUuid::createUuid(), QStringLiteral("New song"), {}, {}, true};
+    m_songs->changeUndoably([&](SortState &state) { SongsModel::addSongEdit(state, song); });
+    closeMemoScreen();
+    setDetail(std::nullopt);
+    clearTicks();
+    m_newSongCameFrom = tab();
+    if (tab() != AppTab::songs)
+        storeTab(AppTab::songs);
+    m_songs->setSelectedSongID(song.id);
+    setShowingSongPage(true);
+    setNewSongToName(song.id);
+    m_songs->setRenamingSongID(song.id);
+}
+
+void AppModel::newSongFromMemos(const QSet<QString> &memoIDs)
+{
+    QSet<QString> known;
+    for (const QString &id : memoIDs)
+        if (m_songs->memos().contains(id))
+            known.insert(id);
+    m_songs->makeSongFromMemos(known);
+    const std::optional<QUuid> song = m_songs->selectedSongID();
+    if (!song || known.isEmpty())
+        return;
+    const QList<Song> &songs = m_songs->state().songs;
+    if (std::none_of(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == *song; }))
+        return;
+    setTicking(false);
+    openSong(*song, true);
+    setNewSongToName(*song);
+    m_songs->setRenamingSongID(*song);
+}
+
+void AppModel::noteUserInput() { GiveWay::shared().noteInput(); }
+
+bool AppModel::onProbablyNothingPage() const
+{
+    return screen() == Screen::songs && tab() == AppTab::songs && showingSongPage()
+           && m_songs->selectedSongID() == SongsModel::nothingPageID();
+}
+
+bool AppModel::canTakeDrop() const { return vellory::canTakeDrop(screen()); }
+
+void AppModel::takeDrop(const QStringList &paths, const std::optional<QUuid> &onto)
+{
+    if (screen() == Screen::songs)
+        importModel().takeDrop(paths, onto);
+    else
+        importModel().importDroppedFiles(paths);
+}
+
+void AppModel::outsideDragEntered(int fileCount)
+{
+    DropOverlayState &state = DropOverlayState::shared();
+    state.setTargeted(true);
+    state.setCount(fileCount >= 0 ? std::optional<int>(fileCount) : std::nullopt);
+}
+
+void AppModel::outsideDragMoved(const QPointF &at) { OutsideDrop::shared().update(*this, at); }
+
+void AppModel::outsideDragCleared()
+{
+    DropOverlayState::shared().clear();
+    OutsideDrop::shared().leave();
+}
+
+std::optional<QUuid> AppModel::dropTargetSong() const { return OutsideDrop::shared().targetSong(); }
+
+void AppModel::noteDragTrace(const QString &line) { OutsideDrop::shared().note(line); }
+
+} // namespace vellory
