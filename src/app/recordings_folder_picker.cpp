@@ -2,7 +2,9 @@
 
 #include "library/recordings_folder.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace vellory {
 
@@ -14,7 +16,9 @@ std::optional<QString> chooseRecordingsFolder(QWidget *parent)
     panel.setOption(QFileDialog::ShowDirsOnly, true);
     panel.setOption(QFileDialog::ReadOnly, true);
     panel.setFileMode(QFileDialog::Directory);
-    panel.setDirectory(defaultRecordingsFolder());
+    // The usual place of the Recordings folder when it exists, else the home folder.
+    const QString usual = defaultRecordingsFolder();
+    panel.setDirectory(QFileInfo(usual).isDir() ? usual : QDir::homePath());
     panel.setLabelText(QFileDialog::Accept, QString::fromUtf8(kRecordingsPanelPrompt));
     panel.setWindowTitle(QString::fromUtf8(kRecordingsPanelMessage));
     if (panel.exec() != QDialog::Accepted)

@@ -23,6 +23,10 @@
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/library/looks_empty_sheet.h"
+#include "ui/library/recently_deleted_sheet.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
 
@@ -62,6 +66,37 @@ protected:
 
 private:
     std::function<void()> m_place;
+};
+
+// The building screen's stand-in until its own screen lands: its name, and the done state's
+// "Show me" that takes the user inside once every memo is heard.
+class BuildingStandIn : public Placeholder
+{
+public:
+    explicit BuildingStandIn(AppModel *model)
+        : Placeholder(QStringLiteral("BuildingView")), m_model(model),
+          m_showMe(new BrandButton(QStringLiteral("Show me"), BrandButton::Style::primary))
+    {
+        auto *column = new QVBoxLayout(this);
+        column->addStretch(1);
+        column->addWidget(m_showMe, 0, Qt::AlignHCenter);
+        column->addSpacing(scaled(48));
+        m_showMe->setToolTip(QStringLiteral("See what Vellory found in your memos"));
+        filmMark(m_showMe, "build:showme");
+        connect(m_showMe, &QAbstractButton::clicked, this, [this] {
+            if (m_model)
+                m_model->finishBuilding();
+        });
+        if (model)
+            connect(model, &AppModel::buildDoneChanged, this, &BuildingStandIn::follow);
+        follow();
+    }
+
+private:
+    void follow() { m_showMe->setVisible(m_model && m_model->buildDone()); }
+
+    QPointer<AppModel> m_model;
+    BrandButton *m_showMe;
 };
 
 } // namespace
@@ -127,7 +162,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     addScreen(Screen::starting, new LoadingView);
     addScreen(Screen::welcome, new WelcomeView(model));
     addScreen(Screen::greeting, new GreetingView(model));
-    addScreen(Screen::sorting, new Placeholder(QStringLiteral("BuildingView")));
+    addScreen(Screen::sorting, new BuildingStandIn(model));
 
     // The songs screen: the pages of the tabs, with the memo screen and the selection bar over them.
     m_songsScreen = new OverlayHost([this] { placeOverlays(); });
@@ -378,11 +413,19 @@ void RootView::syncSheets()
         const bool wanted = m_model->sheetShowing(which);
         QPointer<QDialog> &up = m_sheets[which];
         if (wanted && !up && isVisible()) {
-            const bool escapeCloses = which != AppSheet::deletedWarning;
-            TidyShellSource *tidy = which == AppSheet::tidy ? m_tidy.get() : nullptr;
+            // The sheets whose answers are their own buttons (Escape among them) close only by them.
+            const bool escapeCloses = which != AppSheet::deletedWarning && which != AppSheet::recentlyDeleted
+                                      && which != AppSheet::looksEmpty;
+            QWidget *content = nullptr;
             // The tidy sheet is made anew at each showing, so it asks for its choices again.
-            up = tidy ? new SheetWindow(sheetName(which), new TidySheet(*tidy), escapeCloses, window())
-                      : new SheetWindow(sheetName(which), escapeCloses, window());
+            if (which == AppSheet::tidy && m_tidy)
+                content = new TidySheet(*m_tidy);
+            else if (which == AppSheet::recentlyDeleted)
+                content = new RecentlyDeletedSheet(*m_model);
+            else if (which == AppSheet::looksEmpty)
+                content = new LooksEmptySheet(*m_model);
+            up = content ? new SheetWindow(sheetName(which), content, escapeCloses, window())
+                         : new SheetWindow(sheetName(which), escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);
             // Closing the sheet by any means clears its flag.
             connect(up.data(), &QDialog::finished, this, [this, which] {

@@ -9,12 +9,33 @@
 
 namespace vellory {
 
+namespace {
+
+// A column of fixed width whose wanted height is what its wrapped lines need at that width,
+// so that the row centring it never cuts a heading down to one line.
+class FirstRunColumn : public QWidget
+{
+public:
+    QSize sizeHint() const override { return atOwnWidth(QWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return atOwnWidth(QWidget::minimumSizeHint()); }
+
+private:
+    QSize atOwnWidth(QSize size) const
+    {
+        if (layout() && layout()->hasHeightForWidth())
+            size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(minimumWidth())));
+        return size;
+    }
+};
+
+} // namespace
+
 QVBoxLayout *makeFirstRunRow(QWidget *screen, BrandPicture *picture, double columnWidth, double columnSpacing)
 {
     auto *row = new QHBoxLayout(screen);
     row->setAlignment(Qt::AlignCenter);
     row->addWidget(picture, 0, Qt::AlignVCenter);
-    auto *column = new QWidget;
+    auto *column = new FirstRunColumn;
     column->setObjectName(QStringLiteral("column"));
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);

@@ -11,10 +11,14 @@ namespace vellory {
 
 bool menuMonitor(QObject *watched, QEvent *event)
 {
-    if (!BrandMenuController::current() || !watched || !watched->isWindowType())
+    if (!BrandMenuController::current() || !watched || !watched->isWidgetType())
         return false;
     using Type = MenuPointerEvent::Type;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // An open menu takes every key itself: no window shortcut fires behind it.
+        event->accept();
+        return true;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         return BrandMenuController::handleKeyIfOpen(MenuKey{key->key(), key->modifiers(), key->text()});

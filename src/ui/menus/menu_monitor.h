@@ -6,8 +6,9 @@ class QObject;
 namespace vellory {
 
 // The menus' app-wide monitor (installed once in the app's event hub): while a menu is
-// open, every key-down and the pointer events go to it first. Each event is read once,
-// where it reaches its window. True: the event is swallowed.
+// open, every key-down and the pointer events go to it first, and no window shortcut fires.
+// It reads widget deliveries, as every handler of the hub does: real input and events sent
+// straight to a widget alike. True: the event is swallowed.
 bool menuMonitor(QObject *watched, QEvent *event);
 
 } // namespace vellory

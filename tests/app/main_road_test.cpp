@@ -1,0 +1,411 @@
+// The main road: the app built through the same wiring as main(), over a generated Voice
+// Memos folder, driven only by what a user does (clicks and keys on what the screen shows),
+// from the first launch to the Songs screen. Each step asserts what the user sees; the
+// Recordings folder is left byte for byte and date for date as it was.
+#include "app/app_wiring.h"
+#include "app/first_run/first_run_heading.h"
+#include "app/first_run/greeting_view.h"
+#include "app/first_run/ink_text.h"
+#include "app/first_run/welcome_view.h"
+#include "app/main_window.h"
+#include "app/root_view.h"
+#include "app/top_bar/top_bar.h"
+#include "fixtures/musical_fixtures.h"
+#include "fixtures/voice_memos_folder.h"
+#include "library/recordings_folder.h"
+#include "model/model_fixture.h"
+#include "support/eventually.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace vellory::testing {
+namespace {
+
+using namespace vellory::fixtures;
+
+// Every entry of the folder with its modification time and, for files, its bytes' hash.
+QMap<QString, QString> snapshot(const QString &folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString row = QString::number(info.lastModified().toMSecsSinceEpoch());
+        if (info.isFile()) {
+            QFile file(info.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                row += QLatin1Char(' ') + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+        }
+        entries.insert(QDir(folder).relativeFilePath(info.filePath()), row);
+    }
+    return entries;
+}
+
+// The listening edge: hears every memo at once, so a first build ends in moments. Everything
+// else of the app is the real one.
+class InstantListener : public ListenerSeam
+{
+public:
+    ListenerHost *host = nullptr;
+    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
+    {
+        ListenerSeam::start(memos, folder, newCount);
+        QTimer::singleShot(20, qApp, [host = host] {
+            host->onQuickFinished();
+            host->onFinished();
+        });
+    }
+};
+
+// The memos of a songwriter's folder: takes of two songs, a spoken note, a silent memo and,
+// when asked, one memo in Recently Deleted.
+struct MemoFolder
+{
+    QTemporaryDir sources;
+    VoiceMemosFolder folder;
+
+    QString source(const QString &name) const { return sources.filePath(name); }
+
+    void add(const QString &title, const QString &audio, std::optional<QDateTime> deleted = std::nullopt)
+    {
+        VoiceMemoRecording r;
+        r.fileName = title + QStringLiteral(".m4a");
+        r.title = title;
+        r.sourceAudio = source(audio);
+        r.deletedAt = deleted;
+        folder.add(r);
+    }
+
+    // The usual library; `allDeleted`: every memo sits in Recently Deleted.
+    bool buildSongwriters(bool withDeleted, bool allDeleted = false)
+    {
+        ProgressionSpec summer;
+        summer.repeats = 1;
+        ProgressionSpec night;
+        night.key = KeySpec{9, true};
+        night.numerals = {"i", "VI", "III", "VII"};
+        night.timbre = Timbre::Guitar;
+        night.repeats = 1;
+        if (!writeProgression(source("summer.wav"), summer) || !writeProgression(source("night.wav"), night)
+            || !writeSpeech(source("notes.wav"), SpeechSpec{})
+            || !writeFixtureWav(source("silence.wav"), std::vector<float>(kMusicRate * 2, 0.0f)))
+            return false;
+        const std::optional<QDateTime> gone =
+            allDeleted ? std::optional(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC)) : std::nullopt;
+        add("Summer", "summer.wav", gone);
+        add("Summer 2", "summer.wav", gone);
+        add("Night drive", "night.wav", gone);
+        add("Night drive 2", "night.wav", gone);
+        add("Verse notes", "notes.wav", gone);
+        add("New Recording", "silence.wav", gone);
+        if (withDeleted && !allDeleted)
+            add("Old idea", "summer.wav", QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+        return folder.build();
+    }
+};
+
+class MainRoad : public ModelTest
+{
+protected:
+    void TearDown() override
+    {
+        wiring.reset();
+        WelcomeView::setFolderChooser(nullptr);
+        ModelTest::TearDown();
+    }
+
+    // ---- the app, as main() builds it ---------------------------------------------------
+    void launch()
+    {
+        wiring.reset();
+        app.reset();
+        auto listener = std::make_unique<InstantListener>();
+        InstantListener *edge = listener.get();
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+        edge->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        window()->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    }
+    MainWindow *window() const { return wiring->mainWindow(); }
+    RootView *root() const { return window()->rootView(); }
+    // The folder the folder panel hands back when the user picks one.
+    void willChoose(std::optional<QString> folder)
+    {
+        WelcomeView::setFolderChooser([folder](QWidget *) { return folder; });
+    }
+
+    // ---- what the user sees ---------------------------------------------------------------
+    template <class T> T *onScreen() const
+    {
+        T *found = root()->currentScreen()->findChild<T *>();
+        if (!found)
+            found = qobject_cast<T *>(root()->currentScreen());
+        return found && found->isVisible() ? found : nullptr;
+    }
+    // A visible button in `in` whose text or accessible name is `title`.
+    static QAbstractButton *button(QWidget *in, const QString &title)
+    {
+        for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
+            if (b->isVisible() && (b->text() == title || b->accessibleName() == title))
+                return b;
+        return nullptr;
+    }
+    // The sheet up over the main window with this name.
+    QDialog *sheet(const QString &name) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == name)
+                return d;
+        return nullptr;
+    }
+    QString screenName() const { return root()->currentScreen()->objectName(); }
+
+    // ---- what the user does ---------------------------------------------------------------
+    void click(QWidget *in, const QString &title)
+    {
+        QAbstractButton *b = button(in, title);
+        ASSERT_TRUE(b) << "no button \"" << title.toStdString() << "\" on " << in->objectName().toStdString();
+        ASSERT_TRUE(b->isEnabled()) << title.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void giveAccess(const std::optional<QString> &folder)
+    {
+        willChoose(folder);
+        WelcomeView *welcome = onScreen<WelcomeView>();
+        ASSERT_TRUE(welcome) << "on " << screenName().toStdString();
+        click(welcome, QStringLiteral("Give access to Voice Memos"));
+    }
+    void waitForScreen(Screen screen, int ms = 30'000)
+    {
+        ASSERT_TRUE(test::eventually([&] { return app->screen() == screen; }, ms))
+            << "screen stayed " << int(app->screen()) << ", showing " << screenName().toStdString();
+        QCoreApplication::processEvents();
+    }
+
+    // ---- checks at the steps --------------------------------------------------------------
+    void expectWelcome(const std::optional<QString> &message)
+    {
+        WelcomeView *welcome = onScreen<WelcomeView>();
+        ASSERT_TRUE(welcome) << "on " << screenName().toStdString();
+        const auto *heading = welcome->findChild<FirstRunHeading *>();
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->text(), QStringLiteral("Let's find your voice memos."));
+        EXPECT_EQ(heading->height(), heading->heightForWidth(heading->width())) << "the whole heading shows";
+        EXPECT_GT(heading->lines(heading->width()).size(), 1) << "it wraps at the column's width";
+        EXPECT_EQ(welcome->messageLine()->isVisible(), message.has_value());
+        if (message)
+            EXPECT_EQ(welcome->messageLine()->text(), *message);
+    }
+    void expectGreeting(int memos)
+    {
+        GreetingView *greeting = onScreen<GreetingView>();
+        ASSERT_TRUE(greeting) << "on " << screenName().toStdString();
+        EXPECT_EQ(greeting->heading()->text(), QStringLiteral("Found %1 voice memos.").arg(memos));
+        EXPECT_EQ(greeting->heading()->height(), greeting->heading()->heightForWidth(greeting->heading()->width()));
+        EXPECT_TRUE(greeting->sortButton()->isEnabled());
+    }
+    void expectInsideOn(const QString &page)
+    {
+        EXPECT_EQ(screenName(), QStringLiteral("SongsScreen"));
+        ASSERT_TRUE(root()->currentPage());
+        EXPECT_EQ(root()->currentPage()->objectName(), page);
+        EXPECT_TRUE(root()->topBar()->isVisible());
+    }
+
+    SystemClock running;
+    MemoFolder memos;
+    std::unique_ptr<AppWiring> wiring;
+};
+
+TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    const QMap<QString, QString> before = snapshot(memos.folder.path());
+
+    launch();
+    expectWelcome(std::nullopt);
+
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    expectGreeting(6);
+    EXPECT_TRUE(hasRecordingsBookmark()) << "the chosen folder is kept for the next launch";
+
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+    QDialog *question = sheet(QStringLiteral("RecentlyDeletedSheet"));
+    EXPECT_TRUE(button(question, QStringLiteral("Skip them")));
+    click(question, QStringLiteral("Dig through them"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+
+    // The building screen shows while every memo is heard, then gives way to the inside.
+    waitForScreen(Screen::sorting);
+    EXPECT_EQ(screenName(), QStringLiteral("BuildingView"));
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    EXPECT_EQ(app->songs().allMemos().size(), 7) << "Recently Deleted dug through";
+    EXPECT_FALSE(app->songs().state().songs.isEmpty());
+
+    // The tabs switch the pages.
+    for (const auto &[tab, page] : {std::pair{"Songs", "SongsPage"}, std::pair{"All", "AllPage"},
+                                    std::pair{"Home", "HomeView"}}) {
+        click(root()->topBar(), QString::fromLatin1(tab));
+        expectInsideOn(QString::fromLatin1(page));
+    }
+
+    wiring.reset();
+    EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
+}
+
+TEST_F(MainRoad, TheGreetingsOtherWays)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+
+    // "Not now": the main pages open on Home with nothing sorted.
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    expectGreeting(6);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    EXPECT_TRUE(app->songs().state().songs.isEmpty());
+    EXPECT_TRUE(app->sortWaiting());
+
+    // A second launch goes straight in.
+    launch();
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+}
+
+TEST_F(MainRoad, ChoosingADifferentFolderGoesBackToTheWelcome)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Choose a different folder"));
+    waitForScreen(Screen::welcome);
+    expectWelcome(std::nullopt);
+    EXPECT_FALSE(hasRecordingsBookmark());
+}
+
+TEST_F(MainRoad, EveryMemoInRecentlyDeletedAsksWhetherToDigForGold)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false, true)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("LooksEmptySheet")); }, 30'000));
+    QDialog *empty = sheet(QStringLiteral("LooksEmptySheet"));
+    EXPECT_TRUE(button(empty, QStringLiteral("Not now")));
+    click(empty, QStringLiteral("Dig for gold"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("LooksEmptySheet")); }));
+    ASSERT_TRUE(test::eventually([&] { return app->songs().allMemos().size() == 6; }, 30'000));
+}
+
+TEST_F(MainRoad, AFolderThatCannotServeLeavesTheWelcomeUsable)
+{
+    QTemporaryDir empty;
+    QTemporaryDir gone;
+    const QString vanished = gone.path() + QStringLiteral("/Recordings");
+    const struct
+    {
+        QString folder;
+        const char *message;
+    } cases[] = {
+        {empty.path(), "I couldn't find any voice memos in that folder. Please choose the Recordings folder."},
+        {vanished, "I couldn't keep access to that folder. Please try again."},
+    };
+    launch();
+    for (const auto &c : cases) {
+        giveAccess(c.folder);
+        ASSERT_TRUE(test::eventually([&] { return app->message().has_value(); }, 20'000)) << c.message;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(app->screen(), Screen::welcome);
+        expectWelcome(QString::fromUtf8(c.message));
+        // Cancelling the panel leaves the screen as it was.
+        giveAccess(std::nullopt);
+        QCoreApplication::processEvents();
+        expectWelcome(QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(QDir(empty.path()).isEmpty()) << "nothing is written into a chosen folder";
+}
+
+TEST_F(MainRoad, AKeptFolderThatIsGoneAsksForItAgain)
+{
+    QTemporaryDir place;
+    const QString folder = place.path() + QStringLiteral("/Recordings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(saveRecordingsBookmark(folder).ok());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    launch();
+    waitForScreen(Screen::welcome);
+    expectWelcome(QStringLiteral("I couldn't reopen the folder you chose last time. Please choose it again."));
+}
+
+// The app menu at the top bar's end, through the app's one event hub.
+TEST_F(MainRoad, TheAppMenuOpensPicksAndCloses)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+
+    QWidget *menuButton = root()->topBar()->appMenu();
+    const auto open = [&] {
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        return BrandMenuController::current() != nullptr;
+    };
+    const auto closed = [] { return test::eventually([] { return !BrandMenuController::current(); }, 2000); };
+
+    ASSERT_TRUE(open());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+    EXPECT_TRUE(closed()) << "Escape closes it";
+
+    ASSERT_TRUE(open());
+    QTest::mouseClick(root()->currentPage(), Qt::LeftButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(closed()) << "a click outside closes it";
+
+    // A row picked by click: "All" shows the All page.
+    ASSERT_TRUE(open());
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> all = menu->indexOfTitle(QStringLiteral("All"), false);
+    ASSERT_TRUE(all);
+    const std::optional<QRectF> row = menu->rowFrame(*all, false);
+    ASSERT_TRUE(row);
+    QWidget *panel = menu->rootPanel();
+    ASSERT_TRUE(panel && panel->isVisible()) << "the menu's panel is on screen";
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+    EXPECT_TRUE(closed());
+    expectInsideOn(QStringLiteral("AllPage"));
+
+    // A row picked by Return: the lit row runs.
+    ASSERT_TRUE(open());
+    menu = BrandMenuController::current();
+    const std::optional<int> home = menu->indexOfTitle(QStringLiteral("Home"), false);
+    ASSERT_TRUE(home);
+    for (int step = 0; menu->rootHighlight() != home && step < 40; ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Down);
+    ASSERT_EQ(menu->rootHighlight(), home);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Return);
+    EXPECT_TRUE(closed());
+    expectInsideOn(QStringLiteral("HomeView"));
+}
+
+} // namespace
+} // namespace vellory::testing
