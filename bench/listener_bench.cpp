@@ -8,6 +8,7 @@
 #include "analysis/listening/features_stage.h"
 #include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listener.h"
+#include "support/plain_listener_host.h"
 #include "analysis/listening/listener_host.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/takes/take_stages.h"
@@ -32,7 +33,7 @@ using namespace vellory;
 using test::NoSleepHold;
 using test::QuietMachine;
 
-struct Host : ListenerHost
+struct Host : test::PlainListenerHost
 {
     qint64 quickMs = -1;
     bool finished = false;

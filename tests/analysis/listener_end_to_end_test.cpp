@@ -10,6 +10,7 @@
 #include "analysis/listening/features_stage.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener.h"
+#include "support/plain_listener_host.h"
 #include "analysis/listening/listener_host.h"
 #include "analysis/listening/lyrics_file.h"
 #include "analysis/listening/speech_transcription.h"
@@ -43,7 +44,7 @@ namespace {
 using test::NoSleepHold;
 using test::QuietMachine;
 
-struct Host : ListenerHost
+struct Host : test::PlainListenerHost
 {
     bool finished = false;
     void onFinished() override { finished = true; }

@@ -1,4 +1,5 @@
 #include "analysis/listening/listener.h"
+#include "support/plain_listener_host.h"
 
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/features_stage.h"
@@ -32,7 +33,7 @@ using namespace vellory;
 
 namespace {
 
-struct Host : ListenerHost
+struct Host : test::PlainListenerHost
 {
     QStringList calls;
     QStringList listened;
