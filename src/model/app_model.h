@@ -12,6 +12,7 @@
 #include "model/app_enums.h"
 #include "model/app_services.h"
 #include "model/connections_ui.h"
+#include "model/import_in_hand.h"
 #include "model/model_records.h"
 #include "model/arrival_match.h"
 #include "model/arrival_tracker.h"
@@ -416,8 +417,6 @@ public:
     void pruneAutoSorted();
     void putBackInLooseIdeas(const AutoSortedRow &row);
     void clearAutoSorted();
-    // The least start of a first build: the building screen and a full listening round.
-    void startBuilding();
     const ImportSkips &importSkips() const { return m_importSkips; }
     void setImportSkips(const ImportSkips &skips) { m_importSkips = skips; }
     const std::optional<QString> &pendingBatchToast() const { return m_pendingBatchToast; }
@@ -457,6 +456,48 @@ public:
     void onFinished() override;
     int libraryCount() override;
     std::optional<QStringList> libraryIDs() override;
+
+    // ---- first run stages ----
+    // What the windowed app answers and does for the first run; unset, the app counts as
+    // active and nothing is requested.
+    struct FirstRunHooks
+    {
+        std::function<bool()> applicationActive; // the app is the active one
+        std::function<void()> requestAttention;  // the main window asks for attention once
+    };
+    FirstRunHooks &firstRunHooks() { return m_firstRunHooks; }
+    // Puts up the building screen of a first build and records the stage "building"; starts
+    // no listening (the library load does).
+    void startBuilding();
+    // Leaves the building screen for Home; nothing away from it. A preview records nothing;
+    // while listening goes on the stage becomes "inside".
+    void goInside(const QString &reason);
+    // The end of a listening run, acting only once no run goes on or waits: the first
+    // listen is recorded as finished, and the building screen turns done or the done card
+    // is offered.
+    void firstListenFinished();
+    // The stage is "building" and the first listen has not finished.
+    bool shouldResumeBuilding() const;
+    // After the launch's library read: true when a first run is carried on (the building
+    // screen back for "building", only the first-listen mark for "inside").
+    bool resumeFirstRun();
+    // At least 20 memos and a song: a build is followed by the what-happened recap.
+    bool enoughForWhatHappened() const;
+    bool sortingPreview() const { return m_sortingPreview; }
+    void setSortingPreview(bool on) { m_sortingPreview = on; }
+    bool firstListen() const { return m_firstListen; }
+    bool sawWaitScreen() const { return m_sawWaitScreen; }
+    bool watchingBuild() const { return m_watchingBuild; }
+    void setWatchingBuild(bool on) { m_watchingBuild = on; }
+    const std::optional<ImportInHand> &importInHand() const { return m_importInHand; }
+    void setImportInHand(const std::optional<ImportInHand> &held) { m_importInHand = held; }
+    void setPendingBatchToast(const std::optional<QString> &text) { m_pendingBatchToast = text; }
+    bool finishHeldAtDone() const { return m_finishHeldAtDone; }
+    int dockBounces() const { return m_dockBounces; }
+    // Self-check builds keep a listen log of every stage a memo finished.
+    void onListened(const QString &memoID, const QString &stage) override;
+    // Told to screen-reader users through the one announcement helper.
+    void announce(const QString &text) override;
 
     // ---- playing, sharing --------------------------------------------------------------------
     std::optional<Memo> playingMemo() const;
@@ -557,8 +598,10 @@ private:
     QCoro::Task<void> retryUnsettled();
     QCoro::Task<void> arrivalLoop();
     QCoro::Task<void> finishListen();
-    QCoro::Task<void> checkConnectionsThenReady(bool goInside);
     Q_SLOT void applicationStateChanged(Qt::ApplicationState state);
+    // The quick pass's task: a connections check, then the connections are ready.
+    QCoro::Task<void> checkConnectionsThenReady();
+    void noteEvalClockIn(const QString &reason);
 
     Clock &m_clock;
     Defaults &m_defaults;
@@ -638,6 +681,14 @@ private:
     std::optional<AppTab> m_newSongCameFrom;
     void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
+    FirstRunHooks m_firstRunHooks;
+    bool m_sortingPreview = false;
+    bool m_firstListen = false;
+    bool m_sawWaitScreen = false;
+    bool m_watchingBuild = false;
+    std::optional<ImportInHand> m_importInHand;
+    bool m_finishHeldAtDone = false;
+    int m_dockBounces = 0;
 };
 
 } // namespace vellory

@@ -1,5 +1,5 @@
-// Many new memos at once: the batch sort, the list of memos it put into songs, the marks of
-// new memos on songs, and the least start of a first build.
+// Many new memos at once: the batch sort, the list of memos it put into songs and the marks of
+// new memos on songs.
 #include "model/app_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -21,16 +21,6 @@ bool AppModel::songHasNewMemos(const QUuid &songID)
             return std::any_of(song.memoIDs.cbegin(), song.memoIDs.cend(),
                                [&](const QString &id) { return unseen.contains(id); });
     return false;
-}
-
-void AppModel::startBuilding()
-{
-    setSortWaiting(false);
-    setBuildDone(false);
-    setSortingStarted(m_clock.now());
-    m_defaults.setValue(QStringLiteral("firstRunStage"), QStringLiteral("building"));
-    startListening();
-    setScreen(Screen::sorting);
 }
 
 BatchSort::Plan AppModel::batchSort(const QStringList &memoIDs)

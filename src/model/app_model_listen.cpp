@@ -98,15 +98,7 @@ void AppModel::onFinished()
         listenerFinished();
 }
 
-QCoro::Task<> AppModel::checkConnectionsThenReady(bool)
-{
-    QPointer<AppModel> self(this);
-    co_await checkConnectionsStep();
-    if (self)
-        setConnectionsReady(true);
-}
-
-void AppModel::listenerQuickFinished() { checkConnectionsThenReady(false); }
+void AppModel::listenerQuickFinished() { checkConnectionsThenReady(); }
 
 QCoro::Task<void> AppModel::checkConnectionsStep()
 {
@@ -174,10 +166,12 @@ QCoro::Task<> AppModel::finishListen()
     else
         remakeChapters();
     logSuggestions();
+    // What is left runs at once: from here on only other finishes count as under way.
+    --m_finishingHolds;
     if (m_services.firstListenFinished)
         m_services.firstListenFinished();
     else
-        finish().firstListenFinished();
+        firstListenFinished();
     if (m_services.checkMilestones)
         m_services.checkMilestones();
     else
@@ -188,7 +182,6 @@ QCoro::Task<> AppModel::finishListen()
         finish().logLibrarySummary();
     ++m_connectionsRound;
     m_finishLocks.erase(lock);
-    --m_finishingHolds;
 }
 
 std::optional<QSet<QString>> AppModel::chapterLabels(const QString &memoID) const

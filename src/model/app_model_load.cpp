@@ -3,6 +3,7 @@
 #include "model/tidy_model.h"
 #include "model/import_model.h"
 #include "model/clock_sleep.h"
+#include "model/first_run.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -55,19 +56,19 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 {
     if (!m_folder || m_isLoadingSongs)
         co_return;
-    if (sortFileExists())
+    const bool sortExisted = sortFileExists();
+    // A first build left on its building screen comes back after the read, not inside.
+    if (sortExisted && !shouldResumeBuilding())
         setScreen(Screen::songs);
     setIsLoadingSongs(true);
     const int generation = m_buildGeneration;
-    const bool sortExisted = sortFileExists();
     const auto finish = [this] {
         setFirstRunLoading(false);
         setIsLoadingSongs(false);
     };
     if (!sortExisted && m_screen != Screen::sorting) {
-        // The building screen comes with the first-build part; the screen itself is set here.
         setFirstRunLoading(true);
-        setScreen(Screen::sorting);
+        startBuilding();
     }
 
     QSet<QString> known;
@@ -152,6 +153,12 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     if (!m_pendingAutoNames.contains(autoNames))
         setPendingAutoNames(m_pendingAutoNames | autoNames);
 
+    seedDoneMomentShown(int(m_songs->allMemos().size()), int(m_songs->state().songs.size()), m_defaults);
+    if (sortExisted)
+        resumeFirstRun();
+    else if (m_screen != Screen::sorting)
+        startBuilding();
+
     if (sortExisted && !newIDs.isEmpty())
         takeInNewMemos(newIDs, false);
     if (!m_libraryWatched) {
@@ -169,6 +176,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         setShowingNewMemos(true);
     }
     if (sortExisted && m_defaults.boolValue(QStringLiteral("showSorting"))) {
+        m_sortingPreview = true;
         setSortingStarted(m_clock.now());
         setScreen(Screen::sorting);
     }

@@ -8,6 +8,7 @@
 #include "analysis/features/memo_chords.h"
 #include "analysis/listening/good_bit_record.h"
 #include "analysis/listening/junk_profile.h"
+#include "analysis/listening/listener_activity.h"
 #include "analysis/listening/heard_word.h"
 #include "analysis/listening/style_sound.h"
 #include "analysis/stems/chapter.h"
@@ -68,6 +69,13 @@ public:
         starts.append({ids, folder, newCount});
     }
     virtual bool isIdle() const { return true; }
+
+    // What the listening pill shows; in memory, the last activity set.
+    ListenerActivity activity;
+    virtual void setActivity(const ListenerActivity &shown) { activity = shown; }
+    // Whether the run that just ended had heavy-pass work; in memory, as set.
+    std::optional<bool> heavyWorkFound;
+    virtual std::optional<bool> foundHeavyWork() const { return heavyWorkFound; }
 
     // The user said a set-aside memo is a song.
     virtual void keepMemo(const QString &memoID)

@@ -39,6 +39,14 @@ void OwnedListener::start(const QList<Memo> &memos, const QString &folder, std::
 
 bool OwnedListener::isIdle() const { return !m_listener->running() && !m_listener->pending(); }
 
+void OwnedListener::setActivity(const ListenerActivity &shown)
+{
+    activity = shown;
+    m_listener->setActivity(shown);
+}
+
+std::optional<bool> OwnedListener::foundHeavyWork() const { return m_listener->foundHeavyWork(); }
+
 void OwnedListener::keepMemo(const QString &memoID) { m_listener->keepMemo(memoID); }
 
 // The user's removals show at once, not with the next redraw of a run.

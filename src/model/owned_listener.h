@@ -24,6 +24,8 @@ public:
 
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override;
     bool isIdle() const override;
+    void setActivity(const ListenerActivity &shown) override;
+    std::optional<bool> foundHeavyWork() const override;
     void keepMemo(const QString &memoID) override;
     void dismissGoodBit(double start, const QString &memoID) override;
     void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) override;

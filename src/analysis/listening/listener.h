@@ -183,6 +183,8 @@ public:
     int analysisRevision() const { return m_analysisRevision; }
     bool finishedOnce() const { return m_finishedOnce; }
     bool quickFinished() const { return m_quickFinished; }
+    // Whether the run had heavy-pass work to do; none before a run planned its work.
+    std::optional<bool> foundHeavyWork() const { return m_foundHeavyWork; }
     bool loaded() const { return m_loaded; }
     bool savePending() const { return m_saveTimer != 0; }
     QSet<Kind> unsaved() const { return m_unsaved; }

@@ -1,0 +1,36 @@
+#pragma once
+// The wording and defaults of the first run that views and the library load share: the
+// building screen's time-left and all-in lines, whether the first full listen ended
+// lately, and the first value of `doneMomentShown`.
+#include <QString>
+
+namespace vellory {
+
+class Defaults;
+
+// The building screen's time-left line for a finite estimate of the seconds still needed.
+QString timeLeftWords(double seconds);
+
+// "Your memo is in." for one memo, else "All <count> memos are in.".
+QString allInLine(int count);
+
+// Whether the first full listen ended within the last 72 hours (the shared clock and
+// defaults); a time in the future or none counts as not recent.
+bool firstListenWasRecent();
+
+// Gives `doneMomentShown` its first value when the key is absent: true for a finished
+// first listen over more than 19 memos and at least one song, else false.
+void seedDoneMomentShown(int memoCount, int songCount, Defaults &defaults);
+
+// The self-check build's listen log: "<stage>\t<memo id>\n" appended to
+// "eval/listens.txt" in the data folder, written in order on the ".listenlog" queue.
+// The caller decides the build; this always writes.
+void appendListenLog(const QString &memoID, const QString &stage);
+// Returns once every line handed over before the call is written.
+void waitForListenLog();
+
+// The self-check routines over the examples of the time-left line and the 72 hours.
+bool timeLeftExamplesHold();
+bool recentFirstListenExamplesHold();
+
+} // namespace vellory
