@@ -13,7 +13,9 @@
 #include "model/app_model.h"
 #include "model/finish_model.h"
 #include "model/study_actions.h"
+#include "platform/announce.h"
 #include "platform/app_identity.h"
+#include "platform/eval_clock.h"
 #include "platform/defaults.h"
 #include "store/stray_saves.h"
 #include "ui/design/tokens/appearance.h"
@@ -21,6 +23,7 @@
 #include "ui/export/export_sheet.h"
 #include "ui/memo/clipboard_counter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -67,6 +70,7 @@ private:
 void AppWiring::prepareProcess()
 {
     (void)processStartMs();
+    setEvalClockStart(QDateTime::currentDateTimeUtc());
     QApplication::setApplicationName(appFolderName());
     QApplication::setOrganizationName(QString());
     QApplication::setApplicationDisplayName(QStringLiteral("Vellory"));
@@ -95,6 +99,25 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     m_model.finish().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
         return model && inputBlocked(*model);
     };
+    // The end of a watched build calls the user back when the app is behind other windows.
+    m_model.firstRunHooks().applicationActive = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    m_model.firstRunHooks().requestAttention = [this] {
+        if (m_main)
+            QApplication::alert(m_main);
+    };
+    // Announcements reach screen readers as an alert on the main window.
+    setAnnouncementRaiser([self = QPointer<AppWiring>(this)](const QString &text) {
+        // Announcements may come from any thread; the alert is raised on the main one.
+        QMetaObject::invokeMethod(qApp, [self, text] {
+            if (!self || !self->m_main)
+                return;
+            self->m_main->setAccessibleDescription(text);
+            QAccessibleEvent alert(self->m_main.data(), QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        });
+    });
     qApp->installEventFilter(this);
 
     auto &windows = WindowRegistry::shared();
@@ -128,6 +151,8 @@ AppWiring::~AppWiring()
         delete windows.window(QString::fromLatin1(id));
     windows.reset();
     m_model.finish().hooks().inputBlocked = nullptr;
+    m_model.firstRunHooks() = {};
+    setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;
     m_model.study().pasteboard.changeCount = nullptr;
     m_model.songExporter().chooseFolder = nullptr;

@@ -472,6 +472,8 @@ public:
     // Leaves the building screen for Home; nothing away from it. A preview records nothing;
     // while listening goes on the stage becomes "inside".
     void goInside(const QString &reason);
+    // The done building screen's "Show me": inside, and with enough for it the recap 0.25 s later.
+    void finishBuilding();
     // The end of a listening run, acting only once no run goes on or waits: the first
     // listen is recorded as finished, and the building screen turns done or the done card
     // is offered.

@@ -152,6 +152,18 @@ void AppModel::startBuilding()
     setScreen(Screen::sorting);
 }
 
+void AppModel::finishBuilding()
+{
+    if (screen() != Screen::sorting)
+        return;
+    const bool recap = enoughForWhatHappened();
+    if (recap)
+        m_defaults.setValue(QStringLiteral("doneMomentShown"), true);
+    goInside(QStringLiteral("everything finished"));
+    if (recap)
+        m_clock.schedule(250, [this] { setShowingWhatHappened(true); }, this);
+}
+
 void AppModel::goInside(const QString &reason)
 {
     if (m_screen != Screen::sorting)

@@ -3,6 +3,7 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/first_run.h"
 #include "model/import_drop_state.h"
 #include "model/import_model.h"
 #include "model/tidy_model.h"
@@ -105,14 +106,7 @@ bool AppModel::hasDoneMoment() const
     return m_songs->allMemos().size() >= 20 && !m_songs->state().songs.isEmpty();
 }
 
-bool AppModel::recentlyFinishedFirstListen() const
-{
-    const double finishedAt = m_defaults.doubleValue(QStringLiteral("firstListenFinishedAt"));
-    if (!(finishedAt > 0))
-        return false;
-    const double hours = (double(m_clock.now().toMSecsSinceEpoch()) / 1000.0 - finishedAt) / 3600.0;
-    return hours >= 0 && hours < 72;
-}
+bool AppModel::recentlyFinishedFirstListen() const { return firstListenWasRecent(); }
 
 qint64 AppModel::shownConnections() const { return connectionsReady() ? m_connectionsFile.connections.size() : 0; }
 
