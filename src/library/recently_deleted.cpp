@@ -14,16 +14,15 @@ bool chipShows(qint64 deleted, qint64 total) { return deleted > 0 && 2 * deleted
 
 } // namespace
 
-bool questionShows(const QuestionInputs &in)
+bool questionShows(const QuestionInputs &in, const Defaults &defaults)
 {
     const qint64 total = std::max(in.scanTotal, in.count);
     return total > 0 && in.recentlyDeletedCount > 0 && in.recentlyDeletedCount < total && !in.importOnly
-           && !Defaults::shared().boolValue(QLatin1String(kAskedKey));
+           && !defaults.boolValue(QLatin1String(kAskedKey));
 }
 
-RuleOutcome applyRule(QList<Memo> &memos, const QSet<QString> &known)
+RuleOutcome applyRule(QList<Memo> &memos, const QSet<QString> &known, Defaults &defaults)
 {
-    Defaults &defaults = Defaults::shared();
     const qint64 total = memos.size();
     const qint64 deleted = std::count_if(memos.cbegin(), memos.cend(), [](const Memo &m) { return m.recentlyDeleted; });
 

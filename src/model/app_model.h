@@ -9,6 +9,7 @@
 #include "analysis/listening/listener_host.h"
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
+#include "library/recently_deleted.h"
 #include "model/app_enums.h"
 #include "model/app_services.h"
 #include "model/connections_ui.h"
@@ -211,6 +212,39 @@ public:
     // The memo screen's going to a song: the memo the lists scroll to, the row that flashes.
     VELLORY_OBSERVED(std::optional<QString>, memoToReveal, setMemoToReveal)
     VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
+
+    // ---- Recently Deleted ----
+    // (app_model_recently_deleted.cpp) Whether memos in Voice Memos' Recently Deleted take
+    // part: the question before the first sort, the looks-empty sheet's answers, the rule on
+    // every library read, and the settings switch that sets them aside and puts them back.
+    // What the last library read kept of them, and whether memo cards show their badge.
+    VELLORY_OBSERVED(int, includedDeletedCount, setIncludedDeletedCount, 0)
+    VELLORY_OBSERVED(bool, everyMemoDeleted, setEveryMemoDeleted, false)
+    VELLORY_OBSERVED(bool, deletedChipShows, setDeletedChipShows, false)
+
+public:
+    // The gate before the first sort: raises the question when some but not all memos are
+    // in Recently Deleted and no choice was made, else loads.
+    QCoro::Task<void> askAboutRecentlyDeleted();
+    // The question's answer: stores the choice, closes the sheet, loads in a new task.
+    void answerRecentlyDeleted(bool include);
+    // The looks-empty sheet: "Dig for gold" takes the memos in and loads; "Not now" only
+    // closes it (watching the library when a folder is known) and leaves the choice open.
+    void digForGold();
+    void closeLooksEmpty();
+    // Run on every library read before the songs model sees `memos`: drops or keeps memos
+    // in Recently Deleted and sets the counts above. `known`: ids the sort already holds.
+    void applyRecentlyDeletedRule(QList<Memo> &memos, const QSet<QString> &known);
+    // The settings switch, after it stored the new includeRecentlyDeleted: off records the
+    // songs of the memos in Recently Deleted in deletedplaces.json; both ways then refresh
+    // (afterRecentlyDeletedSwitch) in a new task. Nothing on the greeting or while the first
+    // sort waits: the next read applies the setting.
+    void setAsideRecentlyDeleted();
+    // Refreshes the library; switched on, puts the memos back in their songs and closes the
+    // new-memos sheet.
+    QCoro::Task<void> afterRecentlyDeletedSwitch(bool include);
+    // The memos in Recently Deleted that take part, oldest first, and which are backed up.
+    RecentlyDeleted::Listing recentlyDeletedMemos() const;
 
 public:
     // Has no equality: every store notifies and raises connectionsRevision.
@@ -594,7 +628,6 @@ private:
     void logRefreshFailure(const QString &error);
     void startNotesFlushWatch();
     bool sortFileExists() const;
-    void applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known);
     void scheduleSafetyNet();
     QCoro::Task<void> checkDroppedConnections();
     QCoro::Task<void> retryUnsettled();

@@ -40,18 +40,6 @@ QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> 
 }
 } // namespace
 
-void AppModel::applyRecentlyDeleted(QList<Memo> &memos, const QSet<QString> &known)
-{
-    // Memos in Voice Memos' Recently Deleted stay out unless the user takes them in, rescued
-    // them, or the saved sort already holds them.
-    const qsizetype deleted = std::count_if(memos.begin(), memos.end(), [](const Memo &m) { return m.recentlyDeleted; });
-    setRecentlyDeletedCount(int(deleted));
-    if (m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted")))
-        return;
-    const QSet<QString> rescued(m_rescued.ids.begin(), m_rescued.ids.end());
-    memos.removeIf([&](const Memo &m) { return m.recentlyDeleted && !rescued.contains(m.id) && !known.contains(m.id); });
-}
-
 QCoro::Task<> AppModel::loadLibraryAndSongs()
 {
     if (!m_folder || m_isLoadingSongs)
@@ -107,7 +95,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
-    applyRecentlyDeleted(memos, known);
+    applyRecentlyDeletedRule(memos, known);
     const QList<Memo> imported = co_await scanImportSources(memos, known);
     if (!self)
         co_return;
@@ -269,7 +257,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
         present.insert(it.key());
     QList<Memo> memos = read->memos;
-    applyRecentlyDeleted(memos, present);
+    applyRecentlyDeletedRule(memos, present);
     setVoiceMemoCount(int(memos.size()));
     memos += co_await scanImportSources(memos, present);
     if (!self)
@@ -347,7 +335,7 @@ QCoro::Task<> AppModel::sortIfWaiting()
 {
     if (!m_sortWaiting || m_screen != Screen::songs || m_isLoadingSongs)
         co_return;
-    co_await loadLibraryAndSongs();
+    co_await askAboutRecentlyDeleted();
 }
 
 void AppModel::sortAgainFromScratch()

@@ -6,6 +6,7 @@
 // that change several parts at once, raises the revision and tells observers. Main thread
 // only; sort.json is written at once after every change of the sort.
 #include "library/memo.h"
+#include "library/recently_deleted.h"
 #include "songs/display_names.h"
 #include "songs/export_item.h"
 #include "songs/song_listing.h"
@@ -247,6 +248,13 @@ public:
                                        const QHash<QString, QUuid> &placements, Action alsoRestore = {});
     void carryOverIDs(const QHash<QString, QString> &oldToNew);
     void takeApartSongs(const QList<QUuid> &songIDs);
+
+    // ---- Recently Deleted places (songs_model_deleted_places.cpp) ----------------------
+    // The song each of `ids` sits in; changes nothing.
+    RecentlyDeleted::Places placesOfMemos(const QSet<QString> &ids) const;
+    // Moves those of `places` still in Loose ideas back to the end of their songs (made
+    // again when gone) and saves the sort; no undo step. Nothing when none moved.
+    void putBack(const RecentlyDeleted::Places &places);
 
 Q_SIGNALS:
     void memosChanged();

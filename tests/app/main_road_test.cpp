@@ -9,6 +9,7 @@
 #include "app/first_run/welcome_view.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
+#include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -25,6 +26,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
 namespace vellory::testing {
@@ -56,13 +58,15 @@ QMap<QString, QString> snapshot(const QString &folder)
 class InstantListener : public ListenerSeam
 {
 public:
-    ListenerHost *host = nullptr;
+    QPointer<AppModel> host;
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
     {
         ListenerSeam::start(memos, folder, newCount);
         QTimer::singleShot(20, qApp, [host = host] {
-            host->onQuickFinished();
-            host->onFinished();
+            if (!host)
+                return;
+            host->listenerQuickFinished();
+            host->listenerFinished();
         });
     }
 };
@@ -154,12 +158,14 @@ protected:
             found = qobject_cast<T *>(root()->currentScreen());
         return found && found->isVisible() ? found : nullptr;
     }
-    // A visible button in `in` whose text or accessible name is `title`.
-    static QAbstractButton *button(QWidget *in, const QString &title)
+    // A visible control in `in` whose text or accessible name is `title`.
+    static QWidget *button(QWidget *in, const QString &title)
     {
-        for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
-            if (b->isVisible() && (b->text() == title || b->accessibleName() == title))
-                return b;
+        for (QWidget *w : in->findChildren<QWidget *>()) {
+            auto *b = qobject_cast<QAbstractButton *>(w);
+            if (w->isVisible() && ((b && b->text() == title) || w->accessibleName() == title))
+                return w;
+        }
         return nullptr;
     }
     // The sheet up over the main window with this name.
@@ -175,10 +181,11 @@ protected:
     // ---- what the user does ---------------------------------------------------------------
     void click(QWidget *in, const QString &title)
     {
-        QAbstractButton *b = button(in, title);
+        QWidget *b = button(in, title);
         ASSERT_TRUE(b) << "no button \"" << title.toStdString() << "\" on " << in->objectName().toStdString();
         ASSERT_TRUE(b->isEnabled()) << title.toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
     void giveAccess(const std::optional<QString> &folder)
     {
@@ -201,6 +208,8 @@ protected:
         ASSERT_TRUE(welcome) << "on " << screenName().toStdString();
         const auto *heading = welcome->findChild<FirstRunHeading *>();
         ASSERT_TRUE(heading);
+        qDebug() << "heading" << heading->geometry() << "column" << heading->parentWidget()->geometry()
+                 << heading->parentWidget()->sizeHint() << welcome->geometry();
         EXPECT_EQ(heading->text(), QStringLiteral("Let's find your voice memos."));
         EXPECT_EQ(heading->height(), heading->heightForWidth(heading->width())) << "the whole heading shows";
         EXPECT_GT(heading->lines(heading->width()).size(), 1) << "it wraps at the column's width";
