@@ -3,10 +3,12 @@
 // Both run offscreen on one large screen (the default 800 by 600 is below the window's minimum).
 #include "app/main_window.h"
 #include "../bench_home.h"
-#include "app/placeholder_shell_model.h"
 #include "app/root_view.h"
 #include "app/top_bar/tab_picker.h"
 #include "app/top_bar/top_bar.h"
+#include "model/app_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
 #include "platform/app_identity.h"
 
 #include <QApplication>
@@ -52,14 +54,17 @@ BENCHMARK(LaunchToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 void SwitchPageByTab(benchmark::State &state)
 {
-    vellory::PlaceholderShellModel model;
-    model.launch();
+    // The real model over the private home: it launches to the welcome screen, then the main
+    // pages are put up by hand.
+    vellory::AppModel model(vellory::Clock::shared(), vellory::Defaults::shared());
     vellory::MainWindow window(&model);
     window.show();
     QCoreApplication::processEvents();
+    model.setScreen(vellory::Screen::songs);
+    QCoreApplication::processEvents();
     vellory::TabPicker *tabs = window.rootView()->topBar()->tabs();
-    const vellory::AppTab order[] = {vellory::AppTab::songs, vellory::AppTab::connections,
-                                              vellory::AppTab::heard, vellory::AppTab::all};
+    const vellory::AppTab order[] = {vellory::AppTab::songs, vellory::AppTab::connections, vellory::AppTab::heard,
+                                     vellory::AppTab::all};
     size_t i = 0;
     for (auto _ : state) {
         QTest::mouseClick(tabs->button(order[i++ % 4]), Qt::LeftButton);

@@ -4,7 +4,7 @@
 #include "app/root_view.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/toast_view.h"
@@ -13,13 +13,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
-TEST(AppMenu, TheButtonOpensTheAppsOwnMenuOfItsCommands)
+using AppMenu = AppUnderTest;
+
+TEST_F(AppMenu, TheButtonOpensTheAppsOwnMenuOfItsCommands)
 {
-    FakeShellModel model;
-    MainWindow window(&model);
+    MainWindow window(app.get());
     window.show();
     QList<QAction *> actions = window.commands()->actions();
     QAction *disabledOne = nullptr;
@@ -48,33 +49,27 @@ TEST(AppMenu, TheButtonOpensTheAppsOwnMenuOfItsCommands)
     EXPECT_EQ(BrandMenuController::current(), nullptr);
 }
 
-TEST(AppMenu, TheToastShowsAtTheBottomWithUndoOnlyForAnUndoableChange)
+TEST_F(AppMenu, TheToastShowsAtTheBottomWithUndoOnlyForAnUndoableChange)
 {
-    struct Model : FakeShellModel
-    {
-        bool canUndo = true;
-        int undos = 0;
-        bool toastCanUndo() const override { return canUndo; }
-        void undoFromToast() override { ++undos; }
-    } model;
-    RootView root(&model);
+    withMemos({QStringLiteral("m1")});
+    RootView root(app.get());
     root.resize(1000, 700);
     root.show();
-    model.toastText = QStringLiteral("\u201CB section\u201D is out of your parts.");
-    emit model.changed();
+    const auto made = app->songs().makeSong({QStringLiteral("m1")});
+    ASSERT_TRUE(made);
+    const QString text = QStringLiteral("\u201CB section\u201D is out of your parts.");
+    app->showActionToast(text, made->second);
     ToastView *toast = root.toastView();
-    EXPECT_EQ(toast->text(), model.toastText);
+    EXPECT_EQ(toast->text(), text);
     ASSERT_TRUE(toast->undoShown());
     QTest::mouseClick(toast->undoButton(), Qt::LeftButton);
-    EXPECT_EQ(model.undos, 1);
-    model.canUndo = false;
-    model.toastText = QStringLiteral("Moved to Chorus idea.");
-    emit model.changed();
+    EXPECT_TRUE(app->songs().state().songs.isEmpty()) << "the toast's Undo took the change back";
+    app->showToast(QStringLiteral("Moved to Chorus idea."));
+    EXPECT_EQ(toast->text(), QStringLiteral("Moved to Chorus idea."));
     EXPECT_FALSE(toast->undoShown());
-    model.toastText.reset();
-    emit model.changed();
+    app->setToast(std::nullopt);
     EXPECT_TRUE(toast->isHidden());
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

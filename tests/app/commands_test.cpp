@@ -1,6 +1,6 @@
 #include "app/main_commands.h"
 #include "app/menu_bar_state.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -8,193 +8,202 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
-struct Commands
+// The commands on a host window over the real model, on the main pages at Home.
+class CommandsTest : public AppUnderTest
 {
-    FakeShellModel model;
-    MenuBarState bar;
-    QWidget host;
-    int settingsShown = 0;
-    int guideOpened = 0;
-    MainCommands *commands;
-
-    Commands()
+protected:
+    void SetUp() override
     {
-        host.setObjectName(QStringLiteral("main"));
-        commands = new MainCommands(&model, &bar,
-                                    {[this] { ++settingsShown; }, [this] { ++guideOpened; }}, &host);
-        bar.follow(&model);
+        AppUnderTest::SetUp();
+        onPage(AppTab::home);
+        host = &keep(new QWidget);
+        host->setObjectName(QStringLiteral("main"));
+        commands = new MainCommands(app.get(), &bar, {[this] { ++settingsShown; }, [this] { ++guideOpened; }}, host);
+        bar.follow(app.get());
     }
     // Lets the once-per-turn recompute run.
-    void turn()
-    {
-        model.touch();
-        QCoreApplication::processEvents();
-    }
+    void turn() { QCoreApplication::processEvents(); }
     bool on(const char *text) const { return commands->action(QString::fromUtf8(text))->isEnabled(); }
+    void trigger(const char *text) const { commands->action(QString::fromUtf8(text))->trigger(); }
+    qsizetype songCount() const { return app->songs().state().songs.size(); }
+    // Twenty memos and a song: the done moment.
+    void reachDoneMoment()
+    {
+        QStringList ids;
+        for (int i = 0; i < 20; ++i)
+            ids << QStringLiteral("m%1").arg(i);
+        withMemos(ids);
+        app->makeNewSong();
+    }
+
+    MenuBarState bar;
+    QWidget *host = nullptr;
+    int settingsShown = 0;
+    int guideOpened = 0;
+    MainCommands *commands = nullptr;
 };
 
-TEST(MenuBarState, FactsFollowTheModel)
+using MenuBarStateTest = AppUnderTest;
+
+TEST_F(MenuBarStateTest, FactsFollowTheModel)
 {
-    FakeShellModel model;
-    EXPECT_EQ(MenuBarState::compute(model), MenuBarState::Values{.onSongs = true});
-    model.tabValue = ShellModel::Tab::home;
-    model.songPage = true;
-    EXPECT_FALSE(MenuBarState::compute(model).onSongPage) << "a song page counts only on the Songs tab";
-    model.tabValue = ShellModel::Tab::songs;
-    EXPECT_TRUE(MenuBarState::compute(model).onSongPage);
-    model.blocked = true;
-    EXPECT_TRUE(MenuBarState::compute(model).blocked);
+    onPage(AppTab::home);
+    EXPECT_EQ(MenuBarState::compute(*app), MenuBarState::Values{.onSongs = true});
+    app->setShowingSongPage(true);
+    EXPECT_FALSE(MenuBarState::compute(*app).onSongPage) << "a song page counts only on the Songs tab";
+    app->storeTab(AppTab::songs);
+    EXPECT_TRUE(MenuBarState::compute(*app).onSongPage);
+    app->setMenuOpen(true);
+    EXPECT_TRUE(MenuBarState::compute(*app).blocked);
 }
 
-TEST(MenuBarState, PublishesOnlyRealChangesAndStopsWhenTheModelIsGone)
+TEST_F(MenuBarStateTest, PublishesOnlyRealChangesAndStopsWhenTheModelIsGone)
 {
     MenuBarState bar;
     int published = 0;
     QObject::connect(&bar, &MenuBarState::valuesChanged, [&] { ++published; });
-    auto *model = new FakeShellModel;
-    bar.follow(model);
+    onPage(AppTab::home);
+    bar.follow(app.get());
     EXPECT_EQ(published, 1);
-    model->touch();
-    model->touch();
+    app->setSearch(QStringLiteral("blue"));
+    app->setSearch(QStringLiteral("moon"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(published, 1) << "nothing changed";
-    model->memos = true;
-    model->touch();
+    EXPECT_EQ(published, 1) << "nothing the commands read changed";
+    withMemos({QStringLiteral("m1")});
     QCoreApplication::processEvents();
     EXPECT_EQ(published, 2);
-    bar.follow(model);
+    bar.follow(app.get());
     EXPECT_EQ(published, 2) << "following twice changes nothing";
-    delete model;
+    app.reset();
     bar.update();
     EXPECT_TRUE(bar.values().hasMemos);
 }
 
-TEST(MainCommands, EnabledStatesFollowTheFacts)
+TEST_F(CommandsTest, EnabledStatesFollowTheFacts)
 {
-    Commands c;
-    c.model.memos = true;
-    c.turn();
+    withMemos({QStringLiteral("m1")});
+    turn();
     const char *whileOpen[] = {"Export…", "New song", "Home", "Songs", "Connections", "Sounds", "All", "Take the tour",
                                "Send feedback…", "Settings…", "Vellory Guide", "Check for updates…"};
     for (const char *text : whileOpen)
-        EXPECT_TRUE(c.on(text)) << text;
+        EXPECT_TRUE(on(text)) << text;
     for (const char *text : {"Undo", "Redo", "Rename", "Back to Songs", "Your songwriting, wrapped"})
-        EXPECT_FALSE(c.on(text)) << text;
+        EXPECT_FALSE(on(text)) << text;
 
-    c.model.covered = true;
-    c.turn();
+    app->setShowingFeedback(true);
+    turn();
     for (const char *text : {"New song", "Home", "All", "Export…", "Rename", "Take the tour", "Send feedback…",
                              "Your songwriting, wrapped"})
-        EXPECT_FALSE(c.on(text)) << "blocked: " << text;
+        EXPECT_FALSE(on(text)) << "blocked: " << text;
     for (const char *text : {"Settings…", "Vellory Guide", "Check for updates…"})
-        EXPECT_TRUE(c.on(text)) << "blocked: " << text;
+        EXPECT_TRUE(on(text)) << "blocked: " << text;
 
-    c.model.covered = false;
-    c.model.tabValue = ShellModel::Tab::songs;
-    c.model.songPage = true;
-    c.model.undoable = true;
-    c.model.renameTarget = true;
-    c.model.doneMoment = true;
-    c.turn();
+    // A new song's page on the Songs tab, undoable, renamable, with the done moment reached.
+    app->setShowingFeedback(false);
+    reachDoneMoment();
+    turn();
     for (const char *text : {"Back to Songs", "Undo", "Rename", "Your songwriting, wrapped"})
-        EXPECT_TRUE(c.on(text)) << text;
-    EXPECT_FALSE(c.on("Redo")) << "redo only while typing";
+        EXPECT_TRUE(on(text)) << text;
+    EXPECT_FALSE(on("Redo")) << "redo only while typing";
 
-    c.model.screenValue = ShellModel::Screen::welcome;
-    c.turn();
-    EXPECT_FALSE(c.on("Home"));
-    EXPECT_FALSE(c.on("Export…"));
-    EXPECT_TRUE(c.on("Send feedback…"));
+    app->setScreen(Screen::welcome);
+    turn();
+    EXPECT_FALSE(on("Home"));
+    EXPECT_FALSE(on("Export…"));
+    EXPECT_TRUE(on("Send feedback…"));
 }
 
-TEST(MainCommands, WhatHappenedIsListedOnlyInItsWindow)
+TEST_F(CommandsTest, WhatHappenedIsListedOnlyInItsWindow)
 {
-    Commands c;
-    QAction *item = c.commands->action(QStringLiteral("So what just happened?"));
+    QAction *item = commands->action(QStringLiteral("So what just happened?"));
     EXPECT_FALSE(item->isVisible());
-    c.model.firstListen = true;
-    c.model.doneMoment = true;
-    c.turn();
+    // The first full listen ended an hour ago.
+    Defaults::shared().setValue(QStringLiteral("firstListenFinishedAt"),
+                                double(clock.now().toMSecsSinceEpoch()) / 1000.0 - 3600);
+    reachDoneMoment();
+    turn();
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_TRUE(c.model.sheetShowing(ShellModel::Sheet::whatHappened));
+    EXPECT_TRUE(app->sheetShowing(AppSheet::whatHappened));
 }
 
-TEST(MainCommands, ActionsCheckTheBlockAgainWhenTheyRun)
+TEST_F(CommandsTest, ActionsCheckTheBlockAgainWhenTheyRun)
 {
-    Commands c;
-    c.model.memos = true;
-    c.turn();
+    withMemos({QStringLiteral("m1")});
+    turn();
     // The facts lag one turn: the action's own check stops it.
-    c.model.blocked = true;
+    app->setMenuOpen(true);
     for (const char *text : {"New song", "Export…", "Songs"})
-        c.commands->action(QString::fromUtf8(text))->trigger();
-    EXPECT_TRUE(c.model.calls.isEmpty()) << c.model.calls.join(',').toStdString();
-    c.model.blocked = false;
-    c.commands->action(QStringLiteral("New song"))->trigger();
-    c.commands->action(QStringLiteral("Export…"))->trigger();
-    EXPECT_EQ(c.model.calls, (QStringList{QStringLiteral("newSongFromMenu"), QStringLiteral("askExport")}));
+        trigger(text);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_FALSE(app->exportOpen());
+    EXPECT_EQ(app->tab(), AppTab::home);
+    app->setMenuOpen(false);
+    trigger("New song");
+    EXPECT_EQ(songCount(), 1);
+    trigger("Export…");
+    EXPECT_TRUE(app->exportOpen());
 }
 
-TEST(MainCommands, SettingsClosesTheMemoScreenFirst)
+TEST_F(CommandsTest, SettingsClosesTheMemoScreenFirst)
 {
-    Commands c;
-    c.model.bigPlayer = true;
-    c.commands->action(QStringLiteral("Settings…"))->trigger();
-    EXPECT_FALSE(c.model.bigPlayer);
-    EXPECT_EQ(c.model.calls, (QStringList{QStringLiteral("setShowingBigPlayer"), QStringLiteral("closeMemoStudy")}));
-    EXPECT_EQ(c.settingsShown, 1);
+    app->setShowingBigPlayer(true);
+    trigger("Settings…");
+    EXPECT_FALSE(app->showingBigPlayer());
+    EXPECT_EQ(settingsShown, 1);
 }
 
-TEST(MainCommands, ShortcutsReachTheirActionsWithNoMenuBar)
+TEST_F(CommandsTest, ShortcutsReachTheirActionsWithNoMenuBar)
 {
-    Commands c;
-    c.host.resize(400, 300);
-    c.host.show();
-    c.host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&c.host));
-    c.turn();
+    host->resize(400, 300);
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    turn();
     const struct
     {
         int key;
-        ShellModel::Tab tab;
-    } pages[] = {{Qt::Key_2, ShellModel::Tab::songs},
-                 {Qt::Key_3, ShellModel::Tab::connections},
-                 {Qt::Key_4, ShellModel::Tab::heard},
-                 {Qt::Key_5, ShellModel::Tab::all},
-                 {Qt::Key_1, ShellModel::Tab::home}};
+        AppTab tab;
+    } pages[] = {{Qt::Key_2, AppTab::songs},
+                 {Qt::Key_3, AppTab::connections},
+                 {Qt::Key_4, AppTab::heard},
+                 {Qt::Key_5, AppTab::all},
+                 {Qt::Key_1, AppTab::home}};
     for (const auto &p : pages) {
-        QTest::keyClick(&c.host, Qt::Key(p.key), Qt::ControlModifier);
-        EXPECT_EQ(c.model.tabValue, p.tab) << p.key;
+        QTest::keyClick(host, Qt::Key(p.key), Qt::ControlModifier);
+        EXPECT_EQ(app->tab(), p.tab) << p.key;
     }
-    QTest::keyClick(&c.host, Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_EQ(c.settingsShown, 1);
-    QTest::keyClick(&c.host, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(c.model.calls.contains(QStringLiteral("newSongFromMenu")));
+    QTest::keyClick(host, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(settingsShown, 1);
+    QTest::keyClick(host, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(songCount(), 1);
+    EXPECT_EQ(app->songs().state().songs.first().name, QStringLiteral("New song"));
+    EXPECT_EQ(app->tab(), AppTab::songs) << "its page opens";
+    EXPECT_TRUE(app->showingSongPage());
 }
 
-TEST(MainCommands, UndoAndRedoActOnTheTextBeingTyped)
+TEST_F(CommandsTest, UndoAndRedoActOnTheTextBeingTyped)
 {
-    Commands c;
-    auto *field = new QLineEdit(&c.host);
-    c.host.show();
-    c.host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&c.host));
+    auto *field = new QLineEdit(host);
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("abc"));
-    c.turn();
-    EXPECT_TRUE(c.on("Undo"));
-    EXPECT_TRUE(c.on("Redo"));
-    c.commands->action(QStringLiteral("Undo"))->trigger();
+    turn();
+    EXPECT_TRUE(on("Undo"));
+    EXPECT_TRUE(on("Redo"));
+    app->makeNewSong();
+    trigger("Undo");
     EXPECT_EQ(field->text(), QString());
-    c.commands->action(QStringLiteral("Redo"))->trigger();
+    trigger("Redo");
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
-    EXPECT_FALSE(c.model.calls.contains(QStringLiteral("undo")));
+    EXPECT_EQ(songCount(), 1) << "the songs' own undo stays untouched";
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

@@ -1,10 +1,10 @@
 #include "app/corner_stack.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
 #include "ui/design/motion/motion.h"
 
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
 TEST(CornerStack, KeepsClearOfBarsSelectionAndSidePanel)
@@ -26,57 +26,56 @@ TEST(CornerStack, KeepsClearOfBarsSelectionAndSidePanel)
     }
 }
 
-TEST(CornerStack, SelectionAndPanelCountOnlyOnTheMainPagesAndAWideWindow)
+// A corner stack over the real model on the main pages, one memo in the library.
+class CornerStackTest : public AppUnderTest
 {
-    struct Model : FakeShellModel
+protected:
+    void SetUp() override
     {
-        bool ticked = true, panel = true, narrow = false;
-        bool selectionShowing() const override { return ticked; }
-        bool sidePanelOpen() const override { return panel; }
-        bool narrowWindow() const override { return narrow; }
-    } model;
+        AppUnderTest::SetUp();
+        onPage(AppTab::all);
+        withMemos({QStringLiteral("m1")});
+        page.resize(1000, 700);
+    }
+    void tick(bool on) { app->songs().setSelectedMemoIDs(on ? QSet<QString>{QStringLiteral("m1")} : QSet<QString>{}); }
+
     QWidget page;
-    page.resize(1000, 700);
-    CornerStack stack(&model, &page);
+};
+
+TEST_F(CornerStackTest, SelectionAndPanelCountOnlyOnTheMainPagesAndAWideWindow)
+{
+    CornerStack stack(app.get(), nullptr, &page);
+    tick(true);
+    app->setDetail(Detail::memo(QStringLiteral("m1")));
     const double s = 1;
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, true, true, s));
-    model.narrow = true;
+    app->setNarrowWindow(true);
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, true, false, s));
-    model.screenValue = ShellModel::Screen::welcome;
+    app->setScreen(Screen::welcome);
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, false, false, s));
 }
 
-TEST(CornerStack, TickingMemosGlidesTheStackUpAndClearingBringsItDown)
+TEST_F(CornerStackTest, TickingMemosGlidesTheStackUpAndClearingBringsItDown)
 {
-    struct Model : FakeShellModel
-    {
-        bool ticked = false;
-        bool selectionShowing() const override { return ticked; }
-    } model;
-    QWidget page;
-    page.resize(1000, 700);
-    CornerStack stack(&model, &page);
+    CornerStack stack(app.get(), nullptr, &page);
     page.show();
     EXPECT_EQ(stack.shownBottom(), 20);
-    model.ticked = true;
-    model.touch();
+    tick(true);
     if (!reduceMotion()) {
         EXPECT_EQ(stack.shownBottom(), 20) << "the glide starts where the stack stood";
     }
     stack.finishGlide();
     EXPECT_EQ(stack.shownBottom(), 84);
     EXPECT_EQ(stack.geometry().bottom() + 1, page.height() - 84);
-    model.ticked = false;
-    model.touch();
+    tick(false);
     stack.finishGlide();
     EXPECT_EQ(stack.shownBottom(), 20);
     // Ticks on another screen do not move it.
-    model.screenValue = ShellModel::Screen::welcome;
-    model.ticked = true;
-    model.touch();
+    app->setScreen(Screen::welcome);
+    tick(true);
     stack.finishGlide();
     EXPECT_EQ(stack.shownBottom(), 20);
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

@@ -4,131 +4,147 @@
 #include "app/first_run/ink_text.h"
 #include "app/first_run/welcome_view.h"
 #include "app/root_view.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
+#include "support/eventually.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
-struct Greeting
+// The greeting over the real model, its sort button focused.
+class GreetingTest : public AppUnderTest
 {
-    FakeShellModel model;
-    GreetingView view{&model};
-
-    Greeting()
+protected:
+    void SetUp() override
     {
-        model.screenValue = ShellModel::Screen::greeting;
-        view.resize(1280, 760);
-        view.show();
-        view.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
-        view.sortButton()->setFocus();
+        AppUnderTest::SetUp();
+        app->setScreen(Screen::greeting);
+        view = &keep(new GreetingView(app.get()));
+        view->resize(1280, 760);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        view->sortButton()->setFocus();
     }
+    GreetingView *view = nullptr;
 };
 
-TEST(GreetingView, HeadingCountsTheMemosFound)
+using WelcomeTest = AppUnderTest;
+using FirstRunScreens = AppUnderTest;
+
+TEST_F(GreetingTest, HeadingCountsTheMemosFound)
 {
-    Greeting g;
     const struct
     {
-        qint64 count;
+        int count;
         bool plain;
         const char *text;
     } cases[] = {{1, false, "Found 1 voice memo."}, {32, false, "Found 32 voice memos."}, {12, true, "Found 12 memos."},
                  {0, false, "Found 0 voice memos."}};
     for (const auto &c : cases) {
-        g.model.found = c.count;
-        g.model.fromImportOnly = c.plain;
-        g.model.touch();
-        EXPECT_EQ(g.view.heading()->text(), QString::fromUtf8(c.text));
+        app->setCount(c.count);
+        app->setImportOnly(c.plain);
+        EXPECT_EQ(view->heading()->text(), QString::fromUtf8(c.text));
     }
 }
 
-TEST(GreetingView, ReturnSortsEscapeWaitsAndNeitherWhileTheLaterLineShows)
+TEST_F(GreetingTest, EscapeWaitsAndNoButtonWorksWhileTheLaterLineShows)
 {
-    Greeting g;
-    QTest::keyClick(&g.view, Qt::Key_Return);
-    QTest::keyClick(&g.view, Qt::Key_Escape);
-    EXPECT_EQ(g.model.calls, (QStringList{QStringLiteral("sortFromGreeting"), QStringLiteral("greetingNotNow")}));
-    EXPECT_FALSE(g.view.laterLine()->isVisible());
+    app->storeTab(AppTab::songs);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(app->screen(), Screen::songs) << "\"Not now\" opens the main pages";
+    EXPECT_EQ(app->tab(), AppTab::home);
+    EXPECT_TRUE(app->sortWaiting()) << "the sort waits for later";
+    EXPECT_FALSE(view->laterLine()->isVisible());
 
-    g.model.calls.clear();
-    g.model.laterText = QStringLiteral("Later, then.");
-    g.model.touch();
-    EXPECT_TRUE(g.view.laterLine()->isVisible());
-    EXPECT_FALSE(g.view.sortButton()->isEnabled());
-    EXPECT_FALSE(g.view.notNowButton()->isEnabled());
-    QTest::keyClick(&g.view, Qt::Key_Return);
-    QTest::keyClick(&g.view, Qt::Key_Escape);
-    QTest::mouseClick(g.view.sortButton(), Qt::LeftButton);
-    EXPECT_TRUE(g.model.calls.isEmpty()) << g.model.calls.join(',').toStdString();
-    // The link still shows and still asks; the model decides.
-    EXPECT_TRUE(g.view.differentFolderLink()->isVisible());
-    QTest::mouseClick(g.view.differentFolderLink(), Qt::LeftButton);
-    EXPECT_EQ(g.model.calls, QStringList{QStringLiteral("greetingChooseDifferentFolder")});
-    EXPECT_EQ(g.view.differentFolderLink()->toolTip(), QStringLiteral("Go back and pick somewhere else"));
+    app->setScreen(Screen::greeting);
+    app->setSortWaiting(false);
+    app->storeTab(AppTab::songs);
+    app->setLaterMessage(QStringLiteral("Later, then."));
+    EXPECT_TRUE(view->laterLine()->isVisible());
+    EXPECT_FALSE(view->sortButton()->isEnabled());
+    EXPECT_FALSE(view->notNowButton()->isEnabled());
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::mouseClick(view->sortButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->screen(), Screen::greeting);
+    EXPECT_EQ(app->tab(), AppTab::songs);
+    EXPECT_FALSE(app->sortWaiting());
+    EXPECT_FALSE(app->isLoadingSongs()) << "no sort started";
+    EXPECT_EQ(library.reads, 0);
+    // The link still shows and still asks; the model decides: not while the later line shows.
+    EXPECT_TRUE(view->differentFolderLink()->isVisible());
+    EXPECT_EQ(view->differentFolderLink()->toolTip(), QStringLiteral("Go back and pick somewhere else"));
+    QTest::mouseClick(view->differentFolderLink(), Qt::LeftButton);
+    EXPECT_EQ(app->screen(), Screen::greeting);
+    app->setLaterMessage(std::nullopt);
+    QTest::mouseClick(view->differentFolderLink(), Qt::LeftButton);
+    EXPECT_EQ(app->screen(), Screen::welcome) << "back to choose another folder";
 }
 
-TEST(GreetingView, TheLaterLineFadesInAndOutAsAWhole)
+TEST_F(GreetingTest, TheLaterLineFadesInAndOutAsAWhole)
 {
-    Greeting g;
-    g.model.laterText = QStringLiteral("Later, then.");
-    g.model.touch();
-    InkText *line = g.view.laterLine();
+    app->setLaterMessage(QStringLiteral("Later, then."));
+    InkText *line = view->laterLine();
     EXPECT_TRUE(line->isVisible());
     EXPECT_LT(wholeFade(line), 1) << "it comes in from clear";
-    g.view.finishMotion();
+    view->finishMotion();
     EXPECT_DOUBLE_EQ(wholeFade(line), 1);
-    g.model.laterText.reset();
-    g.model.touch();
+    app->setLaterMessage(std::nullopt);
     EXPECT_TRUE(line->isVisible()) << "it fades before it goes";
-    EXPECT_TRUE(g.view.sortButton()->isEnabled());
-    g.view.finishMotion();
+    EXPECT_TRUE(view->sortButton()->isEnabled());
+    view->finishMotion();
     EXPECT_FALSE(line->isVisible());
 }
 
-TEST(WelcomeView, TheProblemLineFollowsTheModelAndACancelledChoiceDoesNothing)
+TEST_F(WelcomeTest, TheProblemLineFollowsTheModelAndAChosenFolderIsScanned)
 {
-    FakeShellModel model;
-    model.screenValue = ShellModel::Screen::welcome;
-    WelcomeView view(&model);
+    app->setScreen(Screen::welcome);
+    WelcomeView view(app.get());
     view.resize(1280, 760);
     view.show();
     EXPECT_FALSE(view.messageLine()->isVisible());
-    model.messageText = QStringLiteral("I couldn't keep access to that folder. Please try again.");
-    model.touch();
+    const QString problem = QStringLiteral("I couldn't keep access to that folder. Please try again.");
+    app->setMessage(problem);
     EXPECT_TRUE(view.messageLine()->isVisible());
-    EXPECT_EQ(view.messageLine()->text(), *model.messageText);
-    model.messageText.reset();
-    model.touch();
+    EXPECT_EQ(view.messageLine()->text(), problem);
+    app->setMessage(std::nullopt);
     EXPECT_FALSE(view.messageLine()->isVisible());
 
     std::optional<QString> answer;
     WelcomeView::setFolderChooser([&](QWidget *) { return answer; });
     QTest::mouseClick(view.accessButton(), Qt::LeftButton);
-    EXPECT_TRUE(model.calls.isEmpty());
-    answer = QStringLiteral("/home/someone/Recordings");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->folder()) << "a cancelled choice does nothing";
+    EXPECT_EQ(app->screen(), Screen::welcome);
+
+    QTemporaryDir recordings;
+    library.audioFiles = 3;
+    answer = recordings.path();
     QTest::mouseClick(view.accessButton(), Qt::LeftButton);
-    EXPECT_EQ(model.calls, QStringList{QStringLiteral("useChosenFolder /home/someone/Recordings")});
+    EXPECT_EQ(app->folder(), recordings.path());
+    EXPECT_TRUE(test::eventually([&] { return app->screen() == Screen::greeting; })) << "the folder was scanned";
+    EXPECT_EQ(app->count(), 3);
     WelcomeView::setFolderChooser({});
 }
 
-TEST(FirstRunScreens, ColumnsKeepTheirWidthAtEveryScale)
+TEST_F(FirstRunScreens, ColumnsKeepTheirWidthAtEveryScale)
 {
-    FakeShellModel model;
     for (double width : {1280.0, 2560.0}) {
         InterfaceScale::shared().setWidthForTest(width);
         InterfaceScale::shared().settle();
         const double s = interfaceScale();
-        WelcomeView welcome(&model);
-        GreetingView greeting(&model);
+        WelcomeView welcome(app.get());
+        GreetingView greeting(app.get());
         EXPECT_EQ(welcome.findChild<QWidget *>(QStringLiteral("column"))->minimumWidth(), int(std::lround(440 * s))) << s;
         EXPECT_EQ(greeting.findChild<QWidget *>(QStringLiteral("column"))->minimumWidth(), int(std::lround(480 * s))) << s;
         EXPECT_EQ(welcome.findChild<QWidget *>(QStringLiteral("Robot"))->sizeHint().width(), int(std::lround(408 * s)));
@@ -137,14 +153,13 @@ TEST(FirstRunScreens, ColumnsKeepTheirWidthAtEveryScale)
     InterfaceScale::shared().settle();
 }
 
-TEST(FirstRunScreens, TheWelcomeBodyLeavesFiveScaledPointsBetweenItsLines)
+TEST_F(FirstRunScreens, TheWelcomeBodyLeavesFiveScaledPointsBetweenItsLines)
 {
-    FakeShellModel model;
     for (double width : {1280.0, 2560.0}) {
         InterfaceScale::shared().setWidthForTest(width);
         InterfaceScale::shared().settle();
         const double s = interfaceScale();
-        WelcomeView welcome(&model);
+        WelcomeView welcome(app.get());
         auto *body = welcome.findChild<InkText *>(QStringLiteral("body"));
         ASSERT_TRUE(body);
         const int column = int(std::lround(440 * s));
@@ -163,7 +178,7 @@ TEST(FirstRunScreens, TheWelcomeBodyLeavesFiveScaledPointsBetweenItsLines)
     EXPECT_NEAR(tops[1] - tops[0], QFontMetricsF(plain.font()).height(), 0.5);
 }
 
-TEST(FirstRunScreens, TheLongHeadingWrapsInsteadOfRunningOut)
+TEST(FirstRunHeading, TheLongHeadingWrapsInsteadOfRunningOut)
 {
     FirstRunHeading heading(QStringLiteral("Let's find your voice memos."));
     const QStringList lines = heading.lines(440);
@@ -173,4 +188,4 @@ TEST(FirstRunScreens, TheLongHeadingWrapsInsteadOfRunningOut)
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

@@ -47,7 +47,7 @@ TEST(LaunchStarters, WakeByBuildAndSwitch)
 
 TEST(LaunchStarters, AnAttachedRunAddsItsOwnSwitches)
 {
-    attachLaunchRun(QStringLiteral("session24"), [](ShellModel *) {}, {QStringLiteral("devTestFlowA")});
+    attachLaunchRun(QStringLiteral("session24"), [](AppModel *) {}, {QStringLiteral("devTestFlowA")});
     EXPECT_FALSE(woken(true, {}).contains(QStringLiteral("session24")));
     EXPECT_TRUE(woken(true, {"-devTestFlowA", "YES"}).contains(QStringLiteral("session24")));
     EXPECT_FALSE(woken(false, {"-devTestFlowA", "YES"}).contains(QStringLiteral("session24")));

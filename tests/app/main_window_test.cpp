@@ -3,7 +3,7 @@
 #include "app/root_view.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
 #include "platform/defaults.h"
 
 #include <QGuiApplication>
@@ -11,15 +11,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
-TEST(MainWindow, OpensCentredOnAFirstLaunchWithTheAppTitle)
+using MainWindowTest = AppUnderTest;
+
+TEST_F(MainWindowTest, OpensCentredOnAFirstLaunchWithTheAppTitle)
 {
     Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
     ASSERT_GE(QGuiApplication::primaryScreen()->availableGeometry().width(), 1280) << "tests need the large screen";
-    FakeShellModel model;
-    MainWindow window(&model);
+    MainWindow window(app.get());
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vellory"));
     EXPECT_EQ(window.objectName(), QStringLiteral("main"));
@@ -27,12 +28,11 @@ TEST(MainWindow, OpensCentredOnAFirstLaunchWithTheAppTitle)
     EXPECT_TRUE(window.frameless());
 }
 
-TEST(MainWindow, ABadSavedFrameFallsBackToTheDefaultPlacement)
+TEST_F(MainWindowTest, ABadSavedFrameFallsBackToTheDefaultPlacement)
 {
     for (const char *saved : {"garbage", "{{99999, 99999}, {1100, 700}}", "{{0, 0}, {90000, 90000}}"}) {
         Defaults::shared().setValue(QStringLiteral("mainWindowFrame"), QString::fromUtf8(saved));
-        FakeShellModel model;
-        MainWindow window(&model);
+        MainWindow window(app.get());
         window.show();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_TRUE(screen.contains(window.frameGeometry())) << saved;
@@ -40,11 +40,10 @@ TEST(MainWindow, ABadSavedFrameFallsBackToTheDefaultPlacement)
     Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
 }
 
-TEST(MainWindow, FrameIsSavedOnlyOnceSettled)
+TEST_F(MainWindowTest, FrameIsSavedOnlyOnceSettled)
 {
     Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
-    FakeShellModel model;
-    MainWindow window(&model);
+    MainWindow window(app.get());
     window.show();
     window.move(100, 100);
     QCoreApplication::processEvents();
@@ -57,10 +56,9 @@ TEST(MainWindow, FrameIsSavedOnlyOnceSettled)
     Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
 }
 
-TEST(MainWindow, DoubleClickActionFollowsTheSetting)
+TEST_F(MainWindowTest, DoubleClickActionFollowsTheSetting)
 {
-    FakeShellModel model;
-    MainWindow window(&model);
+    MainWindow window(app.get());
     window.show();
     window.settleFrame();
     const QRect floating(200, 150, 1300, 800);
@@ -86,18 +84,16 @@ TEST(MainWindow, DoubleClickActionFollowsTheSetting)
     Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
 }
 
-TEST(MainWindow, TheAppMenuButtonListsTheCommands)
+TEST_F(MainWindowTest, TheAppMenuButtonListsTheCommands)
 {
-    FakeShellModel model;
-    MainWindow window(&model);
+    MainWindow window(app.get());
     EXPECT_EQ(window.rootView()->topBar()->appMenu()->commands(), window.commands()->actions());
     EXPECT_TRUE(window.commands()->action(QStringLiteral("Settings…")));
 }
 
-TEST(MainWindow, EdgeBandResizesOnlyAtTheEdges)
+TEST_F(MainWindowTest, EdgeBandResizesOnlyAtTheEdges)
 {
-    FakeShellModel model;
-    MainWindow window(&model);
+    MainWindow window(app.get());
     window.resize(1280, 820);
     EXPECT_EQ(window.edgesAt({2, 400}), Qt::LeftEdge);
     EXPECT_EQ(window.edgesAt({1277, 817}), Qt::RightEdge | Qt::BottomEdge);
@@ -107,4 +103,4 @@ TEST(MainWindow, EdgeBandResizesOnlyAtTheEdges)
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

@@ -1,14 +1,19 @@
 #include "app/outside_drop.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
+#include "model/import_drop_state.h"
+#include "model/import_model.h"
+#include "support/eventually.h"
 #include "platform/temp_folder.h"
 #include "study/demo_drag.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
 QMimeData *files(const QStringList &paths)
@@ -20,6 +25,28 @@ QMimeData *files(const QStringList &paths)
     data->setUrls(urls);
     return data;
 }
+
+bool writeFile(const QString &path, const QByteArray &bytes = "not a recording")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Drops reach the real model's import side; each test waits for its drop to end.
+class OutsideDropTest : public AppUnderTest
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
+        finishDropClosingLines();
+        OutsideDrop::shared().cards.clear();
+        OutsideDrop::shared().setPageArea({});
+        DropOverlayState::shared().clear();
+        AppUnderTest::TearDown();
+    }
+};
 
 TEST(OutsideDrop, OnlyFilesInOurPrivateFolderAreOurOwn)
 {
@@ -39,7 +66,7 @@ TEST(OutsideDrop, OnlyFilesInOurPrivateFolderAreOurOwn)
               (QStringList{dropped[1], dropped[3], dropped[4], dropped[5], dropped[6]}));
 }
 
-TEST(OutsideDrop, WhenADragCountsAndIsTaken)
+TEST_F(OutsideDropTest, WhenADragCountsAndIsTaken)
 {
     std::unique_ptr<QMimeData> plain(files({QStringLiteral("/home/someone/idea.wav")}));
     std::unique_ptr<QMimeData> memoRef(files({QStringLiteral("/home/someone/idea.wav")}));
@@ -48,100 +75,98 @@ TEST(OutsideDrop, WhenADragCountsAndIsTaken)
     const struct
     {
         const char *name;
-        ShellModel::Screen screen;
+        Screen screen;
         bool covered;
         bool fromThisApp;
         const QMimeData *data;
         bool outside, accepted;
     } cases[] = {
-        {"files on the main pages", ShellModel::Screen::songs, false, false, plain.get(), true, true},
-        {"files on the welcome screen", ShellModel::Screen::welcome, false, false, plain.get(), true, true},
-        {"the greeting takes none", ShellModel::Screen::greeting, false, false, plain.get(), true, false},
-        {"the first build takes none", ShellModel::Screen::sorting, false, false, plain.get(), true, false},
-        {"covered page", ShellModel::Screen::songs, true, false, plain.get(), false, false},
-        {"our own drag", ShellModel::Screen::songs, false, true, plain.get(), false, false},
-        {"a memo reference", ShellModel::Screen::songs, false, false, memoRef.get(), false, false},
+        {"files on the main pages", Screen::songs, false, false, plain.get(), true, true},
+        {"files on the welcome screen", Screen::welcome, false, false, plain.get(), true, true},
+        {"the greeting takes none", Screen::greeting, false, false, plain.get(), true, false},
+        {"the first build takes none", Screen::sorting, false, false, plain.get(), true, false},
+        {"covered page", Screen::songs, true, false, plain.get(), false, false},
+        {"our own drag", Screen::songs, false, true, plain.get(), false, false},
+        {"a memo reference", Screen::songs, false, false, memoRef.get(), false, false},
         // Refused by what it is, not by where the drag says it started.
-        {"a demo dragged out of the app", ShellModel::Screen::songs, false, false, &demo, false, false},
+        {"a demo dragged out of the app", Screen::songs, false, false, &demo, false, false},
     };
     for (const auto &c : cases) {
-        FakeShellModel model;
-        model.screenValue = c.screen;
-        model.covered = c.covered;
-        EXPECT_EQ(isOutsideDrag(model, c.data, c.fromThisApp), c.outside) << c.name;
-        EXPECT_EQ(acceptsDrop(model, c.data, c.fromThisApp), c.accepted) << c.name;
+        app->setScreen(c.screen);
+        app->setShowingFeedback(c.covered);
+        EXPECT_EQ(isOutsideDrag(*app, c.data, c.fromThisApp), c.outside) << c.name;
+        EXPECT_EQ(acceptsDrop(*app, c.data, c.fromThisApp), c.accepted) << c.name;
     }
+    // The Probably nothing page refuses drops.
+    onPage(AppTab::songs);
+    app->setShowingFeedback(false);
+    app->songs().setSelectedSongID(SongsModel::nothingPageID());
+    app->setShowingSongPage(true);
+    EXPECT_FALSE(isOutsideDrag(*app, plain.get(), false));
 }
 
-TEST(OutsideDrop, DropHandsOverLocalFilesAndFoldersOnly)
+TEST_F(OutsideDropTest, DropHandsOverLocalFilesAndFoldersOnly)
 {
-    QStringList taken;
-    struct Taking : FakeShellModel
-    {
-        QStringList *into;
-        void takeDrop(const QStringList &paths, const std::optional<QUuid> &) override { *into = paths; }
-    } taking;
-    taking.into = &taken;
+    onPage(AppTab::home);
+    QTemporaryDir from;
+    ASSERT_TRUE(writeFile(from.filePath(QStringLiteral("folder/notes.txt"))));
+    ASSERT_TRUE(writeFile(from.filePath(QStringLiteral("empty.m4a"))));
     const QString own = privateTempRoot() + QStringLiteral("/Vellory-drag-1/a.wav");
-    std::unique_ptr<QMimeData> data(files({QStringLiteral("/home/someone/folder"), QStringLiteral("https://example.com/a.wav"),
-                                           own, QStringLiteral("/home/someone/empty.m4a")}));
-    EXPECT_TRUE(performDrop(taking, data.get(), false));
-    EXPECT_EQ(taken, (QStringList{QStringLiteral("/home/someone/folder"), QStringLiteral("/home/someone/empty.m4a")}));
+    ASSERT_TRUE(writeFile(own));
+    std::unique_ptr<QMimeData> data(files({from.filePath(QStringLiteral("folder")), QStringLiteral("https://example.com/a.wav"),
+                                           own, from.filePath(QStringLiteral("empty.m4a"))}));
+    EXPECT_TRUE(performDrop(*app, data.get(), false));
+    ASSERT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
+    // The folder's text file and the unreadable recording were looked at; our own file never was.
+    EXPECT_EQ(app->toast(), QStringLiteral("Nothing added. 1 skipped, not audio. 1 file couldn\u2019t be read."));
+    QDir(privateTempRoot() + QStringLiteral("/Vellory-drag-1")).removeRecursively();
 
-    taken.clear();
     std::unique_ptr<QMimeData> onlyOurs(files({own}));
-    EXPECT_FALSE(performDrop(taking, onlyOurs.get(), false));
-    EXPECT_TRUE(taken.isEmpty());
+    EXPECT_FALSE(performDrop(*app, onlyOurs.get(), false));
+    EXPECT_FALSE(app->importModel().dropRunning());
     QMimeData noFiles;
     noFiles.setText(QStringLiteral("words"));
-    EXPECT_FALSE(performDrop(taking, &noFiles, false));
-    EXPECT_FALSE(performDrop(taking, nullptr, false));
+    EXPECT_FALSE(performDrop(*app, &noFiles, false));
+    EXPECT_FALSE(performDrop(*app, nullptr, false));
+    EXPECT_FALSE(app->importModel().dropRunning());
 }
 
-// Records what one drag told the import side, as the import side would see it.
-struct Following : FakeShellModel
-{
-    QStringList trace, steps;
-    std::optional<QUuid> under;
-    std::optional<std::pair<QStringList, std::optional<QUuid>>> taken;
-    void noteDragTrace(const QString &line) override { trace << line; }
-    void outsideDragEntered(int count) override { steps << QStringLiteral("lit %1").arg(count); }
-    void outsideDragMoved(const QPointF &at) override { steps << QStringLiteral("move %1,%2").arg(at.x()).arg(at.y()); }
-    void outsideDragCleared() override
-    {
-        steps << QStringLiteral("cleared");
-        under.reset();
-    }
-    std::optional<QUuid> dropTargetSong() const override { return under; }
-    void takeDrop(const QStringList &paths, const std::optional<QUuid> &onto) override { taken = std::pair(paths, onto); }
-};
-
-TEST(OutsideDrop, ADragTellsTheImportSideEachStepAndADropOnACardCarriesItsSong)
+TEST_F(OutsideDropTest, ADragLightsTheOverlayAndADropOnACardCarriesItsSong)
 {
     const QUuid song = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+    onPage(AppTab::home);
+    OutsideDrop &drop = OutsideDrop::shared();
+    drop.setPageArea(QRectF(0, 0, 1000, 800));
+    drop.cards.insert(QUuid::createUuid(), {song, app->currentPage(), QRectF(480, 280, 100, 100)});
+    DropOverlayState &overlay = DropOverlayState::shared();
     std::unique_ptr<QMimeData> data(files({QStringLiteral("/home/someone/a.wav"), QStringLiteral("/home/someone/b.wav")}));
-    Following model;
-    EXPECT_TRUE(outsideDragEnter(model, data.get(), false, QPointF(412.7, 288.2)));
-    EXPECT_TRUE(outsideDragMove(model, data.get(), false, QPointF(500, 300)));
-    model.under = song;
-    EXPECT_TRUE(outsideDragDrop(model, data.get(), false, QPointF(510, 310)));
-    EXPECT_EQ(model.trace, (QStringList{"validate true", "entered 412,288 outside true files true", "updated"}));
-    EXPECT_EQ(model.steps, (QStringList{"move 412.7,288.2", "lit 2", "move 500,300", "move 510,310", "cleared"}));
-    ASSERT_TRUE(model.taken);
-    EXPECT_EQ(model.taken->second, song) << "the card's song is read before the overlay clears";
+
+    EXPECT_TRUE(outsideDragEnter(*app, data.get(), false, QPointF(412.7, 288.2)));
+    EXPECT_TRUE(overlay.targeted());
+    EXPECT_EQ(overlay.count(), 2);
+    EXPECT_EQ(drop.effect(), OutsideDrop::Effect::page()) << "off the card: onto the page";
+    EXPECT_TRUE(outsideDragMove(*app, data.get(), false, QPointF(500, 300)));
+    EXPECT_EQ(drop.effect(), OutsideDrop::Effect::onSong(song));
+    EXPECT_EQ(app->dropTargetSong(), song);
+    EXPECT_TRUE(outsideDragDrop(*app, data.get(), false, QPointF(510, 310)));
+    EXPECT_FALSE(overlay.targeted()) << "the drop clears the overlay";
+    EXPECT_FALSE(drop.effect());
+    // The card's song was read before the overlay cleared: the drop aims at it while it runs.
+    EXPECT_TRUE(!app->importModel().dropRunning() || app->importModel().dropTarget() == song);
+    ASSERT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
 
     // Our own drag: refused and never lit; leaving clears at once.
-    Following own;
-    EXPECT_FALSE(outsideDragEnter(own, data.get(), true, QPointF(1, 2)));
-    outsideDragExit(own);
-    EXPECT_EQ(own.trace, (QStringList{"validate false", "entered 1,2 outside false files true", "exited"}));
-    EXPECT_EQ(own.steps, QStringList{"cleared"});
-    // A refused drop still clears.
-    own.steps.clear();
-    EXPECT_FALSE(outsideDragDrop(own, data.get(), true, QPointF(1, 2)));
-    EXPECT_EQ(own.steps, QStringList{"cleared"});
-    EXPECT_FALSE(own.taken);
+    EXPECT_FALSE(outsideDragEnter(*app, data.get(), true, QPointF(1, 2)));
+    EXPECT_FALSE(overlay.targeted());
+    overlay.setTargeted(true);
+    outsideDragExit(*app);
+    EXPECT_FALSE(overlay.targeted());
+    // A refused drop still clears, and takes nothing.
+    overlay.setTargeted(true);
+    EXPECT_FALSE(outsideDragDrop(*app, data.get(), true, QPointF(1, 2)));
+    EXPECT_FALSE(overlay.targeted());
+    EXPECT_FALSE(app->importModel().dropRunning());
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

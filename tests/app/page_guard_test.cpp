@@ -2,7 +2,7 @@
 #include "app/page_guard.h"
 #include "app/settings_window.h"
 #include "app/window_registry.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,102 +11,108 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
-// A main window with a button, the guard following a fake model.
-struct Guarded
+// A main window with a button, the guard following a real model.
+class PageGuardTest : public AppUnderTest
 {
-    FakeShellModel model;
-    QWidget main;
-    QPushButton *button = new QPushButton(QStringLiteral("press"), &main);
-
-    Guarded()
+protected:
+    void SetUp() override
     {
+        AppUnderTest::SetUp();
         main.setObjectName(QStringLiteral("main"));
         main.setGeometry(100, 100, 600, 400);
         button->setGeometry(10, 10, 200, 100);
         main.show();
-        installPageGuard(&model);
+        installPageGuard(app.get());
     }
-    ~Guarded()
+    void TearDown() override
     {
         introPopup() = {};
         installPageGuard(nullptr);
+        AppUnderTest::TearDown();
     }
     // Whether an event of this kind reaches the button.
     bool reaches(QEvent::Type type, Qt::MouseButton button = Qt::LeftButton, QPoint at = {20, 20})
     {
         QMouseEvent event(type, at, this->button->mapToGlobal(at), button, button, Qt::NoModifier);
-        return !pageGuardDrops(&model, this->button, &event);
+        return !pageGuardDrops(app.get(), this->button, &event);
     }
+    // No sheet, popover or open menu.
+    void uncover()
+    {
+        app->setShowingTidy(false);
+        app->setPopoverUp(false);
+        app->setMenuOpen(false);
+        app->setSheetAttached(false);
+    }
+
+    QWidget main;
+    QPushButton *button = new QPushButton(QStringLiteral("press"), &main);
 };
 
-TEST(PageGuard, CoveredPagesTakeNoPointerEvents)
+TEST_F(PageGuardTest, CoveredPagesTakeNoPointerEvents)
 {
-    Guarded g;
     const struct
     {
         const char *name;
-        std::function<void(FakeShellModel &)> cover;
+        std::function<void(AppModel &)> cover;
         bool press, move;
     } cases[] = {
-        {"nothing covers", [](FakeShellModel &) {}, true, true},
-        {"a sheet of the app", [](FakeShellModel &m) { m.sheets[size_t(ShellModel::Sheet::tidy)] = true; }, false, false},
-        {"a popover: left presses pass, moves do not",
-         [](FakeShellModel &m) { m.setWindowCovers({.popoverUp = true}); }, true, false},
-        {"an open app menu blocks commands, not the pointer",
-         [](FakeShellModel &m) { m.setWindowCovers({.menuOpen = true}); }, true, true},
+        {"nothing covers", [](AppModel &) {}, true, true},
+        {"a sheet of the app", [](AppModel &m) { m.setShowingTidy(true); }, false, false},
+        {"a popover: left presses pass, moves do not", [](AppModel &m) { m.setPopoverUp(true); }, true, false},
+        {"an open app menu blocks commands, not the pointer", [](AppModel &m) { m.setMenuOpen(true); }, true, true},
     };
     for (const auto &c : cases) {
-        g.model.sheets = {};
-        g.model.setWindowCovers({});
-        c.cover(g.model);
-        EXPECT_EQ(g.reaches(QEvent::MouseButtonPress), c.press) << c.name;
-        EXPECT_EQ(g.reaches(QEvent::MouseMove, Qt::NoButton), c.move) << c.name;
+        uncover();
+        c.cover(*app);
+        EXPECT_EQ(reaches(QEvent::MouseButtonPress), c.press) << c.name;
+        EXPECT_EQ(reaches(QEvent::MouseMove, Qt::NoButton), c.move) << c.name;
     }
-    g.model.setWindowCovers({.popoverUp = true});
-    EXPECT_FALSE(g.reaches(QEvent::MouseButtonPress, Qt::RightButton)) << "under a popover only left presses pass";
-    g.model.setWindowCovers({.menuOpen = true});
-    EXPECT_TRUE(g.model.inputBlocked());
-    EXPECT_FALSE(g.model.pageCovered());
+    uncover();
+    app->setPopoverUp(true);
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress, Qt::RightButton)) << "under a popover only left presses pass";
+    uncover();
+    app->setMenuOpen(true);
+    EXPECT_TRUE(inputBlocked(*app));
+    EXPECT_FALSE(app->pageCovered());
 }
 
-TEST(PageGuard, AnAttachedSheetHoldsThePageAndAStaleFlagIsClearedByTheNextEvent)
+TEST_F(PageGuardTest, AnAttachedSheetHoldsThePageAndAStaleFlagIsClearedByTheNextEvent)
 {
-    Guarded g;
-    auto *sheet = new QDialog(&g.main, Qt::Sheet);
+    auto *sheet = new QDialog(&main, Qt::Sheet);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->show();
     syncGuardFlags();
-    EXPECT_TRUE(g.model.windowCovers().sheetAttached);
-    EXPECT_TRUE(g.model.pageCovered());
-    EXPECT_FALSE(g.reaches(QEvent::MouseButtonPress));
+    EXPECT_TRUE(app->sheetAttached());
+    EXPECT_TRUE(app->pageCovered());
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
     delete sheet;
     syncGuardFlags();
-    EXPECT_FALSE(g.model.pageCovered());
+    EXPECT_FALSE(app->pageCovered());
 
-    g.model.setWindowCovers({.sheetAttached = true});
-    EXPECT_TRUE(g.reaches(QEvent::MouseMove, Qt::NoButton));
-    EXPECT_FALSE(g.model.windowCovers().sheetAttached);
+    app->setSheetAttached(true);
+    EXPECT_TRUE(reaches(QEvent::MouseMove, Qt::NoButton));
+    EXPECT_FALSE(app->sheetAttached());
 }
 
-TEST(PageGuard, AShownSettingsWindowComesForwardOnALeftPressOnly)
+TEST_F(PageGuardTest, AShownSettingsWindowComesForwardOnALeftPressOnly)
 {
     WindowRegistry::shared().reset();
     WindowRegistry::shared().declare(QStringLiteral("settings"), [] { return new SettingsWindow; });
-    Guarded g;
     QWidget *settings = WindowRegistry::shared().open(QStringLiteral("settings"));
     syncGuardFlags();
-    EXPECT_TRUE(g.model.windowCovers().windowInFront);
-    EXPECT_TRUE(g.model.pageCovered());
-    g.main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&g.main));
+    EXPECT_TRUE(app->windowInFront());
+    EXPECT_TRUE(app->pageCovered());
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
     const qint64 swallowed = guardSwallowCount(), fronted = guardFrontCount();
-    EXPECT_FALSE(g.reaches(QEvent::MouseButtonPress, Qt::RightButton));
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress, Qt::RightButton));
     EXPECT_EQ(guardFrontCount(), fronted);
-    EXPECT_FALSE(g.reaches(QEvent::MouseButtonPress));
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
     EXPECT_EQ(guardFrontCount(), fronted + 1);
     EXPECT_EQ(guardSwallowCount(), swallowed + 2);
     EXPECT_TRUE(QTest::qWaitForWindowActive(settings)) << "the left press brought Settings forward";
@@ -114,41 +120,39 @@ TEST(PageGuard, AShownSettingsWindowComesForwardOnALeftPressOnly)
     // A minimised Settings window covers nothing.
     settings->showMinimized();
     syncGuardFlags();
-    EXPECT_FALSE(g.model.windowCovers().windowInFront);
-    EXPECT_TRUE(g.reaches(QEvent::MouseButtonPress));
+    EXPECT_FALSE(app->windowInFront());
+    EXPECT_TRUE(reaches(QEvent::MouseButtonPress));
     WindowRegistry::shared().reset();
     syncGuardFlags();
 }
 
-TEST(PageGuard, TheIntroPopupKeepsTheRestOfThePageStill)
+TEST_F(PageGuardTest, TheIntroPopupKeepsTheRestOfThePageStill)
 {
-    Guarded g;
     int outside = 0;
     introPopup() = {true, QRectF(0, 0, 100, 100), [&] { ++outside; }};
-    EXPECT_TRUE(g.model.inputBlocked());
-    EXPECT_TRUE(g.reaches(QEvent::MouseButtonPress, Qt::LeftButton, {20, 20})) << "inside the popup";
-    EXPECT_FALSE(g.reaches(QEvent::MouseMove, Qt::NoButton, {150, 80}));
+    EXPECT_TRUE(inputBlocked(*app));
+    EXPECT_TRUE(reaches(QEvent::MouseButtonPress, Qt::LeftButton, {20, 20})) << "inside the popup";
+    EXPECT_FALSE(reaches(QEvent::MouseMove, Qt::NoButton, {150, 80}));
     EXPECT_EQ(outside, 0) << "a move outside runs nothing";
-    EXPECT_FALSE(g.reaches(QEvent::MouseButtonPress, Qt::LeftButton, {150, 80}));
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress, Qt::LeftButton, {150, 80}));
     EXPECT_EQ(outside, 1);
     // Without a known frame every event on the page is held.
     introPopup().frame = {};
-    EXPECT_FALSE(g.reaches(QEvent::MouseButtonPress, Qt::LeftButton, {20, 20}));
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress, Qt::LeftButton, {20, 20}));
 }
 
-TEST(PageGuard, EventsForOtherWindowsPass)
+TEST_F(PageGuardTest, EventsForOtherWindowsPass)
 {
-    Guarded g;
-    g.model.covered = true;
+    app->setShowingFeedback(true);
     QWidget guide;
     guide.setObjectName(QStringLiteral("guide"));
     auto *button = new QPushButton(&guide);
     guide.show();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    EXPECT_FALSE(pageGuardDrops(&g.model, button, &press));
-    EXPECT_FALSE(g.reaches(QEvent::MouseButtonPress));
+    EXPECT_FALSE(pageGuardDrops(app.get(), button, &press));
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

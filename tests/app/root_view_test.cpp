@@ -2,7 +2,11 @@
 #include "app/root_view.h"
 #include "app/root_view_watches.h"
 #include "app/side_panel_routing.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
+#include "model/finish_model.h"
+#include "model/import_model.h"
+#include "study/pick_to_finish.h"
+#include "support/eventually.h"
 #include "platform/clock.h"
 #include "songs/song_pages.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -14,10 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
-using Detail = ShellModel::Detail;
 using Kind = Detail::Kind;
 
 const QUuid kSongA = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
@@ -27,27 +30,47 @@ Detail memoPanel(const char *id) { return {Kind::memo, QString::fromUtf8(id), {}
 Detail songPanel(const QUuid &id) { return {Kind::song, {}, id}; }
 Detail helpPanel(const QUuid &id) { return {Kind::helpFinish, {}, id}; }
 
-// Every test drives time by hand.
-struct ManualTime
+// A shown root view over the real model, launched, then on the main pages at Home with
+// three memos in the library.
+class RootViewTest : public AppUnderTest
 {
-    ManualClock clock;
-    ManualTime() { Clock::setShared(&clock); }
-    ~ManualTime() { Clock::setShared(nullptr); }
-};
-
-struct Root : ManualTime
-{
-    FakeShellModel model;
-    RootView root{&model};
-
-    Root()
+protected:
+    void SetUp() override
     {
+        AppUnderTest::SetUp();
+        withMemos({QStringLiteral("m1"), QStringLiteral("m7"), QStringLiteral("m9")});
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
+        finishDropClosingLines();
+        PickToFinishState::shared().setShowing(false);
+        AppUnderTest::TearDown();
+    }
+    RootView &showRoot()
+    {
+        RootView &root = keep(new RootView(app.get()));
         root.resize(1280, 820);
         root.show();
         QCoreApplication::processEvents();
-        model.calls.clear();
+        onPage(AppTab::home);
+        return root;
     }
-    bool shows(const char *layer) const { return root.layer(QString::fromUtf8(layer))->isVisible(); }
+    bool shows(const RootView &root, const char *layer) const { return root.layer(QString::fromUtf8(layer))->isVisible(); }
+    // The player holds this memo (or none), as playing it would leave it. The player is no
+    // observed field of the model, so the views are told.
+    void load(const std::optional<QString> &id)
+    {
+        app->player().currentID = id;
+        app->player().loaded = id.has_value();
+        emit app->changed();
+    }
+    void tick(const QSet<QString> &ids)
+    {
+        if (!ids.isEmpty())
+            app->setTicking(true);
+        app->songs().setSelectedMemoIDs(ids);
+    }
 };
 
 TEST(SidePanelRouting, SelectingASong)
@@ -92,205 +115,169 @@ TEST(SidePanelRouting, SelectingMemos)
         EXPECT_EQ(detailAfterMemosSelected(c.panel, c.memos), c.after) << c.name;
 }
 
-TEST(RootView, TheMemoScreenClosesWhenTheSongThePanelOrTheMemoChanges)
+TEST_F(RootViewTest, TheMemoScreenClosesWhenTheSongThePanelOrTheMemoChanges)
 {
+    RootView &root = showRoot();
     const struct
     {
         const char *name;
-        std::function<void(FakeShellModel &)> change;
+        std::function<void()> change;
     } cases[] = {
-        {"another song", [](FakeShellModel &m) { m.selectedSong = kSongB; }},
-        {"the side panel opens", [](FakeShellModel &m) { m.detailValue = memoPanel("m1"); }},
-        {"the memo unloads", [](FakeShellModel &m) { m.playing.reset(); }},
+        {"another song", [&] { app->songs().setSelectedSongID(kSongB); }},
+        {"the side panel opens", [&] { app->setDetail(memoPanel("m1")); }},
+        {"the memo unloads", [&] { load(std::nullopt); }},
     };
     for (const auto &c : cases) {
-        Root r;
-        r.model.selectedSong = kSongA;
-        r.model.touch();
-        r.model.playing = QStringLiteral("m1");
-        r.model.bigPlayer = true;
-        r.model.touch();
-        EXPECT_TRUE(r.root.memoScreenUp()) << c.name;
-        EXPECT_TRUE(r.shows("BigPlayerView")) << c.name;
-        r.model.calls.clear();
-        c.change(r.model);
-        r.model.touch();
-        EXPECT_FALSE(r.model.bigPlayer) << c.name;
-        EXPECT_TRUE(r.model.calls.contains(QStringLiteral("closeMemoStudy"))) << c.name;
-        EXPECT_FALSE(r.shows("BigPlayerView")) << c.name;
+        app->setDetail(std::nullopt);
+        app->songs().setSelectedSongID(kSongA);
+        load(QStringLiteral("m1"));
+        app->setShowingBigPlayer(true);
+        EXPECT_TRUE(root.memoScreenUp()) << c.name;
+        EXPECT_TRUE(shows(root, "BigPlayerView")) << c.name;
+        c.change();
+        EXPECT_FALSE(app->showingBigPlayer()) << c.name;
+        EXPECT_FALSE(shows(root, "BigPlayerView")) << c.name;
     }
 }
 
-TEST(RootView, SelectionChangesRouteThePanelEndTicksAndCloseTheSongPage)
+TEST_F(RootViewTest, SelectionChangesRouteThePanelEndTicksAndCloseTheSongPage)
 {
-    Root r;
-    r.model.detailValue = songPanel(kSongA);
-    r.model.tickingValue = true;
-    r.model.selectedMemos = {QStringLiteral("m7")};
-    r.model.touch();
-    EXPECT_EQ(r.model.detailValue, memoPanel("m7"));
-    EXPECT_TRUE(r.model.tickingValue);
-    r.model.selectedMemos.clear();
-    r.model.touch();
-    EXPECT_FALSE(r.model.tickingValue) << "unticking the last memo leaves tick mode";
+    showRoot();
+    app->setDetail(songPanel(kSongA));
+    tick({QStringLiteral("m7")});
+    EXPECT_EQ(app->detail(), memoPanel("m7"));
+    EXPECT_TRUE(app->ticking());
+    tick({});
+    EXPECT_FALSE(app->ticking()) << "unticking the last memo leaves tick mode";
 
-    r.model.selectedSong = kSongA;
-    r.model.touch();
-    EXPECT_EQ(r.model.detailValue, songPanel(kSongA));
-    r.model.songPage = true;
-    r.model.selectedSong.reset();
-    r.model.touch();
-    EXPECT_FALSE(r.model.songPage) << "clearing the song closes its page";
-    EXPECT_FALSE(r.model.detailValue) << "and its panel";
+    app->songs().setSelectedSongID(kSongA);
+    EXPECT_EQ(app->detail(), songPanel(kSongA));
+    app->setShowingSongPage(true);
+    app->songs().setSelectedSongID(std::nullopt);
+    EXPECT_FALSE(app->showingSongPage()) << "clearing the song closes its page";
+    EXPECT_FALSE(app->detail()) << "and its panel";
 }
 
-TEST(RootView, AHeldCornerCardIsAskedForAMomentAfterThePageIsUncovered)
+TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
 {
-    Root r;
-    r.model.covered = true;
-    r.model.touch();
-    r.clock.advance(1000);
-    EXPECT_FALSE(r.model.calls.contains(QStringLiteral("showWaitingCornerCard"))) << "covering does nothing";
-    r.model.covered = false;
-    r.model.touch();
-    r.clock.advance(399);
-    EXPECT_FALSE(r.model.calls.contains(QStringLiteral("showWaitingCornerCard")));
-    r.clock.advance(1);
-    EXPECT_EQ(r.model.calls.count(QStringLiteral("showWaitingCornerCard")), 1);
-}
-
-TEST(RootView, BarsAndTheToastStandWhereTheStateSays)
-{
-    Root r;
+    RootView &root = showRoot();
     const double s = interfaceScale();
     const struct
     {
         const char *name;
-        ShellModel::Screen screen;
-        bool hearing;
+        Screen screen;
         std::optional<QString> playing;
         bool bigPlayer;
         bool ticked;
-        bool hearBar, playbackBar, selectionBar;
+        bool playbackBar, selectionBar;
         int toastSpace;
     } cases[] = {
-        {"nothing loaded", ShellModel::Screen::songs, false, {}, false, false, false, false, false, 24},
-        {"a memo loaded", ShellModel::Screen::songs, false, QStringLiteral("m1"), false, false, false, true, false, 84},
-        {"hearing a song", ShellModel::Screen::songs, true, {}, false, false, true, false, false, 24},
-        {"hearing, then a memo loads", ShellModel::Screen::songs, true, QStringLiteral("m1"), false, false, false, true, false, 84},
-        {"the memo screen is up", ShellModel::Screen::songs, false, QStringLiteral("m1"), true, true, false, false, false, 140},
-        {"ticked memos", ShellModel::Screen::songs, false, {}, false, true, false, false, true, 80},
-        {"first-run screens show no bars", ShellModel::Screen::welcome, true, QStringLiteral("m1"), false, true, false, false, false, 140},
+        {"nothing loaded", Screen::songs, {}, false, false, false, false, 24},
+        {"a memo loaded", Screen::songs, QStringLiteral("m1"), false, false, true, false, 84},
+        {"the memo screen is up", Screen::songs, QStringLiteral("m1"), true, true, false, false, 140},
+        {"ticked memos", Screen::songs, {}, false, true, false, true, 80},
+        {"first-run screens show no bars", Screen::welcome, QStringLiteral("m1"), false, true, false, false, 140},
     };
     for (const auto &c : cases) {
-        r.model.screenValue = c.screen;
-        r.model.hearing = c.hearing;
-        r.model.playing = c.playing;
-        r.model.bigPlayer = c.bigPlayer;
-        r.model.tickingValue = c.ticked;
-        r.model.selectedMemos = c.ticked ? QSet<QString>{QStringLiteral("m9")} : QSet<QString>{};
-        r.model.toastText = QStringLiteral("Saved");
-        r.model.touch();
-        EXPECT_EQ(r.shows("HearBar"), c.hearBar) << c.name;
-        EXPECT_EQ(r.shows("PlaybackBar"), c.playbackBar) << c.name;
-        EXPECT_EQ(r.shows("SelectionBar"), c.selectionBar) << c.name;
-        EXPECT_TRUE(r.shows("ToastView")) << c.name;
-        EXPECT_EQ(r.root.toastBottomSpace(), int(std::lround(c.toastSpace * s))) << c.name;
-        QWidget *toast = r.root.layer(QStringLiteral("ToastView"));
-        EXPECT_EQ(r.root.height() - toast->geometry().bottom() - 1, r.root.toastBottomSpace()) << c.name;
+        app->setScreen(c.screen);
+        load(c.playing);
+        app->setShowingBigPlayer(c.bigPlayer);
+        tick(c.ticked ? QSet<QString>{QStringLiteral("m9")} : QSet<QString>{});
+        app->setTicking(c.ticked);
+        app->setToast(QStringLiteral("Saved"));
+        EXPECT_FALSE(shows(root, "HearBar")) << c.name << ": nothing hears a song as one run yet";
+        EXPECT_EQ(shows(root, "PlaybackBar"), c.playbackBar) << c.name;
+        EXPECT_EQ(shows(root, "SelectionBar"), c.selectionBar) << c.name;
+        EXPECT_TRUE(shows(root, "ToastView")) << c.name;
+        EXPECT_EQ(root.toastBottomSpace(), int(std::lround(c.toastSpace * s))) << c.name;
+        QWidget *toast = root.layer(QStringLiteral("ToastView"));
+        EXPECT_EQ(root.height() - toast->geometry().bottom() - 1, root.toastBottomSpace()) << c.name;
     }
-    r.model.toastText.reset();
-    r.model.touch();
-    EXPECT_FALSE(r.shows("ToastView"));
+    app->setToast(std::nullopt);
+    EXPECT_FALSE(shows(root, "ToastView"));
 }
 
-TEST(RootView, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)
+TEST_F(RootViewTest, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)
 {
-    Root r;
+    RootView &root = showRoot();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/someone/idea.wav"))});
     const auto enter = [&] {
         QDragEnterEvent event(QPoint(100, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&r.root, &event);
+        QCoreApplication::sendEvent(&root, &event);
         return event.isAccepted();
     };
     EXPECT_TRUE(enter());
-    EXPECT_TRUE(r.shows("DropOverlay"));
+    EXPECT_TRUE(shows(root, "DropOverlay"));
     QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(&r.root, &leave);
-    EXPECT_FALSE(r.shows("DropOverlay")) << "leaving the window clears it at once";
+    QCoreApplication::sendEvent(&root, &leave);
+    EXPECT_FALSE(shows(root, "DropOverlay")) << "leaving the window clears it at once";
 
     EXPECT_TRUE(enter());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&r.root, &drop);
-    EXPECT_FALSE(r.shows("DropOverlay"));
+    QCoreApplication::sendEvent(&root, &drop);
+    EXPECT_FALSE(shows(root, "DropOverlay"));
+    // The model took the drop: a file that is not there adds nothing, and says so.
+    EXPECT_TRUE(test::eventually([&] { return app->toast() == QStringLiteral("Nothing added."); }));
 
-    r.model.screenValue = ShellModel::Screen::greeting;
-    r.model.touch();
+    app->setScreen(Screen::greeting);
     EXPECT_FALSE(enter()) << "the greeting takes no drops";
-    EXPECT_FALSE(r.shows("DropOverlay"));
+    EXPECT_FALSE(shows(root, "DropOverlay"));
 }
 
-TEST(RootViewWatches, LoadingAMemoEndsHearingAndUnloadingLeavesIt)
+TEST_F(RootViewTest, AStaleHelpPanelCloses)
 {
-    Root r;
-    r.model.hearing = true;
-    r.model.touch();
-    r.model.playing.reset();
-    r.model.touch();
-    EXPECT_FALSE(r.model.calls.contains(QStringLiteral("stopHearing")));
-    r.model.playing = QStringLiteral("m1");
-    r.model.touch();
-    EXPECT_TRUE(r.model.calls.contains(QStringLiteral("stopHearing")));
-    r.model.calls.clear();
-    r.model.hearing = true;
-    r.model.playing.reset();
-    r.model.touch();
-    EXPECT_FALSE(r.model.calls.contains(QStringLiteral("stopHearing"))) << "unloading does not touch it";
+    showRoot();
+    const auto made = app->songs().makeSong({QStringLiteral("m1")});
+    ASSERT_TRUE(made);
+    app->setDetail(helpPanel(made->first));
+    EXPECT_EQ(app->detail(), helpPanel(made->first)) << "its song is there and unfinished";
+    app->songs().undo();
+    EXPECT_FALSE(app->detail()) << "its song is gone";
 }
 
-TEST(RootViewWatches, AStaleHelpPanelCloses)
+TEST_F(RootViewTest, PickToFinishIsAskedForAfterItsWaitAlsoWhenDueAtFirstLook)
 {
-    Root r;
-    r.model.detailValue = helpPanel(kSongA);
-    r.model.selectedSong = kSongA;
-    r.model.touch();
-    r.model.stale = true;
-    r.model.touch();
-    EXPECT_FALSE(r.model.detailValue);
-}
-
-TEST(RootViewWatches, PickToFinishIsAskedForAfterItsWaitAlsoWhenDueAtFirstLook)
-{
-    ManualTime time;
-    FakeShellModel model;
-    model.due = true;
-    RootView root(&model);
+    // Two unfinished songs and the card owed: due on the main pages.
+    app->songs().makeSong({QStringLiteral("m1")});
+    app->songs().makeSong({QStringLiteral("m7")});
+    Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDueKey), true);
+    onPage(AppTab::home);
+    ASSERT_TRUE(app->finish().pickToFinishDue());
+    RootView &root = keep(new RootView(app.get()));
     root.show();
-    time.clock.advance(699);
-    EXPECT_FALSE(model.calls.contains(QStringLiteral("showPickToFinishIfDue")));
-    time.clock.advance(1);
-    EXPECT_EQ(model.calls.count(QStringLiteral("showPickToFinishIfDue")), 1);
+    onPage(AppTab::home);
+    clock.advance(699);
+    EXPECT_FALSE(PickToFinishState::shared().showing());
+    clock.advance(1);
+    EXPECT_TRUE(PickToFinishState::shared().showing());
 
-    // Falling due again and then not due at once: the cut-short wait still asks.
-    model.due = false;
-    model.touch();
-    model.due = true;
-    model.touch();
-    model.due = false;
-    model.touch();
-    EXPECT_EQ(model.calls.count(QStringLiteral("showPickToFinishIfDue")), 2);
-    time.clock.advance(1000);
-    EXPECT_EQ(model.calls.count(QStringLiteral("showPickToFinishIfDue")), 2);
-
-    // The card is a sheet while its flag is set; closing it clears the flag.
-    model.setPickToFinishShowing(true);
+    // The card is a sheet while its flag is set; closing it clears the flag, and it is settled.
     QDialog *sheet = root.watches()->pickToFinishSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->objectName(), QStringLiteral("PickToFinishCard"));
     sheet->reject();
-    EXPECT_FALSE(model.pickShowing);
+    EXPECT_FALSE(PickToFinishState::shared().showing());
+    EXPECT_FALSE(app->finish().pickToFinishDue());
+}
+
+TEST_F(RootViewTest, AWaitCutShortByACoverAsksAtOnceAndTheModelSaysNotNow)
+{
+    app->songs().makeSong({QStringLiteral("m1")});
+    app->songs().makeSong({QStringLiteral("m7")});
+    Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDueKey), true);
+    showRoot();
+    clock.advance(300);
+    app->setShowingWrapped(true);
+    EXPECT_FALSE(PickToFinishState::shared().showing()) << "asked while covered: not now";
+    clock.advance(1000);
+    EXPECT_FALSE(PickToFinishState::shared().showing());
+    app->setShowingWrapped(false);
+    clock.advance(699);
+    EXPECT_FALSE(PickToFinishState::shared().showing()) << "due again: a whole wait again";
+    clock.advance(1);
+    EXPECT_TRUE(PickToFinishState::shared().showing());
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

@@ -9,7 +9,7 @@
 #include "app/top_bar/top_bar.h"
 #include "app/window_frame.h"
 #include "app/window_registry.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
 
 #include <QDialog>
 #include <memory>
@@ -18,86 +18,90 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
-TEST(RootView, ShowsTheScreenAndPageTheModelNames)
+using RootViewShown = AppUnderTest;
+using PageGuardClicks = AppUnderTest;
+using LaunchHooksTest = AppUnderTest;
+using SettingsTest = AppUnderTest;
+
+TEST_F(RootViewShown, ShowsTheScreenAndPageTheModelNames)
 {
-    FakeShellModel model;
-    model.screenValue = ShellModel::Screen::starting;
-    RootView root(&model);
+    RootView root(app.get());
     root.resize(1280, 820);
     const struct
     {
-        ShellModel::Screen screen;
+        Screen screen;
         const char *name;
-    } screens[] = {{ShellModel::Screen::starting, "LoadingView"},
-                   {ShellModel::Screen::welcome, "WelcomeView"},
-                   {ShellModel::Screen::greeting, "GreetingView"},
-                   {ShellModel::Screen::sorting, "BuildingView"},
-                   {ShellModel::Screen::songs, "SongsScreen"}};
+    } screens[] = {{Screen::starting, "LoadingView"},
+                   {Screen::welcome, "WelcomeView"},
+                   {Screen::greeting, "GreetingView"},
+                   {Screen::sorting, "BuildingView"},
+                   {Screen::songs, "SongsScreen"}};
     for (const auto &s : screens) {
-        model.screenValue = s.screen;
-        model.touch();
+        app->setScreen(s.screen);
         EXPECT_EQ(root.currentScreen()->objectName(), QString::fromUtf8(s.name));
     }
     const struct
     {
-        ShellModel::Tab tab;
+        AppTab tab;
         const char *name;
-    } pages[] = {{ShellModel::Tab::home, "HomeView"},
-                 {ShellModel::Tab::songs, "SongsPage"},
-                 {ShellModel::Tab::connections, "ConnectionsPage"},
-                 {ShellModel::Tab::heard, "SoundsPage"},
-                 {ShellModel::Tab::all, "AllPage"}};
+    } pages[] = {{AppTab::songs, "SongsPage"},
+                 {AppTab::connections, "ConnectionsPage"},
+                 {AppTab::heard, "SoundsPage"},
+                 {AppTab::all, "AllPage"},
+                 {AppTab::home, "HomeView"}};
     for (const auto &p : pages) {
-        model.tabValue = p.tab;
-        model.touch();
+        app->storeTab(p.tab);
         EXPECT_EQ(root.currentPage()->objectName(), QString::fromUtf8(p.name));
     }
 }
 
-TEST(RootView, LaunchesOnceAndTabClicksSwitchThePage)
+TEST_F(RootViewShown, LaunchesOnceAndTabClicksSwitchThePage)
 {
-    FakeShellModel model;
-    RootView root(&model);
+    RootView root(app.get());
     root.resize(1280, 820);
     root.show();
     QCoreApplication::processEvents();
+    EXPECT_EQ(app->screen(), Screen::welcome) << "the first showing launched: no folder chosen yet";
+    // Back to the start by hand: showing again launches nothing.
+    app->setScreen(Screen::starting);
     root.hide();
     root.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(model.launches, 1);
-    QTest::mouseClick(root.topBar()->tabs()->button(ShellModel::Tab::all), Qt::LeftButton);
+    EXPECT_EQ(app->screen(), Screen::starting);
+    onPage(AppTab::home);
+    QTest::mouseClick(root.topBar()->tabs()->button(AppTab::all), Qt::LeftButton);
+    EXPECT_EQ(app->tab(), AppTab::all);
     EXPECT_EQ(root.currentPage()->objectName(), QStringLiteral("AllPage"));
 }
 
-TEST(RootView, SheetsFollowTheirFlagsAndClosingClearsTheFlag)
+TEST_F(RootViewShown, SheetsFollowTheirFlagsAndClosingClearsTheFlag)
 {
-    FakeShellModel model;
-    RootView root(&model);
+    RootView root(app.get());
     root.show();
-    model.setSheetShowing(ShellModel::Sheet::feedback, true);
-    QDialog *sheet = root.sheet(ShellModel::Sheet::feedback);
+    app->setSheetShowing(AppSheet::feedback, true);
+    QDialog *sheet = root.sheet(AppSheet::feedback);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->objectName(), QStringLiteral("FeedbackSheet"));
     EXPECT_TRUE(sheet->isVisible());
     sheet->reject();
-    EXPECT_FALSE(model.sheetShowing(ShellModel::Sheet::feedback));
-    model.setSheetShowing(ShellModel::Sheet::tidy, true);
-    ASSERT_TRUE(root.sheet(ShellModel::Sheet::tidy));
-    model.setSheetShowing(ShellModel::Sheet::tidy, false);
-    EXPECT_FALSE(root.sheet(ShellModel::Sheet::tidy));
+    EXPECT_FALSE(app->showingFeedback());
+    app->setShowingTidy(true);
+    ASSERT_TRUE(root.sheet(AppSheet::tidy));
+    app->setShowingTidy(false);
+    EXPECT_FALSE(root.sheet(AppSheet::tidy));
     // The deleted-memo warning closes only through its own buttons.
-    model.setSheetShowing(ShellModel::Sheet::deletedWarning, true);
-    root.sheet(ShellModel::Sheet::deletedWarning)->reject();
-    EXPECT_TRUE(model.sheetShowing(ShellModel::Sheet::deletedWarning));
-    model.setSheetShowing(ShellModel::Sheet::deletedWarning, false);
+    app->setShowingDeletedWarning(true);
+    root.sheet(AppSheet::deletedWarning)->reject();
+    EXPECT_TRUE(app->showingDeletedWarning());
+    app->setShowingDeletedWarning(false);
+    EXPECT_FALSE(root.sheet(AppSheet::deletedWarning));
 }
 
-TEST(PageGuard, DropsClicksOnTheCoveredMainWindowOnly)
+TEST_F(PageGuardClicks, DropsClicksOnTheCoveredMainWindowOnly)
 {
-    FakeShellModel model;
     QWidget main;
     main.setObjectName(QStringLiteral("main"));
     auto *button = new QPushButton(QStringLiteral("press"), &main);
@@ -108,29 +112,28 @@ TEST(PageGuard, DropsClicksOnTheCoveredMainWindowOnly)
     QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
     main.show();
     other.show();
-    installPageGuard(&model);
+    installPageGuard(app.get());
     const struct
     {
         bool covered;
         int main, other;
     } cases[] = {{false, 1, 1}, {true, 1, 2}, {false, 2, 3}};
     for (const auto &c : cases) {
-        model.covered = c.covered;
+        app->setShowingFeedback(c.covered);
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(otherButton, Qt::LeftButton);
         EXPECT_EQ(mainClicks, c.main) << c.covered;
         EXPECT_EQ(otherClicks, c.other) << c.covered;
     }
-    model.blocked = true;
+    app->setMenuOpen(true);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(mainClicks, 3) << "an open app menu blocks commands, not the pointer";
     installPageGuard(nullptr);
 }
 
-TEST(LaunchHooks, ShowingTheRootViewTwiceInstallsEveryMonitorOnce)
+TEST_F(LaunchHooksTest, ShowingTheRootViewTwiceInstallsEveryMonitorOnce)
 {
-    FakeShellModel model;
-    RootView root(&model);
+    RootView root(app.get());
     root.show();
     const QStringList first = EventHub::shared().ids();
     int seen = 0;
@@ -150,27 +153,27 @@ TEST(LaunchHooks, ShowingTheRootViewTwiceInstallsEveryMonitorOnce)
     EXPECT_EQ(seen, 1);
 }
 
-TEST(LaunchHooks, EveryShowingChecksForUpdatesAndCallsTheStartersInOrder)
+TEST_F(LaunchHooksTest, EveryShowingCallsTheStartersInOrderWithTheModel)
 {
-    FakeShellModel model;
-    // Starters stay for the life of the process: they hold nothing of this test's.
+    // Starters stay for the life of the process: they hold nothing of this test's, and the
+    // model is only compared.
     auto heard = std::make_shared<QStringList>();
-    addLaunchStarter(QStringLiteral("test:first"), [heard](ShellModel *m) {
-        *heard << QStringLiteral("first") << (qobject_cast<FakeShellModel *>(m) ? "fake" : "other");
+    const AppModel *ours = app.get();
+    addLaunchStarter(QStringLiteral("test:first"), [heard, ours](AppModel *m) {
+        *heard << QStringLiteral("first") << (m == ours ? "ours" : "other");
     });
-    addLaunchStarter(QStringLiteral("test:second"), [heard](ShellModel *) { *heard << QStringLiteral("second"); });
-    RootView root(&model);
+    addLaunchStarter(QStringLiteral("test:second"), [heard](AppModel *) { *heard << QStringLiteral("second"); });
+    RootView root(app.get());
     root.show();
     root.hide();
     root.show();
-    EXPECT_EQ(*heard, (QStringList{QStringLiteral("first"), QStringLiteral("fake"), QStringLiteral("second"),
-                                   QStringLiteral("first"), QStringLiteral("fake"), QStringLiteral("second")}));
-    EXPECT_EQ(model.calls.count(QStringLiteral("checkForUpdatesIfDue")), 2);
+    EXPECT_EQ(*heard, (QStringList{QStringLiteral("first"), QStringLiteral("ours"), QStringLiteral("second"),
+                                   QStringLiteral("first"), QStringLiteral("ours"), QStringLiteral("second")}));
     const QStringList names = launchStarterNames();
     EXPECT_LT(names.indexOf(QStringLiteral("test:first")), names.indexOf(QStringLiteral("test:second")));
 }
 
-TEST(Settings, OpensOnceCentredOverTheMainWindowAndCtrlWClosesIt)
+TEST_F(SettingsTest, OpensOnceCentredOverTheMainWindowAndCtrlWClosesIt)
 {
     WindowRegistry::shared().reset();
     setWindowOpener({});
@@ -178,8 +181,7 @@ TEST(Settings, OpensOnceCentredOverTheMainWindowAndCtrlWClosesIt)
     showSettingsWindow();
     EXPECT_FALSE(settingsWindow()) << "nothing opens before the root view appeared";
 
-    FakeShellModel model;
-    RootView root(&model);
+    RootView root(app.get());
     root.setObjectName(QStringLiteral("main"));
     root.setGeometry(116, 88, 1280, 820);
     root.show();
@@ -216,4 +218,4 @@ TEST(NotAvailableHere, NamesTheBehaviourAndWhy)
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing

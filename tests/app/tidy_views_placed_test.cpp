@@ -2,13 +2,12 @@
 // the main window: each shows when the model says so and its buttons reach the model.
 #include "app/corner_stack.h"
 #include "app/root_view.h"
-#include "app/tidy_shell_source.h"
-#include "fake_shell_model.h"
+#include "app_under_test.h"
+#include "model/tidy_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/big_change_cards.h"
 #include "songs/song_renames.h"
-#include "songs/tidy_choice.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/tidy/big_change_card_view.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -19,187 +18,180 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace vellory {
+namespace vellory::testing {
 namespace {
 
 const QUuid kTidySong = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
 
-// Answers from fields and records what the window asked; the sheet flag is the shell's.
-class FakeTidyShell : public TidyShellSource
+// The main window's root over the real model on the Songs page, its library of `messy`
+// memos with the recorder's default names after the first full listen.
+class TidyViewsPlaced : public AppUnderTest
 {
-public:
-    FakeTidyShell(FakeShellModel &shell, Clock &clock) : model(shell), cards(clock, Defaults::shared()) {}
-
-    FakeShellModel &model;
-    int choiceAsks = 0, tidies = 0, prepares = 0, keeperChecks = 0, undos = 0;
-    bool finished = true, isListening = false, ready = true;
-    int messy = 12;
-    QString nameOfSong = QStringLiteral("Blue Moon");
-    QList<std::pair<QUuid, QString>> applied;
-    BigChangeCards cards;
-
-    void tidyChoices(std::function<void(QMap<QString, TidyChoice>)> done) override
+protected:
+    void SetUp() override
     {
-        ++choiceAsks;
-        done({{QStringLiteral("songPartKeyBPM"), {2, {}}}, {QStringLiteral("plainWords"), {2, {}}},
-              {QStringLiteral("lowercase"), {2, {}}}});
-    }
-    void runTidy() override { ++tidies; }
-    void noteStyleChanged() override {}
-    void setShowingTidy(bool showing) override { model.setSheetShowing(ShellModel::Sheet::tidy, showing); }
-    bool firstListenFinished() override { return finished; }
-    bool listening() override { return isListening; }
-    bool tidyNamesReady() override { return ready; }
-    int messyCount() override { return messy; }
-    void prepareTidyNames() override { ++prepares; }
-    void keepNamesPrepared() override { ++keeperChecks; }
-    BigChangeCards &bigChangeCards() override { return cards; }
-    void undoBigChange() override
-    {
-        ++undos;
-        cards.close();
-    }
-    SongRenames &songRenames() override { return SongRenames::shared(); }
-    QString songName(const QUuid &) override { return nameOfSong; }
-    void applySongRename(const QUuid &song, const QString &oldName) override { applied.append({song, oldName}); }
-};
-
-struct TidyWindow
-{
-    ManualClock clock;
-    FakeShellModel model;
-    FakeTidyShell tidy{model, clock};
-    std::unique_ptr<RootView> root;
-
-    TidyWindow()
-    {
-        Clock::setShared(&clock);
-        Defaults::shared().resetForTests();
+        AppUnderTest::SetUp();
         SongRenames::resetSharedForTesting();
-        model.tidy = &tidy;
-        model.tabValue = ShellModel::Tab::songs;
-        root = std::make_unique<RootView>(&model);
-        root->resize(1280, 820);
-        root->show();
-        QCoreApplication::processEvents();
+        Defaults::shared().setValue(QStringLiteral("namingScheme"), QStringLiteral("plainWords"));
+        Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
     }
-    ~TidyWindow()
+    void TearDown() override
     {
-        root.reset();
+        views.clear();
         SongRenames::shared().setAsking(std::nullopt);
-        SongRenames::resetSharedForTesting();
-        Defaults::shared().resetForTests();
-        Clock::setShared(nullptr);
+        AppUnderTest::TearDown();
     }
-    TidySheet *sheet() const
+    void withMessy(int count)
     {
-        QDialog *up = root->sheet(ShellModel::Sheet::tidy);
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+        withMemos(ids);
+    }
+    RootView &showRoot()
+    {
+        RootView &root = keep(new RootView(app.get()));
+        root.resize(1280, 820);
+        root.show();
+        QCoreApplication::processEvents();
+        onPage(AppTab::songs);
+        return root;
+    }
+    // Lets the names be worked out in their slices.
+    void prepareNames()
+    {
+        for (int i = 0; i < 50 && !app->tidyModel().tidyNamesReady(); ++i) {
+            app->tidyModel().prepareTidyNames();
+            clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+    }
+    // Runs the clock and the event loop until `done`, as the tidy's slices need.
+    template <class Done>
+    bool settle(Done done)
+    {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+        return done();
+    }
+    TidySheet *sheet(const RootView &root) const
+    {
+        QDialog *up = root.sheet(AppSheet::tidy);
         return up ? up->findChild<TidySheet *>() : nullptr;
     }
 };
 
-TEST(TidyViewsPlaced, TheSheetFollowsItsFlagAsksOncePerShowingAndEscapeClosesIt)
+TEST_F(TidyViewsPlaced, TheSheetFollowsItsFlagAndEscapeClosesIt)
 {
-    TidyWindow w;
-    EXPECT_FALSE(w.sheet());
+    withMessy(12);
+    RootView &root = showRoot();
+    EXPECT_FALSE(sheet(root));
     for (int showing = 1; showing <= 2; ++showing) {
-        w.model.setSheetShowing(ShellModel::Sheet::tidy, true);
-        TidySheet *sheet = w.sheet();
-        ASSERT_TRUE(sheet) << showing;
-        EXPECT_EQ(w.tidy.choiceAsks, showing) << "a fresh sheet asks for its choices again";
-        EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 2 memos"));
-        QTest::keyClick(sheet, Qt::Key_Escape);
+        app->setShowingTidy(true);
+        TidySheet *up = sheet(root);
+        ASSERT_TRUE(up) << showing;
+        EXPECT_TRUE(settle([&] { return up->renameButton()->text() != QStringLiteral("Working out names…"); }));
+        EXPECT_EQ(up->renameButton()->text(), QStringLiteral("Rename 12 memos"));
+        QTest::keyClick(up, Qt::Key_Escape);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(w.model.sheetShowing(ShellModel::Sheet::tidy));
-        EXPECT_FALSE(w.root->sheet(ShellModel::Sheet::tidy)) << showing;
+        EXPECT_FALSE(app->showingTidy());
+        EXPECT_FALSE(root.sheet(AppSheet::tidy)) << showing;
     }
     // Rename: the sheet goes at once and the tidy follows 0.45 s later.
-    w.model.setSheetShowing(ShellModel::Sheet::tidy, true);
-    QTest::keyClick(w.sheet(), Qt::Key_Return);
+    app->setShowingTidy(true);
+    ASSERT_TRUE(settle([&] { return sheet(root)->renameButton()->text() == QStringLiteral("Rename 12 memos"); }));
+    QTest::keyClick(sheet(root), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(w.root->sheet(ShellModel::Sheet::tidy));
-    EXPECT_EQ(w.tidy.tidies, 0);
-    w.clock.advance(TidySheet::kRenameDelayMs);
-    EXPECT_EQ(w.tidy.tidies, 1);
+    EXPECT_FALSE(root.sheet(AppSheet::tidy));
+    EXPECT_TRUE(app->songs().names().isEmpty());
+    clock.advance(TidySheet::kRenameDelayMs);
+    EXPECT_EQ(app->songs().names().size(), 12) << "the messy memos were renamed";
 }
 
-TEST(TidyViewsPlaced, TheMessyStripShowsAtopTheSongsPageWhenTheModelSaysSo)
+TEST_F(TidyViewsPlaced, TheMessyStripShowsAtopTheSongsPageWhenTheModelSaysSo)
 {
-    TidyWindow w;
-    MessyNamesBanner *banner = w.root->messyBanner();
-    ASSERT_TRUE(banner);
-    EXPECT_EQ(banner->parentWidget(), w.root->currentPage()) << "it sits on the Songs page";
-    EXPECT_TRUE(banner->isVisible());
-    EXPECT_EQ(banner->text(), QStringLiteral("12 memos have messy names."));
     const struct
     {
         const char *name;
-        std::function<void(FakeTidyShell &)> change;
+        int messy;
+        bool firstListenFinished;
         bool shown;
     } cases[] = {
-        {"listening", [](FakeTidyShell &t) { t.isListening = true; }, false},
-        {"before the first full listen", [](FakeTidyShell &t) { t.finished = false; }, false},
-        {"names not ready", [](FakeTidyShell &t) { t.ready = false; }, false},
-        {"nine messy names", [](FakeTidyShell &t) { t.messy = 9; }, false},
-        {"ten messy names", [](FakeTidyShell &t) { t.messy = 10; }, true},
+        {"twelve messy names", 12, true, true},
+        {"before the first full listen", 12, false, false},
+        {"nine messy names", 9, true, false},
+        {"ten messy names", 10, true, true},
     };
     for (const auto &c : cases) {
-        FakeTidyShell fresh{w.model, w.clock};
-        w.tidy.isListening = fresh.isListening;
-        w.tidy.finished = fresh.finished;
-        w.tidy.ready = fresh.ready;
-        w.tidy.messy = fresh.messy;
-        c.change(w.tidy);
-        w.model.touch();
-        EXPECT_EQ(banner->isVisible(), c.shown) << c.name;
+        SCOPED_TRACE(c.name);
+        views.clear();
+        app.reset();
+        make();
+        Defaults::shared().setValue(QStringLiteral("firstListenFinished"), c.firstListenFinished);
+        withMessy(c.messy);
+        RootView &root = showRoot();
+        prepareNames();
+        MessyNamesBanner *banner = root.messyBanner();
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(banner->parentWidget(), root.currentPage()) << "it sits on the Songs page";
+        EXPECT_EQ(banner->isVisible(), c.shown);
+        if (c.shown)
+            EXPECT_EQ(banner->text(), QStringLiteral("%1 memos have messy names.").arg(c.messy));
     }
+    MessyNamesBanner *banner = static_cast<RootView &>(*views.back()).messyBanner();
     QTest::mouseClick(banner->tidyButton(), Qt::LeftButton);
-    EXPECT_TRUE(w.sheet()) << "\"Tidy them\" opens the sheet";
-    w.model.setSheetShowing(ShellModel::Sheet::tidy, false);
-
-    // Off its page the strip asks for nothing; the keeper still checks at every change.
-    w.model.showTab(ShellModel::Tab::home);
-    const int prepares = w.tidy.prepares, checks = w.tidy.keeperChecks;
-    w.model.touch();
-    EXPECT_EQ(w.tidy.prepares, prepares);
-    EXPECT_GT(w.tidy.keeperChecks, checks);
+    EXPECT_TRUE(app->showingTidy()) << "\"Tidy them\" opens the sheet";
 }
 
-TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
+TEST_F(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
 {
-    TidyWindow w;
-    CornerStack *stack = w.root->cornerStack();
+    app->songs().takeInLibrary({memo(QStringLiteral("m00"), QStringLiteral("New Recording 1"), 0),
+                                memo(QStringLiteral("m01"), QStringLiteral("New Recording 2"), 1),
+                                memo(QStringLiteral("m02"), QStringLiteral("Old Moon"), 2),
+                                memo(QStringLiteral("m03"), QStringLiteral("Old Moon chorus"), 3)});
+    RootView &root = showRoot();
+    CornerStack *stack = root.cornerStack();
     ASSERT_TRUE(stack->bigChangeCard() && stack->renameCard());
     EXPECT_FALSE(stack->bigChangeCard()->isVisible());
     EXPECT_FALSE(stack->renameCard()->isVisible());
 
-    const QUuid token = QUuid::createUuid();
-    w.tidy.cards.show(QStringLiteral("Songs combined."), token);
+    // A big change with its undo step: the card's Undo takes it back.
+    const SortState before = app->songs().state();
+    const auto made = app->songs().makeSong({QStringLiteral("m00"), QStringLiteral("m01")});
+    ASSERT_TRUE(made);
+    BigChangeCards &cards = app->tidyModel().bigChangeCards();
+    cards.show(QStringLiteral("Songs combined."), made->second);
     EXPECT_TRUE(stack->bigChangeCard()->isVisible());
     QTest::mouseClick(stack->bigChangeCard()->undoButton(), Qt::LeftButton);
-    EXPECT_EQ(w.tidy.undos, 1);
+    EXPECT_EQ(app->songs().state().songs, before.songs) << "the change was undone";
     stack->bigChangeCard()->finishMotion();
     EXPECT_FALSE(stack->bigChangeCard()->isVisible());
 
-    SongRenames::shared().setAsking(SongRenames::Ask{QUuid::createUuid(), kTidySong, QStringLiteral("Old Moon"),
+    // A song renamed from "Old Moon": its memos' names may follow.
+    const auto song = app->songs().makeSong({QStringLiteral("m02"), QStringLiteral("m03")});
+    ASSERT_TRUE(song);
+    app->songs().renameSong(song->first, QStringLiteral("Old Moon"));
+    app->songs().renameSong(song->first, QStringLiteral("Blue Moon"));
+    SongRenames::shared().setAsking(SongRenames::Ask{QUuid::createUuid(), song->first, QStringLiteral("Old Moon"),
                                                      QStringLiteral("Blue Moon"), 2});
     EXPECT_TRUE(stack->renameCard()->isVisible());
     EXPECT_EQ(stack->renameCard()->text(), QStringLiteral("Update 2 memo names to Blue Moon?"));
     // Both cards at once stack in order, touching, inside the page.
-    w.tidy.cards.show(QStringLiteral("Songs combined."), std::nullopt);
+    cards.show(QStringLiteral("Songs combined."), std::nullopt);
     EXPECT_EQ(stack->renameCard()->geometry().bottom() + 1, stack->bigChangeCard()->geometry().top());
     EXPECT_TRUE(stack->parentWidget()->rect().contains(stack->geometry()));
 
-    w.model.screenValue = ShellModel::Screen::welcome;
-    w.model.touch();
+    app->setScreen(Screen::welcome);
     EXPECT_FALSE(stack->renameCard()->isVisible()) << "the offer waits for the main pages";
-    w.model.screenValue = ShellModel::Screen::songs;
-    w.model.touch();
+    app->setScreen(Screen::songs);
     stack->renameCard()->finishMotion();
     const int bottom = stack->geometry().bottom();
     QTest::mouseClick(stack->renameCard()->updateButton(), Qt::LeftButton);
-    ASSERT_EQ(w.tidy.applied.size(), 1);
-    EXPECT_EQ(w.tidy.applied.first(), std::pair(kTidySong, QStringLiteral("Old Moon")));
+    EXPECT_EQ(app->songs().names().size(), 2) << "the song's memos took its new name";
+    for (const QString &name : app->songs().names())
+        EXPECT_TRUE(name.contains(QStringLiteral("Blue Moon"))) << name.toStdString();
     EXPECT_TRUE(stack->renameCard()->leaving()) << "it goes the way it came";
     stack->renameCard()->finishMotion();
     QCoreApplication::sendPostedEvents();
@@ -208,4 +200,4 @@ TEST(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
 }
 
 } // namespace
-} // namespace vellory
+} // namespace vellory::testing
