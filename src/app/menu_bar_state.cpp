@@ -47,11 +47,18 @@ MenuBarState::Values MenuBarState::compute(const AppModel &model)
 
 void MenuBarState::follow(AppModel *model)
 {
-    if (m_following || !model)
+    if (!model || model == m_model)
         return;
-    m_following = true;
+    // A model made anew (a new app in the same process) is followed in place of the old one.
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     connect(model, &AppModel::changed, this, &MenuBarState::updateSoon);
+    if (m_following) {
+        update();
+        return;
+    }
+    m_following = true;
     // Typing starts and ends with the focus; window activation can change it too.
     connect(qApp, &QApplication::focusChanged, this, &MenuBarState::updateSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MenuBarState::updateSoon);

@@ -31,7 +31,7 @@ public:
     explicit MenuBarState(QObject *parent = nullptr);
 
     static Values compute(const AppModel &model);
-    // Starts following once; later calls change nothing.
+    // Starts following; a later call with another model follows that one instead.
     void follow(AppModel *model);
     bool following() const { return m_following; }
     // Recomputes now; does nothing once the model has gone.

@@ -434,10 +434,7 @@ void RootView::syncSheets()
             });
             up->open();
         } else if (!wanted && up) {
-            QDialog *closing = up;
-            up = nullptr;
-            closing->disconnect(this);
-            closing->close();
+            closeSheetQuietly(up, this);
         }
     }
 }

@@ -40,7 +40,10 @@ void closeSheetQuietly(QPointer<QDialog> &sheet, QObject *watcher)
     if (!closing)
         return;
     closing->disconnect(watcher);
-    closing->close();
+    // Hidden and dropped directly: a close would ask the sheet, and a sheet answered only by
+    // its own buttons refuses.
+    closing->hide();
+    closing->deleteLater();
 }
 
 } // namespace vellory

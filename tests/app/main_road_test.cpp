@@ -208,8 +208,6 @@ protected:
         ASSERT_TRUE(welcome) << "on " << screenName().toStdString();
         const auto *heading = welcome->findChild<FirstRunHeading *>();
         ASSERT_TRUE(heading);
-        qDebug() << "heading" << heading->geometry() << "column" << heading->parentWidget()->geometry()
-                 << heading->parentWidget()->sizeHint() << welcome->geometry();
         EXPECT_EQ(heading->text(), QStringLiteral("Let's find your voice memos."));
         EXPECT_EQ(heading->height(), heading->heightForWidth(heading->width())) << "the whole heading shows";
         EXPECT_GT(heading->lines(heading->width()).size(), 1) << "it wraps at the column's width";
@@ -275,6 +273,12 @@ TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
         expectInsideOn(QString::fromLatin1(page));
     }
 
+    // A second launch goes straight in.
+    launch();
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    EXPECT_EQ(app->songs().allMemos().size(), 7);
+
     wiring.reset();
     EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
 }
@@ -294,10 +298,10 @@ TEST_F(MainRoad, TheGreetingsOtherWays)
     EXPECT_TRUE(app->songs().state().songs.isEmpty());
     EXPECT_TRUE(app->sortWaiting());
 
-    // A second launch goes straight in.
+    // Nothing was sorted, so the next launch greets again.
     launch();
-    waitForScreen(Screen::songs);
-    expectInsideOn(QStringLiteral("HomeView"));
+    waitForScreen(Screen::greeting);
+    expectGreeting(6);
 }
 
 TEST_F(MainRoad, ChoosingADifferentFolderGoesBackToTheWelcome)

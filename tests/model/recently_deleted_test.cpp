@@ -132,15 +132,18 @@ TEST_F(RecentlyDeletedModelTest, TheSheetsAnswersStoreTheChoiceAndLoad)
     {
         const char *name;
         std::function<void(AppModel &)> answer;
+        bool question; // the question sheet's answer, else the looks-empty sheet's
         bool include, asked;
         bool loads;
         int memosHeld;
+        int count;
     };
     const Case cases[] = {
-        {"Skip them", [](AppModel &m) { m.answerRecentlyDeleted(false); }, false, true, true, 7},
-        {"Dig through them", [](AppModel &m) { m.answerRecentlyDeleted(true); }, true, true, true, 10},
-        {"Dig for gold", [](AppModel &m) { m.digForGold(); }, true, true, true, 10},
-        {"Not now", [](AppModel &m) { m.closeLooksEmpty(); }, false, false, false, 0},
+        {"Skip them", [](AppModel &m) { m.answerRecentlyDeleted(false); }, true, false, true, true, 7, 7},
+        {"Dig through them", [](AppModel &m) { m.answerRecentlyDeleted(true); }, true, true, true, true, 10, 7},
+        {"Dig for gold: the memos in Recently Deleted count now", [](AppModel &m) { m.digForGold(); }, false, true,
+         true, true, 10, 10},
+        {"Not now", [](AppModel &m) { m.closeLooksEmpty(); }, false, false, false, false, 0, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,16 +157,14 @@ TEST_F(RecentlyDeletedModelTest, TheSheetsAnswersStoreTheChoiceAndLoad)
         m.setShowingRecentlyDeleted(true);
         m.setShowingLooksEmpty(true);
         c.answer(m);
-        const bool question = QString(c.name).startsWith("Skip") || QString(c.name).startsWith("Dig through");
-        EXPECT_EQ(m.showingRecentlyDeleted(), !question) << "each answer closes its own sheet";
-        EXPECT_EQ(m.showingLooksEmpty(), question);
+        EXPECT_EQ(m.showingRecentlyDeleted(), !c.question) << "each answer closes its own sheet";
+        EXPECT_EQ(m.showingLooksEmpty(), c.question);
         ASSERT_TRUE(settled());
         EXPECT_EQ(flag(kInclude), c.include);
         EXPECT_EQ(flag(kAsked), c.asked);
         EXPECT_EQ(library.reads, c.loads ? 1 : 0);
         EXPECT_EQ(m.songs().memos().size(), c.memosHeld);
-        if (QString(c.name) == "Dig for gold")
-            EXPECT_EQ(m.count(), 10) << "the memos in Recently Deleted count now";
+        EXPECT_EQ(m.count(), c.count);
         app.reset();
     }
 }

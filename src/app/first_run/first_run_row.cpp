@@ -39,7 +39,8 @@ QVBoxLayout *makeFirstRunRow(QWidget *screen, BrandPicture *picture, double colu
     column->setObjectName(QStringLiteral("column"));
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Left-aligned only: a vertical alignment would size the column by its one-line hints.
+    columnLayout->setAlignment(Qt::AlignLeft);
     row->addWidget(column, 0, Qt::AlignVCenter);
     const auto rescale = [=] {
         const double s = interfaceScale();

@@ -5,6 +5,7 @@
 
 namespace vellory {
 
+// Each answer runs only while the sheet is up: a sheet on its way out answers nothing more.
 LooksEmptySheet::LooksEmptySheet(AppModel &model, QWidget *parent)
     : AnswerSheet(QStringLiteral("Your Voice Memos looks empty."),
                   {QStringLiteral("Not now"), QStringLiteral("Leave them where they are. I'll ask again next time."),
@@ -14,7 +15,6 @@ LooksEmptySheet::LooksEmptySheet(AppModel &model, QWidget *parent)
                    }},
                   {QStringLiteral("Dig for gold"), QStringLiteral("Sort the memos in Recently Deleted into songs"),
                    [&model] {
-                       // A sheet on its way out answers nothing more.
                        if (model.showingLooksEmpty())
                            model.digForGold();
                    }},
