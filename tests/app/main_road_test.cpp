@@ -277,7 +277,8 @@ TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
     launch();
     waitForScreen(Screen::songs);
     expectInsideOn(QStringLiteral("HomeView"));
-    EXPECT_EQ(app->songs().allMemos().size(), 7);
+    // The Songs screen shows before the library is read; the memos follow.
+    EXPECT_TRUE(test::eventually([&] { return app->songs().allMemos().size() == 7; }, 20'000));
 
     wiring.reset();
     EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
