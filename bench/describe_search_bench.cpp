@@ -1,7 +1,7 @@
 // Reading a typed description and matching it over 5,000 memos with labels, analyses,
 // titles, heard lyrics and time notes. Target: under 20 ms on one core.
 #include "analysis/goodbits/describe_query.h"
-#include "model/goodbits_model.h"
+#include "model/takes/goodbits_model.h"
 #include "songs/songs_model.h"
 
 #include <benchmark/benchmark.h>

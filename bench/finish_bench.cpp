@@ -4,8 +4,8 @@
 // every pair of memos. Goal: ≤ 50 ms together.
 #include "library/memo.h"
 #include "model/app_model.h"
-#include "model/finish_model.h"
-#include "model/takes_model.h"
+#include "model/finish/finish_model.h"
+#include "model/takes/takes_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"

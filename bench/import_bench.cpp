@@ -3,9 +3,9 @@
 // and how soon a watched folder tells of a new file (goal under 1 s).
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/zip_maker.h"
-#include "model/drop_files.h"
-#include "model/import_duplicates.h"
-#include "model/import_scan.h"
+#include "model/import/drop_files.h"
+#include "model/import/import_duplicates.h"
+#include "model/import/import_scan.h"
 #include "platform/clock.h"
 #include "platform/folder_watcher.h"
 

@@ -5,7 +5,7 @@
 #include "analysis/stems/voice_music_splitter.h"
 #include "analysis/takes/stem_heard.h"
 #include "analysis/listening/part_names.h"
-#include "model/takes_model.h"
+#include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
 
 #include "fixtures/audio_fixtures.h"

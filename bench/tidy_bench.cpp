@@ -2,7 +2,7 @@
 // (the time a view would stall for), and in 4 ms slices with 1 ms pauses while the event loop
 // runs (goal: finished within 2 s wall), reporting the longest slice.
 #include "library/memo.h"
-#include "model/tidy_model.h"
+#include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"

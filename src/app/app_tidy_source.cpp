@@ -1,8 +1,8 @@
 #include "app/app_tidy_source.h"
 
 #include "model/app_model.h"
-#include "model/tidy_model.h"
-#include "model/tidy_names_keeper.h"
+#include "model/tidy/tidy_model.h"
+#include "model/tidy/tidy_names_keeper.h"
 #include "platform/defaults.h"
 #include "songs/song_renames.h"
 #include "songs/songs_model.h"

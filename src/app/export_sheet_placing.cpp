@@ -3,7 +3,7 @@
 #include "app/sheet_window.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
-#include "model/export_actions.h"
+#include "model/study/export_actions.h"
 #include "ui/export/export_sheet.h"
 
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "app/import_views.h"
 
-#include "model/arrival_texts.h"
-#include "model/import_drop_state.h"
+#include "model/import/arrival_texts.h"
+#include "model/import/import_drop_state.h"
 #include "ui/import/last_checked_line.h"
 #include "ui/import/outside_drop_card.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/sheet_window.h"
 #include "model/app_model.h"
-#include "model/finish_model.h"
+#include "model/finish/finish_model.h"
 #include "study/pick_to_finish.h"
 #include "platform/clock.h"
 

@@ -1,7 +1,7 @@
 // Colours the user picked for songs (songstyle.json), and carrying what belongs to a song
 // (notes, colour, finished mark, naming style) to its new song after a fresh sort.
 #include "model/app_model.h"
-#include "model/finish_model.h"
+#include "model/finish/finish_model.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"

@@ -4,7 +4,7 @@
 #include "analysis/listening/listener_activity.h"
 #include "analysis/listening/parallel_width.h"
 #include "model/app_model.h"
-#include "model/finish_model.h"
+#include "model/finish/finish_model.h"
 #include "model/first_run.h"
 #include "platform/announce.h"
 #include "platform/app_identity.h"

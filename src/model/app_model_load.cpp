@@ -1,7 +1,7 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
-#include "model/tidy_model.h"
-#include "model/import_model.h"
+#include "model/tidy/tidy_model.h"
+#include "model/import/import_model.h"
 #include "model/clock_sleep.h"
 #include "model/first_run.h"
 #include "model/pool_job.h"

@@ -2,7 +2,7 @@
 // stands in its song.
 #include "analysis/features/musical_key.h"
 #include "model/app_model.h"
-#include "model/goodbits_model.h"
+#include "model/takes/goodbits_model.h"
 #include "songs/songs_model.h"
 
 #include <QCollator>

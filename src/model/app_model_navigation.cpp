@@ -1,7 +1,7 @@
 // The page, the song page and its demo, the side panel and the full-window memo screen.
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
-#include "model/demo_actions.h"
+#include "model/study/demo_actions.h"
 #include "songs/songs_model.h"
 
 #include <QPointer>

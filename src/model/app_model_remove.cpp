@@ -2,8 +2,8 @@
 // disk is touched, and one undo step puts them back.
 #include "model/app_model.h"
 
-#include "model/goodbits_model.h"
-#include "model/tidy_model.h"
+#include "model/takes/goodbits_model.h"
+#include "model/tidy/tidy_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "songs/songs_model.h"

@@ -1,8 +1,8 @@
 // The good-bits component wired to the app model's own lookups, the Listener's kept results,
 // the memo's time notes and the player.
 #include "model/app_model.h"
-#include "model/goodbits_model.h"
-#include "model/study_actions.h"
+#include "model/takes/goodbits_model.h"
+#include "model/study/study_actions.h"
 #include "study/memo_marks.h"
 
 #include "analysis/listening/lyric_search.h"

@@ -2,7 +2,7 @@
 
 #include "analysis/connections/link_rules.h"
 #include "model/app_model.h"
-#include "model/connections_model.h"
+#include "model/connections/connections_model.h"
 #include "model/owned_listener.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"

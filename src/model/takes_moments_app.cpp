@@ -2,9 +2,9 @@
 // thread; the markers shown on the timeline, and their removal with "Marker removed." and undo.
 #include "analysis/goodbits/second_feature_meter.h"
 #include "model/app_model.h"
-#include "model/goodbits_model.h"
-#include "model/takes_moments.h"
-#include "model/study_actions.h"
+#include "model/takes/goodbits_model.h"
+#include "model/takes/takes_moments.h"
+#include "model/study/study_actions.h"
 #include "platform/main_thread.h"
 #include "songs/songs_model.h"
 

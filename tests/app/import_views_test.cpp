@@ -1,7 +1,7 @@
 // The import views as the running app wires them: the last-checked line follows the model,
 // and a song card made a drop target lives in the drop registry and lights with its song.
 #include "app/import_views.h"
-#include "model/import_drop_state.h"
+#include "model/import/import_drop_state.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/import/last_checked_line.h"

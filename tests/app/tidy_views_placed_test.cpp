@@ -3,7 +3,7 @@
 #include "app/corner_stack.h"
 #include "app/root_view.h"
 #include "app_under_test.h"
-#include "model/tidy_model.h"
+#include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/big_change_cards.h"

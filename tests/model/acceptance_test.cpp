@@ -4,7 +4,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
-#include "model/goodbits_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/owned_listener.h"
 #include "support/eventually.h"
 #include "model_fixture.h"

@@ -1,6 +1,6 @@
 // Which song a newly arrived memo goes with: its name, its sound, when it was recorded, and
 // what was playing here at the time.
-#include "model/arrival_match.h"
+#include "model/import/arrival_match.h"
 #include "model/play_log.h"
 #include "model_fixture.h"
 #include "songs/name_words.h"

@@ -1,7 +1,7 @@
 // Many new memos at once: which plan the batch takes, the memos it files, the list of them
 // and the one Undo that puts them all back.
-#include "model/auto_sorted.h"
-#include "model/connections_ui.h"
+#include "model/newmemos/auto_sorted.h"
+#include "model/connections/connections_ui.h"
 #include "model_fixture.h"
 #include "songs/song_pages.h"
 

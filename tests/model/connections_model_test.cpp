@@ -1,4 +1,4 @@
-#include "model/connections_model.h"
+#include "model/connections/connections_model.h"
 #include "model_fixture.h"
 
 #include <QJsonArray>

@@ -2,12 +2,12 @@
 // shelf, "Build a demo" saves a demo that plays and exports as a 48 kHz stereo 24-bit WAV;
 // the messages of songs without enough, duplicate builds, jobs one at a time, failed
 // renders, and memos leaving the app.
-#include "model/demo_actions.h"
-#include "model/finish_model.h"
+#include "model/study/demo_actions.h"
+#include "model/finish/finish_model.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "analysis/listening/locked_ids.h"
-#include "model/study_actions.h"
+#include "model/study/study_actions.h"
 #include "model_fixture.h"
 #include "platform/audio/audio_output.h"
 #include "playback/fade_gate.h"

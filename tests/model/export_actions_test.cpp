@@ -1,6 +1,6 @@
 // The model's side of export and drag-out: the folders it refuses, the details of copies.
 #include "model_fixture.h"
-#include "model/export_actions.h"
+#include "model/study/export_actions.h"
 #include "export/drag_render.h"
 #include "platform/app_identity.h"
 

@@ -1,7 +1,7 @@
 // Finishing songs on the app model: finished marks with milestones and undo, the progress
 // cache, the help-finish ideas taken into a song, the pick-to-finish prompt and the summary.
-#include "model/finish_model.h"
-#include "model/connections_model.h"
+#include "model/finish/finish_model.h"
+#include "model/connections/connections_model.h"
 #include "study/pick_to_finish.h"
 
 #include "model_fixture.h"

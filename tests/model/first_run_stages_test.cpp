@@ -1,7 +1,7 @@
 // The first run's stages: the building screen put up and left, the end of the first full
 // listen, a first run carried on at the next launch, and the shared wording and defaults.
 #include "model/first_run.h"
-#include "model/finish_model.h"
+#include "model/finish/finish_model.h"
 #include "model/clock_sleep.h"
 #include "model_fixture.h"
 #include "platform/announce.h"

@@ -1,4 +1,4 @@
-#include "model/goodbits_model.h"
+#include "model/takes/goodbits_model.h"
 
 #include "platform/logger.h"
 #include "songs/songs_model.h"

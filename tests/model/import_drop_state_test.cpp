@@ -1,7 +1,7 @@
 // While files are dragged over the window: the effect under the pointer and the words for
 // what the drag carries.
 #include "fixtures/audio_fixtures.h"
-#include "model/import_drop_state.h"
+#include "model/import/import_drop_state.h"
 #include "platform/defaults.h"
 #include "model_fixture.h"
 

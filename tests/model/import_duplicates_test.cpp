@@ -1,7 +1,7 @@
 // Recordings the library already has: byte copies and the same sound in another encoding
 // are set aside; a louder mix, a shifted copy, silence and very short clips are not.
 #include "fixtures/audio_fixtures.h"
-#include "model/import_duplicates.h"
+#include "model/import/import_duplicates.h"
 #include "platform/audio/audio_file.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // in one summary line.
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/zip_maker.h"
-#include "model/import_model.h"
-#include "model/import_scan.h"
+#include "model/import/import_model.h"
+#include "model/import/import_scan.h"
 #include "model_fixture.h"
 #include "songs/import_id.h"
 #include "support/eventually.h"

@@ -2,9 +2,9 @@
 // their notes and places, sources that went away or cannot be read, duplicates set aside,
 // and the source folders never touched.
 #include "fixtures/audio_fixtures.h"
-#include "model/export_actions.h"
-#include "model/import_model.h"
-#include "model/import_scan.h"
+#include "model/study/export_actions.h"
+#include "model/import/import_model.h"
+#include "model/import/import_scan.h"
 #include "model_fixture.h"
 #include "platform/bookmark.h"
 #include "songs/import_id.h"

@@ -1,6 +1,6 @@
 // The words every import, drop and batch sort ends with.
-#include "model/auto_sorted.h"
-#include "model/import_texts.h"
+#include "model/newmemos/auto_sorted.h"
+#include "model/import/import_texts.h"
 
 #include <gtest/gtest.h>
 

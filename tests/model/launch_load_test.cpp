@@ -1,7 +1,7 @@
 // The launch's first screens, the load and the refresh, over a library read from memory.
 #include "fixtures/audio_fixtures.h"
 #include "library/recordings_folder.h"
-#include "model/import_model.h"
+#include "model/import/import_model.h"
 #include "platform/bookmark.h"
 #include "model_fixture.h"
 

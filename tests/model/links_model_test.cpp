@@ -1,6 +1,6 @@
-#include "model/connections_model.h"
-#include "model/links_model.h"
-#include "model/tidy_model.h"
+#include "model/connections/connections_model.h"
+#include "model/connections/links_model.h"
+#include "model/tidy/tidy_model.h"
 #include "model_fixture.h"
 
 #include <QDir>

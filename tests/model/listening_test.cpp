@@ -1,7 +1,7 @@
 // The Listener's callbacks on the app model: the heavy pass's order, the labels chapters may
 // carry, and the finish with its steps in order under a held sleep lock.
 #include "model/clock_sleep.h"
-#include "model/connections_model.h"
+#include "model/connections/connections_model.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
 

@@ -1,6 +1,6 @@
 // The memo list: search, filter chips, orders and the flip.
 #include "model_fixture.h"
-#include "model/study_actions.h"
+#include "model/study/study_actions.h"
 
 namespace vellory::testing {
 namespace {

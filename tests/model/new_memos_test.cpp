@@ -1,7 +1,7 @@
 // The marks of new memos, take numbers and the play log, across launches of the app.
-#include "model/new_memos.h"
+#include "model/newmemos/new_memos.h"
 #include "model/play_log.h"
-#include "model/take_numbers.h"
+#include "model/takes/take_numbers.h"
 #include "model_fixture.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "analysis/stems/stem_places.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/owned_player.h"
-#include "model/study_actions.h"
+#include "model/study/study_actions.h"
 #include "model_fixture.h"
 #include "platform/audio/audio_output.h"
 #include "playback/player.h"

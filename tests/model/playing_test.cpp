@@ -1,7 +1,7 @@
 // Playing memos, chapter jumps, seeking, the toast and corner card, and share copies.
 #include "model_fixture.h"
 #include "export/exporter.h"
-#include "model/goodbits_model.h"
+#include "model/takes/goodbits_model.h"
 #include "platform/temp_folder.h"
 
 #include <QTemporaryDir>

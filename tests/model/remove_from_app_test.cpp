@@ -1,4 +1,4 @@
-#include "model/tidy_model.h"
+#include "model/tidy/tidy_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {

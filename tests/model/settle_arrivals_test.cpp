@@ -1,6 +1,6 @@
 // Settling the new recordings that waited for listening: what is ready, what is filed under a
 // song, set aside or left loose, the toast that says so, the placement rows and their undo.
-#include "model/auto_sorted.h"
+#include "model/newmemos/auto_sorted.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {

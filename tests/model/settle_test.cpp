@@ -1,7 +1,7 @@
 // Settling the new recordings that wait for listening: what gets filed, what the toast says,
 // the rows of automatic placements and the undo of it all.
-#include "model/arrival_texts.h"
-#include "model/auto_sorted.h"
+#include "model/import/arrival_texts.h"
+#include "model/newmemos/auto_sorted.h"
 #include "model_fixture.h"
 
 #include <QRegularExpression>

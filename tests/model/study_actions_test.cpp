@@ -1,6 +1,6 @@
 // The memo screen's actions: opening and closing, time notes, snippets with copy and paste,
 // Space and L, stretch loops and chapter edits.
-#include "model/study_actions.h"
+#include "model/study/study_actions.h"
 
 #include "model_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "model/takes_model.h"
+#include "model/takes/takes_model.h"
 
 #include "analysis/listening/part_names.h"
 #include "songs/songs_model.h"

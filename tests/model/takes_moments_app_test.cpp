@@ -1,8 +1,8 @@
 // The memo screen's markers through the app model: good bits and moments shown together,
 // their words, and removing either kind with one undo step and the toast.
-#include "model/connections_ui.h"
-#include "model/study_actions.h"
-#include "model/takes_moments.h"
+#include "model/connections/connections_ui.h"
+#include "model/study/study_actions.h"
+#include "model/takes/takes_moments.h"
 #include "model_fixture.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "model/takes_moments.h"
+#include "model/takes/takes_moments.h"
 
 #include "songs/songs_model.h"
 #include "store/state_file.h"

@@ -1,7 +1,7 @@
 // The tidy component as the app model wires it: the tidy's toast and its Undo, the tidied
 // file read at launch, and new memos named at a listen's finish.
-#include "model/tidy_model.h"
-#include "model/connections_model.h"
+#include "model/tidy/tidy_model.h"
+#include "model/connections/connections_model.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
 

@@ -2,7 +2,7 @@
 // Shared ground for the tidy tests: a songs model of memos with the recorder's default
 // titles, a tidy model with its app hooks answered from fields, a hand-driven clock and
 // timer, and captured log lines.
-#include "model/tidy_model.h"
+#include "model/tidy/tidy_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {

@@ -1,6 +1,6 @@
 // Tidy-name caches and their stamps, preparing names in 4 ms slices with 1 ms pauses, views
 // that only read the caches, and the tidy run with its undo.
-#include "model/tidy_names_keeper.h"
+#include "model/tidy/tidy_names_keeper.h"
 #include "tidy_fixture.h"
 
 namespace vellory::testing {

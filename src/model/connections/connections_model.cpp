@@ -1,0 +1,455 @@
+#include "model/connections/connections_model.h"
+
+#include "analysis/connections/connection_finder.h"
+#include "analysis/connections/connection_spread.h"
+#include "model/pool_job.h"
+#include "platform/logger.h"
+#include "platform/stem_availability.h"
+#include "songs/songs_model.h"
+#include "songs/text_order.h"
+#include "store/state_file.h"
+
+#include <QElapsedTimer>
+#include <QPromise>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+#include <algorithm>
+
+namespace vellory {
+
+// One queued check: its future finishes when its run has ended (or was dropped).
+struct ConnectionsModel::Check
+{
+    QPromise<void> promise;
+    QFuture<void> done;
+    Check() : done(promise.future()) { promise.start(); }
+    void finish()
+    {
+        if (!done.isFinished())
+            promise.finish();
+    }
+    ~Check() { finish(); }
+};
+
+namespace {
+
+// The pair table read through the takes' interface.
+class TableLikeness final : public PairScores
+{
+public:
+    explicit TableLikeness(const ConnectionsModel &model) : m_model(model) {}
+    std::optional<PairLikeness> score(const MemoPair &pair) const override
+    {
+        const PairTable &table = m_model.pairScores();
+        const auto it = table.constFind(pair);
+        if (it == table.cend())
+            return std::nullopt;
+        return PairLikeness{it->score, it->momentA, it->momentB};
+    }
+    int revision() const override { return m_model.pairScoresRevision(); }
+
+private:
+    const ConnectionsModel &m_model;
+};
+
+// Every word of the lines, in order.
+QList<HeardWord> allWords(const QList<HeardLine> &lines)
+{
+    QList<HeardWord> words;
+    for (const HeardLine &line : lines)
+        words.append(line.words);
+    return words;
+}
+
+} // namespace
+
+ConnectionsModel::ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent)
+    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks)), m_likeness(std::make_unique<TableLikeness>(*this))
+{
+}
+
+ConnectionsModel::~ConnectionsModel() = default;
+
+ConnectionEngine::Side ConnectionsModel::connectionSide(const Memo &memo, const QMap<QString, MemoFeatures> &features,
+                                                        const MelodyFile &melody, const ChordFile &chords,
+                                                        const QMap<QString, QList<HeardLine>> &heard) const
+{
+    ConnectionEngine::Side side;
+    side.id = memo.id;
+    side.date = memo.date;
+    if (const std::optional<AnalysisResult> analysis = m_hooks.analysis ? m_hooks.analysis(memo) : std::nullopt) {
+        if (analysis->key)
+            side.key = MusicalKey::fromName(*analysis->key);
+        side.bpm = analysis->bpm;
+    }
+    const QStringList labels = m_hooks.labels ? m_hooks.labels(memo) : QStringList();
+    side.labels = QSet<QString>(labels.cbegin(), labels.cend());
+    if (m_hooks.hasStems && m_hooks.hasStems(memo.id)) {
+        side.melody = melody.memos.value(memo.id);
+        side.chords = chords.memos.value(memo.id).changes;
+    } else if (const auto it = features.constFind(memo.id); it != features.cend()) {
+        side.features = *it;
+    }
+    if (const auto it = m_sectionTable.constFind(memo.id); it != m_sectionTable.cend())
+        side.sections = *it;
+    side.spoken = SectionMatch::spokenWords(allWords(heard.value(memo.id)));
+    return side;
+}
+
+QMap<QString, QList<HeardLine>> ConnectionsModel::heardLines() const
+{
+    const bool available = m_hooks.stemsAvailable ? m_hooks.stemsAvailable() : StemAvailability::isAvailable();
+    if (!available || !m_hooks.lyrics)
+        return {};
+    return m_hooks.lyrics();
+}
+
+QCoro::Task<void> ConnectionsModel::logConnectionSpread()
+{
+    QPointer<ConnectionsModel> self(this);
+    const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
+    const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
+    const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, QList<HeardLine>> heard = heardLines();
+    QHash<QString, ConnectionEngine::Side> sides;
+    QHash<QString, QString> titles;
+    for (const Memo &m : m_songs.allMemos()) {
+        sides.insert(m.id, connectionSide(m, features, melody, chords, heard));
+        titles.insert(m.id, m.title);
+    }
+    QList<QStringList> groups;
+    for (const Song &song : m_songs.state().songs)
+        groups.append(song.memoIDs);
+    auto job = poolJob([groups, sides, titles] { return connectionSpreadReport(groups, sides, titles); });
+    const QString report = co_await job;
+    if (self)
+        appLogger().log("Connection spread: %{public}s", report);
+}
+
+QCoro::Task<void> ConnectionsModel::refreshSectionTable()
+{
+    if (!SectionMatch::usesSections()) {
+        m_sectionTable.clear();
+        co_return;
+    }
+    QPointer<ConnectionsModel> self(this);
+    QList<std::pair<QString, double>> memos;
+    for (const Memo &m : m_songs.allMemos())
+        memos.append({m.id, m.duration.value_or(0)});
+    const QMap<QString, QList<HeardLine>> lyrics = heardLines();
+    const QMap<QString, std::vector<PitchNote>> notes = m_hooks.melody ? m_hooks.melody().memos
+                                                                       : QMap<QString, std::vector<PitchNote>>();
+    const QMap<QString, QList<Chapter>> chapters = m_hooks.chapters ? m_hooks.chapters() : QMap<QString, QList<Chapter>>();
+    auto job = poolJob([memos, lyrics, notes, chapters] {
+        QMap<QString, SectionMatch::MemoWords> in;
+        for (const auto &[id, seconds] : memos) {
+            const QList<HeardWord> words = allWords(lyrics.value(id));
+            in.insert(id, {SectionMatch::soundSections(notes.value(id), words, chapters.value(id), seconds), words});
+        }
+        return SectionMatch::makeTable(in);
+    });
+    const SectionMatch::Table table = co_await job;
+    if (self)
+        m_sectionTable = table;
+}
+
+QList<qint64> ConnectionsModel::stamp() const
+{
+    size_t hidden = 0;
+    for (const QString &id : m_songs.hiddenIDs())
+        hidden ^= qHash(id) * 0x9E3779B97F4A7C15ull;
+    return {m_songs.revision(), m_hooks.revision(), m_songs.memos().size(), qint64(hidden), m_songs.removedIDs().size()};
+}
+
+bool ConnectionsModel::inOneSong(const Connection &c, const QHash<QString, QUuid> &songOf)
+{
+    const auto a = songOf.constFind(c.memoA);
+    const auto b = songOf.constFind(c.memoB);
+    return a != songOf.cend() && b != songOf.cend() && *a == *b && *a != SongsModel::looseIdeasID() &&
+           !SongsModel::specialPageIDs().contains(*a);
+}
+
+QList<Connection> ConnectionsModel::shownConnections()
+{
+    const QList<qint64> now = stamp();
+    if (m_cache && m_cache->first == now)
+        return m_cache->second;
+    QSet<QString> loose;
+    for (const Memo &m : m_songs.memosOfSong(SongsModel::looseIdeasID()))
+        loose.insert(m.id);
+    QHash<QUuid, const Song *> songs;
+    QHash<QString, QUuid> songOf;
+    for (const Song &song : m_songs.state().songs) {
+        songs.insert(song.id, &song);
+        for (const QString &id : song.memoIDs)
+            songOf.insert(id, song.id);
+    }
+    auto held = [&](const QString &id) { return m_songs.memos().contains(id) && !m_songs.removedIDs().contains(id); };
+    QList<Connection> shown;
+    for (const Connection &c : m_hooks.file().connections) {
+        if (!held(c.memoA) || !held(c.memoB) || inOneSong(c, songOf))
+            continue;
+        if (c.kind == Connection::memoToSong) {
+            if (c.songB && songs.contains(*c.songB) && loose.contains(c.memoA))
+                shown << c;
+        } else if (c.origin == Connection::lyric && !c.songA && !c.songB) {
+            if (loose.contains(c.memoA) && loose.contains(c.memoB))
+                shown << c;
+        } else if (c.songA && c.songB && songs.contains(*c.songA) && songs.contains(*c.songB)) {
+            if (c.kind == Connection::songToSong ||
+                (songs[*c.songA]->memoIDs.contains(c.memoA) && songs[*c.songB]->memoIDs.contains(c.memoB)))
+                shown << c;
+        }
+    }
+    m_cache = std::pair(now, shown);
+    return shown;
+}
+
+QList<Connection> ConnectionsModel::connectionsOfMemo(const QString &memoID)
+{
+    QList<Connection> out;
+    for (const Connection &c : shownConnections())
+        if (c.memoA == memoID || c.memoB == memoID)
+            out << c;
+    return out;
+}
+
+std::optional<QUuid> ConnectionsModel::suggestedSongForMemo(const QString &memoID)
+{
+    for (const Connection &c : shownConnections()) {
+        if (c.kind == Connection::memoToSong && c.memoA == memoID)
+            return c.songB;
+        if (c.kind == Connection::memoToMemo && c.memoA == memoID && c.songB)
+            return c.songB;
+        if (c.kind == Connection::memoToMemo && c.memoB == memoID && c.songA)
+            return c.songA;
+    }
+    return std::nullopt;
+}
+
+void ConnectionsModel::save() { saveStateFile(m_hooks.file(), QStringLiteral("connections.json")); }
+
+void ConnectionsModel::notTheSame(const Connection &connection)
+{
+    const QList<Connection> shown = shownConnections();
+    int index = 0;
+    for (int k = 0; k < shown.size(); ++k)
+        if (shown[k].id == connection.id) {
+            index = k;
+            break;
+        }
+    if (connection.kind == Connection::memoToSong && connection.songB)
+        m_songs.markNotThisSong(connection.memoA, *connection.songB, false);
+    ConnectionsFile file = m_hooks.file();
+    if (!file.notTheSame.contains(connection.id)) {
+        file.notTheSame << connection.id;
+        m_hooks.storeFile(file);
+    }
+    file.connections.removeIf([&](const Connection &c) { return c.id == connection.id; });
+    m_hooks.storeFile(file);
+    save();
+    emit leavingCard(connection.id, connection, index, QStringLiteral("Not the same. It won't come back."));
+}
+
+void ConnectionsModel::storeSettled(QStringList settled)
+{
+    std::sort(settled.begin(), settled.end(), textLess);
+    ConnectionsFile file = m_hooks.file();
+    file.settled = settled;
+    m_hooks.storeFile(file);
+    save();
+}
+
+void ConnectionsModel::markConnectionsSettled()
+{
+    if (!m_hooks.listenerIdle())
+        return;
+    QStringList settled;
+    for (const Memo &m : m_songs.allMemos())
+        if (!m_songs.hiddenIDs().contains(m.id) && m_hooks.keptLabels(m.id))
+            settled << m.id;
+    storeSettled(std::move(settled));
+}
+
+void ConnectionsModel::settleExistingMemos(const QSet<QString> &except)
+{
+    if (except.isEmpty() || m_hooks.file().settled || !m_hooks.listenerIdle() || !m_hooks.firstListenFinished())
+        return;
+    QStringList settled;
+    for (const Memo &m : m_songs.allMemos())
+        if (!except.contains(m.id))
+            settled << m.id;
+    storeSettled(std::move(settled));
+}
+
+QString ConnectionsModel::connectionHeadline(const Connection &c) const
+{
+    auto name = [&](const std::optional<QUuid> &song) { return song ? m_songs.songName(*song) : QString(); };
+    auto title = [&](const QString &id) {
+        const auto it = m_songs.memos().constFind(id);
+        return it == m_songs.memos().cend() ? QString() : it->title;
+    };
+    if (c.kind == Connection::memoToSong)
+        return QStringLiteral("Might be ") + name(c.songB);
+    if (c.kind == Connection::memoToMemo)
+        return title(c.memoA) + QStringLiteral(" and ") + title(c.memoB) + QStringLiteral(" might be the same idea");
+    return name(c.songA) + QStringLiteral(" and ") + name(c.songB) + QStringLiteral(" might be the same song");
+}
+
+QCoro::Task<void> ConnectionsModel::checkConnections()
+{
+    if (m_waiting) {
+        QFuture<void> done = m_waiting->done;
+        co_await done;
+        co_return;
+    }
+    QPointer<ConnectionsModel> alive(this);
+    auto check = std::make_shared<Check>();
+    std::shared_ptr<Check> previous = m_work;
+    m_work = check;
+    m_waiting = check;
+    ++m_checks;
+    // The run itself: after the previous check, unless the model has gone by then.
+    [](QPointer<ConnectionsModel> self, std::shared_ptr<Check> check, std::shared_ptr<Check> previous) -> QCoro::Task<void> {
+        {
+            // A job of its own: it starts once the caller has handed the main thread back.
+            QTimer turn;
+            turn.setSingleShot(true);
+            turn.start(0);
+            co_await turn;
+        }
+        if (previous) {
+            QFuture<void> before = previous->done;
+            co_await before;
+        }
+        if (self) {
+            if (self->m_waiting == check)
+                self->m_waiting.reset();
+            co_await self->findConnections();
+        }
+        check->finish();
+    }(QPointer(this), check, previous);
+    QFuture<void> done = check->done;
+    co_await done;
+    // The run ends even when the model went first (it finishes its check so later waits end):
+    // then there is no count left to lower.
+    if (alive)
+        --m_checks;
+}
+
+QCoro::Task<void> ConnectionsModel::findConnections()
+{
+    QPointer<ConnectionsModel> self(this);
+    // Fair test and gate.
+    // The sung sections the sides carry are made again for every run.
+    co_await refreshSectionTable();
+    if (!self)
+        co_return;
+    const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
+    const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
+    const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, QList<HeardLine>> heard = heardLines();
+    const QList<Memo> memos = m_songs.allMemos();
+    FairTest::Inputs fair;
+    QSet<QString> known;
+    for (const Memo &m : memos) {
+        fair.sides.insert(m.id, connectionSide(m, features, melody, chords, heard));
+        fair.titles.insert(m.id, m.title);
+        known.insert(m.id);
+    }
+    for (const Song &song : m_songs.state().songs) {
+        fair.songNames.insert(song.id, song.name);
+        for (const QString &id : song.memoIDs)
+            fair.songOfMemo.insert(id, song.id);
+        Suggestions::SongInfo info{song.id, {}};
+        for (const Memo &m : m_songs.memosOfSong(song.id)) {
+            const ConnectionEngine::Side &s = fair.sides[m.id];
+            info.memos.push_back({m.id, s.key, s.bpm ? std::optional<double>(*s.bpm) : std::nullopt, s.labels});
+        }
+        fair.songInfos.push_back(info);
+    }
+    for (const QString &answer : m_hooks.file().notTheSame)
+        if (const std::optional<MemoPair> pair = memoPairOfID(answer, known))
+            fair.notTheSame.insert(*pair);
+    if (m_hooks.linkedPairs)
+        fair.linked = m_hooks.linkedPairs();
+    fair.now = QDateTime::currentDateTimeUtc();
+    QElapsedTimer fairClock;
+    fairClock.start();
+    auto fairJob = poolJob([fair] { return FairTest::measure(fair); });
+    const FairTest::Report report = co_await fairJob;
+    if (!self)
+        co_return;
+    if (const std::optional<QString> failure = FairTest::save(report, m_hooks.evalFolder()))
+        appLogger().error("Could not save the fair test: %{public}s", *failure);
+    appLogger().log("Fair test in %{public}.*fs: %{public}s", 1, fairClock.elapsed() / 1000.0, FairTest::summary(report));
+    m_fairTest = report;
+    emit fairTestChanged();
+
+    // The finder's input, gathered in one stretch.
+    ConnectionFinder::Input input;
+    const QSet<QString> hidden = m_songs.hiddenIDs();
+    for (const Memo &m : memos)
+        if (!hidden.contains(m.id))
+            input.sides.insert(m.id, fair.sides.value(m.id));
+    for (const Song &song : m_songs.state().songs) {
+        QStringList ids;
+        for (const QString &id : song.memoIDs)
+            if (!hidden.contains(id))
+                ids << id;
+        input.songs.insert(song.id, ids);
+    }
+    for (const Memo &m : m_songs.memosOfSong(SongsModel::looseIdeasID()))
+        input.loose << m.id;
+    input.notThis = m_songs.notThisSets();
+    const QStringList answered = m_hooks.file().notTheSame;
+    input.notTheSame = QSet<QString>(answered.cbegin(), answered.cend());
+    input.gate = FairTest::gateFrom(report);
+    for (auto it = chords.memos.cbegin(); it != chords.memos.cend(); ++it)
+        input.mainChords.insert(it.key(), it->main);
+
+    QElapsedTimer runClock;
+    runClock.start();
+    const TableGate tableGate{input.gate.melody, input.gate.chords, false};
+    auto tableJob = poolJob([cache = m_tableCache, sides = input.sides, tableGate, threads = m_hooks.threads] {
+        return std::make_shared<const PairTable>(cache->run(sides, tableGate, threads));
+    });
+    const std::shared_ptr<const PairTable> table = co_await tableJob;
+    if (!self)
+        co_return;
+    m_pairScores = table;
+    ++m_pairScoresRevision;
+    input.known = table;
+    auto findJob = poolJob([input] { return ConnectionFinder::find(input); });
+    const QList<Connection> finderFound = co_await findJob;
+    if (!self)
+        co_return;
+    // Lines sung in two memos join what the sound found, first.
+    const QList<Connection> lyricFound = co_await lyricConnections(hidden);
+    if (!self)
+        co_return;
+    const QList<Connection> found = lyricFound + finderFound;
+    m_lastFullCheck = found;
+
+    ConnectionsFile file = m_hooks.file();
+    const QSet<QString> settled =
+        file.settled ? QSet<QString>(file.settled->cbegin(), file.settled->cend()) : QSet<QString>();
+    QList<Connection> merged = mergeSettled(file.connections, found, settled);
+    merged.removeIf([&](const Connection &c) { return file.notTheSame.contains(c.id); });
+    file.connections = merged;
+    m_hooks.storeFile(file);
+    save();
+
+    int kinds[3] = {0, 0, 0};
+    for (const Connection &c : merged)
+        ++kinds[c.kind == Connection::memoToSong ? 0 : c.kind == Connection::memoToMemo ? 1 : 2];
+    appLogger().log("Connections: %{public}ld (memo to song %{public}ld, memo to memo %{public}ld, song to song "
+                    "%{public}ld) in %{public}.*fs",
+                    qint64(merged.size()), qint64(kinds[0]), qint64(kinds[1]), qint64(kinds[2]), 1,
+                    runClock.elapsed() / 1000.0);
+    for (qsizetype k = 0; k < std::min<qsizetype>(merged.size(), 8); ++k)
+        appLogger().log("Connection: %{public}s: %{public}s. %{public}s (%{public}.*f)", connectionHeadline(merged[k]),
+                        merged[k].reasons.join(QStringLiteral(", ")), merged[k].when, 2, merged[k].score);
+}
+
+} // namespace vellory

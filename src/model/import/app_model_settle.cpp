@@ -1,0 +1,175 @@
+// Settling new recordings: once listening has got far enough with the waiting arrivals, the
+// confident matches are filed under their songs and messy names tidied, as one undoable
+// change, with a toast that tells what happened.
+#include "model/app_model.h"
+#include "model/import/arrival_texts.h"
+#include "model/newmemos/auto_sorted.h"
+#include "model/takes/take_numbers.h"
+#include "model/tidy/tidy_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/logger.h"
+#include "songs/songs_model.h"
+
+#include <QPointer>
+
+namespace vellory {
+
+namespace {
+
+// Files each placed memo from Loose ideas into its song and gives the names, as one undo
+// step; placements and names that cannot or need not apply are left out. No step and no
+// token when nothing is left.
+std::optional<QUuid> fileAndNameArrivals(SongsModel &songs, const QList<std::pair<QString, QUuid>> &placements,
+                                         const QHash<QString, QString> &names, std::function<void()> onUndo)
+{
+    const SortState &state = songs.state();
+    QSet<QUuid> songIDs;
+    for (const Song &song : state.songs)
+        songIDs.insert(song.id);
+    const QSet<QString> loose(state.looseIDs.cbegin(), state.looseIDs.cend());
+    QList<std::pair<QString, QUuid>> moves;
+    for (const auto &[memoID, songID] : placements)
+        if (songIDs.contains(songID) && loose.contains(memoID))
+            moves.append({memoID, songID});
+    QHash<QString, QString> given;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const auto memo = songs.memos().constFind(it.key());
+        if (memo != songs.memos().cend() && !it.value().isEmpty() && it.value() != memo->title)
+            given.insert(it.key(), it.value());
+    }
+    if (moves.isEmpty() && given.isEmpty())
+        return std::nullopt;
+    const QUuid token = songs.applyUndoable(std::move(onUndo), [&](SortState &next) {
+        for (const auto &[memoID, songID] : moves) {
+            const auto song = std::find_if(next.songs.begin(), next.songs.end(),
+                                           [&](const Song &s) { return s.id == songID; });
+            if (song == next.songs.end())
+                continue;
+            next.looseIDs.removeAll(memoID);
+            if (!song->memoIDs.contains(memoID))
+                song->memoIDs.append(memoID);
+        }
+    });
+    songs.applyNames(given);
+    return token;
+}
+
+} // namespace
+
+void AppModel::settleArrivalsStep()
+{
+    if (m_services.settleArrivals)
+        m_services.settleArrivals();
+    else
+        settleArrivals();
+}
+
+QSet<QString> AppModel::arrivalsWithLabels(const QSet<QString> &memoIDs) const
+{
+    QSet<QString> labelled;
+    for (const QString &id : memoIDs)
+        if (m_listener->keptLabels.contains(id))
+            labelled.insert(id);
+    return labelled;
+}
+
+void AppModel::restoreAutoSorted(const AutoSortedRows &rows)
+{
+    setAutoSorted(rows);
+    saveAutoSorted(m_autoSorted);
+}
+
+void AppModel::settleArrivals()
+{
+    if (m_arrivals.isEmpty())
+        return;
+    // While listening runs, only the memos whose sound labels are in are far enough along.
+    const QSet<QString> ready = m_listener->isIdle() ? m_arrivals : arrivalsWithLabels(m_arrivals);
+    if (ready.isEmpty())
+        return;
+    setArrivals(m_arrivals - ready); // settled for good, whatever follows
+
+    const QSet<QString> loose(m_songs->state().looseIDs.cbegin(), m_songs->state().looseIDs.cend());
+    QList<Memo> candidates;
+    for (const Memo &memo : m_songs->allMemos())
+        if (ready.contains(memo.id) && loose.contains(memo.id) && !m_songs->removedIDs().contains(memo.id))
+            candidates.append(memo);
+    if (candidates.isEmpty() || !m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
+        return;
+
+    TidyModel &tidy = tidyModel();
+    QList<Memo> toName;
+    for (const Memo &memo : std::as_const(candidates))
+        if (!m_junkReasons.contains(memo.id) && tidy.wantsAutoName(memo) && !m_songs->handNamed().contains(memo.id))
+            toName.append(memo);
+    const QSet<QString> recurring = cachedRecurringTitles();
+    QList<std::pair<QString, QUuid>> placements;
+    QHash<QString, QUuid> placed;
+    for (const Memo &memo : std::as_const(candidates)) {
+        if (m_junkReasons.contains(memo.id))
+            continue;
+        const ArrivalMatch match = matchArrival(memo, recurring);
+        if (match.strength == ArrivalMatch::Strength::strong && match.song) {
+            placements.append({memo.id, *match.song});
+            placed.insert(memo.id, *match.song);
+        }
+    }
+    const QHash<QString, QString> names =
+        toName.isEmpty() ? QHash<QString, QString>{} : tidy.planTidy(toName, placed, TakesStore::shared());
+
+    QPointer<AppModel> self(this);
+    const AutoSortedRows before = m_autoSorted;
+    const std::optional<QUuid> token = fileAndNameArrivals(*m_songs, placements, names, [self, before] {
+        if (self)
+            self->restoreAutoSorted(before);
+    });
+    const QDateTime now = m_clock.now();
+
+    const QList<Song> &songs = m_songs->state().songs;
+    const auto holds = [&](const QUuid &songID, const QString &memoID) {
+        return std::any_of(songs.cbegin(), songs.cend(),
+                           [&](const Song &s) { return s.id == songID && s.memoIDs.contains(memoID); });
+    };
+    QList<std::pair<QString, QUuid>> filed;
+    for (const Memo &memo : std::as_const(candidates))
+        if (const auto it = placed.constFind(memo.id); it != placed.cend() && holds(*it, memo.id))
+            filed.append({memo.id, *it});
+    if (!filed.isEmpty()) {
+        AutoSortedRows rows = m_autoSorted;
+        for (const auto &[memoID, songID] : filed) {
+            rows.removeIf([&](const AutoSortedRow &r) { return r.memoID == memoID; });
+            rows.append(AutoSortedRow{memoID, songID, m_songs->songName(songID), now});
+        }
+        setAutoSorted(rows);
+        saveAutoSorted(m_autoSorted);
+    }
+
+    int setAside = 0;
+    QSet<QString> filedIDs;
+    for (const auto &entry : filed)
+        filedIDs.insert(entry.first);
+    for (const Memo &memo : std::as_const(candidates))
+        if (!filedIDs.contains(memo.id) && m_junkReasons.contains(memo.id))
+            ++setAside;
+    QStringList filedUnder;
+    QSet<QUuid> filedSongs;
+    for (const auto &[memoID, songID] : filed) {
+        filedSongs.insert(songID);
+        if (songID == SongsModel::looseIdeasID()) {
+            filedUnder.append(QStringLiteral("Loose ideas"));
+            continue;
+        }
+        const auto song = std::find_if(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == songID; });
+        filedUnder.append(song == songs.cend() ? QString() : song->name);
+    }
+    const int looseCount = int(candidates.size()) - int(filed.size()) - setAside;
+    const QString text = newRecordingsText(filedUnder, looseCount, setAside);
+    const std::optional<QUuid> toastSong =
+        filedSongs.size() == 1 ? std::optional<QUuid>(*filedSongs.cbegin()) : std::nullopt;
+    showActionToast(text, token, toastSong);
+    appLogger().log("New recordings settled: %{public}ld, named %{public}ld, filed %{public}ld",
+                    qint64(candidates.size()), qint64(names.size()), qint64(filed.size()));
+}
+
+} // namespace vellory

@@ -1,0 +1,231 @@
+#include "model/import/drop_files.h"
+
+#include "model/newmemos/auto_sorted.h"
+#include "model/import/import_source.h"
+#include "model/import/import_texts.h"
+#include "platform/audio/audio_file.h"
+#include "platform/temp_folder.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cmath>
+#include <numbers>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vellory {
+
+namespace DropFiles {
+
+QList<Item> items(const QStringList &paths)
+{
+    QList<Item> found;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        if (!info.isDir()) {
+            found.append({path, info.fileName()});
+            continue;
+        }
+        const QString name = info.fileName();
+        const QString base = QDir::cleanPath(info.absoluteFilePath()) + QLatin1Char('/');
+        QDirIterator it(base, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString entry = it.next();
+            const QFileInfo file = it.fileInfo();
+            if (!file.isFile() || file.isSymLink())
+                continue;
+            found.append({entry, name + QLatin1Char('/') + QDir::cleanPath(entry).mid(base.size())});
+        }
+    }
+    return found;
+}
+
+int count(const QStringList &paths)
+{
+    int audio = 0;
+    for (const Item &item : items(paths)) {
+        const QString suffix = QFileInfo(item.path).suffix().toLower();
+        if (hasImportableExtension(item.path) || extensionLooksLikeAudio(item.path) || suffix == QLatin1String("zip"))
+            ++audio;
+    }
+    return audio;
+}
+
+bool isPlayableAudio(const QString &path)
+{
+    const Result<audio::AudioInfo> info = audio::probe(path);
+    return info && info->audioTracks > 0;
+}
+
+namespace {
+std::optional<qint64> sizeOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? std::optional<qint64>(info.size()) : std::nullopt;
+}
+
+// Equal sizes and equal digests; a file that cannot be read is never the same as another.
+bool sameFile(const QString &a, const QString &b)
+{
+    const std::optional<qint64> sa = sizeOf(a), sb = sizeOf(b);
+    if (!sa || sa != sb)
+        return false;
+    const std::optional<QString> da = fileDigest(a);
+    return da && da == fileDigest(b);
+}
+
+QString insideImported(const QString &target, const QString &importedPath)
+{
+    return QDir::cleanPath(target).mid(importedPath.size());
+}
+} // namespace
+
+CopyResult copyIntoImported(const QStringList &paths, const QString &importedFolder, const ZipLimits &limits,
+                            const std::atomic<bool> *stop)
+{
+    CopyResult result;
+    QDir().mkpath(importedFolder);
+    const QString importedPath = QDir::cleanPath(QFileInfo(importedFolder).absoluteFilePath());
+    QStringList toWalk, temporary;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).suffix().toLower() != QLatin1String("zip")) {
+            toWalk.append(path);
+            continue;
+        }
+        const Result<QString> temp = makeTempFolder(QStringLiteral("Vellory-unzip-"));
+        if (!temp) {
+            result.passedOver.append(QFileInfo(path).fileName());
+            continue;
+        }
+        const QString dest = *temp + QLatin1Char('/') + QFileInfo(path).completeBaseName();
+        QDir().mkpath(dest);
+        const ZipResult unpacked = unpackZip(path, dest, limits, stop);
+        if (!unpacked.ok)
+            result.passedOver.append(QFileInfo(path).fileName());
+        result.passedOver += unpacked.passedOver;
+        temporary.append(*temp);
+        toWalk.append(dest);
+    }
+    const QList<Item> found = items(toWalk);
+    result.found = int(found.size());
+    for (const Item &item : found) {
+        if (stop && stop->load())
+            break;
+        const QString name = QFileInfo(item.path).fileName();
+        if (!isPlayableAudio(item.path)) {
+            result.passedOver.append(name);
+            continue;
+        }
+        QString target = importedPath + QLatin1Char('/') + item.relative;
+        bool already = false;
+        if (QFileInfo::exists(target)) {
+            // Each numbered copy is compared too: dropping "song 2" again is not a third copy.
+            const QFileInfo first(target);
+            const QString folder = first.absolutePath(), stem = first.completeBaseName(), ext = first.suffix();
+            for (int n = 2;; ++n) {
+                if (sameFile(item.path, target)) {
+                    already = true;
+                    break;
+                }
+                target = folder + QLatin1Char('/') + stem + QLatin1Char(' ') + QString::number(n) +
+                         (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
+                if (!QFileInfo::exists(target))
+                    break;
+            }
+        }
+        if (already) {
+            ++result.alreadyHere;
+            result.alreadyHerePaths.append(insideImported(target, importedPath));
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        // A file we unpacked ourselves is moved rather than written a second time.
+        const bool unpacked = std::any_of(temporary.begin(), temporary.end(), [&](const QString &temp) {
+            return item.path.startsWith(temp + QLatin1Char('/'));
+        });
+        if (unpacked ? QFile::rename(item.path, target) : QFile::copy(item.path, target))
+            result.added.append(insideImported(target, importedPath));
+        else
+            result.passedOver.append(name);
+    }
+    for (const QString &temp : std::as_const(temporary))
+        removeTreeNoFollow(temp);
+    return result;
+}
+
+namespace {
+bool writeTone(const QString &path)
+{
+    constexpr int rate = 22050;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + rate * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(rate * 2);
+    for (int i = 0; i < rate; ++i)
+        out << qint16(std::lround(0.3 * std::sin(2 * std::numbers::pi * 440 * i / rate) * 32767));
+    return out.status() == QDataStream::Ok;
+}
+} // namespace
+
+bool examplesHold()
+{
+    const Result<QString> folder = makeTempFolder(QStringLiteral("drop-selftest-"));
+    if (!folder)
+        return false;
+    const QString root = *folder;
+    QDir(root).mkpath(QStringLiteral("Demos/Old"));
+    for (const char *name : {"Demos/a.m4a", "Demos/Old/b.wav", "Demos/notes.txt", "Demos/.hidden.m4a", "c.flac", "d.caf"}) {
+        QFile file(root + QLatin1Char('/') + QString::fromLatin1(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(1, '\0'));
+    }
+    const QStringList drop{root + QStringLiteral("/Demos"), root + QStringLiteral("/c.flac"),
+                           root + QStringLiteral("/d.caf")};
+    QSet<QString> relatives;
+    for (const Item &item : items(drop))
+        relatives.insert(item.relative);
+    const QString tone = root + QStringLiteral("/tone.wav");
+    const bool written = writeTone(tone);
+    const PassedOverSplit notes = splitPassedOver({QStringLiteral("notes.txt")});
+    const bool holds =
+        relatives == QSet<QString>{QStringLiteral("Demos/a.m4a"), QStringLiteral("Demos/Old/b.wav"),
+                                   QStringLiteral("Demos/notes.txt"), QStringLiteral("c.flac"), QStringLiteral("d.caf")} &&
+        count(drop) == 4 && written && isPlayableAudio(tone) && !isPlayableAudio(root + QStringLiteral("/Demos/a.m4a")) &&
+        importSummaryLine(3, 0, 0, 0) == QLatin1String("3 added.") &&
+        importSummaryLine(3, 2, 0, 0) == QLatin1String("3 added. 2 skipped, already here.") &&
+        importSummaryLine(1, 0, notes.notAudio, notes.unreadable) == QLatin1String("1 added. 1 skipped, not audio.") &&
+        importSummaryLine(0, 2, 0, 0) == QLatin1String("Nothing added. 2 skipped, already here.") &&
+        dropNameList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) == QLatin1String("a and 2 others");
+    removeTreeNoFollow(root);
+    return holds;
+}
+
+} // namespace DropFiles
+
+QString realHomeFolder()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return QFile::decodeName(found->pw_dir);
+    return QDir::homePath();
+}
+
+} // namespace vellory

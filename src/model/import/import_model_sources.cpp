@@ -1,0 +1,186 @@
+// Adding, removing and counting import sources; files dropped on the import sheet; a
+// set-aside recording brought in after all; where the file picker opens.
+#include "model/app_model.h"
+#include "model/import/import_model.h"
+#include "model/import/import_duplicates.h"
+#include "model/import/import_scan.h"
+#include "model/import/import_texts.h"
+#include "model/pool_job.h"
+#include "platform/bookmark.h"
+#include "platform/clock.h"
+#include "platform/logger.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace vellory {
+
+QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, bool watching)
+{
+    const Result<Bookmark> mark = Bookmark::create(folder);
+    if (!mark) {
+        appLogger().error("Import: could not add %{public}s: %{public}s", folder, mark.error());
+        m_app.showToast(QStringLiteral("I couldn't open that folder. Try another one."), 3);
+        co_return false;
+    }
+    ImportSource source;
+    source.id = QUuid::createUuid();
+    source.kind = ImportSource::Kind::folder;
+    source.name = name;
+    source.bookmark = mark->data();
+    source.watching = watching;
+    source.added = m_app.clock().now();
+    addSource(source);
+    m_app.watchSources();
+    m_app.setImportSkips({0, countNotAudio(folder)});
+    QPointer<ImportModel> self(this);
+    co_await refreshFromSources(true);
+    if (self)
+        m_app.setImportSkips({});
+    co_return true;
+}
+
+void ImportModel::removeImportSource(const QUuid &id)
+{
+    ImportSources kept;
+    for (const ImportSource &source : m_sources) {
+        if (source.id != id)
+            kept.append(source);
+        else if (source.kind == ImportSource::Kind::dropped)
+            trashImportedFiles();
+    }
+    setSources(kept);
+    saveSources();
+    m_app.watchSources();
+    refreshFromSources(false);
+}
+
+QCoro::Task<void> ImportModel::refreshFromSources(bool imported)
+{
+    if (!m_app.folder()) {
+        co_await m_app.openImportedOnly(false);
+        co_return;
+    }
+    co_await m_app.refreshLibrary(true, false, imported);
+}
+
+QCoro::Task<ImportModel::FolderCount> ImportModel::countFolder(QString folder, QString name,
+                                                               std::shared_ptr<ScanCount> count)
+{
+    ImportSource source;
+    source.id = QUuid::createUuid();
+    source.name = name;
+    source.added = m_app.clock().now();
+    const QList<Memo> held = m_app.songs().memos().values();
+    auto job = poolJob([folder, source, count, held] {
+        const QList<Memo> listed = scanImportFolder(folder, source, count.get()).value_or(QList<Memo>{});
+        DigestCache digests;
+        const DuplicateResult judged = findDuplicates(listed, held, {}, &digests);
+        return FolderCount{int(listed.size()), int(judged.skipped.size())};
+    });
+    co_return co_await job;
+}
+
+QCoro::Task<void> ImportModel::importDroppedFiles(QStringList paths)
+{
+    QPointer<ImportModel> self(this);
+    auto copying = copyDrop(std::move(paths));
+    const std::optional<DropFiles::CopyResult> copied = co_await copying;
+    if (!self || !copied)
+        co_return;
+    const DropFiles::CopyResult &copy = *copied;
+    m_app.setImportSkips({});
+    co_await refreshFromSources(true);
+    if (!self)
+        co_return;
+    if (copy.added.isEmpty() && copy.alreadyHere == 0 && !copy.passedOver.isEmpty()) {
+        const PassedOverSplit split = splitPassedOver(copy.passedOver);
+        m_app.showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable), 3);
+    }
+}
+
+void ImportModel::bringInSkipped(const SkippedDuplicate &row)
+{
+    DupesFile dupes = loadStateFile<DupesFile>(QStringLiteral("dupes.json")).value_or(DupesFile{});
+    dupes.skipped.remove(row.memoID);
+    if (!dupes.notDuplicate.contains(row.memoID))
+        dupes.notDuplicate.append(row.memoID);
+    saveStateFile(dupes, QStringLiteral("dupes.json"));
+    setSkippedDuplicates(dupes.skipped.values());
+    m_app.setImportSkips({});
+    refreshFromSources(true);
+}
+
+void trashImportedFiles()
+{
+    const QString imported = importedFolderPath();
+    const QStringList entries =
+        QDir(imported).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &entry : entries)
+        QFile::moveToTrash(imported + QLatin1Char('/') + entry);
+}
+
+int countNotAudio(const QString &folder)
+{
+    int count = 0;
+    QDirIterator it(folder, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isFile() && !it.fileInfo().isSymLink() && !hasImportableExtension(path))
+            ++count;
+    }
+    return count;
+}
+
+QString placeOrHome(const std::optional<QString> &saved, const QString &home)
+{
+    if (saved && !saved->isEmpty() && !saved->contains(QLatin1String("/Library/Containers/")))
+        return *saved;
+    return home;
+}
+
+QString importPickerStart(const std::optional<QString> &saved)
+{
+    return placeOrHome(saved, realHomeFolder());
+}
+
+QString guessPickerFolder(const QString &home, const std::function<std::optional<QStringList>(const QString &)> &list)
+{
+    const QString downloads = home + QStringLiteral("/Downloads");
+    std::optional<QStringList> names;
+    if (list)
+        names = list(downloads);
+    else if (QFileInfo(downloads).isDir())
+        names = QDir(downloads).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (!names)
+        return downloads;
+    for (const QString &name : *names)
+        if (!name.startsWith(QLatin1Char('.')))
+            return downloads;
+    return home + QStringLiteral("/Desktop");
+}
+
+bool pickerPlaceExamplesHold()
+{
+    const QString home = QStringLiteral("/home/someone");
+    const QString real = realHomeFolder();
+    return placeOrHome(std::nullopt, home) == home &&
+           placeOrHome(QStringLiteral("/home/someone/Music/Demos"), home) == QLatin1String("/home/someone/Music/Demos") &&
+           placeOrHome(QStringLiteral("/home/someone/Library/Containers/local.vellory.Vellory/Data/Documents"), home) ==
+               home &&
+           placeOrHome(QString(), home) == home && real.startsWith(QLatin1Char('/')) &&
+           !real.contains(QLatin1String("/Library/Containers/")) &&
+           guessPickerFolder(home, [](const QString &) { return QStringList{QStringLiteral(".DS_Store")}; }) ==
+               QLatin1String("/home/someone/Desktop") &&
+           guessPickerFolder(home, [](const QString &) { return std::nullopt; }) ==
+               QLatin1String("/home/someone/Downloads") &&
+           guessPickerFolder(home, [](const QString &) { return QStringList{QStringLiteral("song.m4a")}; }) ==
+               QLatin1String("/home/someone/Downloads");
+}
+
+} // namespace vellory

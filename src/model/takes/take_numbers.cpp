@@ -1,0 +1,67 @@
+#include "model/takes/take_numbers.h"
+
+#include "songs/name_words.h"
+#include "store/state_file.h"
+
+
+namespace vellory {
+
+namespace {
+const QString kFileName = QStringLiteral("takes.json");
+
+QString songKey(const QUuid &song) { return song.toString(QUuid::WithoutBraces).toUpper(); }
+} // namespace
+
+TakesStore &TakesStore::shared()
+{
+    static TakesStore numbers;
+    return numbers;
+}
+
+FilingTakes::Parsed TakesStore::parseTake(const QString &name) const
+{
+    const NameWords::Take take = NameWords::parseTake(name);
+    return Parsed{take.base.split(QLatin1Char(' '), Qt::SkipEmptyParts), take.number};
+}
+
+qint64 TakesStore::highestTakeNumber(const QStringList &part, const QUuid &song) const
+{
+    load();
+    return m_file.highest.value(songKey(song)).value(part.join(QLatin1Char(' ')), 0);
+}
+
+void TakesStore::recordTakeNumber(qint64 number, const QStringList &part, const QUuid &song)
+{
+    recordTake(number, part.join(QLatin1Char(' ')), song);
+}
+
+void TakesStore::load() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_file = loadStateFile<TakesFile>(kFileName).value_or(TakesFile{});
+}
+
+qint64 TakesStore::highestTake(const QString &part, const QUuid &song)
+{
+    load();
+    return m_file.highest.value(songKey(song)).value(part, 0);
+}
+
+void TakesStore::recordTake(qint64 take, const QString &part, const QUuid &song)
+{
+    load();
+    QMap<QString, qint64> &parts = m_file.highest[songKey(song)];
+    const auto found = parts.constFind(part);
+    const bool known = found != parts.constEnd();
+    if ((known && *found >= take) || (!known && take < 1)) {
+        if (parts.isEmpty())
+            m_file.highest.remove(songKey(song)); // asked about, not recorded
+        return;
+    }
+    parts.insert(part, take);
+    saveStateFile(m_file, kFileName);
+}
+
+} // namespace vellory
