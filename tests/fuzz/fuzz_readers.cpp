@@ -10,11 +10,13 @@
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "playback/memo_cache_name.h"
 #include "playback/peaks.h"
 #include "playback/waveform_overview.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -46,6 +48,7 @@ QString peaks(const QByteArray &input)
 
 QString waveform(const QByteArray &input)
 {
+    QDir().mkpath(QFileInfo(waveformFilePath(QStringLiteral("fuzz"))).absolutePath());
     writeFile(waveformFilePath(QStringLiteral("fuzz")), input);
     const std::optional<Waveform> read = readWaveformFile(QStringLiteral("fuzz"));
     if (!read)
@@ -198,14 +201,24 @@ int main(int argc, char **argv)
 
     fuzz::Mutator mutator(options.seed);
     fuzz::Watchdog watchdog(driver, options.hangSeconds);
+    std::vector<long> count(std::size(kinds));
+    std::vector<qint64> ns(std::size(kinds));
     for (long round = 0; round < options.rounds; ++round) {
-        const Kind &kind = kinds[mutator.below(std::size(kinds))];
+        const size_t k = mutator.below(std::size(kinds));
+        const Kind &kind = kinds[k];
         const QByteArray input = mutator.mutate(kind.seed);
         watchdog.begin(round, input);
+        QElapsedTimer timer;
+        timer.start();
         if (const QString why = kind.check(input); !why.isEmpty())
             return fuzz::failure(driver, round, QStringLiteral("%1: %2").arg(QLatin1String(kind.name), why), input);
+        ns[k] += timer.nsecsElapsed();
+        ++count[k];
         quiet.clear();
     }
-    std::printf("%s: %ld rounds, no failure\n", driver, options.rounds);
+    std::printf("%s: %ld rounds, no failure;", driver, options.rounds);
+    for (size_t k = 0; k < std::size(kinds); ++k)
+        std::printf(" %s %.0f/s", kinds[k].name, ns[k] ? double(count[k]) * 1e9 / double(ns[k]) : 0.0);
+    std::printf("\n");
     return 0;
 }

@@ -144,8 +144,14 @@ QByteArray stateSeed()
 
 QByteArray marksSeed()
 {
-    MarksFile file = fuzz::sampleValue<MarksFile>();
-    return encodeMarksFile(file).value_or(*encodeStateJson(file));
+    MarksFile file;
+    file.notes.insert(QStringLiteral("memo-1"), fuzz::sampleValue<QList<TimeNote>>());
+    file.snippets = fuzz::sampleValue<QList<Snippet>>();
+    file.order.insert(fuzz::sampleKey<QUuid>(1).toString(QUuid::WithoutBraces).toUpper(), {file.snippets.value(0).id});
+    file.chapters = fuzz::sampleValue<QMap<QString, QList<Chapter>>>();
+    file.demos = fuzz::sampleValue<QList<Demo>>();
+    file.demos[0].name = QStringLiteral("Demo 9223372036854775807");
+    return *encodeMarksFile(file);
 }
 
 QByteArray labelsSeed()
@@ -181,7 +187,13 @@ const Kind kKinds[] = {
     {"connections.json", bytesRoundTrip<ConnectionsFile, decodeConnections, encodeConnections>, stateSeed<ConnectionsFile>},
     {"strays.json", straysRoundTrip, straysSeed},
     {"fairtest.json", bytesRoundTrip<FairTest::Report, decodeFair, encodeFair>,
-     [] { return FairTest::encode(fuzz::sampleValue<FairTest::Report>()); }},
+     [] {
+         FairTest::Report report;
+         report.date = QDateTime(QDate(2025, 3, 7), QTime(14, 5), Qt::UTC);
+         report.waiting = QStringLiteral("2 memos");
+         report.linkedPairs = 3;
+         return FairTest::encode(report);
+     }},
     {"newmemos.json", stateRoundTrip<NewMemosFile>, stateSeed<NewMemosFile>},
     {"autosorted.json", stateRoundTrip<AutoSortedRows>, stateSeed<AutoSortedRows>},
     {"plays.json", stateRoundTrip<QList<PlayLog::Play>>, stateSeed<QList<PlayLog::Play>>},

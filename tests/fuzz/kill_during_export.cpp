@@ -4,6 +4,7 @@
 // export into the folder a day later, the next launch for unpacked archives) nothing of ours
 // may be left behind.
 #include "export/file_placing.h"
+#include "export/m4a_export.h"
 #include "export/wav_format.h"
 #include "export/wav_writer.h"
 #include "fixtures/audio_fixtures.h"

@@ -89,7 +89,7 @@ TEST(DropFilesTest, CopiesNameClashesAndArchives)
         {"the numbered one again", {from + "/other/song.wav"}, {}, {"/song 2.wav"}, {}},
         {"an archive, a bad entry named", {from + "/Demos.zip"}, {"/Demos/a.wav"}, {}, {"evil.wav"}},
         {"a broken archive", {from + "/Broken.zip"}, {}, {}, {"Broken.zip"}},
-        {"an archive bomb", {from + "/Bomb.zip"}, {}, {}, {"Bomb.zip"}},
+        {"an archive bomb, the entry that stopped it named", {from + "/Bomb.zip"}, {}, {}, {"Bomb.zip", "silence.wav"}},
         {"vanished", {from + "/nothing.wav"}, {}, {}, {}},
     };
     LogCapture log;
