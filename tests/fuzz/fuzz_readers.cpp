@@ -1,6 +1,7 @@
 // Mutated caches, bookmark data, settings files and WAV files through their readers: never
 // a crash, a hang or a huge allocation. Where we write the file, what reads back writes the
 // same bytes again.
+#include "export/m4a_export.h"
 #include "export/wav_format.h"
 #include "export/wav_writer.h"
 #include "fixtures/audio_fixtures.h"
@@ -121,10 +122,11 @@ QByteArray settingsSeed(const QString &folder)
     return readFile(path);
 }
 
-// A WAV file the writer made, mutated, through the inspection and the multichannel reader.
-QString wavFile(const QByteArray &input, const QString &folder)
+// A WAV or M4A file our writers made, mutated, through the WAV inspection and the
+// multichannel reader.
+QString audioFile(const QByteArray &input, const QString &folder, const char *extension)
 {
-    const QString path = folder + QStringLiteral("/input.wav");
+    const QString path = folder + QStringLiteral("/input.") + QLatin1String(extension);
     writeFile(path, input);
     const std::optional<WavWriter::Inspection> inspected = WavWriter::inspect(path);
     if (inspected && (inspected->channels < 0 || inspected->rate < 0))
@@ -176,6 +178,10 @@ int main(int argc, char **argv)
     if (!fixtures::writeTone(tone, 440, 0.3, 16000, 2) || !WavWriter::write(tone, std::nullopt, written, details, std::nullopt, nullptr))
         return fuzz::failure(driver, -1, QStringLiteral("cannot make the WAV seed"), QByteArray());
     const QByteArray wavSeed = readFile(written);
+    const QString m4a = work.filePath(QStringLiteral("written.m4a"));
+    if (!WavWriter::exportM4A(tone, m4a, details, nullptr))
+        return fuzz::failure(driver, -1, QStringLiteral("cannot make the M4A seed"), QByteArray());
+    const QByteArray m4aSeed = readFile(m4a);
     if (waveformSeed.isEmpty() || bookmarkSeed.isEmpty() || iniSeed.isEmpty() || wavSeed.isEmpty())
         return fuzz::failure(driver, -1, QStringLiteral("cannot make the seeds"), QByteArray());
     const std::optional<WavWriter::Inspection> inspected = WavWriter::inspect(written);
@@ -193,7 +199,8 @@ int main(int argc, char **argv)
         {"waveform", waveformSeed, waveform},
         {"bookmark", bookmarkSeed, bookmark},
         {"settings", iniSeed, [&](const QByteArray &b) { return settings(b, work.path()); }},
-        {"wav", wavSeed, [&](const QByteArray &b) { return wavFile(b, work.path()); }},
+        {"wav", wavSeed, [&](const QByteArray &b) { return audioFile(b, work.path(), "wav"); }},
+        {"m4a", m4aSeed, [&](const QByteArray &b) { return audioFile(b, work.path(), "m4a"); }},
     };
     for (const Kind &kind : kinds)
         if (const QString why = kind.check(kind.seed); !why.isEmpty())
