@@ -1,7 +1,7 @@
 #include "model/takes/take_numbers.h"
 
-#include "songs/name_words.h"
 #include "platform/logger.h"
+#include "songs/name_words.h"
 #include "store/state_file.h"
 
 
