@@ -1,4 +1,4 @@
-#include "local_https_server.h"
+#include "support/local_https_server.h"
 #include "ui/design_test_support.h"
 
 #include "platform/defaults.h"

@@ -1,18 +1,57 @@
-#include "local_https_server.h"
-
+#pragma once
+// An HTTPS server on 127.0.0.1 for the update check: a certificate made by openssl for
+// this run, trusted by this process only, and a handler that answers each request (or
+// leaves it unanswered).
+#include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QList>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 namespace vellory::test {
 
-LocalHttpsServer::LocalHttpsServer() = default;
+class LocalHttpsServer
+{
+public:
+    // The raw request in; the raw response out, or nothing to keep the client waiting.
+    using Handler = std::function<QByteArray(const QByteArray &request)>;
 
-LocalHttpsServer::~LocalHttpsServer() { m_server.close(); }
+    LocalHttpsServer() = default;
+    ~LocalHttpsServer();
 
-bool LocalHttpsServer::start()
+    // False (with `problem()`) when openssl or TLS is missing here.
+    bool start();
+    QString problem() const { return m_problem; }
+    // "127.0.0.1:<port>"
+    QString authority() const;
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+    // A whole HTTP/1.1 response.
+    static QByteArray response(int status, const QByteArray &reason, const QByteArray &body,
+                               const QList<QByteArray> &extraHeaders = {});
+
+private:
+    void serve(QSslSocket *socket);
+
+    QTemporaryDir m_dir;
+    QSslServer m_server;
+    Handler m_handler;
+    QList<QByteArray> m_requests;
+    QString m_problem;
+};
+
+inline LocalHttpsServer::~LocalHttpsServer() { m_server.close(); }
+
+inline bool LocalHttpsServer::start()
 {
     if (!QSslSocket::supportsSsl()) {
         m_problem = QStringLiteral("no TLS backend");
@@ -58,9 +97,9 @@ bool LocalHttpsServer::start()
     return true;
 }
 
-QString LocalHttpsServer::authority() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+inline QString LocalHttpsServer::authority() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
 
-void LocalHttpsServer::serve(QSslSocket *socket)
+inline void LocalHttpsServer::serve(QSslSocket *socket)
 {
     auto received = std::make_shared<QByteArray>();
     QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
@@ -79,7 +118,7 @@ void LocalHttpsServer::serve(QSslSocket *socket)
     });
 }
 
-QByteArray LocalHttpsServer::response(int status, const QByteArray &reason, const QByteArray &body,
+inline QByteArray LocalHttpsServer::response(int status, const QByteArray &reason, const QByteArray &body,
                                       const QList<QByteArray> &extraHeaders)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
