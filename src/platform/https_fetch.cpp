@@ -36,7 +36,9 @@ public:
         if (m_answered)
             return;
         m_answered = true;
-        m_clock.cancel(m_timer);
+        // A fetch refused before it started never touched the clock.
+        if (m_timer)
+            m_clock.cancel(m_timer);
         if (m_reply) {
             m_reply->disconnect(this);
             m_reply->abort();

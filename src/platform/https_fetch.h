@@ -25,7 +25,7 @@ struct FetchAnswer
 // this fetch and gone after it (so no cookie or cache outlives it, and no cookie is
 // sent). Races `limitMs` on `clock`: whichever ends first decides, and the other is
 // stopped. Reads at most `maxBytes` of body. `done` is called exactly once, later, on
-// the main thread; never when `context` has gone first.
+// the main thread; never when `context` has gone first. `clock` must outlive the fetch.
 void fetchOverHttps(const QNetworkRequest &request, Clock &clock, qint64 limitMs, qsizetype maxBytes,
                     QObject *context, std::function<void(FetchAnswer)> done);
 

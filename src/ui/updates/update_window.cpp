@@ -13,7 +13,9 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -222,6 +224,8 @@ void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate
     const int width = view->width();
     const int height = layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
     window->setFixedSize(width, height);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
     heldWindow().reset(window);
     updateWindow() = window;
 
