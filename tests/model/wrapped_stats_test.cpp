@@ -142,5 +142,52 @@ TEST_F(WrappedStatsTest, CardTexts)
         EXPECT_FALSE(card.joinedText().contains(QChar(0x201C)) || card.joinedText().contains(QChar(0x2019)));
 }
 
+TEST_F(WrappedStatsTest, CardAndComparisonExamplesHold)
+{
+    EXPECT_TRUE(wrappedExamples());
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith(QLatin1String("Wrapped examples: Your songwriting, wrapped., 214, memos. 6.2 hours of ideas."))
+               && line.contains(QLatin1String("Closest: Velvet Sky. 3 songs finished."));
+    }));
+    EXPECT_TRUE(wrappedComparisonExamplesHold());
+}
+
+TEST_F(WrappedStatsTest, AgainstLastYear)
+{
+    const auto year = [](qint64 memos, std::optional<QString> key, std::optional<qint64> tempo, qint64 onTheGo,
+                         qint64 finished = 0) {
+        WrappedStats s;
+        s.memos = memos;
+        s.favouriteKey = key;
+        s.favouriteTempo = tempo;
+        s.songsOnTheGo = onTheGo;
+        s.songsFinished = finished;
+        return s;
+    };
+    struct Case
+    {
+        const char *name;
+        WrappedStats now, last;
+        QStringList lines;
+    } cases[] = {
+        {"19 memos last year", year(60, "F minor", 90, 3), year(19, "A minor", 90, 1), QStringList(4)},
+        {"20 memos last year", year(20, {}, {}, 1), year(20, {}, {}, 1), {"As many memos as 2025.", "", "As many songs as 2025.", ""}},
+        {"one more", year(41, {}, {}, 2), year(40, {}, {}, 1), {"1 more memo than 2025.", "", "1 more song than 2025.", ""}},
+        {"one fewer", year(40, {}, {}, 0), year(41, {}, {}, 1), {"1 fewer memo than 2025.", "", "1 fewer song than 2025.", ""}},
+        {"two fewer", year(39, {}, {}, 0), year(41, {}, {}, 2), {"2 fewer memos than 2025.", "", "2 fewer songs than 2025.", ""}},
+        {"same key, other tempo", year(30, "F minor", 90, 1), year(30, "F minor", 120, 1),
+         {"As many memos as 2025.", "Same favourite key as 2025.", "As many songs as 2025.", ""}},
+        {"no key, same tempo", year(30, {}, 120, 1), year(30, "F minor", 120, 1),
+         {"As many memos as 2025.", "Same tempo as 2025.", "As many songs as 2025.", ""}},
+        {"no key, other tempo", year(30, {}, 120, 1), year(30, {}, 118, 1),
+         {"As many memos as 2025.", "In 2025 it was 118 bpm.", "As many songs as 2025.", ""}},
+        {"finished count as songs", year(30, {}, {}, 10, 2), year(30, {}, {}, 12),
+         {"As many memos as 2025.", "", "As many songs as 2025.", ""}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.now.againstLastYear(c.last, 2025), c.lines) << c.name;
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -64,7 +64,14 @@ struct WrappedStats
     std::optional<QString> compareLine(int card) const;
     // A copy that names no song.
     WrappedStats hidingNames() const;
+    // Four lines against last year's numbers (`lastYear` its number); all empty when last
+    // year had fewer than 20 memos.
+    QStringList againstLastYear(const WrappedStats &last, int lastYear) const;
 };
+
+// "Your favourite in 2025 too." or "In 2025 it was Blue Tape."; none without both names.
+std::optional<QString> favouriteSongComparison(const std::optional<QString> &now, const std::optional<QString> &last,
+                                               int lastYear);
 
 // "March 2026": the full English month name and the year, in the machine's time zone.
 QString wrappedMonthText(const QDateTime &date);
@@ -78,7 +85,10 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year);
 // newest first.
 QList<int> wrappedYears(AppModel &model);
 
-// The built-in examples check of the hidden-names copy.
+// The built-in examples checks: the hidden-names copy, the card texts (which also logs
+// "Wrapped examples: …") and the year-over-year lines.
 bool wrappedHiddenNamesExamples();
+bool wrappedExamples();
+bool wrappedComparisonExamplesHold();
 
 } // namespace vellory
