@@ -4,6 +4,7 @@
 #include "songs/songs_model.h"
 
 #include <QMap>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +12,22 @@ namespace vellory {
 
 namespace {
 
-QDate localDate(const Memo &memo) { return memo.date.toLocalTime().date(); }
+// The day of a memo in the machine's time zone. The zone is looked up once per count: a
+// local-time conversion per memo asks the system for its zone every time.
+class LocalDays
+{
+public:
+    LocalDays() : m_zone(QTimeZone::systemTimeZone()) {}
+    QDate of(const Memo &memo) const
+    {
+        const QDateTime utc = memo.date.toUTC();
+        return utc.addSecs(m_zone.offsetFromUtc(utc)).date();
+    }
+    bool inPeriod(const Memo &memo, std::optional<int> year) const { return !year || of(memo).year() == *year; }
 
-bool inPeriod(const Memo &memo, std::optional<int> year) { return !year || localDate(memo).year() == *year; }
+private:
+    QTimeZone m_zone;
+};
 
 } // namespace
 
@@ -21,20 +35,25 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
 {
     SongsModel &songs = model.songs();
     const JunkReasons &junk = model.junkReasons();
+    const LocalDays days;
     WrappedStats stats;
     stats.year = year;
 
-    QList<Memo> memos;
-    for (const Memo &memo : songs.allMemos())
-        if (!junk.contains(memo.id) && inPeriod(memo, year))
-            memos.append(memo);
+    // The library's memos that are not removed, in no particular order: nothing below
+    // depends on it.
+    const QSet<QString> &removed = songs.removedIDs();
+    QList<const Memo *> memos;
+    for (const Memo &memo : songs.memos())
+        if (!removed.contains(memo.id) && !junk.contains(memo.id) && days.inPeriod(memo, year))
+            memos.append(&memo);
 
     QMap<QString, qint64> keys;
     QMap<qint64, qint64> tempos;
     QMap<QString, qint64> sounds;
     QMap<std::pair<int, int>, qint64> months;
     double seconds = 0;
-    for (const Memo &memo : memos) {
+    for (const Memo *each : memos) {
+        const Memo &memo = *each;
         if (memo.duration)
             seconds += *memo.duration;
         if (const std::optional<AnalysisResult> analysis = model.analysis(memo)) {
@@ -46,7 +65,7 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
         for (const QString &label : model.labels(memo))
             if (label != QLatin1String("Not sure"))
                 ++sounds[label];
-        const QDate date = localDate(memo);
+        const QDate date = days.of(memo);
         ++months[{date.year(), date.month()}];
     }
     stats.memos = memos.size();
@@ -89,7 +108,7 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     for (qsizetype i = 0; i < all.size(); ++i) {
         QList<Memo> kept;
         for (const Memo &memo : songs.memosOfSong(all[i].id))
-            if (inPeriod(memo, year))
+            if (days.inPeriod(memo, year))
                 kept.append(memo);
         if (!kept.isEmpty())
             periodSongs.append({all[i].id, kept, all[i].memoIDs.size(), i});
@@ -134,10 +153,12 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
 QList<int> wrappedYears(AppModel &model)
 {
     const JunkReasons &junk = model.junkReasons();
+    const LocalDays days;
+    const QSet<QString> &removed = model.songs().removedIDs();
     QList<int> years;
-    for (const Memo &memo : model.songs().allMemos())
-        if (!junk.contains(memo.id))
-            years.append(localDate(memo).year());
+    for (const Memo &memo : model.songs().memos())
+        if (!removed.contains(memo.id) && !junk.contains(memo.id))
+            years.append(days.of(memo).year());
     std::sort(years.begin(), years.end(), std::greater<>());
     years.erase(std::unique(years.begin(), years.end()), years.end());
     return years;
