@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
-#include <memory>
 
 namespace vellory {
 
@@ -50,10 +49,11 @@ QStringList &texts()
     return shown;
 }
 
-// Owns the window between results; a new result puts the old window away.
-std::unique_ptr<QWidget> &heldWindow()
+// The window between results, closed or not; a new result puts the old one away. It is
+// never owned by a static, which would outlive the application object.
+QPointer<QWidget> &heldWindow()
 {
-    static std::unique_ptr<QWidget> held;
+    static QPointer<QWidget> held;
     return held;
 }
 
@@ -199,9 +199,9 @@ QString versionLine(const std::optional<LatestRelease> &release)
 
 void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate)
 {
-    if (std::unique_ptr<QWidget> &old = heldWindow()) {
+    if (QWidget *old = heldWindow()) {
         old->close();
-        old.release()->deleteLater();
+        old->deleteLater();
     }
     QStringList shown{heading(release), versionLine(release)};
     if (release)
@@ -226,7 +226,7 @@ void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate
     window->setFixedSize(width, height);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
-    heldWindow().reset(window);
+    heldWindow() = window;
     updateWindow() = window;
 
     if (isSelfCheckBuild()) {
