@@ -260,6 +260,21 @@ TEST_F(FeedbackSheetTest, AMailRouteOpensItsLinkAndClosesAtOnce)
     EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("feedbackWay")), QStringLiteral("mail"));
 }
 
+TEST_F(FeedbackSheetTest, EveryRowAndTheCloseButtonAreNamedAndReachedByTab)
+{
+    DesktopFolders desktop;
+    FeedbackSheet sheet(*model, [this] { ++closes; });
+    sheet.show();
+    QStringList reached;
+    for (auto *button : sheet.findChildren<QAbstractButton *>())
+        if (button->focusPolicy() & Qt::TabFocus)
+            reached.append(button->accessibleName());
+    EXPECT_EQ(reached, (QStringList{"Close", "Gmail", "Outlook", "Copy address"}));
+    QTest::mouseClick(button(&sheet, QStringLiteral("Close")), Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(Defaults::shared().contains(QStringLiteral("feedbackWay"))) << "closing chooses nothing";
+}
+
 TEST_F(FeedbackSheetTest, Pictures)
 {
     DesktopFolders desktop;

@@ -294,6 +294,21 @@ TEST_F(UpdateCheckTest, TheWindowShowsTheReleaseAndItsButtonsAct)
     EXPECT_FALSE(updateWindow());
 }
 
+TEST_F(UpdateCheckTest, TabReachesEveryButtonOfTheWindow)
+{
+    showUpdateWindow(LatestRelease{QStringLiteral("9.0"), 1, {}, {}, {QStringLiteral("a")}}, true);
+    QWidget *window = updateWindow();
+    ASSERT_TRUE(window);
+    QStringList reached;
+    for (auto *button : window->findChildren<QAbstractButton *>()) {
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+        if (button->focusPolicy() & Qt::TabFocus)
+            reached.append(button->accessibleName());
+    }
+    reached.sort();
+    EXPECT_EQ(reached, (QStringList{"Get it", "Later", "Skip this version"}));
+}
+
 TEST_F(UpdateCheckTest, VersionLines)
 {
     const QString running = appShortVersion();
