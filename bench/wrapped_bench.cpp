@@ -3,7 +3,7 @@
 // Goal: ≤ 20 ms each.
 #include "model/app_model.h"
 #include "model/app_services.h"
-#include "model/wrapped/wrapped_stats.h"
+#include "model/app_model_wrapped.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"

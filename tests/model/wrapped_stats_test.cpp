@@ -1,7 +1,7 @@
 // The year in review's numbers from the library, and the card texts made from them.
 #include "model/app_model.h"
 #include "model/model_fixture.h"
-#include "model/wrapped/wrapped_stats.h"
+#include "model/app_model_wrapped.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "model/owned_listener.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
-#include "model/wrapped/wrapped_stats.h"
+#include "model/app_model_wrapped.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/clock.h"

@@ -9,8 +9,6 @@
 
 namespace vellory {
 
-class AppModel;
-
 struct WrappedStats
 {
     struct SongBar
@@ -78,12 +76,6 @@ QString wrappedMonthText(const QDateTime &date);
 
 // "<folder>/<name without extension> <n>.png".
 QString numberedPictureURL(const QString &path, int number);
-
-// The numbers of one year (none: all time), worked out afresh from the library.
-WrappedStats wrappedStats(AppModel &model, std::optional<int> year);
-// The calendar years with at least one memo that is neither removed nor "Probably nothing",
-// newest first.
-QList<int> wrappedYears(AppModel &model);
 
 // The built-in examples checks: the hidden-names copy, the card texts (which also logs
 // "Wrapped examples: …") and the year-over-year lines.

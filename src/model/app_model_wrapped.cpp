@@ -1,6 +1,7 @@
+#include "model/app_model_wrapped.h"
+
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
-#include "model/wrapped/wrapped_stats.h"
 #include "songs/songs_model.h"
 
 #include <QMap>
