@@ -25,6 +25,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/feedback/feedback_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -424,6 +425,11 @@ void RootView::syncSheets()
                 content = new RecentlyDeletedSheet(*m_model);
             else if (which == AppSheet::looksEmpty)
                 content = new LooksEmptySheet(*m_model);
+            else if (which == AppSheet::feedback)
+                content = new FeedbackSheet(*m_model, [model = m_model] {
+                    if (model)
+                        model->setSheetShowing(AppSheet::feedback, false);
+                });
             up = content ? new SheetWindow(sheetName(which), content, escapeCloses, window())
                          : new SheetWindow(sheetName(which), escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);
