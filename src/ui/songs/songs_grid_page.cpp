@@ -254,7 +254,7 @@ QList<QuietTile *> SongsGridPage::tiles() const
     return out;
 }
 
-bool SongsGridPage::showsEmptyText() const { return !m_empty->isHidden(); }
+bool SongsGridPage::showsEmptyText() const { return m_empty->isVisibleTo(m_content); }
 
 void SongsGridPage::refreshSoon()
 {
