@@ -432,6 +432,12 @@ void SongCard::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_askedWaveformFor.reset();
+    // A celebration cut short by leaving the screen still counts as shown.
+    if (m_celebrating && m_shine >= 0 && m_shine <= 1) {
+        QSet<QUuid> waiting = m_model.finish().goldToShine();
+        if (waiting.remove(m_songID))
+            m_model.finish().setGoldToShine(waiting);
+    }
 }
 
 void SongCard::focusInEvent(QFocusEvent *event)
