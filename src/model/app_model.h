@@ -648,7 +648,7 @@ public:
     double songCloseness(const QUuid &songID);
     // How often each sound label was heard across a song's memos, most first ("Not sure" left out).
     QList<std::pair<QString, int>> soundMix(const QUuid &songID) const;
-    // Overview levels by memo id; a missing entry is not loaded yet. Changes tell `changed`.
+    // Overview levels by memo id; a missing entry is not loaded yet (observers hear its own signal).
     WaveformOverviews &waveforms();
     // Asks for a memo's overview, waiting its turn in the one-at-a-time queue when `queued`.
     void loadWaveform(const Memo &memo, bool queued);

@@ -267,10 +267,10 @@ QList<std::pair<QString, int>> AppModel::soundMix(const QUuid &songID) const
 
 WaveformOverviews &AppModel::waveforms()
 {
-    if (!m_waveformOverviews) {
+    // Views showing a memo's overview hear waveformsChanged for that memo themselves, so a
+    // new overview redraws its card and nothing else.
+    if (!m_waveformOverviews)
         m_waveformOverviews = std::make_unique<WaveformOverviews>();
-        connect(m_waveformOverviews.get(), &WaveformOverviews::waveformsChanged, this, &AppModel::changed);
-    }
     return *m_waveformOverviews;
 }
 

@@ -125,8 +125,12 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
         if (m_finished && isVisible())
             update();
     });
-    connect(&model, &AppModel::changed, this, &SongCard::refresh);
-    connect(&model.finish(), &FinishModel::goldToShineChanged, this, &SongCard::refresh);
+    connect(&model, &AppModel::changed, this, &SongCard::refreshSoon);
+    connect(&model.waveforms(), &WaveformOverviews::waveformsChanged, this, [this](const QString &memoID) {
+        if (m_bestTake && m_bestTake->id == memoID)
+            refreshSoon();
+    });
+    connect(&model.finish(), &FinishModel::goldToShineChanged, this, &SongCard::refreshSoon);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         updateGeometry();
         place();
@@ -169,6 +173,20 @@ QString SongCard::shownName() const { return m_name.isEmpty() ? QStringLiteral("
 
 bool SongCard::showsControls() const { return m_hovered || (hasFocus() && InputMode::shared().keyboard()); }
 
+void SongCard::refreshSoon()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 void SongCard::refresh()
 {
     SongsModel &songs = m_model.songs();
@@ -194,8 +212,8 @@ void SongCard::refresh()
     m_mix->setMix(m_model.soundMix(m_songID));
     m_progress->setFraction(m_fraction);
 
-    const SongColour colour = m_model.songColour(m_songID);
-    m_wave->setColour(m_finished ? goldInk() : songInkColour(colour));
+    m_colour = m_model.songColour(m_songID);
+    m_wave->setColour(m_finished ? goldInk() : songInkColour(m_colour));
     const auto &levels = m_model.waveforms().waveforms();
     const auto found = m_bestTake ? levels.constFind(m_bestTake->id) : levels.constEnd();
     if (found != levels.constEnd()) {
@@ -243,13 +261,19 @@ void SongCard::place()
                             .toRect());
     const bool playing = m_play->isPlaying();
     m_play->setVisible(m_bestTake && (showsControls() || playing));
-    m_play->raise();
 
     const double left = card.left() + 14 * s;
     const double textWidth = card.width() - 28 * s;
     const QFont nameFont = appFont(Face::instrumentSansBold, 18 * s);
-    const QStringList nameLines = wrapLines(shownName(), nameFont, textWidth, 2);
-    const double nameBottom = cover.bottom() + 12 * s + nameLines.size() * QFontMetricsF(nameFont).lineSpacing();
+    // Lines are wrapped here, once per change of text or width, and drawn from what is kept.
+    const QString wrapKey = shownName() + QChar(0) + m_needs + QChar(0) + QString::number(textWidth) + QChar(0)
+                            + QString::number(s);
+    if (wrapKey != m_wrapKey) {
+        m_wrapKey = wrapKey;
+        m_nameLines = wrapLines(shownName(), nameFont, textWidth, 2);
+        m_needsLines = wrapLines(m_needs, appFont(Face::instrumentSansMedium, 13 * s), textWidth, 2);
+    }
+    const double nameBottom = cover.bottom() + 12 * s + m_nameLines.size() * QFontMetricsF(nameFont).lineSpacing();
     const QFont countFont = appFont(Face::instrumentSansRegular, 13 * s);
     const QFontMetricsF countMetrics(countFont);
     const double countTop = nameBottom + 6 * s;
@@ -291,7 +315,7 @@ void SongCard::paintEvent(QPaintEvent *)
     if (m_finished)
         p.fillRect(cover, goldGradient(cover));
     else
-        p.fillRect(cover, songColour(m_model.songColour(m_songID)));
+        p.fillRect(cover, songColour(m_colour));
     if (m_finished && m_shine >= 0 && m_shine <= 1 && !reduceMotion())
         paintGoldShine(p, cover, m_shine, s);
     const QColor ink = Theme::ink.resolve(dark);
@@ -304,7 +328,7 @@ void SongCard::paintEvent(QPaintEvent *)
     p.setFont(nameFont);
     p.setPen(ink);
     double y = cover.bottom() + 12 * s;
-    for (const QString &line : wrapLines(shownName(), nameFont, textWidth, 2)) {
+    for (const QString &line : std::as_const(m_nameLines)) {
         p.drawText(QPointF(left, y + nameMetrics.ascent()), line);
         y += nameMetrics.lineSpacing();
     }
@@ -331,7 +355,7 @@ void SongCard::paintEvent(QPaintEvent *)
         p.setPen(needsInk);
         const QFontMetricsF needsMetrics(needsFont);
         double ny = mixTop - 2 * s - 6 * s - 34 * s;
-        for (const QString &line : wrapLines(m_needs, needsFont, textWidth, 2)) {
+        for (const QString &line : std::as_const(m_needsLines)) {
             p.drawText(QPointF(left, ny + needsMetrics.ascent()), line);
             ny += needsMetrics.lineSpacing();
         }

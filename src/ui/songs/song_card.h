@@ -5,6 +5,7 @@
 // pointer, plays its best take; a right click opens the song's menu. Every value is read from
 // the app model at each refresh; the card keeps only hover, focus and its shine.
 #include "library/memo.h"
+#include "songs/song_colour.h"
 #include "ui/songs/song_view_hooks.h"
 
 #include <QUuid>
@@ -50,8 +51,9 @@ public:
     int hoverShines() const { return m_hoverShines; }
     void playBestTake();
 
-    // Reads everything again from the model.
+    // Reads everything again from the model (after a change of the model: once per turn).
     void refresh();
+    void refreshSoon();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -95,6 +97,11 @@ private:
     int m_hoverShines = 0;
     double m_shine = -1; // the pass under way, 0 to 1; below 0 when none
     bool m_holdingBreath = false;
+    bool m_refreshQueued = false;
+    QString m_wrapKey;
+    QStringList m_nameLines;
+    QStringList m_needsLines;
+    SongColour m_colour = SongColour::blue;
 
     CoverWaveform *m_wave;
     PlayButton *m_play;

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
+#include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/page_heading.h"
@@ -110,7 +111,8 @@ void SongCardGrid::place()
     const double from = area.top() - area.height();
     const double to = area.bottom() + area.height();
     QHash<QUuid, SongCard *> kept;
-    SongCard *previous = nullptr;
+    QList<SongCard *> shown;
+    bool made = false;
     for (qsizetype i = 0; i < m_songs.size(); ++i) {
         const QUuid &id = m_songs.at(i);
         const qsizetype row = i / cols;
@@ -122,16 +124,18 @@ void SongCardGrid::place()
         if (!card) {
             card = new SongCard(m_model, id, m_hooks, this);
             card->show();
+            made = true;
         }
         kept.insert(id, card);
+        shown.append(card);
         card->setGeometry(QRectF(side + col * (cardW + kGap * s) - m, top - m, cardW + 2 * m,
                                  SongCard::cardHeight(s) + 2 * m)
                               .toRect());
-        // Tab goes through the cards in the grid's order.
-        if (previous)
-            QWidget::setTabOrder(previous, card);
-        previous = card;
     }
+    // Tab goes through the cards in the grid's order.
+    if (made)
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            QWidget::setTabOrder(shown[i - 1], shown[i]);
     for (SongCard *gone : std::as_const(m_cards))
         gone->deleteLater();
     for (SongCard *gone : std::as_const(m_cards))
@@ -293,6 +297,18 @@ void SongsGridPage::rebuildSortButton()
 void SongsGridPage::rebuildFinishCards()
 {
     FinishModel &finish = m_model.finish();
+    // Both cards read every memo: worked out again only when what they read changed.
+    const ProgressFile &progress = m_model.progress();
+    const QString stamp = QString::number(m_model.songs().revision()) + QLatin1Char('|')
+                          + m_model.clock().now().toString(Qt::ISODate).left(10) + QLatin1Char('|')
+                          + QString::number(finish.weekCardClosed()) + QLatin1Char('|')
+                          + progress.weekShown.value_or(QString()) + QLatin1Char('|')
+                          + progress.onThisDayClosed.value_or(QString()) + QLatin1Char('|')
+                          + QString::number(m_model.weekCardDue()) + QLatin1Char('|')
+                          + m_model.player().currentID.value_or(QString()) + QString::number(m_model.player().playing);
+    if (stamp == m_finishStamp)
+        return;
+    m_finishStamp = stamp;
     const QString week = finish.thisWeekLine().value_or(QString());
     if (week != m_weekLine || (!week.isEmpty() && !m_weekCard)) {
         m_weekLine = week;

@@ -99,6 +99,7 @@ private:
     QPointer<FinishCard> m_dayCard;
     QString m_weekLine;
     QString m_dayLine;
+    QString m_finishStamp;
     QLabel *m_empty;
     SongCardGrid *m_grid;
     QuietTile *m_loose;
