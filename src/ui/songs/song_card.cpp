@@ -30,6 +30,7 @@
 #include "ui/songs/sound_mix_bar.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -70,6 +71,34 @@ QStringList wrapLines(const QString &text, const QFont &font, double width, int 
     layout.endLayout();
     return lines;
 }
+// Screen readers hear the card as one button: its default action opens the song, a named
+// action plays its best take.
+const QString kPlayAction = QStringLiteral("Play the best take");
+
+class SongCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit SongCardAccessible(SongCard *card) : QAccessibleWidget(card, QAccessible::Button) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QStringList actionNames() const override { return {pressAction(), kPlayAction}; }
+    void doAction(const QString &name) override
+    {
+        auto *card = static_cast<SongCard *>(widget());
+        if (name == pressAction())
+            card->openSong();
+        else if (name == kPlayAction)
+            card->playBestTake();
+    }
+};
+
+QAccessibleInterface *songCardAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::SongCard") && object && object->isWidgetType())
+        return new SongCardAccessible(static_cast<SongCard *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 QString songCardAccessibleText(const QString &name, const QString &countLine, bool finished, const QString &needs)
@@ -85,6 +114,11 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
       m_progress(new SongProgressBar(0, false, 4, this)), m_mix(new SoundMixBar({}, 4, this)),
       m_liftMotion(new QVariantAnimation(this)), m_shineMotion(new QVariantAnimation(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(songCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     const QString uuid = songKey(songID);
     filmMark(this, ("card:" + uuid).toUtf8().constData());
     filmMark(m_newDot, ("newdot:" + uuid).toUtf8().constData());
@@ -405,7 +439,7 @@ void SongCard::startShine()
     }
 }
 
-void SongCard::open() { m_model.openSong(m_songID, true); }
+void SongCard::openSong() { m_model.openSong(m_songID, true); }
 
 void SongCard::playBestTake()
 {
@@ -419,7 +453,7 @@ void SongCard::keyPressEvent(QKeyEvent *event)
     const bool leftAlone = (m_hooks.typing && m_hooks.typing()) || (m_hooks.inputBlocked && m_hooks.inputBlocked());
     if (event->modifiers() == Qt::NoModifier && !leftAlone) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            open();
+            openSong();
             return;
         }
         if (event->key() == Qt::Key_Space && m_bestTake) {
@@ -441,7 +475,7 @@ void SongCard::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click)
-        open();
+        openSong();
 }
 
 void SongCard::showEvent(QShowEvent *event)

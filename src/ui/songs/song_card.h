@@ -50,6 +50,7 @@ public:
     CoverWaveform *waveform() const { return m_wave; }
     int hoverShines() const { return m_hoverShines; }
     void playBestTake();
+    void openSong();
 
     // Reads everything again from the model (after a change of the model: once per turn).
     void refresh();
@@ -72,7 +73,6 @@ protected:
 private:
     void setHovered(bool hovered);
     void place();
-    void open();
     void requestWaveform();
     void startShine();
     QRectF restingRect() const;

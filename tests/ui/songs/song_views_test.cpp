@@ -22,6 +22,7 @@
 #include "ui/songs/sound_colours.h"
 #include "ui/songs/sound_mix_bar.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QTest>
 
@@ -197,6 +198,21 @@ TEST_F(SongViews, ACardShowsItsSongAndActs)
     blocked = false;
     QTest::keyClick(ashes.get(), Qt::Key_Return);
     EXPECT_TRUE(app->showingSongPage());
+}
+
+TEST_F(SongViews, ScreenReadersOpenAndPlayACard)
+{
+    auto ashes = card("Ashes");
+    ashes->show();
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(ashes.get());
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->role(), QAccessible::Button);
+    QAccessibleActionInterface *actions = heard->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->actionNames().contains(QStringLiteral("Play the best take")));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(app->showingSongPage());
+    EXPECT_EQ(app->songs().selectedSongID(), songID("Ashes"));
 }
 
 TEST_F(SongViews, ACardOfASongWithNoMemos)
