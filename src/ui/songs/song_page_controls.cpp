@@ -1,6 +1,8 @@
 #include "ui/songs/song_page_controls.h"
 
 #include "model/app_model.h"
+#include "model/model_records.h"
+#include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -17,6 +19,55 @@ BackPill *makeBackToSongsButton(AppModel &model, BackPill::Colour colour, QWidge
     AppModel *m = &model;
     return new BackPill(QStringLiteral("Songs"), std::move(colour), QStringLiteral("Back to every song (Esc)"),
                         QStringLiteral("Back to Songs"), [m] { m->backFromSongPage(); }, parent);
+}
+
+SongInfoButton::SongInfoButton(AppModel &model, const QUuid &songID, QWidget *parent)
+    : PlainWholeButton(parent), m_model(model), m_songID(songID)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(QStringLiteral("Song info"));
+    filmMark(this, ("songinfo:" + songKey(songID)).toUtf8().constData());
+    setUpPlainControl(this, {.help = QStringLiteral("Song info"), .ringRadius = 12, .action = [this] {
+                                 const Detail mine = Detail::song(m_songID);
+                                 m_model.setDetail(m_model.detail() == mine ? std::nullopt : std::optional(mine));
+                             }});
+}
+
+QSize SongInfoButton::sizeHint() const
+{
+    const int side = int(std::ceil(24 * interfaceScale()));
+    return QSize(side, side);
+}
+
+bool SongInfoButton::hitButton(const QPoint &pos) const
+{
+    const QPointF centre = QRectF(rect()).center();
+    const QPointF d = QPointF(pos) - centre;
+    const double r = std::min(width(), height()) / 2.0;
+    return d.x() * d.x() + d.y() * d.y() <= r * r;
+}
+
+void SongInfoButton::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    const bool dark = isDarkAppearance(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double side = 24 * s;
+    const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::buttonFill.resolve(dark));
+    p.drawEllipse(circle);
+    const QColor ink = Theme::ink.resolve(dark);
+    p.setPen(QPen(ink, 1.5 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(circle.adjusted(0.75 * s, 0.75 * s, -0.75 * s, -0.75 * s));
+    // The "info" symbol: a dot over a short stem.
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    const QPointF c = circle.center();
+    p.drawEllipse(QPointF(c.x(), c.y() - 3.6 * s), 1.3 * s, 1.3 * s);
+    p.drawRoundedRect(QRectF(c.x() - 1.1 * s, c.y() - 1.2 * s, 2.2 * s, 6 * s), 1 * s, 1 * s);
 }
 
 FinishedTag::FinishedTag(QWidget *parent) : QWidget(parent)

@@ -17,6 +17,7 @@
 #include "ui/songs/song_ink.h"
 #include "ui/songs/song_link.h"
 #include "ui/songs/song_menu.h"
+#include "ui/songs/song_page_controls.h"
 #include "ui/songs/songs_grid_page.h"
 #include "ui/songs/sound_chip.h"
 #include "ui/songs/sound_colours.h"
@@ -401,6 +402,26 @@ TEST_F(SongViews, OnlyOneSongLeavesCombineDisabled)
     const BrandMenuItems rows = songMenuItems(*app, songID("Ashes"));
     EXPECT_FALSE(rows[1].enabled);
     EXPECT_TRUE(std::get<BrandMenuItem::Submenu>(rows[1].kind).items.isEmpty());
+}
+
+// ---- the song page's info button ---------------------------------------------------------
+
+TEST_F(SongViews, TheInfoButtonTogglesTheSongsPanel)
+{
+    SongInfoButton info(*app, songID("Ashes"));
+    info.resize(info.sizeHint());
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    EXPECT_EQ(info.accessibleName(), QStringLiteral("Song info"));
+    const QPoint centre = info.rect().center();
+    app->setDetail(Detail::memo("a1"));
+    QTest::mouseClick(&info, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(app->detail(), Detail::song(songID("Ashes"))) << "a memo's panel gives way to the song's";
+    QTest::mouseClick(&info, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(app->detail()) << "a second press closes it";
+    for (const QPoint corner : {QPoint(1, 1), QPoint(22, 1), QPoint(1, 22)})
+        QTest::mouseClick(&info, Qt::LeftButton, {}, corner);
+    EXPECT_FALSE(app->detail()) << "only the circle takes the press";
 }
 
 // ---- the song link ---------------------------------------------------------------------
