@@ -17,7 +17,13 @@ QList<SongMenuModel::SongEntry> AppSongMenuModel::sidebarItems() const
     return out;
 }
 
-std::optional<SongColour> AppSongMenuModel::songColour(const QUuid &songID) const { return m_model.pickedColour(songID); }
+// Every song shows its one colour (picked or automatic); Loose ideas keeps an empty dot.
+std::optional<SongColour> AppSongMenuModel::songColour(const QUuid &songID) const
+{
+    if (songID == SongsModel::looseIdeasID() || SongsModel::specialPageIDs().contains(songID))
+        return std::nullopt;
+    return m_model.songColour(songID);
+}
 
 void AppSongMenuModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID)
 {

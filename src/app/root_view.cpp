@@ -3,6 +3,9 @@
 
 #include "app/app_tidy_source.h"
 #include "app/corner_stack.h"
+#include "app/import_views.h"
+#include "app/menu_bar_state.h"
+#include "app/wording.h"
 #include "app/page_guard.h"
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/loading_view.h"
@@ -28,6 +31,7 @@
 #include "ui/feedback/feedback_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
+#include "ui/songs/songs_grid_page.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
 
@@ -220,7 +224,19 @@ QWidget *RootView::makeSongsPage()
         m_banner->setObjectName(QStringLiteral("MessyNamesBanner"));
         column->addWidget(m_banner);
     }
-    column->addWidget(new Placeholder(QStringLiteral("SongsGridPage")), 1);
+    if (!m_model) {
+        column->addWidget(new Placeholder(QStringLiteral("SongsGridPage")), 1);
+        return page;
+    }
+    AppModel *model = m_model.data();
+    SongViewHooks hooks;
+    hooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
+    hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
+        makeOutsideDropCard(card, songID, radius, AppModel::PageKey{AppTab::songs, false, std::nullopt, std::nullopt});
+    };
+    hooks.inputBlocked = [model] { return inputBlocked(*model); };
+    hooks.typing = [] { return isTypingInTextField(); };
+    column->addWidget(new SongsGridPage(*model, std::move(hooks)), 1);
     return page;
 }
 

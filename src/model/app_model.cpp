@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "playback/waveform_overview.h"
 #include "model/study/demo_actions.h"
 #include "model/finish/finish_model.h"
 #include "analysis/listening/chapters_remade.h"

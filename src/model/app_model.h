@@ -21,6 +21,8 @@
 #include "model/newmemos/new_memos.h"
 #include "platform/observable.h"
 #include "songs/song_style.h"
+#include "songs/songs_model.h"
+#include "study/finish_line.h"
 #include "store/notes_file.h"
 
 #include <QDateTime>
@@ -60,6 +62,7 @@ class FinishModel;
 class ImportModel;
 class Styles;
 class ChapterKeeper;
+class WaveformOverviews;
 namespace audio {
 class AudioOutput;
 }
@@ -613,6 +616,49 @@ public:
     Exporter &songExporter();
     Defaults &defaults() const { return m_defaults; }
     const AppServices &services() const { return m_services; }
+
+    // ---- the Songs page: song actions, colours, sorting, the sound mix (app_model_songs.cpp) ----
+    // The one colour a song shows: the user's pick, else its automatic colour, handed out in
+    // turn on first ask and kept in autocolours.json (saved on one serial queue, newest last).
+    SongColour songColour(const QUuid &songID);
+    // Waits until every autocolours.json save asked for so far has landed (quit, tests).
+    static void waitForColourSaves();
+    // The memo that plays for a song: a best-take pick (Chorus, Verse, then the other keys
+    // in text order), else the newest starred memo, else the newest memo.
+    std::optional<Memo> bestTake(const QUuid &songID);
+    // Opens a song's page without asking for keyboard focus.
+    void goToSong(const QUuid &songID);
+    // Where Back returns to: the song's name (cut at 18 characters), or the tab's name.
+    QString backPlaceName() const;
+    // Ends the naming of a just-made song: an empty name throws an empty song away and goes
+    // back to the tab it came from (true); anything else keeps it (false).
+    bool finishNamingNewSong(const QUuid &songID, const QString &name);
+    // "Songs combined." / "Song broken up." with their undo, through the big-change card.
+    void combineSongs(const QUuid &songID, const QUuid &into);
+    void breakUpSong(const QUuid &songID);
+    // "No memos yet", or "3 memos · 2 Mar to 9 Apr"; `dayRange` writes the two days.
+    QString songCountLine(const QUuid &songID,
+                          const std::function<QString(const QDateTime &, const QDateTime &)> &dayRange);
+    // At most three unfinished songs to finish next, nearly done ones first.
+    QList<std::pair<QUuid, FinishLine::Progress>> songsToFinishNext();
+    // Opens a song's settings panel, on its page (opened with focus first when another shows);
+    // nothing while input is blocked or for an id that names no song.
+    void openSongSettings(const QUuid &songID);
+    // The songs (never Loose ideas) in the grid's order.
+    QList<SongsModel::SidebarItem> orderedSongs(SongSort sort);
+    // A song's closeness to done, 0 to 1.
+    double songCloseness(const QUuid &songID);
+    // How often each sound label was heard across a song's memos, most first ("Not sure" left out).
+    QList<std::pair<QString, int>> soundMix(const QUuid &songID) const;
+    // Overview levels by memo id; a missing entry is not loaded yet (observers hear its own signal).
+    WaveformOverviews &waveforms();
+    // Asks for a memo's overview, waiting its turn in the one-at-a-time queue when `queued`.
+    void loadWaveform(const Memo &memo, bool queued);
+
+private:
+    std::unique_ptr<WaveformOverviews> m_waveformOverviews;
+
+public:
 
 private:
     void readStateFiles();

@@ -17,10 +17,16 @@ std::optional<QString> AppModel::adoptedStyleKey(const QUuid &songID) const
     const QString name = m_songs->songName(songID);
     if (name.isEmpty())
         return std::nullopt;
-    const QSet<QString> current = songKeys();
-    for (auto it = m_songStyles.cbegin(); it != m_songStyles.cend(); ++it)
-        if (it->name == name && !current.contains(it.key()))
+    // The set of current keys is made only when a kept style of the name turns up.
+    std::optional<QSet<QString>> current;
+    for (auto it = m_songStyles.cbegin(); it != m_songStyles.cend(); ++it) {
+        if (it->name != name)
+            continue;
+        if (!current)
+            current = songKeys();
+        if (!current->contains(it.key()))
             return it.key();
+    }
     return std::nullopt;
 }
 

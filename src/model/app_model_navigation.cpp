@@ -24,11 +24,19 @@ AppModel::PageKey AppModel::currentPage() const
 
 void AppModel::backFromSongPage()
 {
-    // One step back: an open demo closes, else the song page.
-    if (m_openDemoID)
+    // One step back: an open demo closes, else the song page (a new song waiting for its
+    // name stays).
+    if (!m_showingSongPage)
+        return;
+    if (m_openDemoID) {
         setOpenDemoID(std::nullopt);
-    else
-        setShowingSongPage(false);
+        return;
+    }
+    m_songs->setRenamingSongID(std::nullopt);
+    setNewSongToName(std::nullopt);
+    setDetail(std::nullopt);
+    clearTicks();
+    setShowingSongPage(false);
 }
 
 void AppModel::setTab(AppTab tab)

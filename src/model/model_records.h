@@ -3,6 +3,7 @@
 // yet (connections, finishing progress, rescues, tidies, automatic colours). Each keeps the
 // JSON keys of its file, so the owner can take it over unchanged.
 #include "analysis/connections/connection.h"
+#include "songs/song_colour.h"
 #include "songs/song_style.h"
 #include "store/json_codec.h"
 #include "study/finish_calendar.h"
@@ -55,6 +56,13 @@ struct AutoColourFile
     {
         return std::tuple(json::member("next", &AutoColourFile::next), json::member("songs", &AutoColourFile::songs));
     }
+    // Gives each song without a number the next one, in list order. Numbers only grow: a
+    // hand-edited `next` below a number already given starts past it.
+    void handOut(const QList<QUuid> &songIDs);
+    // The colour of a number: its place in the eight, counted round (negative numbers too).
+    static SongColour colourOf(int number);
+    // Three songs C, B, A handed out as [C, B] then [A, B, C] get 0, 1, 2.
+    static bool examplesHold();
 };
 
 using SongStyles = QMap<QString, SongStyle>; // by the song's upper-case UUID text

@@ -64,4 +64,12 @@ void SongNaming::setStyle(const std::optional<NamingScheme> &style, const QUuid 
     saveStateFile(m_styles, kFileName);
 }
 
+void SongNaming::setPanelSong(const std::optional<QUuid> &songID)
+{
+    if (songID == m_panelSong)
+        return;
+    m_panelSong = songID;
+    Q_EMIT panelSongChanged();
+}
+
 } // namespace vellory

@@ -28,15 +28,21 @@ public:
     // Nothing: the song follows the app-wide style again. Saves on every change.
     void setStyle(const std::optional<NamingScheme> &style, const QUuid &songID);
 
+    // The song whose settings panel is open; none when no panel shows. Tells only a change.
+    const std::optional<QUuid> &panelSong() const { return m_panelSong; }
+    void setPanelSong(const std::optional<QUuid> &songID);
+
 Q_SIGNALS:
     void stylesChanged();
     void revisionChanged();
+    void panelSongChanged();
 
 private:
     SongNaming();
 
     QMap<QString, QString> m_styles;
     qint64 m_revision = 0;
+    std::optional<QUuid> m_panelSong;
 };
 
 } // namespace vellory

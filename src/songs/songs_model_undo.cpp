@@ -39,8 +39,9 @@ void SongsModel::changeUndoably(const Change &change)
     if (next == m_state)
         return;
     pushSnapshot();
-    raiseRevision();
+    // The new state first: observers of the revision rebuild their caches from it.
     setState(next);
+    raiseRevision();
     saveSort(m_state);
     clearStaleSelection();
 }

@@ -20,6 +20,10 @@
 #include "platform/maker_addresses.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
+#include "ui/menus/menu_entry.h"
+#include "ui/songs/quiet_tile.h"
+#include "ui/songs/song_card.h"
+#include "ui/songs/songs_grid_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -493,6 +497,74 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
     EXPECT_FALSE(sheet(QStringLiteral("FeedbackSheet")));
     EXPECT_FALSE(app->showingFeedback());
     MakerAddresses::shared() = saved;
+}
+
+// ---- the Songs page -------------------------------------------------------------------------
+// Home, then the "Songs" tab: the grid shows the songs the first sort made, the order menu
+// changes their order (kept over a relaunch), and a card opens its song.
+TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *page = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(page && page->isVisible()) << "the grid page, not a placeholder";
+    const auto shownNames = [&] {
+        QStringList names;
+        for (SongCard *card : page->grid()->cardsInOrder())
+            if (card->isVisible())
+                names.append(card->shownName());
+        return names;
+    };
+    QStringList sorted;
+    for (const Song &song : app->songs().state().songs)
+        sorted.append(song.name);
+    ASSERT_FALSE(sorted.isEmpty());
+    ASSERT_TRUE(test::eventually([&] { return shownNames().size() == sorted.size(); }));
+    const QStringList shown = shownNames();
+    EXPECT_EQ(QSet<QString>(shown.cbegin(), shown.cend()), QSet<QString>(sorted.cbegin(), sorted.cend()));
+    const QList<QuietTile *> tiles = page->tiles();
+    ASSERT_EQ(tiles.size(), 2) << "nothing was sorted while away";
+    EXPECT_EQ(tiles[0]->accessibleName(), QStringLiteral("Loose ideas, %1. Ideas without a song yet.")
+                                              .arg(app->songs().sidebarItems().last().count));
+    EXPECT_EQ(tiles[1]->title(), QStringLiteral("Probably nothing"));
+
+    // "A to Z" from the order menu puts the cards in name order.
+    QTest::mouseClick(page->sortMenu(), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> az = menu->indexOfTitle(QStringLiteral("A to Z"), false);
+    ASSERT_TRUE(az);
+    const std::optional<QRectF> row = menu->rowFrame(*az, false);
+    ASSERT_TRUE(row);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+    QStringList byName = sorted;
+    std::stable_sort(byName.begin(), byName.end(), nameComesFirst);
+    ASSERT_TRUE(test::eventually([&] { return shownNames() == byName; })) << shownNames().join(", ").toStdString();
+
+    // A click on a card opens its song's page.
+    SongCard *first = page->grid()->cardsInOrder().value(0);
+    ASSERT_TRUE(first);
+    const QUuid opened = first->songID();
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->cardRect().center().toPoint());
+    EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    EXPECT_EQ(app->songs().selectedSongID(), opened);
+
+    // The order stays over a relaunch.
+    launch();
+    waitForScreen(Screen::songs);
+    EXPECT_EQ(app->songSort(), SongSort::name);
 }
 
 } // namespace

@@ -181,5 +181,17 @@ TEST_F(SongEdits, AnUnnamedNewSongVanishesWithItsStep)
     EXPECT_FALSE(songs.discardNewSong(songID("Nobody")));
 }
 
+// Whoever looks a memo's song up while the edit is told sees the edit, and so does
+// everyone after (the lookup is kept per revision).
+TEST_F(SongEdits, AnEditIsInPlaceBeforeItIsTold)
+{
+    SongsModel &songs = takeIn({memo("a", "Harbour", 1)}, sort({song("Harbour", {"a"})}));
+    QString heard;
+    QObject::connect(&songs, &SongsModel::revisionChanged, [&] { heard = songs.songByMemo().value("a").second; });
+    songs.renameSong(songID("Harbour"), "Lighthouse");
+    EXPECT_EQ(heard, QStringLiteral("Lighthouse"));
+    EXPECT_EQ(songs.songByMemo().value("a").second, QStringLiteral("Lighthouse"));
+}
+
 } // namespace
 } // namespace vellory::testing

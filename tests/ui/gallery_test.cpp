@@ -2,6 +2,11 @@
 // interface scales: each one is drawn where it was laid out, in the colours it is
 // made of, and the pictures are saved under the test output folder for a look by eye.
 #include "design_test_support.h"
+#include "model/app_model.h"
+#include "model/song_memo_sorts.h"
+#include "ui/songs/gold_look.h"
+#include "ui/songs/song_memo_sort_button.h"
+#include "ui/songs/song_page_controls.h"
 
 #include "ui/design/art/drawn_pictures.h"
 #include "ui/design/art/hard_shadow.h"
@@ -1479,6 +1484,45 @@ TEST_F(GalleryTest, PlayButtonFacesAndBackPill)
             EXPECT_GT(countNear(pillImage, ink, 40), int(20 * s * ratio)) << "chevron and title";
         }
     }
+}
+
+// ---- the song page's small controls ----------------------------------------------------------
+TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
+{
+    AppModel model(clock, Defaults::shared());
+    for (const double scale : {1.0, 1.2}) {
+        useScale(scale);
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            AppAppearance::shared().apply(dark);
+            QWidget gallery;
+            setAppearanceOverride(&gallery, dark);
+            gallery.setAutoFillBackground(true);
+            auto *column = new QVBoxLayout(&gallery);
+            BackPill *back = makeBackToSongsButton(model, [](const QWidget *w) { return Theme::ink.in(w); });
+            auto *tag = new FinishedTag;
+            SongMemoSorts::shared().setSort(SongMemoSort::longest, QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
+            auto *sort = new SongMemoSortButton(QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
+            for (QWidget *w : {static_cast<QWidget *>(back), static_cast<QWidget *>(tag), static_cast<QWidget *>(sort)})
+                column->addWidget(w, 0, Qt::AlignLeft);
+            gallery.resize(gallery.sizeHint());
+            const QImage image = render(&gallery);
+            savePicture(image, QStringLiteral("gallery-song-page-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            const QList<Exhibit> exhibits{
+                {"BackToSongsButton", back, {Theme::ink.resolve(dark)}},
+                {"FinishedTag", tag, {goldInk()}},
+                {"SongMemoSortButton", sort, {Theme::ink.resolve(dark)}},
+            };
+            expectExhibitsDrawn(image, &gallery, exhibits, dark);
+            EXPECT_EQ(back->accessibleName(), QStringLiteral("Back to Songs"));
+            EXPECT_TRUE(sort->clearButton()) << "an order is chosen";
+            model.goToSong(QUuid::createUuid());
+            QTest::mouseClick(back, Qt::LeftButton);
+            EXPECT_FALSE(model.showingSongPage()) << "one step back";
+        }
+    }
+    SongMemoSorts::resetSharedForTesting();
+    AppAppearance::shared().apply(false);
 }
 
 } // namespace

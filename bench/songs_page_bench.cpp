@@ -1,0 +1,132 @@
+// The Songs page over 5,000 memos in 400 songs: the first paint after the page is made and
+// shown, and frames of scrolling through all 400 cards with the gold glows breathing.
+#include "bench_home.h"
+#include "model/app_model.h"
+#include "model/finish/finish_model.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "store/state_file.h"
+#include "support/bench_library.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/songs/songs_grid_page.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+namespace vellory {
+namespace {
+
+struct Library
+{
+    ManualClock clock;
+    std::unique_ptr<AppModel> model;
+
+    Library()
+    {
+        bench::BenchLibrary library;
+        const QList<Memo> memos = bench::benchLibraryMemos(library);
+        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model->songs().takeInLibrary(memos);
+        // A few finished songs, so glows breathe while scrolling.
+        const QList<Song> &songs = model->songs().state().songs;
+        for (int i = 0; i < 40 && i < songs.size(); i += 4)
+            model->finish().previewFinished.insert(songs[i].id);
+    }
+};
+
+Library &library()
+{
+    static Library l;
+    return l;
+}
+
+SongViewHooks hooks()
+{
+    SongViewHooks h;
+    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
+        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
+    };
+    h.inputBlocked = [] { return false; };
+    h.typing = [] { return false; };
+    return h;
+}
+
+void paint(QWidget &page, QImage &into)
+{
+    QPainter p(&into);
+    page.render(&p);
+}
+
+// From making the page (as the tab switch does) to its first picture.
+void BM_SongsPageFirstPaint(benchmark::State &state)
+{
+    Library &l = library();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        SongsGridPage page(*l.model, hooks());
+        page.resize(1280, 760);
+        page.show();
+        QCoreApplication::processEvents();
+        paint(page, frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_SongsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame of scrolling: move by one wheel step, let the grid make and drop cards, paint.
+void BM_SongsPageScrollFrame(benchmark::State &state)
+{
+    Library &l = library();
+    SongsGridPage page(*l.model, hooks());
+    page.resize(1280, 760);
+    page.show();
+    QCoreApplication::processEvents();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = page.verticalScrollBar();
+    std::vector<double> frames;
+    int step = 120;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        int next = bar->value() + step;
+        if (next > bar->maximum() || next < 0) {
+            step = -step;
+            next = bar->value() + step;
+        }
+        bar->setValue(next);
+        QCoreApplication::processEvents();
+        paint(page, frame);
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty())
+        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    state.counters["cards"] = double(l.model->orderedSongs(l.model->songSort()).size());
+}
+BENCHMARK(BM_SongsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+} // namespace
+} // namespace vellory
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    vellory::bench::usePrivateHome(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vellory::registerFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

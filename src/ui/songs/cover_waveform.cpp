@@ -1,0 +1,74 @@
+#include "ui/songs/cover_waveform.h"
+
+#include "playback/waveform_levels.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <limits>
+
+namespace vellory {
+
+CoverWaveform::CoverWaveform(std::vector<float> levels, const QColor &colour, QWidget *parent)
+    : QWidget(parent), m_levels(std::move(levels)), m_colour(colour)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(this);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void CoverWaveform::setLevels(std::vector<float> levels)
+{
+    if (levels == m_levels)
+        return;
+    m_levels = std::move(levels);
+    update();
+}
+
+void CoverWaveform::setColour(const QColor &colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    update();
+}
+
+std::vector<QRectF> CoverWaveform::bars(const std::vector<float> &levels, QSizeF size, double s)
+{
+    const double pitch = 4 * s;
+    const double n = pitch > 0 ? size.width() / pitch : 0;
+    // A count that is not a finite number within range draws nothing.
+    if (!std::isfinite(n) || n < 1 || n >= double(std::numeric_limits<long long>::max()))
+        return {};
+    const std::vector<float> values = downsampleLevels(levels, static_cast<long long>(n));
+    std::vector<QRectF> out;
+    out.reserve(values.size());
+    const double H = size.height();
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double h = std::max(2 * s, double(values[i]) * H);
+        out.emplace_back(double(i) * pitch, (H - h) / 2, 2 * s, h);
+    }
+    return out;
+}
+
+void CoverWaveform::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    const std::vector<QRectF> rects = bars(m_levels, size(), s);
+    if (rects.empty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = m_colour;
+    fill.setAlphaF(0.9 * m_colour.alphaF());
+    QPainterPath path;
+    for (const QRectF &r : rects)
+        path.addPath(continuousRoundedRect(r, 1 * s));
+    path.setFillRule(Qt::WindingFill);
+    p.fillPath(path, fill);
+}
+
+} // namespace vellory

@@ -1,0 +1,513 @@
+#include "ui/songs/song_card.h"
+
+#include "model/app_model.h"
+#include "model/finish/finish_model.h"
+#include "platform/clock.h"
+#include "playback/waveform_overview.h"
+#include "songs/songs_model.h"
+#include "ui/design/art/hard_shadow.h"
+#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/play_button.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/interaction/space_owner.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/finish/song_progress_bar.h"
+#include "ui/menus/menu_entry.h"
+#include "ui/newmemos/new_memo_marks.h"
+#include "ui/songs/cover_waveform.h"
+#include "ui/songs/gold_look.h"
+#include "ui/songs/song_ink.h"
+#include "ui/songs/song_menu.h"
+#include "ui/songs/sound_mix_bar.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+constexpr double kRadius = 14;
+constexpr double kCover = 96;
+
+QHash<QUuid, int> &celebrations()
+{
+    static QHash<QUuid, int> counts;
+    return counts;
+}
+
+// The first `maxLines` lines of `text` wrapped at `width`, the last cut short when more follow.
+QStringList wrapLines(const QString &text, const QFont &font, double width, int maxLines)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart());
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+// Screen readers hear the card as one button: its default action opens the song, a named
+// action plays its best take.
+const QString kPlayAction = QStringLiteral("Play the best take");
+
+class SongCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit SongCardAccessible(SongCard *card) : QAccessibleWidget(card, QAccessible::Button) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QStringList actionNames() const override { return {pressAction(), kPlayAction}; }
+    void doAction(const QString &name) override
+    {
+        auto *card = static_cast<SongCard *>(widget());
+        if (name == pressAction())
+            card->openSong();
+        else if (name == kPlayAction)
+            card->playBestTake();
+    }
+};
+
+QAccessibleInterface *songCardAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::SongCard") && object && object->isWidgetType())
+        return new SongCardAccessible(static_cast<SongCard *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QString songCardAccessibleText(const QString &name, const QString &countLine, bool finished, const QString &needs)
+{
+    return name + QStringLiteral(", ") + countLine + QStringLiteral(", ") + (finished ? QStringLiteral("finished") : needs);
+}
+
+double SongCard::outerMargin(double s) { return 9 * s; }
+
+SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_songID(songID), m_hooks(std::move(hooks)),
+      m_wave(new CoverWaveform({}, QColor(), this)), m_newDot(new NewDot(this)),
+      m_progress(new SongProgressBar(0, false, 4, this)), m_mix(new SoundMixBar({}, 4, this)),
+      m_liftMotion(new QVariantAnimation(this)), m_shineMotion(new QVariantAnimation(this))
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(songCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    const QString uuid = songKey(songID);
+    filmMark(this, ("card:" + uuid).toUtf8().constData());
+    filmMark(m_newDot, ("newdot:" + uuid).toUtf8().constData());
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    handPointer(this, true);
+    m_play = new PlayButton(false, QString(), 40 * interfaceScale(), [this] { playBestTake(); }, this);
+    m_play->setFocusPolicy(Qt::NoFocus);
+    m_play->hide();
+    m_wave->hide();
+    m_newDot->hide();
+
+    PointerHover::attach(this, false, [this](bool lit) { setHovered(lit); });
+    focusRingModifier(this, kRadius);
+    SpaceOwner::attach(this, [this] { return hasFocus(); });
+    BrandMenuCatcher::attach(this, [this](QPointF) { return songMenuItems(m_model, m_songID); });
+    if (m_hooks.takeDrops)
+        m_hooks.takeDrops(this, songID, kRadius);
+
+    m_liftMotion->setDuration(120);
+    m_liftMotion->setEasingCurve(easeOut());
+    connect(m_liftMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_lift = v.toDouble();
+        place();
+        update();
+    });
+    m_shineMotion->setDuration(900);
+    m_shineMotion->setEasingCurve(easeInEaseOut());
+    m_shineMotion->setStartValue(0.0);
+    m_shineMotion->setEndValue(1.0);
+    connect(m_shineMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_shine = v.toDouble();
+        update(coverRect().toAlignedRect());
+    });
+    connect(m_shineMotion, &QVariantAnimation::finished, this, [this] { m_shine = 2; });
+    connect(&GoldBreath::shared(), &GoldBreath::opacityChanged, this, [this] {
+        if (m_finished && isVisible())
+            update();
+    });
+    connect(&model, &AppModel::changed, this, &SongCard::refreshSoon);
+    connect(&model.waveforms(), &WaveformOverviews::waveformsChanged, this, [this](const QString &memoID) {
+        if (m_bestTake && m_bestTake->id == memoID)
+            refreshSoon();
+    });
+    connect(&model.finish(), &FinishModel::goldToShineChanged, this, &SongCard::refreshSoon);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        updateGeometry();
+        place();
+    });
+    connect(&InputMode::shared(), &InputMode::keyboardChanged, this, [this] { place(); });
+    refresh();
+}
+
+SongCard::~SongCard()
+{
+    if (m_holdingBreath)
+        GoldBreath::shared().release();
+}
+
+QSize SongCard::sizeHint() const
+{
+    const double s = interfaceScale();
+    const double m = outerMargin(s);
+    return QSize(int(260 * s + 2 * m), int(std::ceil(cardHeight(s) + 2 * m)));
+}
+
+QSize SongCard::minimumSizeHint() const { return sizeHint(); }
+
+QRectF SongCard::restingRect() const
+{
+    const double s = interfaceScale();
+    const double m = outerMargin(s);
+    return QRectF(m, m, width() - 2 * m, cardHeight(s));
+}
+
+QRectF SongCard::cardRect() const { return restingRect().translated(0, -m_lift); }
+
+QRectF SongCard::coverRect() const
+{
+    const QRectF card = cardRect();
+    return QRectF(card.left(), card.top(), card.width(), kCover * interfaceScale());
+}
+
+QString SongCard::shownName() const { return m_name.isEmpty() ? QStringLiteral("New song") : m_name; }
+
+bool SongCard::showsControls() const { return m_hovered || (hasFocus() && InputMode::shared().keyboard()); }
+
+void SongCard::refreshSoon()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void SongCard::refresh()
+{
+    SongsModel &songs = m_model.songs();
+    m_name = songs.songName(m_songID);
+    m_finished = m_model.isFinished(m_songID);
+    const bool celebrating = m_model.finish().goldToShine().contains(m_songID);
+    if (celebrating != m_celebrating) {
+        m_celebrating = celebrating;
+        m_hoverShines = 0;
+        if (celebrating && isVisible())
+            startShine();
+    }
+    m_bestTake = m_model.bestTake(m_songID);
+    m_countLine = m_model.songCountLine(m_songID, m_hooks.dayRange ? m_hooks.dayRange
+                                                                   : [](const QDateTime &a, const QDateTime &b) {
+                                                                         return a.date().toString() + QStringLiteral(" to ")
+                                                                                + b.date().toString();
+                                                                     });
+    m_hasNew = m_model.songHasNewMemos(m_songID);
+    const FinishLine::Progress progress = m_model.finish().finishProgress(m_songID);
+    m_fraction = progress.fraction();
+    m_needs = progress.needsText();
+    m_mix->setMix(m_model.soundMix(m_songID));
+    m_progress->setFraction(m_fraction);
+
+    m_colour = m_model.songColour(m_songID);
+    m_wave->setColour(m_finished ? goldInk() : songInkColour(m_colour));
+    const auto &levels = m_model.waveforms().waveforms();
+    const auto found = m_bestTake ? levels.constFind(m_bestTake->id) : levels.constEnd();
+    if (found != levels.constEnd()) {
+        m_wave->setLevels(*found);
+        m_wave->show();
+    } else {
+        m_wave->hide();
+    }
+    const bool playing = m_bestTake && m_model.player().currentID == m_bestTake->id && m_model.player().playing;
+    m_play->setPlaying(playing);
+    if (m_bestTake)
+        m_play->setTitle(m_bestTake->title);
+    if (m_finished != m_holdingBreath) {
+        m_holdingBreath = m_finished;
+        m_finished ? GoldBreath::shared().hold() : GoldBreath::shared().release();
+        m_hoverShines = 0;
+    }
+    const QString uuid = songKey(m_songID);
+    setProperty("goldMark", m_finished ? QVariant(QStringLiteral("gold:") + uuid) : QVariant());
+    setAccessibleName(songCardAccessibleText(shownName(), m_countLine, m_finished, m_needs));
+    setToolTip(QString());
+    if (isVisible())
+        requestWaveform();
+    place();
+    update();
+}
+
+void SongCard::requestWaveform()
+{
+    if (!m_bestTake || m_askedWaveformFor == m_bestTake->id)
+        return;
+    m_askedWaveformFor = m_bestTake->id;
+    if (!m_model.waveforms().waveforms().contains(m_bestTake->id))
+        m_model.loadWaveform(*m_bestTake, true);
+}
+
+void SongCard::place()
+{
+    const double s = interfaceScale();
+    const QRectF cover = coverRect();
+    const QRectF card = cardRect();
+    m_wave->setGeometry(cover.adjusted(12 * s, 14 * s, -12 * s, -14 * s).toRect());
+    const double playSize = 40 * s;
+    m_play->setGeometry(QRectF(cover.right() - 8 * s - playSize, cover.bottom() - 8 * s - playSize, playSize, playSize)
+                            .toRect());
+    const bool playing = m_play->isPlaying();
+    m_play->setVisible(m_bestTake && (showsControls() || playing));
+
+    const double left = card.left() + 14 * s;
+    const double textWidth = card.width() - 28 * s;
+    const QFont nameFont = appFont(Face::instrumentSansBold, 18 * s);
+    // Lines are wrapped here, once per change of text or width, and drawn from what is kept.
+    const QString wrapKey = shownName() + QChar(0) + m_needs + QChar(0) + QString::number(textWidth) + QChar(0)
+                            + QString::number(s);
+    if (wrapKey != m_wrapKey) {
+        m_wrapKey = wrapKey;
+        m_nameLines = wrapLines(shownName(), nameFont, textWidth, 2);
+        m_needsLines = wrapLines(m_needs, appFont(Face::instrumentSansMedium, 13 * s), textWidth, 2);
+    }
+    const double nameBottom = cover.bottom() + 12 * s + m_nameLines.size() * QFontMetricsF(nameFont).lineSpacing();
+    const QFont countFont = appFont(Face::instrumentSansRegular, 13 * s);
+    const QFontMetricsF countMetrics(countFont);
+    const double countTop = nameBottom + 6 * s;
+    const QSize dot = m_newDot->sizeHint();
+    m_newDot->setGeometry(QRectF(left + std::min(countMetrics.horizontalAdvance(m_countLine), textWidth) + 6 * s,
+                                 countTop + (countMetrics.height() - dot.height()) / 2, dot.width(), dot.height())
+                              .toRect());
+    m_newDot->setVisible(m_hasNew);
+
+    const double mixBottom = card.bottom() - 14 * s;
+    m_mix->setGeometry(QRectF(left, mixBottom - 4 * s, textWidth, 4 * s).toRect());
+    const double needsTop = mixBottom - 4 * s - 2 * s - 6 * s - 34 * s;
+    m_progress->setGeometry(QRectF(left, needsTop - 6 * s - 4 * s, textWidth, 4 * s).toRect());
+    m_progress->setVisible(!m_finished);
+}
+
+void SongCard::resizeEvent(QResizeEvent *) { place(); }
+
+void SongCard::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    const bool dark = isDarkAppearance(this);
+    const bool lifted = m_hovered && !reduceMotion();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double radius = kRadius * s;
+    const QRectF card = cardRect();
+    // The shadow stays where the card rests while the card lifts.
+    paintHardShadow(p, this, restingRect(), lifted ? 7 * s : 4 * s, radius);
+    if (m_finished)
+        paintGoldGlow(p, card, radius, 7 * s);
+
+    const QPainterPath shape = continuousRoundedRect(card, radius);
+    p.fillPath(shape, Theme::paper.resolve(dark));
+    p.save();
+    p.setClipPath(shape);
+    const QRectF cover = coverRect();
+    if (m_finished)
+        p.fillRect(cover, goldGradient(cover));
+    else
+        p.fillRect(cover, songColour(m_colour));
+    if (m_finished && m_shine >= 0 && m_shine <= 1 && !reduceMotion())
+        paintGoldShine(p, cover, m_shine, s);
+    const QColor ink = Theme::ink.resolve(dark);
+    p.fillRect(QRectF(cover.left(), cover.bottom() - 2 * s, cover.width(), 2 * s), ink);
+
+    const double left = card.left() + 14 * s;
+    const double textWidth = card.width() - 28 * s;
+    const QFont nameFont = appFont(Face::instrumentSansBold, 18 * s);
+    const QFontMetricsF nameMetrics(nameFont);
+    p.setFont(nameFont);
+    p.setPen(ink);
+    double y = cover.bottom() + 12 * s;
+    for (const QString &line : std::as_const(m_nameLines)) {
+        p.drawText(QPointF(left, y + nameMetrics.ascent()), line);
+        y += nameMetrics.lineSpacing();
+    }
+    y += 6 * s;
+    const QFont countFont = appFont(Face::instrumentSansRegular, 13 * s);
+    const QFontMetricsF countMetrics(countFont);
+    QColor faint = ink;
+    faint.setAlphaF(0.7f);
+    p.setFont(countFont);
+    p.setPen(faint);
+    p.drawText(QPointF(left, y + countMetrics.ascent()), countMetrics.elidedText(m_countLine, Qt::ElideRight, textWidth));
+
+    const double mixTop = card.bottom() - 14 * s - 4 * s;
+    if (m_finished) {
+        const QFont doneFont = appFont(Face::instrumentSansBold, 13 * s);
+        p.setFont(doneFont);
+        p.setPen(Tint::shared().accentColour().resolve(dark));
+        p.drawText(QPointF(left, mixTop - 8 * s - QFontMetricsF(doneFont).descent()), QStringLiteral("Finished."));
+    } else {
+        const QFont needsFont = appFont(Face::instrumentSansMedium, 13 * s);
+        QColor needsInk = ink;
+        needsInk.setAlphaF(0.75f);
+        p.setFont(needsFont);
+        p.setPen(needsInk);
+        const QFontMetricsF needsMetrics(needsFont);
+        double ny = mixTop - 2 * s - 6 * s - 34 * s;
+        for (const QString &line : std::as_const(m_needsLines)) {
+            p.drawText(QPointF(left, ny + needsMetrics.ascent()), line);
+            ny += needsMetrics.lineSpacing();
+        }
+    }
+    p.restore();
+    strokeInside(p, card, radius, 2 * s, ink);
+}
+
+void SongCard::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    if (hovered && m_finished && !reduceMotion() && !m_celebrating) {
+        ++m_hoverShines;
+        startShine();
+    }
+    const double target = hovered && !reduceMotion() ? 3 * interfaceScale() : 0;
+    m_liftMotion->stop();
+    if (reduceMotion()) {
+        m_lift = target;
+    } else {
+        m_liftMotion->setStartValue(m_lift);
+        m_liftMotion->setEndValue(target);
+        m_liftMotion->start();
+    }
+    place();
+    update();
+}
+
+void SongCard::startShine()
+{
+    if (reduceMotion() || !m_finished)
+        return;
+    m_shineMotion->stop();
+    m_shine = 0;
+    m_shineMotion->start();
+    if (m_celebrating) {
+        ++celebrations()[m_songID];
+        const QUuid id = m_songID;
+        AppModel *model = &m_model;
+        Clock::shared().schedule(1300, [model, id] {
+            QSet<QUuid> waiting = model->finish().goldToShine();
+            if (waiting.remove(id))
+                model->finish().setGoldToShine(waiting);
+        }, &m_model);
+    }
+}
+
+void SongCard::openSong() { m_model.openSong(m_songID, true); }
+
+void SongCard::playBestTake()
+{
+    if (m_bestTake)
+        m_model.play(*m_bestTake);
+    refresh();
+}
+
+void SongCard::keyPressEvent(QKeyEvent *event)
+{
+    const bool leftAlone = (m_hooks.typing && m_hooks.typing()) || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+    if (event->modifiers() == Qt::NoModifier && !leftAlone) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            openSong();
+            return;
+        }
+        if (event->key() == Qt::Key_Space && m_bestTake) {
+            playBestTake();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SongCard::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier);
+    event->accept();
+}
+
+void SongCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click)
+        openSong();
+}
+
+void SongCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    requestWaveform();
+    if (m_celebrating)
+        startShine();
+}
+
+void SongCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_askedWaveformFor.reset();
+    // A celebration cut short by leaving the screen still counts as shown.
+    if (m_celebrating && m_shine >= 0 && m_shine <= 1) {
+        QSet<QUuid> waiting = m_model.finish().goldToShine();
+        if (waiting.remove(m_songID))
+            m_model.finish().setGoldToShine(waiting);
+    }
+}
+
+void SongCard::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    place();
+}
+
+void SongCard::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    place();
+}
+
+} // namespace vellory

@@ -1,0 +1,118 @@
+#pragma once
+// The tile that stands for one song: its colour (gold when finished) with the overview of its
+// best take, its name, the count line, a new-memo dot, how close it is to done and its sound
+// mix. A click or Return opens the song; Space, or the play button that shows under the
+// pointer, plays its best take; a right click opens the song's menu. Every value is read from
+// the app model at each refresh; the card keeps only hover, focus and its shine.
+#include "library/memo.h"
+#include "songs/song_colour.h"
+#include "ui/songs/song_view_hooks.h"
+
+#include <QUuid>
+#include <QWidget>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace vellory {
+
+class AppModel;
+class CoverWaveform;
+class NewDot;
+class PlayButton;
+class SongProgressBar;
+class SoundMixBar;
+
+class SongCard : public QWidget
+{
+    Q_OBJECT
+public:
+    SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QWidget *parent = nullptr);
+    ~SongCard() override;
+
+    const QUuid &songID() const { return m_songID; }
+    // The card's own rounded rectangle within the widget (it leaves room for shadow and glow).
+    QRectF cardRect() const;
+    QRectF coverRect() const;
+    // Room kept around the card on each side, at scale `s`.
+    static double outerMargin(double s);
+    static double cardHeight(double s) { return 264 * s; }
+
+    // What the card shows now (tests and the self-checks read them).
+    QString shownName() const;
+    QString countLine() const { return m_countLine; }
+    QString needsLine() const { return m_needs; }
+    bool finished() const { return m_finished; }
+    bool hovered() const { return m_hovered; }
+    bool showsControls() const;
+    std::optional<Memo> bestTake() const { return m_bestTake; }
+    PlayButton *playButton() const { return m_play; }
+    CoverWaveform *waveform() const { return m_wave; }
+    int hoverShines() const { return m_hoverShines; }
+    void playBestTake();
+    void openSong();
+
+    // Reads everything again from the model (after a change of the model: once per turn).
+    void refresh();
+    void refreshSoon();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void setHovered(bool hovered);
+    void place();
+    void requestWaveform();
+    void startShine();
+    QRectF restingRect() const;
+
+    AppModel &m_model;
+    QUuid m_songID;
+    SongViewHooks m_hooks;
+
+    QString m_name;
+    QString m_countLine;
+    QString m_needs;
+    bool m_finished = false;
+    bool m_celebrating = false;
+    bool m_hasNew = false;
+    double m_fraction = 0;
+    std::optional<Memo> m_bestTake;
+    std::optional<QString> m_askedWaveformFor;
+
+    bool m_hovered = false;
+    bool m_pressed = false;
+    double m_lift = 0;
+    int m_hoverShines = 0;
+    double m_shine = -1; // the pass under way, 0 to 1; below 0 when none
+    bool m_holdingBreath = false;
+    bool m_refreshQueued = false;
+    QString m_wrapKey;
+    QStringList m_nameLines;
+    QStringList m_needsLines;
+    SongColour m_colour = SongColour::blue;
+
+    CoverWaveform *m_wave;
+    PlayButton *m_play;
+    NewDot *m_newDot;
+    SongProgressBar *m_progress;
+    SoundMixBar *m_mix;
+    QVariantAnimation *m_liftMotion;
+    QVariantAnimation *m_shineMotion;
+};
+
+// The card's accessibility line: name, count line, then "finished" or the needs line.
+QString songCardAccessibleText(const QString &name, const QString &countLine, bool finished, const QString &needs);
+
+} // namespace vellory

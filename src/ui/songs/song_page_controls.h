@@ -1,0 +1,46 @@
+#pragma once
+// Small controls of the song page: the pill back to the Songs grid, and the gold "Finished"
+// tag by a finished song's title.
+#include "ui/design/controls/back_pill.h"
+
+#include <QUuid>
+#include <QWidget>
+
+namespace vellory {
+
+class AppModel;
+
+// "Songs", read as "Back to Songs"; a click takes one step back from the song page.
+BackPill *makeBackToSongsButton(AppModel &model, BackPill::Colour colour, QWidget *parent = nullptr);
+
+// The round "Song info" button of a song page's heading: opens the song's detail panel at the
+// side, or closes it when it already shows this song.
+class SongInfoButton : public PlainWholeButton
+{
+    Q_OBJECT
+public:
+    SongInfoButton(AppModel &model, const QUuid &songID, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    AppModel &m_model;
+    QUuid m_songID;
+};
+
+// "Finished" in gold ink on the gold gradient, 72 × 20 × s.
+class FinishedTag : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FinishedTag(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace vellory

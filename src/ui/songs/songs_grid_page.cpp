@@ -1,0 +1,405 @@
+#include "ui/songs/songs_grid_page.h"
+
+#include "model/app_model.h"
+#include "model/finish/finish_model.h"
+#include "platform/clock.h"
+#include "songs/songs_model.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/section_header.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/finish/finish_card.h"
+#include "ui/menus/menu_entry.h"
+#include "ui/songs/quiet_tile.h"
+#include "ui/songs/song_card.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+constexpr double kMinColumn = 260;
+constexpr double kGap = 20;
+
+const QList<SongSort> &allSongSorts()
+{
+    static const QList<SongSort> all{SongSort::recent, SongSort::closest, SongSort::name};
+    return all;
+}
+} // namespace
+
+// ---- the grid --------------------------------------------------------------------------
+
+SongCardGrid::SongCardGrid(AppModel &model, SongViewHooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+double SongCardGrid::sideMargin() const { return pageSideMargin(width(), interfaceScale()); }
+
+int SongCardGrid::columns() const
+{
+    const double s = interfaceScale();
+    const double inner = width() - 2 * sideMargin() - 6 * s;
+    return std::max(1, int(std::floor((inner + kGap * s) / ((kMinColumn + kGap) * s))));
+}
+
+int SongCardGrid::heightForWidth(int width) const
+{
+    const double s = interfaceScale();
+    const double inner = width - 2 * pageSideMargin(width, s) - 6 * s;
+    const int cols = std::max(1, int(std::floor((inner + kGap * s) / ((kMinColumn + kGap) * s))));
+    const qsizetype rows = (m_songs.size() + cols - 1) / cols;
+    if (rows == 0)
+        return 0;
+    const double m = SongCard::outerMargin(s);
+    return int(std::ceil(20 * s + rows * SongCard::cardHeight(s) + (rows - 1) * kGap * s + m));
+}
+
+QSize SongCardGrid::sizeHint() const { return QSize(int(600 * interfaceScale()), heightForWidth(int(600 * interfaceScale()))); }
+
+void SongCardGrid::setSongs(const QList<QUuid> &songs)
+{
+    if (songs == m_songs)
+        return;
+    m_songs = songs;
+    updateGeometry();
+    place();
+}
+
+void SongCardGrid::setVisibleArea(const QRect &area)
+{
+    if (area == m_visible)
+        return;
+    m_visible = area;
+    place();
+}
+
+void SongCardGrid::resizeEvent(QResizeEvent *) { place(); }
+
+QList<SongCard *> SongCardGrid::cardsInOrder() const
+{
+    QList<SongCard *> out;
+    for (const QUuid &id : m_songs)
+        if (SongCard *card = m_cards.value(id))
+            out.append(card);
+    return out;
+}
+
+void SongCardGrid::place()
+{
+    const double s = interfaceScale();
+    const double m = SongCard::outerMargin(s);
+    const int cols = columns();
+    const double side = sideMargin();
+    const double inner = width() - 2 * side - 6 * s;
+    const double cardW = (inner - (cols - 1) * kGap * s) / cols;
+    const double rowH = SongCard::cardHeight(s) + kGap * s;
+    // Rows within one visible height above and below are made ahead of the scroll.
+    const QRect area = m_visible.isNull() ? rect() : m_visible;
+    const double from = area.top() - area.height();
+    const double to = area.bottom() + area.height();
+    QHash<QUuid, SongCard *> kept;
+    QList<SongCard *> shown;
+    bool made = false;
+    for (qsizetype i = 0; i < m_songs.size(); ++i) {
+        const QUuid &id = m_songs.at(i);
+        const qsizetype row = i / cols;
+        const qsizetype col = i % cols;
+        const double top = 20 * s + row * rowH;
+        if (top + SongCard::cardHeight(s) < from || top > to)
+            continue;
+        SongCard *card = m_cards.take(id);
+        if (!card) {
+            card = new SongCard(m_model, id, m_hooks, this);
+            card->show();
+            made = true;
+        }
+        kept.insert(id, card);
+        shown.append(card);
+        card->setGeometry(QRectF(side + col * (cardW + kGap * s) - m, top - m, cardW + 2 * m,
+                                 SongCard::cardHeight(s) + 2 * m)
+                              .toRect());
+    }
+    // Tab goes through the cards in the grid's order.
+    if (made)
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            QWidget::setTabOrder(shown[i - 1], shown[i]);
+    for (SongCard *gone : std::as_const(m_cards))
+        gone->deleteLater();
+    for (SongCard *gone : std::as_const(m_cards))
+        gone->hide();
+    m_cards = kept;
+}
+
+// ---- the page --------------------------------------------------------------------------
+
+BrandMenuItems SongsGridPage::sortMenuItems(AppModel &model)
+{
+    BrandMenuItems items;
+    const SongSort current = model.songSort();
+    AppModel *m = &model;
+    for (const SongSort sort : allSongSorts()) {
+        BrandMenuItem item;
+        item.title = storedText(sort);
+        item.icon = BrandIcon::symbol(sort == current ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted"),
+                                      IconMove::pop);
+        item.kind = BrandMenuItem::Action{[m, sort] { m->setSongSort(sort); }};
+        items.append(item);
+    }
+    return items;
+}
+
+SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *parent)
+    : QScrollArea(parent), m_model(model), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("SongsGridPage"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    m_content = new QWidget;
+    m_content->setAutoFillBackground(false);
+    filmMark(m_content, "songs:content");
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const double s = interfaceScale();
+    // Rows that keep the page's side margins; the grid keeps them itself, to leave its cards
+    // room for their shadows.
+    const auto sided = [&](QBoxLayout *inner, double top) {
+        auto *holder = new QWidget(m_content);
+        auto *row = new QVBoxLayout(holder);
+        row->setContentsMargins(0, int(top), 0, 0);
+        row->setSpacing(0);
+        row->addLayout(inner);
+        m_sided.append(row);
+        column->addWidget(holder);
+        return holder;
+    };
+
+    m_headerRow = new QHBoxLayout;
+    m_headerRow->setSpacing(int(12 * s));
+    m_heading = new PageHeading(QStringLiteral("Songs"), 0, QStringLiteral("song"), QStringLiteral("songs"));
+    m_headerRow->addWidget(m_heading, 1);
+    m_headerRow->addSpacing(int(8 * s));
+    auto *newSong = new BrandButton(QStringLiteral("+ New song"), BrandButton::Style::primary, true);
+    newSong->setToolTip(QStringLiteral("Start a new, empty song"));
+    newSong->setAccessibleName(QStringLiteral("+ New song"));
+    connect(newSong, &QAbstractButton::clicked, this, [this] { m_model.makeNewSong(); });
+    m_headerRow->addWidget(newSong);
+    sided(m_headerRow, 22 * s);
+    rebuildSortButton();
+
+    m_cardsColumn = new QVBoxLayout;
+    m_cardsColumn->setSpacing(0);
+    sided(m_cardsColumn, 0);
+
+    auto *emptyRow = new QVBoxLayout;
+    m_empty = new QLabel(QStringLiteral("No songs yet. Memos that belong together will show up here."));
+    m_empty->setWordWrap(true);
+    m_empty->setFont(appFont(Face::instrumentSansRegular, 15 * s));
+    emptyRow->addWidget(m_empty);
+    QWidget *emptyHolder = sided(emptyRow, 28 * s);
+    m_empty->setProperty("emptyHolder", QVariant::fromValue<QObject *>(emptyHolder));
+
+    m_grid = new SongCardGrid(model, m_hooks, m_content);
+    column->addWidget(m_grid);
+
+    auto *headerRow = new QVBoxLayout;
+    headerRow->addWidget(new SectionHeader(QStringLiteral("Not in a song yet")));
+    sided(headerRow, 34 * s);
+
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(int(20 * s));
+    tiles->setAlignment(Qt::AlignTop);
+    m_loose = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
+                            [this] { m_model.goToSong(SongsModel::looseIdeasID()); });
+    filmMark(m_loose, "tile:loose");
+    if (m_hooks.takeDrops)
+        m_hooks.takeDrops(m_loose, SongsModel::looseIdeasID(), 14);
+    m_nothing = new QuietTile(QStringLiteral("Probably nothing"), 0, QStringLiteral("Pocket recordings, silence and talking."),
+                              true, [this] { m_model.goToSong(SongsModel::nothingPageID()); });
+    m_sortedAway = new QuietTile(QStringLiteral("Sorted while you were away"), 0, QStringLiteral("New memos I put into songs."),
+                                 true, [this] { m_model.goToSong(SongsModel::sortedAwayID()); });
+    tiles->addWidget(m_loose, 1, Qt::AlignTop);
+    tiles->addWidget(m_nothing, 1, Qt::AlignTop);
+    tiles->addWidget(m_sortedAway, 1, Qt::AlignTop);
+    sided(tiles, 10 * s);
+    column->addSpacing(int(24 * s));
+    column->addStretch(1);
+    setWidget(m_content);
+
+    connect(&model, &AppModel::changed, this, &SongsGridPage::refreshSoon);
+    connect(&model.finish(), &FinishModel::weekCardClosedChanged, this, &SongsGridPage::refreshSoon);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        placeMargins();
+        refresh();
+    });
+    refresh();
+}
+
+QList<QuietTile *> SongsGridPage::tiles() const
+{
+    QList<QuietTile *> out{m_loose, m_nothing};
+    if (!m_sortedAway->isHidden())
+        out.append(m_sortedAway);
+    return out;
+}
+
+bool SongsGridPage::showsEmptyText() const { return m_empty->isVisibleTo(m_content); }
+
+void SongsGridPage::refreshSoon()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+void SongsGridPage::rebuildSortButton()
+{
+    const SongSort sort = m_model.songSort();
+    if (m_sort && m_sortShown == int(sort))
+        return;
+    m_sortShown = int(sort);
+    const QString text = storedText(sort);
+    auto *button = new BrandMenuButton(text, QStringLiteral("Change the order of your songs"),
+                                       [this] { return sortMenuItems(m_model); }, QStringLiteral("Order: ") + text,
+                                       QStringLiteral("sort:songs"));
+    const int at = m_headerRow->indexOf(m_heading) + 2;
+    if (m_sort) {
+        const bool hadFocus = m_sort->hasFocus();
+        m_headerRow->replaceWidget(m_sort, button);
+        m_sort->deleteLater();
+        if (hadFocus)
+            button->setFocus();
+    } else {
+        m_headerRow->insertWidget(at, button);
+    }
+    m_sort = button;
+}
+
+void SongsGridPage::rebuildFinishCards()
+{
+    FinishModel &finish = m_model.finish();
+    // Both cards read every memo: worked out again only when what they read changed.
+    const ProgressFile &progress = m_model.progress();
+    const QString stamp = QString::number(m_model.songs().revision()) + QLatin1Char('|')
+                          + m_model.clock().now().toString(Qt::ISODate).left(10) + QLatin1Char('|')
+                          + QString::number(finish.weekCardClosed()) + QLatin1Char('|')
+                          + progress.weekShown.value_or(QString()) + QLatin1Char('|')
+                          + progress.onThisDayClosed.value_or(QString()) + QLatin1Char('|')
+                          + QString::number(m_model.weekCardDue()) + QLatin1Char('|')
+                          + m_model.player().currentID.value_or(QString()) + QString::number(m_model.player().playing);
+    if (stamp == m_finishStamp)
+        return;
+    m_finishStamp = stamp;
+    const QString week = finish.thisWeekLine().value_or(QString());
+    if (week != m_weekLine || (!week.isEmpty() && !m_weekCard)) {
+        m_weekLine = week;
+        delete m_weekCard;
+        if (!week.isEmpty()) {
+            m_weekCard = makeThisWeekCard(week, [this] { m_model.finish().closeWeekCard(); });
+            m_weekCard->setContentsMargins(0, int(14 * interfaceScale()), 0, 0);
+            m_cardsColumn->insertWidget(0, m_weekCard);
+        }
+    }
+    const std::optional<OnThisDay> day = finish.onThisDay();
+    const QString dayLine = day ? day->line : QString();
+    if (dayLine != m_dayLine || (day && !m_dayCard)) {
+        m_dayLine = dayLine;
+        delete m_dayCard;
+        if (day) {
+            const Memo memo = day->memo;
+            const bool playing = m_model.player().currentID == memo.id && m_model.player().playing;
+            m_dayCard = makeOnThisDayCard(day->line, memo.title, playing, [this, memo] { m_model.play(memo); },
+                                          [this] { m_model.finish().closeOnThisDay(); });
+            m_dayCard->setContentsMargins(0, int(8 * interfaceScale()), 0, 0);
+            m_cardsColumn->addWidget(m_dayCard);
+        }
+    }
+}
+
+void SongsGridPage::refresh()
+{
+    const QList<SongsModel::SidebarItem> ordered = m_model.orderedSongs(m_model.songSort());
+    QList<QUuid> ids;
+    ids.reserve(ordered.size());
+    for (const SongsModel::SidebarItem &item : ordered)
+        ids.append(item.id);
+    m_heading->setCount(ids.size());
+    rebuildSortButton();
+    rebuildFinishCards();
+    const bool empty = ids.isEmpty();
+    if (auto *holder = qobject_cast<QWidget *>(m_empty->property("emptyHolder").value<QObject *>()))
+        holder->setVisible(empty);
+    if (empty) {
+        QPalette palette = m_empty->palette();
+        QColor faint = Theme::ink.in(this);
+        faint.setAlphaF(0.7f);
+        palette.setColor(QPalette::WindowText, faint);
+        m_empty->setPalette(palette);
+    }
+    m_grid->setVisible(!empty);
+    m_grid->setSongs(ids);
+
+    const QList<SongsModel::SidebarItem> sidebar = m_model.songs().sidebarItems();
+    qint64 loose = 0;
+    for (auto it = sidebar.crbegin(); it != sidebar.crend(); ++it)
+        if (it->id == SongsModel::looseIdeasID()) {
+            loose = it->count;
+            break;
+        }
+    m_loose->setCount(loose);
+    m_nothing->setCount(m_model.junkReasons().size());
+    m_sortedAway->setCount(m_model.autoSorted().size());
+    m_sortedAway->setVisible(!m_model.autoSorted().isEmpty());
+    placeMargins();
+    followVisible();
+}
+
+void SongsGridPage::placeMargins()
+{
+    const int side = int(pageSideMargin(viewport()->width(), interfaceScale()));
+    for (QBoxLayout *row : std::as_const(m_sided)) {
+        const QMargins now = row->contentsMargins();
+        if (now.left() != side)
+            row->setContentsMargins(side, now.top(), side, now.bottom());
+    }
+}
+
+void SongsGridPage::followVisible()
+{
+    const QRect visible(QPoint(0, verticalScrollBar()->value()), viewport()->size());
+    m_grid->setVisibleArea(visible.translated(0, -m_grid->y()));
+}
+
+void SongsGridPage::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    placeMargins();
+    followVisible();
+}
+
+void SongsGridPage::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    followVisible();
+}
+
+} // namespace vellory
