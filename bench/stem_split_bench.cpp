@@ -84,6 +84,7 @@ void BM_SplitThreeMinuteMemo(benchmark::State &state)
     const double speed = kMemoSeconds * runs / seconds;
     state.counters["x_realtime"] = speed;
     std::printf("Split a 3-minute memo on %d cores in %.2f s: %.1fx real time\n", cores, seconds / runs, speed);
+    std::printf("  %s\n", qPrintable(GiveWay::shared().summaryLine()));
 }
 BENCHMARK(BM_SplitThreeMinuteMemo)->Arg(1)->Arg(8)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);
 
