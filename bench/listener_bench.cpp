@@ -1,8 +1,12 @@
 // The whole listen of a made library: the quick pass (labels, key and tempo) and the heavy
 // pass (split, good bits, nothing check, stems heard, features, melody, chords, words, take)
-// with the real engines and the app's own stages, the gate never waiting, the app's widths. VELLORY_LISTENER_BENCH_MEMOS sets the memo count (40 by default), each
-// memo 1 to 4 minutes long. Prints the aggregate speed against real time, memos per minute,
-// the quick pass alone, processor seconds per stage and the peak resident memory.
+// with the real engines and the app's own stages, the gate never waiting, the app's widths.
+// VELLORY_LISTENER_BENCH_MEMOS sets the memo count (40 by default), each memo 1 to 4 minutes
+// long; VELLORY_LISTENER_BENCH_CORES keeps the run on that many of the processors it was given
+// (listener_bench.sh runs it on 2, 8 and all). Prints the wall time and aggregate speed against
+// real time, memos per minute, the quick pass alone, the processor seconds of the listener's
+// own threads (the bench's waiting main thread left out) and the cores they kept busy on
+// average, processor seconds per stage, recogniser set-ups and the peak resident memory.
 #include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/features_stage.h"
@@ -14,16 +18,20 @@
 #include "analysis/takes/take_stages.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "platform/speech/speech_recognizer.h"
 #include "platform/system_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include "support/quiet_machine.h"
 #include <cstdio>
 #include <ctime>
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -55,6 +63,25 @@ double threadSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Keeps this process, and every thread it starts after, on the first `count` processors of
+// those it was given.
+void keepToCores(int count)
+{
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (count < 1 || sched_getaffinity(0, sizeof given, &given) != 0)
+        return;
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &given)) {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    }
+    sched_setaffinity(0, sizeof kept, &kept);
 }
 
 // Seconds kept in microseconds, added from many threads.
@@ -135,6 +162,8 @@ void BM_ListenToALibrary(benchmark::State &state)
     const int count = qEnvironmentVariableIsSet("VELLORY_LISTENER_BENCH_MEMOS")
                           ? qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_MEMOS")
                           : 40;
+    if (qEnvironmentVariableIsSet("VELLORY_LISTENER_BENCH_CORES"))
+        keepToCores(qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_CORES"));
     const QString folder = fixtures::freshFolder();
     const QList<Memo> memos = makeLibrary(folder, count);
     if (memos.size() != count) {
@@ -225,12 +254,21 @@ void BM_ListenToALibrary(benchmark::State &state)
         Listener listener(services);
         kept = &listener;
         takes.attach(&listener);
+        const int setUpsBefore = speech::decoderSetUps();
         const double cpuBefore = processSeconds();
+        const double mainBefore = threadSeconds();
+        // The main thread sleeps until an event comes; the timer only wakes it to look at the
+        // listener's state, as the app's own event loop would.
+        QTimer wake;
+        wake.start(50);
         timer.start();
         listener.start(memos, folder, std::nullopt);
         while (!host.finished || listener.running())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double mainSeconds = threadSeconds() - mainBefore;
+        const double allSeconds = processSeconds() - cpuBefore;
+        wake.stop();
         const double quickSeconds = double(host.quickMs) / 1000;
         listener.saveAllNow();
 
@@ -241,7 +279,13 @@ void BM_ListenToALibrary(benchmark::State &state)
         state.counters["x_realtime"] = audio / seconds;
         state.counters["memos_per_min"] = double(memos.size()) / (seconds / 60);
         state.counters["quick_x_realtime"] = audio / std::max(quickSeconds, 0.001);
-        state.counters["core_s_total"] = processSeconds() - cpuBefore;
+        state.counters["cores_given"] = QThread::idealThreadCount();
+        state.counters["wall_s"] = seconds;
+        state.counters["core_s_total"] = allSeconds;
+        state.counters["core_s_main"] = mainSeconds;
+        state.counters["core_s_listener"] = allSeconds - mainSeconds;
+        state.counters["cores_busy"] = (allSeconds - mainSeconds) / seconds;
+        state.counters["recogniser_set_ups"] = speech::decoderSetUps() - setUpsBefore;
         state.counters["core_s_quick"] = quickCore.seconds();
         state.counters["wall_s_split"] = splitWall.seconds();
         state.counters["core_s_melody"] = melodyCore.seconds();

@@ -1,6 +1,7 @@
-// Splitting a 3-minute memo end to end on one core: decode and measure, the model over every
-// window, both AAC stems written and put in place. "x_realtime" is the memo's length over the
-// time the split took; the target is at least 20.
+// Splitting a 3-minute memo end to end: decode and measure, the model over every window, both
+// AAC stems written and put in place, on one core and then on eight (or all the process was
+// given, when fewer). "x_realtime" is the memo's length over the time the split took; the
+// target is at least 20 on one core.
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/voice_music_splitter.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <sched.h>
 
 namespace {
@@ -24,14 +26,38 @@ QString makeMemo()
     return fixtures::writeSungSongMemo(QDir(fixtures::freshFolder()).filePath("memo.m4a"), kMemoSeconds);
 }
 
+// Keeps this process and the threads it starts after to the first `count` processors it was
+// given; false when it cannot.
+bool keepToCores(int count)
+{
+    // What the process was given at its start: an earlier run may have kept it to fewer.
+    static const std::optional<cpu_set_t> atStart = []() -> std::optional<cpu_set_t> {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) != 0)
+            return std::nullopt;
+        return set;
+    }();
+    if (!atStart)
+        return false;
+    const cpu_set_t given = *atStart;
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &given)) {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    }
+    return sched_setaffinity(0, sizeof kept, &kept) == 0;
+}
+
 void BM_SplitThreeMinuteMemo(benchmark::State &state)
 {
-    // Every queue of the split shares one processor.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    if (sched_setaffinity(0, sizeof one, &one) != 0) {
-        state.SkipWithError("could not keep to one core");
+    // The split's queues share the processors given: one, then eight.
+    const int cores = int(state.range(0));
+    if (!keepToCores(cores)) {
+        state.SkipWithError("could not keep to those cores");
         return;
     }
     const QString memo = makeMemo();
@@ -57,8 +83,9 @@ void BM_SplitThreeMinuteMemo(benchmark::State &state)
     }
     const double speed = kMemoSeconds * runs / seconds;
     state.counters["x_realtime"] = speed;
-    std::printf("Split a 3-minute memo on one core in %.2f s: %.1fx real time\n", seconds / runs, speed);
+    std::printf("Split a 3-minute memo on %d cores in %.2f s: %.1fx real time\n", cores, seconds / runs, speed);
+    std::printf("  %s\n", qPrintable(GiveWay::shared().summaryLine()));
 }
-BENCHMARK(BM_SplitThreeMinuteMemo)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SplitThreeMinuteMemo)->Arg(1)->Arg(8)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);
 
 } // namespace

@@ -1,12 +1,17 @@
 // Sung words of a 3-minute voice stem, decode included: a voice-stem-like AAC file (mono,
 // 44.1 kHz: phrases with pauses between them over a faint noise floor) transcribed with the
 // on-device recogniser. Goal: at least 5x real time on one core (CPU time of the one thread).
+// Then the per-memo set-up: many short stems one after another, with the recogniser kept
+// between them and, to compare, with a new one made for each.
 #include "analysis/listening/speech_transcription.h"
+#include "platform/speech/speech_recognizer.h"
 #include "bench_support.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -77,6 +82,67 @@ void transcribeVoiceStem(benchmark::State &state)
     vellory::bench::countRealTime(state, kStemSeconds);
 }
 
+// A two-second stem: one short phrase, so the recogniser's set-up is most of the work.
+const QString &shortStemFile()
+{
+    static const QString path = [] {
+        namespace fx = vellory::fixtures;
+        const QString phrase = QDir(fx::freshFolder()).filePath(QStringLiteral("short.wav"));
+        const auto spoken = fx::writeSpeech(phrase, {"I keep on holding on to you", "en-us+klatt6", 160, 50});
+        auto samples = spoken ? fx::readFixtureAudio(phrase) : std::nullopt;
+        if (!samples)
+            std::abort();
+        std::vector<float> stem(size_t(0.5 * fx::kMusicRate), 0.0f);
+        stem.insert(stem.end(), samples->begin(), samples->end());
+        stem.resize(stem.size() + size_t(0.5 * fx::kMusicRate), 0.0f);
+        return vellory::bench::writeMemo(QStringLiteral("short.m4a"), stem, fx::kMusicRate);
+    }();
+    return path;
+}
+
+// The installed model seen through a new folder, so no kept recogniser fits it.
+QString freshModelRoot()
+{
+    const QString root = vellory::fixtures::freshFolder();
+    QFile::link(vellory::speech::defaultModelRoot() + QStringLiteral("/en-us"), root + QStringLiteral("/en-us"));
+    return root;
+}
+
+// arg 0: the recogniser kept between memos (the app's way); arg 1: a new one for each memo.
+void shortStemsOneAfterAnother(benchmark::State &state)
+{
+    const bool freshEach = state.range(0) == 1;
+    const QString &path = shortStemFile();
+    QString root = freshModelRoot();
+    // The first memo of a run always loads the model; it is not counted.
+    if (!vellory::speech::transcribeFile(path, QStringLiteral("en_US"), nullptr, root)) {
+        state.SkipWithError("the stem could not be transcribed");
+        return;
+    }
+    const int setUpsBefore = vellory::speech::decoderSetUps();
+    qint64 memos = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        if (freshEach) {
+            state.PauseTiming();
+            root = freshModelRoot();
+            state.ResumeTiming();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const auto heard = vellory::speech::transcribeFile(path, QStringLiteral("en_US"), nullptr, root);
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        if (!heard) {
+            state.SkipWithError("the stem could not be transcribed");
+            return;
+        }
+        ++memos;
+    }
+    state.counters["set_ups_per_memo"] = double(vellory::speech::decoderSetUps() - setUpsBefore) / double(memos);
+    state.counters["ms_per_memo"] = 1000 * seconds / double(memos);
+}
+
 } // namespace
 
 BENCHMARK(transcribeVoiceStem)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(shortStemsOneAfterAnother)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -520,5 +520,30 @@ TEST_F(SplitEngineTest, DecodingReadsSixteenBitOutputs)
     EXPECT_EQ(input->at(StemFeature::mix).floats()[input->at(StemFeature::mix).offset({0, 1, 1000})], window[1000]);
 }
 
+TEST_F(SplitEngineTest, StemsBroughtBackSideBySideAreTheSameSamples)
+{
+    // A real output of the splitter: a sung-like tone over a low note, one window.
+    std::vector<float> window(size_t(WindowDSP::length));
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        window[i] = float(0.2 * std::sin(2 * M_PI * (220 + 6 * std::sin(2 * M_PI * 5 * t)) * t)
+                          + 0.1 * std::sin(2 * M_PI * 98 * t));
+    }
+    WindowDSP before;
+    auto input = StemEngine::makeInput(window, before);
+    ASSERT_TRUE(input.ok());
+    VoiceMusicSplitter splitter;
+    auto output = splitter.predict(*input);
+    ASSERT_TRUE(output.ok());
+
+    WindowDSP alone, voiceDSP, musicDSP;
+    auto oneAfterTheOther = StemEngine::decodeStemOutputs(*output, alone);
+    auto sideBySide = StemEngine::decodeStemOutputs(*output, voiceDSP, musicDSP);
+    ASSERT_TRUE(oneAfterTheOther.ok() && sideBySide.ok());
+    EXPECT_EQ(sideBySide->first, oneAfterTheOther->first) << "voice, sample for sample";
+    EXPECT_EQ(sideBySide->second, oneAfterTheOther->second) << "music, sample for sample";
+    EXPECT_GT(*std::max_element(sideBySide->first.begin(), sideBySide->first.end()), 0.01f) << "a voice was split off";
+}
+
 } // namespace
 } // namespace vellory

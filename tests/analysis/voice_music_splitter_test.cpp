@@ -175,6 +175,42 @@ std::vector<float> toneWindowPower(double f0, double vibratoCents, bool plucked,
 
 // A voice wavers in pitch or holds its level through a note; a plucked string holds its
 // pitch and dies away.
+// The per-frame work is spread over threads: every count gives the same output, bit for bit.
+TEST(VoiceMusicSplitter, TheOutputIsTheSameForAnyNumberOfFrameThreads)
+{
+    const QString folder = freshFolder();
+    const auto voice = writeVoiceMelody(folder + "/voice.wav", MelodySpec(), VoiceStyle::Sung);
+    ProgressionSpec chords;
+    chords.timbre = Timbre::Guitar;
+    const auto strum = writeProgression(folder + "/chords.wav", chords);
+    ASSERT_TRUE(voice && strum);
+    const auto mix = mixToFile(folder + "/mix.wav", {{"voice", voice->path, {}, 0, 0}, {"chords", strum->path, {}, -4, 0}});
+    ASSERT_TRUE(mix);
+    auto samples = readFixtureAudio(mix->mixPath);
+    ASSERT_TRUE(samples);
+    std::vector<float> window = *samples;
+    while (qsizetype(window.size()) < WindowDSP::length)
+        window.insert(window.end(), samples->begin(), samples->end());
+    window.resize(size_t(WindowDSP::length));
+    WindowDSP dsp;
+    auto input = StemEngine::makeInput(window, dsp);
+    ASSERT_TRUE(input.ok());
+
+    auto contents = [](const MultiArray &a) { return std::vector<float>(a.floats(), a.floats() + a.span()); };
+    auto one = VoiceMusicSplitter(1).predict(*input);
+    ASSERT_TRUE(one.ok());
+    const std::vector<float> spectra = contents(one->at(StemFeature::specOut));
+    const std::vector<float> waves = contents(one->at(StemFeature::waveOut));
+    EXPECT_GT(*std::max_element(spectra.begin(), spectra.end()), 0.0f);
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        auto spread = VoiceMusicSplitter(threads).predict(*input);
+        ASSERT_TRUE(spread.ok());
+        EXPECT_TRUE(contents(spread->at(StemFeature::specOut)) == spectra) << "spectra, element for element";
+        EXPECT_TRUE(contents(spread->at(StemFeature::waveOut)) == waves) << "waveforms, element for element";
+    }
+}
+
 TEST(VoicePitch, AWaveringOrHeldToneIsAVoiceADyingOneIsAnInstrument)
 {
     struct Case

@@ -3,6 +3,7 @@
 #include "songs/text_order.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -24,7 +25,7 @@ template <class Work>
 void spread(int count, int threads, Work work)
 {
     if (threads <= 0)
-        threads = int(std::max(1u, std::thread::hardware_concurrency()));
+        threads = std::max(1, QThread::idealThreadCount()); // the processors this process may use
     threads = std::min(threads, std::max(count, 1));
     std::atomic<int> next{0};
     auto worker = [&] {

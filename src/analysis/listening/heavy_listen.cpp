@@ -7,6 +7,7 @@
 #include "analysis/stems/stem_places.h"
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -158,6 +159,14 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         return;
 
     const QString &id = job.memo.id;
+    // The words need only the voice stem and the labels heard in it: they are heard beside the
+    // melody and chords and kept after them, in the same order as ever. An early return waits
+    // for them (the future's end), and they see the same stop.
+    std::future<QList<HeardLine>> words;
+    if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && engines.words)
+        words = std::async(std::launch::async, [&engines, path = engines.voicePath(id), locale = *job.locale, &stop] {
+            return engines.words(path, locale, stop).value_or(QList<HeardLine>());
+        });
     if (job.melody) {
         std::vector<PitchNote> notes;
         if (shares(done.labels, melodySounds()) && engines.melody)
@@ -176,9 +185,7 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         keeps.chords(chords);
     }
     if (job.lyrics && job.locale) {
-        QList<HeardLine> lines;
-        if (shares(done.labels, wordSounds()) && engines.words)
-            lines = engines.words(engines.voicePath(id), *job.locale, stop).value_or(QList<HeardLine>());
+        const QList<HeardLine> lines = words.valid() ? words.get() : QList<HeardLine>();
         if (stop.load())
             return;
         keeps.words(lines);

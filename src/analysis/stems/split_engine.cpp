@@ -132,7 +132,7 @@ private:
     std::shared_ptr<SplitTurn::Later<Input>> m_upcoming;
 
     // After queue only (and closing, once both queues are drained).
-    std::unique_ptr<WindowDSP> m_afterDSP;
+    std::unique_ptr<WindowDSP> m_afterDSP, m_afterMusicDSP; // the two stems are brought back side by side
     WaitGroup m_writing;
     std::counting_semaphore<2> m_room{2};
     SplitTurn::FirstFailure m_failure;
@@ -155,6 +155,7 @@ Result<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, Clea
     job->m_beforeDSP = std::make_unique<WindowDSP>();
     job->m_after = std::make_unique<SerialQueue>(QStringLiteral(".split.after"));
     job->m_afterDSP = std::make_unique<WindowDSP>();
+    job->m_afterMusicDSP = std::make_unique<WindowDSP>();
     job->m_model = std::move(model);
     job->m_reader = std::move(reader);
     job->m_id = memoID;
@@ -333,7 +334,7 @@ void Job::takeOutput(const StemFeatures &output)
 
 std::optional<Failure> Job::placeOutput(const StemFeatures &output)
 {
-    auto decoded = decodeStemOutputs(output, *m_afterDSP);
+    auto decoded = decodeStemOutputs(output, *m_afterDSP, *m_afterMusicDSP);
     if (!decoded)
         return decoded.failure();
     std::vector<float> &voice = decoded->first;
@@ -364,14 +365,27 @@ std::optional<Failure> Job::write(std::span<float> voice, std::span<float> music
         voice[size_t(i)] *= undo;
         music[size_t(i)] *= undo;
     }
-    if (m_voiceWriter) {
-        if (auto error = m_voiceWriter->write(voice.first(size_t(n))))
-            return error;
+    auto writeVoice = [&]() -> std::optional<Failure> {
+        return m_voiceWriter ? m_voiceWriter->write(voice.first(size_t(n))) : std::nullopt;
+    };
+    auto writeMusic = [&]() -> std::optional<Failure> {
+        return m_musicWriter ? m_musicWriter->write(music.first(size_t(n))) : std::nullopt;
+    };
+    // Encoding is most of the writing, and each stem has an encoder of its own: the two are
+    // encoded side by side, each getting exactly the samples it would get one after the other.
+    std::optional<Failure> voiceError, musicError;
+    if (m_voiceWriter && m_musicWriter) {
+        auto voiceDone = std::async(std::launch::async, writeVoice);
+        musicError = writeMusic();
+        voiceError = voiceDone.get();
+    } else {
+        voiceError = writeVoice();
+        musicError = writeMusic();
     }
-    if (m_musicWriter) {
-        if (auto error = m_musicWriter->write(music.first(size_t(n))))
-            return error;
-    }
+    if (voiceError)
+        return voiceError;
+    if (musicError)
+        return musicError;
     m_written += n;
     return std::nullopt;
 }
@@ -535,8 +549,10 @@ Result<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model
     return output;
 }
 
-Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
-                                                                                WindowDSP &dsp)
+namespace {
+
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeOutputs(const StemFeatures &output, WindowDSP &voiceDSP,
+                                                                          WindowDSP *musicDSP)
 {
     const auto spec = output.find(StemFeature::specOut);
     const auto wave = output.find(StemFeature::waveOut);
@@ -550,7 +566,11 @@ Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(cons
         return Failure::of(ErrorKind::missingValue, QStringLiteral("the stem model's outputs have the wrong shape"));
 
     auto [voice, music] = withFloatElements(specOut, [&](const float *elements, std::span<const qsizetype> strides) {
-        return std::pair(dsp.inverse(elements, strides, 0), dsp.inverse(elements, strides, 1));
+        if (!musicDSP)
+            return std::pair(voiceDSP.inverse(elements, strides, 0), voiceDSP.inverse(elements, strides, 1));
+        auto musicDone = std::async(std::launch::async, [&] { return musicDSP->inverse(elements, strides, 1); });
+        std::vector<float> voiceSamples = voiceDSP.inverse(elements, strides, 0);
+        return std::pair(std::move(voiceSamples), musicDone.get());
     });
     withFloatElements(waveOut, [&](const float *elements, std::span<const qsizetype> strides) {
         WindowDSP::addWave(elements, strides, 0, voice);
@@ -558,6 +578,20 @@ Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(cons
         return 0;
     });
     return std::pair(std::move(voice), std::move(music));
+}
+
+} // namespace
+
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+                                                                                WindowDSP &dsp)
+{
+    return decodeOutputs(output, dsp, nullptr);
+}
+
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+                                                                                WindowDSP &voiceDSP, WindowDSP &musicDSP)
+{
+    return decodeOutputs(output, voiceDSP, &musicDSP);
 }
 
 Result<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp)

@@ -66,6 +66,9 @@ Result<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model
 // plus the wave branch). Missing outputs fail with missingValue.
 Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
                                                                                 WindowDSP &dsp);
+// The same with the music's spectra brought back on a second thread, each stem with its own DSP.
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+                                                                                WindowDSP &voiceDSP, WindowDSP &musicDSP);
 
 // "spec" and "mix" for one window of kWindow samples.
 Result<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp);

@@ -1,5 +1,6 @@
 #include "analysis/stems/voice_music_splitter.h"
 
+#include "analysis/stems/frame_pool.h"
 #include "analysis/stems/stray_pitch.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
@@ -84,23 +85,25 @@ void combInto(std::span<float> comb, double f0, double movement)
 }
 
 // Which bins of each frame belong to a prominent peak (a partial and its window's main lobe).
-std::vector<std::uint8_t> partialBins(const std::vector<float> &power)
+std::vector<std::uint8_t> partialBins(const std::vector<float> &power, int threads)
 {
     std::vector<std::uint8_t> tonal(power.size(), 0);
-    for (int t = 0; t < kFrames; ++t) {
-        const float *p = power.data() + size_t(t) * kBins;
-        std::uint8_t *row = tonal.data() + size_t(t) * kBins;
-        for (int k = 4; k < kBins - 4; ++k) {
-            const float v = p[k];
-            if (v < p[k - 1] || v < p[k + 1])
-                continue;
-            const float left = std::min({p[k - 4], p[k - 3], p[k - 2]});
-            const float right = std::min({p[k + 2], p[k + 3], p[k + 4]});
-            if (v < 10 * std::max(left, right))
-                continue;
-            std::fill(row + k - 2, row + k + 3, std::uint8_t(1));
+    spreadFrames(kFrames, threads, [&](int firstFrame, int endFrame) {
+        for (int t = firstFrame; t < endFrame; ++t) {
+            const float *p = power.data() + size_t(t) * kBins;
+            std::uint8_t *row = tonal.data() + size_t(t) * kBins;
+            for (int k = 4; k < kBins - 4; ++k) {
+                const float v = p[k];
+                if (v < p[k - 1] || v < p[k + 1])
+                    continue;
+                const float left = std::min({p[k - 4], p[k - 3], p[k - 2]});
+                const float right = std::min({p[k + 2], p[k + 3], p[k + 4]});
+                if (v < 10 * std::max(left, right))
+                    continue;
+                std::fill(row + k - 2, row + k + 3, std::uint8_t(1));
+            }
         }
-    }
+    });
     return tonal;
 }
 
@@ -152,38 +155,42 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
 // around where the comb leaves that bin free (instrument partials and noise stay put while the
 // voice's harmonics move with its notes), and the comb keeps what rises over it, Wiener-style.
 // A bin the comb never leaves keeps its whole share.
-void musicUnderCombInto(std::vector<float> &shares, const std::vector<float> &combs, const std::vector<float> &power)
+void musicUnderCombInto(std::vector<float> &shares, const std::vector<float> &combs, const std::vector<float> &power,
+                        int threads)
 {
     const int last = std::min(kBins - 1, int(kTopHz / kBinHz) + 2);
-    std::vector<double> logPrefix(size_t(kFrames) + 1), freePrefix(size_t(kFrames) + 1);
-    for (int k = 0; k <= last; ++k) {
-        bool any = false;
-        for (int t = 0; t < kFrames; ++t) {
-            const size_t at = size_t(t) * kBins + size_t(k);
-            const bool free = combs[at] < 0.5f;
-            any = any || !free;
-            logPrefix[size_t(t) + 1] = logPrefix[size_t(t)] + (free ? std::log(double(power[at]) + 1e-20) : 0.0);
-            freePrefix[size_t(t) + 1] = freePrefix[size_t(t)] + (free ? 1.0 : 0.0);
-        }
-        if (!any)
-            continue;
-        for (int t = 0; t < kFrames; ++t) {
-            const size_t at = size_t(t) * kBins + size_t(k);
-            if (combs[at] <= 0 || power[at] <= 0)
-                continue;
-            size_t lo = size_t(std::max(0, t - kMusicReach)), hi = size_t(std::min(kFrames, t + kMusicReach + 1));
-            double free = freePrefix[hi] - freePrefix[lo];
-            if (free < kMusicFreeFrames) {
-                lo = 0;
-                hi = size_t(kFrames);
-                free = freePrefix[hi];
-                if (free < kMusicFreeFrames)
-                    continue;
+    // Each bin is read and written on its own: the bins are spread over the frame pool.
+    spreadFrames(last + 1, threads, [&](int firstBin, int endBin) {
+        std::vector<double> logPrefix(size_t(kFrames) + 1), freePrefix(size_t(kFrames) + 1);
+        for (int k = firstBin; k < endBin; ++k) {
+            bool any = false;
+            for (int t = 0; t < kFrames; ++t) {
+                const size_t at = size_t(t) * kBins + size_t(k);
+                const bool free = combs[at] < 0.5f;
+                any = any || !free;
+                logPrefix[size_t(t) + 1] = logPrefix[size_t(t)] + (free ? std::log(double(power[at]) + 1e-20) : 0.0);
+                freePrefix[size_t(t) + 1] = freePrefix[size_t(t)] + (free ? 1.0 : 0.0);
             }
-            const double music = kMusicOver * std::exp((logPrefix[hi] - logPrefix[lo]) / free);
-            shares[at] = float(shares[at] * std::clamp(1 - music / power[at], 0.0, 1.0));
+            if (!any)
+                continue;
+            for (int t = 0; t < kFrames; ++t) {
+                const size_t at = size_t(t) * kBins + size_t(k);
+                if (combs[at] <= 0 || power[at] <= 0)
+                    continue;
+                size_t lo = size_t(std::max(0, t - kMusicReach)), hi = size_t(std::min(kFrames, t + kMusicReach + 1));
+                double free = freePrefix[hi] - freePrefix[lo];
+                if (free < kMusicFreeFrames) {
+                    lo = 0;
+                    hi = size_t(kFrames);
+                    free = freePrefix[hi];
+                    if (free < kMusicFreeFrames)
+                        continue;
+                }
+                const double music = kMusicOver * std::exp((logPrefix[hi] - logPrefix[lo]) / free);
+                shares[at] = float(shares[at] * std::clamp(1 - music / power[at], 0.0, 1.0));
+            }
         }
-    }
+    });
 }
 
 } // namespace
@@ -193,26 +200,33 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     const auto found = input.find(StemFeature::spec);
     if (found == input.end() || found->second.shape() != std::vector<qsizetype>{1, 4, kBins, kFrames})
         return Failure::of(ErrorKind::missingValue, QStringLiteral("the stem model needs spec"));
+    const int threads = m_frameThreads > 0 ? m_frameThreads : framePoolWidth();
 
     // The window's spectrum, bin by bin as the model's arrays hold it (the mean of the two
     // channels), and its power frame by frame for the pitch analysis.
     std::vector<std::complex<float>> x(size_t(kFrames) * kBins);
     std::vector<float> power(x.size());
+    // Bin by bin (and tile by tile) the work is independent: it is spread over the frame pool.
     withFloatElements(found->second, [&](const float *e, std::span<const qsizetype> s) {
-        for (int k = 0; k < kBins; ++k) {
-            std::complex<float> *row = x.data() + size_t(k) * kFrames;
-            for (int t = 0; t < kFrames; ++t) {
-                const qsizetype at = k * s[2] + t * s[3];
-                row[t] = {0.5f * (e[at] + e[at + 2 * s[1]]), 0.5f * (e[at + s[1]] + e[at + 3 * s[1]])};
+        spreadFrames(kBins, threads, [&](int firstBin, int endBin) {
+            for (int k = firstBin; k < endBin; ++k) {
+                std::complex<float> *row = x.data() + size_t(k) * kFrames;
+                for (int t = 0; t < kFrames; ++t) {
+                    const qsizetype at = k * s[2] + t * s[3];
+                    row[t] = {0.5f * (e[at] + e[at + 2 * s[1]]), 0.5f * (e[at + s[1]] + e[at + 3 * s[1]])};
+                }
             }
-        }
+        });
         return 0;
     });
     constexpr int kTile = 16;
-    for (int k0 = 0; k0 < kBins; k0 += kTile)
-        for (int t = 0; t < kFrames; ++t)
-            for (int k = k0; k < k0 + kTile; ++k)
-                power[size_t(t) * kBins + size_t(k)] = std::norm(x[size_t(k) * kFrames + size_t(t)]);
+    static_assert(kBins % kTile == 0);
+    spreadFrames(kBins / kTile, threads, [&](int firstTile, int endTile) {
+        for (int k0 = firstTile * kTile; k0 < endTile * kTile; k0 += kTile)
+            for (int t = 0; t < kFrames; ++t)
+                for (int k = k0; k < k0 + kTile; ++k)
+                    power[size_t(t) * kBins + size_t(k)] = std::norm(x[size_t(k) * kFrames + size_t(t)]);
+    });
 
     VoicePitch pitch = VoicePitch::analyse(power, kFrames, kBins, kBinHz);
     carryNotesOverStrayFrames(pitch.f0, pitch.share, pitch.movement);
@@ -256,11 +270,11 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
         confident[size_t(t)] = sum;
         lowOff[size_t(t)] = low;
     }
-    const std::vector<std::uint8_t> tonal = partialBins(power);
+    const std::vector<std::uint8_t> tonal = partialBins(power, threads);
     // What of each bin goes to the voice where music sounds beside it: the comb, less the
     // music's level under it, and the breath; nothing under the voice's pitch.
     std::vector<float> shares = combs;
-    musicUnderCombInto(shares, combs, power);
+    musicUnderCombInto(shares, combs, power, threads);
     // The voice's breath sounds in its voiced frames and in short gaps of its pitch inside a
     // phrase (a consonant, a breathy onset, a frame the pitch was lost in).
     std::vector<std::uint8_t> withinVoice(kFrames, 0);
@@ -336,23 +350,25 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     MultiArray waveOut({1, 2, 2, WindowDSP::length});
     const std::vector<qsizetype> &s = specOut.strides();
     float *out = specOut.floats();
-    std::vector<float> combRow(kFrames);
-    for (int k = 0; k < kBins; ++k) {
-        for (int t = 0; t < kFrames; ++t)
-            combRow[size_t(t)] = shares[size_t(t) * kBins + size_t(k)];
-        for (int t = 0; t < kFrames; ++t) {
-            const std::complex<float> v = x[size_t(k) * kFrames + size_t(t)];
-            const float m = alone[size_t(t)] + withMusic[size_t(t)] * combRow[size_t(t)];
-            const std::complex<float> voice = v * m, music = v - voice;
-            const qsizetype at = k * s[3] + t * s[4];
-            for (int side = 0; side < 2; ++side) {
-                out[at + (2 * side) * s[2]] = voice.real();
-                out[at + (2 * side + 1) * s[2]] = voice.imag();
-                out[at + s[1] + (2 * side) * s[2]] = music.real();
-                out[at + s[1] + (2 * side + 1) * s[2]] = music.imag();
+    spreadFrames(kBins, threads, [&](int firstBin, int endBin) {
+        std::vector<float> combRow(kFrames);
+        for (int k = firstBin; k < endBin; ++k) {
+            for (int t = 0; t < kFrames; ++t)
+                combRow[size_t(t)] = shares[size_t(t) * kBins + size_t(k)];
+            for (int t = 0; t < kFrames; ++t) {
+                const std::complex<float> v = x[size_t(k) * kFrames + size_t(t)];
+                const float m = alone[size_t(t)] + withMusic[size_t(t)] * combRow[size_t(t)];
+                const std::complex<float> voice = v * m, music = v - voice;
+                const qsizetype at = k * s[3] + t * s[4];
+                for (int side = 0; side < 2; ++side) {
+                    out[at + (2 * side) * s[2]] = voice.real();
+                    out[at + (2 * side + 1) * s[2]] = voice.imag();
+                    out[at + s[1] + (2 * side) * s[2]] = music.real();
+                    out[at + s[1] + (2 * side + 1) * s[2]] = music.imag();
+                }
             }
         }
-    }
+    });
     StemFeatures output;
     output.emplace(StemFeature::specOut, std::move(specOut));
     output.emplace(StemFeature::waveOut, std::move(waveOut));

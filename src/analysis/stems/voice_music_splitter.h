@@ -11,7 +11,13 @@ namespace vellory {
 class VoiceMusicSplitter : public StemSplitter
 {
 public:
+    // `frameThreads`: threads one prediction spreads its per-frame work over; 0 for the frame
+    // pool's own width (framePoolWidth). The output is the same for every count.
+    explicit VoiceMusicSplitter(int frameThreads = 0) : m_frameThreads(frameThreads) {}
     Result<StemFeatures> predict(const StemFeatures &input) override;
+
+private:
+    int m_frameThreads;
 };
 
 } // namespace vellory

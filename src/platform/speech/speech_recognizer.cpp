@@ -7,13 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/logmath.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <map>
 #include <random>
+#include <type_traits>
+#include <utility>
 
 namespace vellory::speech {
 
@@ -64,6 +69,74 @@ std::mutex &loadLock()
     static std::mutex lock;
     return lock;
 }
+
+static_assert(std::is_same_v<mfcc_t, float>, "the kept cepstral means are floats");
+
+std::atomic<int> &setUpCount()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+// Idle recognisers by locale and model folder. Loading a model takes about half a second
+// under the load lock, so each decoder is made once and lent out for one file at a time.
+class KeptRecognizers
+{
+public:
+    static KeptRecognizers &shared()
+    {
+        // Never destroyed: worker threads may still hand recognisers back while the process ends.
+        static auto *kept = new KeptRecognizers;
+        return *kept;
+    }
+
+    Result<std::unique_ptr<SpeechRecognizer>> take(const QString &locale, const QString &root)
+    {
+        {
+            std::lock_guard guard(m_lock);
+            auto &idle = m_idle[{locale, root}];
+            while (!idle.empty()) {
+                std::unique_ptr<SpeechRecognizer> recognizer = std::move(idle.back());
+                idle.pop_back();
+                recognizer->reset();
+                if (recognizer->healthy())
+                    return recognizer;
+            }
+        }
+        return SpeechRecognizer::make(locale, root);
+    }
+
+    void giveBack(const QString &locale, const QString &root, std::unique_ptr<SpeechRecognizer> recognizer)
+    {
+        if (!recognizer->healthy())
+            return;
+        std::lock_guard guard(m_lock);
+        m_idle[{locale, root}].push_back(std::move(recognizer));
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<std::pair<QString, QString>, std::vector<std::unique_ptr<SpeechRecognizer>>> m_idle;
+};
+
+// Lends a kept recogniser for one file and hands it back however the file ends.
+class LentRecognizer
+{
+public:
+    LentRecognizer(const QString &locale, const QString &root, std::unique_ptr<SpeechRecognizer> recognizer)
+        : m_locale(locale), m_root(root), m_recognizer(std::move(recognizer))
+    {
+    }
+    ~LentRecognizer() { KeptRecognizers::shared().giveBack(m_locale, m_root, std::move(m_recognizer)); }
+    LentRecognizer(const LentRecognizer &) = delete;
+    LentRecognizer &operator=(const LentRecognizer &) = delete;
+    SpeechRecognizer *operator->() const { return m_recognizer.get(); }
+
+private:
+    QString m_locale;
+    QString m_root;
+    std::unique_ptr<SpeechRecognizer> m_recognizer;
+};
 
 bool isFiller(const char *word)
 {
@@ -143,10 +216,41 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::make(const QString &
     cmd_ln_free_r(config); // the decoder keeps its own reference
     if (!decoder)
         return Failure{QString::fromLatin1(kDecoderFailed)};
+    ++setUpCount();
     return std::unique_ptr<SpeechRecognizer>(new SpeechRecognizer(decoder));
 }
 
-SpeechRecognizer::SpeechRecognizer(ps_decoder_s *decoder) : m_decoder(decoder) {}
+int decoderSetUps()
+{
+    return setUpCount().load();
+}
+
+SpeechRecognizer::SpeechRecognizer(ps_decoder_s *decoder) : m_decoder(decoder)
+{
+    const feat_t *features = ps_get_feat(m_decoder);
+    const cmn_t *mean = features->cmn_struct;
+    m_meanKindAtStart = int(features->cmn);
+    if (mean) {
+        m_meanAtStart.assign(mean->cmn_mean, mean->cmn_mean + mean->veclen);
+        m_sumAtStart.assign(mean->sum, mean->sum + mean->veclen);
+        m_framesAtStart = mean->nframe;
+    }
+}
+
+void SpeechRecognizer::reset()
+{
+    // Between utterances the decoder keeps its noise level (reset by a new stream) and its
+    // cepstral mean (and the scheme it has fallen back to); the rest starts with each utterance.
+    if (ps_start_stream(m_decoder) < 0)
+        m_healthy = false;
+    feat_t *features = ps_get_feat(m_decoder);
+    features->cmn = cmn_type_t(m_meanKindAtStart);
+    if (cmn_t *mean = features->cmn_struct; mean && size_t(mean->veclen) == m_meanAtStart.size()) {
+        std::copy(m_meanAtStart.begin(), m_meanAtStart.end(), mean->cmn_mean);
+        std::copy(m_sumAtStart.begin(), m_sumAtStart.end(), mean->sum);
+        mean->nframe = m_framesAtStart;
+    }
+}
 
 SpeechRecognizer::~SpeechRecognizer()
 {
@@ -168,12 +272,15 @@ Utterance SpeechRecognizer::recognise(const float *samples, size_t count, double
     }
 
     // The whole utterance at once: its cepstral mean is then its own, not a running guess.
-    if (ps_start_utt(m_decoder) < 0)
+    if (ps_start_utt(m_decoder) < 0) {
+        m_healthy = false;
         return words;
+    }
     const int processed = ps_process_raw(m_decoder, m_pcm.data(), m_pcm.size(), FALSE, TRUE);
-    ps_end_utt(m_decoder);
-    if (processed < 0)
+    if (ps_end_utt(m_decoder) < 0 || processed < 0) {
+        m_healthy = false;
         return words;
+    }
 
     const double frameRate = double(cmd_ln_int32_r(ps_get_config(m_decoder), "-frate"));
     logmath_t *logMath = ps_get_logmath(m_decoder);
@@ -211,13 +318,14 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     std::vector<Utterance> utterances;
     if (spans.empty())
         return utterances;
-    auto recognizer = SpeechRecognizer::make(locale, root);
-    if (!recognizer)
-        return recognizer.failure();
+    auto made = KeptRecognizers::shared().take(locale, root);
+    if (!made)
+        return made.failure();
+    const LentRecognizer recognizer(locale, root, std::move(*made));
     for (const SampleSpan &span : spans) {
         if (stopped(stop))
             return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
-        utterances.push_back((*recognizer)->recognise(samples->data() + span.start, span.end - span.start,
+        utterances.push_back(recognizer->recognise(samples->data() + span.start, span.end - span.start,
                                                       double(span.start) / kSampleRate));
     }
     return utterances;

@@ -48,16 +48,34 @@ public:
     // alternative pronunciations are reported by their plain word ("read(2)" as "read").
     Utterance recognise(const float *samples, size_t count, double offsetSeconds = 0);
 
+    // Puts the decoder back as it was just after it was made, so the next file is heard as
+    // by a fresh recogniser.
+    void reset();
+
+    // False once the decoder refused an utterance; such a recogniser is not used again.
+    bool healthy() const { return m_healthy; }
+
 private:
     explicit SpeechRecognizer(ps_decoder_s *decoder);
     ps_decoder_s *m_decoder;
     std::vector<int16_t> m_pcm;
+    // The cepstral-mean state as made, restored by reset().
+    std::vector<float> m_meanAtStart;
+    std::vector<float> m_sumAtStart;
+    int m_framesAtStart = 0;
+    int m_meanKindAtStart = 0;
+    bool m_healthy = true;
 };
+
+// Decoders made since the process started (each one loads the whole model).
+int decoderSetUps();
 
 // Recognises a whole audio file: decoded to kSampleRate mono, split into utterances at its
 // pauses (VoiceActivity), one word list per utterance with times from the file's start.
 // `stop` is polled while decoding and between utterances; once set, the call fails with
 // kStopped. Fails with the audio reader's reason when the file cannot be read.
+// Recognisers are kept between calls, one for each call under way at once, and reset before
+// each file; one that failed is dropped and the next call makes a new one.
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop = nullptr,
                                               const QString &root = defaultModelRoot());

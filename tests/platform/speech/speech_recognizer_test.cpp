@@ -205,5 +205,45 @@ TEST(SpeechRecognition, ConcurrentCallsShareNothing)
     }
 }
 
+// The model folder seen through a new path: a recogniser made for it is a fresh one.
+QString freshModelRoot()
+{
+    const QString root = fixtures::freshFolder();
+    QFile::link(defaultModelRoot() + "/en-us", root + "/en-us");
+    return root;
+}
+
+TEST(SpeechRecognition, AKeptRecogniserHearsEachFileAsAFreshOneDoes)
+{
+    const QString folder = fixtures::freshFolder();
+    const QStringList files{
+        spoken(folder, "a", {"this is a quick idea for the second verse", "en-us+klatt", 160, 50}),
+        spoken(folder, "b", {"the summer rain is falling on the road", "en-us+klatt6", 150, 50}, 1.0, 2.0),
+        spoken(folder, "c", {"tell me what you want and I will give it", "en-us+klatt3", 160, 50}),
+    };
+    std::vector<std::vector<Utterance>> fresh;
+    for (const QString &path : files) {
+        ASSERT_FALSE(path.isEmpty());
+        auto heard = transcribeFile(path, "en_US", nullptr, freshModelRoot());
+        ASSERT_TRUE(heard);
+        ASSERT_FALSE(textsOf(*heard).isEmpty());
+        fresh.push_back(*heard);
+    }
+
+    // One kept recogniser over the three files, then over them again the other way round.
+    const QString root = freshModelRoot();
+    const int setUpsBefore = decoderSetUps();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            const int file = round == 0 ? i : 2 - i;
+            SCOPED_TRACE(files[file].toStdString());
+            auto kept = transcribeFile(files[file], "en_US", nullptr, root);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(*kept, fresh[size_t(file)]) << "same words, times and confidences";
+        }
+    }
+    EXPECT_EQ(decoderSetUps() - setUpsBefore, 1) << "the model is loaded once, not once a file";
+}
+
 } // namespace
 } // namespace vellory::speech
