@@ -25,6 +25,8 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/building/building_view.h"
+#include "ui/building/stop_build_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -66,37 +68,6 @@ protected:
 
 private:
     std::function<void()> m_place;
-};
-
-// The building screen's stand-in until its own screen lands: its name, and the done state's
-// "Show me" that takes the user inside once every memo is heard.
-class BuildingStandIn : public Placeholder
-{
-public:
-    explicit BuildingStandIn(AppModel *model)
-        : Placeholder(QStringLiteral("BuildingView")), m_model(model),
-          m_showMe(new BrandButton(QStringLiteral("Show me"), BrandButton::Style::primary))
-    {
-        auto *column = new QVBoxLayout(this);
-        column->addStretch(1);
-        column->addWidget(m_showMe, 0, Qt::AlignHCenter);
-        column->addSpacing(scaled(48));
-        m_showMe->setToolTip(QStringLiteral("See what Vellory found in your memos"));
-        filmMark(m_showMe, "build:showme");
-        connect(m_showMe, &QAbstractButton::clicked, this, [this] {
-            if (m_model)
-                m_model->finishBuilding();
-        });
-        if (model)
-            connect(model, &AppModel::buildDoneChanged, this, &BuildingStandIn::follow);
-        follow();
-    }
-
-private:
-    void follow() { m_showMe->setVisible(m_model && m_model->buildDone()); }
-
-    QPointer<AppModel> m_model;
-    BrandButton *m_showMe;
 };
 
 } // namespace
@@ -162,7 +133,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     addScreen(Screen::starting, new LoadingView);
     addScreen(Screen::welcome, new WelcomeView(model));
     addScreen(Screen::greeting, new GreetingView(model));
-    addScreen(Screen::sorting, new BuildingStandIn(model));
+    addScreen(Screen::sorting, new BuildingView(model));
 
     // The songs screen: the pages of the tabs, with the memo screen and the selection bar over them.
     m_songsScreen = new OverlayHost([this] { placeOverlays(); });
@@ -424,6 +395,8 @@ void RootView::syncSheets()
                 content = new RecentlyDeletedSheet(*m_model);
             else if (which == AppSheet::looksEmpty)
                 content = new LooksEmptySheet(*m_model);
+            else if (which == AppSheet::askingStopBuild)
+                content = new StopBuildSheet(*m_model);
             up = content ? new SheetWindow(sheetName(which), content, escapeCloses, window())
                          : new SheetWindow(sheetName(which), escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);
