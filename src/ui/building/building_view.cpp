@@ -228,8 +228,9 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
             m_model->closeForNow();
     });
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        // The screen fills the window: its default action answers Return anywhere in it.
         auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &BuildingView::returnPressed);
     }
 
