@@ -121,7 +121,7 @@ BuildRing::BuildRing(QWidget *parent)
     hideFromAccessibility(m_percent);
     setAccessibleName(QStringLiteral("Progress"));
     setFixedSize(sizeHint());
-    set(0, false);
+    setAccessibleDescription(QStringLiteral("0 percent"));
 }
 
 void BuildRing::set(double fraction, bool done)

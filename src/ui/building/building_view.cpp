@@ -128,8 +128,10 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     m_welcome->setColour([](const QWidget *w) { return Tint::shared().accentColour().in(w); });
     nowLayout->addWidget(m_welcome);
     auto *nowRowLayout = row(m_nowRow, px(12));
-    nowRowLayout->addWidget(m_now, 1, Qt::AlignBaseline);
+    // The link keeps its width; the line gives way and is shortened in the middle.
+    nowRowLayout->addWidget(m_now, 0, Qt::AlignBaseline);
     nowRowLayout->addWidget(m_skip, 0, Qt::AlignBaseline);
+    nowRowLayout->addStretch(1);
     m_skip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_skip->setAccessibleName(QStringLiteral("Skip this memo"));
     filmMark(m_skip, "build:skip");
@@ -153,9 +155,8 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     }
     counterRow->addStretch(1);
     main->addWidget(counters);
-    main->addSpacing(px(14));
-    main->addStretch(1);
-    main->addSpacing(0);
+    // Between 14 and 30 points of room above the bottom part; the rest goes below it.
+    main->addSpacing(px(22));
 
     // The reassurance and the controls.
     auto *reassureLayout = column(m_reassure, px(4));
@@ -184,7 +185,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     filmMark(m_cancel, "build:cancel");
 
     // The leave-for-now panel.
-    m_leave->setMaximumWidth(px(560));
+    m_leave->setFixedWidth(px(560));
     auto *leaveLayout = column(m_leave, px(8));
     leaveLayout->setContentsMargins(px(16), px(16), px(16) + px(4), px(16) + px(4));
     auto *leaveHeading = new BuildText(QStringLiteral("Leave it for now?"), Face::instrumentSansBold, 20);
@@ -202,6 +203,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     m_keepGoing->setToolTip(QStringLiteral("Stay and keep building"));
     m_closeForNow->setToolTip(QStringLiteral("Save what's done and close Vellory"));
     main->addWidget(m_leave, 0, Qt::AlignLeft);
+    main->addStretch(1);
 
     connect(m_showMe, &QAbstractButton::clicked, this, [this] {
         if (m_model)
@@ -378,6 +380,8 @@ void BuildingView::refresh()
                                             "and I'll carry on from here.")
                                  .arg(m_figures.heard)
                                  .arg(m_figures.total));
+    // The card is 560 points wide: the text takes the lines it needs at its width.
+    m_leaveText->setFixedHeight(m_leaveText->heightForWidth(px(560) - px(36)));
     m_showMe->setVisible(done);
     m_finishLater->setVisible(!done);
     m_finishLater->setEnabled(!model.stoppingBuild());
