@@ -27,6 +27,8 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/building/building_view.h"
 #include "ui/building/stop_build_sheet.h"
+#include "ui/building/what_happened_sheet.h"
+#include "app/settings_window.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -397,6 +399,9 @@ void RootView::syncSheets()
                 content = new LooksEmptySheet(*m_model);
             else if (which == AppSheet::askingStopBuild)
                 content = new StopBuildSheet(*m_model);
+            else if (which == AppSheet::whatHappened)
+                content = new WhatHappenedSheet(
+                    *m_model, [] { notBuiltYet(QStringLiteral("The guided tour")); }, [] { showSettingsWindow(); });
             up = content ? new SheetWindow(sheetName(which), content, escapeCloses, window())
                          : new SheetWindow(sheetName(which), escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);

@@ -568,7 +568,10 @@ public:
     // Memo id to the colour of its song (the later song wins).
     QHash<QString, SongColour> wallSongColours() const;
     std::optional<QDateTime> stoppedBuildAt() const { return m_stoppedBuildAt; }
-    bool stopsAreRunning() const { return stoppingBuild(); }
+    // The recap's counts: best takes picked across the songs, memos with the Vocals label
+    // and heard sung words.
+    int allBestTakePicks();
+    int countMemosWithLyrics() const;
 
     // ---- playing, sharing --------------------------------------------------------------------
     std::optional<Memo> playingMemo() const;

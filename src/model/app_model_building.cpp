@@ -7,6 +7,7 @@
 #include "model/building_figures.h"
 #include "model/clock_sleep.h"
 #include "model/import/import_source.h"
+#include "model/takes/takes_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -266,6 +267,23 @@ QHash<QString, SongColour> AppModel::wallSongColours() const
             colours.insert(id, colour);
     }
     return colours;
+}
+
+int AppModel::allBestTakePicks()
+{
+    int picks = 0;
+    for (const Song &song : m_songs->state().songs)
+        picks += int(takesModel().bestTakePicksOfSong(song.id).size());
+    return picks;
+}
+
+int AppModel::countMemosWithLyrics() const
+{
+    int count = 0;
+    for (const Memo &memo : m_songs->allMemos())
+        if (labels(memo).contains(QStringLiteral("Vocals")) && !m_listener->lyrics.value(memo.id).isEmpty())
+            ++count;
+    return count;
 }
 
 } // namespace vellory

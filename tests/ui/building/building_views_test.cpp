@@ -11,6 +11,9 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/building/stop_build_sheet.h"
+#include "ui/building/what_happened_sheet.h"
+#include "ui/design/tokens/theme.h"
+#include <QAbstractButton>
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
@@ -229,6 +232,132 @@ TEST_F(BuildingViews, StopPopupDrawsAndAnswers)
             EXPECT_EQ(m.screen(), Screen::sorting);
             app.reset();
         }
+}
+
+} // namespace
+} // namespace vellory::test
+
+namespace vellory::test {
+namespace {
+
+TEST(WhatHappenedCounts, OnlyCountsAboveZeroInTheirOrder)
+{
+    using Row = WhatHappenedSheet::CountRow;
+    EXPECT_EQ(WhatHappenedSheet::counts(254, 31, 0, 12, 4, 0),
+              (QList<Row>{{254, "memos found"}, {31, "songs made"}, {12, "best takes picked"}, {4, "lyrics heard"}}));
+    EXPECT_EQ(WhatHappenedSheet::counts(1, 2, 3, 4, 5, 6).size(), 6);
+    EXPECT_EQ(WhatHappenedSheet::counts(1, 2, 3, 4, 5, 6).last(), (Row{6, "set aside"}));
+    EXPECT_TRUE(WhatHappenedSheet::counts(0, 0, 0, 0, 0, 0).isEmpty());
+}
+
+class Recap : public BuildingViews
+{
+protected:
+    WhatHappenedSheet &open(bool fromHelp)
+    {
+        AppModel &m = midBuild(24);
+        m.goInside(QStringLiteral("everything finished"));
+        m.storeTab(AppTab::songs);
+        m.setShowingWhatHappened(true);
+        WhatHappenedSheet::openFromHelp() = fromHelp;
+        sheet = std::make_unique<WhatHappenedSheet>(m, [this] { ++tours; }, [this] { ++settings; });
+        sheet->show();
+        QCoreApplication::processEvents();
+        return *sheet;
+    }
+    QAbstractButton *button(const QString &text) const
+    {
+        QCoreApplication::processEvents(); // a page made anew shows its controls
+        for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return nullptr;
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        BuildingViews::TearDown();
+    }
+    std::unique_ptr<WhatHappenedSheet> sheet;
+    int tours = 0;
+    int settings = 0;
+};
+
+TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            WhatHappenedSheet &recap = open(false);
+            EXPECT_EQ(recap.countRows().first(), (WhatHappenedSheet::CountRow{24, "memos found"}));
+            const QImage picture = render(&recap);
+            savePicture(picture, QStringLiteral("recap-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            EXPECT_EQ(picture.width(), int(std::lround(600 * scale)));
+            const QList<QWidget *> cells = recap.findChildren<QWidget *>(QStringLiteral("CountCell"));
+            ASSERT_EQ(cells.size(), 2) << "memos found, songs made";
+            EXPECT_EQ(cells[0]->accessibleName(), QStringLiteral("24 memos found"));
+            const QRect cell(cells[0]->mapTo(&recap, QPoint(0, 0)), cells[0]->size());
+            EXPECT_GT(countNear(picture.copy(cell), Tint::shared().accentColour().in(&recap), 12), 40) << "the number";
+            EXPECT_GT(countNear(picture.copy(cell), Theme::card.in(&recap), 2), cell.width() * cell.height() / 3);
+            sheet.reset();
+            app.reset();
+        }
+    WhatHappenedSheet &recap = open(false);
+    ASSERT_TRUE(button(QStringLiteral("Skip")));
+    EXPECT_TRUE(button(QStringLiteral("Show me around")));
+    EXPECT_FALSE(button(QStringLiteral("Done")));
+    // "Idea 1", "Idea 2" … are wild names: the answer leads to the names page first.
+    ASSERT_EQ(recap.pageCount(), 2);
+    button(QStringLiteral("Skip"))->click();
+    EXPECT_EQ(recap.page(), 1);
+    EXPECT_TRUE(app->showingWhatHappened());
+    ASSERT_TRUE(button(QStringLiteral("Rename them")));
+    EXPECT_EQ(recap.nameRows().size(), 3);
+    EXPECT_FALSE(button(QStringLiteral("Skip"))) << "the names page has only Back in its bar";
+    button(QStringLiteral("Back"))->click();
+    EXPECT_EQ(recap.page(), 0);
+    button(QStringLiteral("Skip"))->click();
+    ASSERT_TRUE(button(QStringLiteral("Not now")));
+    button(QStringLiteral("Not now"))->click();
+    EXPECT_FALSE(app->showingWhatHappened());
+    EXPECT_EQ(app->tab(), AppTab::home);
+    clock.advance(5000);
+    EXPECT_EQ(tours, 0) << "Skip starts no tour";
+}
+
+TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
+{
+    open(false);
+    app->setMenuOpen(true);
+    button(QStringLiteral("Show me around"))->click();
+    button(QStringLiteral("Not now"))->click();
+    EXPECT_FALSE(app->showingWhatHappened());
+    clock.advance(1000);
+    EXPECT_EQ(tours, 0) << "the menu still covers the window";
+    app->setMenuOpen(false);
+    clock.advance(100);
+    EXPECT_EQ(tours, 1);
+
+    open(false);
+    app->setMenuOpen(true);
+    button(QStringLiteral("Show me around"))->click();
+    button(QStringLiteral("Not now"))->click();
+    clock.advance(3000);
+    EXPECT_EQ(tours, 2) << "after about 3 s the tour starts anyway";
+}
+
+TEST_F(Recap, FromHelpIsOnePageWithDone)
+{
+    WhatHappenedSheet &recap = open(true);
+    EXPECT_TRUE(recap.fromHelp());
+    EXPECT_FALSE(WhatHappenedSheet::openFromHelp()) << "taken by this sheet";
+    EXPECT_EQ(recap.pageCount(), 1);
+    EXPECT_FALSE(button(QStringLiteral("Skip")));
+    ASSERT_TRUE(button(QStringLiteral("Done")));
+    button(QStringLiteral("Done"))->click();
+    EXPECT_FALSE(app->showingWhatHappened());
+    EXPECT_EQ(app->tab(), AppTab::songs) << "Done switches no page";
 }
 
 } // namespace
