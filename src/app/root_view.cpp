@@ -28,6 +28,8 @@
 #include "ui/building/building_view.h"
 #include "ui/building/stop_build_sheet.h"
 #include "ui/building/what_happened_sheet.h"
+#include "ui/import/import_sheet.h"
+#include "app/recordings_folder_picker.h"
 #include "app/settings_window.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
@@ -399,6 +401,14 @@ void RootView::syncSheets()
                 content = new LooksEmptySheet(*m_model);
             else if (which == AppSheet::askingStopBuild)
                 content = new StopBuildSheet(*m_model);
+            else if (which == AppSheet::import)
+                content = new ImportSheet(*m_model, [this] {
+                    // After the sheet has gone: the Recordings folder is asked for.
+                    QTimer::singleShot(0, this, [this] {
+                        if (const std::optional<QString> folder = chooseRecordingsFolder(window()); folder && m_model)
+                            m_model->useChosenFolder(*folder);
+                    });
+                });
             else if (which == AppSheet::whatHappened)
                 content = new WhatHappenedSheet(
                     *m_model, [] { notBuiltYet(QStringLiteral("The guided tour")); }, [] { showSettingsWindow(); });
