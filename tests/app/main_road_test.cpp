@@ -13,6 +13,7 @@
 #include "app/top_bar/top_bar.h"
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
+#include "ui/import/import_sheet.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -580,7 +581,36 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
     waitForScreen(Screen::songs);
     expectInsideOn(QStringLiteral("HomeView"));
 
+    // Inside, the top bar's "Import" brings a loose folder in; Escape puts the sheet away.
+    QTemporaryDir loose;
+    // Sounds of their own: copies of memos already here would be left out as duplicates.
+    ProgressionSpec bridge;
+    bridge.key = KeySpec{2, false};
+    bridge.repeats = 1;
+    ProgressionSpec chorus;
+    chorus.key = KeySpec{7, false};
+    chorus.timbre = Timbre::Guitar;
+    chorus.repeats = 1;
+    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Bridge idea.wav")), bridge));
+    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Chorus idea.wav")), chorus));
+    const QMap<QString, QString> looseBefore = snapshot(loose.path());
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{loose.path()}; });
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    key(sheet(QStringLiteral("ImportSheet")), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    click(sheet(QStringLiteral("ImportSheet")), QStringLiteral("A folder"));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("ImportSheet")), QStringLiteral("Bring them in")); }, 10'000));
+    click(sheet(QStringLiteral("ImportSheet")), QStringLiteral("Bring them in"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }, 10'000));
+    EXPECT_TRUE(test::eventually([&] { return app->songs().allMemos().size() == 9; }, 20'000))
+        << "the two loose recordings joined the seven";
+    ImportSheet::setPicker(nullptr);
+
     wiring.reset();
+    EXPECT_EQ(snapshot(loose.path()), looseBefore) << "nothing in the imported folder changed";
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
     EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
