@@ -568,6 +568,12 @@ public:
     // Memo id to the colour of its song (the later song wins).
     QHash<QString, SongColour> wallSongColours() const;
     std::optional<QDateTime> stoppedBuildAt() const { return m_stoppedBuildAt; }
+    // Starts or grows the import in hand with newly taken-in imported memos (after the first
+    // build, inside, or while watching a build).
+    void holdImport(const QStringList &memoIDs);
+    // Takes that import back: its memos leave, its own sources go, the copies the app made go
+    // to the Trash, files in the user's folders are only hidden, and the songs go back.
+    QCoro::Task<void> cancelImport(ImportInHand hand);
     // The recap's counts: best takes picked across the songs, memos with the Vocals label
     // and heard sung words.
     int allBestTakePicks();

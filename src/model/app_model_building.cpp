@@ -6,7 +6,9 @@
 #include "model/app_model.h"
 #include "model/building_figures.h"
 #include "model/clock_sleep.h"
+#include "model/import/import_model.h"
 #include "model/import/import_source.h"
+#include "model/import/drop_files.h"
 #include "model/takes/takes_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -92,6 +94,13 @@ QCoro::Task<> AppModel::stopBuild()
         co_return;
     setStoppingBuild(true);
     QPointer<AppModel> self(this);
+    if (m_importInHand) {
+        m_listener->stop();
+        co_await cancelImport(*m_importInHand);
+        if (self)
+            setStoppingBuild(false);
+        co_return;
+    }
     if (!canThrowAwayFirstBuild()) {
         setStoppingBuild(false);
         co_return;
@@ -284,6 +293,95 @@ int AppModel::countMemosWithLyrics() const
         if (labels(memo).contains(QStringLiteral("Vocals")) && !m_listener->lyrics.value(memo.id).isEmpty())
             ++count;
     return count;
+}
+
+// ---- an import in hand ----------------------------------------------------------------------
+
+void AppModel::holdImport(const QStringList &memoIDs)
+{
+    if (!m_defaults.boolValue(kFinished) && !m_watchingBuild && m_screen != Screen::songs)
+        return; // an import during the first build goes with that build
+    if (m_importInHand) {
+        for (const QString &id : memoIDs)
+            if (!m_importInHand->memoIDs.contains(id))
+                m_importInHand->memoIDs.append(id);
+        return;
+    }
+    const SongsModel::Kept kept = m_songs->makeKept();
+    m_importInHand = ImportInHand{memoIDs, kept.state, kept.names, kept.handNamed};
+}
+
+QCoro::Task<> AppModel::cancelImport(ImportInHand hand)
+{
+    QPointer<AppModel> self(this);
+    m_importInHand.reset();
+    const QSet<QString> ids(hand.memoIDs.cbegin(), hand.memoIDs.cend());
+    const QHash<QString, Memo> &library = m_songs->memos();
+
+    // The sources that came only from this import.
+    ImportSources keptSources;
+    QList<ImportSource> ownSources;
+    for (const ImportSource &source : importModel().sources()) {
+        const QString prefix = source.prefix();
+        bool any = false;
+        bool all = true;
+        for (auto it = library.cbegin(); it != library.cend(); ++it)
+            if (it.key().startsWith(prefix)) {
+                any = true;
+                all = all && ids.contains(it.key());
+            }
+        if (any && all)
+            ownSources.append(source);
+        else
+            keptSources.append(source);
+    }
+    QSet<QString> taken;
+    for (const ImportSource &source : ownSources) {
+        for (const QString &id : ids)
+            if (id.startsWith(source.prefix()))
+                taken.insert(id);
+        if (source.kind == ImportSource::Kind::dropped)
+            trashImportedFiles();
+    }
+    // This import's own copies go to the Trash; the user's files are never moved.
+    const QString imported =
+        QDir::cleanPath(QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("Imported"))) + QLatin1Char('/');
+    for (const QString &id : ids) {
+        if (taken.contains(id))
+            continue;
+        const auto memo = library.constFind(id);
+        if (memo != library.cend() && QDir::cleanPath(memo->url).startsWith(imported) && QFile::moveToTrash(memo->url))
+            taken.insert(id);
+    }
+    if (!ownSources.isEmpty()) {
+        importModel().replaceSources(keptSources);
+        watchSources();
+    }
+    // What stays on disk is hidden.
+    const QSet<QString> hidden = ids - taken;
+    if (!hidden.isEmpty()) {
+        const QSet<QString> removed = m_songs->removedIDs() | hidden;
+        m_songs->setRemovedIDs(removed);
+        QStringList sorted(removed.cbegin(), removed.cend());
+        sorted.sort();
+        saveStateFile(sorted, QStringLiteral("removed.json"));
+    }
+    m_songs->takeBack(ids, SongsModel::Kept{hand.songsBefore, hand.namesBefore, hand.handNamedBefore});
+    setArrivals(m_arrivals - ids);
+    setPendingAutoNames(m_pendingAutoNames - ids);
+    m_pendingBatchToast.reset();
+    if (m_screen == Screen::sorting)
+        goInside(QStringLiteral("import cancelled"));
+    m_watchingBuild = false;
+    appLogger().log("Import cancelled: %{public}ld memos taken out again", qint64(ids.size()));
+
+    co_await refreshLibrary(true, false, false);
+    if (!self)
+        co_return;
+    if (m_listener->isIdle())
+        startListening();
+    refreshJunkReasons();
+    showToast(QStringLiteral("Import stopped. Nothing from it was kept."), 4);
 }
 
 } // namespace vellory

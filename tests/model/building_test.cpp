@@ -8,6 +8,7 @@
 #include "platform/announce.h"
 #include "songs/songs_model.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <qcoro/qcorotask.h>
@@ -382,6 +383,56 @@ TEST_F(BuildingModel, WallOrderIsCachedAndFollowsTheSongs)
     EXPECT_EQ(first[1].id, QStringLiteral("m1"));
     EXPECT_EQ(m.wallSongColours().value(QStringLiteral("m0")), m.wallSongColours().value(QStringLiteral("m1")));
     EXPECT_FALSE(m.wallSongColours().contains(QStringLiteral("m4")));
+}
+
+TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)
+{
+    library.memos = memos(6);
+    AppModel &m = make(library.memos, sortOf({song("Summer", {"m0", "m1"})}, {"m2", "m3"}));
+    m.setScreen(Screen::songs);
+    const SortState before = m.songs().state();
+    // Two memos arrive by import once the app is inside: they are held, and later ones join.
+    m.holdImport({QStringLiteral("m4")});
+    m.songs().changeUndoably([](SortState &sort) { sort.looseIDs.append(QStringLiteral("m4")); });
+    m.holdImport({QStringLiteral("m5"), QStringLiteral("m4")});
+    ASSERT_TRUE(m.importInHand());
+    EXPECT_EQ(m.importInHand()->memoIDs, (QStringList{"m4", "m5"}));
+    EXPECT_EQ(m.importInHand()->songsBefore, before);
+
+    // Watching the build, "Cancel" is offered for the import alone.
+    m.setScreen(Screen::sorting);
+    m.setWatchingBuild(true);
+    ASSERT_TRUE(m.canStopBuild());
+    m.askToStopBuild();
+    m.answerStopBuild(true);
+    for (int i = 0; i < 20 && m.stoppingBuild(); ++i) {
+        clock.advance(100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(m.stoppingBuild());
+    EXPECT_EQ(m.listener().stops, 1);
+    EXPECT_EQ(m.listener().forgets, 0) << "the rest of the library keeps what was heard";
+    EXPECT_EQ(m.screen(), Screen::songs);
+    EXPECT_FALSE(m.watchingBuild());
+    EXPECT_FALSE(m.importInHand());
+    EXPECT_EQ(m.toast(), QStringLiteral("Import stopped. Nothing from it was kept."));
+    // Their files are not the app's own copies: they stay where they are, hidden.
+    EXPECT_EQ(readData(QStringLiteral("removed.json")), QByteArray("[\n    \"m4\",\n    \"m5\"\n]\n"));
+    QStringList shown;
+    for (const Memo &memo : m.songs().allMemos())
+        shown.append(memo.id);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"m0", "m1", "m2", "m3"})) << "only the import's memos went";
+    EXPECT_EQ(m.songs().state().songs, before.songs);
+    clock.advance(4000);
+    EXPECT_FALSE(m.toast()) << "cleared after 4 s";
+}
+
+TEST_F(BuildingModel, AnImportDuringTheFirstBuildIsNotHeld)
+{
+    AppModel &m = building(4);
+    m.holdImport({QStringLiteral("m3")});
+    EXPECT_FALSE(m.importInHand());
 }
 
 } // namespace
