@@ -509,6 +509,14 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
     ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
     const QMap<QString, QString> before = snapshot(memos.folder.path());
     launchHeld();
+    // The welcome's other way in opens the import sheet; Escape puts it away.
+    click(onScreen<WelcomeView>(), QStringLiteral("Use a different folder"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    EXPECT_TRUE(button(sheet(QStringLiteral("ImportSheet")), QStringLiteral("A folder")));
+    key(sheet(QStringLiteral("ImportSheet")), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+    EXPECT_EQ(app->screen(), Screen::welcome);
+
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
     sortThem(true);
