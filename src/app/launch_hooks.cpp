@@ -15,6 +15,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/menu_monitor.h"
+#include "ui/updates/update_check.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -116,8 +117,14 @@ void installAppHooks(AppModel *model)
         return false;
     });
     clearTempLeftoversSoon();
-    // The once-a-day update check comes with the update window.
-    notBuiltYet(QStringLiteral("The update check"));
+    static bool systemTestNoted = false;
+    if (!systemTestNoted) {
+        systemTestNoted = true;
+        appLogger().info("%{public}s", notAvailableHere(QStringLiteral("The update check's system version test"),
+                                                        QStringLiteral("releases name another system's lowest version; "
+                                                                       "every release counts as runnable here")));
+    }
+    checkForUpdatesIfDue();
     for (const Starter &starter : starters())
         starter.run(model);
 }

@@ -3,12 +3,14 @@
 #include "app/placeholder.h"
 #include "ui/building/what_happened_sheet.h"
 #include "songs/songs_model.h"
+#include "ui/updates/update_check.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 namespace vellory {
@@ -89,7 +91,7 @@ constexpr Row kRows[] = {
     {"Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
      [](MainCommands &, AppModel &) { notBuiltYet(QStringLiteral("The guided tour")); }},
     {"Check for updates…", "", false, [](const Values &) { return true; },
-     [](MainCommands &, AppModel &) { notBuiltYet(QStringLiteral("The update check")); }},
+     [](MainCommands &, AppModel &) { QTimer::singleShot(0, qApp, [] { checkForUpdates(true); }); }},
     {"Send feedback…", "", true, [](const Values &v) { return !v.blocked; },
      [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::feedback, true); }},
     {"So what just happened?", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },

@@ -4,7 +4,12 @@ namespace vellory {
 
 QString notAvailableHere(const QString &behaviour)
 {
-    return behaviour + QStringLiteral(": not available here (the window manager decides click-through and window order)");
+    return notAvailableHere(behaviour, QStringLiteral("the window manager decides click-through and window order"));
+}
+
+QString notAvailableHere(const QString &behaviour, const QString &reason)
+{
+    return behaviour + QStringLiteral(": not available here (") + reason + QLatin1Char(')');
 }
 
 } // namespace vellory

@@ -31,6 +31,7 @@
 #include "ui/import/import_sheet.h"
 #include "app/recordings_folder_picker.h"
 #include "app/settings_window.h"
+#include "ui/feedback/feedback_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -412,6 +413,11 @@ void RootView::syncSheets()
             else if (which == AppSheet::whatHappened)
                 content = new WhatHappenedSheet(
                     *m_model, [] { notBuiltYet(QStringLiteral("The guided tour")); }, [] { showSettingsWindow(); });
+            else if (which == AppSheet::feedback)
+                content = new FeedbackSheet(*m_model, [model = m_model] {
+                    if (model)
+                        model->setSheetShowing(AppSheet::feedback, false);
+                });
             up = content ? new SheetWindow(sheetName(which), content, escapeCloses, window())
                          : new SheetWindow(sheetName(which), escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
@@ -12,9 +13,37 @@
 
 namespace vellory {
 
+int removeStaleParts(const QString &folder, const QDateTime &now)
+{
+    // Only names this file gives, only plain files of ours: nothing else in the folder is touched.
+    static const QRegularExpression ours(QStringLiteral(
+        "^\\.Vellory-(wav|m4a|demo|copy)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.part$"));
+    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return 0;
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList({QStringLiteral(".Vellory-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const QByteArray raw = QFile::encodeName(name);
+        struct stat st {};
+        if (::fstatat(dirfd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid())
+            continue;
+        const qint64 ageMs = now.toMSecsSinceEpoch() - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+        if (ageMs > kStalePartSeconds * 1000 && ::unlinkat(dirfd, raw.constData(), 0) == 0)
+            ++removed;
+    }
+    ::close(dirfd);
+    return removed;
+}
+
 QString partPathBeside(const QString &destination, const QString &prefix)
 {
     const QString folder = QFileInfo(destination).absolutePath();
+    // A run killed mid-write leaves its part behind; the next write here takes it away.
+    removeStaleParts(folder, QDateTime::currentDateTimeUtc());
     return folder + QStringLiteral("/.Vellory-") + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
         + QStringLiteral(".part");
 }

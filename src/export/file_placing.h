@@ -10,8 +10,16 @@
 
 namespace vellory {
 
+// A part file older than this is left from a run that was ended while writing it.
+inline constexpr qint64 kStalePartSeconds = 86400;
+
 // A fresh hidden name beside `destination`: ".Vellory-<prefix><UUID>.part" in its folder.
+// Stale part files of ours in that folder are removed first.
 QString partPathBeside(const QString &destination, const QString &prefix);
+
+// Removes from `folder` the part files of ours (our names, plain files we own, never links)
+// last changed more than a day before `now`; gives how many went.
+int removeStaleParts(const QString &folder, const QDateTime &now);
 
 // Renames `from` to `to`, failing (kind failed, "File exists") when `to` exists. Both must be
 // on one file system.

@@ -43,6 +43,8 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_autoSorted = loadAutoSorted();
     songExporter();
     study();
+    // The loaded memo is the player's; views learn of it through the model.
+    m_player->onLoadedChanged = [this] { Q_EMIT loadedMemoChanged(); };
     relayChanges();
 }
 
@@ -71,6 +73,7 @@ void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)
 {
     auto owned = std::make_unique<OwnedPlayer>(std::move(output), m_clock);
     owned->onCouldNotOpen = m_player->onCouldNotOpen;
+    owned->onLoadedChanged = m_player->onLoadedChanged;
     // The player switches to stems exactly when the rest of the app shows them.
     owned->real().stemsUsable = [this](const QString &memoID) { return hasStems(memoID); };
     // The memo player and a demo never sound together.

@@ -597,6 +597,8 @@ public:
     // Any observed field of the model, its songs model and selection, the connections page
     // state, the exporter or the tidy model changed.
     Q_SIGNAL void changed();
+    // The player loaded, switched or unloaded a memo.
+    Q_SIGNAL void loadedMemoChanged();
     bool sheetShowing(AppSheet sheet) const;
     // The window's way of closing a sheet clears its flag; a remove question opens only
     // with its memos, so the window can only close it.

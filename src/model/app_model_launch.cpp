@@ -33,6 +33,9 @@ QCoro::Task<> AppModel::launch()
     };
     // Share copies of earlier runs go after a day.
     removeOldTempItems({QStringLiteral("Vellory-share-")}, 86400, m_clock);
+    // Archives are unpacked only while a drop runs, and none runs yet: any left are from a
+    // run that was ended mid-drop.
+    removeTempItems({QStringLiteral("Vellory-unzip-")});
     if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {
         setScreen(Screen::welcome);
         co_return;

@@ -23,11 +23,14 @@ bool PlayerSeam::load(const Memo &memo, const QString &folder)
             onCouldNotOpen();
         return false;
     }
+    const bool changed = currentID != memo.id || !loaded;
     currentID = memo.id;
     sound = rememberedSounds.value(memo.id);
     loaded = true;
     playing = false;
     currentTime = 0;
+    if (changed && onLoadedChanged)
+        onLoadedChanged();
     return true;
 }
 

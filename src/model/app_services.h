@@ -166,6 +166,8 @@ public:
     bool playing = false;
     double currentTime = 0;
     std::function<void()> onCouldNotOpen;
+    // The loaded memo changed (loaded, switched or unloaded); the model tells its views.
+    std::function<void()> onLoadedChanged;
 
     // Opens the memo's recording in `folder`; tells onCouldNotOpen and gives false when it
     // cannot be opened.
@@ -225,9 +227,12 @@ public:
     }
     virtual void unload()
     {
+        const bool was = currentID.has_value();
         currentID.reset();
         loaded = playing = false;
         currentTime = 0;
+        if (was && onLoadedChanged)
+            onLoadedChanged();
     }
 };
 

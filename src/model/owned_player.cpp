@@ -31,12 +31,15 @@ OwnedPlayer::~OwnedPlayer()
 
 void OwnedPlayer::mirror()
 {
+    const std::optional<QString> was = currentID;
     currentID = m_player->currentID();
     loaded = currentID.has_value();
     playing = m_player->isPlaying();
     currentTime = m_player->currentTime();
     loop = m_player->loop();
     sound = m_player->sound();
+    if (currentID != was && onLoadedChanged)
+        onLoadedChanged();
 }
 
 bool OwnedPlayer::load(const Memo &memo, const QString &folder)

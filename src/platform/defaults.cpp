@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vellory {
 
@@ -153,7 +154,97 @@ QString encodeValue(const QVariant &raw)
     }
 }
 
-QVariant decodeValue(QStringView text)
+// The stream forms of the only values the app keeps as @Variant (lists and maps of plain
+// values), checked before Qt's stream reads them: the stream sizes a list by the count it
+// reads, so one forged count in a few bytes could ask for gigabytes. Here every count must
+// fit the bytes that follow, and nesting is shallow.
+class StoredVariantCheck
+{
+public:
+    explicit StoredVariantCheck(const QByteArray &bytes) : m_bytes(bytes) {}
+    bool whole() { return variant(0) && m_at == m_bytes.size(); }
+
+private:
+    static constexpr int kDeepest = 8;
+    static constexpr quint32 kNull = 0xffffffffu;
+
+    qsizetype left() const { return m_bytes.size() - m_at; }
+    bool take(qint64 n)
+    {
+        if (n < 0 || n > left())
+            return false;
+        m_at += qsizetype(n);
+        return true;
+    }
+    bool word(quint32 &out)
+    {
+        if (left() < 4)
+            return false;
+        const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_at);
+        out = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+        m_at += 4;
+        return true;
+    }
+    // A count of items each at least `smallest` bytes long, which the rest must hold.
+    bool count(quint32 &n, qint64 smallest) { return word(n) && qint64(n) * smallest <= left(); }
+    bool bytes(bool text)
+    {
+        quint32 n = 0;
+        if (!word(n))
+            return false;
+        return n == kNull || ((!text || n % 2 == 0) && take(n));
+    }
+    bool variant(int depth)
+    {
+        quint32 type = 0;
+        if (depth > kDeepest || !word(type) || !take(1)) // type, then the null flag
+            return false;
+        quint32 n = 0;
+        switch (type) {
+        case QMetaType::Bool: return take(1);
+        case QMetaType::Int:
+        case QMetaType::UInt: return take(4);
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double: return take(8);
+        case QMetaType::QString: return bytes(true);
+        case QMetaType::QByteArray: return bytes(false);
+        case QMetaType::QStringList:
+            if (!count(n, 4))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!bytes(true))
+                    return false;
+            return true;
+        case QMetaType::QVariantList:
+            if (!count(n, 5))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!variant(depth + 1))
+                    return false;
+            return true;
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+            if (!count(n, 9))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!bytes(true) || !variant(depth + 1))
+                    return false;
+            return true;
+        default: return false;
+        }
+    }
+
+    const QByteArray &m_bytes;
+    qsizetype m_at = 0;
+};
+
+// Far beyond any list the app keeps, and small enough to read at once.
+constexpr qsizetype kLargestStoredVariant = 1024 * 1024;
+
+// The value a line spells, or nothing when it is a @Variant the app never stores (`why` says
+// what was wrong).
+std::optional<QVariant> decodeValue(QStringView text, QString &why)
 {
     static const QRegularExpression integer(QStringLiteral("^[-+]?[0-9]+$"));
     static const QRegularExpression decimal(QStringLiteral("^[-+]?([0-9]+\\.[0-9]*|\\.[0-9]+|[0-9]+)([eE][-+]?[0-9]+)?$"));
@@ -176,13 +267,24 @@ QVariant decodeValue(QStringView text)
             return -std::numeric_limits<double>::infinity();
     }
     if (auto variant = tagged(QLatin1String("@Variant("))) {
+        if (variant->size() > kLargestStoredVariant * 4 / 3 + 4) {
+            why = QStringLiteral("a stored value of %1 bytes is too large").arg(variant->size());
+            return std::nullopt;
+        }
         const QByteArray bytes = QByteArray::fromBase64(*variant);
+        if (!StoredVariantCheck(bytes).whole()) {
+            why = QStringLiteral("not a list or map of plain values");
+            return std::nullopt;
+        }
         QDataStream stream(bytes);
         stream.setVersion(QDataStream::Qt_6_0);
         QVariant value;
         stream >> value;
-        if (stream.status() == QDataStream::Ok)
-            return value;
+        if (stream.status() != QDataStream::Ok) {
+            why = QStringLiteral("a broken stored value");
+            return std::nullopt;
+        }
+        return value;
     }
     if (text == QLatin1String("true"))
         return true;
@@ -216,8 +318,13 @@ bool readTypedIni(QIODevice &device, QSettings::SettingsMap &map)
         if (equals <= 0)
             continue;
         const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(equals).trimmed().toUtf8()));
-        if (!key.isEmpty())
-            map.insert(key, decodeValue(line.mid(equals + 1).trimmed()));
+        if (key.isEmpty())
+            continue;
+        QString why;
+        if (std::optional<QVariant> value = decodeValue(line.mid(equals + 1).trimmed(), why))
+            map.insert(key, std::move(*value));
+        else
+            appLogger().error("Settings: ignored the stored value of %{public}s: %{public}s", key, why);
     }
     return true;
 }

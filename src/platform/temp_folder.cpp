@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,7 +238,11 @@ bool removeTreeNoFollow(const QString &path)
     return ok;
 }
 
-int removeOldTempItems(const QString &folder, const QStringList &prefixes, const QDateTime &now, qint64 maxAgeSeconds)
+namespace {
+
+// Removes the items of `folder` with one of the prefixes that are ours (by owner) and, when
+// `olderThanMs` is given, last changed more than that long before `nowMs`.
+int removeTempItemsAt(const QString &folder, const QStringList &prefixes, qint64 nowMs, std::optional<qint64> olderThanMs)
 {
     const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0)
@@ -262,20 +267,32 @@ int removeOldTempItems(const QString &folder, const QStringList &prefixes, const
     }
     ::closedir(dir);
 
-    const qint64 nowMs = now.toMSecsSinceEpoch();
     int removed = 0;
     for (const QByteArray &name : names) {
         struct stat st;
-        if (::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
             continue;
         const qint64 modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-        if (nowMs - modifiedMs <= maxAgeSeconds * 1000)
+        if (olderThanMs && nowMs - modifiedMs <= *olderThanMs)
             continue;
         if (removeEntryAt(dirfd, name.constData(), 0))
             ++removed;
     }
     ::close(dirfd);
     return removed;
+}
+
+} // namespace
+
+int removeOldTempItems(const QString &folder, const QStringList &prefixes, const QDateTime &now, qint64 maxAgeSeconds)
+{
+    return removeTempItemsAt(folder, prefixes, now.toMSecsSinceEpoch(), maxAgeSeconds * 1000);
+}
+
+int removeTempItems(const QStringList &prefixes)
+{
+    const QString root = privateTempRoot();
+    return root.isEmpty() ? 0 : removeTempItemsAt(root, prefixes, 0, std::nullopt);
 }
 
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock)

@@ -30,12 +30,15 @@ Result<QString> makeTempFolder(const QString &prefix);
 // link is removed as a link, its target stays. False when anything could not be removed.
 bool removeTreeNoFollow(const QString &path);
 
-// Removes the items of `folder` whose names start with one of `prefixes` and whose
-// modification date is more than `maxAgeSeconds` before `now`. Never follows links.
+// Removes the items of `folder` that are ours (by owner), whose names start with one of
+// `prefixes` and whose modification date is more than `maxAgeSeconds` before `now`. Never follows links.
 // Items it cannot read or remove are skipped; a folder it cannot list gives 0.
 // Returns the number removed.
 int removeOldTempItems(const QString &folder, const QStringList &prefixes, const QDateTime &now,
                        qint64 maxAgeSeconds = 86400);
+// Removes every item of ours in the private folder whose name starts with one of `prefixes`,
+// whatever its age: for leftovers no other run can still be using. Never follows links.
+int removeTempItems(const QStringList &prefixes);
 // The same in the private folder, at the clock's time.
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock);
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds = 86400);

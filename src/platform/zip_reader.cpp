@@ -7,6 +7,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,9 @@
 namespace vellory {
 
 namespace {
+
+// The archive is read in blocks of this size: the slack of the packed-size measure.
+constexpr int kReadBlock = 64 * 1024;
 
 struct ArchiveCloser
 {
@@ -86,7 +90,7 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
     archive_read_support_format_zip(reader.get());
     // Names of archives made without the UTF-8 flag are in the old DOS code page.
     archive_read_set_options(reader.get(), "zip:hdrcharset=CP437");
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), kReadBlock) != ARCHIVE_OK) {
         result.error = zipErrorText(reader.get());
         return result;
     }
@@ -142,6 +146,8 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
         }
         madeFiles.append(relative);
         bool failed = false;
+        const qint64 packedAtStart = archive_filter_bytes(reader.get(), -1);
+        qint64 unpackedHere = 0;
         for (;;) {
             const la_ssize_t got = archive_read_data(reader.get(), buffer.data(), buffer.size());
             if (got == 0)
@@ -152,8 +158,15 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
                 break;
             }
             total += got;
-            if (total > limits.maxTotalBytes || (stop && stop->load())) {
-                result.error = stop && stop->load() ? QStringLiteral("cancelled") : QStringLiteral("too large");
+            unpackedHere += got;
+            const qint64 packedHere = archive_filter_bytes(reader.get(), -1) - packedAtStart + kReadBlock;
+            if (stop && stop->load())
+                result.error = QStringLiteral("cancelled");
+            else if (total > limits.maxTotalBytes)
+                result.error = QStringLiteral("too large");
+            else if (unpackedHere / std::max<qint64>(limits.maxRatio, 1) > packedHere)
+                result.error = QStringLiteral("unpacks to more than %1 times its packed size").arg(limits.maxRatio);
+            if (!result.error.isEmpty()) {
                 overLimit = failed = true;
                 break;
             }

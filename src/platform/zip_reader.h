@@ -12,8 +12,12 @@ namespace vellory {
 
 struct ZipLimits
 {
-    qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024; // unpacked, all entries together
+    qint64 maxTotalBytes = qint64(4) * 1024 * 1024 * 1024; // unpacked, all entries together
     int maxEntries = 20'000;
+    // An entry unpacking to more than this many times its packed size is a bomb. The packed
+    // size is measured as the archive is read, with one read block of slack, so small entries
+    // of silence pass.
+    qint64 maxRatio = 200;
 };
 
 struct ZipResult

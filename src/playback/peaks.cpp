@@ -3,6 +3,7 @@
 #include "platform/audio/mono_decoder.h"
 #include "platform/clock.h"
 #include "platform/main_thread.h"
+#include "platform/regular_file.h"
 #include "playback/memo_cache_name.h"
 
 #include <QDir>
@@ -24,6 +25,9 @@ constexpr int kMostLevels = 8;
 constexpr int kMostLevelsRead = 16;
 constexpr int kBuildRate = 8000;
 constexpr int kWindow = 40; // 5 ms at 8 kHz
+// A read file's duration must be a real length: a NaN would pass every staleness test, and
+// beyond this (months) the column arithmetic leaves the range of whole numbers.
+constexpr double kLongestDuration = 1e7;
 
 double valueSeconds(int level) { return std::pow(4.0, level) / 200.0; }
 
@@ -79,7 +83,7 @@ Peaks makePeakLevels(const std::vector<float> &level0, double duration)
 
 std::vector<float> Peaks::columns(int count, double start, double span) const
 {
-    if (count <= 0 || span <= 0 || levels.empty())
+    if (count <= 0 || !(span > 0) || !std::isfinite(span) || !std::isfinite(start) || levels.empty())
         return {};
     const double w = span / count;
     int k = 0;
@@ -89,9 +93,11 @@ std::vector<float> Peaks::columns(int count, double start, double span) const
     const QByteArray &level = levels[size_t(k)];
     const qint64 L = level.size();
     std::vector<float> out(size_t(count), 0.0f);
+    // An index as a whole number, held within the level's reach before the conversion.
+    auto index = [&](double seconds) { return qint64(std::clamp(std::trunc(seconds * rate), -1.0, double(L) + 1)); };
     for (int i = 0; i < count; ++i) {
-        const qint64 a = qint64(std::trunc((start + i * w) * rate));
-        const qint64 b = std::max(qint64(std::trunc((start + (i + 1) * w) * rate)), a + 1);
+        const qint64 a = index(start + i * w);
+        const qint64 b = std::max(index(start + (i + 1) * w), a + 1);
         if (a < L && b > 0) {
             int m = 0;
             for (qint64 j = std::max<qint64>(a, 0); j < std::min(b, L); ++j)
@@ -145,6 +151,8 @@ std::optional<Peaks> decodePeaks(const QByteArray &bytes)
         return std::nullopt;
     Peaks peaks;
     peaks.duration = qFromLittleEndian<double>(p + 8);
+    if (!(peaks.duration >= 0 && peaks.duration <= kLongestDuration))
+        return std::nullopt;
     qint64 at = 20 + 4 * qint64(n);
     for (qint64 length : lengths) {
         peaks.levels.push_back(bytes.mid(at, length));
@@ -192,11 +200,11 @@ std::optional<Peaks> buildPeaks(const QString &path, double duration, const std:
 
 std::optional<Peaks> readPeaks(const QString &memoID)
 {
-    QFile file(peaksFilePath(memoID));
-    // A real file of a sane size only: at 200 bytes a second, 64 MB is far beyond any memo.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+    // A regular file of a sane size only: at 200 bytes a second, 64 MB is far beyond any memo.
+    const Result<QByteArray> bytes = readRegularFile(peaksFilePath(memoID), 64 * 1024 * 1024);
+    if (!bytes)
         return std::nullopt;
-    return decodePeaks(file.readAll());
+    return decodePeaks(*bytes);
 }
 
 void savePeaks(const QString &memoID, const Peaks &peaks)

@@ -2,6 +2,7 @@
 
 #include "platform/audio/mono_decoder.h"
 #include "platform/main_thread.h"
+#include "platform/regular_file.h"
 #include "playback/memo_cache_name.h"
 
 #include <QDir>
@@ -31,12 +32,10 @@ void runInBackground(QThread::Priority priority, std::function<void()> job)
 
 std::optional<Waveform> readWaveformFile(const QString &memoID)
 {
-    QFile file(waveformFilePath(memoID));
-    if (!file.open(QIODevice::ReadOnly) || file.size() != kFileBytes)
+    const Result<QByteArray> read = readRegularFile(waveformFilePath(memoID), kFileBytes);
+    if (!read || read->size() != kFileBytes)
         return std::nullopt;
-    const QByteArray bytes = file.read(kFileBytes + 1);
-    if (bytes.size() != kFileBytes)
-        return std::nullopt;
+    const QByteArray &bytes = *read;
     Waveform values(kOverviewValues);
     for (int i = 0; i < kOverviewValues; ++i)
         values[size_t(i)] = qFromLittleEndian<float>(bytes.constData() + 4 * i);

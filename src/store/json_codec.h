@@ -304,6 +304,11 @@ struct JsonCodec<T, std::enable_if_t<std::is_floating_point_v<T>>>
         double v = 0;
         if (!json::readDouble(in, v, error))
             return false;
+        // A number past the member's range would become infinite here and never save again.
+        if (std::abs(v) > double(std::numeric_limits<T>::max())) {
+            error.set(QStringLiteral("the number %1 is out of range").arg(v));
+            return false;
+        }
         out = T(v);
         return true;
     }

@@ -128,23 +128,49 @@ std::optional<Demo> demoWithID(const MarksFile &file, const QUuid &demoID, const
     return std::nullopt;
 }
 
+namespace {
+
+// A run of decimal digits without its leading zeros ("" for zero).
+QString withoutLeadingZeros(const QString &digits)
+{
+    qsizetype at = 0;
+    while (at < digits.size() && digits[at] == u'0')
+        ++at;
+    return digits.mid(at);
+}
+
+// One more than a decimal number written as digits, worked on the text so a stored number of
+// any length has a successor (a machine integer would wrap at its limit).
+QString plusOne(QString digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != u'9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = u'0';
+    }
+    return QStringLiteral("1") + digits;
+}
+
+} // namespace
+
 QString nextDemoName(const MarksFile &file, const QUuid &songID)
 {
     const QString key = songID.toString(QUuid::WithoutBraces).toUpper();
     const QString prefix = QStringLiteral("Demo ");
-    qint64 largest = 0;
+    QString largest; // digits without leading zeros; "" is zero
     for (const Demo &demo : file.demos) {
         if (demo.songID != key || !demo.name.startsWith(prefix))
             continue;
         const QString rest = demo.name.mid(prefix.size());
         if (rest.isEmpty() || !std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             continue;
-        bool ok = false;
-        const qint64 number = rest.toLongLong(&ok);
-        if (ok)
-            largest = std::max(largest, number);
+        const QString number = withoutLeadingZeros(rest);
+        if (number.size() > largest.size() || (number.size() == largest.size() && number > largest))
+            largest = number;
     }
-    return prefix + QString::number(largest + 1);
+    return prefix + plusOne(largest.isEmpty() ? QStringLiteral("0") : largest);
 }
 
 QString demoFileName(const MarksFile &file, const QUuid &demoID, const QUuid &songID, const SongsModel &songs,

@@ -1,6 +1,7 @@
 #include "analysis/listening/label_store.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
+#include "support/pipe_in_place.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,14 @@ TEST_F(LabelStoreTest, AFailedSaveIsLogged)
     EXPECT_EQ(capture.entries().first().level, LogLevel::Error);
     EXPECT_TRUE(capture.entries().first().text.startsWith("Could not save labels: "));
     EXPECT_TRUE(LabelStore::load().isEmpty());
+}
+
+// The listener reads this file as it is made, so a pipe here would freeze the launch.
+TEST_F(LabelStoreTest, APipeInPlaceOfTheFileReadsAsNoLabels)
+{
+    LabelStore::Labels read = {{"x", {"Beat"}}};
+    ASSERT_TRUE(test::readEndsWithPipeAt(path(), [&] { read = LabelStore::load(); }));
+    EXPECT_TRUE(read.isEmpty());
 }
 
 } // namespace

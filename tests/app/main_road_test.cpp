@@ -20,11 +20,15 @@
 #include "library/recordings_folder.h"
 #include "model/model_fixture.h"
 #include "support/eventually.h"
+#include "support/local_https_server.h"
+#include "platform/maker_addresses.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDirIterator>
@@ -622,6 +626,76 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
     EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
+}
+
+// ---- The update check and feedback, from the app menu -------------------------------------
+
+// Picks a command from the app menu at the top bar's end, by click.
+void pickFromAppMenu(RootView *root, const QString &title)
+{
+    QTest::mouseClick(root->topBar()->appMenu(), Qt::LeftButton);
+    BrandMenuController *menu = BrandMenuController::current();
+    ASSERT_TRUE(menu) << "the app menu opens";
+    const std::optional<int> index = menu->indexOfTitle(title, false);
+    ASSERT_TRUE(index) << title.toStdString();
+    const std::optional<QRectF> row = menu->rowFrame(*index, false);
+    ASSERT_TRUE(row);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+    ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000));
+}
+
+TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
+{
+    test::LocalHttpsServer server;
+    if (!server.start())
+        GTEST_SKIP() << server.problem().toStdString();
+    const MakerAddresses saved = MakerAddresses::shared();
+    server.setHandler([](const QByteArray &) {
+        return test::LocalHttpsServer::response(
+            200, "OK", R"({"version":"99.0","build":1,"minimumOS":"14.0","url":"","notes":["Faster sorting."]})");
+    });
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+    // The launch check has answered already ("failed": this build names no web host).
+    MakerAddresses::shared().webHost = server.authority();
+    MakerAddresses::shared().feedbackAddress = QStringLiteral("hello@vellory.test");
+
+    // Asked by hand: the answer comes up in its own window, and "Later" puts it away.
+    const auto updatesWindow = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("updates") && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    pickFromAppMenu(root(), QStringLiteral("Check for updates…"));
+    ASSERT_TRUE(test::eventually([&] { return updatesWindow() != nullptr; }, 10'000)) << "the update window shows";
+    QWidget *updates = updatesWindow();
+    EXPECT_TRUE(button(updates, QStringLiteral("A new Vellory is ready.")));
+    click(updates, QStringLiteral("Later"));
+    EXPECT_FALSE(updatesWindow());
+    // The desktop hands the keyboard back to the main window (the offscreen one does not).
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    // Feedback: the sheet offers the routes; copying the address fills the clipboard and
+    // the sheet goes a moment later.
+    QGuiApplication::clipboard()->clear();
+    pickFromAppMenu(root(), QStringLiteral("Send feedback…"));
+    QDialog *feedback = sheet(QStringLiteral("FeedbackSheet"));
+    ASSERT_TRUE(feedback) << "the feedback sheet is up";
+    EXPECT_TRUE(button(feedback, QStringLiteral("Send feedback.")));
+    click(feedback, QStringLiteral("Copy address"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello@vellory.test"));
+    clock.advance(900);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet(QStringLiteral("FeedbackSheet")));
+    EXPECT_FALSE(app->showingFeedback());
+    MakerAddresses::shared() = saved;
 }
 
 } // namespace

@@ -57,13 +57,14 @@ protected:
         return root;
     }
     bool shows(const RootView &root, const char *layer) const { return root.layer(QString::fromUtf8(layer))->isVisible(); }
-    // The player holds this memo (or none), as playing it would leave it. The player is no
-    // observed field of the model, so the views are told.
+    // The player holds this memo (or none), as playing it would leave it, and reports the
+    // change as a player does; the model passes it on to its views.
     void load(const std::optional<QString> &id)
     {
         app->player().currentID = id;
         app->player().loaded = id.has_value();
-        emit app->changed();
+        ASSERT_TRUE(app->player().onLoadedChanged) << "the model hears the player's loaded memo";
+        app->player().onLoadedChanged();
     }
     void tick(const QSet<QString> &ids)
     {

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace vellory;
 
@@ -193,6 +195,53 @@ TEST_F(WavWriterTest, FailuresLeaveNothingAtTheDestination)
     EXPECT_EQ(readAll(taken), "someone else's file");
     EXPECT_EQ(entries(folder).size(), 5) << entries(folder).join(", ").toStdString(); // no ".part" left
     EXPECT_EQ(WavWriter::failureOf(WavWriter::WavError::noAudio).text(), "noAudio");
+}
+
+// A run killed while writing leaves its hidden part file; the next export into the folder
+// takes away ours that are over a day old, and nothing else.
+TEST_F(WavWriterTest, AnExportRemovesStalePartsOfOursBesideIt)
+{
+    const QString tone = folder + "/tone.wav";
+    ASSERT_TRUE(fixtures::writeTone(tone, 440, 0.5, 44100, 1));
+    const QString outside = fixtures::freshFolder() + "/kept.txt";
+    ASSERT_TRUE(fixtures::writeTextFile(outside, "kept"));
+    const QString uuid = "0F1C2A3B-5D6E-4F70-8A9B-0C1D2E3F4A5B";
+    enum class Kind { File, Link, Folder };
+    const struct
+    {
+        QString name;
+        Kind kind;
+        qint64 ageSeconds;
+        bool removed;
+    } items[] = {
+        {".Vellory-wav-" + uuid + ".part", Kind::File, 2 * 86400, true},
+        {".Vellory-m4a-" + uuid + ".part", Kind::File, 86401, true},
+        {".Vellory-demo-" + uuid + ".part", Kind::File, 3600, false},
+        {".Vellory-copy-" + uuid.toLower() + ".part", Kind::File, 2 * 86400, false},
+        {".Vellory-wav-notours.part", Kind::File, 2 * 86400, false},
+        {".Vellory-demo-" + uuid.left(35) + "C.part", Kind::Link, 2 * 86400, false},
+        {".Vellory-copy-" + uuid + ".part", Kind::Folder, 2 * 86400, false},
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto &item : items) {
+        const QString path = folder + "/" + item.name;
+        if (item.kind == Kind::File)
+            ASSERT_TRUE(fixtures::writeTextFile(path, "half"));
+        else if (item.kind == Kind::Link)
+            ASSERT_TRUE(QFile::link(outside, path));
+        else
+            ASSERT_TRUE(QDir().mkpath(path));
+        const QByteArray name = QFile::encodeName(path);
+        const timespec when[2] = {{time_t(now.toSecsSinceEpoch() - item.ageSeconds), 0},
+                                  {time_t(now.toSecsSinceEpoch() - item.ageSeconds), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), when, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    ASSERT_TRUE(WavWriter::write(tone, std::nullopt, out, details(), std::nullopt, nullptr));
+    for (const auto &item : items) {
+        const QFileInfo info(folder + "/" + item.name);
+        EXPECT_EQ(info.exists() || info.isSymLink(), !item.removed) << item.name.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(outside));
 }
 
 TEST_F(WavWriterTest, SourceFormatMapsChannelsToOneOrTwo)

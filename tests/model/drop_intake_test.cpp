@@ -7,10 +7,13 @@
 #include "model/import/import_model.h"
 #include "model/import/import_source.h"
 #include "model_fixture.h"
+#include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "songs/import_id.h"
 
+#include <QDataStream>
 #include <QDirIterator>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
 #include <unistd.h>
@@ -21,6 +24,33 @@ namespace {
 TEST(DropFilesTest, BuiltInExamplesHold)
 {
     EXPECT_TRUE(DropFiles::examplesHold());
+}
+
+// A 16-bit mono WAV of `bytes` bytes of silence.
+QByteArray silentWav(quint32 bytes)
+{
+    QByteArray out;
+    QDataStream w(&out, QIODevice::WriteOnly);
+    w.setByteOrder(QDataStream::LittleEndian);
+    w.writeRawData("RIFF", 4);
+    w << quint32(36 + bytes);
+    w.writeRawData("WAVEfmt ", 8);
+    w << quint32(16) << quint16(1) << quint16(1) << quint32(44100) << quint32(88200) << quint16(2) << quint16(16);
+    w.writeRawData("data", 4);
+    w << bytes;
+    out.append(QByteArray(qsizetype(bytes), '\0'));
+    return out;
+}
+
+TEST(DropFilesTest, UnpackingRoomKeepsAMarginFreeOnEveryDisk)
+{
+    const QString folder = fixtures::freshFolder();
+    EXPECT_EQ(DropFiles::unpackingRoom({folder}, 1000), 1000);
+    const qint64 room = DropFiles::unpackingRoom({folder, privateTempRoot()}, std::numeric_limits<qint64>::max());
+    // Others share the disk: its free space may move a little between the two looks.
+    const qint64 spare = std::max<qint64>(QStorageInfo(folder).bytesAvailable() - DropFiles::kUnpackingMargin, 0);
+    EXPECT_LE(room, spare + 64 * 1024 * 1024);
+    EXPECT_GE(room, 0);
 }
 
 TEST(DropFilesTest, CopiesNameClashesAndArchives)
@@ -34,6 +64,10 @@ TEST(DropFilesTest, CopiesNameClashesAndArchives)
     ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip",
                                    {fixtures::zipFileEntry("a.wav", from + "/song.wav"), {"../evil.wav", "x"}}));
     ASSERT_TRUE(fixtures::writeZip(from + "/Broken.zip", {{"a.wav", "x"}}, 20));
+    // A playable WAV of 64 MB of silence packed into some 64 KB.
+    fixtures::ZipEntry bomb{"silence.wav", silentWav(64 * 1024 * 1024)};
+    bomb.deflate = true;
+    ASSERT_TRUE(fixtures::writeZip(from + "/Bomb.zip", {bomb}));
     const QStringList before = fixtures::folderSnapshot(from);
 
     DropFiles::CopyResult first = DropFiles::copyIntoImported({from + "/song.wav", from + "/fake.m4a"}, imported);
@@ -55,8 +89,10 @@ TEST(DropFilesTest, CopiesNameClashesAndArchives)
         {"the numbered one again", {from + "/other/song.wav"}, {}, {"/song 2.wav"}, {}},
         {"an archive, a bad entry named", {from + "/Demos.zip"}, {"/Demos/a.wav"}, {}, {"evil.wav"}},
         {"a broken archive", {from + "/Broken.zip"}, {}, {}, {"Broken.zip"}},
+        {"an archive bomb, the entry that stopped it named", {from + "/Bomb.zip"}, {}, {}, {"Bomb.zip", "silence.wav"}},
         {"vanished", {from + "/nothing.wav"}, {}, {}, {}},
     };
+    LogCapture log;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const DropFiles::CopyResult r = DropFiles::copyIntoImported(c.drop, imported);
@@ -65,6 +101,8 @@ TEST(DropFilesTest, CopiesNameClashesAndArchives)
         EXPECT_EQ(r.alreadyHere, c.alreadyHere.size());
         EXPECT_EQ(r.passedOver, c.passedOver);
     }
+    EXPECT_TRUE(log.contains("Drop: could not unpack Bomb.zip: unpacks to more than 200 times its packed size"))
+        << log.lines().join('\n').toStdString();
     EXPECT_EQ(fixtures::folderSnapshot(from), before);
     QStringList leftovers = QDir(privateTempRoot()).entryList({"Vellory-unzip-*"}, QDir::Dirs);
     EXPECT_TRUE(leftovers.isEmpty());

@@ -244,6 +244,13 @@ TEST_F(FinishModelTest, LibrarySummaryKeepsNamesOutOfTheLog)
     ASSERT_NE(summary, lines.end());
     EXPECT_FALSE(summary->contains(QLatin1String("Song A")));
     EXPECT_TRUE(summary->contains(QLatin1String("hooks: 0")));
+    // The all-time year in review follows, card by card, naming no song either.
+    const auto wrapped = std::find_if(lines.begin(), lines.end(),
+                                      [](const QString &l) { return l.startsWith(QLatin1String("Wrapped: ")); });
+    ASSERT_NE(wrapped, lines.end());
+    EXPECT_TRUE(wrapped->startsWith(QLatin1String("Wrapped: Your songwriting, wrapped. "))) << wrapped->toStdString();
+    EXPECT_EQ(wrapped->count(QLatin1String(" | ")), 3);
+    EXPECT_FALSE(wrapped->contains(QLatin1String("Song A"))) << wrapped->toStdString();
 }
 
 TEST_F(FinishModelTest, WeekCardOncePerIsoWeekAndOnThisDayClosedForTheDay)

@@ -215,6 +215,19 @@ TEST_F(FirstRunTest, TheEndOfARunActsOnlyOnceNothingListensOrWaits)
     EXPECT_FALSE(Defaults::shared().contains(kStage));
 }
 
+TEST_F(FirstRunTest, TheFirstListenHoldsThePickToFinishCardBackUntilItEnds)
+{
+    AppModel &m = model();
+    m.startBuilding();
+    held->busy = true;
+    m.goInside(QStringLiteral("test"));
+    ASSERT_EQ(m.screen(), Screen::songs);
+    EXPECT_TRUE(m.finish().pickToFinishBlocked()) << "inside while the first listen still runs";
+    held->busy = false;
+    m.firstListenFinished();
+    EXPECT_FALSE(m.finish().pickToFinishBlocked());
+}
+
 TEST_F(FirstRunTest, ALaterEndKeepsTheFirstFinishTimeAndThePromptAsTheyWere)
 {
     AppModel &m = model();

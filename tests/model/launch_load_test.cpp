@@ -3,6 +3,7 @@
 #include "library/recordings_folder.h"
 #include "model/import/import_model.h"
 #include "platform/bookmark.h"
+#include "platform/temp_folder.h"
 #include "model_fixture.h"
 
 #include <QSemaphore>
@@ -112,6 +113,18 @@ TEST_F(LaunchTest, AFolderThatCannotBeReadIsForgottenOnlyWithoutASavedSort)
 
 // Without a Voice Memos folder the app opens on the imported recordings alone; on a first
 // run sources that are there and empty go, while one out of reach stays for a later try.
+// A run ended during a zip drop leaves its unpacked files; the next launch takes them away.
+TEST_F(LaunchTest, UnpackedArchivesOfAnEndedRunAreRemoved)
+{
+    const Result<QString> unpacked = makeTempFolder(QStringLiteral("Vellory-unzip-"));
+    ASSERT_TRUE(unpacked.ok());
+    QDir().mkpath(*unpacked + QStringLiteral("/Demos"));
+    ASSERT_TRUE(fixtures::writeTone(*unpacked + QStringLiteral("/Demos/a.wav"), 440, 0.2));
+    AppModel &m = make();
+    QCoro::waitFor(m.launch());
+    EXPECT_FALSE(QFileInfo::exists(*unpacked));
+}
+
 TEST_F(LaunchTest, ImportedRecordingsAloneOpenTheGreeting)
 {
     QTemporaryDir full, empty, gone;

@@ -134,6 +134,22 @@ TEST_F(TakesFileTest, RecordedNumbersOnlyGrowAndOutliveTheRun)
     EXPECT_EQ(nextFilingTake({"verse"}, {"Verse 2"}, nextLaunch.highestTakeNumber({"verse"}, a), nextLaunch), 7);
 }
 
+TEST_F(TakesFileTest, NumbersNoTakeCanFollowAreLeftOut)
+{
+    const QUuid a = songID("A");
+    const QString key = a.toString(QUuid::WithoutBraces).toUpper();
+    writeData("takes.json", QStringLiteral(R"({"version":1,"highest":{"%1":{"verse":9223372036854775807,"bridge":-4,)"
+                                           R"("chorus":4}}})")
+                                .arg(key)
+                                .toUtf8());
+    TakesStore numbers;
+    EXPECT_EQ(numbers.highestTake("verse", a), 0);
+    EXPECT_EQ(numbers.highestTake("bridge", a), 0);
+    EXPECT_EQ(numbers.highestTake("chorus", a), 4) << "the file's good numbers stand";
+    EXPECT_EQ(nextFilingTake({"verse"}, {"Verse 2"}, numbers.highestTakeNumber({"verse"}, a), numbers), 3);
+    EXPECT_EQ(nextFilingTake({"chorus"}, {}, numbers.highestTakeNumber({"chorus"}, a), numbers), 5);
+}
+
 using PlayLogTest = ModelTest;
 
 TEST_F(PlayLogTest, RepeatsWithinAMinuteAreOnePlay)

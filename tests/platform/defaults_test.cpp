@@ -1,4 +1,7 @@
 #include "platform/defaults.h"
+#include "platform/logger.h"
+
+#include <QDataStream>
 
 #include <QDir>
 #include <QFile>
@@ -183,6 +186,65 @@ TEST_F(DefaultsFile, ReadsAHandEditedFile)
     EXPECT_TRUE(defaults.boolValue("flag"));
     EXPECT_EQ(defaults.stringValue("name"), "x=y");
     EXPECT_FALSE(defaults.contains("broken line"));
+}
+
+// A value in the stream form Qt writes: the type, the null flag, then `payload`.
+QByteArray streamed(quint32 type, const QByteArray &payload)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream << type << qint8(0);
+    out += payload;
+    return out;
+}
+
+QByteArray word(quint32 v)
+{
+    QByteArray out;
+    QDataStream(&out, QIODevice::WriteOnly) << v;
+    return out;
+}
+
+TEST_F(DefaultsFile, StoredVariantsAreOnlyListsAndMapsOfPlainValuesOfASaneSize)
+{
+    QVariantMap touched{{"A", 1.5}, {"B", QStringList{"x"}}, {"C", QVariantList{true, qint64(3), QByteArray("d")}}};
+    {
+        Defaults writer(path());
+        writer.setValue("touched", touched);
+        writer.setValue("list", QStringList{"a", "b"});
+    }
+    struct Case
+    {
+        const char *name;
+        QByteArray variant; // the stream bytes after @Variant(
+    };
+    QByteArray deep = streamed(QMetaType::QVariantList, word(0));
+    for (int i = 0; i < 20; ++i)
+        deep = streamed(QMetaType::QVariantList, word(1) + deep);
+    const Case cases[] = {
+        {"a list of four billion texts in a few bytes", streamed(QMetaType::QStringList, word(0xfffffff0u) + word(2) + "ab")},
+        {"a map counting more pairs than it holds", streamed(QMetaType::QVariantMap, word(100000000u))},
+        {"a text longer than its bytes", streamed(QMetaType::QString, word(0x7ffffff0u))},
+        {"a kind of value the app never keeps", streamed(QMetaType::QRect, word(0) + word(0) + word(9) + word(9))},
+        {"lists nested twenty deep", deep},
+        {"bytes after the value", streamed(QMetaType::Bool, QByteArray(2, '\1'))},
+        {"a value past a megabyte", streamed(QMetaType::QByteArray, word(2'000'000) + QByteArray(2'000'000, 'x'))},
+    };
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    for (const Case &c : cases)
+        file.write(QByteArray(c.name).replace(' ', '_') + "=@Variant(" + c.variant.toBase64() + ")\n");
+    file.close();
+
+    LogCapture log;
+    Defaults reader(path());
+    EXPECT_EQ(reader.value("touched"), QVariant(touched)) << "what the app writes reads back";
+    EXPECT_EQ(reader.value("list"), QVariant(QStringList{"a", "b"}));
+    for (const Case &c : cases) {
+        const QString key = QString::fromLatin1(c.name).replace(' ', '_');
+        EXPECT_FALSE(reader.contains(key)) << c.name;
+        EXPECT_TRUE(log.lines().join('\n').contains("ignored the stored value of " + key)) << c.name;
+    }
 }
 
 TEST_F(DefaultsFile, ChangedIsEmittedOnlyForARealChange)

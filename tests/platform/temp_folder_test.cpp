@@ -271,6 +271,30 @@ TEST(TempFolder, OldItemsGoWithoutFollowingLinks)
     EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
 }
 
+TEST(TempFolder, LeftoversOfAKilledRunGoWhateverTheirAgeAndLinksAreNotFollowed)
+{
+    QTemporaryDir scratch;
+    const QString outside = scratch.filePath("outside");
+    const QStringList outsideFiles = makeOutside(outside);
+    const Result<QString> unpacked = makeTempFolder("Vellory-unzip-");
+    ASSERT_TRUE(unpacked.ok());
+    QDir().mkpath(*unpacked + "/Demos");
+    writeFile(*unpacked + "/Demos/a.wav");
+    QFile::link(outside, *unpacked + "/Demos/outsideLink");
+    const QString link = privateTempRoot() + "/Vellory-unzip-link";
+    ASSERT_TRUE(QFile::link(outside, link));
+    const Result<QString> other = makeTempFolder("Vellory-drag-");
+    ASSERT_TRUE(other.ok());
+
+    EXPECT_EQ(removeTempItems({"Vellory-unzip-"}), 2);
+    EXPECT_FALSE(existsNoFollow(*unpacked));
+    EXPECT_FALSE(existsNoFollow(link));
+    EXPECT_TRUE(QFileInfo::exists(*other)) << "other prefixes stay";
+    for (const QString &f : outsideFiles)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    removeTreeNoFollow(*other);
+}
+
 TEST(TempFolder, UnlistableFolderGivesZero)
 {
     EXPECT_EQ(removeOldTempItems("/nonexistent/vellory", {"Vellory-drag-"}, QDateTime::currentDateTimeUtc()), 0);

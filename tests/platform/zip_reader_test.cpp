@@ -98,6 +98,19 @@ TEST(ZipReader, LimitsAndBreaksLeaveNothingHalfDone)
     EXPECT_FALSE(capped.ok);
     EXPECT_TRUE(treeOf(bombOut).isEmpty());
 
+    // Under the total cap, the same entry still stops: it unpacks to far more than 200 times
+    // its packed size. A short run of silence, packed as tightly, passes.
+    const ZipResult ratio = unpackZip(bombZip, bombOut);
+    EXPECT_FALSE(ratio.ok);
+    EXPECT_EQ(ratio.error, QStringLiteral("unpacks to more than 200 times its packed size"));
+    EXPECT_TRUE(treeOf(bombOut).isEmpty());
+    ZipEntry quiet{"quiet.wav", QByteArray(2 * 1024 * 1024, '\0')};
+    quiet.deflate = true;
+    const QString quietZip = root + QStringLiteral("/quiet.zip");
+    ASSERT_TRUE(fixtures::writeZip(quietZip, {quiet}));
+    EXPECT_TRUE(unpackZip(quietZip, bombOut).ok);
+    EXPECT_EQ(treeOf(bombOut), QStringList{QStringLiteral("quiet.wav")});
+
     const QString many = root + QStringLiteral("/many.zip");
     ASSERT_TRUE(fixtures::writeZip(many, {file("1.m4a"), file("2.m4a"), file("3.m4a")}));
     const QString manyOut = root + QStringLiteral("/many");

@@ -2,6 +2,7 @@
 #include "playback/memo_cache_name.h"
 #include "playback/peaks.h"
 #include "playback/waveform_overview.h"
+#include "support/pipe_in_place.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,6 +91,11 @@ TEST(Peaks, FileDecodesOnlyWhenExactlyWellFormed)
         qToLittleEndian(value, b.data() + offset);
         return b;
     };
+    auto withDuration = [&](double seconds) {
+        QByteArray b = good;
+        qToLittleEndian(seconds, b.data() + 8);
+        return b;
+    };
     struct Case
     {
         const char *name;
@@ -102,9 +108,19 @@ TEST(Peaks, FileDecodesOnlyWhenExactlyWellFormed)
         {"a byte more", good + QByteArray(1, '\0')},
         {"a byte less", good.left(good.size() - 1)},
         {"nope", QByteArray("nope")},
+        {"a NaN duration", withDuration(std::nan(""))},
+        {"an endless duration", withDuration(std::numeric_limits<double>::infinity())},
+        {"a negative duration", withDuration(-1)},
+        {"a duration of 1e300 s", withDuration(1e300)},
     };
     for (const Case &c : bad)
         EXPECT_FALSE(decodePeaks(c.bytes)) << c.name;
+
+    // Columns asked of far-off or unreal ranges are empty or silent, never a wild index.
+    EXPECT_TRUE(peaks.columns(4, 0, std::nan("")).empty());
+    EXPECT_TRUE(peaks.columns(4, std::numeric_limits<double>::infinity(), 1).empty());
+    EXPECT_EQ(peaks.columns(4, 1e300, 1e300), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(peaks.columns(4, -1e300, 1), std::vector<float>(4, 0.0f));
 }
 
 TEST(MemoCacheName, PlainIdsStayAndEveryOtherIdIsHashedSoNoTwoShareAFile)
@@ -120,6 +136,19 @@ TEST(MemoCacheName, PlainIdsStayAndEveryOtherIdIsHashedSoNoTwoShareAFile)
     EXPECT_NE(memoCacheName("a/b"), memoCacheName("a_b"));
     EXPECT_EQ(memoCacheName(QString(200, 'x')), QString(200, 'x'));
     EXPECT_TRUE(peaksFilePath("a/b").endsWith("/peaks/" + memoCacheName("a/b") + ".bin"));
+}
+
+// Both caches are read on a background job that a pipe would hold for ever.
+TEST(CacheFiles, APipeInPlaceOfACacheReadsAsNoCache)
+{
+    std::optional<Peaks> peaks = Peaks{};
+    EXPECT_TRUE(test::readEndsWithPipeAt(peaksFilePath("pipe"), [&] { peaks = readPeaks("pipe"); }));
+    EXPECT_FALSE(peaks);
+    std::optional<Waveform> waveform = Waveform{};
+    EXPECT_TRUE(test::readEndsWithPipeAt(waveformFilePath("pipe"), [&] { waveform = readWaveformFile("pipe"); }));
+    EXPECT_FALSE(waveform);
+    QFile::remove(peaksFilePath("pipe"));
+    QFile::remove(waveformFilePath("pipe"));
 }
 
 TEST(WaveformFile, OnlyExactly8000BytesReadAndOlderThanTheRecordingIsStale)
@@ -184,7 +213,12 @@ TEST(PeakStore, ReadsAGoodFileAndRebuildsABadOrStaleOne)
     };
     const Peaks fresh = makePeakLevels(std::vector<float>(100, 0.3f), 2.5);
     const Peaks stale = makePeakLevels(std::vector<float>(100, 0.3f), 2.6);
-    const Case cases[] = {{"within 0.5 s", fresh, false}, {"0.6 s off", stale, true}, {"no file", std::nullopt, true}};
+    Peaks endless = fresh;
+    endless.duration = std::nan("");
+    const Case cases[] = {{"within 0.5 s", fresh, false},
+                          {"0.6 s off", stale, true},
+                          {"no file", std::nullopt, true},
+                          {"a NaN duration", endless, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(peaksFilePath(memo.id));

@@ -171,6 +171,37 @@ TEST(JsonCodec, DecodesStrictlyByTheRecordsMapping)
     }
 }
 
+struct Gain
+{
+    float level = 0;
+    static auto jsonMembers() { return std::tuple(json::member("level", &Gain::level)); }
+};
+
+TEST(JsonCodec, AFloatMemberLoadsOnlyWhatItCanSaveAgain)
+{
+    const struct
+    {
+        const char *json;
+        const char *error; // nullptr: decodes, and saves again
+    } cases[] = {
+        {R"({"level":3e38})", nullptr},
+        {R"({"level":-3e38})", nullptr},
+        {R"({"level":1e-300})", nullptr},
+        {R"({"level":1e300})", "level: the number 1e+300 is out of range"},
+        {R"({"level":-3.5e38})", "level: the number -3.5e+38 is out of range"},
+    };
+    for (const auto &c : cases) {
+        const auto decoded = decodeStateJson<Gain>(c.json);
+        if (c.error) {
+            ASSERT_FALSE(decoded) << c.json;
+            EXPECT_EQ(decoded.error().toStdString(), c.error);
+            continue;
+        }
+        ASSERT_TRUE(decoded) << c.json << ": " << decoded.error().toStdString();
+        EXPECT_TRUE(encodeStateJson(*decoded)) << c.json;
+    }
+}
+
 TEST(JsonCodec, ReadsAMissingFallbackMemberAsItsFallback)
 {
     QJsonObject o = validObject();

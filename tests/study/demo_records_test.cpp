@@ -140,6 +140,24 @@ TEST_F(DemoLibraryTest, ListingFindingAndNaming)
     EXPECT_EQ(DemoLibrary::nextDemoName(MarksFile{}, sky), QStringLiteral("Demo 1"));
     EXPECT_EQ(DemoLibrary::nextDemoName(file, songID(QStringLiteral("Third"))), QStringLiteral("Demo 1"));
 
+    // Stored names may carry numbers past any machine integer; the next is still one more.
+    const struct
+    {
+        const char *saved;
+        const char *next;
+    } big[] = {
+        {"Demo 9223372036854775807", "Demo 9223372036854775808"},
+        {"Demo 99999999999999999999999", "Demo 100000000000000000000000"},
+        {"Demo 0009", "Demo 13"},
+        {"Demo 000000000000000000000000000020", "Demo 21"},
+    };
+    for (const auto &c : big) {
+        MarksFile one;
+        one.demos = {demo(1, sky, QString::fromLatin1(c.saved), {block(1, "ten", 0, 5)}),
+                     demo(2, sky, QStringLiteral("Demo 12"), {block(2, "ten", 0, 5)})};
+        EXPECT_EQ(DemoLibrary::nextDemoName(one, sky), QString::fromLatin1(c.next)) << c.saved;
+    }
+
     struct Case
     {
         NamingScheme scheme;

@@ -1,6 +1,7 @@
 #include "analysis/connections/strays.h"
 
 #include "platform/logger.h"
+#include "platform/regular_file.h"
 #include "songs/text_order.h"
 #include "store/json_codec.h"
 
@@ -64,10 +65,10 @@ void StrayFile::dismiss(const QString &memoID, const QUuid &songID)
 
 StrayFile loadStrayFile(const QString &location)
 {
-    QFile file(location);
-    if (!file.open(QIODevice::ReadOnly))
+    const Result<QByteArray> bytes = readRegularFile(location);
+    if (!bytes)
         return {};
-    const Result<StrayFileJson> decoded = decodeStateJson<StrayFileJson>(file.readAll());
+    const Result<StrayFileJson> decoded = decodeStateJson<StrayFileJson>(*bytes);
     if (!decoded)
         return {};
     return StrayFile{decoded->version, decoded->dismissed};

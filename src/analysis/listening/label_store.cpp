@@ -1,6 +1,7 @@
 #include "analysis/listening/label_store.h"
 
 #include "platform/logger.h"
+#include "platform/regular_file.h"
 #include "store/state_file.h"
 
 #include <QFile>
@@ -16,10 +17,10 @@ void save(const Labels &labels)
 
 Labels load()
 {
-    QFile in(stateFileLocation(QLatin1String(kFileName)));
-    if (!in.open(QIODevice::ReadOnly))
+    const Result<QByteArray> bytes = readRegularFile(stateFileLocation(QLatin1String(kFileName)));
+    if (!bytes)
         return {};
-    const Result<File> file = decodeStateJson<File>(in.readAll());
+    const Result<File> file = decodeStateJson<File>(*bytes);
     if (!file || file->version != 2)
         return {};
     Labels labels;

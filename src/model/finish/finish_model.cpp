@@ -10,6 +10,7 @@
 #include "model/owned_listener.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
+#include "model/app_model_wrapped.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/clock.h"
@@ -239,6 +240,21 @@ void FinishModel::logLibrarySummary()
                     int(hooks.size()), int(close.size()));
     qCDebug(finishingNamesLog).noquote() << "Library summary names. hooks:" << QLatin1Char('[') + hooks.join(QStringLiteral(" | ")) + QLatin1Char(']')
                                          << "closest to done:" << QLatin1Char('[') + close.join(QStringLiteral(" | ")) + QLatin1Char(']');
+    // The all-time year in review, card by card; song names, as above, only under the names category.
+    const auto wrappedLine = [](const WrappedStats &stats) {
+        QStringList cards;
+        for (const WrappedStats::Card &card : stats.cards()) {
+            QStringList texts{card.label, card.big, card.line};
+            if (card.second)
+                texts << card.second->first << card.second->second;
+            texts.removeAll(QString());
+            cards << texts.join(QLatin1Char(' '));
+        }
+        return cards.join(QStringLiteral(" | "));
+    };
+    const WrappedStats ever = wrappedStats(m_app, std::nullopt);
+    appLogger().log("Wrapped: %{public}s", wrappedLine(ever.hidingNames()));
+    qCDebug(finishingNamesLog).noquote() << "Wrapped names:" << wrappedLine(ever);
 }
 
 // ---- This week and On this day ----------------------------------------------------------------

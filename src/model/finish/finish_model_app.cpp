@@ -10,6 +10,8 @@ FinishModel &AppModel::finish()
     if (!m_finish) {
         m_finish = std::make_unique<FinishModel>(*this);
         m_finish->hooks().findDemoTakes = [this](const QUuid &songID) { demoActions().findDemoTakes(songID); };
+        // The first listen of a first build holds the pick-to-finish card back.
+        m_finish->hooks().firstListenRunning = [this] { return firstListen(); };
     }
     return *m_finish;
 }

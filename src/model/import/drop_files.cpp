@@ -4,6 +4,7 @@
 #include "model/import/import_source.h"
 #include "model/import/import_texts.h"
 #include "platform/audio/audio_file.h"
+#include "platform/logger.h"
 #include "platform/temp_folder.h"
 
 #include <QDataStream>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 #include <cmath>
 #include <numbers>
 #include <pwd.h>
@@ -87,6 +89,17 @@ QString insideImported(const QString &target, const QString &importedPath)
 }
 } // namespace
 
+qint64 unpackingRoom(const QStringList &folders, qint64 cap)
+{
+    qint64 room = cap;
+    for (const QString &folder : folders) {
+        const QStorageInfo disk(folder);
+        if (disk.isValid() && disk.isReady())
+            room = std::min(room, std::max<qint64>(disk.bytesAvailable() - kUnpackingMargin, 0));
+    }
+    return room;
+}
+
 CopyResult copyIntoImported(const QStringList &paths, const QString &importedFolder, const ZipLimits &limits,
                             const std::atomic<bool> *stop)
 {
@@ -106,9 +119,14 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
         }
         const QString dest = *temp + QLatin1Char('/') + QFileInfo(path).completeBaseName();
         QDir().mkpath(dest);
-        const ZipResult unpacked = unpackZip(path, dest, limits, stop);
-        if (!unpacked.ok)
+        ZipLimits bounded = limits;
+        // The temporary folder is often in memory: it is bounded as the data disk is.
+        bounded.maxTotalBytes = unpackingRoom({importedPath, *temp}, limits.maxTotalBytes);
+        const ZipResult unpacked = unpackZip(path, dest, bounded, stop);
+        if (!unpacked.ok) {
             result.passedOver.append(QFileInfo(path).fileName());
+            appLogger().log("Drop: could not unpack %{public}s: %{public}s", QFileInfo(path).fileName(), unpacked.error);
+        }
         result.passedOver += unpacked.passedOver;
         temporary.append(*temp);
         toWalk.append(dest);

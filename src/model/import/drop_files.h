@@ -40,6 +40,11 @@ bool isPlayableAudio(const QString &path);
 // unpacked into the private temporary folder, which is removed before this returns.
 CopyResult copyIntoImported(const QStringList &paths, const QString &importedFolder, const ZipLimits &limits = {},
                             const std::atomic<bool> *stop = nullptr);
+// Left free on every disk an archive is unpacked onto or moved to.
+inline constexpr qint64 kUnpackingMargin = qint64(512) * 1024 * 1024;
+// What an archive may unpack to: `cap`, held under the free space of each folder's disk less
+// the margin.
+qint64 unpackingRoom(const QStringList &folders, qint64 cap);
 // Its rules on files of its own making hold.
 bool examplesHold();
 

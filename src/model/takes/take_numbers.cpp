@@ -1,5 +1,6 @@
 #include "model/takes/take_numbers.h"
 
+#include "platform/logger.h"
 #include "songs/name_words.h"
 #include "store/state_file.h"
 
@@ -10,6 +11,9 @@ namespace {
 const QString kFileName = QStringLiteral("takes.json");
 
 QString songKey(const QUuid &song) { return song.toString(QUuid::WithoutBraces).toUpper(); }
+
+// The largest take number kept: far past any real count, and one more still fits.
+constexpr qint64 kLargestTake = qint64(1) << 53;
 } // namespace
 
 TakesStore &TakesStore::shared()
@@ -41,6 +45,16 @@ void TakesStore::load() const
         return;
     m_loaded = true;
     m_file = loadStateFile<TakesFile>(kFileName).value_or(TakesFile{});
+    // A number no take can follow (or none at all) is left out; the file's other numbers stand.
+    for (auto song = m_file.highest.begin(); song != m_file.highest.end();) {
+        song->removeIf([&](const auto &entry) {
+            if (entry.value() >= 1 && entry.value() <= kLargestTake)
+                return false;
+            appLogger().error("takes.json: left out the take number %{public}ld of %{public}s", entry.value(), entry.key());
+            return true;
+        });
+        song = song->isEmpty() ? m_file.highest.erase(song) : std::next(song);
+    }
 }
 
 qint64 TakesStore::highestTake(const QString &part, const QUuid &song)
@@ -55,7 +69,7 @@ void TakesStore::recordTake(qint64 take, const QString &part, const QUuid &song)
     QMap<QString, qint64> &parts = m_file.highest[songKey(song)];
     const auto found = parts.constFind(part);
     const bool known = found != parts.constEnd();
-    if ((known && *found >= take) || (!known && take < 1)) {
+    if ((known && *found >= take) || (!known && take < 1) || take > kLargestTake) {
         if (parts.isEmpty())
             m_file.highest.remove(songKey(song)); // asked about, not recorded
         return;

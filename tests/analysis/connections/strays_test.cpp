@@ -1,6 +1,7 @@
 #include "analysis/connections/strays.h"
 #include "platform/logger.h"
 #include "songs/text_order.h"
+#include "support/pipe_in_place.h"
 #include "support/printers.h"
 
 #include <QFile>
@@ -329,6 +330,9 @@ TEST(StrayFile, LoadAndSave)
     EXPECT_EQ(loadBytes("not json"), StrayFile{});
     EXPECT_EQ(loadBytes(R"({"version": 1, "dismissed": {"m": "no list"}})"), StrayFile{});
     EXPECT_EQ(loadStrayFile(dir.filePath("missing.json")), StrayFile{});
+    StrayFile fromPipe = file;
+    EXPECT_TRUE(test::readEndsWithPipeAt(dir.filePath("pipe.json"), [&] { fromPipe = loadStrayFile(dir.filePath("pipe.json")); }));
+    EXPECT_EQ(fromPipe, StrayFile{}) << "a pipe reads as no file";
     EXPECT_TRUE(log.lines().isEmpty());
 
     EXPECT_FALSE(saveStrayFile(file, dir.filePath("other.json/inside.json")));
