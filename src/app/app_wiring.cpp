@@ -107,6 +107,12 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         if (m_main)
             QApplication::alert(m_main);
     };
+    // "Close for now": closing the last window quits the app.
+    m_model.firstRunHooks().closeWindows = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->close();
+    };
     // Announcements reach screen readers as an alert on the main window.
     setAnnouncementRaiser([self = QPointer<AppWiring>(this)](const QString &text) {
         // Announcements may come from any thread; the alert is raised on the main one.

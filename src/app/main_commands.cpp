@@ -1,6 +1,7 @@
 #include "app/main_commands.h"
 #include "app/page_guard.h"
 #include "app/placeholder.h"
+#include "ui/building/what_happened_sheet.h"
 #include "songs/songs_model.h"
 #include "ui/updates/update_check.h"
 
@@ -95,8 +96,10 @@ constexpr Row kRows[] = {
      [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::feedback, true); }},
     {"So what just happened?", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
      [](MainCommands &, AppModel &m) {
-         if (m.recentlyFinishedFirstListen() && !inputBlocked(m))
+         if (m.recentlyFinishedFirstListen() && !inputBlocked(m)) {
+             WhatHappenedSheet::openFromHelp() = true;
              m.setSheetShowing(AppSheet::whatHappened, true);
+         }
      },
      [](const Values &v) { return v.helpTiles; }},
 };

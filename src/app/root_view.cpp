@@ -28,6 +28,12 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/building/building_view.h"
+#include "ui/building/stop_build_sheet.h"
+#include "ui/building/what_happened_sheet.h"
+#include "ui/import/import_sheet.h"
+#include "app/recordings_folder_picker.h"
+#include "app/settings_window.h"
 #include "ui/feedback/feedback_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
@@ -71,37 +77,6 @@ protected:
 
 private:
     std::function<void()> m_place;
-};
-
-// The building screen's stand-in until its own screen lands: its name, and the done state's
-// "Show me" that takes the user inside once every memo is heard.
-class BuildingStandIn : public Placeholder
-{
-public:
-    explicit BuildingStandIn(AppModel *model)
-        : Placeholder(QStringLiteral("BuildingView")), m_model(model),
-          m_showMe(new BrandButton(QStringLiteral("Show me"), BrandButton::Style::primary))
-    {
-        auto *column = new QVBoxLayout(this);
-        column->addStretch(1);
-        column->addWidget(m_showMe, 0, Qt::AlignHCenter);
-        column->addSpacing(scaled(48));
-        m_showMe->setToolTip(QStringLiteral("See what Vellory found in your memos"));
-        filmMark(m_showMe, "build:showme");
-        connect(m_showMe, &QAbstractButton::clicked, this, [this] {
-            if (m_model)
-                m_model->finishBuilding();
-        });
-        if (model)
-            connect(model, &AppModel::buildDoneChanged, this, &BuildingStandIn::follow);
-        follow();
-    }
-
-private:
-    void follow() { m_showMe->setVisible(m_model && m_model->buildDone()); }
-
-    QPointer<AppModel> m_model;
-    BrandButton *m_showMe;
 };
 
 } // namespace
@@ -167,7 +142,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     addScreen(Screen::starting, new LoadingView);
     addScreen(Screen::welcome, new WelcomeView(model));
     addScreen(Screen::greeting, new GreetingView(model));
-    addScreen(Screen::sorting, new BuildingStandIn(model));
+    addScreen(Screen::sorting, new BuildingView(model));
 
     // The songs screen: the pages of the tabs, with the memo screen and the selection bar over them.
     m_songsScreen = new OverlayHost([this] { placeOverlays(); });
@@ -441,6 +416,19 @@ void RootView::syncSheets()
                 content = new RecentlyDeletedSheet(*m_model);
             else if (which == AppSheet::looksEmpty)
                 content = new LooksEmptySheet(*m_model);
+            else if (which == AppSheet::askingStopBuild)
+                content = new StopBuildSheet(*m_model);
+            else if (which == AppSheet::import)
+                content = new ImportSheet(*m_model, [this] {
+                    // After the sheet has gone: the Recordings folder is asked for.
+                    QTimer::singleShot(0, this, [this] {
+                        if (const std::optional<QString> folder = chooseRecordingsFolder(window()); folder && m_model)
+                            m_model->useChosenFolder(*folder);
+                    });
+                });
+            else if (which == AppSheet::whatHappened)
+                content = new WhatHappenedSheet(
+                    *m_model, [] { notBuiltYet(QStringLiteral("The guided tour")); }, [] { showSettingsWindow(); });
             else if (which == AppSheet::feedback)
                 content = new FeedbackSheet(*m_model, [model = m_model] {
                     if (model)

@@ -501,6 +501,7 @@ public:
     {
         std::function<bool()> applicationActive; // the app is the active one
         std::function<void()> requestAttention;  // the main window asks for attention once
+        std::function<void()> closeWindows;      // closes every visible window ("Close for now")
     };
     FirstRunHooks &firstRunHooks() { return m_firstRunHooks; }
     // Puts up the building screen of a first build and records the stage "building"; starts
@@ -537,6 +538,49 @@ public:
     void onListened(const QString &memoID, const QString &stage) override;
     // Told to screen-reader users through the one announcement helper.
     void announce(const QString &text) override;
+
+    // ---- the building screen and stopping a build (app_model_building.cpp) ----
+    // A first build runs that was not kept yet: not watched, not finished, never gone inside.
+    bool canThrowAwayFirstBuild() const;
+    // The building screen may offer "Cancel": a first build to throw away or an import in hand.
+    bool canStopBuild() const;
+    // The memo "Skip this memo" would skip now: its id and title.
+    std::optional<std::pair<QString, QString>> skippableMemo() const;
+    // "Cancel": closes the leave-for-now panel and asks "Stop building?".
+    void askToStopBuild();
+    // Lets go of the memo in hand; the listen goes on with the next one.
+    void skipMemo();
+    // The stop popup's answer; true starts the stop when it is still allowed.
+    void answerStopBuild(bool stop);
+    // Takes an import in hand back, or throws the first build away and starts again.
+    QCoro::Task<void> stopBuild();
+    // Moves the data folder's items (less the kept names) into a leftovers folder and sends
+    // that to the Trash; gives how many items moved.
+    int trashCancelledBuild();
+    // "Close for now": saves what the Listener kept and closes the windows (a preview goes inside).
+    void closeForNow();
+    // Home's "Watch it build": the building screen again while listening goes on.
+    void watchItBuild();
+    // At a launch that carries a first listen on: "Welcome back…" for 3 seconds.
+    void showWelcomeBack();
+    // The memos of the library with a key, with a tempo (gone through at each call).
+    int keyCount();
+    int tempoCount();
+    // The memos in wall order: by date, then in the heavy pass's order; cached.
+    QList<Memo> wallMemos();
+    // Memo id to the colour of its song (the later song wins).
+    QHash<QString, SongColour> wallSongColours() const;
+    std::optional<QDateTime> stoppedBuildAt() const { return m_stoppedBuildAt; }
+    // Starts or grows the import in hand with newly taken-in imported memos (after the first
+    // build, inside, or while watching a build).
+    void holdImport(const QStringList &memoIDs);
+    // Takes that import back: its memos leave, its own sources go, the copies the app made go
+    // to the Trash, files in the user's folders are only hidden, and the songs go back.
+    QCoro::Task<void> cancelImport(ImportInHand hand);
+    // The recap's counts: best takes picked across the songs, memos with the Vocals label
+    // and heard sung words.
+    int allBestTakePicks();
+    int countMemosWithLyrics() const;
 
     // ---- playing, sharing --------------------------------------------------------------------
     std::optional<Memo> playingMemo() const;
@@ -772,6 +816,14 @@ private:
     std::optional<ImportInHand> m_importInHand;
     bool m_finishHeldAtDone = false;
     int m_dockBounces = 0;
+    std::optional<QDateTime> m_stoppedBuildAt;
+    struct WallCache
+    {
+        qint64 revision = -1;
+        qsizetype count = -1;
+        QList<Memo> memos;
+    };
+    std::optional<WallCache> m_wallCache;
 };
 
 } // namespace vellory

@@ -142,9 +142,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         setPendingAutoNames(m_pendingAutoNames | autoNames);
 
     seedDoneMomentShown(int(m_songs->allMemos().size()), int(m_songs->state().songs.size()), m_defaults);
-    if (sortExisted)
-        resumeFirstRun();
-    else if (m_screen != Screen::sorting)
+    const bool resumed = sortExisted && resumeFirstRun();
+    if (!sortExisted && m_screen != Screen::sorting)
         startBuilding();
 
     if (sortExisted && !newIDs.isEmpty())
@@ -187,6 +186,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
     wireListener();
     m_listener->start(memos, folder, std::nullopt);
+    if (resumed)
+        showWelcomeBack();
     finish();
 }
 

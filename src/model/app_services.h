@@ -8,6 +8,7 @@
 #include "analysis/features/memo_chords.h"
 #include "analysis/listening/good_bit_record.h"
 #include "analysis/listening/junk_profile.h"
+#include "analysis/listening/listen_progress.h"
 #include "analysis/listening/listener_activity.h"
 #include "analysis/listening/heard_word.h"
 #include "analysis/listening/style_sound.h"
@@ -76,6 +77,64 @@ public:
     // Whether the run that just ended had heavy-pass work; in memory, as set.
     std::optional<bool> heavyWorkFound;
     virtual std::optional<bool> foundHeavyWork() const { return heavyWorkFound; }
+
+    // ---- what the building screen reads and asks (in memory: the fields as set) ----
+    // The memo wall: the memos being heard now and the memos heard.
+    struct Wall
+    {
+        QSet<QString> hearing;
+        QSet<QString> heard;
+        bool operator==(const Wall &) const = default;
+    };
+    ListenProgress shownProgress; // the published, throttled copy
+    ListenProgress rawProgress;   // the latest
+    bool quickDone = false;
+    Wall wallNow;
+    std::optional<std::pair<QString, QString>> skippable; // memo id and title
+    QStringList skipped;
+    int stops = 0;
+    int forgets = 0;
+    int saves = 0;
+    virtual ListenProgress progress() const { return shownProgress; }
+    virtual ListenProgress raw() const { return rawProgress; }
+    virtual bool quickFinished() const { return quickDone; }
+    virtual Wall wall() const { return wallNow; }
+    // The memo being listened to or split that may be skipped now.
+    virtual std::optional<std::pair<QString, QString>> skippableMemo() const { return skippable; }
+    // Lets go of the memo; false when it is not the one in hand.
+    virtual bool skip(const QString &memoID)
+    {
+        if (!skippable || skippable->first != memoID)
+            return false;
+        skipped.append(memoID);
+        skippable.reset();
+        return true;
+    }
+    // Ends the run at once: nothing in hand, progress and wall empty, activity none.
+    virtual void stop()
+    {
+        ++stops;
+        shownProgress = rawProgress = ListenProgress{};
+        quickDone = false;
+        wallNow = Wall{};
+        skippable.reset();
+        activity = ListenerActivity{};
+    }
+    // Empties every kept result in memory; writes nothing.
+    virtual void forgetAll()
+    {
+        ++forgets;
+        keptAnalysis.clear();
+        keptLabels.clear();
+        keptStems.clear();
+        keptChapters.clear();
+        junk = JunkFile{};
+        goodBits.clear();
+        chords.clear();
+        lyrics.clear();
+    }
+    // Writes every kept result file at once.
+    virtual void saveAllNow() { ++saves; }
 
     // The user said a set-aside memo is a song.
     virtual void keepMemo(const QString &memoID)

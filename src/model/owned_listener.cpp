@@ -62,4 +62,48 @@ void OwnedListener::setDismissedGoodBits(const QString &memoID, const std::vecto
     goodBits = m_listener->keptGoodBits();
 }
 
+ListenProgress OwnedListener::progress() const { return m_listener->shownProgress(); }
+ListenProgress OwnedListener::raw() const { return m_listener->progress(); }
+bool OwnedListener::quickFinished() const { return m_listener->quickFinished(); }
+
+ListenerSeam::Wall OwnedListener::wall() const
+{
+    Wall wall;
+    const QList<QString> inHand = m_listener->inHand();
+    wall.hearing = QSet<QString>(inHand.cbegin(), inHand.cend());
+    const ListenProgress::Phase phase = m_listener->progress().phase;
+    if (phase == ListenProgress::Phase::Quick)
+        return wall;
+    if (phase == ListenProgress::Phase::Heavy) {
+        for (auto it = m_listener->keptFeatures().memos.cbegin(); it != m_listener->keptFeatures().memos.cend(); ++it)
+            wall.heard.insert(it.key());
+        for (auto it = m_listener->keptStems().memos.cbegin(); it != m_listener->keptStems().memos.cend(); ++it)
+            wall.heard.insert(it.key());
+    } else {
+        for (auto it = m_listener->keptLabels().cbegin(); it != m_listener->keptLabels().cend(); ++it)
+            wall.heard.insert(it.key());
+        for (auto it = m_listener->keptAnalysis().cbegin(); it != m_listener->keptAnalysis().cend(); ++it)
+            wall.heard.insert(it.key());
+    }
+    wall.heard.subtract(wall.hearing);
+    return wall;
+}
+
+std::optional<std::pair<QString, QString>> OwnedListener::skippableMemo() const { return m_listener->skippableMemo(); }
+bool OwnedListener::skip(const QString &memoID) { return m_listener->askToSkip(memoID); }
+
+void OwnedListener::stop()
+{
+    m_listener->stopRun();
+    activity = ListenerActivity{};
+}
+
+void OwnedListener::forgetAll()
+{
+    m_listener->forgetAll();
+    mirror();
+}
+
+void OwnedListener::saveAllNow() { m_listener->saveAllNow(); }
+
 } // namespace vellory

@@ -29,6 +29,17 @@ public:
     void keepMemo(const QString &memoID) override;
     void dismissGoodBit(double start, const QString &memoID) override;
     void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) override;
+    ListenProgress progress() const override;
+    ListenProgress raw() const override;
+    bool quickFinished() const override;
+    // Hearing: the memos in hand. Heard: during the heavy pass the memos with features or
+    // stems kept; once the run is over, every memo with a kept result.
+    Wall wall() const override;
+    std::optional<std::pair<QString, QString>> skippableMemo() const override;
+    bool skip(const QString &memoID) override;
+    void stop() override;
+    void forgetAll() override;
+    void saveAllNow() override;
 
 private:
     void mirror();

@@ -11,6 +11,10 @@
 #include "app/root_view.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
+#include "ui/building/building_parts.h"
+#include "ui/building/building_view.h"
+#include "ui/import/import_sheet.h"
+#include "ui/design/controls/pixel_heading.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
@@ -36,6 +40,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QTimer>
+#include <QStandardPaths>
 
 namespace vellory::testing {
 namespace {
@@ -427,6 +432,204 @@ TEST_F(MainRoad, TheAppMenuOpensPicksAndCloses)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Return);
     EXPECT_TRUE(closed());
     expectInsideOn(QStringLiteral("HomeView"));
+}
+
+// ---- the building screen, as the user sees it ------------------------------------------------
+
+// A listening edge that holds its run until the test lets it end, so the building screen
+// stays up while the user looks at it, skips, asks to stop and stops.
+class HeldListener : public ListenerSeam
+{
+public:
+    QPointer<AppModel> host;
+    bool running = false;
+    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
+    {
+        ListenerSeam::start(memos, folder, newCount);
+        running = true;
+    }
+    bool isIdle() const override { return !running; }
+    void stop() override
+    {
+        ListenerSeam::stop();
+        running = false;
+    }
+    void finish()
+    {
+        running = false;
+        shownProgress.phase = rawProgress.phase = ListenProgress::Phase::Done;
+        if (!host)
+            return;
+        host->listenerQuickFinished();
+        host->listenerFinished();
+    }
+};
+
+class MainRoadBuilding : public MainRoad
+{
+protected:
+    void launchHeld()
+    {
+        wiring.reset();
+        app.reset();
+        auto listener = std::make_unique<HeldListener>();
+        edge = listener.get();
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+        edge->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        window()->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    }
+    // `asked`: the Recently Deleted question comes first (the choice is not made yet).
+    void sortThem(bool asked)
+    {
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        if (asked) {
+            ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+            click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+        }
+        waitForScreen(Screen::sorting);
+    }
+    static QStringList trashed()
+    {
+        const QString files = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/Trash/files");
+        return QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    // A key pressed in `at`'s window, which is the active one as it is for the user.
+    void key(QWidget *at, Qt::Key which)
+    {
+        if (QApplication::activeWindow() != at->window()) {
+            // The offscreen platform gives no window back its activation when a sheet closes.
+            QApplication::setActiveWindow(at->window());
+        }
+
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : at, which);
+        QCoreApplication::processEvents();
+    }
+
+    HeldListener *edge = nullptr;
+};
+
+TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    const QMap<QString, QString> before = snapshot(memos.folder.path());
+    launchHeld();
+    // The welcome's other way in opens the import sheet; Escape puts it away.
+    click(onScreen<WelcomeView>(), QStringLiteral("Use a different folder"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    EXPECT_TRUE(button(sheet(QStringLiteral("ImportSheet")), QStringLiteral("A folder")));
+    key(sheet(QStringLiteral("ImportSheet")), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+    EXPECT_EQ(app->screen(), Screen::welcome);
+
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    sortThem(true);
+
+    // What the screen tells while the listen runs.
+    BuildingView *view = onScreen<BuildingView>();
+    ASSERT_TRUE(view) << "on " << screenName().toStdString();
+    EXPECT_EQ(view->heading()->text(), QStringLiteral("Building your library."));
+    EXPECT_EQ(view->timeLine()->text(), QStringLiteral("Working out how long…"));
+    ASSERT_TRUE(test::eventually([&] { return view->wall()->looks().size() == 7; }, 5000));
+    EXPECT_EQ(view->counters()[0]->accessibleName(), QStringLiteral("Heard 0 of 7"));
+    EXPECT_TRUE(button(view, QStringLiteral("Finish later")));
+    EXPECT_FALSE(button(view, QStringLiteral("Show me")));
+
+    // Halfway through the heavy pass, with a memo in hand that can be skipped.
+    edge->shownProgress = edge->rawProgress = ListenProgress{ListenProgress::Phase::Heavy, 0, 7, 7, 7, 7, 7, 3, 7, 7, 0, 1};
+    edge->activity = ListenerActivity::listening(QStringLiteral("Night drive"));
+    edge->skippable = std::pair{app->songs().allMemos().first().id, QStringLiteral("Night drive")};
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Skip this memo")); }, 3000));
+    EXPECT_EQ(view->nowLine()->text(), QStringLiteral("Listening to \"Night drive\""));
+    EXPECT_EQ(view->counters()[0]->accessibleName(), QStringLiteral("Heard 3 of 7"));
+    EXPECT_EQ(view->ring()->percentText(), QStringLiteral("48%"));
+    click(view, QStringLiteral("Skip this memo"));
+    EXPECT_EQ(edge->skipped.size(), 1);
+    EXPECT_TRUE(test::eventually([&] { return !button(view, QStringLiteral("Skip this memo")); }, 3000));
+
+    // "Finish later" asks; "Keep going" stays.
+    click(view, QStringLiteral("Finish later"));
+    EXPECT_TRUE(view->leavePanel()->isVisible());
+    click(view, QStringLiteral("Keep going"));
+    EXPECT_FALSE(view->leavePanel()->isVisible());
+
+    // "Cancel" asks in the app's own popup; Return and Escape keep going.
+    for (Qt::Key answer : {Qt::Key_Return, Qt::Key_Escape}) {
+        click(view, QStringLiteral("Cancel"));
+        ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("StopBuildSheet")); }));
+        EXPECT_TRUE(button(sheet(QStringLiteral("StopBuildSheet")), QStringLiteral("Stop building")));
+        key(sheet(QStringLiteral("StopBuildSheet")), answer);
+        EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("StopBuildSheet")); })) << int(answer);
+        EXPECT_EQ(app->screen(), Screen::sorting);
+        EXPECT_TRUE(edge->running) << "the build carries on";
+    }
+
+    // "Stop building": everything made goes to the Trash, and the greeting shows again.
+    click(view, QStringLiteral("Cancel"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("StopBuildSheet")); }));
+    click(sheet(QStringLiteral("StopBuildSheet")), QStringLiteral("Stop building"));
+    waitForScreen(Screen::greeting);
+    expectGreeting(7); // Recently Deleted was dug through: the choice stays
+    EXPECT_TRUE(test::eventually([&] { return !app->stoppingBuild(); }, 5000));
+    EXPECT_FALSE(edge->running);
+    EXPECT_FALSE(QFileInfo::exists(sortFileLocation())) << "no sort kept";
+    const QStringList inTrash = trashed();
+    ASSERT_EQ(inTrash.size(), 1);
+    EXPECT_TRUE(inTrash.first().startsWith(QStringLiteral("Vellory cancelled build "))) << inTrash.first().toStdString();
+
+    // A second go runs to the end: everything in, "Show me" goes inside.
+    sortThem(false);
+    view = onScreen<BuildingView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the listen started";
+    edge->finish();
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+    EXPECT_EQ(view->heading()->text(), QStringLiteral("All 7 memos are in."));
+    EXPECT_EQ(view->timeLine()->text(), QStringLiteral("Everything's in."));
+    EXPECT_FALSE(button(view, QStringLiteral("Cancel")));
+    for (const StepRow *step : view->steps())
+        EXPECT_EQ(step->state(), StepRow::State::done) << step->title().toStdString();
+    key(view, Qt::Key_Return);
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+
+    // Inside, the top bar's "Import" brings a loose folder in; Escape puts the sheet away.
+    QTemporaryDir loose;
+    // Sounds of their own: copies of memos already here would be left out as duplicates.
+    ProgressionSpec bridge;
+    bridge.key = KeySpec{2, false};
+    bridge.repeats = 1;
+    ProgressionSpec chorus;
+    chorus.key = KeySpec{7, false};
+    chorus.timbre = Timbre::Guitar;
+    chorus.repeats = 1;
+    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Bridge idea.wav")), bridge));
+    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Chorus idea.wav")), chorus));
+    const QMap<QString, QString> looseBefore = snapshot(loose.path());
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{loose.path()}; });
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    key(sheet(QStringLiteral("ImportSheet")), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    click(sheet(QStringLiteral("ImportSheet")), QStringLiteral("A folder"));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("ImportSheet")), QStringLiteral("Bring them in")); }, 10'000));
+    click(sheet(QStringLiteral("ImportSheet")), QStringLiteral("Bring them in"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }, 10'000));
+    EXPECT_TRUE(test::eventually([&] { return app->songs().allMemos().size() == 9; }, 20'000))
+        << "the two loose recordings joined the seven";
+    ImportSheet::setPicker(nullptr);
+
+    wiring.reset();
+    EXPECT_EQ(snapshot(loose.path()), looseBefore) << "nothing in the imported folder changed";
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
+        .removeRecursively();
+    EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
 }
 
 // ---- The update check and feedback, from the app menu -------------------------------------

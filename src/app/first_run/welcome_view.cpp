@@ -1,4 +1,5 @@
 #include "app/first_run/welcome_view.h"
+#include "ui/design/controls/quiet_link.h"
 
 #include "app/first_run/brand_picture.h"
 #include "app/first_run/first_run_heading.h"
@@ -50,7 +51,16 @@ WelcomeView::WelcomeView(AppModel *model, QWidget *parent)
     auto *above = new QWidget;
     column->addWidget(above);
     column->addWidget(m_access, 0, Qt::AlignLeft);
-    column->addWidget(new Placeholder(QStringLiteral("ImportElsewhereLink"), QSize(240, 22)), 0, Qt::AlignLeft);
+    // Memos kept elsewhere come in through the import sheet.
+    auto *elsewhere = new QuietLink(QStringLiteral("Use a different folder"), 14 * interfaceScale(),
+                                    QStringLiteral("Bring in memos from a folder, Google Drive or Dropbox"),
+                                    QuietLink::accent(), [this] {
+                                        if (m_model)
+                                            m_model->setShowingImport(true);
+                                    });
+    elsewhere->setObjectName(QStringLiteral("ImportElsewhereLink"));
+    elsewhere->setAccessibleName(QStringLiteral("Use a different folder"));
+    column->addWidget(elsewhere, 0, Qt::AlignLeft);
     column->addWidget(m_message);
     const auto rescale = [above] { above->setFixedHeight(int(std::lround(8 * interfaceScale()))); };
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, rescale);

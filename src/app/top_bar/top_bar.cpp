@@ -1,4 +1,5 @@
 #include "app/top_bar/top_bar.h"
+#include "ui/import/import_button.h"
 
 #include "app/placeholder.h"
 #include "app/top_bar/bar_buttons.h"
@@ -60,14 +61,13 @@ QString pillName(TopBar::PillSize size)
 TopBar::TopBar(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_logo(new LogoButton(model, this)), m_home(new HomeButton(model, this)),
       m_tabs(new TabPicker(model, this)), m_pill(new Placeholder(QStringLiteral("ListeningPill"), {}, this)),
-      m_import(new Placeholder(QStringLiteral("ImportButton"), {}, this)), m_cog(new SettingsCog(model, this)),
+      m_import(new ImportButton(model, this)), m_cog(new SettingsCog(model, this)),
       m_appMenu(new AppMenuButton(this))
 {
     setObjectName(QStringLiteral("topbar"));
     registerBarSymbols();
     // Placeholders keep their clicks, as the real controls will: pressing them never moves the window.
-    for (Placeholder *p : {m_pill, m_import})
-        p->setAttribute(Qt::WA_NoMousePropagation);
+    m_pill->setAttribute(Qt::WA_NoMousePropagation);
     if (model)
         connect(model, &AppModel::changed, this, &TopBar::relayout);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
@@ -224,6 +224,7 @@ void TopBar::placeTrailing(TrailingForm form, int right)
     m_pill->setGeometry(x, (barHeight - pillHeight) / 2, barScaled(pillDesignWidth(pill)), pillHeight);
     x += m_pill->width();
     m_import->setObjectName(labelled ? QStringLiteral("ImportButton") : QStringLiteral("ImportButton (no label)"));
+    m_import->setShowsLabel(labelled);
     m_import->setGeometry(x, (barHeight - pillHeight) / 2, barScaled(importDesignWidth(labelled)), pillHeight);
     x += m_import->width() + barScaled(10);
     // The cog's 32 × scale square overhangs its 28 × scale layout box by 2 × scale each side.

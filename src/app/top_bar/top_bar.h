@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/import/import_button.h"
 #include "model/app_model.h"
 
 #include <QPointer>
@@ -42,7 +43,7 @@ public:
     SettingsCog *cog() const { return m_cog; }
     AppMenuButton *appMenu() const { return m_appMenu; }
     Placeholder *listeningPill() const { return m_pill; }
-    Placeholder *importButton() const { return m_import; }
+    ImportButton *importButton() const { return m_import; }
 
     // The logo's frame in the window (empty until first laid out), the last tight
     // flag of the centred layout and whether the last trailing form is off screen.
@@ -79,7 +80,7 @@ private:
     HomeButton *m_home;
     TabPicker *m_tabs;
     Placeholder *m_pill;
-    Placeholder *m_import;
+    ImportButton *m_import;
     SettingsCog *m_cog;
     AppMenuButton *m_appMenu;
 

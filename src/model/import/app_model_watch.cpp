@@ -199,6 +199,8 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
 {
     if (!fromImport)
         m_newMemos.markArrived(memoIDs, m_clock.now());
+    else if (!m_newMemosPreview)
+        holdImport(memoIDs);
     if (m_newMemosPreview) {
         QStringList listed = m_newMemoIDs;
         for (const QString &id : memoIDs)

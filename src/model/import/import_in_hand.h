@@ -4,6 +4,8 @@
 // listening run that takes them in ends.
 #include "songs/sort_state.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace vellory {
@@ -12,6 +14,8 @@ struct ImportInHand
 {
     QStringList memoIDs;
     SortState songsBefore;
+    QHash<QString, QString> namesBefore; // the songs model's names and hand-named ids then
+    QSet<QString> handNamedBefore;
     bool operator==(const ImportInHand &) const = default;
 };
 

@@ -1,0 +1,387 @@
+// The building screen's operations on the model: stopping a first build and throwing it
+// away, skipping a memo, closing for now, watching a build again, the welcome-back line,
+// and the figures the screen counts.
+#include "analysis/listening/styles.h"
+#include "analysis/stems/chapter_scores_store.h"
+#include "model/app_model.h"
+#include "model/building_figures.h"
+#include "model/clock_sleep.h"
+#include "model/import/import_model.h"
+#include "model/import/import_source.h"
+#include "model/import/drop_files.h"
+#include "model/takes/takes_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/logger.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+namespace vellory {
+
+namespace {
+const QString kStage = QStringLiteral("firstRunStage");
+const QString kWentInside = QStringLiteral("firstRunWentInside");
+const QString kFinished = QStringLiteral("firstListenFinished");
+constexpr int kLoadLooks = 1000;
+constexpr qint64 kLoadLookMs = 10;
+constexpr qint64 kAfterStartAgainMs = 300;
+constexpr qint64 kWelcomeBackMs = 3000;
+
+// What a clear-out of the data folder leaves where it is.
+const QSet<QString> &cancelKeepNames()
+{
+    static const QSet<QString> names{QStringLiteral("sources.json"),  QStringLiteral("Imported"),
+                                     QStringLiteral("No Voice Memos"), QStringLiteral("eval"),
+                                     QStringLiteral("dupes.json"),    QStringLiteral("deletedplaces.json"),
+                                     QStringLiteral("applenotes.json")};
+    return names;
+}
+} // namespace
+
+bool AppModel::canThrowAwayFirstBuild() const
+{
+    return m_firstListen && !m_watchingBuild && !m_defaults.boolValue(kFinished) && !m_defaults.boolValue(kWentInside);
+}
+
+bool AppModel::canStopBuild() const
+{
+    return m_screen == Screen::sorting && !m_buildDone && !m_sortingPreview &&
+           (canThrowAwayFirstBuild() || m_importInHand.has_value());
+}
+
+std::optional<std::pair<QString, QString>> AppModel::skippableMemo() const
+{
+    if (m_screen != Screen::sorting || m_buildDone || m_stoppingBuild || m_sortingPreview)
+        return std::nullopt;
+    return m_listener->skippableMemo();
+}
+
+void AppModel::askToStopBuild()
+{
+    if (!canStopBuild() || m_stoppingBuild)
+        return;
+    setLeavingBuild(false);
+    setAskingStopBuild(true);
+}
+
+void AppModel::skipMemo()
+{
+    const std::optional<std::pair<QString, QString>> memo = skippableMemo();
+    if (!memo || !m_listener->skip(memo->first))
+        return;
+    appLogger().log("Build: skipped a memo");
+    announce(QStringLiteral("Skipped."));
+}
+
+void AppModel::answerStopBuild(bool stop)
+{
+    setAskingStopBuild(false);
+    if (!stop || !canStopBuild() || m_stoppingBuild)
+        return;
+    m_stoppedBuildAt = m_clock.now();
+    stopBuild();
+}
+
+QCoro::Task<> AppModel::stopBuild()
+{
+    if (m_stoppingBuild)
+        co_return;
+    setStoppingBuild(true);
+    QPointer<AppModel> self(this);
+    if (m_importInHand) {
+        m_listener->stop();
+        co_await cancelImport(*m_importInHand);
+        if (self)
+            setStoppingBuild(false);
+        co_return;
+    }
+    if (!canThrowAwayFirstBuild()) {
+        setStoppingBuild(false);
+        co_return;
+    }
+    // The listening work ends first, before anything is emptied or moved.
+    ++m_buildGeneration;
+    m_listener->stop();
+    for (int look = 0; look < kLoadLooks && m_isLoadingSongs; ++look) {
+        co_await ClockSleep{m_clock, kLoadLookMs, this};
+        if (!self)
+            co_return;
+    }
+    m_listener->stop();
+    m_listener->forgetAll();
+    if (m_styles)
+        m_styles->forgetAll();
+    ChapterScoresStore::shared().forgetAll();
+    m_player->unload();
+    const int moved = trashCancelledBuild();
+    for (const char *key : {"firstRunWentInside", "firstRunStage", "firstListenFinished", "firstListenFinishedAt",
+                            "doneMomentShown", "waitingArrivals", "waitingAutoNames"})
+        m_defaults.remove(QString::fromLatin1(key));
+    m_songs->forgetAll();
+    setConnectionsFile(ConnectionsFile{});
+    setConnectionsReady(false);
+    setArrivals({});
+    setPendingAutoNames({});
+    m_importInHand.reset();
+    m_pendingBatchToast.reset();
+    m_wallCache.reset();
+    setWelcomeBackLine(std::nullopt);
+    m_firstListen = false;
+    m_sawWaitScreen = false;
+    setBuildDone(false);
+    setLeavingBuild(false);
+    m_watchingBuild = false;
+    appLogger().log("Build cancelled: %{public}ld things to the Trash", qint64(moved));
+
+    co_await startOver();
+    if (!self)
+        co_return;
+    co_await ClockSleep{m_clock, kAfterStartAgainMs, this};
+    if (!self)
+        co_return;
+    // Work stopped mid-write may have left files after the first clear-out.
+    if (m_screen != Screen::sorting && !m_isLoadingSongs)
+        trashCancelledBuild();
+    announce(QStringLiteral("Stopped. Nothing was saved."));
+    setStoppingBuild(false);
+}
+
+int AppModel::trashCancelledBuild()
+{
+    const QDir data = QFileInfo(sortFileLocation()).dir();
+    // Plain names only: no file is opened or followed.
+    const QStringList listed =
+        data.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList moving;
+    for (const QString &name : listed)
+        if (!cancelKeepNames().contains(name))
+            moving.append(name);
+    if (moving.isEmpty())
+        return 0;
+    const QString name = QStringLiteral("Vellory cancelled build ") +
+                         m_clock.now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const QString leftovers = data.filePath(name);
+    QDir().mkpath(leftovers);
+    int moved = 0;
+    for (const QString &item : moving) {
+        // A rename moves a link itself, never what it points to.
+        if (item != name && QDir().rename(data.filePath(item), QDir(leftovers).filePath(item)))
+            ++moved;
+    }
+    if (!QFile::moveToTrash(leftovers))
+        appLogger().error("Cancelled build: couldn't reach the Trash, left in %{public}s", name);
+    return moved;
+}
+
+void AppModel::closeForNow()
+{
+    if (m_sortingPreview) {
+        setLeavingBuild(false);
+        goInside(QStringLiteral("preview"));
+        return;
+    }
+    m_listener->saveAllNow();
+    // The stage stays "building": the next launch carries on.
+    if (m_firstRunHooks.closeWindows)
+        m_firstRunHooks.closeWindows();
+}
+
+void AppModel::watchItBuild()
+{
+    if (m_screen != Screen::songs || m_listener->isIdle())
+        return;
+    if (m_showingBigPlayer) {
+        setShowingBigPlayer(false);
+        m_services.closeMemoStudy();
+    }
+    setDetail(std::nullopt);
+    clearTicks();
+    m_watchingBuild = true;
+    setLeavingBuild(false);
+    setSortingStarted(m_clock.now());
+    m_defaults.setValue(kStage, QStringLiteral("building"));
+    setScreen(Screen::sorting);
+}
+
+void AppModel::showWelcomeBack()
+{
+    const ListenProgress::Phase phase = m_listener->progress().phase;
+    if (phase != ListenProgress::Phase::Quick && phase != ListenProgress::Phase::Heavy && m_listener->isIdle())
+        return;
+    const int total = int(m_songs->allMemosCount());
+    if (total == 0)
+        return;
+    const QString line = welcomeBackText(std::min(total, heardOfLibrary(m_listener->raw())), total);
+    setWelcomeBackLine(line);
+    appLogger().log("%{public}s", line);
+    QPointer<AppModel> self(this);
+    // A later line is left alone.
+    m_clock.schedule(kWelcomeBackMs, [self, line] {
+        if (self && self->welcomeBackLine() == line)
+            self->setWelcomeBackLine(std::nullopt);
+    }, this);
+}
+
+int AppModel::keyCount()
+{
+    int count = 0;
+    for (const Memo &memo : m_songs->allMemos())
+        if (const std::optional<AnalysisResult> shown = analysis(memo); shown && shown->key)
+            ++count;
+    return count;
+}
+
+int AppModel::tempoCount()
+{
+    int count = 0;
+    for (const Memo &memo : m_songs->allMemos())
+        if (const std::optional<AnalysisResult> shown = analysis(memo); shown && shown->bpm)
+            ++count;
+    return count;
+}
+
+QList<Memo> AppModel::wallMemos()
+{
+    const qint64 revision = m_songs->revision();
+    const qsizetype count = m_songs->allMemosCount();
+    if (m_wallCache && m_wallCache->revision == revision && m_wallCache->count == count)
+        return m_wallCache->memos;
+    QList<Memo> memos = m_songs->allMemos();
+    sortMemosByDate(memos);
+    memos = heavyListenOrder(memos);
+    m_wallCache = WallCache{revision, count, memos};
+    return memos;
+}
+
+QHash<QString, SongColour> AppModel::wallSongColours() const
+{
+    QHash<QString, SongColour> colours;
+    const QList<SongColour> &all = allSongColours();
+    const QList<Song> &songs = m_songs->state().songs;
+    for (qsizetype i = 0; i < songs.size(); ++i) {
+        const Song &song = songs[i];
+        SongColour colour = all[i % all.size()];
+        if (const std::optional<SongColour> picked = pickedColour(song.id))
+            colour = *picked;
+        else if (const auto automatic = m_autoColours.songs.constFind(song.id.toString(QUuid::WithoutBraces).toUpper());
+                 automatic != m_autoColours.songs.cend())
+            colour = all[qsizetype(std::abs(*automatic)) % all.size()];
+        for (const QString &id : song.memoIDs)
+            colours.insert(id, colour);
+    }
+    return colours;
+}
+
+int AppModel::allBestTakePicks()
+{
+    int picks = 0;
+    for (const Song &song : m_songs->state().songs)
+        picks += int(takesModel().bestTakePicksOfSong(song.id).size());
+    return picks;
+}
+
+int AppModel::countMemosWithLyrics() const
+{
+    int count = 0;
+    for (const Memo &memo : m_songs->allMemos())
+        if (labels(memo).contains(QStringLiteral("Vocals")) && !m_listener->lyrics.value(memo.id).isEmpty())
+            ++count;
+    return count;
+}
+
+// ---- an import in hand ----------------------------------------------------------------------
+
+void AppModel::holdImport(const QStringList &memoIDs)
+{
+    if (!m_defaults.boolValue(kFinished) && !m_watchingBuild && m_screen != Screen::songs)
+        return; // an import during the first build goes with that build
+    if (m_importInHand) {
+        for (const QString &id : memoIDs)
+            if (!m_importInHand->memoIDs.contains(id))
+                m_importInHand->memoIDs.append(id);
+        return;
+    }
+    const SongsModel::Kept kept = m_songs->makeKept();
+    m_importInHand = ImportInHand{memoIDs, kept.state, kept.names, kept.handNamed};
+}
+
+QCoro::Task<> AppModel::cancelImport(ImportInHand hand)
+{
+    QPointer<AppModel> self(this);
+    m_importInHand.reset();
+    const QSet<QString> ids(hand.memoIDs.cbegin(), hand.memoIDs.cend());
+    const QHash<QString, Memo> &library = m_songs->memos();
+
+    // The sources that came only from this import.
+    ImportSources keptSources;
+    QList<ImportSource> ownSources;
+    for (const ImportSource &source : importModel().sources()) {
+        const QString prefix = source.prefix();
+        bool any = false;
+        bool all = true;
+        for (auto it = library.cbegin(); it != library.cend(); ++it)
+            if (it.key().startsWith(prefix)) {
+                any = true;
+                all = all && ids.contains(it.key());
+            }
+        if (any && all)
+            ownSources.append(source);
+        else
+            keptSources.append(source);
+    }
+    QSet<QString> taken;
+    for (const ImportSource &source : ownSources) {
+        for (const QString &id : ids)
+            if (id.startsWith(source.prefix()))
+                taken.insert(id);
+        if (source.kind == ImportSource::Kind::dropped)
+            trashImportedFiles();
+    }
+    // This import's own copies go to the Trash; the user's files are never moved.
+    const QString imported =
+        QDir::cleanPath(QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("Imported"))) + QLatin1Char('/');
+    for (const QString &id : ids) {
+        if (taken.contains(id))
+            continue;
+        const auto memo = library.constFind(id);
+        if (memo != library.cend() && QDir::cleanPath(memo->url).startsWith(imported) && QFile::moveToTrash(memo->url))
+            taken.insert(id);
+    }
+    if (!ownSources.isEmpty()) {
+        importModel().replaceSources(keptSources);
+        watchSources();
+    }
+    // What stays on disk is hidden.
+    const QSet<QString> hidden = ids - taken;
+    if (!hidden.isEmpty()) {
+        const QSet<QString> removed = m_songs->removedIDs() | hidden;
+        m_songs->setRemovedIDs(removed);
+        QStringList sorted(removed.cbegin(), removed.cend());
+        sorted.sort();
+        saveStateFile(sorted, QStringLiteral("removed.json"));
+    }
+    m_songs->takeBack(ids, SongsModel::Kept{hand.songsBefore, hand.namesBefore, hand.handNamedBefore});
+    setArrivals(m_arrivals - ids);
+    setPendingAutoNames(m_pendingAutoNames - ids);
+    m_pendingBatchToast.reset();
+    if (m_screen == Screen::sorting)
+        goInside(QStringLiteral("import cancelled"));
+    m_watchingBuild = false;
+    appLogger().log("Import cancelled: %{public}ld memos taken out again", qint64(ids.size()));
+
+    co_await refreshLibrary(true, false, false);
+    if (!self)
+        co_return;
+    if (m_listener->isIdle())
+        startListening();
+    refreshJunkReasons();
+    showToast(QStringLiteral("Import stopped. Nothing from it was kept."), 4);
+}
+
+} // namespace vellory

@@ -1,0 +1,384 @@
+#include "ui/building/building_parts.h"
+
+#include "model/app_model.h"
+#include "platform/clock.h"
+#include "songs/songs_model.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/pulse_layers.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+double s() { return interfaceScale(); }
+int px(double design) { return int(std::lround(design * s())); }
+QColor withAlpha(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(colour.alphaF() * opacity));
+    return colour;
+}
+QColor accent(const QWidget *w) { return Tint::shared().accentColour().in(w); }
+} // namespace
+
+// ---- BuildText --------------------------------------------------------------------------
+
+BuildText::BuildText(const QString &text, Face face, double designSize, double opacity, QWidget *parent)
+    : QWidget(parent), m_text(text), m_face(face), m_designSize(designSize), m_opacity(opacity)
+{
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void BuildText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void BuildText::setFace(Face face)
+{
+    if (face == m_face)
+        return;
+    m_face = face;
+    updateGeometry();
+    update();
+}
+
+void BuildText::setOpacity(double opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
+void BuildText::setWraps(bool wraps)
+{
+    m_wraps = wraps;
+    setSizePolicy(QSizePolicy::Preferred, wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QFont BuildText::font() const { return appFont(m_face, m_designSize * s()); }
+
+QSize BuildText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    // An empty text keeps the line's height.
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text.isEmpty() ? QStringLiteral(" ") : m_text))) + 1,
+                 int(std::ceil(metrics.height())));
+}
+
+QSize BuildText::minimumSizeHint() const
+{
+    if (m_wraps)
+        return QSize(px(40), sizeHint().height());
+    return QSize(0, sizeHint().height());
+}
+
+int BuildText::heightForWidth(int width) const
+{
+    if (!m_wraps)
+        return sizeHint().height();
+    const QFontMetricsF metrics(font());
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 100000), Qt::TextWordWrap, m_text);
+    return std::max(int(std::ceil(bounds.height())), int(std::ceil(metrics.height())));
+}
+
+void BuildText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(m_colour ? m_colour(this) : withAlpha(Theme::ink.in(this), m_opacity));
+    if (m_wraps) {
+        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
+        return;
+    }
+    const QFontMetricsF metrics(font());
+    const QString shown = metrics.elidedText(m_text, Qt::ElideMiddle, width());
+    painter.drawText(QPointF(0, metrics.ascent()), shown);
+}
+
+// ---- BuildRing --------------------------------------------------------------------------
+
+BuildRing::BuildRing(QWidget *parent)
+    : QWidget(parent), m_ring(new RingLayer(this)), m_percent(new PixelHeading(QStringLiteral("0%"), 40 * s(), this))
+{
+    m_ring->setStroke(10);
+    hideFromAccessibility(m_ring);
+    hideFromAccessibility(m_percent);
+    setAccessibleName(QStringLiteral("Progress"));
+    setFixedSize(sizeHint());
+    setAccessibleDescription(QStringLiteral("0 percent"));
+}
+
+void BuildRing::set(double fraction, bool done)
+{
+    const double shown = done ? 1.0 : std::clamp(fraction, 0.0, 1.0);
+    const bool first = !m_set;
+    m_set = true;
+    m_shown = shown;
+    m_ring->setFraction(shown, !first);
+    m_percent->setColour(accent(this));
+    m_percent->setText(percentText());
+    // The percentage shown is floored, the one spoken rounded (halves away from zero).
+    setAccessibleDescription(QString::number(std::lround(shown * 100)) + QStringLiteral(" percent"));
+    resizeEvent(nullptr);
+}
+
+QString BuildRing::percentText() const { return QString::number(int(std::floor(m_shown * 100 + 1e-9))) + QLatin1Char('%'); }
+
+QSize BuildRing::sizeHint() const { return QSize(px(180), px(180)); }
+
+void BuildRing::resizeEvent(QResizeEvent *)
+{
+    m_ring->setGeometry(rect());
+    const QSize text = m_percent->sizeHint();
+    m_percent->setGeometry((width() - text.width()) / 2, (height() - text.height()) / 2, text.width(), text.height());
+    m_percent->raise();
+}
+
+// ---- MemoWall ---------------------------------------------------------------------------
+
+MemoWall::MemoWall(AppModel &model, QWidget *parent) : QWidget(parent), m_model(model), m_pulse(new PulsingSquares(this))
+{
+    setAccessibleName(QStringLiteral("Your memos, one square each"));
+    hideFromAccessibility(m_pulse);
+    m_pulse->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    refresh();
+}
+
+QSize MemoWall::sizeHint() const { return QSize(px(780), int(std::ceil(wallHeight(m_layout, s())))); }
+
+void MemoWall::refresh()
+{
+    const QList<Memo> memos = m_model.wallMemos();
+    QStringList ids;
+    ids.reserve(memos.size());
+    for (const Memo &memo : memos)
+        ids.append(memo.id);
+    const bool placeholders = m_model.firstRunLoading() && ids.isEmpty() && m_model.count() > 0;
+    const int count = placeholders ? m_model.count() : int(ids.size());
+    const double width = this->width() > 0 ? this->width() : 780 * s();
+    const WallLayout layout = wallLayout(count, width, s());
+    const ListenerSeam::Wall wall = m_model.listener().wall();
+    QList<WallLook> looks;
+    if (placeholders)
+        looks = QList<WallLook>(layout.squares, WallLook::of(WallLook::Kind::waiting));
+    else
+        looks = wallLooks(ids, wall.hearing, wall.heard, layout.perSquare, m_model.junkReasons(),
+                          m_model.wallSongColours());
+    int heard = 0;
+    for (const QString &id : ids)
+        heard += wall.heard.contains(id) ? 1 : 0;
+    setAccessibleDescription(QStringLiteral("%1 of %2 heard").arg(heard).arg(ids.size()));
+    const int height = int(std::ceil(wallHeight(layout, s())));
+    if (this->height() != height || minimumHeight() != height)
+        setFixedHeight(height);
+    if (looks == m_looks && layout == m_layout)
+        return;
+    m_looks = looks;
+    m_layout = layout;
+    QList<int> hearing;
+    for (int i = 0; i < m_looks.size(); ++i)
+        if (m_looks[i].kind == WallLook::Kind::hearing)
+            hearing.append(i);
+    m_pulse->setSquares(hearing, m_layout.columns);
+    update();
+}
+
+QColor MemoWall::fill(const WallLook &look) const
+{
+    switch (look.kind) {
+    case WallLook::Kind::song: return QColor(wallSongFill(look.colour));
+    case WallLook::Kind::waiting: return Tint::shared().washColour().in(this);
+    case WallLook::Kind::heard: return accent(this);
+    case WallLook::Kind::nothing: return withAlpha(Theme::ink.in(this), 0.3);
+    case WallLook::Kind::hearing: break;
+    }
+    return Qt::transparent;
+}
+
+QRectF MemoWall::squareRect(int index) const
+{
+    const int columns = std::max(1, m_layout.columns);
+    return QRectF(13 * s() * (index % columns), 13 * s() * (index / columns), 10 * s(), 10 * s());
+}
+
+void MemoWall::paintEvent(QPaintEvent *)
+{
+    ++m_paints;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < m_looks.size(); ++i) {
+        if (m_looks[i].kind == WallLook::Kind::hearing)
+            continue; // the pulsing layer draws it
+        painter.setBrush(fill(m_looks[i]));
+        painter.drawPath(continuousRoundedRect(squareRect(i), 2 * s()));
+    }
+}
+
+void MemoWall::resizeEvent(QResizeEvent *)
+{
+    m_pulse->setGeometry(rect());
+    refresh();
+}
+
+// ---- BumpCounter ------------------------------------------------------------------------
+
+BumpCounter::BumpCounter(const QString &label, QWidget *parent) : QWidget(parent), m_label(label)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    set(0, std::nullopt);
+}
+
+void BumpCounter::set(int value, std::optional<int> of)
+{
+    const bool rose = m_set && value > m_value;
+    m_set = true;
+    const bool changed = value != m_value || of != m_of;
+    m_value = value;
+    m_of = of;
+    QString spoken = m_label + QLatin1Char(' ') + QString::number(value);
+    if (of)
+        spoken += QStringLiteral(" of ") + QString::number(*of);
+    setAccessibleName(spoken);
+    if (rose && !reduceMotion()) {
+        m_bumped = true;
+        Clock &clock = Clock::shared();
+        if (m_unbump)
+            clock.cancel(m_unbump);
+        m_unbump = clock.schedule(110, [this] {
+            m_unbump = 0;
+            m_bumped = false;
+            update();
+        }, this);
+    }
+    if (changed) {
+        updateGeometry();
+        update();
+    }
+}
+
+QSize BumpCounter::sizeHint() const
+{
+    const QFontMetricsF number(appFont(Face::dotoExtraBold, 22 * s()));
+    const QFontMetricsF small(appFont(Face::instrumentSansMedium, 13 * s()));
+    const QFontMetricsF label(appFont(Face::instrumentSansSemiBold, 13 * s()));
+    double width = number.horizontalAdvance(QString::number(m_value));
+    if (m_of)
+        width += 5 * s() + small.horizontalAdvance(QStringLiteral("of ") + QString::number(*m_of));
+    width = std::max({width * 1.18, label.horizontalAdvance(m_label), 96 * s()});
+    return QSize(int(std::ceil(width)), int(std::ceil(number.height() + 2 * s() + label.height())));
+}
+
+void BumpCounter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFontMetricsF number(appFont(Face::dotoExtraBold, 22 * s()));
+    const double baseline = number.ascent();
+    const QString digits = QString::number(m_value);
+    painter.save();
+    if (m_bumped) {
+        // Enlarged about its bottom-left corner.
+        const QPointF corner(0, number.height());
+        painter.translate(corner);
+        painter.scale(1.18, 1.18);
+        painter.translate(-corner);
+    }
+    PixelHeading::paint(painter, QPointF(0, baseline), digits, 22 * s(), accent(this));
+    painter.restore();
+    const QColor quiet = withAlpha(Theme::ink.in(this), 0.7);
+    painter.setPen(quiet);
+    if (m_of) {
+        painter.setFont(appFont(Face::instrumentSansMedium, 13 * s()));
+        painter.drawText(QPointF(number.horizontalAdvance(digits) + 5 * s(), baseline),
+                         QStringLiteral("of ") + QString::number(*m_of));
+    }
+    const QFont labelFont = appFont(Face::instrumentSansSemiBold, 13 * s());
+    painter.setFont(labelFont);
+    painter.drawText(QPointF(0, number.height() + 2 * s() + QFontMetricsF(labelFont).ascent()), m_label);
+}
+
+// ---- StepRow ----------------------------------------------------------------------------
+
+StepRow::StepRow(const BuildingStep &step, QWidget *parent)
+    : QWidget(parent), m_index(step.index), m_title(new BuildText(step.name, Face::instrumentSansRegular, 15, 1, this)),
+      m_bars(new BarsLayer(this))
+{
+    hideFromAccessibility(m_bars);
+    setAccessibleName(step.name);
+    setState(State::waiting);
+}
+
+void StepRow::setState(State state)
+{
+    m_state = state;
+    m_title->setFace(state == State::inProgress ? Face::instrumentSansSemiBold : Face::instrumentSansRegular);
+    m_title->setOpacity(state == State::waiting ? 0.55 : 1);
+    m_bars->setVisible(state == State::inProgress);
+    setAccessibleDescription(state == State::done ? QStringLiteral("Done")
+                             : state == State::inProgress ? QStringLiteral("In progress")
+                                                          : QStringLiteral("Waiting"));
+    resizeEvent(nullptr);
+    update();
+}
+
+QSize StepRow::sizeHint() const
+{
+    const QSize title = m_title->sizeHint();
+    return QSize(px(22) + px(10) + title.width(), std::max(px(20), title.height()));
+}
+
+void StepRow::resizeEvent(QResizeEvent *)
+{
+    const QSize title = m_title->sizeHint();
+    m_title->setGeometry(px(32), (height() - title.height()) / 2, std::max(0, width() - px(32)), title.height());
+    const QSize bars(px(22), px(14));
+    m_bars->setGeometry(0, (height() - bars.height()) / 2, bars.width(), bars.height());
+}
+
+void StepRow::paintEvent(QPaintEvent *)
+{
+    if (m_state == State::inProgress)
+        return; // the bars stand in the mark's place
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = 20 * s();
+    const QRectF mark(1 * s(), (height() - side) / 2, side, side);
+    if (m_state == State::done) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent(this));
+        painter.drawEllipse(mark);
+        QPainterPath tick;
+        tick.moveTo(mark.left() + 0.3 * side, mark.top() + 0.52 * side);
+        tick.lineTo(mark.left() + 0.44 * side, mark.top() + 0.66 * side);
+        tick.lineTo(mark.left() + 0.71 * side, mark.top() + 0.36 * side);
+        painter.setPen(QPen(Theme::paper.in(this), 2 * s(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+        return;
+    }
+    const QRectF ring = mark.adjusted(3 * s(), 3 * s(), -3 * s(), -3 * s());
+    painter.setPen(QPen(withAlpha(Theme::ink.in(this), 0.5), 2 * s()));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring.adjusted(1 * s(), 1 * s(), -1 * s(), -1 * s()));
+}
+
+} // namespace vellory

@@ -1,0 +1,572 @@
+#include "ui/import/import_sheet.h"
+
+#include "model/app_model.h"
+#include "model/import/drop_files.h"
+#include "model/import/import_model.h"
+#include "model/import/import_source.h"
+#include "model/import/import_texts.h"
+#include "platform/announce.h"
+#include "platform/defaults.h"
+#include "ui/building/building_parts.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/motion/breathing_dots.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/import/import_pickers.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+double s() { return interfaceScale(); }
+int px(double design) { return int(std::lround(design * s())); }
+const QString kPickerPlace = QStringLiteral("importPickerPlace");
+
+ImportSheet::Picker &pickerSeam()
+{
+    static ImportSheet::Picker picker;
+    return picker;
+}
+
+// The one file dialog every picker of the sheet reuses, made once for the process.
+QStringList runDialog(bool foldersOnly, const QString &message, const QString &start)
+{
+    static QPointer<QFileDialog> kept;
+    if (!kept)
+        kept = new QFileDialog;
+    if (foldersOnly)
+        setUpImportFolderPicker(*kept, start);
+    else
+        setUpImportFilesPicker(*kept, start);
+    kept->setLabelText(QFileDialog::LookIn, message);
+    kept->setWindowTitle(message.isEmpty() ? QStringLiteral("Choose files…") : message);
+    if (kept->exec() != QDialog::Accepted)
+        return {};
+    const QString place = QDir(kept->directory()).absolutePath();
+    // A place inside an app's own container is not one of the user's folders.
+    if (!place.contains(QStringLiteral("/Library/Containers/")))
+        Defaults::shared().setValue(kPickerPlace, place);
+    return kept->selectedFiles();
+}
+
+QStringList pick(bool foldersOnly, const QString &message, const QString &start)
+{
+    if (pickerSeam())
+        return pickerSeam()(foldersOnly, message, start);
+    return runDialog(foldersOnly, message, start);
+}
+
+QString cloudName(ImportSheet::Cloud cloud)
+{
+    return cloud == ImportSheet::Cloud::dropbox ? QStringLiteral("Dropbox") : QStringLiteral("Google Drive");
+}
+
+// A place of the grid: a card with its title and an optional detail; the whole card clicks.
+class ImportTile : public QAbstractButton
+{
+public:
+    ImportTile(const QString &title, const QString &detail)
+    {
+        setText(title);
+        m_detail = detail;
+        setAccessibleName(detail.isEmpty() ? title : title + QStringLiteral(". ") + detail);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumWidth(px(250));
+        setFixedHeight(px(detail.isEmpty() ? 62 : 78));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF face = QRectF(rect()).adjusted(0, 0, -3 * s(), -3 * s());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::shadowInk.in(this));
+        painter.drawPath(continuousRoundedRect(face.translated(3 * s(), 3 * s()), 12 * s()));
+        painter.setBrush(underMouse() ? Tint::shared().washColour().in(this) : Theme::card.in(this));
+        painter.drawPath(continuousRoundedRect(face, 12 * s()));
+        strokeInside(painter, face, 12 * s(), 1.5 * s(), Theme::ink.in(this));
+        painter.setPen(Theme::ink.in(this));
+        painter.setFont(appFont(Face::instrumentSansBold, 16 * s()));
+        const QRectF text = face.adjusted(16 * s(), 12 * s(), -16 * s(), -12 * s());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, this->text());
+        if (!m_detail.isEmpty()) {
+            QColor quiet = Theme::ink.in(this);
+            quiet.setAlphaF(0.7f);
+            painter.setPen(quiet);
+            painter.setFont(appFont(Face::instrumentSansMedium, 13 * s()));
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom, m_detail);
+        }
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+
+private:
+    QString m_detail;
+};
+
+// The dashed drop zone: files dragged onto it, or chosen with a click, are copied in.
+class DropZone : public QAbstractButton
+{
+public:
+    DropZone(const QString &title, const QString &subtitle) : m_subtitle(subtitle)
+    {
+        setText(title);
+        setAccessibleName(title + QStringLiteral(". ") + subtitle);
+        setToolTip(QStringLiteral("Drop recordings here to copy them in"));
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(px(80));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAcceptDrops(true);
+        filmMark(this, "import:dropbox");
+    }
+    bool dragOver = false;
+    std::function<void(const QStringList &)> dropped;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = Theme::paper.in(this).lightness() < 128;
+        const DropBoxLook look = dropBoxLook(underMouse(), dragOver, dark);
+        const QRectF face = QRectF(rect()).adjusted(1 * s(), 1 * s(), -1 * s(), -1 * s());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.fill);
+        painter.drawPath(continuousRoundedRect(face, 14 * s()));
+        QPen dashes(look.border, 2 * s());
+        dashes.setDashPattern({6 / (2 * s()), 5 / (2 * s())});
+        painter.setPen(dashes);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRect(face, 14 * s()));
+        painter.setPen(Theme::ink.in(this));
+        const QFont title = appFont(Face::instrumentSansBold, 15 * s());
+        const QFont sub = appFont(Face::instrumentSansMedium, 13 * s());
+        const double h1 = QFontMetricsF(title).height();
+        const double h2 = QFontMetricsF(sub).height();
+        const double top = (height() - h1 - h2 - 4 * s()) / 2;
+        painter.setFont(title);
+        painter.drawText(QRectF(0, top, width(), h1), Qt::AlignHCenter, text());
+        QColor quiet = Theme::ink.in(this);
+        quiet.setAlphaF(0.7f);
+        painter.setPen(quiet);
+        painter.setFont(sub);
+        painter.drawText(QRectF(0, top + h1 + 4 * s(), width(), h2), Qt::AlignHCenter, m_subtitle);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (!event->mimeData()->hasUrls())
+            return event->ignore();
+        dragOver = true;
+        update();
+        event->acceptProposedAction();
+    }
+    void dragLeaveEvent(QDragLeaveEvent *) override
+    {
+        dragOver = false;
+        update();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        dragOver = false;
+        update();
+        QStringList paths;
+        for (const QUrl &url : event->mimeData()->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+        event->acceptProposedAction();
+        if (!paths.isEmpty() && dropped)
+            dropped(paths);
+    }
+
+private:
+    QString m_subtitle;
+};
+
+QLayout *clearLayout(QWidget *host)
+{
+    QLayout *layout = host->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout *inner = item->layout())
+            delete inner;
+        delete item;
+    }
+    return layout;
+}
+} // namespace
+
+void ImportSheet::setPicker(Picker picker) { pickerSeam() = std::move(picker); }
+
+std::optional<QString> ImportSheet::cloudFolder(Cloud cloud, const QString &home, const QString &runtimeDir)
+{
+    const auto isFolder = [](const QString &path) {
+        const QFileInfo info(path);
+        return info.isDir();
+    };
+    const QStringList names = cloud == Cloud::dropbox ? QStringList{QStringLiteral("Dropbox")}
+                                                       : QStringList{QStringLiteral("Google Drive"),
+                                                                     QStringLiteral("GoogleDrive")};
+    for (const QString &name : names)
+        if (const QString path = QDir(home).filePath(name); isFolder(path))
+            return path;
+    if (cloud == Cloud::googleDrive && !runtimeDir.isEmpty()) {
+        const QDir gvfs(QDir(runtimeDir).filePath(QStringLiteral("gvfs")));
+        for (const QString &mount : gvfs.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (mount.startsWith(QStringLiteral("google-drive:")))
+                return gvfs.filePath(mount);
+    }
+    return std::nullopt;
+}
+
+ImportSheet::ImportSheet(AppModel &model, std::function<void()> connectVoiceMemos, QWidget *parent)
+    : QWidget(parent), m_model(model), m_connect(std::move(connectVoiceMemos)),
+      m_heading(new PixelHeading(QString(), 30 * s())), m_body(new QWidget), m_alive(std::make_shared<bool>(true))
+{
+    setObjectName(QStringLiteral("ImportView"));
+    setFixedWidth(px(640));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(px(28), px(28), px(28), px(28));
+    column->setSpacing(px(18));
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    markAsHeading(m_heading);
+    filmMark(m_heading, "import:heading");
+    headerRow->addWidget(m_heading, 0, Qt::AlignVCenter);
+    headerRow->addStretch(1);
+    auto *close = new BrandButton(QStringLiteral("×"), BrandButton::Style::secondary, true);
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
+    connect(close, &QAbstractButton::clicked, this, [this] { this->close(); });
+    headerRow->addWidget(close, 0, Qt::AlignVCenter);
+    column->addWidget(header);
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_body);
+    setAcceptDrops(true);
+    // Return presses "Bring them in" or "Try another folder" (the drop zone takes its own).
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_default)
+                m_default->click();
+        });
+    }
+    // The running count is polled four times a second, not told at every recording.
+    m_poll.setInterval(250);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        if (m_countLine && m_counting)
+            m_countLine->setText(QStringLiteral("Found %1 so far").arg(m_counting->read()));
+    });
+    connect(&m_model, &AppModel::voiceMemoCountChanged, this, &ImportSheet::rebuild);
+    rebuild();
+}
+
+ImportSheet::~ImportSheet() { *m_alive = false; }
+
+ImportSheet::State ImportSheet::state() const
+{
+    if (m_scan)
+        return m_scan->first > 0 ? State::found : State::nothingFound;
+    if (m_picked)
+        return State::counting;
+    return m_missing ? State::serviceCard : State::places;
+}
+
+QString ImportSheet::heading() const
+{
+    switch (state()) {
+    case State::places: return QStringLiteral("Where are your memos?");
+    case State::serviceCard: return {};
+    case State::counting: return QStringLiteral("Looking for your memos…");
+    case State::found: return m_picked ? m_picked->second : QString();
+    case State::nothingFound: return QStringLiteral("No memos in there.");
+    }
+    return {};
+}
+
+QString ImportSheet::line() const
+{
+    if (!m_scan)
+        return m_counting ? QStringLiteral("Found %1 so far").arg(m_counting->read()) : QString();
+    if (m_scan->first == 0)
+        return QStringLiteral("No memos in there.");
+    return foundRecordingsLine(m_scan->first, m_picked ? m_picked->second : QString(), m_scan->second);
+}
+
+void ImportSheet::setKeepWatching(bool on) { m_keepWatching = on; }
+
+void ImportSheet::close() { m_model.setShowingImport(false); }
+
+void ImportSheet::rebuild()
+{
+    const State now = state();
+    const QString text = heading();
+    m_heading->setText(text);
+    m_heading->setAccessibleName(text);
+    m_heading->setColour(Tint::shared().accentColour().in(this));
+    m_heading->setVisible(!text.isEmpty());
+    m_heading->updateGeometry();
+    m_countLine = nullptr;
+    m_default = nullptr;
+    auto *body = static_cast<QVBoxLayout *>(clearLayout(m_body));
+    body->setSpacing(px(16));
+    switch (now) {
+    case State::places:
+    case State::serviceCard: {
+        if (now == State::places) {
+            auto *grid = new QWidget;
+            auto *gridLayout = new QGridLayout(grid);
+            gridLayout->setContentsMargins(0, 0, 0, 0);
+            gridLayout->setSpacing(px(14));
+            const bool connected = m_model.hasVoiceMemosFolder();
+            auto *memos = new ImportTile(QStringLiteral("Voice Memos"),
+                                         connected ? QStringLiteral("Connected: %1 memos.").arg(m_model.voiceMemoCount())
+                                                   : QStringLiteral("Not connected. Click to add."));
+            auto *folder = new ImportTile(QStringLiteral("A folder"), QStringLiteral("Any folder on this computer"));
+            auto *drive = new ImportTile(QStringLiteral("Google Drive"), QString());
+            auto *dropbox = new ImportTile(QStringLiteral("Dropbox"), QString());
+            const char *marks[] = {"import:tile:0", "import:tile:1", "import:tile:2", "import:tile:3"};
+            int i = 0;
+            for (ImportTile *tile : {memos, folder, drive, dropbox}) {
+                filmMark(tile, marks[i]);
+                gridLayout->addWidget(tile, i / 2, i % 2);
+                ++i;
+            }
+            connect(memos, &QAbstractButton::clicked, this, [this, connected] {
+                if (connected)
+                    return;
+                close();
+                if (m_connect)
+                    m_connect();
+            });
+            connect(folder, &QAbstractButton::clicked, this, &ImportSheet::pickFolder);
+            connect(drive, &QAbstractButton::clicked, this, [this] { pickCloudFolder(Cloud::googleDrive); });
+            connect(dropbox, &QAbstractButton::clicked, this, [this] { pickCloudFolder(Cloud::dropbox); });
+            body->addWidget(grid);
+        } else {
+            const QString name = cloudName(*m_missing);
+            auto *card = new QWidget;
+            auto *cardLayout = new QVBoxLayout(card);
+            cardLayout->setContentsMargins(0, 0, 0, 0);
+            cardLayout->setSpacing(px(10));
+            auto *title = new BuildText(name + QStringLiteral(" isn't on this computer."), Face::instrumentSansBold, 20);
+            markAsHeading(title);
+            cardLayout->addWidget(title);
+            auto *hint = new BuildText(QStringLiteral("Download your recordings from ") + name +
+                                           QStringLiteral(" and drop them below."),
+                                       Face::instrumentSansRegular, 14);
+            hint->setWraps(true);
+            cardLayout->addWidget(hint);
+            auto *back = new BrandButton(QStringLiteral("Back"), BrandButton::Style::secondary, true);
+            connect(back, &QAbstractButton::clicked, this, [this] {
+                m_missing.reset();
+                rebuild();
+            });
+            cardLayout->addWidget(back, 0, Qt::AlignLeft);
+            body->addWidget(card);
+        }
+        auto *zone = now == State::places
+                         ? new DropZone(QStringLiteral("Add memos here"),
+                                        QStringLiteral("Drag in files or folders, or click to choose."))
+                         : new DropZone(QStringLiteral("Drop your download here"), QStringLiteral("Or click to choose it."));
+        zone->dropped = [this](const QStringList &paths) { importFiles(paths); };
+        connect(zone, &QAbstractButton::clicked, this, &ImportSheet::chooseFiles);
+        body->addSpacing(px(2));
+        body->addWidget(zone);
+        m_poll.stop();
+        break;
+    }
+    case State::counting: {
+        m_countLine = new BuildText(line(), Face::instrumentSansRegular, 16);
+        hideFromAccessibility(m_countLine);
+        body->addWidget(m_countLine);
+        auto *band = new BreathingDotsView;
+        band->setFixedHeight(px(64));
+        hideFromAccessibility(band);
+        body->addWidget(band);
+        m_poll.start();
+        break;
+    }
+    case State::found: {
+        auto *result = new BuildText(line(), Face::instrumentSansRegular, 16);
+        result->setWraps(true);
+        body->addWidget(result);
+        auto *watch = new QCheckBox(QStringLiteral("Keep watching this folder"));
+        watch->setFont(appFont(Face::instrumentSansMedium, 14 * s()));
+        watch->setToolTip(QStringLiteral("Bring in new recordings from here"));
+        watch->setChecked(m_keepWatching);
+        connect(watch, &QCheckBox::toggled, this, [this](bool on) { m_keepWatching = on; });
+        body->addWidget(watch);
+        auto *bring = new BrandButton(QStringLiteral("Bring them in"), BrandButton::Style::primary);
+        bring->setToolTip(QStringLiteral("Add these recordings to Vellory"));
+        m_default = bring;
+        connect(bring, &QAbstractButton::clicked, this, &ImportSheet::bringThemIn);
+        body->addWidget(bring, 0, Qt::AlignLeft);
+        m_poll.stop();
+        break;
+    }
+    case State::nothingFound: {
+        auto *again = new BrandButton(QStringLiteral("Try another folder"), BrandButton::Style::primary);
+        again->setToolTip(QStringLiteral("Pick a different folder"));
+        filmMark(again, "import:tryanother");
+        m_default = again;
+        connect(again, &QAbstractButton::clicked, this, [this] {
+            m_picked.reset();
+            m_scan.reset();
+            rebuild();
+            pickFolder();
+        });
+        body->addWidget(again, 0, Qt::AlignLeft);
+        m_poll.stop();
+        break;
+    }
+    }
+    adjustSize();
+    update();
+}
+
+void ImportSheet::pickFolder()
+{
+    const QString start = guessPickerFolder(realHomeFolder());
+    // The panel opens in a later turn, so the click that asked for it returns first.
+    QTimer::singleShot(0, this, [this, start] {
+        folderPicked(pick(true, QStringLiteral("Pick the folder your memos are in."), start), QString());
+    });
+}
+
+void ImportSheet::pickCloudFolder(Cloud cloud)
+{
+    const std::optional<QString> place = cloudFolder(cloud, realHomeFolder(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (!place) {
+        m_missing = cloud;
+        rebuild();
+        return;
+    }
+    const QString name = cloudName(cloud);
+    QTimer::singleShot(0, this, [this, name, start = *place] {
+        folderPicked(pick(true, QStringLiteral("Pick the folder in your ") + name +
+                                    QStringLiteral(" that holds your recordings."),
+                          start),
+                     name);
+    });
+}
+
+void ImportSheet::folderPicked(const QStringList &paths, const QString &name)
+{
+    if (paths.isEmpty())
+        return;
+    const QString path = paths.first();
+    const QString shown = name.isEmpty() ? QFileInfo(path).fileName() : name;
+    m_picked = std::pair{path, shown};
+    m_scan.reset();
+    m_counting = std::make_shared<ScanCount>();
+    announce(QStringLiteral("Looking for your memos"));
+    rebuild();
+    [](QPointer<ImportSheet> self, std::weak_ptr<bool> alive, QPointer<AppModel> model, QString path, QString shown,
+       std::shared_ptr<ScanCount> counter) -> QCoro::Task<> {
+        if (!model)
+            co_return;
+        const ImportModel::FolderCount result = co_await model->importModel().countFolder(path, shown, counter);
+        // A count that ends once the sheet closed, or after a newer pick, is dropped.
+        if (alive.expired() || !self || self->m_counting != counter)
+            co_return;
+        self->m_scan = std::pair{result.found, result.alreadyHere};
+        announce(self->line());
+        self->rebuild();
+    }(this, m_alive, &m_model, path, shown, m_counting);
+}
+
+void ImportSheet::chooseFiles()
+{
+    const QString start = importPickerStart(Defaults::shared().contains(kPickerPlace)
+                                                ? std::optional(Defaults::shared().stringValue(kPickerPlace))
+                                                : std::nullopt);
+    QTimer::singleShot(0, this, [this, start] {
+        const QStringList paths = pick(false, QString(), start);
+        if (!paths.isEmpty())
+            importFiles(paths);
+    });
+}
+
+void ImportSheet::importFiles(const QStringList &paths)
+{
+    [](QPointer<AppModel> model, QStringList paths) -> QCoro::Task<> {
+        if (!model)
+            co_return;
+        co_await model->importModel().importDroppedFiles(paths);
+        if (model)
+            model->setShowingImport(false);
+    }(&m_model, paths);
+}
+
+void ImportSheet::bringThemIn()
+{
+    if (!m_picked)
+        return;
+    [](QPointer<AppModel> model, QString path, QString name, bool watching) -> QCoro::Task<> {
+        if (!model)
+            co_return;
+        co_await model->importModel().addImportFolder(path, name, watching);
+        if (model)
+            model->setShowingImport(false);
+    }(&m_model, m_picked->first, m_picked->second, m_keepWatching);
+}
+
+void ImportSheet::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }
+
+// Files dropped anywhere on the places are taken like those on the drop zone.
+void ImportSheet::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls() && (state() == State::places || state() == State::serviceCard))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ImportSheet::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    event->acceptProposedAction();
+    if (!paths.isEmpty())
+        importFiles(paths);
+}
+
+} // namespace vellory

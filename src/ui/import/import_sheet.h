@@ -1,0 +1,81 @@
+#pragma once
+// "Where are your memos?": the sheet that brings recordings in from other places. The
+// places are the Voice Memos library, any folder, and the Google Drive and Dropbox folders;
+// a drop zone takes files dragged onto it or chosen with a click. A picked folder is counted
+// (with a running count), then brought in with "Bring them in", kept watched or not.
+#include <QAbstractButton>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vellory {
+
+class AppModel;
+class BuildText;
+class PixelHeading;
+struct ScanCount;
+
+class ImportSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class State { places, serviceCard, counting, found, nothingFound };
+    enum class Cloud { googleDrive, dropbox };
+
+    // The one seam for every picker of the sheet: folders only or files and folders, the
+    // panel's message and its start folder; gives the chosen paths (none when cancelled).
+    using Picker = std::function<QStringList(bool foldersOnly, const QString &message, const QString &start)>;
+    static void setPicker(Picker picker);
+    // Where a cloud drive's folder is on this computer, looked for under `home`; none when
+    // it is not here. Google Drive: "Google Drive" or "GoogleDrive", or a Google mount of the
+    // desktop's virtual file system. A "folder" that is a file does not count.
+    static std::optional<QString> cloudFolder(Cloud cloud, const QString &home, const QString &runtimeDir);
+
+    // `connectVoiceMemos` asks for the Recordings folder (the sheet is closed first).
+    ImportSheet(AppModel &model, std::function<void()> connectVoiceMemos, QWidget *parent = nullptr);
+    ~ImportSheet() override;
+
+    State state() const;
+    QString heading() const;
+    QString line() const;
+    bool keepWatching() const { return m_keepWatching; }
+    void setKeepWatching(bool on);
+
+    // The places' actions, as the tiles and the drop zone run them.
+    void pickFolder();
+    void pickCloudFolder(Cloud cloud);
+    void folderPicked(const QStringList &paths, const QString &name);
+    void chooseFiles();
+    void bringThemIn();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void rebuild();
+    void importFiles(const QStringList &paths);
+    void close();
+
+    AppModel &m_model;
+    std::function<void()> m_connect;
+    std::optional<std::pair<QString, QString>> m_picked; // path and name
+    std::optional<std::pair<int, int>> m_scan;           // found, already here
+    std::shared_ptr<ScanCount> m_counting;
+    std::optional<Cloud> m_missing;
+    bool m_keepWatching = true;
+    PixelHeading *m_heading;
+    QWidget *m_body;
+    BuildText *m_countLine = nullptr;
+    QTimer m_poll;
+    QPointer<QAbstractButton> m_default;
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace vellory

@@ -1,0 +1,439 @@
+// The building screen's figures, the memo wall's layout and looks, and the model's side of
+// the screen: stopping and throwing a first build away, skipping, closing for now, watching
+// a build again and the welcome-back line.
+#include "model/app_model.h"
+#include "model/building_figures.h"
+#include "model/first_run.h"
+#include "model_fixture.h"
+#include "platform/announce.h"
+#include "songs/songs_model.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QStandardPaths>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+ListenProgress heavy(int library, int heavyTotal, int heavyDone)
+{
+    ListenProgress p;
+    p.phase = ListenProgress::Phase::Heavy;
+    p.library = library;
+    p.heavyTotal = heavyTotal;
+    p.heavyDone = heavyDone;
+    return p;
+}
+
+TEST(BuildingFigures, SelfChecksHold)
+{
+    EXPECT_TRUE(buildingScreenExamplesHold());
+    EXPECT_TRUE(timeLeftExamplesHold());
+    EXPECT_TRUE(recentFirstListenExamplesHold());
+}
+
+TEST(BuildingFigures, HeardTotalAndFraction)
+{
+    const struct
+    {
+        const char *name;
+        BuildingInputs in;
+        int total;
+        int heard;
+    } cases[] = {
+        {"heavy pass under way", {254, false, 0, false, heavy(254, 154, 47)}, 254, 147},
+        {"more heavy memos done than planned", {254, false, 0, false, heavy(254, 154, 400)}, 254, 254},
+        {"never more than the memo total", {100, false, 0, false, heavy(254, 154, 47)}, 100, 100},
+        {"the scan count while the library loads", {0, true, 254, false, heavy(254, 254, 10)}, 254, 10},
+        {"done: everything heard", {30, false, 0, true, heavy(254, 154, 0)}, 30, 30},
+    };
+    for (const auto &c : cases) {
+        const BuildingFigures f = buildingFigures(c.in);
+        EXPECT_EQ(f.total, c.total) << c.name;
+        EXPECT_EQ(f.heard, c.heard) << c.name;
+    }
+    BuildingInputs done{30, false, 0, true, heavy(254, 154, 0)};
+    EXPECT_EQ(buildingFigures(done).fraction, 1.0);
+    ListenProgress quickNotDone;
+    quickNotDone.phase = ListenProgress::Phase::Quick;
+    quickNotDone.fraction = 0.05;
+    EXPECT_DOUBLE_EQ(overallFraction(quickNotDone), 0.05) << "no library: the stored fraction";
+}
+
+TEST(BuildingFigures, StepInProgress)
+{
+    const auto step = [](ListenProgress p, bool quickFinished, int checks, bool splits, bool done = false) {
+        BuildingInputs in;
+        in.memoCount = 10;
+        in.progress = p;
+        in.quickFinished = quickFinished;
+        in.connectionChecks = checks;
+        in.splitsAvailable = splits;
+        in.buildDone = done;
+        return buildingFigures(in).step;
+    };
+    ListenProgress idle;
+    ListenProgress finished;
+    finished.phase = ListenProgress::Phase::Done;
+    ListenProgress doneWithHeavyLeft = finished;
+    doneWithHeavyLeft.heavyTotal = 5;
+    doneWithHeavyLeft.heavyDone = 2;
+    const struct
+    {
+        const char *name;
+        int got;
+        int want;
+    } cases[] = {
+        {"build done", step(idle, false, 0, true, true), 5},
+        {"heavy with stems", step(heavy(10, 10, 1), false, 0, true), 3},
+        {"heavy without stems: keys and tempos", step(heavy(10, 10, 1), false, 0, false), 2},
+        {"quick pass", step(idle, false, 0, true), 2},
+        {"quick finished, no check yet", step(idle, true, 0, true), 3},
+        {"quick finished, a check asked", step(idle, true, 1, true), 4},
+        {"listen done before any check: connections", step(finished, false, 0, true), 4},
+        {"done with heavy memos left", step(doneWithHeavyLeft, false, 3, true), 3},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.name;
+    EXPECT_EQ(buildingSteps(false).size(), 4);
+    EXPECT_EQ(buildingSteps(false)[3].name, QStringLiteral("Finding connections"));
+    EXPECT_EQ(buildingSteps(true)[3].name, QStringLiteral("Splitting voice from music"));
+}
+
+TEST(BuildingFigures, TimeLeft)
+{
+    BuildingInputs in;
+    in.memoCount = 254;
+    in.progress = heavy(254, 254, 127); // 0.1 + 0.45
+    in.startedAt = 0.1;
+    in.secondsOnScreen = 100;
+    const BuildingFigures f = buildingFigures(in);
+    ASSERT_TRUE(f.secondsLeft);
+    EXPECT_NEAR(*f.secondsLeft, 0.45 * 100 / 0.45, 1e-6);
+    EXPECT_EQ(timeLine(f, false), QStringLiteral("About 2 minutes left."));
+    in.secondsOnScreen = 5.9;
+    EXPECT_EQ(timeLine(buildingFigures(in), false), QStringLiteral("Working out how long…")) << "the first 6 s";
+    in.secondsOnScreen = 100;
+    in.startedAt = 0.545;
+    EXPECT_EQ(timeLine(buildingFigures(in), false), QStringLiteral("Working out how long…")) << "grown 0.01 or less";
+    in.startedAt.reset();
+    EXPECT_FALSE(buildingFigures(in).secondsLeft) << "no start yet: the fraction itself";
+    EXPECT_EQ(timeLine(buildingFigures(in), true), QStringLiteral("Everything's in."));
+}
+
+TEST(MemoWallLayout, Geometry)
+{
+    const struct
+    {
+        int count;
+        double width;
+        double scale;
+        WallLayout want;
+    } cases[] = {
+        {254, 780, 1, {60, 5, 1, 254}},
+        {5000, 780, 1, {60, 12, 7, 715}},
+        {720, 780, 1, {60, 12, 1, 720}},
+        {721, 780, 1, {60, 7, 2, 361}},
+        {0, 780, 1, {60, 1, 1, 0}},
+        {30, 20, 1, {1, 10, 3, 10}},
+        {254, 780 * 1.2, 1.2, {60, 5, 1, 254}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(wallLayout(c.count, c.width, c.scale), c.want) << c.count << " at " << c.width;
+    EXPECT_EQ(wallHeight(wallLayout(0, 780)), 10);
+    EXPECT_EQ(wallHeight(wallLayout(254, 780)), 62);
+}
+
+TEST(MemoWallLayout, Looks)
+{
+    using K = WallLook::Kind;
+    const QStringList ids{"a", "b", "c", "d", "e", "f"};
+    const QHash<QString, SongColour> colours{{"a", SongColour::red}, {"c", SongColour::teal}, {"d", SongColour::teal}};
+    const QHash<QString, QString> junk{{"c", QStringLiteral("short")}};
+    const QSet<QString> all{"a", "b", "c", "d", "e", "f"};
+    const auto kinds = [](const QList<WallLook> &looks) {
+        QList<K> out;
+        for (const WallLook &l : looks)
+            out.append(l.kind);
+        return out;
+    };
+    EXPECT_EQ(kinds(wallLooks(ids, {}, {"a", "c", "d"}, 1, junk, colours)),
+              (QList<K>{K::song, K::waiting, K::nothing, K::song, K::waiting, K::waiting}));
+    EXPECT_EQ(wallLooks(ids, {}, all, 1, junk, colours)[0], (WallLook{K::song, SongColour::red}));
+    // Two memos a square: waiting until both are heard, hearing while either is heard.
+    EXPECT_EQ(kinds(wallLooks(ids, {"b"}, {"a", "c", "d", "e"}, 2, junk, colours)),
+              (QList<K>{K::hearing, K::nothing, K::waiting}));
+    // The first memo decides: "Probably nothing" wins over the song of the second.
+    EXPECT_EQ(kinds(wallLooks(ids, {}, all, 4, junk, colours).mid(0, 1)), (QList<K>{K::song}));
+    EXPECT_EQ(kinds(wallLooks(QStringList{"c", "d"}, {}, all, 2, junk, colours)), (QList<K>{K::nothing}));
+    EXPECT_EQ(kinds(wallLooks(ids, {}, all, 4, junk, colours)), (QList<K>{K::song, K::heard})) << "last square: e, f";
+}
+
+// ---- the model's side ---------------------------------------------------------------------
+
+class BuildingModel : public ModelTest
+{
+protected:
+    QList<Memo> memos(int n)
+    {
+        QList<Memo> out;
+        for (int i = 0; i < n; ++i)
+            out.append(memo(QStringLiteral("m%1").arg(i), QStringLiteral("Idea %1").arg(i), i));
+        return out;
+    }
+    AppModel &building(int n = 24)
+    {
+        AppModel &m = make(memos(n), sortOf({song("Summer", {"m0", "m1"})}));
+        m.startBuilding();
+        return m;
+    }
+    static QStringList trashed()
+    {
+        QStringList names;
+        const QString files = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/Trash/files");
+        QDirIterator it(files, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names.append(QDir(files).relativeFilePath(it.next()));
+        names.sort();
+        return names;
+    }
+    void TearDown() override
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
+            .removeRecursively();
+        ModelTest::TearDown();
+    }
+};
+
+TEST_F(BuildingModel, WhoMayStopAndSkip)
+{
+    AppModel &m = building();
+    EXPECT_TRUE(m.canThrowAwayFirstBuild());
+    EXPECT_TRUE(m.canStopBuild());
+    m.listener().skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
+    EXPECT_EQ(m.skippableMemo()->first, QStringLiteral("m3"));
+
+    m.setStoppingBuild(true);
+    EXPECT_FALSE(m.skippableMemo()) << "no skip while a stop runs";
+    m.askToStopBuild();
+    EXPECT_FALSE(m.askingStopBuild()) << "no second question while a stop runs";
+    m.setStoppingBuild(false);
+
+    m.setLeavingBuild(true);
+    m.askToStopBuild();
+    EXPECT_TRUE(m.askingStopBuild());
+    EXPECT_FALSE(m.leavingBuild()) << "the leave-for-now panel closes";
+    m.answerStopBuild(false);
+    EXPECT_FALSE(m.askingStopBuild());
+    EXPECT_FALSE(m.stoppingBuild()) << "Keep going changes nothing else";
+
+    // Once inside, or finished, or only watching, the first build is kept.
+    Defaults::shared().setValue(QStringLiteral("firstRunWentInside"), true);
+    EXPECT_FALSE(m.canStopBuild());
+    Defaults::shared().remove(QStringLiteral("firstRunWentInside"));
+    Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
+    EXPECT_FALSE(m.canStopBuild());
+    Defaults::shared().remove(QStringLiteral("firstListenFinished"));
+    m.setWatchingBuild(true);
+    EXPECT_FALSE(m.canStopBuild());
+    m.setImportInHand(ImportInHand{{QStringLiteral("m9")}, {}});
+    EXPECT_TRUE(m.canStopBuild()) << "watching with an import in hand";
+    m.setWatchingBuild(false);
+    m.setImportInHand(std::nullopt);
+    m.setBuildDone(true);
+    EXPECT_FALSE(m.canStopBuild());
+    EXPECT_FALSE(m.skippableMemo());
+}
+
+TEST_F(BuildingModel, SkippingAMemo)
+{
+    AppModel &m = building();
+    clearAnnouncements();
+    m.skipMemo();
+    EXPECT_TRUE(announcements().isEmpty()) << "nothing in hand: nothing said";
+    m.listener().skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
+    m.skipMemo();
+    EXPECT_EQ(m.listener().skipped, QStringList{QStringLiteral("m3")});
+    EXPECT_EQ(announcements(), QStringList{QStringLiteral("Skipped.")});
+    EXPECT_TRUE(log.contains(QStringLiteral("Build: skipped a memo")));
+    EXPECT_EQ(m.songs().allMemos().size(), 24) << "the memo stays in the library";
+}
+
+TEST_F(BuildingModel, StopThrowsTheFirstBuildAwayThroughTheTrash)
+{
+    AppModel &m = building();
+    writeData(QStringLiteral("analysis.json"), "{}");
+    writeData(QStringLiteral("sources.json"), "[]");
+    QDir(dataFolder()).mkpath(QStringLiteral("Imported"));
+    QDir(dataFolder()).mkpath(QStringLiteral("eval"));
+    QDir(dataFolder()).mkpath(QStringLiteral("stems"));
+    writeData(QStringLiteral("stems/a.wav"), "x");
+    Defaults::shared().setValue(QStringLiteral("waitingArrivals"), QStringList{QStringLiteral("m1")});
+    m.setArrivals({QStringLiteral("m1")});
+    m.setWelcomeBackLine(QStringLiteral("Welcome back."));
+    clearAnnouncements();
+
+    m.askToStopBuild();
+    m.answerStopBuild(true);
+    m.answerStopBuild(true); // a second click starts nothing more
+    EXPECT_TRUE(m.stoppingBuild());
+    EXPECT_EQ(m.listener().stops, 2) << "the listener stopped twice by one stop";
+    EXPECT_EQ(m.listener().forgets, 1);
+    clock.advance(400);
+
+    EXPECT_FALSE(m.stoppingBuild());
+    EXPECT_EQ(m.screen(), Screen::welcome) << "no kept folder and no sources: the welcome";
+    EXPECT_TRUE(m.songs().allMemos().isEmpty());
+    EXPECT_TRUE(m.arrivals().isEmpty());
+    EXPECT_FALSE(m.welcomeBackLine());
+    for (const char *key : {"firstRunStage", "firstRunWentInside", "firstListenFinished", "doneMomentShown"})
+        EXPECT_FALSE(Defaults::shared().contains(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("waitingArrivals")).toStringList(), QStringList());
+    EXPECT_EQ(announcements(), QStringList{QStringLiteral("Stopped. Nothing was saved.")});
+
+    // The kept names stay; the rest went, in one leftovers folder, to the Trash.
+    QStringList left = QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"Imported", "eval", "sources.json"}));
+    const QStringList inTrash = trashed();
+    ASSERT_FALSE(inTrash.isEmpty());
+    EXPECT_TRUE(inTrash.first().startsWith(QStringLiteral("Vellory cancelled build "))) << inTrash.first().toStdString();
+    EXPECT_TRUE(std::any_of(inTrash.begin(), inTrash.end(),
+                            [](const QString &p) { return p.endsWith(QStringLiteral("/analysis.json")); }));
+    EXPECT_TRUE(std::any_of(inTrash.begin(), inTrash.end(),
+                            [](const QString &p) { return p.endsWith(QStringLiteral("/stems/a.wav")); }));
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.contains(QStringLiteral("Build cancelled: ")) && l.contains(QStringLiteral(" things to the Trash"));
+    }));
+}
+
+TEST_F(BuildingModel, ClearOutLeavesLinkTargetsAlone)
+{
+    make();
+    QTemporaryDir outside;
+    QFile target(outside.filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("mine");
+    target.close();
+    QDir().mkpath(dataFolder());
+    ASSERT_TRUE(QFile::link(outside.path(), QDir(dataFolder()).filePath(QStringLiteral("link"))));
+    EXPECT_EQ(app->trashCancelledBuild(), 1);
+    EXPECT_TRUE(QFileInfo::exists(target.fileName())) << "the link moved, not what it points to";
+    EXPECT_EQ(app->trashCancelledBuild(), 0) << "nothing left: no folder made";
+    EXPECT_EQ(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+}
+
+TEST_F(BuildingModel, NoStopWhenItIsNotAllowed)
+{
+    AppModel &m = building();
+    Defaults::shared().setValue(QStringLiteral("firstRunWentInside"), true);
+    writeData(QStringLiteral("analysis.json"), "{}");
+    m.answerStopBuild(true);
+    clock.advance(500);
+    EXPECT_EQ(m.screen(), Screen::sorting);
+    EXPECT_EQ(m.listener().stops, 0);
+    EXPECT_TRUE(dataExists(QStringLiteral("analysis.json")));
+}
+
+TEST_F(BuildingModel, CloseForNowWatchAndWelcomeBack)
+{
+    AppModel &m = building();
+    int closes = 0;
+    m.firstRunHooks().closeWindows = [&] { ++closes; };
+    m.closeForNow();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(m.listener().saves, 1);
+    EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("firstRunStage")), QStringLiteral("building"));
+
+    m.setSortingPreview(true);
+    m.setLeavingBuild(true);
+    m.closeForNow();
+    EXPECT_EQ(closes, 1) << "a preview closes no window";
+    EXPECT_EQ(m.screen(), Screen::songs);
+    EXPECT_FALSE(m.leavingBuild());
+
+    // Nothing listening: no watching.
+    m.watchItBuild();
+    EXPECT_EQ(m.screen(), Screen::songs);
+
+    // The welcome back: the raw heard count, cleared after 3 s unless replaced.
+    m.listener().rawProgress = heavy(24, 10, 3);
+    m.listener().shownProgress = m.listener().rawProgress;
+    m.showWelcomeBack();
+    EXPECT_EQ(m.welcomeBackLine(), QStringLiteral("Welcome back. Carrying on from 17 of 24."));
+    clock.advance(2000);
+    m.setWelcomeBackLine(QStringLiteral("Another line"));
+    clock.advance(1500);
+    EXPECT_EQ(m.welcomeBackLine(), QStringLiteral("Another line")) << "the first line's task leaves it";
+    m.setWelcomeBackLine(std::nullopt);
+    m.showWelcomeBack();
+    clock.advance(3000);
+    EXPECT_FALSE(m.welcomeBackLine());
+}
+
+TEST_F(BuildingModel, WallOrderIsCachedAndFollowsTheSongs)
+{
+    AppModel &m = building(5);
+    const QList<Memo> first = m.wallMemos();
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_EQ(first[0].id, QStringLiteral("m0")) << "the song's memos first, oldest first";
+    EXPECT_EQ(first[1].id, QStringLiteral("m1"));
+    EXPECT_EQ(m.wallSongColours().value(QStringLiteral("m0")), m.wallSongColours().value(QStringLiteral("m1")));
+    EXPECT_FALSE(m.wallSongColours().contains(QStringLiteral("m4")));
+}
+
+TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)
+{
+    library.memos = memos(6);
+    AppModel &m = make(library.memos, sortOf({song("Summer", {"m0", "m1"})}, {"m2", "m3"}));
+    m.setScreen(Screen::songs);
+    const SortState before = m.songs().state();
+    // Two memos arrive by import once the app is inside: they are held, and later ones join.
+    m.holdImport({QStringLiteral("m4")});
+    m.songs().changeUndoably([](SortState &sort) { sort.looseIDs.append(QStringLiteral("m4")); });
+    m.holdImport({QStringLiteral("m5"), QStringLiteral("m4")});
+    ASSERT_TRUE(m.importInHand());
+    EXPECT_EQ(m.importInHand()->memoIDs, (QStringList{"m4", "m5"}));
+    EXPECT_EQ(m.importInHand()->songsBefore, before);
+
+    // Watching the build, "Cancel" is offered for the import alone.
+    m.setScreen(Screen::sorting);
+    m.setWatchingBuild(true);
+    ASSERT_TRUE(m.canStopBuild());
+    m.askToStopBuild();
+    m.answerStopBuild(true);
+    for (int i = 0; i < 20 && m.stoppingBuild(); ++i) {
+        clock.advance(100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(m.stoppingBuild());
+    EXPECT_EQ(m.listener().stops, 1);
+    EXPECT_EQ(m.listener().forgets, 0) << "the rest of the library keeps what was heard";
+    EXPECT_EQ(m.screen(), Screen::songs);
+    EXPECT_FALSE(m.watchingBuild());
+    EXPECT_FALSE(m.importInHand());
+    EXPECT_EQ(m.toast(), QStringLiteral("Import stopped. Nothing from it was kept."));
+    // Their files are not the app's own copies: they stay where they are, hidden.
+    EXPECT_EQ(readData(QStringLiteral("removed.json")), QByteArray("[\n    \"m4\",\n    \"m5\"\n]\n"));
+    QStringList shown;
+    for (const Memo &memo : m.songs().allMemos())
+        shown.append(memo.id);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"m0", "m1", "m2", "m3"})) << "only the import's memos went";
+    EXPECT_EQ(m.songs().state().songs, before.songs);
+    clock.advance(4000);
+    EXPECT_FALSE(m.toast()) << "cleared after 4 s";
+}
+
+TEST_F(BuildingModel, AnImportDuringTheFirstBuildIsNotHeld)
+{
+    AppModel &m = building(4);
+    m.holdImport({QStringLiteral("m3")});
+    EXPECT_FALSE(m.importInHand());
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,364 @@
+// The building screen and the stop popup drawn offscreen in light and dark at two scales,
+// with pixel checks that fail on a blank or stand-in screen, and the screen's parts read
+// back: the ring's spoken value, the counters' bump, the wall's squares and the controls of
+// each state.
+#include "model/app_model.h"
+#include "model/building_figures.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+#include "support/memos.h"
+#include "ui/building/building_parts.h"
+#include "ui/building/building_view.h"
+#include "ui/building/stop_build_sheet.h"
+#include "ui/building/what_happened_sheet.h"
+#include "ui/design/tokens/theme.h"
+#include <QAbstractButton>
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/controls/quiet_link.h"
+#include "ui/design/motion/pulse_layers.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/design_test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vellory::test {
+namespace {
+
+class BuildingViews : public DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        QDir(QFileInfo(sortFileLocation()).path()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        app.reset();
+        QDir(QFileInfo(sortFileLocation()).path()).removeRecursively();
+        DesignTest::TearDown();
+    }
+
+    // A first build of `n` memos in two songs, halfway through its heavy pass.
+    AppModel &midBuild(int n = 254)
+    {
+        AppServices services = AppServices::standard();
+        services.stemsAvailable = [] { return true; };
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+        QList<Memo> memos;
+        QStringList first, second;
+        for (int i = 0; i < n; ++i) {
+            memos.append(memo(QStringLiteral("m%1").arg(i), QStringLiteral("Idea %1").arg(i), i));
+            (i % 3 == 0 ? first : second).append(memos.last().id);
+        }
+        app->songs().takeInLibrary(memos);
+        SortState sort = app->songs().state();
+        sort.songs = {Song{QUuid::createUuid(), QStringLiteral("Summer"), {}, first, std::nullopt},
+                      Song{QUuid::createUuid(), QStringLiteral("Night drive"), {}, second, std::nullopt}};
+        sort.looseIDs.clear();
+        app->songs().setState(sort);
+        app->startBuilding();
+        ListenerSeam &edge = app->listener();
+        edge.shownProgress = edge.rawProgress =
+            ListenProgress{ListenProgress::Phase::Heavy, 0, n, n, n, n, n, n / 2, n, n, 0, 1};
+        edge.activity = ListenerActivity::listening(QStringLiteral("car park melody"));
+        edge.skippable = std::pair{QStringLiteral("m3"), QStringLiteral("car park melody")};
+        const QList<Memo> order = app->wallMemos();
+        for (int i = 0; i < n / 2; ++i)
+            edge.wallNow.heard.insert(order[i].id);
+        edge.wallNow.hearing = {order[n / 2].id};
+        return *app;
+    }
+    BuildingView &show()
+    {
+        view = std::make_unique<BuildingView>(app.get());
+        view->resize(1280, 800);
+        view->show();
+        view->refresh();
+        return *view;
+    }
+
+    std::unique_ptr<AppModel> app;
+    std::unique_ptr<BuildingView> view;
+};
+
+TEST_F(BuildingViews, MidBuildDrawsRingWallAndCountersInBothAppearancesAndScales)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            const std::string at = (dark ? "dark " : "light ") + std::to_string(scale);
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            midBuild();
+            BuildingView &screen = show();
+            QCoreApplication::processEvents();
+            const QImage picture = render(&screen);
+            savePicture(picture, QStringLiteral("building-mid-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+
+            const QColor accent = Tint::shared().accentColour().in(&screen);
+            // The ring's arc: accent pixels inside the ring's square, about half way round.
+            const QRect ring(screen.ring()->mapTo(&screen, QPoint(0, 0)), screen.ring()->size());
+            EXPECT_GT(countNear(picture.copy(ring), accent, 12), 500) << at;
+            // The wall: one square a memo, the heard ones in their songs' colours.
+            MemoWall *wall = screen.wall();
+            EXPECT_EQ(wall->looks().size(), 254) << at;
+            EXPECT_EQ(wall->layout().perSquare, 1) << at;
+            const QRect wallRect(wall->mapTo(&screen, QPoint(0, 0)), wall->size());
+            const QImage wallPicture = picture.copy(wallRect);
+            EXPECT_GT(countNear(wallPicture, QColor(wallSongFill(wall->looks()[0].colour)), 4), 60 * scale * scale * 20) << at;
+            EXPECT_GT(countNear(wallPicture, Tint::shared().washColour().in(&screen), 4), 60 * 50) << at << " waiting squares";
+            // The counters and the heading.
+            EXPECT_EQ(screen.counters()[0]->accessibleName(), QStringLiteral("Heard 127 of 254")) << at;
+            EXPECT_EQ(screen.counters()[1]->value(), 2) << at;
+            EXPECT_EQ(screen.heading()->text(), QStringLiteral("Building your library.")) << at;
+            EXPECT_TRUE(screen.skipLink()->isVisible()) << at;
+            EXPECT_EQ(screen.steps().size(), 5) << at;
+            EXPECT_EQ(screen.steps()[3]->state(), StepRow::State::inProgress) << at;
+            EXPECT_TRUE(screen.cancelButton()->isVisible()) << at;
+            EXPECT_FALSE(screen.showMeButton()->isVisible()) << at;
+            view.reset();
+            app.reset();
+        }
+}
+
+TEST_F(BuildingViews, TheStatesOfTheBottom)
+{
+    AppModel &m = midBuild(24);
+    BuildingView &screen = show();
+    m.setLeavingBuild(true);
+    EXPECT_TRUE(screen.leavePanel()->isVisible());
+    EXPECT_FALSE(screen.cancelButton()->isVisible());
+    QCoreApplication::processEvents(); // the layout follows the new bottom
+    savePicture(render(&screen), QStringLiteral("building-leaving.png"));
+    m.setLeavingBuild(false);
+
+    m.setStoppingBuild(true);
+    EXPECT_FALSE(screen.cancelButton()->isEnabled());
+    EXPECT_FALSE(screen.finishLaterButton()->isEnabled());
+    EXPECT_FALSE(screen.skipLink()->isVisible());
+    m.setStoppingBuild(false);
+
+    m.setWatchingBuild(true);
+    m.setBuildDone(false);
+    screen.refresh();
+    EXPECT_TRUE(screen.backHomeButton()->isVisible());
+    EXPECT_FALSE(screen.cancelButton()->isVisible()) << "watching with no import in hand";
+    m.setWatchingBuild(false);
+
+    m.setBuildDone(true);
+    EXPECT_EQ(screen.heading()->text(), QStringLiteral("All 24 memos are in."));
+    EXPECT_EQ(screen.timeLine()->text(), QStringLiteral("Everything's in."));
+    EXPECT_EQ(screen.ring()->percentText(), QStringLiteral("100%"));
+    EXPECT_TRUE(screen.showMeButton()->isVisible());
+    EXPECT_FALSE(screen.finishLaterButton()->isVisible());
+    EXPECT_TRUE(screen.nowLine()->text().isEmpty());
+    for (const StepRow *step : screen.steps())
+        EXPECT_EQ(step->state(), StepRow::State::done);
+    QCoreApplication::processEvents();
+    savePicture(render(&screen), QStringLiteral("building-done.png"));
+}
+
+TEST_F(BuildingViews, TheWelcomeBackLineTakesTheNowLinesPlace)
+{
+    AppModel &m = midBuild(24);
+    BuildingView &screen = show();
+    EXPECT_TRUE(screen.nowLine()->isVisible());
+    m.setWelcomeBackLine(QStringLiteral("Welcome back. Carrying on from 12 of 24."));
+    EXPECT_TRUE(screen.welcomeLine()->isVisible());
+    EXPECT_FALSE(screen.nowLine()->isVisible());
+    EXPECT_FALSE(screen.skipLink()->isVisible());
+}
+
+TEST_F(BuildingViews, RingSaysTheRoundedPercentAndShowsTheFlooredOne)
+{
+    BuildRing ring;
+    ring.set(0.625, false);
+    EXPECT_EQ(ring.percentText(), QStringLiteral("62%"));
+    EXPECT_EQ(ring.accessibleDescription(), QStringLiteral("63 percent"));
+    ring.set(0.2, true);
+    EXPECT_EQ(ring.accessibleDescription(), QStringLiteral("100 percent"));
+    EXPECT_EQ(ring.accessibleName(), QStringLiteral("Progress"));
+}
+
+TEST_F(BuildingViews, CountersBumpOnlyWhenTheyRise)
+{
+    BumpCounter counter(QStringLiteral("Keys"));
+    counter.set(3, std::nullopt);
+    const struct
+    {
+        int to;
+        bool reduce;
+        bool bumps;
+    } cases[] = {{5, false, true}, {3, false, false}, {3, false, false}, {9, true, false}};
+    for (const auto &c : cases) {
+        desktop->setReducedMotion(c.reduce);
+        counter.set(c.to, std::nullopt);
+        EXPECT_EQ(counter.bumped(), c.bumps) << c.to;
+        clock.advance(200);
+        EXPECT_FALSE(counter.bumped()) << "the bump ends";
+    }
+    counter.set(147, 254);
+    EXPECT_EQ(counter.accessibleName(), QStringLiteral("Keys 147 of 254"));
+}
+
+TEST_F(BuildingViews, StopPopupDrawsAndAnswers)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            AppModel &m = midBuild(24);
+            m.askToStopBuild();
+            ASSERT_TRUE(m.askingStopBuild());
+            StopBuildSheet sheet(m);
+            sheet.adjustSize();
+            sheet.show();
+            const QImage picture = render(&sheet);
+            savePicture(picture, QStringLiteral("stop-build-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            EXPECT_EQ(picture.width(), int(std::lround(420 * scale)));
+            const QColor accent = Tint::shared().accentColour().in(&sheet);
+            const QRect keep(sheet.keepGoingButton()->mapTo(&sheet, QPoint(0, 0)), sheet.keepGoingButton()->size());
+            EXPECT_GT(countNear(picture.copy(keep), accent, 12), 300) << "the primary button is filled";
+            EXPECT_EQ(sheet.accessibleName(), QStringLiteral("Stop building? Nothing will be saved."));
+            sheet.keepGoingButton()->click();
+            EXPECT_FALSE(m.askingStopBuild());
+            EXPECT_EQ(m.screen(), Screen::sorting);
+            app.reset();
+        }
+}
+
+} // namespace
+} // namespace vellory::test
+
+namespace vellory::test {
+namespace {
+
+TEST(WhatHappenedCounts, OnlyCountsAboveZeroInTheirOrder)
+{
+    using Row = WhatHappenedSheet::CountRow;
+    EXPECT_EQ(WhatHappenedSheet::counts(254, 31, 0, 12, 4, 0),
+              (QList<Row>{{254, "memos found"}, {31, "songs made"}, {12, "best takes picked"}, {4, "lyrics heard"}}));
+    EXPECT_EQ(WhatHappenedSheet::counts(1, 2, 3, 4, 5, 6).size(), 6);
+    EXPECT_EQ(WhatHappenedSheet::counts(1, 2, 3, 4, 5, 6).last(), (Row{6, "set aside"}));
+    EXPECT_TRUE(WhatHappenedSheet::counts(0, 0, 0, 0, 0, 0).isEmpty());
+}
+
+class Recap : public BuildingViews
+{
+protected:
+    WhatHappenedSheet &open(bool fromHelp)
+    {
+        AppModel &m = midBuild(24);
+        m.goInside(QStringLiteral("everything finished"));
+        m.storeTab(AppTab::songs);
+        m.setShowingWhatHappened(true);
+        WhatHappenedSheet::openFromHelp() = fromHelp;
+        sheet = std::make_unique<WhatHappenedSheet>(m, [this] { ++tours; }, [this] { ++settings; });
+        sheet->show();
+        QCoreApplication::processEvents();
+        return *sheet;
+    }
+    QAbstractButton *button(const QString &text) const
+    {
+        QCoreApplication::processEvents(); // a page made anew shows its controls
+        for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == text)
+                return b;
+        return nullptr;
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        BuildingViews::TearDown();
+    }
+    std::unique_ptr<WhatHappenedSheet> sheet;
+    int tours = 0;
+    int settings = 0;
+};
+
+TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            WhatHappenedSheet &recap = open(false);
+            EXPECT_EQ(recap.countRows().first(), (WhatHappenedSheet::CountRow{24, "memos found"}));
+            const QImage picture = render(&recap);
+            savePicture(picture, QStringLiteral("recap-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            EXPECT_EQ(picture.width(), int(std::lround(600 * scale)));
+            const QList<QWidget *> cells = recap.findChildren<QWidget *>(QStringLiteral("CountCell"));
+            ASSERT_EQ(cells.size(), 2) << "memos found, songs made";
+            EXPECT_EQ(cells[0]->accessibleName(), QStringLiteral("24 memos found"));
+            const QRect cell(cells[0]->mapTo(&recap, QPoint(0, 0)), cells[0]->size());
+            EXPECT_GT(countNear(picture.copy(cell), Tint::shared().accentColour().in(&recap), 12), 40) << "the number";
+            EXPECT_GT(countNear(picture.copy(cell), Theme::card.in(&recap), 2), cell.width() * cell.height() / 3);
+            sheet.reset();
+            app.reset();
+        }
+    WhatHappenedSheet &recap = open(false);
+    ASSERT_TRUE(button(QStringLiteral("Skip")));
+    EXPECT_TRUE(button(QStringLiteral("Show me around")));
+    EXPECT_FALSE(button(QStringLiteral("Done")));
+    // "Idea 1", "Idea 2" … are wild names: the answer leads to the names page first.
+    ASSERT_EQ(recap.pageCount(), 2);
+    button(QStringLiteral("Skip"))->click();
+    EXPECT_EQ(recap.page(), 1);
+    EXPECT_TRUE(app->showingWhatHappened());
+    ASSERT_TRUE(button(QStringLiteral("Rename them")));
+    EXPECT_EQ(recap.nameRows().size(), 3);
+    EXPECT_FALSE(button(QStringLiteral("Skip"))) << "the names page has only Back in its bar";
+    button(QStringLiteral("Back"))->click();
+    EXPECT_EQ(recap.page(), 0);
+    button(QStringLiteral("Skip"))->click();
+    ASSERT_TRUE(button(QStringLiteral("Not now")));
+    button(QStringLiteral("Not now"))->click();
+    EXPECT_FALSE(app->showingWhatHappened());
+    EXPECT_EQ(app->tab(), AppTab::home);
+    clock.advance(5000);
+    EXPECT_EQ(tours, 0) << "Skip starts no tour";
+}
+
+TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
+{
+    open(false);
+    app->setMenuOpen(true);
+    button(QStringLiteral("Show me around"))->click();
+    button(QStringLiteral("Not now"))->click();
+    EXPECT_FALSE(app->showingWhatHappened());
+    clock.advance(1000);
+    EXPECT_EQ(tours, 0) << "the menu still covers the window";
+    app->setMenuOpen(false);
+    clock.advance(100);
+    EXPECT_EQ(tours, 1);
+
+    open(false);
+    app->setMenuOpen(true);
+    button(QStringLiteral("Show me around"))->click();
+    button(QStringLiteral("Not now"))->click();
+    clock.advance(3000);
+    EXPECT_EQ(tours, 2) << "after about 3 s the tour starts anyway";
+}
+
+TEST_F(Recap, FromHelpIsOnePageWithDone)
+{
+    WhatHappenedSheet &recap = open(true);
+    EXPECT_TRUE(recap.fromHelp());
+    EXPECT_FALSE(WhatHappenedSheet::openFromHelp()) << "taken by this sheet";
+    EXPECT_EQ(recap.pageCount(), 1);
+    EXPECT_FALSE(button(QStringLiteral("Skip")));
+    ASSERT_TRUE(button(QStringLiteral("Done")));
+    button(QStringLiteral("Done"))->click();
+    EXPECT_FALSE(app->showingWhatHappened());
+    EXPECT_EQ(app->tab(), AppTab::songs) << "Done switches no page";
+}
+
+} // namespace
+} // namespace vellory::test
