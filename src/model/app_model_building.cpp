@@ -4,6 +4,7 @@
 #include "analysis/listening/styles.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "model/app_model.h"
+#include "model/first_run.h"
 #include "model/building_figures.h"
 #include "model/clock_sleep.h"
 #include "model/import/import_model.h"
@@ -25,9 +26,7 @@
 namespace vellory {
 
 namespace {
-const QString kStage = QStringLiteral("firstRunStage");
-const QString kWentInside = QStringLiteral("firstRunWentInside");
-const QString kFinished = QStringLiteral("firstListenFinished");
+using namespace firstRunKeys;
 constexpr int kLoadLooks = 1000;
 constexpr qint64 kLoadLookMs = 10;
 constexpr qint64 kAfterStartAgainMs = 300;

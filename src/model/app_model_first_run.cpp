@@ -26,9 +26,7 @@
 namespace vellory {
 
 namespace {
-const QString kStage = QStringLiteral("firstRunStage");
-const QString kWentInside = QStringLiteral("firstRunWentInside");
-const QString kFinished = QStringLiteral("firstListenFinished");
+using namespace firstRunKeys;
 const QString kFinishedAt = QStringLiteral("firstListenFinishedAt");
 const QString kDoneMomentShown = QStringLiteral("doneMomentShown");
 const QString kBuilding = QStringLiteral("building");

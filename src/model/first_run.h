@@ -8,6 +8,13 @@ namespace vellory {
 
 class Defaults;
 
+// The defaults keys the first run's stages and the building screen share.
+namespace firstRunKeys {
+inline const QString kStage = QStringLiteral("firstRunStage");
+inline const QString kWentInside = QStringLiteral("firstRunWentInside");
+inline const QString kFinished = QStringLiteral("firstListenFinished");
+} // namespace firstRunKeys
+
 // The building screen's time-left line for a finite estimate of the seconds still needed.
 QString timeLeftWords(double seconds);
 
