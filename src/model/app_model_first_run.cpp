@@ -2,7 +2,7 @@
 // marked as finished, a first run carried on at a later launch, and the wording and
 // defaults the building screen and the library load share.
 #include "analysis/listening/listener_activity.h"
-#include "analysis/listening/parallel_width.h"
+#include "analysis/parallel_width.h"
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
 #include "model/first_run.h"

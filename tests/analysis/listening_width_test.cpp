@@ -1,5 +1,5 @@
 #include "analysis/listening/listen_progress.h"
-#include "analysis/listening/parallel_width.h"
+#include "analysis/parallel_width.h"
 #include "platform/defaults.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "analysis/listening/listening_job_loop.h"
 #include "analysis/listening/locked_ids.h"
 #include "analysis/listening/speech_transcription.h"
-#include "analysis/listening/parallel_width.h"
+#include "analysis/parallel_width.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_model.h"

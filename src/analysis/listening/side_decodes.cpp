@@ -1,6 +1,6 @@
 #include "analysis/listening/side_decodes.h"
 
-#include "analysis/listening/parallel_width.h"
+#include "analysis/parallel_width.h"
 
 #include <QThread>
 #include <algorithm>

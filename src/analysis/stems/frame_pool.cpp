@@ -1,6 +1,6 @@
 #include "analysis/stems/frame_pool.h"
 
-#include "analysis/listening/parallel_width.h"
+#include "analysis/parallel_width.h"
 #include "platform/work_priority.h"
 
 #include <QThread>

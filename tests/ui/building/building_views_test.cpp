@@ -255,6 +255,8 @@ class Recap : public BuildingViews
 protected:
     WhatHappenedSheet &open(bool fromHelp)
     {
+        // A sheet over the model of an earlier opening goes before that model does.
+        sheet.reset();
         AppModel &m = midBuild(24);
         m.goInside(QStringLiteral("everything finished"));
         m.storeTab(AppTab::songs);

@@ -1,4 +1,4 @@
-#include "analysis/listening/parallel_width.h"
+#include "analysis/parallel_width.h"
 
 #include "platform/defaults.h"
 
