@@ -332,8 +332,11 @@ TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
 {
     open(false);
     app->setMenuOpen(true);
+    ASSERT_TRUE(button(QStringLiteral("Show me around")));
     button(QStringLiteral("Show me around"))->click();
-    button(QStringLiteral("Not now"))->click();
+    // The names page follows only when there are wild names to offer.
+    if (QAbstractButton *notNow = button(QStringLiteral("Not now")))
+        notNow->click();
     EXPECT_FALSE(app->showingWhatHappened());
     clock.advance(1000);
     EXPECT_EQ(tours, 0) << "the menu still covers the window";
@@ -343,8 +346,11 @@ TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
 
     open(false);
     app->setMenuOpen(true);
+    ASSERT_TRUE(button(QStringLiteral("Show me around")));
     button(QStringLiteral("Show me around"))->click();
-    button(QStringLiteral("Not now"))->click();
+    // The names page follows only when there are wild names to offer.
+    if (QAbstractButton *notNow = button(QStringLiteral("Not now")))
+        notNow->click();
     clock.advance(3000);
     EXPECT_EQ(tours, 2) << "after about 3 s the tour starts anyway";
 }
