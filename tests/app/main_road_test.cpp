@@ -20,6 +20,7 @@
 #include "library/recordings_folder.h"
 #include "model/model_fixture.h"
 #include "support/eventually.h"
+#include "support/folder_snapshot.h"
 #include "support/local_https_server.h"
 #include "platform/maker_addresses.h"
 #include "ui/menus/brand_menu_controller.h"
@@ -46,26 +47,6 @@ namespace vellory::testing {
 namespace {
 
 using namespace vellory::fixtures;
-
-// Every entry of the folder with its modification time and, for files, its bytes' hash.
-QMap<QString, QString> snapshot(const QString &folder)
-{
-    QMap<QString, QString> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        QString row = QString::number(info.lastModified().toMSecsSinceEpoch());
-        if (info.isFile()) {
-            QFile file(info.filePath());
-            if (file.open(QIODevice::ReadOnly))
-                row += QLatin1Char(' ') + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-        }
-        entries.insert(QDir(folder).relativeFilePath(info.filePath()), row);
-    }
-    return entries;
-}
-
 // The listening edge: hears every memo at once, so a first build ends in moments. Everything
 // else of the app is the real one.
 class InstantListener : public ListenerSeam
@@ -252,7 +233,7 @@ protected:
 TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
 {
     ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
-    const QMap<QString, QString> before = snapshot(memos.folder.path());
+    const QMap<QString, QString> before = test::folderSnapshot(memos.folder.path());
 
     launch();
     expectWelcome(std::nullopt);
@@ -294,7 +275,7 @@ TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
     EXPECT_TRUE(test::eventually([&] { return app->songs().allMemos().size() == 7; }, 20'000));
 
     wiring.reset();
-    EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
+    EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
 }
 
 TEST_F(MainRoad, TheGreetingsOtherWays)
@@ -515,7 +496,7 @@ protected:
 TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
 {
     ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
-    const QMap<QString, QString> before = snapshot(memos.folder.path());
+    const QMap<QString, QString> before = test::folderSnapshot(memos.folder.path());
     launchHeld();
     // The welcome's other way in opens the import sheet; Escape puts it away.
     click(onScreen<WelcomeView>(), QStringLiteral("Use a different folder"));
@@ -609,7 +590,7 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
     chorus.repeats = 1;
     ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Bridge idea.wav")), bridge));
     ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Chorus idea.wav")), chorus));
-    const QMap<QString, QString> looseBefore = snapshot(loose.path());
+    const QMap<QString, QString> looseBefore = test::folderSnapshot(loose.path());
     ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{loose.path()}; });
     click(root()->topBar(), QStringLiteral("Import"));
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
@@ -626,10 +607,10 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
     ImportSheet::setPicker(nullptr);
 
     wiring.reset();
-    EXPECT_EQ(snapshot(loose.path()), looseBefore) << "nothing in the imported folder changed";
+    EXPECT_EQ(test::folderSnapshot(loose.path()), looseBefore) << "nothing in the imported folder changed";
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
-    EXPECT_EQ(snapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
+    EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
 }
 
 // ---- The update check and feedback, from the app menu -------------------------------------

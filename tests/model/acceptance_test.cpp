@@ -7,6 +7,7 @@
 #include "model/takes/goodbits_model.h"
 #include "model/owned_listener.h"
 #include "support/eventually.h"
+#include "support/folder_snapshot.h"
 #include "model_fixture.h"
 
 #include <QCryptographicHash>
@@ -18,25 +19,6 @@ namespace vellory::testing {
 namespace {
 
 using namespace vellory::fixtures;
-
-// Every entry of the folder with its bytes' hash and its modification time.
-QMap<QString, QString> snapshot(const QString &folder)
-{
-    QMap<QString, QString> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        QString row = QString::number(info.lastModified().toMSecsSinceEpoch());
-        if (info.isFile()) {
-            QFile file(info.filePath());
-            if (file.open(QIODevice::ReadOnly))
-                row += QLatin1Char(' ') + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-        }
-        entries.insert(QDir(folder).relativeFilePath(info.filePath()), row);
-    }
-    return entries;
-}
 
 class AcceptanceTest : public ModelTest
 {
@@ -81,7 +63,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     add("New Recording", "silence.wav");
     add("Old idea", "summer.wav", QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
     ASSERT_TRUE(folder.build()) << folder.error().toStdString();
-    const QMap<QString, QString> before = snapshot(folder.path());
+    const QMap<QString, QString> before = test::folderSnapshot(folder.path());
     ASSERT_TRUE(saveRecordingsBookmark(folder.path()).ok());
 
     // The Listener paces its own work on the running clock.
@@ -157,7 +139,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     EXPECT_EQ(names, (QStringList{"Night Drive", "Summer"}));
 
     // Nothing was written, moved or touched inside the Recordings folder.
-    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(test::folderSnapshot(folder.path()), before);
     app.reset(); // before the clock it runs on goes
 }
 
