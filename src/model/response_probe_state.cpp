@@ -5,10 +5,18 @@
 
 namespace vellory {
 
+namespace {
+int g_forcedResponseTest = -1;
+}
+
 bool responseTestIsOn()
 {
+    if (g_forcedResponseTest >= 0)
+        return g_forcedResponseTest == 1;
     return isSelfCheckBuild() && Defaults::shared().boolValue(QStringLiteral("devResponseTest"));
 }
+
+void setResponseTestOnForTests(int state) { g_forcedResponseTest = state; }
 
 ResponseProbeState &ResponseProbeState::shared()
 {

@@ -12,6 +12,8 @@ namespace vellory {
 
 // Whether the response test is on: the self-check build launched with devResponseTest.
 bool responseTestIsOn();
+// Tests: 1 forces the switch on, 0 off, -1 follows the build and launch again.
+void setResponseTestOnForTests(int state);
 
 // The memo whose star and tick the probe copies; the response test sets it.
 class ResponseProbeState : public QObject

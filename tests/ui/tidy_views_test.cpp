@@ -62,6 +62,7 @@ TEST_F(TidyViewsTest, TheButtonFollowsThePickedStylesChoice)
 {
     TidySheet sheet(source);
     sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     ASSERT_TRUE(source.pendingChoices);
     source.pendingChoices(FakeTidySource::choices());
     struct Case

@@ -43,6 +43,46 @@ QString clickLine(bool cut, double time, qsizetype position, double ratio, int q
         .arg(samples.join(QLatin1Char(' ')));
 }
 
+// The largest step over ranges of up to 49 windows (the 50 on one side less the neighbour),
+// each in constant time: maxima from each block's start and from its end, blocks of 49.
+class StepRanges
+{
+public:
+    static constexpr qsizetype kBlock = kSpan - 1;
+
+    explicit StepRanges(const std::vector<float> &step) : m_step(step), m_fromStart(step.size()), m_toEnd(step.size())
+    {
+        const qsizetype n = qsizetype(step.size());
+        for (qsizetype i = 0; i < n; ++i)
+            m_fromStart[size_t(i)] = i % kBlock == 0 ? step[size_t(i)] : std::max(m_fromStart[size_t(i - 1)], step[size_t(i)]);
+        for (qsizetype i = n - 1; i >= 0; --i)
+            m_toEnd[size_t(i)] = (i % kBlock == kBlock - 1 || i == n - 1) ? step[size_t(i)]
+                                                                          : std::max(m_toEnd[size_t(i + 1)], step[size_t(i)]);
+    }
+
+    // The largest step from window `a` to `b`, clamped into the windows; 0 for none.
+    float max(qsizetype a, qsizetype b) const
+    {
+        a = std::max<qsizetype>(a, 0);
+        b = std::min<qsizetype>(b, qsizetype(m_step.size()) - 1);
+        if (a > b)
+            return 0;
+        if (a / kBlock != b / kBlock)
+            return std::max(m_toEnd[size_t(a)], m_fromStart[size_t(b)]);
+        if (a % kBlock == 0)
+            return m_fromStart[size_t(b)];
+        float best = 0;
+        for (qsizetype k = a; k <= b; ++k)
+            best = std::max(best, m_step[size_t(k)]);
+        return best;
+    }
+
+private:
+    const std::vector<float> &m_step;
+    std::vector<float> m_fromStart;
+    std::vector<float> m_toEnd;
+};
+
 } // namespace
 
 std::optional<float> peakMagnitude(qsizetype lower, qsizetype upper, const std::vector<float> &samples)
@@ -94,22 +134,15 @@ Found find(const std::vector<Piece> &pieces, const std::vector<double> &events, 
         step[size_t(w)] = best;
     }
 
+    const StepRanges ranges(step);
     const float half = threshold * 0.5f;
     for (qsizetype f = 0; f < windows; ++f) {
         const float s = step[size_t(f)];
         if (!(s > threshold))
             continue;
-        float around = 0, before = 0, after = 0;
-        for (qsizetype k = std::max<qsizetype>(f - kSpan, 0); k <= std::min(f + kSpan, windows - 1); ++k) {
-            if (std::abs(k - f) < 2)
-                continue;
-            const float other = step[size_t(k)];
-            around = std::max(around, other);
-            if (k < f)
-                before = std::max(before, other);
-            else
-                after = std::max(after, other);
-        }
+        const float before = ranges.max(f - kSpan, f - 2);
+        const float after = ranges.max(f + 2, f + kSpan);
+        const float around = std::max(before, after);
         const double ratio = double(s / std::max(around, half));
         const qsizetype position = where[size_t(f)];
         const double time = start + double(position) / sampleRate;
