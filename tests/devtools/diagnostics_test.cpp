@@ -295,3 +295,28 @@ TEST_F(DiagnosticsTest, TheStallMonitorCountsAFrozenMainThread)
 
 } // namespace
 } // namespace vellory
+
+namespace vellory {
+namespace {
+
+TEST(MemoRowOpener, RowsWhollyInViewAndTallerThan20PointsAreCountedTopFirst)
+{
+    const QRectF visible(0, 100, 800, 400);
+    const QList<QRectF> rows = {
+        {10, 300, 600, 40},   // third from the top
+        {10, 120, 300, 40},   // first
+        {10, 200, 600, 20},   // exactly 20: too short
+        {10, 200, 600, 20.5}, // second
+        {10, 480, 600, 40},   // half out of the list
+        {},                   // hidden
+    };
+    const QList<int> kept = memoRowsInView(rows, visible);
+    EXPECT_EQ(kept, (QList<int>{1, 3, 0}));
+    EXPECT_EQ(kept[4 % kept.size()], 3) << "row 4 of 3 is the second from the top";
+    EXPECT_EQ(memoRowClickPoint(rows[0]), QPointF(170, 320)) << "600 wide: 160 in";
+    EXPECT_EQ(memoRowClickPoint(rows[1]), QPointF(110, 140)) << "300 wide: a third in";
+    EXPECT_TRUE(memoRowsInView({{10, 480, 600, 40}}, visible).isEmpty()) << "the only row, cut off";
+}
+
+} // namespace
+} // namespace vellory

@@ -18,10 +18,11 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/tidy/tidy_sheet.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QPointer>
+#include <QLocale>
 #include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <cmath>
 
 namespace vellory {
@@ -43,17 +44,44 @@ const Song *biggestSong(const QList<Song> &songs)
     return best;
 }
 
-// The right-click catchers of memo rows: widgets that say so, visible, top first.
-QList<QWidget *> memoRowCatchers(QWidget *window)
+// The scrolling lists of a window, widest first (equal widths in tree order), and the first
+// that really scrolls.
+QList<QAbstractScrollArea *> scrollViews(QWidget *window)
 {
-    QList<QWidget *> rows;
-    for (QWidget *child : window->findChildren<QWidget *>())
-        if (child->property("memoRowCatcher").toBool() && child->isVisible())
-            rows << child;
-    std::stable_sort(rows.begin(), rows.end(), [window](QWidget *a, QWidget *b) {
-        return a->mapTo(window, QPoint()).y() < b->mapTo(window, QPoint()).y();
-    });
-    return rows;
+    QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](QAbstractScrollArea *a, QAbstractScrollArea *b) { return a->width() > b->width(); });
+    return areas;
+}
+
+QAbstractScrollArea *tallScrollView(QWidget *window)
+{
+    for (QAbstractScrollArea *area : scrollViews(window)) {
+        auto *scroll = qobject_cast<QScrollArea *>(area);
+        const int documentHeight = scroll && scroll->widget() ? scroll->widget()->height() : 0;
+        if (documentHeight > area->viewport()->height() + 80)
+            return area;
+    }
+    return nullptr;
+}
+
+// The shortest text that reads back as the same number, with at least one decimal ("412.0").
+QString shortestWithDecimal(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// Widgets that open a memo row's menu on a right click say so with this property.
+QList<QWidget *> catchersIn(QWidget *list)
+{
+    QList<QWidget *> out;
+    for (QWidget *child : list->findChildren<QWidget *>())
+        if (child->property("memoRowCatcher").toBool())
+            out << child;
+    return out;
 }
 
 QCoro::Task<QList<double>> starAndUnstar(AppModel &model, const QString &memoID, QList<double> &unstarTimes)
@@ -78,7 +106,7 @@ QCoro::Task<QList<double>> starAndUnstar(AppModel &model, const QString &memoID,
 
 QCoro::Task<QList<double>> hoverMenuRows(QWidget *window)
 {
-    QPointer<BrandMenuController> menu = openMemoRowMenu(0, window);
+    QPointer<BrandMenuController> menu = co_await openMemoRowMenu(0, window);
     if (!menu)
         co_return QList<double>{kNever};
     menu->setSimulatedPointer(true);
@@ -124,31 +152,59 @@ QCoro::Task<> goInsideForTests(AppModel &model)
         model.goInside(QStringLiteral("inside, as an older build let in"));
 }
 
-BrandMenuController *openMemoRowMenu(int row, QWidget *window)
+QList<int> memoRowsInView(const QList<QRectF> &catchers, const QRectF &visible)
 {
-    if (!window)
-        return nullptr;
-    QList<QWidget *> rows = memoRowCatchers(window);
-    for (int tries = 0; rows.isEmpty() && tries < 3; ++tries) {
-        for (QScrollArea *area : window->findChildren<QScrollArea *>())
-            if (area->isVisible())
-                area->ensureVisible(0, 0);
-        QApplication::processEvents();
-        rows = memoRowCatchers(window);
+    QList<int> kept;
+    for (int i = 0; i < catchers.size(); ++i)
+        if (catchers[i].height() > 20 && visible.contains(catchers[i]))
+            kept << i;
+    std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) { return catchers[a].top() < catchers[b].top(); });
+    return kept;
+}
+
+QPointF memoRowClickPoint(const QRectF &row)
+{
+    return {row.left() + std::min(row.width() / 3.0, 160.0), row.center().y()};
+}
+
+QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window)
+{
+    QPointer<QWidget> alive(window);
+    for (int attempt = 0; attempt < 3 && alive; ++attempt) {
+        QAbstractScrollArea *list = tallScrollView(window);
+        if (!list) {
+            const QList<QAbstractScrollArea *> all = scrollViews(window);
+            if (all.isEmpty())
+                co_return nullptr;
+            list = all.first();
+        }
+        const QList<QWidget *> catchers = catchersIn(list);
+        const QRectF visible(list->viewport()->mapTo(window, QPoint()), QSizeF(list->viewport()->size()));
+        QList<QRectF> rects;
+        for (QWidget *catcher : catchers)
+            rects << (catcher->isVisibleTo(window) ? QRectF(catcher->mapTo(window, QPoint()), QSizeF(catcher->size()))
+                                                   : QRectF());
+        const QList<int> kept = memoRowsInView(rects, visible);
+        if (kept.isEmpty()) {
+            harnessNote(QStringLiteral("Brand menu test: no memo rows in view (%1 catchers in the list)").arg(catchers.size()));
+            co_await sleepMs(500);
+            continue;
+        }
+        const int picked = kept[row % int(kept.size())];
+        QWidget *target = catchers[picked];
+        const QPointF point = memoRowClickPoint(rects[picked]);
+        const QPoint local = target->mapFrom(window, point.toPoint());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+        QCoreApplication::sendEvent(target, &event);
+        co_await sleepMs(400);
+        if (BrandMenuController *menu = BrandMenuController::current())
+            co_return menu;
+        harnessNote(QStringLiteral("Brand menu test: no menu on row %1 at (%2, %3), opened so far %4")
+                        .arg(row)
+                        .arg(shortestWithDecimal(point.x()), shortestWithDecimal(point.y()))
+                        .arg(BrandMenuController::openCount));
     }
-    if (rows.isEmpty()) {
-        appLogger().log("Brand menu test: no memo rows in view (%{public}s)", window->objectName());
-        return nullptr;
-    }
-    const int index = ((row % int(rows.size())) + int(rows.size())) % int(rows.size());
-    QWidget *target = rows[index];
-    const QPoint inside(target->width() / 3, target->height() / 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, target->mapToGlobal(inside));
-    QApplication::sendEvent(target, &event);
-    BrandMenuController *menu = BrandMenuController::current();
-    if (!menu)
-        appLogger().log("Brand menu test: no menu on row %{public}d", index);
-    return menu;
+    co_return nullptr;
 }
 
 bool tidySheetShows(NamingScheme scheme) { return TidySheet::shownScheme() == rawValue(scheme); }
