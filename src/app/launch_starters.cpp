@@ -82,8 +82,11 @@ bool switchIsSet(const QString &key, bool selfCheckBuild, const Defaults &defaul
         return true;
     if (key == QLatin1String("devShots"))
         return defaults.contains(key);
-    if (key == QLatin1String("devFilm") || key == QLatin1String("devBugProof"))
+    if (key == QLatin1String("devFilm"))
         return !defaults.stringValue(key).trimmed().isEmpty();
+    // The bug list is never trimmed: a blank is a name, whose proof the run reports missing.
+    if (key == QLatin1String("devBugProof"))
+        return !defaults.stringValue(key).isEmpty();
     return false;
 }
 

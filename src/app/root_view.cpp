@@ -7,6 +7,7 @@
 #include "app/menu_bar_state.h"
 #include "app/wording.h"
 #include "app/page_guard.h"
+#include "app/response_probe.h"
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/loading_view.h"
 #include "app/first_run/welcome_view.h"
@@ -176,6 +177,11 @@ RootView::RootView(AppModel *model, QWidget *parent)
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Files dragged in from other apps are taken anywhere on the window.
     setAcceptDrops(true);
+
+    // The response test's hidden probe, over everything so it is always drawn.
+    auto *probe = new ResponseProbe(model, this);
+    probe->move(0, 0);
+    probe->raise();
 
     if (model)
         connect(model, &AppModel::changed, this, &RootView::follow);

@@ -1,5 +1,7 @@
 #include "app/window_registry.h"
 
+#include <QApplication>
+
 namespace vellory {
 
 WindowRegistry &WindowRegistry::shared()
@@ -24,6 +26,7 @@ QWidget *WindowRegistry::open(const QString &id)
             return nullptr;
         if (existing->objectName().isEmpty())
             existing->setObjectName(id);
+        existing->setProperty("windowIdentifier", id);
         m_windows.insert(id, existing);
     }
     if (existing->isMinimized())
@@ -56,6 +59,18 @@ std::function<void(const QString &id)> windowOpener() { return opener(); }
 void setWindowOpener(std::function<void(const QString &id)> open)
 {
     opener() = open ? std::move(open) : [](const QString &) {};
+}
+
+QWidget *mainWindowForTests()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        QString identifier = window->property("windowIdentifier").toString();
+        if (identifier.isEmpty())
+            identifier = window->objectName();
+        if (identifier.contains(QLatin1String("main")) && window->isVisible())
+            return window;
+    }
+    return WindowRegistry::shared().window(QStringLiteral("main"));
 }
 
 } // namespace vellory

@@ -33,6 +33,11 @@ private:
 // The open-window action: does nothing until the launch hooks set it (when the main
 // window's root view first shows), then opens the window of an id.
 std::function<void(const QString &id)> windowOpener();
+
 void setWindowOpener(std::function<void(const QString &id)> opener);
+
+// For the self checks and diagnostics: the first visible top-level window whose
+// identifier holds "main", else the registry's main window; none when neither exists.
+QWidget *mainWindowForTests();
 
 } // namespace vellory

@@ -61,6 +61,8 @@ TEST_F(TidyViewsTest, ASheetBeforeItsChoicesWaitsAndRenamesNothing)
 TEST_F(TidyViewsTest, TheButtonFollowsThePickedStylesChoice)
 {
     TidySheet sheet(source);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     ASSERT_TRUE(source.pendingChoices);
     source.pendingChoices(FakeTidySource::choices());
     struct Case
@@ -83,7 +85,8 @@ TEST_F(TidyViewsTest, TheButtonFollowsThePickedStylesChoice)
         EXPECT_EQ(sheet.renameButton()->isEnabled(), c.enabled);
         EXPECT_EQ(sheet.previewLines().size(), c.lines);
         EXPECT_EQ(Defaults::shared().stringValue("namingScheme"), rawValue(c.scheme)) << "the app-wide style";
-        EXPECT_EQ(TidySheet::shownScheme(), rawValue(c.scheme)) << "the probe sees the drawn style";
+        sheet.repaint();
+        EXPECT_EQ(TidySheet::shownScheme(), rawValue(c.scheme)) << "the probe sees the style once drawn";
     }
     EXPECT_EQ(source.styleChanges, changes);
     sheet.pick(NamingScheme::songPartKeyBPM);

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/time_on_main.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -97,12 +98,15 @@ QHash<QString, QString> TidyModel::tidyNames(NamingScheme scheme)
 
 QHash<QString, QString> TidyModel::wholeTidyPass(NamingScheme scheme)
 {
-    const TidyPlanner p = planner();
-    TidyPass pass = p.start(scheme);
-    p.advance(pass, pass.order.size());
-    ++m_wholePasses;
-    store(pass);
-    return pass.names;
+    return timeOnMain([scheme] { return QStringLiteral("every tidy name at once (%1)").arg(rawValue(scheme)); },
+                      [&] {
+                          const TidyPlanner p = planner();
+                          TidyPass pass = p.start(scheme);
+                          p.advance(pass, pass.order.size());
+                          ++m_wholePasses;
+                          store(pass);
+                          return pass.names;
+                      });
 }
 
 QHash<QString, int> TidyModel::wildNameMap()
@@ -138,7 +142,8 @@ QList<Memo> TidyModel::filterMessy(const QHash<QString, QString> &names, const Q
 
 QList<Memo> TidyModel::messyFor(NamingScheme scheme, const QHash<QString, QString> &names)
 {
-    return filterMessy(names, m_wildCaches.value(rawValue(scheme)));
+    return timeOnMain(QLatin1String("messy names for the tidy sheet"),
+                      [&] { return filterMessy(names, m_wildCaches.value(rawValue(scheme))); });
 }
 
 QList<Memo> TidyModel::messyMemosNow()
@@ -300,7 +305,7 @@ bool TidyModel::wantsAutoName(const Memo &memo)
 void TidyModel::startJob(NamingScheme scheme, std::function<void(const TidyPass &)> done)
 {
     auto job = std::make_shared<Job>();
-    job->pass = planner().start(scheme);
+    job->pass = timeOnMain(QLatin1String("starting a tidy pass"), [&] { return planner().start(scheme); });
     job->done = std::move(done);
     m_jobs.append(job);
     runSlice(job);

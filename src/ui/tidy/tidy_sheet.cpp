@@ -33,6 +33,12 @@ std::optional<QString> &lastShownScheme()
     return scheme;
 }
 
+bool &sheetPainted()
+{
+    static bool painted = false;
+    return painted;
+}
+
 class PreviewBox : public QWidget
 {
 public:
@@ -185,6 +191,12 @@ void TidySheet::rename()
 }
 
 std::optional<QString> TidySheet::shownScheme() { return lastShownScheme(); }
+bool TidySheet::shownSinceCleared() { return sheetPainted(); }
+void TidySheet::clearShown()
+{
+    sheetPainted() = false;
+    lastShownScheme().reset();
+}
 
 void TidySheet::refresh()
 {
@@ -193,9 +205,10 @@ void TidySheet::refresh()
         row->setState(example(row->option()), row->option() == current);
     const auto choice = shownChoice();
     const Defaults &defaults = Defaults::shared();
-    lastShownScheme() = !choice                         ? std::nullopt
-                        : defaults.contains(kSchemeKey) ? std::optional<QString>(defaults.stringValue(kSchemeKey))
-                                                        : std::optional<QString>(rawValue(current));
+    m_drawnScheme = !choice                         ? std::nullopt
+                    : defaults.contains(kSchemeKey) ? std::optional<QString>(defaults.stringValue(kSchemeKey))
+                                                    : std::optional<QString>(rawValue(current));
+    update();
 
     while (QLayoutItem *item = m_previewLines->takeAt(0)) {
         delete item->widget();
@@ -237,6 +250,9 @@ void TidySheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::paper.in(this));
+    // Published when drawn, so a timed style switch ends when the user could see it.
+    sheetPainted() = true;
+    lastShownScheme() = m_drawnScheme;
 }
 
 void TidySheet::keyPressEvent(QKeyEvent *event)

@@ -45,6 +45,9 @@ public:
     // The style whose choice a sheet drew last, nothing while that choice was missing
     // (process-wide; the developer response probe times style switches by it).
     static std::optional<QString> shownScheme();
+    // Whether a sheet has painted since the last clear (process-wide, for the same probe).
+    static bool shownSinceCleared();
+    static void clearShown();
     // The footer button's label for a choice (nothing: still working the names out).
     static QString renameLabel(const std::optional<TidyChoice> &choice);
 
@@ -54,6 +57,9 @@ protected:
 
 private:
     void refresh();
+
+    // What the next paint publishes as the drawn style.
+    std::optional<QString> m_drawnScheme;
 
     TidyViewSource &m_source;
     QMap<QString, TidyChoice> m_choices;

@@ -1,0 +1,421 @@
+#include "devtools/diagnostics/response_test.h"
+
+#include "app/window_registry.h"
+#include "devtools/diagnostics/response_timing.h"
+#include "devtools/diagnostics/stall_watch.h"
+#include "model/app_model.h"
+#include "model/clock_sleep.h"
+#include "model/response_probe_state.h"
+#include "model/takes/takes_model.h"
+#include "model/tidy/tidy_model.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
+#include "platform/eval_clock.h"
+#include "platform/harness_note.h"
+#include "platform/logger.h"
+#include "platform/stall_monitor.h"
+#include "songs/naming_scheme.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/tidy/tidy_sheet.h"
+
+#include <QContextMenuEvent>
+#include <QPointer>
+#include <QLocale>
+#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <cmath>
+
+namespace vellory {
+namespace {
+
+QString trueOrFalse(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QCoro::Task<> sleepMs(qint64 ms) { co_await ClockSleep{Clock::shared(), ms, nullptr}; }
+
+bool listenerBusy(AppModel &model) { return !model.listener().isIdle(); }
+
+// The song with the most memos; the first of equals.
+const Song *biggestSong(const QList<Song> &songs)
+{
+    const Song *best = nullptr;
+    for (const Song &song : songs)
+        if (!best || song.memoIDs.size() > best->memoIDs.size())
+            best = &song;
+    return best;
+}
+
+// The scrolling lists of a window, widest first (equal widths in tree order), and the first
+// that really scrolls.
+QList<QAbstractScrollArea *> scrollViews(QWidget *window)
+{
+    QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](QAbstractScrollArea *a, QAbstractScrollArea *b) { return a->width() > b->width(); });
+    return areas;
+}
+
+QAbstractScrollArea *tallScrollView(QWidget *window)
+{
+    for (QAbstractScrollArea *area : scrollViews(window)) {
+        auto *scroll = qobject_cast<QScrollArea *>(area);
+        const int documentHeight = scroll && scroll->widget() ? scroll->widget()->height() : 0;
+        if (documentHeight > area->viewport()->height() + 80)
+            return area;
+    }
+    return nullptr;
+}
+
+// The shortest text that reads back as the same number, with at least one decimal ("412.0").
+QString shortestWithDecimal(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// Widgets that open a memo row's menu on a right click say so with this property.
+QList<QWidget *> catchersIn(QWidget *list)
+{
+    QList<QWidget *> out;
+    for (QWidget *child : list->findChildren<QWidget *>())
+        if (child->property("memoRowCatcher").toBool())
+            out << child;
+    return out;
+}
+
+QCoro::Task<QList<double>> starAndUnstar(AppModel &model, const QString &memoID, QList<double> &unstarTimes)
+{
+    TakesModel &takes = model.takesModel();
+    const bool wasStarred = takes.hasBestTakeStar(memoID);
+    QList<double> starTimes;
+    const QSet<QString> ids{memoID};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const bool current = takes.hasBestTakeStar(memoID);
+        const double first = co_await timedAction([&] { takes.setStarred(!current, ids); },
+                                                  [&] { return responseProbeValues().starShown == !current; });
+        const double second = co_await timedAction([&] { takes.setStarred(current, ids); },
+                                                   [&] { return responseProbeValues().starShown == current; });
+        (current ? unstarTimes : starTimes) << first;
+        (current ? starTimes : unstarTimes) << second;
+    }
+    if (takes.hasBestTakeStar(memoID) != wasStarred)
+        takes.setStarred(wasStarred, ids);
+    co_return starTimes;
+}
+
+QCoro::Task<QList<double>> hoverMenuRows(QWidget *window)
+{
+    QPointer<BrandMenuController> menu = co_await openMemoRowMenu(0, window);
+    if (!menu)
+        co_return QList<double>{kNever};
+    menu->setSimulatedPointer(true);
+    QList<int> candidates;
+    const BrandMenuItems &items = menu->rootItems();
+    for (int i = 0; i < int(items.size()); ++i)
+        if (items[i].selectable())
+            candidates << i;
+    QList<int> rowList;
+    while (!candidates.isEmpty() && rowList.size() < 8)
+        rowList += candidates;
+    rowList = rowList.mid(0, 8);
+    QList<double> times;
+    for (int r : std::as_const(rowList)) {
+        if (!menu || !menu->rootPanel() || r >= int(menu->rootItems().size()))
+            continue;
+        const std::optional<QRectF> frame = menu->rowFrame(r, false);
+        if (!frame)
+            continue;
+        menu->pointerMoved(QPointF(frame->left() - 300, frame->center().y()));
+        co_await NextPause{};
+        const QPointF centre = frame->center();
+        times << co_await timedAction([menu, centre] { if (menu) menu->pointerMoved(centre); },
+                                      [menu, r] { return menu && menu->rootHighlight() == r; });
+    }
+    if (menu)
+        menu->close(false, QStringLiteral("response test"));
+    co_return times.isEmpty() ? QList<double>{kNever} : times;
+}
+
+} // namespace
+
+QCoro::Task<> goInsideForTests(AppModel &model)
+{
+    QPointer<AppModel> alive(&model);
+    if (model.screen() == Screen::greeting)
+        co_await model.askAboutRecentlyDeleted();
+    if (!alive)
+        co_return;
+    const QDateTime started = model.sortingStarted();
+    if (model.screen() == Screen::sorting && !evalReportIsOn() && started.isValid()
+        && started.msecsTo(Clock::shared().now()) > 20000)
+        model.goInside(QStringLiteral("inside, as an older build let in"));
+}
+
+QList<int> memoRowsInView(const QList<QRectF> &catchers, const QRectF &visible)
+{
+    QList<int> kept;
+    for (int i = 0; i < catchers.size(); ++i)
+        if (catchers[i].height() > 20 && visible.contains(catchers[i]))
+            kept << i;
+    std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) { return catchers[a].top() < catchers[b].top(); });
+    return kept;
+}
+
+QPointF memoRowClickPoint(const QRectF &row)
+{
+    return {row.left() + std::min(row.width() / 3.0, 160.0), row.center().y()};
+}
+
+QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window)
+{
+    QPointer<QWidget> alive(window);
+    for (int attempt = 0; attempt < 3 && alive; ++attempt) {
+        QAbstractScrollArea *list = tallScrollView(window);
+        if (!list) {
+            const QList<QAbstractScrollArea *> all = scrollViews(window);
+            if (all.isEmpty())
+                co_return nullptr;
+            list = all.first();
+        }
+        const QList<QWidget *> catchers = catchersIn(list);
+        const QRectF visible(list->viewport()->mapTo(window, QPoint()), QSizeF(list->viewport()->size()));
+        QList<QRectF> rects;
+        for (QWidget *catcher : catchers)
+            rects << (catcher->isVisibleTo(window) ? QRectF(catcher->mapTo(window, QPoint()), QSizeF(catcher->size()))
+                                                   : QRectF());
+        const QList<int> kept = memoRowsInView(rects, visible);
+        if (kept.isEmpty()) {
+            harnessNote(QStringLiteral("Brand menu test: no memo rows in view (%1 catchers in the list)").arg(catchers.size()));
+            co_await sleepMs(500);
+            continue;
+        }
+        const int picked = kept[row % int(kept.size())];
+        QWidget *target = catchers[picked];
+        const QPointF point = memoRowClickPoint(rects[picked]);
+        const QPoint local = target->mapFrom(window, point.toPoint());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+        QCoreApplication::sendEvent(target, &event);
+        co_await sleepMs(400);
+        if (BrandMenuController *menu = BrandMenuController::current())
+            co_return menu;
+        harnessNote(QStringLiteral("Brand menu test: no menu on row %1 at (%2, %3), opened so far %4")
+                        .arg(row)
+                        .arg(shortestWithDecimal(point.x()), shortestWithDecimal(point.y()))
+                        .arg(BrandMenuController::openCount));
+    }
+    co_return nullptr;
+}
+
+bool tidySheetShows(NamingScheme scheme) { return TidySheet::shownScheme() == rawValue(scheme); }
+
+void setNamingSchemeForTests(NamingScheme scheme, AppModel &model)
+{
+    Defaults::shared().setValue(QStringLiteral("namingScheme"), rawValue(scheme));
+    model.tidyModel().setNamingStyleRevision(model.tidyModel().namingStyleRevision() + 1);
+}
+
+bool songPageShows(const QUuid &songID, AppModel &model)
+{
+    return model.tab() == AppTab::songs && model.showingSongPage() && responseProbeValues().songPageShownID == songID;
+}
+
+QCoro::Task<bool> runResponseSteps(AppModel &model)
+{
+    QPointer<AppModel> alive(&model);
+    QWidget *window = mainWindowForTests();
+    if (!window) {
+        harnessNote(QStringLiteral("Response test: no main window"));
+        co_return false;
+    }
+    const bool heavyAtStart = listenerBusy(model) && model.listener().progress().phase == ListenProgress::Phase::Heavy;
+    const ListenProgress progress = model.listener().progress();
+    harnessNote(QStringLiteral("Response test: starting, heavy listen running %1, %2 of %3")
+                    .arg(trueOrFalse(heavyAtStart))
+                    .arg(progress.done)
+                    .arg(progress.total));
+    StallMonitor monitor;
+    monitor.start();
+    setResponseTicker(true);
+    StepResults results;
+    double worstQuiet = 0;
+
+    co_await sleepMs(6000);
+    if (!alive)
+        co_return false;
+    const double baseline = monitor.stop().longestMs;
+    monitor.start();
+    harnessNote(QStringLiteral("Response test: with nothing being done, main thread quiet for at most %1 ms in 6 s of listening")
+                    .arg(qint64(std::round(baseline))));
+
+    const QList<Song> songs = model.songs().state().songs;
+    const Song *chosen = biggestSong(songs);
+    const QList<Memo> memos = chosen ? model.songs().memosOfSong(chosen->id) : QList<Memo>{};
+    if (!chosen || memos.isEmpty()) {
+        harnessNote(QStringLiteral("Response test: no song to try"));
+        stopResponseTicker();
+        co_return false;
+    }
+    const Song song = *chosen;
+    QString memoID = memos.first().id;
+    for (const Memo &memo : memos)
+        if (!model.takesModel().hasBestTakeStar(memo.id)) {
+            memoID = memo.id;
+            break;
+        }
+
+    model.openSong(song.id, true);
+    co_await sleepMs(1000);
+    ResponseProbeState::shared().setMemoID(memoID);
+    model.songs().setSelectedMemoIDs({});
+    co_await sleepMs(400);
+    if (!alive)
+        co_return false;
+
+    // Star and unstar.
+    QList<double> unstarTimes;
+    const QList<double> starTimes = co_await starAndUnstar(model, memoID, unstarTimes);
+    logResponseStep(QStringLiteral("star"), starTimes, results, monitor, worstQuiet);
+    logResponseStep(QStringLiteral("unstar"), unstarTimes, results, monitor, worstQuiet);
+
+    // Hover across 8 menu rows.
+    const QList<double> hoverTimes = co_await hoverMenuRows(window);
+    logResponseStep(QStringLiteral("hover across 8 menu rows"), hoverTimes, results, monitor, worstQuiet);
+
+    // Open the tidy sheet.
+    Defaults &defaults = Defaults::shared();
+    const std::optional<QString> keptScheme = defaults.contains(QStringLiteral("namingScheme"))
+                                                  ? std::optional<QString>(defaults.stringValue(QStringLiteral("namingScheme")))
+                                                  : std::nullopt;
+    TidySheet::clearShown();
+    const double tidyTime = co_await timedAction([&] { model.setShowingTidy(true); },
+                                                 [] { return TidySheet::shownSinceCleared(); });
+    logResponseStep(QStringLiteral("open the tidy sheet"), {tidyTime}, results, monitor, worstQuiet);
+    co_await sleepMs(2500);
+
+    // Switch tidy style 6 times.
+    const NamingScheme order[] = {NamingScheme::songPartKeyBPM, NamingScheme::plainWords, NamingScheme::lowercase};
+    QList<double> styleTimes;
+    for (int j = 0; j < 6; ++j) {
+        const NamingScheme target = order[(j + 1) % 3];
+        styleTimes << co_await timedAction([&] { setNamingSchemeForTests(target, model); },
+                                           [target] { return tidySheetShows(target); });
+    }
+    model.setShowingTidy(false);
+    if (keptScheme)
+        defaults.setValue(QStringLiteral("namingScheme"), *keptScheme);
+    else
+        defaults.remove(QStringLiteral("namingScheme"));
+    model.tidyModel().setNamingStyleRevision(model.tidyModel().namingStyleRevision() + 1);
+    co_await sleepMs(1000);
+    logResponseStep(QStringLiteral("switch tidy style 6 times"), styleTimes, results, monitor, worstQuiet);
+
+    // Switch tabs.
+    const AppTab tabs[] = {AppTab::home, AppTab::songs, AppTab::connections, AppTab::heard, AppTab::all,
+                           AppTab::all,  AppTab::heard, AppTab::connections, AppTab::songs, AppTab::home};
+    QList<double> tabTimes;
+    for (AppTab tab : tabs) {
+        if (tab == model.tab())
+            continue;
+        tabTimes << co_await timedAction([&] { model.showTab(tab); }, [tab] { return responseProbeValues().tab == tab; });
+        co_await sleepMs(350);
+    }
+    logResponseStep(QStringLiteral("switch tabs"), tabTimes, results, monitor, worstQuiet);
+
+    // Open a song, up to four, most memos first.
+    QList<Song> bySize = model.songs().state().songs;
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const Song &a, const Song &b) { return a.memoIDs.size() > b.memoIDs.size(); });
+    bySize = bySize.mid(0, 4);
+    QList<double> openTimes;
+    for (const Song &each : std::as_const(bySize)) {
+        model.showTab(AppTab::songs);
+        model.backFromSongPage();
+        co_await sleepMs(400);
+        const QUuid id = each.id;
+        openTimes << co_await timedAction([&] { model.openSong(id, true); }, [&] { return songPageShows(id, model); });
+    }
+    logResponseStep(QStringLiteral("open a song"), openTimes.isEmpty() ? QList<double>{kNever} : openTimes, results,
+                    monitor, worstQuiet);
+
+    // Tick a memo.
+    model.openSong(song.id, true);
+    co_await sleepMs(1000);
+    QList<double> tickTimes;
+    const auto toggle = [&](bool wantTicked) {
+        QSet<QString> ticked = model.songs().selectedMemoIDs();
+        if (ticked.contains(memoID) == wantTicked)
+            return;
+        if (wantTicked)
+            ticked.insert(memoID);
+        else
+            ticked.remove(memoID);
+        model.songs().setSelectedMemoIDs(ticked);
+    };
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        tickTimes << co_await timedAction([&] { toggle(true); }, [] { return responseProbeValues().ticked == true; });
+        tickTimes << co_await timedAction([&] { toggle(false); }, [] { return responseProbeValues().ticked == false; });
+    }
+    logResponseStep(QStringLiteral("tick a memo"), tickTimes, results, monitor, worstQuiet);
+
+    monitor.stop();
+    const bool heavyAtEnd = listenerBusy(model);
+    harnessNote(QStringLiteral("Response test: longest main thread stall %1 ms, heavy listen running at the start %2 and at the end %3")
+                    .arg(qint64(std::round(worstQuiet)))
+                    .arg(trueOrFalse(heavyAtStart), trueOrFalse(heavyAtEnd)));
+    QStringList over;
+    for (const auto &[name, slowest] : std::as_const(results))
+        if (slowest > 50.0)
+            over << name;
+    harnessNote(QStringLiteral("Response test: over 50 ms: %1")
+                    .arg(over.isEmpty() ? QStringLiteral("none") : over.join(QStringLiteral(", "))));
+    ResponseProbeState::shared().setMemoID(std::nullopt);
+    stopResponseTicker();
+    co_return over.isEmpty() && heavyAtStart && heavyAtEnd;
+}
+
+QCoro::Task<> runResponseTest(AppModel &model, QDateTime started)
+{
+    QPointer<AppModel> alive(&model);
+    while (alive && !(model.screen() == Screen::songs && !model.songs().memos().isEmpty() && !model.isLoadingSongs())) {
+        co_await goInsideForTests(model);
+        co_await sleepMs(500);
+    }
+    if (!alive)
+        co_return;
+    Defaults &defaults = Defaults::shared();
+    if (defaults.boolValue(QStringLiteral("devOpenSong"))) {
+        if (const Song *song = biggestSong(model.songs().state().songs)) {
+            const QUuid id = song->id;
+            co_await sleepMs(3000);
+            if (!alive)
+                co_return;
+            model.openSong(id, true);
+        }
+    }
+    const double after = defaults.doubleValue(QStringLiteral("devResponseAfter"));
+    const double startAt = after > 0 ? after : 60.0;
+    const double remaining = startAt - double(started.msecsTo(Clock::shared().now())) / 1000.0;
+    co_await sleepMs(qint64(std::max(remaining, 6.0) * 1000.0));
+    if (!alive)
+        co_return;
+    const bool verdict = co_await runResponseSteps(model);
+    harnessNote(QStringLiteral("Self test. every click answers within 50 ms while listening holds: %1").arg(trueOrFalse(verdict)));
+    if (defaults.boolValue(QStringLiteral("devResponseQuit"))) {
+        co_await sleepMs(1000);
+        QCoreApplication::quit();
+    }
+}
+
+void startResponseTests(AppModel *model)
+{
+    if (!model || !isSelfCheckBuild())
+        return;
+    startStallWatch(model);
+    if (!responseTestIsOn())
+        return;
+    installAnswerHook();
+    runResponseTest(*model, Clock::shared().now());
+}
+
+} // namespace vellory

@@ -1,0 +1,16 @@
+// The self-check executable: the app as the plain one makes it, with the diagnostics'
+// launch runs attached first.
+#include "app/app_wiring.h"
+#include "devtools/diagnostics/install_diagnostics.h"
+#include "model/app_model.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    vellory::AppWiring::prepareProcess();
+    vellory::installDiagnostics();
+    vellory::AppWiring wiring(vellory::AppModel::shared());
+    return app.exec();
+}
