@@ -28,6 +28,7 @@
 #include "ui/songs/song_ink.h"
 #include "ui/songs/song_menu.h"
 #include "ui/songs/sound_mix_bar.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -122,6 +123,7 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
     const QString uuid = songKey(songID);
     filmMark(this, ("card:" + uuid).toUtf8().constData());
     filmMark(m_newDot, ("newdot:" + uuid).toUtf8().constData());
+    TourSpotMark::mark(this, QStringLiteral("song:") + uuid, kRadius);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -191,6 +193,7 @@ void SongCard::rebind(const QUuid &songID)
     const QString uuid = songKey(songID);
     filmMark(this, ("card:" + uuid).toUtf8().constData());
     filmMark(m_newDot, ("newdot:" + uuid).toUtf8().constData());
+    TourSpotMark::mark(this, QStringLiteral("song:") + uuid, kRadius);
     // The drop target names its song: hang a new one for the new song.
     for (const QPointer<QObject> &part : std::as_const(m_dropParts))
         delete part.data();

@@ -128,10 +128,16 @@ TEST_F(SongSettings, TheGearOpensAndClosesThePanelBelowIt)
     EXPECT_TRUE(gear->popover()) << "the switch still names the song";
     naming.setPanelSong(std::nullopt);
 
-    // Only the circle takes the press.
+    // Only the circle takes the press; pressed, the face is drawn at 0.75; the pointer is the hand.
     for (const QPoint corner : {QPoint(1, 1), QPoint(22, 1), QPoint(1, 22)})
         QTest::mouseClick(gear, Qt::LeftButton, {}, corner);
     EXPECT_FALSE(naming.panelSong());
+    EXPECT_EQ(gear->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mousePress(gear, Qt::LeftButton, {}, centre);
+    EXPECT_DOUBLE_EQ(gear->labelOpacity(), 0.75);
+    QTest::mouseRelease(gear, Qt::LeftButton, {}, centre);
+    EXPECT_DOUBLE_EQ(gear->labelOpacity(), 1.0);
+    naming.setPanelSong(std::nullopt);
 }
 
 // ---- the Name field ----------------------------------------------------------------------------

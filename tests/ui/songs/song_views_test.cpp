@@ -22,6 +22,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/songs/sound_colours.h"
 #include "ui/songs/sound_mix_bar.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -368,6 +369,11 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     QCoreApplication::processEvents();
     EXPECT_TRUE(page.grid()->cards().contains(songID("Song 119"))) << "the first row again";
     EXPECT_EQ(page.grid()->cards().value(songID("Song 119"))->shownName(), QStringLiteral("Song 119"));
+    // The tour finds a card by its song, also after the card was rebound.
+    EXPECT_TRUE(TourSpotMark::find(QStringLiteral("song:") + songKey(songID("Song 119")), &page));
+    EXPECT_FALSE(page.grid()->cards().contains(songID("Song 0")));
+    EXPECT_FALSE(TourSpotMark::find(QStringLiteral("song:") + songKey(songID("Song 0")), &page))
+        << "a card now standing for another song is no spot of its old one";
 
     // A card drawn once and rebound, renamed or recoloured is drawn afresh, not from its last picture.
     SongCard *first = page.grid()->cards().value(songID("Song 119"));
