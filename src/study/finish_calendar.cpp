@@ -1,6 +1,7 @@
 #include "study/finish_calendar.h"
 
 #include <QMap>
+#include <cstdlib>
 
 namespace vellory {
 
@@ -58,9 +59,21 @@ std::optional<OnThisDay> onThisDayMemo(const QList<Memo> &memos, const QDateTime
                                        const std::function<QStringList(const Memo &)> &parts)
 {
     const QDate today = now.toLocalTime().date();
+    // A memo's local day is within a day of its day in universal time; the costly conversion
+    // to local time is made only for memos that near today's month and day.
+    const auto nearToday = [&today](const QDate &rough) {
+        for (int year = rough.year() - 1; year <= rough.year() + 1; ++year) {
+            const QDate mark(year, today.month(), today.day());
+            if (mark.isValid() && std::abs(rough.daysTo(mark)) <= 1)
+                return true;
+        }
+        return false;
+    };
     const Memo *chosen = nullptr;
     for (const Memo &memo : memos) {
         if (!usableCardDate(memo.date, now))
+            continue;
+        if (!nearToday(memo.date.timeSpec() == Qt::LocalTime ? memo.date.date() : memo.date.toUTC().date()))
             continue;
         const QDate date = memo.date.toLocalTime().date();
         if (date.month() != today.month() || date.day() != today.day() || date.year() >= today.year())

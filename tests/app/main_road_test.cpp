@@ -28,6 +28,8 @@
 #include "ui/menus/menu_entry.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
+#include "ui/songs/song_page_controls.h"
+#include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
 
 #include <QAbstractButton>
@@ -749,6 +751,64 @@ TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
     launch();
     waitForScreen(Screen::songs);
     EXPECT_EQ(app->songSort(), SongSort::name);
+}
+
+
+// ---- the song settings panel -------------------------------------------------------------------
+// From the Songs grid, a card's right-click menu opens "Song settings…": the song's page comes
+// up and the panel hangs from its gear. The gear stands where the song page will hold it.
+// Return renames the song; Esc puts the name back.
+TEST_F(MainRoad, SongSettingsFromACardsMenuRenameWithReturnAndKeepWithEsc)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    click(root()->topBar(), QStringLiteral("Songs"));
+    auto *page = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(page && page->isVisible());
+    ASSERT_TRUE(test::eventually([&] { return !page->grid()->cardsInOrder().isEmpty(); }));
+    SongCard *card = page->grid()->cardsInOrder().first();
+    const QUuid songID = card->songID();
+    const QString before = app->songs().songName(songID);
+    auto *gear = new SongSettingsButton(*app, songID, window());
+    gear->resize(gear->sizeHint());
+    gear->move(window()->width() / 2, 80);
+    gear->show();
+
+    QTest::mouseClick(card, Qt::RightButton, {}, card->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> settings = menu->indexOfTitle(QStringLiteral("Song settings…"), false);
+    ASSERT_TRUE(settings);
+    const std::optional<QRectF> row = menu->rowFrame(*settings, false);
+    ASSERT_TRUE(row);
+    QWidget *panelWindow = menu->rootPanel();
+    QTest::mouseClick(panelWindow, Qt::LeftButton, {}, panelWindow->mapFromGlobal(row->center().toPoint()));
+    ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+    EXPECT_TRUE(app->showingSongPage());
+    EXPECT_EQ(app->songs().selectedSongID(), songID);
+
+    SongNameField *field = gear->panel()->nameField();
+    EXPECT_EQ(field->text(), before);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("  Porch Light "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light"));
+    EXPECT_EQ(field->text(), QStringLiteral("Porch Light"));
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("Not this"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc renames nothing";
+    EXPECT_EQ(field->text(), QStringLiteral("Porch Light"));
+    delete gear;
 }
 
 } // namespace

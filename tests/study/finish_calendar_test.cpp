@@ -93,6 +93,10 @@ TEST(FinishCalendar, OnThisDay)
     const Case cases[] = {
         {"loose memo last year", {memoRecordedOn("late", "Late night riff", localMoment(2025, 2, 28, 23))},
          QStringLiteral("A year ago today: Late night riff.")},
+        {"a late memo kept in universal time counts by its local day",
+         {memoRecordedOn("late", "Late night riff", localMoment(2025, 2, 28, 23).toUTC()),
+          memoRecordedOn("early", "Early", localMoment(2025, 3, 1, 0).toUTC())},
+         QStringLiteral("A year ago today: Late night riff.")},
         {"a song's part two years ago, the later of two",
          {memoRecordedOn("x", "x", localMoment(2021, 2, 28)), memoRecordedOn("chorus", "t", localMoment(2024, 2, 28))},
          QStringLiteral("2 years ago today: Blue Sky chorus.")},

@@ -25,6 +25,7 @@ void CoverWaveform::setLevels(std::vector<float> levels)
     if (levels == m_levels)
         return;
     m_levels = std::move(levels);
+    m_picture = QPixmap();
     update();
 }
 
@@ -57,18 +58,31 @@ std::vector<QRectF> CoverWaveform::bars(const std::vector<float> &levels, QSizeF
 void CoverWaveform::paintEvent(QPaintEvent *)
 {
     const double s = interfaceScale();
-    const std::vector<QRectF> rects = bars(m_levels, size(), s);
-    if (rects.empty())
-        return;
+    const double ratio = devicePixelRatioF();
+    const QString key = QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char('@')
+                        + QString::number(s) + QLatin1Char('/') + QString::number(ratio) + QLatin1Char(' ')
+                        + m_colour.name(QColor::HexArgb);
+    // Levels change through setLevels only, which drops the picture.
+    if (m_picture.isNull() || key != m_pictureKey) {
+        m_pictureKey = key;
+        const std::vector<QRectF> rects = bars(m_levels, size(), s);
+        m_picture = QPixmap((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)));
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        if (!rects.empty()) {
+            QPainter p(&m_picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            QColor fill = m_colour;
+            fill.setAlphaF(0.9 * m_colour.alphaF());
+            QPainterPath path;
+            for (const QRectF &r : rects)
+                path.addPath(continuousRoundedRect(r, 1 * s));
+            path.setFillRule(Qt::WindingFill);
+            p.fillPath(path, fill);
+        }
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_colour;
-    fill.setAlphaF(0.9 * m_colour.alphaF());
-    QPainterPath path;
-    for (const QRectF &r : rects)
-        path.addPath(continuousRoundedRect(r, 1 * s));
-    path.setFillRule(Qt::WindingFill);
-    p.fillPath(path, fill);
+    p.drawPixmap(0, 0, m_picture);
 }
 
 } // namespace vellory

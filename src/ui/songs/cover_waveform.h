@@ -2,6 +2,7 @@
 // The bar waveform on a song's cover: thin rounded bars from cached overview levels, centred
 // on the middle, 2 × s wide with 2 × s gaps, in one colour at 90 %. Reads no model.
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -26,6 +27,10 @@ protected:
 private:
     std::vector<float> m_levels;
     QColor m_colour;
+    // The bars drawn once for the present levels, colour, size and scale; painting only
+    // copies them while the page scrolls.
+    QPixmap m_picture;
+    QString m_pictureKey;
 };
 
 } // namespace vellory

@@ -28,6 +28,7 @@
 #include "ui/songs/song_ink.h"
 #include "ui/songs/song_menu.h"
 #include "ui/songs/sound_mix_bar.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -122,6 +123,7 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
     const QString uuid = songKey(songID);
     filmMark(this, ("card:" + uuid).toUtf8().constData());
     filmMark(m_newDot, ("newdot:" + uuid).toUtf8().constData());
+    TourSpotMark::mark(this, QStringLiteral("song:") + uuid, kRadius);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -136,8 +138,7 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
     focusRingModifier(this, kRadius);
     SpaceOwner::attach(this, [this] { return hasFocus(); });
     BrandMenuCatcher::attach(this, [this](QPointF) { return songMenuItems(m_model, m_songID); });
-    if (m_hooks.takeDrops)
-        m_hooks.takeDrops(this, songID, kRadius);
+    takeDrops();
 
     m_liftMotion->setDuration(120);
     m_liftMotion->setEasingCurve(easeOut());
@@ -170,6 +171,40 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
         place();
     });
     connect(&InputMode::shared(), &InputMode::keyboardChanged, this, [this] { place(); });
+    refresh();
+}
+
+void SongCard::takeDrops()
+{
+    if (!m_hooks.takeDrops)
+        return;
+    const QObjectList before = children();
+    m_hooks.takeDrops(this, m_songID, kRadius);
+    for (QObject *child : children())
+        if (!before.contains(child))
+            m_dropParts.append(child);
+}
+
+void SongCard::rebind(const QUuid &songID)
+{
+    if (songID == m_songID)
+        return;
+    m_songID = songID;
+    const QString uuid = songKey(songID);
+    filmMark(this, ("card:" + uuid).toUtf8().constData());
+    filmMark(m_newDot, ("newdot:" + uuid).toUtf8().constData());
+    TourSpotMark::mark(this, QStringLiteral("song:") + uuid, kRadius);
+    // The drop target names its song: hang a new one for the new song.
+    for (const QPointer<QObject> &part : std::as_const(m_dropParts))
+        delete part.data();
+    m_dropParts.clear();
+    takeDrops();
+    m_shineMotion->stop();
+    m_shine = -1;
+    m_celebrating = false;
+    m_hoverShines = 0;
+    m_askedWaveformFor.reset();
+    m_wrapKey.clear();
     refresh();
 }
 
@@ -333,25 +368,74 @@ void SongCard::paintEvent(QPaintEvent *)
     const bool lifted = m_hovered && !reduceMotion();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
     const double radius = kRadius * s;
     const QRectF card = cardRect();
     // The shadow stays where the card rests while the card lifts.
-    paintHardShadow(p, this, restingRect(), lifted ? 7 * s : 4 * s, radius);
+    if (lifted)
+        paintHardShadow(p, this, restingRect(), 7 * s, radius);
+    else
+        p.drawPixmap(0, 0, cachedPicture(m_shadowPicture, m_shadowKey, restingKey(dark, s), [&](QPainter &q) {
+            paintHardShadow(q, this, restingRect(), 4 * s, radius);
+        }));
     if (m_finished)
         paintGoldGlow(p, card, radius, 7 * s);
+    // The card itself is drawn once per change of what it shows and copied at its lift.
+    const QPixmap &face = cachedPicture(m_facePicture, m_faceKey, faceKey(dark, s), [&](QPainter &q) { paintFace(q, dark, s); });
+    p.drawPixmap(QPointF(0, -m_lift), face);
+    if (m_finished && m_shine >= 0 && m_shine <= 1 && !reduceMotion()) {
+        const QRectF cover = coverRect();
+        p.save();
+        p.setClipPath(continuousRoundedRect(card, radius));
+        p.setClipRect(QRectF(cover.left(), cover.top(), cover.width(), cover.height() - 2 * s), Qt::IntersectClip);
+        paintGoldShine(p, cover, m_shine, s);
+        p.restore();
+    }
+}
 
+QString SongCard::restingKey(bool dark, double s) const
+{
+    return QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char('@') + QString::number(s)
+           + QLatin1Char('/') + QString::number(devicePixelRatioF()) + (dark ? QLatin1Char('d') : QLatin1Char('l'));
+}
+
+QString SongCard::faceKey(bool dark, double s) const
+{
+    const QChar gap(0);
+    return restingKey(dark, s) + gap + m_nameLines.join(gap) + gap + m_countLine + gap + m_needsLines.join(gap) + gap
+           + (m_finished ? QStringLiteral("gold") + Tint::shared().accentColour().resolve(dark).name()
+                         : storedText(m_colour));
+}
+
+const QPixmap &SongCard::cachedPicture(QPixmap &picture, QString &key, const QString &wanted,
+                                       const std::function<void(QPainter &)> &draw)
+{
+    if (!picture.isNull() && key == wanted)
+        return picture;
+    key = wanted;
+    const double ratio = devicePixelRatioF();
+    picture = QPixmap((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter q(&picture);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    draw(q);
+    return picture;
+}
+
+void SongCard::paintFace(QPainter &p, bool dark, double s)
+{
+    const double radius = kRadius * s;
+    const QRectF card = restingRect();
     const QPainterPath shape = continuousRoundedRect(card, radius);
     p.fillPath(shape, Theme::paper.resolve(dark));
     p.save();
     p.setClipPath(shape);
-    const QRectF cover = coverRect();
+    const QRectF cover(card.left(), card.top(), card.width(), kCover * s);
     if (m_finished)
         p.fillRect(cover, goldGradient(cover));
     else
         p.fillRect(cover, songColour(m_colour));
-    if (m_finished && m_shine >= 0 && m_shine <= 1 && !reduceMotion())
-        paintGoldShine(p, cover, m_shine, s);
     const QColor ink = Theme::ink.resolve(dark);
     p.fillRect(QRectF(cover.left(), cover.bottom() - 2 * s, cover.width(), 2 * s), ink);
 

@@ -8,10 +8,15 @@
 #include "songs/song_colour.h"
 #include "ui/songs/song_view_hooks.h"
 
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace vellory {
@@ -54,6 +59,9 @@ public:
 
     // Reads everything again from the model (after a change of the model: once per turn).
     void refresh();
+    // Makes this card stand for another song (a grid reuses the cards of rows scrolled away):
+    // what it showed of the old song goes, its drop target follows the new one.
+    void rebind(const QUuid &songID);
     void refreshSoon();
 
     QSize sizeHint() const override;
@@ -75,7 +83,14 @@ private:
     void place();
     void requestWaveform();
     void startShine();
+    void takeDrops();
     QRectF restingRect() const;
+    void paintFace(QPainter &painter, bool dark, double s);
+    QString restingKey(bool dark, double s) const;
+    QString faceKey(bool dark, double s) const;
+    // `picture` drawn again by `draw` only when `wanted` differs from the key it was drawn for.
+    const QPixmap &cachedPicture(QPixmap &picture, QString &key, const QString &wanted,
+                                 const std::function<void(QPainter &)> &draw);
 
     AppModel &m_model;
     QUuid m_songID;
@@ -110,6 +125,12 @@ private:
     SoundMixBar *m_mix;
     QVariantAnimation *m_liftMotion;
     QVariantAnimation *m_shineMotion;
+    QList<QPointer<QObject>> m_dropParts; // what the drop hook hung on the card
+    // The resting shadow and the card's face, drawn once per change of what they show.
+    QPixmap m_shadowPicture;
+    QString m_shadowKey;
+    QPixmap m_facePicture;
+    QString m_faceKey;
 };
 
 // The card's accessibility line: name, count line, then "finished" or the needs line.

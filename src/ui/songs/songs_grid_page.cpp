@@ -88,6 +88,14 @@ void SongCardGrid::setVisibleArea(const QRect &area)
 
 void SongCardGrid::resizeEvent(QResizeEvent *) { place(); }
 
+void SongCardGrid::paintEvent(QPaintEvent *)
+{
+    if (m_drawn)
+        return;
+    m_drawn = true;
+    QTimer::singleShot(0, this, [this] { place(); });
+}
+
 QList<SongCard *> SongCardGrid::cardsInOrder() const
 {
     QList<SongCard *> out;
@@ -97,7 +105,7 @@ QList<SongCard *> SongCardGrid::cardsInOrder() const
     return out;
 }
 
-void SongCardGrid::place()
+QRect SongCardGrid::cardFrame(qsizetype index) const
 {
     const double s = interfaceScale();
     const double m = SongCard::outerMargin(s);
@@ -106,41 +114,68 @@ void SongCardGrid::place()
     const double inner = width() - 2 * side - 6 * s;
     const double cardW = (inner - (cols - 1) * kGap * s) / cols;
     const double rowH = SongCard::cardHeight(s) + kGap * s;
-    // Rows within one visible height above and below are made ahead of the scroll.
+    const double top = 20 * s + double(index / cols) * rowH;
+    return QRectF(side + double(index % cols) * (cardW + kGap * s) - m, top - m, cardW + 2 * m,
+                  SongCard::cardHeight(s) + 2 * m)
+        .toRect();
+}
+
+void SongCardGrid::place()
+{
+    const double s = interfaceScale();
+    const int cols = columns();
+    const double rowH = SongCard::cardHeight(s) + kGap * s;
+    // Rows within one visible height above and below are made ahead of the scroll, once the
+    // grid has been drawn: the first picture waits only for the rows it shows.
     const QRect area = m_visible.isNull() ? rect() : m_visible;
-    const double from = area.top() - area.height();
-    const double to = area.bottom() + area.height();
+    const double ahead = m_drawn ? area.height() : 0;
+    const double from = area.top() - ahead;
+    const double to = area.bottom() + ahead;
     QHash<QUuid, SongCard *> kept;
-    QList<SongCard *> shown;
+    QList<qsizetype> wanted;
     bool made = false;
     for (qsizetype i = 0; i < m_songs.size(); ++i) {
-        const QUuid &id = m_songs.at(i);
-        const qsizetype row = i / cols;
-        const qsizetype col = i % cols;
-        const double top = 20 * s + row * rowH;
+        const double top = 20 * s + double(i / cols) * rowH;
         if (top + SongCard::cardHeight(s) < from || top > to)
             continue;
-        SongCard *card = m_cards.take(id);
-        if (!card) {
-            card = new SongCard(m_model, id, m_hooks, this);
-            card->show();
-            made = true;
+        const QUuid &id = m_songs.at(i);
+        if (SongCard *card = m_cards.take(id)) {
+            kept.insert(id, card);
+            card->setGeometry(cardFrame(i));
+        } else {
+            wanted.append(i);
         }
-        kept.insert(id, card);
-        shown.append(card);
-        card->setGeometry(QRectF(side + col * (cardW + kGap * s) - m, top - m, cardW + 2 * m,
-                                 SongCard::cardHeight(s) + 2 * m)
-                              .toRect());
     }
+    // Cards of rows that left the range stand for the rows that came in: a card is rebound to
+    // its new song rather than made again, and one is made only when none is spare.
+    for (SongCard *gone : std::as_const(m_cards))
+        m_spare.append(gone);
+    m_cards.clear();
+    for (const qsizetype i : std::as_const(wanted)) {
+        const QUuid &id = m_songs.at(i);
+        SongCard *card = nullptr;
+        if (!m_spare.isEmpty()) {
+            card = m_spare.takeLast();
+            card->rebind(id);
+            ++m_rebound;
+        } else {
+            card = new SongCard(m_model, id, m_hooks, this);
+            ++m_made;
+        }
+        card->setGeometry(cardFrame(i));
+        card->show();
+        made = true;
+        kept.insert(id, card);
+    }
+    for (SongCard *left : std::as_const(m_spare))
+        left->hide();
+    m_cards = kept;
     // Tab goes through the cards in the grid's order.
-    if (made)
+    if (made) {
+        const QList<SongCard *> shown = cardsInOrder();
         for (qsizetype i = 1; i < shown.size(); ++i)
             QWidget::setTabOrder(shown[i - 1], shown[i]);
-    for (SongCard *gone : std::as_const(m_cards))
-        gone->deleteLater();
-    for (SongCard *gone : std::as_const(m_cards))
-        gone->hide();
-    m_cards = kept;
+    }
 }
 
 // ---- the page --------------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
     // The cards made now, by song.
     const QHash<QUuid, SongCard *> &cards() const { return m_cards; }
     QList<SongCard *> cardsInOrder() const;
+    // Cards made, and cards rebound to another song, since the grid was made.
+    int cardsMade() const { return m_made; }
+    int cardsRebound() const { return m_rebound; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -47,16 +50,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void place();
+    QRect cardFrame(qsizetype index) const;
     double sideMargin() const;
 
     AppModel &m_model;
     SongViewHooks m_hooks;
     QList<QUuid> m_songs;
     QHash<QUuid, SongCard *> m_cards;
+    QList<SongCard *> m_spare; // hidden cards of rows scrolled away, waiting to be rebound
     QRect m_visible;
+    int m_made = 0;
+    int m_rebound = 0;
+    bool m_drawn = false; // the rows ahead of the screen are made only after the first picture
 };
 
 class SongsGridPage : public QScrollArea

@@ -22,6 +22,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/songs/sound_colours.h"
 #include "ui/songs/sound_mix_bar.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -346,12 +347,45 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     page.resize(1200, 800);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents(); // the rows ahead follow the first picture
     const int made = int(page.grid()->cards().size());
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 40) << "not all 120 cards";
     page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     EXPECT_TRUE(page.grid()->cards().contains(songID("Song 0"))) << "the last row (the oldest song) is made";
+
+    // Rows scrolled in reuse the cards of rows scrolled away, each showing its new song.
+    EXPECT_LE(page.grid()->cardsMade(), made) << "cards are rebound, not made again";
+    EXPECT_GT(page.grid()->cardsRebound(), 0);
+    for (auto it = page.grid()->cards().cbegin(); it != page.grid()->cards().cend(); ++it) {
+        SongCard *card = it.value();
+        EXPECT_EQ(card->songID(), it.key());
+        EXPECT_EQ(card->shownName(), app->songs().songName(it.key()));
+        EXPECT_TRUE(card->accessibleName().startsWith(card->shownName() + QStringLiteral(", ")));
+        EXPECT_EQ(card->bestTake()->id, app->songs().memosOfSong(it.key()).first().id);
+    }
+    page.verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.grid()->cards().contains(songID("Song 119"))) << "the first row again";
+    EXPECT_EQ(page.grid()->cards().value(songID("Song 119"))->shownName(), QStringLiteral("Song 119"));
+    // The tour finds a card by its song, also after the card was rebound.
+    EXPECT_TRUE(TourSpotMark::find(QStringLiteral("song:") + songKey(songID("Song 119")), &page));
+    EXPECT_FALSE(page.grid()->cards().contains(songID("Song 0")));
+    EXPECT_FALSE(TourSpotMark::find(QStringLiteral("song:") + songKey(songID("Song 0")), &page))
+        << "a card now standing for another song is no spot of its old one";
+
+    // A card drawn once and rebound, renamed or recoloured is drawn afresh, not from its last picture.
+    SongCard *first = page.grid()->cards().value(songID("Song 119"));
+    const QImage before = test::render(first);
+    app->songs().renameSong(songID("Song 119"), QStringLiteral("Another name entirely"));
+    QCoreApplication::processEvents();
+    EXPECT_NE(test::render(first), before) << "the new name shows";
+    app->setPickedColour(SongColour::green, songID("Song 119"));
+    QCoreApplication::processEvents();
+    const QImage green = test::render(first);
+    const QPoint cover(int(first->coverRect().center().x()), int(first->coverRect().top() + 6));
+    EXPECT_TRUE(test::near(green.pixelColor(cover), songColour(SongColour::green), 4)) << "the new colour shows";
 }
 
 // ---- the song menu ---------------------------------------------------------------------
