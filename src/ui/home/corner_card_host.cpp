@@ -67,7 +67,7 @@ void CornerCardHost::layOut()
     if (!m_card)
         return;
     const int above = int(std::lround(10 * interfaceScale()));
-    const QSize size = m_card->sizeHint();
+    const QSize size = m_card->sizeHint().isValid() ? m_card->sizeHint() : m_card->size();
     setFixedSize(size.width(), size.height() + above);
     m_card->resize(size);
     m_card->move(slideOffset(), above);
