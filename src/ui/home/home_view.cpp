@@ -231,7 +231,11 @@ void HomeView::buildFull()
     tiles->addWidget(m_nothingTile, 1, Qt::AlignTop);
     m_tilesRow = tiles;
     lowerColumn->addLayout(tiles);
-    column->addWidget(lower, 0, Qt::AlignLeft);
+    // Up to 1100 wide, leading: the room beyond stays empty.
+    auto *lowerRow = new QHBoxLayout;
+    lowerRow->addWidget(lower, 1);
+    lowerRow->addStretch(0);
+    column->addLayout(lowerRow);
     column->addStretch(1);
 }
 

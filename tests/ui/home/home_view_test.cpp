@@ -302,7 +302,7 @@ TEST_F(HomeViews, PicturesOfThePageShowItsParts)
             page.resize(int(1500 * scale), int(1300 * scale));
             QCoreApplication::processEvents();
             const QImage picture = test::render(page.scrollArea()->widget());
-            test::savePicture(picture, QStringLiteral("home-%1-%2").arg(dark ? "dark" : "light").arg(scale));
+            test::savePicture(picture, QStringLiteral("home-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
             const QColor accent = Tint::shared().accentColour().resolve(dark);
             EXPECT_GT(test::countNear(picture, accent, 8), 200) << "accent heading pixels";
             const QColor cover = songColour(app->songColour(page.pickUpCard()->songID()));
@@ -315,7 +315,7 @@ TEST_F(HomeViews, PicturesOfThePageShowItsParts)
     app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services());
     HomeView &empty = home(1200);
     const QImage picture = test::render(empty.emptyCard());
-    test::savePicture(picture, QStringLiteral("home-empty-light-1"));
+    test::savePicture(picture, QStringLiteral("home-empty-light-1.png"));
     EXPECT_GT(test::countNear(picture, Theme::ink.resolve(false), 8), 500) << "the empty card's border";
 }
 
