@@ -99,7 +99,6 @@ HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QW
     connect(&model, &AppModel::loadedMemoChanged, this, &HomeView::refreshSoon);
     connect(&PickUpStore::shared(), &PickUpStore::changed, this, &HomeView::refreshSoon);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::refreshSoon);
-    refresh();
 }
 
 HomeView::~HomeView() = default;
@@ -246,7 +245,9 @@ QList<QuietTile *> HomeView::tiles() const { return {m_looseTile, m_nothingTile,
 
 void HomeView::refreshSoon()
 {
-    if (m_refreshQueued)
+    // A page out of sight only notes that it is out of date; it looks again when shown.
+    m_stale = true;
+    if (m_refreshQueued || !isVisible())
         return;
     m_refreshQueued = true;
     QTimer::singleShot(0, this, [this] {
@@ -258,6 +259,7 @@ void HomeView::refreshSoon()
 void HomeView::refresh()
 {
     m_refreshQueued = false;
+    m_stale = false;
     const bool hasMemos = m_model.songs().allMemosCount() > 0;
     m_form = hasMemos ? Form::full
                       : (m_model.sortWaiting() && m_model.count() > 0 ? Form::waitingAndEmpty : Form::empty);
@@ -306,7 +308,10 @@ void HomeView::refreshFull()
     m_status->setText(homeStatusLine(memos, songs, connections));
     m_building->refresh();
 
-    const std::optional<QUuid> pickUp = pickUpSong(m_model);
+    const QList<Memo> all = m_model.songs().allMemos();
+    const QList<QUuid> candidates = unfinishedSongsByCloseness(m_model);
+    const PickUpStore &store = PickUpStore::shared();
+    const std::optional<QUuid> pickUp = pickUpChoice(store.picked(), store.touched(), candidates, m_model.clock().now());
     m_pickUpRoom->setVisible(pickUp.has_value());
     if (pickUp) {
         if (!m_pickUp) {
@@ -316,9 +321,9 @@ void HomeView::refreshFull()
         m_pickUp->setSong(*pickUp);
         m_pickUp->refresh();
     }
-    refreshClosest(pickUp);
-    m_newSince->refresh();
-    refreshLatest();
+    refreshClosest(closestSongsOf(candidates, pickUp));
+    m_newSince->refresh(all);
+    refreshLatest(all);
     refreshConnections();
 
     qint64 loose = 0;
@@ -346,9 +351,8 @@ void HomeView::refreshFull()
     }
 }
 
-void HomeView::refreshClosest(const std::optional<QUuid> &pickUp)
+void HomeView::refreshClosest(const QList<QUuid> &ids)
 {
-    const QList<QUuid> ids = closestSongs(m_model, pickUp);
     m_closestSection->setVisible(!ids.isEmpty());
     const QString seeAll = seeAllSongsText(m_model.songs().state().songs.size());
     if (m_seeAll->text() != seeAll) {
@@ -378,9 +382,8 @@ void HomeView::refreshClosest(const std::optional<QUuid> &pickUp)
     }
 }
 
-void HomeView::refreshLatest()
+void HomeView::refreshLatest(const QList<Memo> &all)
 {
-    const QList<Memo> all = m_model.songs().allMemos();
     const QList<Memo> latest = all.mid(0, kHomeLatest);
     while (m_latest.size() > latest.size())
         delete m_latest.takeLast();
@@ -424,7 +427,8 @@ void HomeView::refreshConnections()
 void HomeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    refresh();
+    if (m_stale)
+        refresh();
     if (!m_model.sortWaiting() && m_model.songs().allMemosCount() > 0)
         m_model.defaults().setValue(QStringLiteral("homeSeen"), true);
 }

@@ -68,8 +68,8 @@ protected:
 private:
     void buildFull();
     void refreshFull();
-    void refreshClosest(const std::optional<QUuid> &pickUp);
-    void refreshLatest();
+    void refreshClosest(const QList<QUuid> &ids);
+    void refreshLatest(const QList<Memo> &all);
     void refreshConnections();
     void fitGreeting();
 
@@ -78,6 +78,7 @@ private:
     SongViewHooks m_songHooks;
     Form m_form = Form::full;
     bool m_refreshQueued = false;
+    bool m_stale = true;
 
     QScrollArea *m_scroll;
     QWidget *m_content;

@@ -188,7 +188,7 @@ NewSinceCard::NewSinceCard(AppModel &model, HomeHooks hooks, QWidget *parent)
     m_rowsBox->setSpacing(0);
     m_column->addLayout(m_rowsBox);
     m_column->addStretch(1);
-    connect(&NewSinceList::shared(), &NewSinceList::idsChanged, this, &NewSinceCard::refresh);
+    connect(&NewSinceList::shared(), &NewSinceList::idsChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -204,7 +204,9 @@ void NewSinceCard::showEvent(QShowEvent *event)
     NewSinceList::shared().remember(*m_lastUnseen);
 }
 
-void NewSinceCard::refresh()
+void NewSinceCard::refresh() { refresh(m_model.songs().allMemos()); }
+
+void NewSinceCard::refresh(const QList<Memo> &allMemos)
 {
     const double s = interfaceScale();
     const QSet<QString> unseen = m_model.newMemos().unseenIDs();
@@ -212,7 +214,7 @@ void NewSinceCard::refresh()
         m_lastUnseen = unseen;
         NewSinceList::shared().remember(unseen);
     }
-    const QList<Memo> memos = newSinceMemos(m_model.songs().allMemos(), NewSinceList::shared().ids(), unseen);
+    const QList<Memo> memos = newSinceMemos(allMemos, NewSinceList::shared().ids(), unseen);
     const auto &songs = m_model.songs().songByMemo();
     const qint64 inSongs = std::count_if(memos.cbegin(), memos.cend(), [&](const Memo &m) { return songs.contains(m.id); });
     m_summary->setText(newSinceSummary(memos.size(), inSongs));

@@ -61,6 +61,8 @@ class NewSinceCard : public QWidget
 public:
     NewSinceCard(AppModel &model, HomeHooks hooks, QWidget *parent = nullptr);
     void refresh();
+    // With every memo of the library, newest first, when the caller has them at hand.
+    void refresh(const QList<Memo> &allMemos);
     QString summary() const;
     QList<NewSinceRow *> rows() const { return m_rows; }
     QuietLink *moreLink() const { return m_more; }
