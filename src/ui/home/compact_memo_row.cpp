@@ -4,6 +4,7 @@
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
+#include "model/ticks/memo_ticks.h"
 #include "platform/clock.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/play_button.h"
@@ -15,6 +16,7 @@
 #include "ui/export/memo_drag.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
+#include "ui/memos/row_click.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/songs/song_link.h"
@@ -32,22 +34,7 @@
 namespace vellory {
 namespace {
 int rowScaled(double design) { return int(std::lround(design * interfaceScale())); }
-constexpr int kRowClickSlop = 4; // points, not scaled
 constexpr int kRowDragFrom = 6;
-
-// When the last single click came and whether ticking was on then; when ticks were last
-// cleared by a double click.
-struct RowTickClicks
-{
-    std::optional<qint64> lastClickMs;
-    bool tickingAtLastClick = false;
-    std::optional<qint64> clearedAtMs;
-};
-RowTickClicks &rowTickClicks()
-{
-    static RowTickClicks clicks;
-    return clicks;
-}
 
 // The little "i" shown on a selected or hovered row.
 class RowInfoMark : public QWidget
@@ -197,12 +184,13 @@ void CompactMemoRow::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     m_press = event->position().toPoint();
+    m_pressClaimed = RowClick::pressClaimed();
     m_dragged = false;
 }
 
 void CompactMemoRow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_press || m_dragged)
+    if (!m_press || m_dragged || m_pressClaimed || RowClick::pressClaimed())
         return;
     const QPoint moved = event->position().toPoint() - *m_press;
     if (std::abs(moved.x()) < kRowDragFrom && std::abs(moved.y()) < kRowDragFrom)
@@ -216,41 +204,27 @@ void CompactMemoRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_press)
         return QWidget::mouseReleaseEvent(event);
-    const QPoint moved = event->position().toPoint() - *m_press;
+    const QPointF from = *m_press;
     m_press.reset();
-    if (m_dragged || std::abs(moved.x()) >= kRowClickSlop || std::abs(moved.y()) >= kRowClickSlop)
+    if (m_dragged || m_pressClaimed || !RowClick::isClick(from, event->position()))
         return;
     singleClick(event->modifiers());
 }
 
 void CompactMemoRow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && !RowClick::pressClaimed())
         doubleClick();
-}
-
-void CompactMemoRow::toggleTick()
-{
-    QSet<QString> ticked = m_model.songs().selectedMemoIDs();
-    if (!m_model.ticking())
-        ticked.clear();
-    if (ticked.contains(m_memo.id))
-        ticked.remove(m_memo.id);
-    else
-        ticked.insert(m_memo.id);
-    m_model.setTicking(true);
-    m_model.songs().setSelectedMemoIDs(ticked);
 }
 
 void CompactMemoRow::singleClick(Qt::KeyboardModifiers modifiers)
 {
-    RowTickClicks &clicks = rowTickClicks();
-    clicks.lastClickMs = m_model.clock().elapsedMs();
-    clicks.tickingAtLastClick = m_model.ticking();
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    ticks.noteTickClick();
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     if (ctrl || (!shift && m_model.ticking())) {
-        toggleTick();
+        ticks.toggleTick(m_memo.id);
         anchorID() = m_memo.id;
         return;
     }
@@ -266,8 +240,8 @@ void CompactMemoRow::singleClick(Qt::KeyboardModifiers modifiers)
             QSet<QString> range;
             for (int i = std::min(from, to); i <= std::max(from, to); ++i)
                 range.insert(m_list[i].id);
-            m_model.setTicking(true);
             m_model.songs().setSelectedMemoIDs(range);
+            m_model.setTicking(true);
             return;
         }
     }
@@ -277,18 +251,9 @@ void CompactMemoRow::singleClick(Qt::KeyboardModifiers modifiers)
 
 void CompactMemoRow::doubleClick()
 {
-    RowTickClicks &clicks = rowTickClicks();
-    const qint64 now = m_model.clock().elapsedMs();
-    const qint64 window = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
-    const bool recentTicking = clicks.lastClickMs && now - *clicks.lastClickMs <= window && clicks.tickingAtLastClick;
-    if (recentTicking || m_model.ticking()) {
-        // A double click while ticking ends ticking instead of opening the memo.
-        m_model.songs().setSelectedMemoIDs({});
-        m_model.setTicking(false);
-        clicks.clearedAtMs = now;
-        return;
-    }
-    if (clicks.clearedAtMs && now - *clicks.clearedAtMs < 400)
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    // A double click while ticking ends ticking instead of opening the memo.
+    if (ticks.untickOnDoubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval()) || ticks.justCleared())
         return;
     QTimer::singleShot(0, &m_model, [model = QPointer<AppModel>(&m_model), memo = m_memo] {
         if (model)

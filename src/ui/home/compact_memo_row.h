@@ -53,7 +53,6 @@ protected:
 private:
     void singleClick(Qt::KeyboardModifiers modifiers);
     void doubleClick();
-    void toggleTick();
 
     AppModel &m_model;
     Memo m_memo;
@@ -62,6 +61,7 @@ private:
     bool m_hovering = false;
     std::optional<QPoint> m_press;
     bool m_dragged = false;
+    bool m_pressClaimed = false;
     PlayButton *m_play;
     TakeStar *m_star;
     HomeText *m_title;

@@ -5,6 +5,7 @@
 #include "model/home/home_texts.h"
 #include "model/home/pick_up.h"
 #include "model/home/new_since_list.h"
+#include "model/ticks/memo_ticks.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "study/pick_to_finish.h"
@@ -385,6 +386,10 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
 void HomeView::refreshLatest(const QList<Memo> &all)
 {
     const QList<Memo> latest = all.mid(0, kHomeLatest);
+    QStringList ids;
+    for (const Memo &memo : latest)
+        ids.append(memo.id);
+    MemoTicks::of(m_model).setListOnScreen(ids);
     while (m_latest.size() > latest.size())
         delete m_latest.takeLast();
     for (int i = 0; i < latest.size(); ++i) {
