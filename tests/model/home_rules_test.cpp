@@ -4,6 +4,7 @@
 #include "model/home/new_since_list.h"
 #include "model/home/pick_up.h"
 #include "platform/defaults.h"
+#include "study/pick_to_finish.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -243,6 +244,40 @@ TEST_F(GreetingTest, TheSelfCheckHoldsAndCatchesARepeatingDraw)
     EXPECT_TRUE(greetingSelfCheck());
     // A source that always gives the first candidate never reaches most lines.
     EXPECT_FALSE(greetingSelfCheck([](int) { return 0; }));
+}
+
+TEST(PickUpStoreTour, TouchesWhileTheTourRunsAreNotRecordedAndAPickTellsTheHomePage)
+{
+    Defaults::shared().resetForTests();
+    PickUpStore store;
+    QSignalSpy told(&store, &PickUpStore::changed);
+    bool touring = true;
+    store.setTourRunning([&touring] { return touring; });
+    const QUuid song = QUuid::createUuid();
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    store.touch(song, at);
+    EXPECT_TRUE(store.touched().isEmpty());
+    EXPECT_FALSE(Defaults::shared().contains("songsTouched"));
+    touring = false;
+    store.touch(song, at);
+    EXPECT_EQ(store.touched().value(song), at);
+    store.pick(song);
+    store.pick(song);
+    EXPECT_EQ(told.count(), 2) << "one touch and one pick; the same pick again tells nobody";
+    Defaults::shared().resetForTests();
+}
+
+TEST(PickUpStoreTour, BadStoredValuesAreSkipped)
+{
+    Defaults::shared().resetForTests();
+    const QString good = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    Defaults::shared().setValue("pickUpSong", "not a song");
+    Defaults::shared().setValue("songsTouched",
+                                QVariantMap{{"nope", 1.0}, {good, QStringLiteral("yesterday")}, {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), 1'700'000'000.0}});
+    PickUpStore store;
+    EXPECT_EQ(store.picked(), std::nullopt);
+    EXPECT_EQ(store.touched().size(), 1) << "only the entry with a UUID and a number";
+    Defaults::shared().resetForTests();
 }
 
 } // namespace

@@ -319,5 +319,30 @@ TEST_F(HomeViews, PicturesOfThePageShowItsParts)
     EXPECT_GT(test::countNear(picture, Theme::ink.resolve(false), 8), 500) << "the empty card's border";
 }
 
+TEST_F(HomeViews, TheButtonsAndTilesGoWhereTheySay)
+{
+    library();
+    HomeView &page = home();
+    QTest::mouseClick(page.tiles()[0], Qt::LeftButton);
+    EXPECT_EQ(app->songs().selectedSongID(), SongsModel::looseIdeasID());
+    app->setShowingSongPage(false);
+    app->showTab(AppTab::home);
+    const qsizetype songs = app->songs().state().songs.size();
+    QTest::mouseClick(page.newSongButton(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().state().songs.size(), songs + 1);
+    EXPECT_TRUE(app->showingSongPage());
+}
+
+TEST_F(HomeViews, AVeryLongSongNameStaysOnOneLine)
+{
+    library();
+    app->songs().renameSong(songID("Drift"), QString(10'000, QLatin1Char('o')));
+    PickUpCard card(*app, songID("Drift"), HomeHooks{});
+    card.resize(900, card.heightForWidth(900));
+    card.show();
+    EXPECT_EQ(card.shownName().size(), 10'000);
+    EXPECT_LT(card.heightForWidth(900), 400) << "the name does not wrap";
+}
+
 } // namespace
 } // namespace vellory::testing
