@@ -149,6 +149,7 @@ void HomeView::buildFull()
     m_top->addLayout(header);
 
     m_pickUpRoom = new QWidget;
+    filmMark(m_pickUpRoom, "home:pickup");
     auto *pickUpColumn = new QVBoxLayout(m_pickUpRoom);
     pickUpColumn->setContentsMargins(0, homeScaled(26), homeScaled(6), 0);
     m_top->addWidget(m_pickUpRoom);

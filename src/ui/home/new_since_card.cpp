@@ -104,8 +104,9 @@ bool NewSinceRow::showsNewMark() const { return !m_new->isHidden(); }
 
 void NewSinceRow::refresh()
 {
-    const QString mark = QStringLiteral("home:new:row:") + m_memo.id;
-    filmMark(this, mark.toUtf8().constData());
+    filmMark(this, (QStringLiteral("home:new:row:") + m_memo.id).toUtf8().constData());
+    filmMark(m_where, (QStringLiteral("home:new:where:") + m_memo.id).toUtf8().constData());
+    filmMark(m_add, (QStringLiteral("home:new:add:") + m_memo.id).toUtf8().constData());
     m_play->setPlaying(m_model.player().currentID == m_memo.id && m_model.player().playing);
     m_play->setTitle(m_memo.title);
     m_title->setText(m_memo.title);

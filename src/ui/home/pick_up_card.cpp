@@ -86,7 +86,6 @@ PickUpCard::PickUpCard(AppModel &model, const QUuid &songID, HomeHooks hooks, QW
 {
     const double s = interfaceScale();
     setObjectName(QStringLiteral("PickUpCard"));
-    filmMark(this, "home:pickup");
     setAccessibleName(QStringLiteral("Pick up where you left off"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -188,8 +187,7 @@ void PickUpCard::refresh()
     m_hear->setAccessibleDescription(canHear ? QString() : QStringLiteral("Label two parts to hear it as a song."));
     const SongColour colour = m_model.songColour(m_songID);
     m_cover = songColour(colour);
-    filmMark(this, "home:pickup");
-    setProperty("cardMark", QStringLiteral("card:") + m_songID.toString(QUuid::WithoutBraces).toUpper());
+    filmMark(this, (QStringLiteral("card:") + m_songID.toString(QUuid::WithoutBraces).toUpper()).toUtf8().constData());
     const std::optional<Memo> best = m_model.bestTake(m_songID);
     std::optional<Waveform> levels;
     if (best) {
