@@ -344,5 +344,39 @@ TEST_F(HomeViews, AVeryLongSongNameStaysOnOneLine)
     EXPECT_LT(card.heightForWidth(900), 400) << "the name does not wrap";
 }
 
+TEST_F(HomeViews, AddFilesANewMemoIntoTheSongItSoundsLikeAsOneUndoableStep)
+{
+    library();
+    Connection sounds;
+    sounds.id = QStringLiteral("c1");
+    sounds.kind = Connection::memoToSong;
+    sounds.memoA = QStringLiteral("n1");
+    sounds.songB = songID("Coda");
+    ConnectionsFile file;
+    file.connections = {sounds};
+    app->setConnectionsFile(file);
+    app->setConnectionsReady(true);
+    HomeView &page = home();
+    NewSinceRow *row = nullptr;
+    for (NewSinceRow *r : page.newSinceCard()->rows())
+        if (r->memo().id == "n1")
+            row = r;
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->whereText(), "Not in a song yet. Sounds like Coda? Add it.");
+    ASSERT_FALSE(row->addButton()->isHidden());
+    EXPECT_EQ(row->addButton()->accessibleName(), "Add to Coda");
+    EXPECT_EQ(row->addButton()->toolTip(), "Move it into Coda");
+    QTest::mouseClick(row->addButton(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().songByMemo().value("n1").first, songID("Coda"));
+    page.refresh();
+    EXPECT_EQ(row->whereText(), "Went into Coda.");
+    EXPECT_TRUE(row->addButton()->isHidden());
+    EXPECT_EQ(page.newSinceCard()->summary(), "2 new memos. 1 already went into its song.");
+    ASSERT_TRUE(app->songs().canUndo());
+    app->songs().undo();
+    EXPECT_EQ(app->songs().memosOfSong(songID("Coda")).size(), 1) << "one undo puts it back";
+    EXPECT_FALSE(app->songs().songByMemo().contains("n1")) << "and the memo-to-song look-up says so";
+}
+
 } // namespace
 } // namespace vellory::testing
