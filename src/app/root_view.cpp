@@ -39,6 +39,8 @@
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 #include "ui/songs/songs_grid_page.h"
+#include "ui/home/home_view.h"
+#include "ui/newmemos/new_memos_sheet.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
 
@@ -159,7 +161,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
         m_pageWidgets.insert(tab, widget);
         m_pages->addWidget(widget);
     };
-    addPage(AppTab::home, new Placeholder(QStringLiteral("HomeView")));
+    addPage(AppTab::home, makeHomePage());
     addPage(AppTab::songs, makeSongsPage());
     addPage(AppTab::connections, new Placeholder(QStringLiteral("ConnectionsPage")));
     addPage(AppTab::heard, new Placeholder(QStringLiteral("SoundsPage")));
@@ -219,6 +221,33 @@ QWidget *RootView::makeSongsPage()
     hooks.typing = [] { return isTypingInTextField(); };
     column->addWidget(new SongsGridPage(*model, std::move(hooks)), 1);
     return page;
+}
+
+// The Home page; the hooks it needs of the shell, and named stand-ins for the neighbours'
+// pieces that are not in the app yet.
+QWidget *RootView::makeHomePage()
+{
+    if (!m_model)
+        return new Placeholder(QStringLiteral("HomeView"));
+    AppModel *model = m_model.data();
+    HomeHooks hooks;
+    hooks.dayText = [](const QDateTime &date) { return dayText(date); };
+    hooks.clockText = [](std::optional<double> seconds) { return clockText(seconds); };
+    hooks.waitingMemosText = [](qint64 count) { return waitingMemosText(count); };
+    hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
+        makeOutsideDropCard(card, songID, radius, AppModel::PageKey{AppTab::home, false, std::nullopt, std::nullopt});
+    };
+    hooks.connectionCard = [](int) -> QWidget * {
+        return new Placeholder(QStringLiteral("ConnectionCard"), QSize(360, 120));
+    };
+    hooks.startTour = [] { notBuiltYet(QStringLiteral("The guided tour")); };
+    hooks.inputBlocked = [model] { return inputBlocked(*model); };
+    SongViewHooks songHooks;
+    songHooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
+    songHooks.takeDrops = hooks.takeDrops;
+    songHooks.inputBlocked = hooks.inputBlocked;
+    songHooks.typing = [] { return isTypingInTextField(); };
+    return new HomeView(*model, std::move(hooks), std::move(songHooks));
 }
 
 QWidget *RootView::currentScreen() const { return m_screens->currentWidget(); }
@@ -314,8 +343,9 @@ void RootView::runHandlers(const Seen &was, const Seen &now)
 {
     // 1. Uncovered: a corner card held back meanwhile shows a moment later.
     if (was.covered && !now.covered)
-        Clock::shared().schedule(kCornerCardAfterUncoverMs, [] {
-            notBuiltYet(QStringLiteral("Corner cards held back while the page is covered"));
+        m_model->clock().schedule(kCornerCardAfterUncoverMs, [model = m_model] {
+            if (model)
+                model->showWaitingCornerCard();
         }, this);
     const bool memosChanged = was.memos != now.memos;
     // 2. The memo selection routes the side panel.
@@ -435,7 +465,19 @@ void RootView::syncSheets()
             else if (which == AppSheet::whatHappened)
                 content = new WhatHappenedSheet(
                     *m_model, [] { notBuiltYet(QStringLiteral("The guided tour")); }, [] { showSettingsWindow(); });
-            else if (which == AppSheet::feedback)
+            else if (which == AppSheet::newMemos) {
+                auto *sheet = new NewMemosSheet;
+                sheet->setCounts(int(m_model->newMemoIDs().size()), int(m_model->newMemoMatches().size()));
+                connect(sheet, &NewMemosSheet::sortThem, this, [model = m_model] {
+                    if (model)
+                        model->closeNewMemos(true);
+                });
+                connect(sheet, &NewMemosSheet::closeWithoutSorting, this, [model = m_model] {
+                    if (model)
+                        model->closeNewMemos(false);
+                });
+                content = sheet;
+            } else if (which == AppSheet::feedback)
                 content = new FeedbackSheet(*m_model, [model = m_model] {
                     if (model)
                         model->setSheetShowing(AppSheet::feedback, false);

@@ -86,6 +86,7 @@ private:
     void syncSheets();
     void syncTidy();
     QWidget *makeSongsPage();
+    QWidget *makeHomePage();
     Seen look() const;
 
     QPointer<AppModel> m_model;

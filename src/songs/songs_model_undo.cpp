@@ -75,7 +75,6 @@ void SongsModel::undo()
         raiseRevision();
         return;
     }
-    raiseRevision();
 
     SortState next = step.state;
     auto gone = [&](const QString &id) {
@@ -93,6 +92,8 @@ void SongsModel::undo()
             arrived.insert(it.key());
     next.looseIDs.append(oldestFirst(arrived));
     setState(next);
+    // Raised only once the state is back, so no look-up cached on the revision keeps the undone one.
+    raiseRevision();
 
     if (step.names != names()) {
         setNames(step.names);

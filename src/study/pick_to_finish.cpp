@@ -67,7 +67,10 @@ PickUpStore::PickUpStore()
 
 void PickUpStore::pick(const std::optional<QUuid> &songID)
 {
-    m_picked = songID;
+    if (m_picked != songID) {
+        m_picked = songID;
+        Q_EMIT changed();
+    }
     if (songID)
         Defaults::shared().setValue(QLatin1String(kPickUpSongKey), songID->toString(QUuid::WithoutBraces).toUpper());
     else
@@ -81,9 +84,12 @@ void PickUpStore::touch(const QUuid &songID, const QDateTime &at)
         if (since >= 0 && since < kRepeatSeconds * 1000)
             return;
     }
+    if (m_tourRunning && m_tourRunning())
+        return;
     m_touched.insert(songID, at);
     for (auto it = m_touched.begin(); it != m_touched.end();)
         it = it.value().msecsTo(at) > kKeepSeconds * 1000 ? m_touched.erase(it) : std::next(it);
+    Q_EMIT changed();
     saveTouched();
 }
 

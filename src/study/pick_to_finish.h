@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 namespace vellory {
@@ -43,8 +44,9 @@ bool finishStripLineExamplesHold();
 
 // The song Home's "Pick up where you left off" card offers and when each song was last
 // worked on, kept in the defaults keys "pickUpSong" and "songsTouched".
-class PickUpStore
+class PickUpStore : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr qint64 kRepeatSeconds = 60;        // a touch this soon after the last is ignored
     static constexpr qint64 kKeepSeconds = 1'209'600;   // touches count for 14 days
@@ -59,14 +61,21 @@ public:
     void touch(const QUuid &songID, const QDateTime &at);
     const QHash<QUuid, QDateTime> &touched() const { return m_touched; }
     void saveTouched();
+    // Touches made while the guided tour runs are not recorded; unset, the tour never runs.
+    void setTourRunning(std::function<bool()> running) { m_tourRunning = std::move(running); }
     // Forgets both in memory only (tests).
     void reset()
     {
         m_picked.reset();
         m_touched.clear();
+        Q_EMIT changed();
     }
 
+    // The pick or the touches changed.
+    Q_SIGNAL void changed();
+
 private:
+    std::function<bool()> m_tourRunning;
     std::optional<QUuid> m_picked;
     QHash<QUuid, QDateTime> m_touched;
 };

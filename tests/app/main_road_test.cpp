@@ -31,6 +31,11 @@
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
+#include "model/home/greeting.h"
+#include "study/pick_to_finish.h"
+#include "ui/home/compact_memo_row.h"
+#include "ui/home/home_view.h"
+#include "ui/home/pick_up_card.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -809,6 +814,68 @@ TEST_F(MainRoad, SongSettingsFromACardsMenuRenameWithReturnAndKeepWithEsc)
     EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc renames nothing";
     EXPECT_EQ(field->text(), QStringLiteral("Porch Light"));
     delete gear;
+}
+
+// ---- the Home page ----------------------------------------------------------------------------
+// Inside, the user lands on Home: the greeting, the counts, the song to pick up with one of
+// the sorted songs, the latest memos; "Open song" opens it, and "Pick another song" moves the
+// card to another song.
+TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
+{
+    resetHomeGreetingForTests();
+    PickUpStore::shared().reset();
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home) << "the Home page, not a placeholder";
+    ASSERT_TRUE(test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible(); }));
+
+    PixelHeading *heading = home->greetingHeading();
+    ASSERT_TRUE(heading && heading->isVisible());
+    EXPECT_EQ(heading->text(), QStringLiteral("Here's everything you've made."));
+    EXPECT_TRUE(home->statusLine().startsWith(QStringLiteral("6 memos \u00B7 "))) << home->statusLine().toStdString();
+    QStringList sorted;
+    for (const Song &song : app->songs().state().songs)
+        sorted.append(song.name);
+    PickUpCard *card = home->pickUpCard();
+    EXPECT_TRUE(sorted.contains(card->shownName())) << card->shownName().toStdString();
+    EXPECT_FALSE(home->latestRows().isEmpty());
+    for (CompactMemoRow *row : home->latestRows())
+        EXPECT_TRUE(row->isVisible());
+
+    // "Open song" opens the song on the card.
+    const QUuid offered = card->songID();
+    click(card, QStringLiteral("Open song"));
+    EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    EXPECT_EQ(app->songs().selectedSongID(), offered);
+
+    // Back on Home, "Pick another song" offers the other songs; choosing one moves the card.
+    click(root()->topBar(), QStringLiteral("Home"));
+    ASSERT_TRUE(test::eventually([&] { return home->isVisible() && home->pickUpCard()->isVisible(); }));
+    QTest::mouseClick(home->pickUpCard()->moreButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    QString other;
+    for (const QString &name : sorted)
+        if (name != home->pickUpCard()->shownName() && menu->indexOfTitle(name, false))
+            other = name;
+    ASSERT_FALSE(other.isEmpty()) << "the menu lists another song";
+    EXPECT_TRUE(menu->indexOfTitle(QStringLiteral("See all songs"), false));
+    const std::optional<QRectF> row = menu->rowFrame(*menu->indexOfTitle(other, false), false);
+    ASSERT_TRUE(row);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+    EXPECT_TRUE(test::eventually([&] { return home->pickUpCard()->shownName() == other; }))
+        << home->pickUpCard()->shownName().toStdString();
+    PickUpStore::shared().reset();
 }
 
 } // namespace

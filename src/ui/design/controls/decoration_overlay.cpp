@@ -97,7 +97,8 @@ void DecorationOverlay::watchChain()
             widget->removeEventFilter(this);
     }
     m_chain.clear();
-    if (m_insideHost)
+    // A host already gone (this overlay waits for its deferred delete) has no chain to watch.
+    if (m_insideHost || !m_host)
         return;
     for (QWidget *widget = m_host->parentWidget(); widget; widget = widget->parentWidget()) {
         widget->installEventFilter(this);

@@ -1,0 +1,156 @@
+// The Home page over 5,000 memos in 400 songs, 40 of them new: the first paint after the page
+// is made and shown (as choosing the Home tab does), and frames of scrolling the page while a
+// memo plays.
+#include "bench_home.h"
+#include "model/app_model.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "store/state_file.h"
+#include "support/bench_library.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/home/home_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+namespace vellory {
+namespace {
+
+struct HomeLibrary
+{
+    ManualClock clock;
+    std::unique_ptr<AppModel> model;
+
+    HomeLibrary()
+    {
+        bench::BenchLibrary library;
+        const QList<Memo> memos = bench::benchLibraryMemos(library);
+        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model->songs().takeInLibrary(memos);
+        model->setScreen(Screen::songs);
+        QStringList fresh;
+        for (int i = 0; i < 40; ++i)
+            fresh.append(memos[i].id);
+        model->newMemos().markArrived(fresh, clock.now());
+    }
+};
+
+HomeLibrary &homeLibrary()
+{
+    static HomeLibrary l;
+    return l;
+}
+
+SongViewHooks homeSongHooks()
+{
+    SongViewHooks h;
+    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
+        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
+    };
+    h.inputBlocked = [] { return false; };
+    h.typing = [] { return false; };
+    return h;
+}
+
+void paintHome(QWidget &page, QImage &into)
+{
+    QPainter p(&into);
+    page.render(&p);
+}
+
+// From choosing the Home tab to its first picture: the page stands made but hidden in the
+// page stack, out of date (the model changed while another tab showed), and is shown.
+void BM_HomeFirstPaint(benchmark::State &state)
+{
+    HomeLibrary &l = homeLibrary();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    HomeView page(*l.model, HomeHooks{}, homeSongHooks());
+    page.resize(1280, 760);
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.hide();
+        page.refreshSoon();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        page.show();
+        QCoreApplication::processEvents();
+        paintHome(page, frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+// The same with the page made anew, as at the first launch.
+void BM_HomeMadeAndPainted(benchmark::State &state)
+{
+    HomeLibrary &l = homeLibrary();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        HomeView page(*l.model, HomeHooks{}, homeSongHooks());
+        page.resize(1280, 760);
+        page.show();
+        QCoreApplication::processEvents();
+        paintHome(page, frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_HomeMadeAndPainted)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame of scrolling while a memo plays: a wheel step, the page's refresh, a paint.
+void BM_HomeScrollFrame(benchmark::State &state)
+{
+    HomeLibrary &l = homeLibrary();
+    HomeView page(*l.model, HomeHooks{}, homeSongHooks());
+    page.resize(1280, 760);
+    page.show();
+    QCoreApplication::processEvents();
+    l.model->play(l.model->songs().allMemos().first());
+    QCoreApplication::processEvents();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = page.scrollArea()->verticalScrollBar();
+    std::vector<double> frames;
+    int step = 60;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        int next = bar->value() + step;
+        if (next > bar->maximum() || next < 0) {
+            step = -step;
+            next = std::clamp(bar->value() + step, 0, bar->maximum());
+        }
+        bar->setValue(next);
+        QCoreApplication::processEvents();
+        paintHome(page, frame);
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty())
+        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+}
+BENCHMARK(BM_HomeScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+} // namespace
+} // namespace vellory
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    vellory::bench::usePrivateHome(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vellory::registerFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,264 @@
+#include "ui/home/compact_memo_row.h"
+
+#include "model/app_model.h"
+#include "model/study/export_actions.h"
+#include "model/study/study_actions.h"
+#include "model/takes/takes_model.h"
+#include "model/ticks/memo_ticks.h"
+#include "platform/clock.h"
+#include "ui/design/art/hard_shadow.h"
+#include "ui/design/controls/play_button.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/ink_colour.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/export/memo_drag.h"
+#include "ui/home/home_cards.h"
+#include "ui/home/home_text.h"
+#include "ui/memos/row_click.h"
+#include "ui/menus/menu_entry.h"
+#include "ui/newmemos/new_memo_marks.h"
+#include "ui/songs/song_link.h"
+#include "ui/takes/take_star.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleHints>
+#include <QTimer>
+#include <cmath>
+
+namespace vellory {
+namespace {
+int rowScaled(double design) { return int(std::lround(design * interfaceScale())); }
+constexpr int kRowDragFrom = 6;
+
+// The little "i" shown on a selected or hovered row.
+class RowInfoMark : public QWidget
+{
+public:
+    explicit RowInfoMark(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(rowScaled(18), rowScaled(18));
+        setAccessibleName(QStringLiteral("Info"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::ink.in(this), 1.5 * s));
+        painter.drawEllipse(QRectF(rect()).adjusted(1.5 * s, 1.5 * s, -1.5 * s, -1.5 * s));
+        painter.setFont(appFont(Face::instrumentSansBold, 10 * s));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
+    }
+};
+} // namespace
+
+std::optional<QString> &CompactMemoRow::anchorID()
+{
+    static std::optional<QString> anchor;
+    return anchor;
+}
+
+CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> list, HomeHooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_memo(memo), m_list(std::move(list)), m_hooks(std::move(hooks))
+{
+    const double s = interfaceScale();
+    setObjectName(QStringLiteral("CompactMemoRow"));
+    setFixedHeight(rowScaled(48));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(rowScaled(10) + rowScaled(20), 0, rowScaled(14), 0);
+    row->setSpacing(rowScaled(10));
+    m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.play(m_memo); }, this);
+    row->addWidget(m_play);
+    m_star = new TakeStar(this);
+    m_star->setPicked(true);
+    row->addWidget(m_star);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(rowScaled(6));
+    m_title = new HomeText(memo.title, appFont(Face::instrumentSansSemiBold, 14 * s),
+                           [this](const QWidget *w) {
+                               return m_model.player().currentID == m_memo.id ? Tint::shared().accentColour().in(w)
+                                                                               : Theme::ink.in(w);
+                           });
+    titleRow->addWidget(m_title, 1);
+    m_new = new NewMemoPill(this);
+    titleRow->addWidget(m_new);
+    row->addLayout(titleRow, 1);
+    m_listening = new ListeningState(this);
+    row->addWidget(m_listening);
+    m_song = new SongLink(model, memo.id,
+                          {.size = 12 * s, .weight = BodyWeight::medium, .opacity = 0.75, .loose = QStringLiteral("Loose"),
+                           .looseOpacity = 0.55, .place = QStringLiteral("row")},
+                          this);
+    m_song->setMaximumWidth(rowScaled(150));
+    row->addWidget(m_song, 0, Qt::AlignRight | Qt::AlignVCenter);
+    m_day = new HomeText(QString(), appFont(Face::instrumentSansRegular, 12 * s),
+                         [](const QWidget *w) { return inkColour(0.7).in(w); });
+    m_day->setFixedWidth(rowScaled(86));
+    m_day->setAlignment(Qt::AlignRight);
+    row->addWidget(m_day);
+    m_info = new RowInfoMark(this);
+    row->addWidget(m_info);
+    row->addSpacing(-rowScaled(4));
+    BrandMenuCatcher::attach(this, [this](QPointF) {
+        return m_hooks.memoMenuItems ? m_hooks.memoMenuItems(m_memo) : BrandMenuItems{};
+    });
+    refresh();
+}
+
+void CompactMemoRow::setMemo(const Memo &memo, QList<Memo> list)
+{
+    m_memo = memo;
+    m_list = std::move(list);
+    refresh();
+}
+
+bool CompactMemoRow::selected() const { return m_model.songs().selectedMemoIDs().contains(m_memo.id); }
+QString CompactMemoRow::dayShown() const { return m_day->text(); }
+bool CompactMemoRow::showsListening() const { return !m_listening->isHidden(); }
+bool CompactMemoRow::showsNewMark() const { return !m_new->isHidden(); }
+
+void CompactMemoRow::refresh()
+{
+    const bool current = m_model.player().currentID == m_memo.id;
+    m_play->setPlaying(current && m_model.player().playing);
+    m_play->setTitle(m_memo.title);
+    m_star->setVisible(m_model.takesModel().hasBestTakeStar(m_memo.id));
+    m_title->setText(m_memo.title);
+    m_title->update();
+    m_new->setVisible(m_model.newMemos().unseenIDs().contains(m_memo.id));
+    const bool listening = m_model.arrivals().contains(m_memo.id);
+    m_listening->setVisible(listening);
+    m_song->setVisible(!listening);
+    m_day->setText(m_hooks.dayText ? m_hooks.dayText(m_memo.date) : m_memo.date.toString(QStringLiteral("d MMM")));
+    m_info->setVisible(selected() || m_hovering);
+    setAccessibleName(m_memo.title);
+    update();
+}
+
+QSize CompactMemoRow::sizeHint() const { return {rowScaled(500), rowScaled(48)}; }
+
+void CompactMemoRow::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
+    const bool on = selected();
+    paintHardShadow(painter, this, face, 3 * s, 8 * s, on);
+    const QColor fill = on || m_hovering ? Tint::shared().washColour().in(this) : Theme::panel.in(this);
+    painter.fillPath(continuousRoundedRect(face, 8 * s), fill);
+    strokeInside(painter, face, 8 * s, 1.5 * s, Theme::ink.in(this));
+    // The tick slot: a ring that fills while the memo is ticked.
+    const QRectF slot(10 * s, (face.height() - 16 * s) / 2, 16 * s, 16 * s);
+    if (m_hovering || m_model.ticking() || on) {
+        painter.setPen(QPen(Theme::ink.in(this), 1.5 * s));
+        painter.setBrush(on && m_model.ticking() ? Tint::shared().accentColour().in(this) : QColor(Qt::transparent));
+        painter.drawEllipse(slot);
+    }
+}
+
+void CompactMemoRow::enterEvent(QEnterEvent *)
+{
+    m_hovering = true;
+    refresh();
+}
+
+void CompactMemoRow::leaveEvent(QEvent *)
+{
+    m_hovering = false;
+    refresh();
+}
+
+void CompactMemoRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_press = event->position().toPoint();
+    m_pressClaimed = RowClick::pressClaimed();
+    m_dragged = false;
+}
+
+void CompactMemoRow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_press || m_dragged || m_pressClaimed || RowClick::pressClaimed())
+        return;
+    const QPoint moved = event->position().toPoint() - *m_press;
+    if (std::abs(moved.x()) < kRowDragFrom && std::abs(moved.y()) < kRowDragFrom)
+        return;
+    m_dragged = true;
+    if (const std::optional<DragPlan> plan = memoDragPlan(m_model, m_memo))
+        beginMemoDrag(this, plan->render, plan->kinds, plan->label, [](int) {});
+}
+
+void CompactMemoRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_press)
+        return QWidget::mouseReleaseEvent(event);
+    const QPointF from = *m_press;
+    m_press.reset();
+    if (m_dragged || m_pressClaimed || !RowClick::isClick(from, event->position()))
+        return;
+    singleClick(event->modifiers());
+}
+
+void CompactMemoRow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !RowClick::pressClaimed())
+        doubleClick();
+}
+
+void CompactMemoRow::singleClick(Qt::KeyboardModifiers modifiers)
+{
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    ticks.noteTickClick();
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (ctrl || (!shift && m_model.ticking())) {
+        ticks.toggleTick(m_memo.id);
+        anchorID() = m_memo.id;
+        return;
+    }
+    if (shift && anchorID()) {
+        const auto indexOf = [this](const QString &id) {
+            for (int i = 0; i < m_list.size(); ++i)
+                if (m_list[i].id == id)
+                    return i;
+            return -1;
+        };
+        const int from = indexOf(*anchorID()), to = indexOf(m_memo.id);
+        if (from >= 0 && to >= 0) {
+            QSet<QString> range;
+            for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+                range.insert(m_list[i].id);
+            m_model.songs().setSelectedMemoIDs(range);
+            m_model.setTicking(true);
+            return;
+        }
+    }
+    m_model.songs().setSelectedMemoIDs({m_memo.id});
+    anchorID() = m_memo.id;
+}
+
+void CompactMemoRow::doubleClick()
+{
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    // A double click while ticking ends ticking instead of opening the memo.
+    if (ticks.untickOnDoubleClick(QGuiApplication::styleHints()->mouseDoubleClickInterval()) || ticks.justCleared())
+        return;
+    QTimer::singleShot(0, &m_model, [model = QPointer<AppModel>(&m_model), memo = m_memo] {
+        if (model)
+            model->study().openMemoStudy(memo);
+    });
+}
+
+} // namespace vellory

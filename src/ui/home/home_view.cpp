@@ -1,0 +1,449 @@
+#include "ui/home/home_view.h"
+
+#include "model/app_model.h"
+#include "model/home/greeting.h"
+#include "model/home/home_texts.h"
+#include "model/home/pick_up.h"
+#include "model/home/new_since_list.h"
+#include "model/ticks/memo_ticks.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "study/pick_to_finish.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/controls/quiet_link.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/ink_colour.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/home/compact_memo_row.h"
+#include "ui/home/home_cards.h"
+#include "ui/home/home_text.h"
+#include "ui/home/new_since_card.h"
+#include "ui/home/pick_up_card.h"
+#include "ui/home/side_or_under.h"
+#include "ui/songs/quiet_tile.h"
+#include "ui/songs/song_card.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vellory {
+namespace {
+int homeScaled(double design) { return int(std::lround(design * interfaceScale())); }
+const QUuid kHomeNothingID(QStringLiteral("00000000-0000-0000-0000-000000000004"));
+constexpr int kHomeLatest = 5;
+
+// The paper behind the page.
+class HomePaper : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }
+};
+
+// A section title: bold 20, a heading, 34 above and 12 below.
+QWidget *homeSection(const QString &title)
+{
+    auto *text = new HomeText(title, appFont(Face::instrumentSansBold, 20 * interfaceScale()),
+                              [](const QWidget *w) { return Theme::ink.in(w); });
+    text->setContentsMargins(0, 0, 0, 0);
+    markAsHeading(text);
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, homeScaled(34), 0, homeScaled(12));
+    column->addWidget(text);
+    box->setAccessibleName(title);
+    return box;
+}
+
+QColor homeAccent(const QWidget *w) { return Tint::shared().accentColour().in(w); }
+} // namespace
+
+HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)), m_songHooks(std::move(songHooks)),
+      m_scroll(new QScrollArea(this)), m_content(new HomePaper), m_emptyPage(new HomePaper)
+{
+    setObjectName(QStringLiteral("HomeView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    layout->addWidget(m_emptyPage);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidget(m_content);
+    buildFull();
+
+    m_emptyColumn = new QVBoxLayout(m_emptyPage);
+    m_emptyColumn->setContentsMargins(0, 0, 0, 0);
+    m_emptyColumn->setSpacing(0);
+    m_waiting = new WaitingToSortCard(m_model, m_hooks.waitingMemosText);
+    m_waiting->setMaximumWidth(homeScaled(1100));
+    auto *waitingRow = new QHBoxLayout;
+    waitingRow->setContentsMargins(homeScaled(28), homeScaled(26), homeScaled(28), 0);
+    waitingRow->addWidget(m_waiting);
+    m_emptyColumn->addLayout(waitingRow);
+    m_emptyColumn->addStretch(1);
+    m_empty = new HomeEmptyCard(m_model);
+    m_emptyColumn->addWidget(m_empty, 0, Qt::AlignHCenter);
+    m_emptyColumn->addStretch(1);
+
+    connect(&model, &AppModel::changed, this, &HomeView::refreshSoon);
+    connect(&model.newMemos(), &NewMemos::fileChanged, this, &HomeView::refreshSoon);
+    connect(&model, &AppModel::loadedMemoChanged, this, &HomeView::refreshSoon);
+    connect(&PickUpStore::shared(), &PickUpStore::changed, this, &HomeView::refreshSoon);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::refreshSoon);
+}
+
+HomeView::~HomeView() = default;
+
+void HomeView::buildFull()
+{
+    const double s = interfaceScale();
+    auto *outer = new QHBoxLayout(m_content);
+    outer->setContentsMargins(homeScaled(28), homeScaled(26), homeScaled(28), homeScaled(24));
+    auto *page = new QWidget;
+    filmMark(page, "home:content");
+    page->setMaximumWidth(int(std::lround(homeColumnWidth(s))));
+    outer->addStretch(0);
+    outer->addWidget(page, 1);
+    outer->addStretch(0);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_building = new StillBuildingCard(m_model, m_hooks.startTour);
+    column->addWidget(m_building);
+    column->addSpacing(0);
+
+    // The top column beside (or above) the new-since card.
+    auto *top = new QWidget;
+    m_top = new QVBoxLayout(top);
+    m_top->setContentsMargins(0, 0, 0, 0);
+    m_top->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(homeScaled(16));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(homeScaled(8));
+    m_headingBox = new QWidget;
+    auto *headingLayout = new QVBoxLayout(m_headingBox);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    m_greeting = homeGreeting(m_model.defaults(), m_model.clock().now());
+    titles->addWidget(m_headingBox);
+    QFont statusFont = appFont(Face::instrumentSansMedium, 15 * s);
+    m_status = new HomeText(QString(), statusFont, [](const QWidget *w) { return inkColour(0.75).in(w); });
+    titles->addWidget(m_status);
+    header->addLayout(titles, 1);
+    header->addSpacing(homeScaled(8));
+    m_newSong = new BrandButton(QStringLiteral("+ New song"), BrandButton::Style::primary);
+    m_newSong->setToolTip(QStringLiteral("Start a new, empty song (Ctrl+N)"));
+    connect(m_newSong, &QAbstractButton::clicked, this, [this] { m_model.makeNewSong(); });
+    header->addWidget(m_newSong, 0, Qt::AlignBottom);
+    m_top->addLayout(header);
+
+    m_pickUpRoom = new QWidget;
+    filmMark(m_pickUpRoom, "home:pickup");
+    auto *pickUpColumn = new QVBoxLayout(m_pickUpRoom);
+    pickUpColumn->setContentsMargins(0, homeScaled(26), homeScaled(6), 0);
+    m_top->addWidget(m_pickUpRoom);
+
+    m_closestSection = new QWidget;
+    auto *closestColumn = new QVBoxLayout(m_closestSection);
+    closestColumn->setContentsMargins(0, 0, 0, 0);
+    closestColumn->setSpacing(0);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(homeSection(QStringLiteral("Songs closest to finished")), 0, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    titleRow->addSpacing(homeScaled(12));
+    m_seeAll = new QuietLink(QString(), 14 * s, QStringLiteral("Open Songs"), QuietLink::accent(), [this] {
+        m_model.setShowingSongPage(false);
+        m_model.showTab(AppTab::songs);
+    });
+    filmMark(m_seeAll, "home:seeall");
+    titleRow->addWidget(m_seeAll, 0, Qt::AlignBottom);
+    m_seeAllRow = titleRow;
+    titleRow->addSpacing(homeScaled(6));
+    closestColumn->addLayout(titleRow);
+    auto *grid = new QWidget;
+    filmMark(grid, "home:closest");
+    m_closestGrid = new QGridLayout(grid);
+    m_closestGrid->setContentsMargins(0, 0, homeScaled(6), 0);
+    m_closestGrid->setHorizontalSpacing(homeScaled(20));
+    m_closestGrid->setVerticalSpacing(homeScaled(20));
+    for (int c = 0; c < 3; ++c) {
+        m_closestGrid->setColumnStretch(c, 1);
+        m_closestGrid->setColumnMinimumWidth(c, homeScaled(220));
+    }
+    closestColumn->addWidget(grid);
+    m_top->addWidget(m_closestSection);
+
+    auto *sideOrUnder = new SideOrUnder;
+    sideOrUnder->addWidget(top);
+    m_newSince = new NewSinceCard(m_model, m_hooks);
+    sideOrUnder->addWidget(m_newSince);
+    column->addLayout(sideOrUnder);
+
+    // The lower block: Latest beside Connections, then the tiles.
+    auto *lower = new QWidget;
+    lower->setMaximumWidth(homeScaled(1100));
+    auto *lowerColumn = new QVBoxLayout(lower);
+    lowerColumn->setContentsMargins(0, 0, 0, 0);
+    lowerColumn->setSpacing(0);
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(homeScaled(28));
+    auto *latest = new QVBoxLayout;
+    latest->setSpacing(0);
+    latest->addWidget(homeSection(QStringLiteral("Latest")));
+    m_latestBox = new QVBoxLayout;
+    m_latestBox->setSpacing(homeScaled(8));
+    latest->addLayout(m_latestBox);
+    latest->addStretch(1);
+    pair->addLayout(latest, 1);
+    m_connectionsColumn = new QWidget;
+    auto *connections = new QVBoxLayout(m_connectionsColumn);
+    connections->setContentsMargins(0, 0, 0, 0);
+    connections->setSpacing(0);
+    connections->addWidget(homeSection(QStringLiteral("Connections")));
+    m_connectionsBox = new QVBoxLayout;
+    m_connectionsBox->setSpacing(homeScaled(14));
+    m_connectionsBox->setContentsMargins(0, 0, homeScaled(4), 0);
+    connections->addLayout(m_connectionsBox);
+    connections->addStretch(1);
+    pair->addWidget(m_connectionsColumn, 1);
+    lowerColumn->addLayout(pair);
+    lowerColumn->addSpacing(homeScaled(34));
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(homeScaled(20));
+    m_looseTile = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
+                                [this] { m_model.goToSong(SongsModel::looseIdeasID()); });
+    if (m_songHooks.takeDrops)
+        m_songHooks.takeDrops(m_looseTile, SongsModel::looseIdeasID(), 14);
+    m_nothingTile = new QuietTile(QStringLiteral("Probably nothing"), 0,
+                                  QStringLiteral("Pocket recordings, silence and talking."), true,
+                                  [this] { m_model.goToSong(kHomeNothingID); });
+    tiles->addWidget(m_looseTile, 1, Qt::AlignTop);
+    tiles->addWidget(m_nothingTile, 1, Qt::AlignTop);
+    m_tilesRow = tiles;
+    lowerColumn->addLayout(tiles);
+    // Up to 1100 wide, leading: the room beyond stays empty.
+    auto *lowerRow = new QHBoxLayout;
+    lowerRow->addWidget(lower, 1);
+    lowerRow->addStretch(0);
+    column->addLayout(lowerRow);
+    column->addStretch(1);
+}
+
+QString HomeView::greeting() const { return m_greeting; }
+QString HomeView::statusLine() const { return m_status ? m_status->text() : QString(); }
+
+QList<QuietTile *> HomeView::tiles() const { return {m_looseTile, m_nothingTile, m_wrappedTile}; }
+
+void HomeView::refreshSoon()
+{
+    // A page out of sight only notes that it is out of date; it looks again when shown.
+    m_stale = true;
+    if (m_refreshQueued || !isVisible())
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+void HomeView::refresh()
+{
+    m_refreshQueued = false;
+    m_stale = false;
+    const bool hasMemos = m_model.songs().allMemosCount() > 0;
+    m_form = hasMemos ? Form::full
+                      : (m_model.sortWaiting() && m_model.count() > 0 ? Form::waitingAndEmpty : Form::empty);
+    m_scroll->setVisible(m_form == Form::full);
+    m_emptyPage->setVisible(m_form != Form::full);
+    m_waiting->setVisible(m_form == Form::waitingAndEmpty);
+    m_waiting->refresh();
+    if (m_form == Form::full)
+        refreshFull();
+}
+
+void HomeView::fitGreeting()
+{
+    const double s = interfaceScale();
+    // The first of three forms that fits: 34 on one line, 28, then 28 shrunk as far as 0.7.
+    const int room = m_headingBox->width() > 0 ? m_headingBox->width() : homeScaled(600);
+    double size = 34 * s;
+    const auto widthAt = [this](double points) {
+        PixelHeading probe(m_greeting, points);
+        return probe.sizeHint().width();
+    };
+    if (widthAt(size) > room) {
+        size = 28 * s;
+        if (widthAt(size) > room)
+            size = std::max(28 * s * 0.7, 28 * s * double(room) / std::max(1, widthAt(size)));
+    }
+    if (m_heading && std::abs(size - m_headingSize) < 0.01)
+        return;
+    delete m_heading;
+    m_headingSize = size;
+    m_heading = new PixelHeading(m_greeting, size, m_headingBox);
+    m_heading->setColour(homeAccent(this));
+    markAsHeading(m_heading);
+    m_headingBox->layout()->addWidget(m_heading);
+    m_headingBox->setMinimumHeight(m_heading->sizeHint().height());
+}
+
+void HomeView::refreshFull()
+{
+    const qint64 memos = m_model.songs().allMemosCount();
+    const qint64 songs = m_model.songs().state().songs.size();
+    const qint64 connections = m_model.shownConnections();
+    fitGreeting();
+    if (m_heading)
+        m_heading->setColour(homeAccent(this));
+    m_status->setText(homeStatusLine(memos, songs, connections));
+    m_building->refresh();
+
+    const QList<Memo> all = m_model.songs().allMemos();
+    const QList<QUuid> candidates = unfinishedSongsByCloseness(m_model);
+    const PickUpStore &store = PickUpStore::shared();
+    const std::optional<QUuid> pickUp = pickUpChoice(store.picked(), store.touched(), candidates, m_model.clock().now());
+    m_pickUpRoom->setVisible(pickUp.has_value());
+    if (pickUp) {
+        if (!m_pickUp) {
+            m_pickUp = new PickUpCard(m_model, *pickUp, m_hooks);
+            m_pickUpRoom->layout()->addWidget(m_pickUp);
+        }
+        m_pickUp->setSong(*pickUp);
+        m_pickUp->refresh();
+    }
+    refreshClosest(closestSongsOf(candidates, pickUp));
+    m_newSince->refresh(all);
+    refreshLatest(all);
+    refreshConnections();
+
+    qint64 loose = 0;
+    const QList<SongsModel::SidebarItem> items = m_model.songs().sidebarItems();
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        if (it->id == SongsModel::looseIdeasID()) {
+            loose = it->count;
+            break;
+        }
+    m_looseTile->setCount(loose);
+    m_nothingTile->setCount(m_model.junkReasons().size());
+    const bool wrappedOn = memos >= 20 && songs >= 1;
+    const QString wrappedLine = wrappedOn ? songsSoFarText(songs) : QStringLiteral("Comes alive at 20 memos.");
+    const QString wrappedText = QuietTile::accessibleText(QStringLiteral("Your Wrapped"), std::nullopt, wrappedLine);
+    if (!m_wrappedTile || m_wrappedTile->isEnabled() != wrappedOn || m_wrappedText != wrappedText) {
+        QuietTile *old = m_wrappedTile;
+        m_wrappedText = wrappedText;
+        m_wrappedTile = new QuietTile(QStringLiteral("Your Wrapped"), std::nullopt, wrappedLine, wrappedOn,
+                                      [this] { m_model.setShowingWrapped(true); });
+        if (old)
+            m_tilesRow->replaceWidget(old, m_wrappedTile);
+        else
+            m_tilesRow->addWidget(m_wrappedTile, 1, Qt::AlignTop);
+        delete old;
+    }
+}
+
+void HomeView::refreshClosest(const QList<QUuid> &ids)
+{
+    m_closestSection->setVisible(!ids.isEmpty());
+    const QString seeAll = seeAllSongsText(m_model.songs().state().songs.size());
+    if (m_seeAll->text() != seeAll) {
+        auto *link = new QuietLink(seeAll, 14 * interfaceScale(), QStringLiteral("Open Songs"), QuietLink::accent(), [this] {
+            m_model.setShowingSongPage(false);
+            m_model.showTab(AppTab::songs);
+        });
+        filmMark(link, "home:seeall");
+        m_seeAllRow->replaceWidget(m_seeAll, link);
+        delete m_seeAll;
+        m_seeAll = link;
+    }
+    QList<QUuid> shown;
+    for (SongCard *card : std::as_const(m_closest))
+        shown.append(card->songID());
+    if (shown == ids) {
+        for (SongCard *card : std::as_const(m_closest))
+            card->refreshSoon();
+        return;
+    }
+    qDeleteAll(m_closest);
+    m_closest.clear();
+    for (int i = 0; i < ids.size(); ++i) {
+        auto *card = new SongCard(m_model, ids[i], m_songHooks);
+        m_closestGrid->addWidget(card, 0, i, Qt::AlignTop);
+        m_closest.append(card);
+    }
+}
+
+void HomeView::refreshLatest(const QList<Memo> &all)
+{
+    const QList<Memo> latest = all.mid(0, kHomeLatest);
+    QStringList ids;
+    for (const Memo &memo : latest)
+        ids.append(memo.id);
+    MemoTicks::of(m_model).setListOnScreen(ids);
+    while (m_latest.size() > latest.size())
+        delete m_latest.takeLast();
+    for (int i = 0; i < latest.size(); ++i) {
+        if (i < m_latest.size()) {
+            m_latest[i]->setMemo(latest[i], latest);
+            continue;
+        }
+        auto *row = new CompactMemoRow(m_model, latest[i], latest, m_hooks);
+        m_latestBox->addWidget(row);
+        m_latest.append(row);
+    }
+}
+
+void HomeView::refreshConnections()
+{
+    const qint64 count = m_model.shownConnections();
+    m_connectionsColumn->setVisible(count > 0);
+    if (count == m_connectionsShown)
+        return;
+    m_connectionsShown = count;
+    qDeleteAll(m_connectionCards);
+    m_connectionCards.clear();
+    delete m_connectionsLink;
+    m_connectionsLink = nullptr;
+    if (count <= 0)
+        return;
+    for (int i = 0; i < std::min<qint64>(count, 2); ++i)
+        if (m_hooks.connectionCard)
+            if (QWidget *card = m_hooks.connectionCard(i)) {
+                m_connectionsBox->addWidget(card);
+                m_connectionCards.append(card);
+            }
+    m_connectionsLink = new QuietLink(count == 1 ? QStringLiteral("See it in Connections")
+                                                 : QStringLiteral("See all %1").arg(count),
+                                      14 * interfaceScale(), QStringLiteral("Open Connections"), QuietLink::accent(),
+                                      [this] { m_model.showTab(AppTab::connections); });
+    m_connectionsBox->addWidget(m_connectionsLink, 0, Qt::AlignLeft);
+}
+
+void HomeView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
+    if (!m_model.sortWaiting() && m_model.songs().allMemosCount() > 0)
+        m_model.defaults().setValue(QStringLiteral("homeSeen"), true);
+}
+
+void HomeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_form == Form::full)
+        QTimer::singleShot(0, this, [this] { fitGreeting(); });
+}
+
+} // namespace vellory

@@ -1,0 +1,382 @@
+// The Home page over a real app model: its sections and counts, the pick-up card and its
+// menu, the new-since card, compact rows, the small cards, the layout of the two columns and
+// pictures of the page.
+#include "ui/design_test_support.h"
+#include "model/home/greeting.h"
+#include "model/home/new_since_list.h"
+#include "model/model_fixture.h"
+#include "study/pick_to_finish.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/quiet_link.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/home/compact_memo_row.h"
+#include "ui/home/home_cards.h"
+#include "ui/home/home_view.h"
+#include "ui/home/new_since_card.h"
+#include "ui/home/pick_up_card.h"
+#include "ui/home/side_or_under.h"
+#include "ui/songs/quiet_tile.h"
+#include "ui/songs/song_card.h"
+
+#include <QTest>
+
+namespace vellory::testing {
+namespace {
+
+// Four songs (Ashes has two memos) and two loose memos; "n1" and "n2" are new.
+class HomeViews : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        SongNaming::resetSharedForTesting();
+        PickUpStore::shared().reset();
+        NewSinceList::shared().setIds({});
+        resetHomeGreetingForTests();
+        CompactMemoRow::anchorID().reset();
+    }
+    void TearDown() override
+    {
+        views.clear();
+        app.reset();
+        AppModel::waitForColourSaves();
+        PickUpStore::shared().reset();
+        NewSinceList::shared().setIds({});
+        resetHomeGreetingForTests();
+        SongNaming::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
+        AppAppearance::shared().apply(false);
+        test::DesignTest::TearDown();
+    }
+    void library(int extraLoose = 0)
+    {
+        QList<Memo> memos{memo("a1", "Ashes", 0),  memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
+                          memo("c1", "Coda", 30),  memo("d1", "Drift", 40),   memo("n1", "New idea", 50),
+                          memo("n2", "Hum", 60)};
+        QStringList loose{"n1", "n2"};
+        for (int i = 0; i < extraLoose; ++i) {
+            memos.append(memo(QStringLiteral("x%1").arg(i), QStringLiteral("Extra %1").arg(i), 70 + i));
+            loose.append(QStringLiteral("x%1").arg(i));
+        }
+        writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"}),
+                                                        song("Coda", {"c1"}), song("Drift", {"d1"})},
+                                                       loose));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services());
+        app->songs().takeInLibrary(memos);
+        app->setScreen(Screen::songs);
+        app->newMemos().markArrived({"n1", "n2"}, clock.now());
+    }
+    HomeView &home(int width = 1400)
+    {
+        auto view = std::make_unique<HomeView>(*app, HomeHooks{}, SongViewHooks{});
+        view->resize(width, 1400);
+        view->show();
+        QCoreApplication::processEvents();
+        view->refresh();
+        views.push_back(std::move(view));
+        return static_cast<HomeView &>(*views.back());
+    }
+
+    FakeLibrary library_;
+    std::unique_ptr<AppModel> app;
+    std::vector<std::unique_ptr<QWidget>> views;
+};
+
+TEST(SideOrUnderLayout, SideBySideFrom1114AndOtherwiseTheSidePieceUnder)
+{
+    const auto piece = [](int height) {
+        auto *w = new QWidget;
+        w->setFixedHeight(height);
+        return w;
+    };
+    QWidget host;
+    auto *layout = new SideOrUnder(&host);
+    QWidget *main = piece(300), *side = piece(200);
+    layout->addWidget(main);
+    layout->addWidget(side);
+    const struct
+    {
+        int width;
+        QRect main, side;
+        int height;
+    } cases[] = {
+        {1114, {0, 0, 706, 300}, {734, 0, 380, 200}, 300},
+        {1113, {0, 0, 1113, 300}, {0, 334, 1107, 200}, 534},
+        {4, {0, 0, 4, 300}, {0, 334, 0, 200}, 534},
+    };
+    for (const auto &c : cases) {
+        layout->setGeometry(QRect(0, 0, c.width, layout->heightForWidth(c.width)));
+        EXPECT_EQ(main->geometry(), c.main) << c.width;
+        EXPECT_EQ(side->geometry(), c.side) << c.width;
+        EXPECT_EQ(layout->heightForWidth(c.width), c.height);
+    }
+    QWidget lonely;
+    auto *one = new SideOrUnder(&lonely);
+    one->addWidget(piece(100));
+    EXPECT_EQ(one->heightForWidth(1200), 0);
+    one->addWidget(piece(100));
+    one->addWidget(piece(100));
+    EXPECT_EQ(one->heightForWidth(1200), 0) << "three pieces take no room either";
+}
+
+TEST_F(HomeViews, TheFullPageShowsItsSectionsAndCounts)
+{
+    library();
+    HomeView &page = home();
+    EXPECT_EQ(page.form(), HomeView::Form::full);
+    EXPECT_EQ(page.greeting(), "Here's everything you've made.");
+    EXPECT_EQ(page.statusLine(), "7 memos \u00B7 4 songs");
+    ASSERT_NE(page.pickUpCard(), nullptr);
+    const QUuid pickUp = page.pickUpCard()->songID();
+    EXPECT_EQ(page.closestCards().size(), 3);
+    for (SongCard *card : page.closestCards())
+        EXPECT_NE(card->songID(), pickUp) << "the pick-up song is not among the closest";
+    EXPECT_EQ(page.seeAllLink()->text(), "See all 4 songs");
+    ASSERT_EQ(page.latestRows().size(), 5);
+    EXPECT_EQ(page.latestRows().first()->memo().id, "n2") << "newest first";
+    const QList<QuietTile *> tiles = page.tiles();
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_EQ(tiles[0]->count(), 2);
+    EXPECT_FALSE(tiles[2]->isEnabled()) << "the year tile waits for 20 memos";
+    EXPECT_TRUE(Defaults::shared().boolValue("homeSeen"));
+    EXPECT_EQ(page.newSinceCard()->summary(), "2 new memos.");
+    EXPECT_TRUE(page.stillBuildingCard()->isHidden()) << "no listening runs";
+}
+
+TEST_F(HomeViews, TheYearTileComesAliveAtTwentyMemosWithASong)
+{
+    library(13);
+    HomeView &page = home();
+    EXPECT_TRUE(page.tiles()[2]->isEnabled());
+    EXPECT_EQ(page.tiles()[2]->accessibleName(), QuietTile::accessibleText("Your Wrapped", std::nullopt, "4 songs so far."));
+}
+
+TEST_F(HomeViews, AnEmptyLibraryShowsTheEmptyCardAndAWaitingSortAboveIt)
+{
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services());
+    app->setScreen(Screen::songs);
+    const struct
+    {
+        bool waiting;
+        int count;
+        HomeView::Form form;
+    } cases[] = {{false, 0, HomeView::Form::empty},
+                 {true, 3, HomeView::Form::waitingAndEmpty},
+                 {true, 0, HomeView::Form::empty}};
+    HomeView &page = home();
+    for (const auto &c : cases) {
+        app->setSortWaiting(c.waiting);
+        app->setCount(c.count);
+        page.refresh();
+        EXPECT_EQ(page.form(), c.form);
+        EXPECT_EQ(page.waitingCard()->isHidden(), c.form != HomeView::Form::waitingAndEmpty);
+    }
+    EXPECT_FALSE(Defaults::shared().contains("homeSeen")) << "an empty Home is not a seen Home";
+    QTest::mouseClick(page.emptyCard()->importButton(), Qt::LeftButton);
+    EXPECT_TRUE(app->showingImport());
+}
+
+TEST_F(HomeViews, PickAnotherSongListsTheClosestAndChoosingOneMovesTheCard)
+{
+    library();
+    HomeView &page = home();
+    const QUuid current = page.pickUpCard()->songID();
+    const BrandMenuItems items = pickAnotherSongMenu(*app, current);
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_TRUE(items[0].heading);
+    EXPECT_EQ(items[0].title, "Pick another song");
+    EXPECT_TRUE(items[4].isDivider());
+    EXPECT_EQ(items[5].title, "See all songs");
+    const BrandMenuItem &choice = items[2];
+    std::get<BrandMenuItem::Action>(choice.kind).run();
+    QCoreApplication::processEvents();
+    EXPECT_NE(page.pickUpCard()->songID(), current);
+    EXPECT_EQ(page.pickUpCard()->shownName(), choice.title);
+
+    app->setShowingSongPage(true);
+    std::get<BrandMenuItem::Action>(items[5].kind).run();
+    EXPECT_FALSE(app->showingSongPage());
+    EXPECT_EQ(app->tab(), AppTab::songs);
+}
+
+TEST_F(HomeViews, ThePickUpCardReadsItsSongAndOpensIt)
+{
+    library();
+    HomeView &page = home();
+    PickUpCard *card = page.pickUpCard();
+    card->setSong(songID("Ashes"));
+    EXPECT_EQ(card->shownName(), "Ashes");
+    EXPECT_TRUE(card->statusLine().startsWith("2 memos. ")) << card->statusLine().toStdString();
+    EXPECT_FALSE(card->hearButton()->isEnabled()) << "no parts labelled";
+    EXPECT_EQ(card->hearButton()->toolTip(), "Label two parts to hear it as a song.");
+    QTest::mouseClick(card->openButton(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().selectedSongID(), songID("Ashes"));
+    EXPECT_TRUE(app->showingSongPage());
+    PickUpCard alone(*app, songID("Blue Sky"), HomeHooks{});
+    alone.resize(560, alone.heightForWidth(560));
+    alone.show();
+    EXPECT_TRUE(alone.actionsStacked()) << "a narrow card stacks its actions";
+    alone.resize(900, alone.heightForWidth(900));
+    EXPECT_FALSE(alone.actionsStacked());
+}
+
+TEST_F(HomeViews, NewSinceListsNewMemosKeepsThemAfterPlayingAndAddsToTheSong)
+{
+    library();
+    HomeView &page = home();
+    NewSinceCard *card = page.newSinceCard();
+    ASSERT_EQ(card->rows().size(), 2);
+    EXPECT_TRUE(card->rows()[0]->showsNewMark());
+    EXPECT_EQ(card->rows()[0]->whereText(), "Not in a song yet.");
+    app->newMemos().markSeen({"n2"});
+    card->refresh();
+    ASSERT_EQ(card->rows().size(), 2) << "a memo seen while the card shows stays listed";
+    EXPECT_FALSE(card->rows()[0]->showsNewMark());
+    app->songs().moveMemos({"n1"}, songID("Blue Sky"));
+    card->refresh();
+    EXPECT_EQ(card->rows()[1]->whereText(), "Went into Blue Sky.");
+    EXPECT_EQ(card->summary(), "2 new memos. 1 already went into its song.");
+}
+
+TEST_F(HomeViews, CompactRowsSelectTickAndRangeByClicks)
+{
+    library();
+    HomeView &page = home();
+    const QList<CompactMemoRow *> rows = page.latestRows();
+    const auto selected = [this] { return app->songs().selectedMemoIDs(); };
+    const QPoint middle(rows[0]->width() / 2, rows[0]->height() / 2);
+    QTest::mouseClick(rows[0], Qt::LeftButton, {}, middle);
+    EXPECT_EQ(selected(), (QSet<QString>{rows[0]->memo().id}));
+    EXPECT_FALSE(app->ticking());
+    QTest::mouseClick(rows[3], Qt::LeftButton, Qt::ShiftModifier, middle);
+    EXPECT_EQ(selected().size(), 4);
+    EXPECT_TRUE(app->ticking());
+    QTest::mouseClick(rows[1], Qt::LeftButton, Qt::ShiftModifier, middle);
+    EXPECT_EQ(selected(), (QSet<QString>{rows[0]->memo().id, rows[1]->memo().id})) << "the anchor stayed on the first";
+    app->clearTicks();
+    app->setTicking(false);
+    QTest::mouseClick(rows[2], Qt::LeftButton, Qt::ControlModifier, middle);
+    EXPECT_EQ(selected(), (QSet<QString>{rows[2]->memo().id}));
+    QTest::mouseClick(rows[2], Qt::LeftButton, Qt::ControlModifier, middle);
+    EXPECT_TRUE(selected().isEmpty()) << "Ctrl-click twice ticks and unticks";
+    // A double click while ticking ends ticking and opens nothing.
+    QTest::mouseClick(rows[2], Qt::LeftButton, Qt::ControlModifier, middle);
+    QTest::mouseDClick(rows[4], Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_FALSE(app->ticking());
+}
+
+TEST_F(HomeViews, TheStillBuildingCardShowsOnlyWhileListening)
+{
+    library();
+    ListenProgress progress;
+    progress.phase = ListenProgress::Phase::Heavy;
+    progress.library = 120;
+    progress.heavyTotal = 80;
+    progress.heavyDone = 20;
+    app->listener().shownProgress = progress;
+    StillBuildingCard card(*app, {});
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_EQ(card.title(), "Still building: 60 of 120");
+    EXPECT_FALSE(card.whatButton()->isEnabled()) << "no tour to start";
+    app->listener().shownProgress.phase = ListenProgress::Phase::Done;
+    card.refresh();
+    EXPECT_TRUE(card.isHidden());
+}
+
+TEST_F(HomeViews, PicturesOfThePageShowItsParts)
+{
+    library();
+    for (const bool dark : {false, true})
+        for (const double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            AppAppearance::shared().apply(dark);
+            useScale(scale);
+            views.clear();
+            HomeView &page = home(int(1500 * scale));
+            page.resize(int(1500 * scale), int(1300 * scale));
+            QCoreApplication::processEvents();
+            const QImage picture = test::render(page.scrollArea()->widget());
+            test::savePicture(picture, QStringLiteral("home-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            const QColor accent = Tint::shared().accentColour().resolve(dark);
+            EXPECT_GT(test::countNear(picture, accent, 8), 200) << "accent heading pixels";
+            const QColor cover = songColour(app->songColour(page.pickUpCard()->songID()));
+            EXPECT_GT(test::countNear(picture, cover, 4), int(10000 * scale * scale)) << "the pick-up cover";
+            EXPECT_GT(test::countNear(picture, Theme::ink.resolve(dark), 8), 2000) << "outlines and ink";
+            EXPECT_EQ(page.latestRows().size(), 5);
+            EXPECT_EQ(page.tiles().size(), 3);
+        }
+    views.clear();
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services());
+    HomeView &empty = home(1200);
+    const QImage picture = test::render(empty.emptyCard());
+    test::savePicture(picture, QStringLiteral("home-empty-light-1.png"));
+    EXPECT_GT(test::countNear(picture, Theme::ink.resolve(false), 8), 500) << "the empty card's border";
+}
+
+TEST_F(HomeViews, TheButtonsAndTilesGoWhereTheySay)
+{
+    library();
+    HomeView &page = home();
+    QTest::mouseClick(page.tiles()[0], Qt::LeftButton);
+    EXPECT_EQ(app->songs().selectedSongID(), SongsModel::looseIdeasID());
+    app->setShowingSongPage(false);
+    app->showTab(AppTab::home);
+    const qsizetype songs = app->songs().state().songs.size();
+    QTest::mouseClick(page.newSongButton(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().state().songs.size(), songs + 1);
+    EXPECT_TRUE(app->showingSongPage());
+}
+
+TEST_F(HomeViews, AVeryLongSongNameStaysOnOneLine)
+{
+    library();
+    app->songs().renameSong(songID("Drift"), QString(10'000, QLatin1Char('o')));
+    PickUpCard card(*app, songID("Drift"), HomeHooks{});
+    card.resize(900, card.heightForWidth(900));
+    card.show();
+    EXPECT_EQ(card.shownName().size(), 10'000);
+    EXPECT_LT(card.heightForWidth(900), 400) << "the name does not wrap";
+}
+
+TEST_F(HomeViews, AddFilesANewMemoIntoTheSongItSoundsLikeAsOneUndoableStep)
+{
+    library();
+    Connection sounds;
+    sounds.id = QStringLiteral("c1");
+    sounds.kind = Connection::memoToSong;
+    sounds.memoA = QStringLiteral("n1");
+    sounds.songB = songID("Coda");
+    ConnectionsFile file;
+    file.connections = {sounds};
+    app->setConnectionsFile(file);
+    app->setConnectionsReady(true);
+    HomeView &page = home();
+    NewSinceRow *row = nullptr;
+    for (NewSinceRow *r : page.newSinceCard()->rows())
+        if (r->memo().id == "n1")
+            row = r;
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->whereText(), "Not in a song yet. Sounds like Coda? Add it.");
+    ASSERT_FALSE(row->addButton()->isHidden());
+    EXPECT_EQ(row->addButton()->accessibleName(), "Add to Coda");
+    EXPECT_EQ(row->addButton()->toolTip(), "Move it into Coda");
+    QTest::mouseClick(row->addButton(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().songByMemo().value("n1").first, songID("Coda"));
+    page.refresh();
+    EXPECT_EQ(row->whereText(), "Went into Coda.");
+    EXPECT_TRUE(row->addButton()->isHidden());
+    EXPECT_EQ(page.newSinceCard()->summary(), "2 new memos. 1 already went into its song.");
+    ASSERT_TRUE(app->songs().canUndo());
+    app->songs().undo();
+    EXPECT_EQ(app->songs().memosOfSong(songID("Coda")).size(), 1) << "one undo puts it back";
+    EXPECT_FALSE(app->songs().songByMemo().contains("n1")) << "and the memo-to-song look-up says so";
+}
+
+} // namespace
+} // namespace vellory::testing
