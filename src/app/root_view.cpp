@@ -8,6 +8,7 @@
 #include "app/wording.h"
 #include "app/page_guard.h"
 #include "app/response_probe.h"
+#include "platform/eval_clock.h"
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/loading_view.h"
 #include "app/first_run/welcome_view.h"
@@ -318,6 +319,9 @@ void RootView::followOnce()
     syncLayers();
     syncSheets();
     syncTidy();
+    // The evaluation clock's moment songs first showed on a page.
+    if (m_model->screen() == Screen::songs && isVisible() && !m_model->songs().memos().isEmpty())
+        evalClockSongsOnScreen();
 }
 
 void RootView::syncTidy()

@@ -16,6 +16,8 @@ struct EvalClock
     QMap<QString, QString> keysAtEntry;
     QMap<QString, int> temposAtEntry;
     QMap<QString, double> stageTimes;
+    std::optional<double> secondsToSongs;
+    std::optional<double> secondsFullListen;
 };
 
 EvalClock &clockState()
@@ -75,6 +77,33 @@ bool evalClockIn(const QString &reason, const QMap<QString, QString> &keysAtEntr
 bool evalClockEntered() { return clockState().secondsToEntry.has_value(); }
 std::optional<double> evalSecondsToEntry() { return clockState().secondsToEntry; }
 QString evalEntryReason() { return clockState().entryReason; }
+
+namespace {
+void recordMoment(std::optional<double> &moment, const char *line)
+{
+    if (moment)
+        return;
+    moment = secondsSinceEvalClockStart();
+    appLogger().log(line, 1, *moment);
+}
+} // namespace
+
+void evalClockSongsOnScreen()
+{
+    recordMoment(clockState().secondsToSongs, "Eval clock: songs on screen after %{public}.*fs");
+}
+
+void evalClockFullListenDone()
+{
+    recordMoment(clockState().secondsFullListen, "Eval clock: full listen done after %{public}.*fs");
+}
+
+std::optional<double> evalSecondsToSongs() { return clockState().secondsToSongs; }
+std::optional<double> evalSecondsFullListen() { return clockState().secondsFullListen; }
+const QMap<QString, QString> &evalKeysAtEntry() { return clockState().keysAtEntry; }
+const QMap<QString, int> &evalTemposAtEntry() { return clockState().temposAtEntry; }
+
+bool labelPairsIsOn() { return isSelfCheckBuild() && Defaults::shared().boolValue(QStringLiteral("labelPairs")); }
 
 void resetEvalClockForTests() { clockState() = EvalClock{}; }
 

@@ -32,6 +32,18 @@ bool evalClockEntered();
 std::optional<double> evalSecondsToEntry();
 QString evalEntryReason();
 
+// The moments the songs screen first showed a page with memos, and the first full listen
+// ended (recorded by the evaluation run): each once per process, logged when recorded.
+void evalClockSongsOnScreen();
+void evalClockFullListenDone();
+std::optional<double> evalSecondsToSongs();
+std::optional<double> evalSecondsFullListen();
+const QMap<QString, QString> &evalKeysAtEntry();
+const QMap<QString, int> &evalTemposAtEntry();
+
+// Whether the marking mode is on: a self-check build launched with `labelPairs`.
+bool labelPairsIsOn();
+
 // Tests: a fresh clock, as in a new process.
 void resetEvalClockForTests();
 

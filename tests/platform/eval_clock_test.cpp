@@ -53,6 +53,21 @@ TEST_F(EvalClockTest, OnlyTheFirstEntryCounts)
     EXPECT_DOUBLE_EQ(*evalSecondsToEntry(), 12.34);
 }
 
+TEST_F(EvalClockTest, SongsOnScreenAndTheFullListenAreRecordedOnce)
+{
+    setEvalClockStart(clock.now());
+    clock.advance(4'249);
+    evalClockSongsOnScreen();
+    clock.advance(10'000);
+    evalClockSongsOnScreen();
+    evalClockFullListenDone();
+    EXPECT_EQ(log.lines().filter("Eval clock: songs on screen after 4.2s").size(), 1);
+    EXPECT_EQ(log.lines().filter("Eval clock: full listen done after 14.2s").size(), 1);
+    EXPECT_DOUBLE_EQ(*evalSecondsToSongs(), 4.249);
+    EXPECT_DOUBLE_EQ(*evalSecondsFullListen(), 14.249);
+    EXPECT_FALSE(labelPairsIsOn()) << "this build is not the self-check one";
+}
+
 TEST_F(EvalClockTest, StageTimesAddUpAcrossRuns)
 {
     addEvalStageTime(QStringLiteral("labels"), clock.now().addSecs(-2));
