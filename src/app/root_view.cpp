@@ -40,6 +40,7 @@
 #include "ui/songs/songs_grid_page.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
+#include "ui/tour/tour_state.h"
 
 #include <QDragEnterEvent>
 #include <QPainter>
@@ -428,7 +429,10 @@ void RootView::syncSheets()
                 });
             else if (which == AppSheet::whatHappened)
                 content = new WhatHappenedSheet(
-                    *m_model, [] { notBuiltYet(QStringLiteral("The guided tour")); }, [] { showSettingsWindow(); });
+                    *m_model, [model = m_model] {
+                        if (model)
+                            TourState::shared().startOnceClear(*model);
+                    }, [] { showSettingsWindow(); });
             else if (which == AppSheet::feedback)
                 content = new FeedbackSheet(*m_model, [model = m_model] {
                     if (model)
