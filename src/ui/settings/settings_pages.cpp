@@ -112,6 +112,22 @@ public:
     }
 };
 
+// The sidebar's fill, with its ink line along the trailing edge.
+class SettingsSidebarFill : public QWidget
+{
+public:
+    explicit SettingsSidebarFill(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        QPainter p(this);
+        p.fillRect(rect(), Theme::card.in(this));
+        p.fillRect(QRectF(width() - 2 * s, 0, 2 * s, height()), Theme::ink.in(this));
+    }
+};
+
 } // namespace
 
 const QList<SettingsPage> &allSettingsPages()
@@ -521,9 +537,9 @@ SettingsContent::SettingsContent(AppModel *model, Pages pages, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_sidebar = new QWidget(this);
+    setAutoFillBackground(true);
+    m_sidebar = new SettingsSidebarFill(this);
     m_sidebar->setObjectName(QStringLiteral("SettingsSidebar"));
-    m_sidebar->setAutoFillBackground(true);
     m_sidebarColumn = new QVBoxLayout(m_sidebar);
     for (SettingsPage page : allSettingsPages()) {
         auto *r = new SettingsSidebarRow(page, m_sidebar);
@@ -560,9 +576,13 @@ void SettingsContent::rescale()
     m_sidebarColumn->setContentsMargins(inset, inset, inset, inset);
     m_sidebarColumn->setSpacing(int(4 * s));
     m_sidebar->setFixedWidth(int(180 * s));
-    QPalette pal = m_sidebar->palette();
-    pal.setColor(QPalette::Window, Theme::card.in(this));
-    m_sidebar->setPalette(pal);
+    // Text in ink on the page colour, under the pages too.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::paper.in(this));
+    pal.setColor(QPalette::Base, Theme::paper.in(this));
+    pal.setColor(QPalette::WindowText, Theme::ink.in(this));
+    setPalette(pal);
+    m_scroll->viewport()->setAutoFillBackground(true);
     setFixedSize(int(720 * s), int(520 * s));
 }
 
