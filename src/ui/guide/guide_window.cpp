@@ -186,6 +186,7 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     m_pageArea->setObjectName(QStringLiteral("guide:page"));
     m_pageArea->setFrameShape(QFrame::NoFrame);
     m_pageArea->setWidgetResizable(true);
+    m_pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(m_pageArea, 1);
 
     m_chooser = [](QWidget *parent) -> std::optional<QString> {
@@ -307,7 +308,8 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
                 break;
             auto *picture = new QLabel(content);
             picture->setObjectName(QStringLiteral("guide:image:") + *block.image);
-            const int w = int(std::min(760 * s, 680 * s));
+            // As wide as the page's column in the window's smallest size.
+            const int w = int(560 * s);
             picture->setPixmap(QPixmap::fromImage(image.scaledToWidth(w, Qt::SmoothTransformation)));
             picture->setAccessibleName(guidePlain(block.text));
             column->addSpacing(int(10 * s));

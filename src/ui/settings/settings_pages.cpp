@@ -42,6 +42,14 @@ namespace {
 
 const QString kSettingsPageKey = QStringLiteral("settingsPage");
 
+// A wrapping line as wide as a page's column and exactly as tall as its lines need there.
+void settingsFitCaption(QLabel *label)
+{
+    const int width = int(440 * interfaceScale());
+    label->setFixedWidth(width);
+    label->setFixedHeight(label->text().isEmpty() ? label->fontMetrics().height() : label->heightForWidth(width));
+}
+
 QLabel *settingsCaption(const QString &text, double points, double opacity, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -52,6 +60,7 @@ QLabel *settingsCaption(const QString &text, double points, double opacity, QWid
     ink.setAlphaF(opacity);
     pal.setColor(QPalette::WindowText, ink);
     label->setPalette(pal);
+    settingsFitCaption(label);
     return label;
 }
 
@@ -403,6 +412,8 @@ void GeneralSettings::refresh()
         pal.setColor(QPalette::WindowText, Theme::ink.in(this));
         m_removedLine->setPalette(pal);
     }
+    m_removedLine->setFixedWidth(int((n > 0 ? 300 : 440) * interfaceScale()));
+    m_removedLine->setFixedHeight(m_removedLine->heightForWidth(m_removedLine->width()));
     m_bringBack->setVisible(n > 0);
     m_resort->setEnabled(m_model.screen() == Screen::songs && !m_model.songs().memos().isEmpty());
     if (m_includeDeleted) {

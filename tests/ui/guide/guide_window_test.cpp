@@ -48,7 +48,7 @@ TEST_F(GuideWindowTest, SearchNarrowsTheListAndKeepsTheChoice)
     EXPECT_TRUE(w.rows().first()->selected());
     EXPECT_FALSE(w.rows().first()->count().has_value()) << "no counts while the search is blank";
     const QImage first = test::render(&w);
-    test::savePicture(first, QStringLiteral("guide-first-section"));
+    test::savePicture(first, QStringLiteral("guide-first-section.png"));
 
     QTest::mouseClick(w.rows().at(3), Qt::LeftButton);
     EXPECT_EQ(GuideState::shared().chosen(), w.rows().at(3)->sectionID());
@@ -59,7 +59,7 @@ TEST_F(GuideWindowTest, SearchNarrowsTheListAndKeepsTheChoice)
     ASSERT_NE(privacy, w.rows().cend());
     EXPECT_TRUE((*privacy)->isVisibleTo(&w));
     EXPECT_TRUE((*privacy)->count().has_value());
-    test::savePicture(test::render(&w), QStringLiteral("guide-search"));
+    test::savePicture(test::render(&w), QStringLiteral("guide-search.png"));
 
     QTest::keyClicks(w.searchField(), QStringLiteral(" qqzz"));
     EXPECT_EQ(listed(w), 0);

@@ -8,6 +8,8 @@
 #include "ui/design_test_support.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/choice_button.h"
 #include "ui/settings/settings_pages.h"
@@ -167,10 +169,23 @@ TEST_F(SettingsPagesTest, TheSwitchIsHeardByItsTitleAndShowsItsKnob)
     on.resize(on.sizeHint());
     EXPECT_LT(off.knobRect().center().x(), on.knobRect().center().x()) << "the knob moves over";
     const QImage picture = test::render(&on);
-    test::savePicture(picture, QStringLiteral("settings-switch-on"));
+    test::savePicture(picture, QStringLiteral("settings-switch-on.png"));
     const QPoint knob = on.knobRect().center().toPoint();
     const QColor track = picture.pixelColor(QPoint(int(on.trackRect().left() + 5), knob.y()));
     EXPECT_NE(picture.pixelColor(knob), track) << "the knob shows on its track";
+}
+
+TEST_F(SettingsPagesTest, TheGeneralPagePicture)
+{
+    SettingsContent &c = content();
+    const QImage picture = test::render(&c);
+    test::savePicture(picture, QStringLiteral("settings-general.png"));
+    // The selected row is filled with the accent; the page beside it is the page colour.
+    const QColor accent = Tint::shared().accentColour().resolve(false);
+    const QRect row = c.rows().first()->geometry().translated(c.rows().first()->parentWidget()->pos());
+    EXPECT_TRUE(test::near(picture.pixelColor(row.left() + 4, row.center().y()), accent, 8));
+    EXPECT_GT(test::countNear(picture, accent, 8), 2000) << "the row and the switches in the accent";
+    EXPECT_TRUE(test::near(picture.pixelColor(c.width() - 60, c.height() - 20), Theme::paper.resolve(false), 8));
 }
 
 } // namespace

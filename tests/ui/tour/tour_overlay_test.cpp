@@ -82,7 +82,7 @@ TEST_F(TourOverlayTest, RingsTheSpotAndDimsTheRest)
     EXPECT_EQ(card->geometry().top(), 400 + 14);
 
     const QImage picture = main->grab().toImage();
-    test::savePicture(picture, QStringLiteral("tour-stop-song"));
+    test::savePicture(picture, QStringLiteral("tour-stop-song.png"));
     const QColor inside = picture.pixelColor(450, 300);
     const QColor outside = picture.pixelColor(50, 700);
     EXPECT_GT(qGray(inside.rgb()), 240) << "the spot stays clear";
