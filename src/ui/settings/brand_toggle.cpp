@@ -1,5 +1,6 @@
 #include "ui/settings/brand_toggle.h"
 
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -23,6 +24,7 @@ BrandToggle::BrandToggle(const QString &title, bool on, QWidget *parent) : QAbst
     setCheckable(true);
     setChecked(on);
     setAccessibleName(title);
+    markAsCheckBox(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] { updateGeometry(); update(); });

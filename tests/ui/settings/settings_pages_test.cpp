@@ -14,6 +14,7 @@
 #include "ui/settings/choice_button.h"
 #include "ui/settings/settings_pages.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -165,6 +166,11 @@ TEST_F(SettingsPagesTest, TheSwitchIsHeardByItsTitleAndShowsItsKnob)
     BrandToggle on(QStringLiteral("Chapters on long memos"), true);
     EXPECT_EQ(on.accessibleName(), QStringLiteral("Chapters on long memos"));
     EXPECT_TRUE(on.isCheckable());
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&on);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(heard->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&off)->state().checked);
     off.resize(off.sizeHint());
     on.resize(on.sizeHint());
     EXPECT_LT(off.knobRect().center().x(), on.knobRect().center().x()) << "the knob moves over";
