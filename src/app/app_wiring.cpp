@@ -111,6 +111,11 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return model && inputBlocked(*model);
     };
     TourState::shared().hooks().mainWindow = [this]() -> QWidget * { return m_main; };
+    // The tour shows only places the window has: the song grid and the last card so far.
+    // The song page, the memo screen, Connections, Sounds and All join as they land.
+    TourState::shared().hooks().placeBuilt = [](TourState::Stop stop) {
+        return stop == TourState::Stop::songs || stop == TourState::Stop::sortSwitch;
+    };
     // Return, Shift+Return and Esc step and end the tour in the main window.
     EventHub::shared().install(QStringLiteral("tour"), [](QObject *watched, QEvent *event) {
         return TourState::shared().handleKey(watched, event);

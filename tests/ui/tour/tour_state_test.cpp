@@ -79,6 +79,14 @@ TEST_F(TourStateTest, StopsFollowTheLibrary)
     }
 }
 
+TEST_F(TourStateTest, PlacesTheWindowLacksAreLeftOut)
+{
+    withSongs({2, 3});
+    tour().hooks().placeBuilt = [](Stop stop) { return stop != Stop::memo && stop != Stop::keep; };
+    tour().start(model());
+    EXPECT_EQ(tour().stops(), (QList<Stop>{Stop::songs, Stop::song, Stop::drag, Stop::all, Stop::sortSwitch}));
+}
+
 TEST_F(TourStateTest, TheSongWithMostMemosAndItsFirstLongEnoughMemo)
 {
     withSongs({5, 7, 7});
