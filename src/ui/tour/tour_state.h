@@ -105,6 +105,7 @@ public:
 
 private:
     TourState() = default;
+    void startWhenClear(QPointer<AppModel> source, int tries);
     void enterStop();
     void revealCard(int generation, bool first);
     void lookForSpot(int index, int generation, bool first, int waits);

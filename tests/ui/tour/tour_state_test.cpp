@@ -171,6 +171,18 @@ TEST_F(TourStateTest, TheKeepStopSelectsAStretchAndLeavingClearsIt)
     }
 }
 
+TEST_F(TourStateTest, ShowMeAroundWaitsForTheSheetToGo)
+{
+    withSongs({2, 3});
+    model().setShowingWhatHappened(true);
+    tour().startOnceClear(model());
+    clock.advance(500);
+    EXPECT_FALSE(tour().running()) << "the sheet still covers the window";
+    model().setShowingWhatHappened(false);
+    clock.advance(100);
+    EXPECT_TRUE(tour().running());
+}
+
 TEST_F(TourStateTest, BackOnTheFirstStopDoesNothing)
 {
     withSongs({2});
