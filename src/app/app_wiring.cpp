@@ -23,6 +23,8 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/export/export_sheet.h"
 #include "ui/memo/clipboard_counter.h"
+#include "ui/guide/guide_window.h"
+#include "ui/tour/tour_overlay.h"
 #include "ui/tour/tour_state.h"
 
 #include <QAccessible>
@@ -30,6 +32,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace vellory {
@@ -108,6 +111,11 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return model && inputBlocked(*model);
     };
     TourState::shared().hooks().mainWindow = [this]() -> QWidget * { return m_main; };
+    // The tour shows only places the window has: the song grid and the last card so far.
+    // The song page, the memo screen, Connections, Sounds and All join as they land.
+    TourState::shared().hooks().placeBuilt = [](TourState::Stop stop) {
+        return stop == TourState::Stop::songs || stop == TourState::Stop::sortSwitch;
+    };
     // Return, Shift+Return and Esc step and end the tour in the main window.
     EventHub::shared().install(QStringLiteral("tour"), [](QObject *watched, QEvent *event) {
         return TourState::shared().handleKey(watched, event);
@@ -142,16 +150,23 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     auto &windows = WindowRegistry::shared();
     AppModel *shown = &m_model;
     windows.declare(QStringLiteral("main"), [shown] { return new MainWindow(shown); });
-    windows.declare(QStringLiteral("settings"), [] { return new SettingsWindow; });
+    windows.declare(QStringLiteral("settings"), [shown] { return new SettingsWindow(shown); });
     windows.declare(QStringLiteral("guide"), [] {
-        auto *guide = new Placeholder(QStringLiteral("GuideWindow"), QSize(980, 680));
+        auto *guide = new QWidget(nullptr, Qt::Window);
         guide->setWindowTitle(QStringLiteral("Vellory Guide"));
         guide->setObjectName(QStringLiteral("guide"));
+        auto *layout = new QVBoxLayout(guide);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *content = new GuideWindow(GuideDoc::loaded(), guide);
+        layout->addWidget(content);
+        guide->setMinimumSize(content->minimumSize());
         guide->resize(980, 680);
         return guide;
     });
     m_main = windows.open(QStringLiteral("main"));
     QWidget *main = m_main;
+    // The guided tour draws over the main window's root view.
+    new TourOverlay(m_model, mainWindow()->rootView());
     // The export's folder panel opens over the main window.
     m_model.songExporter().chooseFolder = [main = QPointer<QWidget>(main)](const QString &start) {
         return chooseExportFolder(main, start);

@@ -3,6 +3,7 @@
 #include "app/placeholder.h"
 #include "ui/building/what_happened_sheet.h"
 #include "songs/songs_model.h"
+#include "ui/tour/tour_state.h"
 #include "ui/updates/update_check.h"
 
 #include <QAction>
@@ -89,7 +90,7 @@ constexpr Row kRows[] = {
              c.hooks().openGuide();
      }},
     {"Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
-     [](MainCommands &, AppModel &) { notBuiltYet(QStringLiteral("The guided tour")); }},
+     [](MainCommands &, AppModel &m) { TourState::shared().start(m); }},
     {"Check for updates…", "", false, [](const Values &) { return true; },
      [](MainCommands &, AppModel &) { QTimer::singleShot(0, qApp, [] { checkForUpdates(true); }); }},
     {"Send feedback…", "", true, [](const Values &v) { return !v.blocked; },

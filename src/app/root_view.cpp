@@ -44,6 +44,7 @@
 #include "ui/newmemos/new_memos_sheet.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
+#include "ui/tour/tour_state.h"
 
 #include <QDragEnterEvent>
 #include <QPainter>
@@ -468,7 +469,10 @@ void RootView::syncSheets()
                 });
             else if (which == AppSheet::whatHappened)
                 content = new WhatHappenedSheet(
-                    *m_model, [] { notBuiltYet(QStringLiteral("The guided tour")); }, [] { showSettingsWindow(); });
+                    *m_model, [model = m_model] {
+                        if (model)
+                            TourState::shared().startOnceClear(*model);
+                    }, [] { showSettingsWindow(); });
             else if (which == AppSheet::newMemos) {
                 auto *sheet = new NewMemosSheet;
                 sheet->setCounts(int(m_model->newMemoIDs().size()), int(m_model->newMemoMatches().size()));

@@ -1,9 +1,12 @@
 #include "app/settings_window.h"
 
+#include "app/app_tidy_source.h"
 #include "app/placeholder.h"
 #include "app/window_frame.h"
 #include "app/window_registry.h"
 #include "ui/design/environment/windows.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/settings/settings_pages.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -18,14 +21,23 @@ qint64 g_showCount = 0;
 qint64 g_placeCount = 0;
 } // namespace
 
-SettingsWindow::SettingsWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_names(model ? std::make_unique<AppNamesSource>(*model) : nullptr)
 {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Settings"));
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new Placeholder(QStringLiteral("SettingsWindow"), QSize(720, 520), this));
-    setFixedSize(720, 520);
+    SettingsContent::Pages pages;
+    pages.names = m_names.get();
+    // The import sources view belongs to the import screens; it stands here by name until then.
+    pages.importing = [] { return new Placeholder(QStringLiteral("SourcesSettings"), QSize(440, 300)); };
+    m_content = new SettingsContent(model, std::move(pages), this);
+    layout->addWidget(m_content);
+    const auto fit = [this] { setFixedSize(m_content->size()); };
+    fit();
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, fit);
     // Ctrl+W of this window only: Ctrl+Shift+W and Ctrl+Alt+W are other keys.
     auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     close->setContext(Qt::WindowShortcut);
@@ -84,6 +96,12 @@ void showSettingsWindow()
     // The window manager may place the new window itself; place it again as it settles.
     for (int ms : {0, 20, 60, 150})
         QTimer::singleShot(ms, qApp, [] { placeSettingsWindow(); });
+}
+
+SettingsWindow::~SettingsWindow()
+{
+    // The pages go before the names source they read.
+    delete m_content;
 }
 
 qint64 settingsShowCount() { return g_showCount; }

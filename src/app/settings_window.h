@@ -1,17 +1,28 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
 namespace vellory {
 
 class AppModel;
 
-// The Settings window ("settings", 720 by 520, a standard title bar). Ctrl+W closes it.
-// Its pages are the settings subsystem's; until they land it holds a placeholder.
+class AppNamesSource;
+class SettingsContent;
+
+// The Settings window ("settings", 720 by 520 × s, a standard title bar) with its sidebar
+// and pages over `model`; without a model only the pages that need none. Ctrl+W closes it.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SettingsWindow(QWidget *parent = nullptr);
+    explicit SettingsWindow(AppModel *model = nullptr, QWidget *parent = nullptr);
+    ~SettingsWindow() override;
+
+    SettingsContent *content() const { return m_content; }
+
+private:
+    std::unique_ptr<AppNamesSource> m_names;
+    SettingsContent *m_content;
 };
 
 // The Settings window if it was ever made (shown or not), and the one that is visible

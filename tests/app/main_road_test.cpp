@@ -880,3 +880,128 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- Settings, the guide and the tour ---------------------------------------------------------
+// Inside, Ctrl+, opens Settings on General; a switch flipped there holds over a relaunch and
+// another page is picked from the sidebar. The Help menu opens the guide, whose search narrows
+// the sections; "Take the tour" starts the tour, which Return steps and Esc ends.
+#include "app/settings_window.h"
+#include "ui/guide/guide_window.h"
+#include "ui/settings/brand_toggle.h"
+#include "ui/settings/settings_pages.h"
+#include "ui/tour/tour_card.h"
+#include "ui/tour/tour_state.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MainRoad, SettingsTheGuideAndTheTour)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+
+    const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
+    const auto openSettings = [&] {
+        window()->activateWindow();
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        return test::eventually([&] { return shownSettings() != nullptr; }, 5000);
+    };
+    ASSERT_TRUE(openSettings()) << "Ctrl+, opens Settings";
+    SettingsWindow *settings = shownSettings();
+    ASSERT_TRUE(settings->content()->findChild<GeneralSettings *>()) << "on General, not a placeholder";
+    EXPECT_TRUE(settings->content()->rows().first()->selected());
+
+    // "Chapters on long memos" is on; a click turns it off and stores it.
+    auto *chapters = settings->findChild<BrandToggle *>(QStringLiteral("settings:chapters"));
+    ASSERT_TRUE(chapters && chapters->isVisible());
+    EXPECT_TRUE(chapters->isChecked());
+    QTest::mouseClick(chapters, Qt::LeftButton);
+    EXPECT_FALSE(chapters->isChecked());
+    EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("chaptersOnLongMemos")));
+
+    // The sidebar's Export row shows the Export page; its M4A choice is stored.
+    click(settings, QStringLiteral("Export"));
+    auto *exporting = settings->content()->findChild<ExportSettings *>();
+    ASSERT_TRUE(exporting && exporting->isVisible());
+    click(exporting, QStringLiteral("M4A (smaller)"));
+    EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("exportFormat")), QStringLiteral("m4a"));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
+
+    // Over a relaunch Settings opens where it was left, and the switch stays off.
+    launch();
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(openSettings());
+    settings = shownSettings();
+    EXPECT_TRUE(settings->content()->findChild<ExportSettings *>()) << "the page left open";
+    click(settings, QStringLiteral("General"));
+    chapters = settings->findChild<BrandToggle *>(QStringLiteral("settings:chapters"));
+    ASSERT_TRUE(chapters);
+    EXPECT_FALSE(chapters->isChecked()) << "the switch held over the relaunch";
+    settings->close();
+
+    // The guide from the Help menu: the first section shows; a search narrows the list.
+    pickFromAppMenu(root(), QStringLiteral("Vellory Guide"));
+    GuideWindow *guide = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("guide") && w->isVisible())
+                guide = w->findChild<GuideWindow *>();
+        return guide != nullptr;
+    }));
+    ASSERT_FALSE(guide->rows().isEmpty()) << "the shipped guide is read";
+    EXPECT_TRUE(guide->rows().first()->selected());
+    QTest::keyClicks(guide->searchField(), QStringLiteral("good bit"));
+    const auto listed = [&] {
+        int n = 0;
+        for (GuideSectionRow *row : guide->rows())
+            n += row->isVisible() ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(listed(), 0);
+    EXPECT_LT(listed(), guide->rows().size());
+    QTest::keyClicks(guide->searchField(), QStringLiteral(" qqzz"));
+    EXPECT_EQ(listed(), 0);
+    EXPECT_TRUE(guide->page()->findChild<QWidget *>(QStringLiteral("guide:nothing")));
+    QTest::keyClick(guide->searchField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(guide->searchField(), Qt::Key_Backspace);
+    EXPECT_EQ(listed(), guide->rows().size()) << "a cleared search lists every section";
+    guide->window()->close();
+
+    // The tour from the Help menu; Return steps, Esc ends it as skipped.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000))
+        << "nothing covers the main window";
+    // The menu bar's state catches up on the test's clock.
+    clock.advance(200);
+    QCoreApplication::processEvents();
+    pickFromAppMenu(root(), QStringLiteral("Take the tour"));
+    TourState &tour = TourState::shared();
+    ASSERT_TRUE(tour.running());
+    ASSERT_GE(tour.stops().size(), 2);
+    ASSERT_TRUE(test::eventually([&] { return tour.shown(); }, 3000)) << "the card comes up";
+    auto *card = root()->findChild<TourCard *>();
+    ASSERT_TRUE(card && card->isVisible());
+    EXPECT_EQ(card->headingLabel()->text(), tour.heading());
+    const int before = tour.index();
+    QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return tour.index() == before + 1 && tour.shown(); }, 3000));
+    EXPECT_EQ(card->counter()->text(), QStringLiteral("%1 of %2").arg(before + 2).arg(tour.stops().size()));
+    QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
+    EXPECT_FALSE(tour.running());
+    EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
+}
+
+} // namespace
+} // namespace vellory::testing

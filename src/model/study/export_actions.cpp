@@ -67,8 +67,17 @@ bool exportFormatIsM4A(AppModel &model) { return model.defaults().stringValue(QS
 
 bool exportEmbedsDetailsSetting(AppModel &model)
 {
-    const QString key = QStringLiteral("exportEmbedsDetails");
-    return !model.defaults().contains(key) || model.defaults().boolValue(key);
+    // Only a stored switch turns details off: a number or a text that spells no switch
+    // leaves them on.
+    const QVariant v = model.defaults().value(QStringLiteral("exportEmbedsDetails"));
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString().toLower();
+        if (text == QLatin1String("false") || text == QLatin1String("no"))
+            return false;
+    }
+    return true;
 }
 
 ExportMetadata exportDetails(AppModel &model, const Memo &memo, const std::optional<QUuid> &song, bool embed)

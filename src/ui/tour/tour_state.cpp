@@ -158,6 +158,8 @@ void TourState::start(AppModel &model)
         case Stop::all: in = !all.isEmpty(); break;
         case Stop::sortSwitch: in = true; break;
         }
+        if (in && m_hooks.placeBuilt && !m_hooks.placeBuilt(stop))
+            in = false;
         if (in)
             stops.append(stop);
     }
@@ -173,18 +175,19 @@ void TourState::start(AppModel &model)
 void TourState::startOnceClear(AppModel &model)
 {
     QPointer<AppModel> source(&model);
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [this, source, attempt](int tries) {
-        if (!source || running())
-            return;
-        const bool covered = source->showingWhatHappened() || (m_hooks.inputBlocked && m_hooks.inputBlocked());
-        if (!covered || tries >= 30) {
-            start(*source);
-            return;
-        }
-        source->clock().schedule(100, [attempt, tries] { (*attempt)(tries + 1); }, this);
-    };
-    model.clock().schedule(0, [attempt] { (*attempt)(0); }, this);
+    model.clock().schedule(0, [this, source] { startWhenClear(source, 0); }, this);
+}
+
+void TourState::startWhenClear(QPointer<AppModel> source, int tries)
+{
+    if (!source || running())
+        return;
+    const bool covered = source->showingWhatHappened() || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+    if (!covered || tries >= 30) {
+        start(*source);
+        return;
+    }
+    source->clock().schedule(100, [this, source, tries] { startWhenClear(source, tries + 1); }, this);
 }
 
 std::optional<TourState::Stop> TourState::currentStop() const

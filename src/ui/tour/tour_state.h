@@ -47,6 +47,9 @@ public:
     {
         std::function<bool()> inputBlocked;
         std::function<QWidget *()> mainWindow;
+        // Whether the window has the place a stop shows (a page still being built leaves its
+        // stop out of every run); none: every place is there.
+        std::function<bool(Stop)> placeBuilt;
     };
 
     static TourState &shared();
@@ -102,6 +105,7 @@ public:
 
 private:
     TourState() = default;
+    void startWhenClear(QPointer<AppModel> source, int tries);
     void enterStop();
     void revealCard(int generation, bool first);
     void lookForSpot(int index, int generation, bool first, int waits);

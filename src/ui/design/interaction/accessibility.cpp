@@ -11,6 +11,7 @@ namespace {
 
 const char kHeading[] = "vellory.a11y.heading";
 const char kSelected[] = "vellory.a11y.selected";
+const char kCheckBox[] = "vellory.a11y.checkBox";
 const char kHidden[] = "vellory.a11y.hidden";
 
 class HiddenAccessible : public QAccessibleWidget
@@ -66,6 +67,40 @@ public:
     }
 };
 
+// A painted switch, heard as a check box with its title as its name.
+class CheckBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit CheckBoxAccessible(QAbstractButton *b) : QAccessibleWidget(b, QAccessible::CheckBox)
+    {
+        addControllingSignal(QStringLiteral("toggled(bool)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString value = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && value.isEmpty())
+            value = static_cast<QAbstractButton *>(widget())->text();
+        return value;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = true;
+        st.checked = static_cast<QAbstractButton *>(widget())->isChecked();
+        return st;
+    }
+
+    QStringList actionNames() const override { return {toggleAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == toggleAction())
+            static_cast<QAbstractButton *>(widget())->click();
+    }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -78,6 +113,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (widget->property(kSelected).isValid())
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             return new SelectableButtonAccessible(button);
+    if (widget->property(kCheckBox).toBool())
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            return new CheckBoxAccessible(button);
     return nullptr;
 }
 
@@ -110,5 +148,7 @@ void markAsHeading(QWidget *widget) { mark(widget, kHeading, true); }
 void hideFromAccessibility(QWidget *widget) { mark(widget, kHidden, true); }
 
 void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelected, selected); }
+
+void markAsCheckBox(QAbstractButton *button) { mark(button, kCheckBox, true); }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractButton;
 class QWidget;
 
 namespace vellory {
@@ -10,5 +11,7 @@ void markAsHeading(QWidget *widget);
 void hideFromAccessibility(QWidget *widget);
 // Screen readers hear the button `widget` as selected (or not).
 void setAccessibleSelected(QWidget *widget, bool selected);
+// Screen readers hear the checkable `button` (a painted switch) as a check box.
+void markAsCheckBox(QAbstractButton *button);
 
 } // namespace vellory

@@ -1,0 +1,378 @@
+#include "ui/guide/guide_window.h"
+
+#include "platform/maker_addresses.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/guide/guide_pdf.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace vellory {
+namespace {
+
+QString guideRichHtml(const QString &text)
+{
+    QString html;
+    for (const GuideRun &run : guideRuns(text))
+        html += run.bold ? QStringLiteral("<b>") + run.text.toHtmlEscaped() + QStringLiteral("</b>") : run.text.toHtmlEscaped();
+    return html;
+}
+
+QLabel *guideTextLabel(const QString &text, double size, QWidget *parent)
+{
+    auto *label = new QLabel(guideRichHtml(text), parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFont(appFont(Face::instrumentSansRegular, size));
+    label->setAccessibleName(guidePlain(text));
+    return label;
+}
+
+// A heading that wraps: the pixel face at its size, in ink.
+QLabel *guideHeadingLabel(const QString &text, double size, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(appFont(Face::dotoExtraBold, size));
+    markAsHeading(label);
+    return label;
+}
+
+} // namespace
+
+GuideSectionRow::GuideSectionRow(const GuideSection &section, QWidget *parent) : QAbstractButton(parent), m_id(section.id)
+{
+    setObjectName(QStringLiteral("guide:section:") + section.id);
+    setText(section.title);
+    setAccessibleName(section.title);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void GuideSectionRow::setState(bool selected, std::optional<int> count)
+{
+    if (selected != m_selected)
+        setAccessibleSelected(this, selected);
+    m_selected = selected;
+    m_count = count;
+    update();
+}
+
+QSize GuideSectionRow::sizeHint() const
+{
+    const double s = interfaceScale();
+    const QFontMetrics fm(appFont(Face::instrumentSansBold, 14 * s));
+    const int width = int(208 * s);
+    const QRect text = fm.boundingRect(QRect(0, 0, width - int(40 * s), 1000), Qt::TextWordWrap, this->text());
+    const int lines = std::min(2, std::max(1, text.height() / std::max(1, fm.lineSpacing())));
+    return QSize(width, std::max(int(30 * s), lines * fm.lineSpacing() + int(10 * s)));
+}
+
+void GuideSectionRow::paintEvent(QPaintEvent *)
+{
+    const double s = interfaceScale();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    if (m_selected)
+        p.fillPath(continuousRoundedRect(r, 8 * s), Tint::shared().accentColour().in(this));
+    const QColor ink = m_selected ? Theme::paper.in(this) : Theme::ink.in(this);
+    p.setPen(ink);
+    double right = r.width() - 10 * s;
+    if (m_count) {
+        QFont digits = appFont(Face::instrumentSansSemiBold, 11 * s);
+        digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
+        p.setFont(digits);
+        QColor faint = ink;
+        faint.setAlphaF(0.8);
+        p.setPen(faint);
+        const QString n = QString::number(*m_count);
+        const double w = QFontMetricsF(digits).horizontalAdvance(n);
+        p.drawText(QRectF(right - w, 0, w, r.height()), Qt::AlignVCenter | Qt::AlignRight, n);
+        right -= w + 6 * s;
+        p.setPen(ink);
+    }
+    p.setFont(appFont(m_selected ? Face::instrumentSansBold : Face::instrumentSansMedium, 14 * s));
+    p.drawText(QRectF(10 * s, 5 * s, right - 10 * s, r.height() - 10 * s),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
+    if (hasFocus()) {
+        p.setPen(QPen(m_selected ? Theme::ink.in(this) : Tint::shared().accentColour().in(this), 2 * s));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(continuousRoundedRect(r.adjusted(1, 1, -1, -1), 8 * s));
+    }
+}
+
+GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("guide:window"));
+    const double s = interfaceScale();
+    setMinimumSize(int(860 * s), int(520 * s));
+    setAutoFillBackground(true);
+    QPalette pagePal = palette();
+    pagePal.setColor(QPalette::Window, Theme::paper.in(this));
+    pagePal.setColor(QPalette::WindowText, Theme::ink.in(this));
+    setPalette(pagePal);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = new QWidget(this);
+    m_sidebar->setFixedWidth(int(240 * s));
+    m_sidebar->setAutoFillBackground(true);
+    QPalette side = m_sidebar->palette();
+    side.setColor(QPalette::Window, Theme::card.in(this));
+    m_sidebar->setPalette(side);
+    auto *column = new QVBoxLayout(m_sidebar);
+    column->setContentsMargins(int(16 * s), int(16 * s), int(16 * s), int(16 * s));
+    column->setSpacing(int(10 * s));
+    m_search = new QLineEdit(m_sidebar);
+    m_search->setObjectName(QStringLiteral("guide:search"));
+    m_search->setPlaceholderText(QStringLiteral("Search the guide"));
+    m_search->setAccessibleName(QStringLiteral("Search the guide"));
+    m_search->setFont(appFont(Face::instrumentSansRegular, 14 * s));
+    m_search->setFixedHeight(int(34 * s));
+    m_search->setText(GuideState::shared().typed());
+    connect(m_search, &QLineEdit::textEdited, this, [](const QString &text) { GuideState::shared().setTyped(text); });
+    column->addWidget(m_search);
+
+    m_list = new QScrollArea(m_sidebar);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWidgetResizable(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *listContent = new QWidget;
+    listContent->setAutoFillBackground(false);
+    m_listColumn = new QVBoxLayout(listContent);
+    m_listColumn->setContentsMargins(0, 0, 0, 0);
+    m_listColumn->setSpacing(int(2 * s));
+    for (const GuideSection &section : m_doc.sections) {
+        auto *r = new GuideSectionRow(section, listContent);
+        const QString id = section.id;
+        connect(r, &QAbstractButton::clicked, this, [id] { GuideState::shared().setChosen(id); });
+        m_rows.append(r);
+        m_listColumn->addWidget(r);
+    }
+    m_listColumn->addStretch(1);
+    m_list->setWidget(listContent);
+    m_list->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_list, 1);
+
+    m_pdf = new BrandButton(QStringLiteral("Download as PDF"), BrandButton::Style::secondary, true, m_sidebar);
+    m_pdf->setObjectName(QStringLiteral("guide:pdf"));
+    m_pdf->setToolTip(QStringLiteral("Save the whole guide as one PDF"));
+    connect(m_pdf, &QAbstractButton::clicked, this, &GuideWindow::savePDF);
+    column->addWidget(m_pdf, 0, Qt::AlignLeft);
+    m_saved = new QLabel(m_sidebar);
+    m_saved->setObjectName(QStringLiteral("guide:saved"));
+    m_saved->setFont(appFont(Face::instrumentSansRegular, 12 * s));
+    m_saved->hide();
+    column->addWidget(m_saved);
+    row->addWidget(m_sidebar);
+
+    m_pageArea = new QScrollArea(this);
+    m_pageArea->setObjectName(QStringLiteral("guide:page"));
+    m_pageArea->setFrameShape(QFrame::NoFrame);
+    m_pageArea->setWidgetResizable(true);
+    m_pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    row->addWidget(m_pageArea, 1);
+
+    m_chooser = [](QWidget *parent) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save the guide"),
+                                                          QStringLiteral("Vellory Guide.pdf"), QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    };
+    connect(&GuideState::shared(), &GuideState::typedChanged, this, &GuideWindow::follow);
+    connect(&GuideState::shared(), &GuideState::chosenChanged, this, &GuideWindow::follow);
+    follow();
+}
+
+QSize GuideWindow::sizeHint() const
+{
+    const double s = interfaceScale();
+    return QSize(int(980 * s), int(680 * s));
+}
+
+void GuideWindow::follow()
+{
+    GuideState &state = GuideState::shared();
+    if (m_search->text() != state.typed())
+        m_search->setText(state.typed());
+    const QList<GuideSection> listed = guideShownSections(m_doc.sections, state.typed());
+    const std::optional<GuideSection> shown = guideShownSection(m_doc.sections, state.typed(), state.chosen());
+    const QString trimmed = QString(state.typed()).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    const bool searching = !trimmed.isEmpty();
+    const QHash<QString, int> counts =
+        searching ? guideHitCounts(m_doc.sections, state.typed(), AppShortcut::all()) : QHash<QString, int>();
+    for (GuideSectionRow *r : m_rows) {
+        bool isListed = false;
+        for (const GuideSection &section : listed)
+            isListed = isListed || section.id == r->sectionID();
+        r->setVisible(isListed);
+        r->setState(shown && shown->id == r->sectionID(),
+                    searching && counts.contains(r->sectionID()) ? std::optional<int>(counts.value(r->sectionID()))
+                                                                 : std::nullopt);
+    }
+    const std::optional<QString> id = shown ? std::optional<QString>(shown->id) : std::nullopt;
+    if (m_pageMade && id == m_shownID)
+        return;
+    const bool first = !m_pageMade;
+    m_pageMade = true;
+    m_shownID = id;
+    m_page = makePage(shown);
+    m_pageArea->setWidget(m_page);
+    if (!first)
+        m_pageArea->verticalScrollBar()->setValue(0);
+}
+
+QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
+{
+    const double s = interfaceScale();
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("top"));
+    auto *outer = new QHBoxLayout(holder);
+    outer->setContentsMargins(int(36 * s), int(28 * s), int(36 * s), int(28 * s));
+    auto *content = new QWidget(holder);
+    content->setMaximumWidth(int(760 * s));
+    outer->addWidget(content, 1);
+    outer->addStretch(0);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!section) {
+        auto *nothing = new QLabel(QStringLiteral("Nothing in the guide matches that."), content);
+        nothing->setObjectName(QStringLiteral("guide:nothing"));
+        nothing->setFont(appFont(Face::instrumentSansRegular, 15 * s));
+        QPalette pal = nothing->palette();
+        QColor ink = Theme::ink.in(this);
+        ink.setAlphaF(0.75);
+        pal.setColor(QPalette::WindowText, ink);
+        nothing->setPalette(pal);
+        column->addWidget(nothing);
+        column->addStretch(1);
+        return holder;
+    }
+    auto *title = new PixelHeading(section->title, 34 * s, content);
+    title->setObjectName(QStringLiteral("guide:title"));
+    title->setColour(Tint::shared().accentColour().in(this));
+    markAsHeading(title);
+    column->addWidget(title);
+    column->addSpacing(int(14 * s));
+    for (const GuideBlock &block : section->blocks) {
+        switch (block.kind) {
+        case GuideBlock::Kind::heading:
+            column->addSpacing(int(22 * s));
+            column->addWidget(guideHeadingLabel(guidePlain(block.text), 20 * s, content));
+            column->addSpacing(int(8 * s));
+            break;
+        case GuideBlock::Kind::text:
+            column->addWidget(guideTextLabel(block.text, 15 * s, content));
+            column->addSpacing(int(10 * s));
+            break;
+        case GuideBlock::Kind::bullet: {
+            auto *line = new QWidget(content);
+            auto *h = new QHBoxLayout(line);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(int(8 * s));
+            auto *dot = new QLabel(QStringLiteral("\u25CF"), line);
+            dot->setFont(appFont(Face::instrumentSansRegular, 7 * s));
+            QPalette pal = dot->palette();
+            pal.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
+            dot->setPalette(pal);
+            hideFromAccessibility(dot);
+            h->addWidget(dot, 0, Qt::AlignTop);
+            h->addWidget(guideTextLabel(block.text, 15 * s, line), 1);
+            column->addWidget(line);
+            column->addSpacing(int(6 * s));
+            break;
+        }
+        case GuideBlock::Kind::image: {
+            if (!block.image)
+                break;
+            const QImage image = guideImage(*block.image);
+            if (image.isNull())
+                break;
+            auto *picture = new QLabel(content);
+            picture->setObjectName(QStringLiteral("guide:image:") + *block.image);
+            // As wide as the page's column in the window's smallest size.
+            const int w = int(560 * s);
+            picture->setPixmap(QPixmap::fromImage(image.scaledToWidth(w, Qt::SmoothTransformation)));
+            picture->setAccessibleName(guidePlain(block.text));
+            column->addSpacing(int(10 * s));
+            column->addWidget(picture);
+            column->addSpacing(int(10 * s));
+            break;
+        }
+        case GuideBlock::Kind::shortcuts: {
+            auto *table = new QWidget(content);
+            table->setObjectName(QStringLiteral("guide:shortcuts"));
+            auto *t = new QVBoxLayout(table);
+            t->setContentsMargins(0, 0, 0, 0);
+            t->setSpacing(0);
+            for (const QString &place : AppShortcut::places()) {
+                t->addSpacing(int(18 * s));
+                t->addWidget(guideHeadingLabel(place, 20 * s, table));
+                t->addSpacing(int(8 * s));
+                for (const AppShortcut &shortcut : AppShortcut::all()) {
+                    if (shortcut.place != place)
+                        continue;
+                    auto *line = new QWidget(table);
+                    line->setAccessibleName(shortcut.keys + QStringLiteral(": ") + shortcut.does);
+                    auto *h = new QHBoxLayout(line);
+                    h->setContentsMargins(0, int(4 * s), 0, int(4 * s));
+                    h->setSpacing(int(14 * s));
+                    auto *keys = new QLabel(shortcut.keys, line);
+                    QFont digits = appFont(Face::instrumentSansSemiBold, 13 * s);
+                    digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
+                    keys->setFont(digits);
+                    keys->setFixedWidth(int(96 * s));
+                    QPalette pal = keys->palette();
+                    pal.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
+                    keys->setPalette(pal);
+                    auto *words = new QLabel(shortcut.does, line);
+                    words->setWordWrap(true);
+                    words->setFont(appFont(Face::instrumentSansRegular, 15 * s));
+                    h->addWidget(keys, 0, Qt::AlignTop);
+                    h->addWidget(words, 1);
+                    t->addWidget(line);
+                }
+            }
+            column->addWidget(table);
+            break;
+        }
+        }
+    }
+    column->addStretch(1);
+    return holder;
+}
+
+void GuideWindow::savePDF()
+{
+    const std::optional<QString> path = m_chooser ? m_chooser(window()) : std::nullopt;
+    if (!path)
+        return;
+    const QByteArray bytes = GuidePDF::data(m_doc.title, m_doc.sections, MakerAddresses::shared().webHost);
+    m_saved->setText(saveGuidePDF(*path, bytes) ? QStringLiteral("Saved.") : QStringLiteral("Couldn't save there."));
+    QPalette pal = m_saved->palette();
+    QColor ink = Theme::ink.in(this);
+    ink.setAlphaF(0.75);
+    pal.setColor(QPalette::WindowText, ink);
+    m_saved->setPalette(pal);
+    m_saved->show();
+}
+
+} // namespace vellory

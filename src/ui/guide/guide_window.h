@@ -1,0 +1,82 @@
+#pragma once
+// The guide window's content: the search field, the list of sections and "Download as PDF"
+// on the left; the page of the shown section on the right. Reads and sets the one shared
+// GuideState, so a reopened window shows the same search and section.
+#include "ui/guide/guide_doc.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vellory {
+
+class BrandButton;
+
+class GuideSectionRow : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    GuideSectionRow(const GuideSection &section, QWidget *parent = nullptr);
+    const QString &sectionID() const { return m_id; }
+    void setState(bool selected, std::optional<int> count);
+    bool selected() const { return m_selected; }
+    std::optional<int> count() const { return m_count; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_id;
+    bool m_selected = false;
+    std::optional<int> m_count;
+};
+
+class GuideWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // `doc` is the document to show (the shipped one unless a test hands its own).
+    explicit GuideWindow(const GuideDoc &doc = GuideDoc::loaded(), QWidget *parent = nullptr);
+
+    // Where "Download as PDF" asks to save; none when the user cancels. The desktop's save
+    // panel unless a test puts its own.
+    using SaveChooser = std::function<std::optional<QString>(QWidget *parent)>;
+    void setSaveChooser(SaveChooser chooser) { m_chooser = std::move(chooser); }
+    void savePDF();
+
+    QLineEdit *searchField() const { return m_search; }
+    const QList<GuideSectionRow *> &rows() const { return m_rows; }
+    QWidget *page() const { return m_page; }
+    QLabel *savedLine() const { return m_saved; }
+    BrandButton *pdfButton() const { return m_pdf; }
+    QScrollArea *pageArea() const { return m_pageArea; }
+    QSize sizeHint() const override;
+
+private:
+    void follow();
+    QWidget *makePage(const std::optional<GuideSection> &section);
+
+    GuideDoc m_doc;
+    SaveChooser m_chooser;
+    QWidget *m_sidebar;
+    QLineEdit *m_search;
+    QScrollArea *m_list;
+    QVBoxLayout *m_listColumn;
+    QList<GuideSectionRow *> m_rows;
+    BrandButton *m_pdf;
+    QLabel *m_saved;
+    QScrollArea *m_pageArea;
+    QWidget *m_page = nullptr;
+    std::optional<QString> m_shownID;
+    bool m_pageMade = false;
+};
+
+} // namespace vellory
