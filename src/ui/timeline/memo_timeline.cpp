@@ -19,6 +19,8 @@
 #include "ui/export/memo_drag.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/memo/memo_hint_pill.h"
+#include "ui/menus/brand_menu_item.h"
+#include "ui/menus/menu_entry.h"
 
 #include <QAccessible>
 #include <QFileInfo>
@@ -102,6 +104,15 @@ MemoTimeline::MemoTimeline(AppModel &model, QWidget *parent) : QWidget(parent), 
                 update();
         });
     }
+    // A right click: a chapter block's rows over the chapter lane, else the wave's rows.
+    BrandMenuCatcher::attach(this, [this](QPointF screenPoint) {
+        const QPointF p = mapFromGlobal(screenPoint.toPoint());
+        if (const int block = chapterAt(p); block >= 0)
+            return chapterBlockMenu(block);
+        const auto d = stretch();
+        const std::optional<double> fallback = grabArea().contains(p) && d ? std::optional<double>(d->lower) : std::nullopt;
+        return menuItems(menuTime(QPointF(mapTo(window(), p.toPoint())), fallback));
+    });
     m_pill = new MemoHintPill(m_model.study().hints(), this);
     m_pill->setAttribute(Qt::WA_TransparentForMouseEvents);
     placePill();
@@ -930,6 +941,107 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
     case Press::none: break;
     }
     update();
+}
+
+double MemoTimeline::menuTime(std::optional<QPointF> p, std::optional<double> fallback) const
+{
+    const QRectF frame = study().frame;
+    if (p && frame.width() > 1 && frame.adjusted(0, -4, 0, 4).contains(*p))
+        return study().time(p->x() - frame.left(), frame.width());
+    return fallback.value_or(m_model.player().currentTime);
+}
+
+QList<BrandMenuItem> MemoTimeline::menuItems(double t)
+{
+    QList<BrandMenuItem> rows;
+    if (!m_memo)
+        return rows;
+    const Memo memo = *m_memo;
+    StudyActions &actions = m_model.study();
+    const bool chapters = actions.chapterSetting().on();
+    const auto icon = [](const char *name) { return BrandIcon::symbol(QString::fromLatin1(name), IconMove::pop); };
+    const auto sel = study().selection();
+    if (sel && sel->lower <= t && t <= sel->upper) {
+        const double lo = sel->lower, hi = sel->upper;
+        BrandMenuItem snippet = BrandMenuItem::action(QStringLiteral("Make a snippet"), icon("scissors"), [&actions, memo, lo, hi] {
+            actions.makeSnippet(memo, lo, hi, std::nullopt);
+        });
+        snippet.shortcut = QStringLiteral("Shift+Ctrl+S");
+        rows.append(snippet);
+        rows.append(BrandMenuItem::action(QStringLiteral("Add a note"), icon("flag"), [&actions, memo, lo, hi] {
+            actions.addTimeNote(memo, lo, hi, QString(), std::nullopt);
+        }));
+        BrandMenuItem loop = BrandMenuItem::action(QStringLiteral("Loop this"), icon("repeat"), [&actions, memo, lo, hi] {
+            actions.playStretch(memo, lo, hi);
+        });
+        loop.shortcut = QStringLiteral("L");
+        rows.append(loop);
+        if (chapters)
+            rows.append(BrandMenuItem::action(QStringLiteral("Split here"), icon("square.split.2x1"), [&actions, memo, lo, hi] {
+                actions.splitChapters({lo, hi}, memo);
+            }));
+        // A snippet already kept over the same stretch (within 0.05 s at both ends) is recoloured.
+        QList<Snippet> kept = actions.marks().snippetsForMemo(memo.id, memo.duration);
+        std::stable_sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+        std::optional<QUuid> same;
+        for (const Snippet &k : kept)
+            if (std::abs(k.start - lo) <= 0.05 && std::abs(k.end - hi) <= 0.05) {
+                same = k.id;
+                break;
+            }
+        QList<BrandMenuItem> colours;
+        for (SongColour colour : allSongColours()) {
+            QString name = storedText(colour);
+            name[0] = name[0].toUpper();
+            colours.append(BrandMenuItem::action(name, BrandIcon::colourDot(songColour(colour)), [&actions, memo, lo, hi, same, colour] {
+                if (same)
+                    actions.setSnippetColour(*same, colour);
+                else
+                    actions.makeSnippet(memo, lo, hi, colour);
+            }));
+        }
+        rows.append(BrandMenuItem::submenu(QStringLiteral("Colour"), icon("paintpalette"), colours));
+        BrandMenuItem copy = BrandMenuItem::action(QStringLiteral("Copy"), icon("doc.on.doc"), [&actions, memo, lo, hi] {
+            actions.copyStretch(memo, std::nullopt, lo, hi);
+        });
+        copy.shortcut = QStringLiteral("Ctrl+C");
+        rows.append(copy);
+        return rows;
+    }
+    rows.append(BrandMenuItem::action(QStringLiteral("Add a note here"), icon("flag"), [&actions, memo, t] {
+        actions.addTimeNote(memo, t, std::nullopt, QString(), std::nullopt);
+    }));
+    if (chapters)
+        rows.append(BrandMenuItem::action(QStringLiteral("Split here"), icon("square.split.2x1"), [&actions, memo, t] {
+            actions.splitChapters({t}, memo);
+        }));
+    return rows;
+}
+
+QList<BrandMenuItem> MemoTimeline::chapterBlockMenu(int index)
+{
+    QList<BrandMenuItem> rows;
+    if (!m_memo || index < 0 || index >= m_chapters.size())
+        return rows;
+    const Memo memo = *m_memo;
+    StudyActions &actions = m_model.study();
+    MemoStudy *st = &study();
+    const double start = m_chapters[index].start;
+    const double end = index + 1 < m_chapters.size() ? m_chapters[index + 1].start : st->duration();
+    rows.append(BrandMenuItem::action(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle), [st, start] {
+        if (st->tab() != MemoStudy::Tab::chapters)
+            st->setTab(MemoStudy::Tab::chapters);
+        st->setRenamingChapter(start);
+    }));
+    rows.append(BrandMenuItem::action(QStringLiteral("Loop this"), BrandIcon::symbol(QStringLiteral("repeat"), IconMove::pop),
+                                      [&actions, memo, start, end] { actions.playStretch(memo, start, end); }));
+    if (index >= 1) {
+        rows.append(BrandMenuItem::divider());
+        rows.append(BrandMenuItem::action(QStringLiteral("Remove split"),
+                                          BrandIcon::symbol(QStringLiteral("arrow.triangle.merge"), IconMove::nudge),
+                                          [&actions, memo, start] { actions.removeChapter(start, memo); }));
+    }
+    return rows;
 }
 
 void MemoTimeline::playChapter(int index)

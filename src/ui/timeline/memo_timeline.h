@@ -24,6 +24,7 @@ namespace vellory {
 class AppModel;
 class MemoHintPill;
 class MemoStudy;
+struct BrandMenuItem;
 
 class MemoTimeline : public QWidget
 {
@@ -63,6 +64,13 @@ public:
     QRectF chapterBlockRect(int index) const;
     QRectF diamondRect(int index) const;
     QRectF noteFlagRect(const QUuid &note) const;
+
+    // The right-click rows: over the stretch when `t` lies in the selection, else at `t`.
+    QList<BrandMenuItem> menuItems(double t);
+    // A chapter block's rows: rename, loop it and, after the first, remove the split before it.
+    QList<BrandMenuItem> chapterBlockMenu(int index);
+    // The time of a right click at a window point; the playhead without a point on the strip.
+    double menuTime(std::optional<QPointF> windowPoint, std::optional<double> fallback = std::nullopt) const;
 
     // Every drawing of the wave, process-wide (the self-check reads redraw rates).
     static qint64 waveformDrawCount();

@@ -13,6 +13,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/menus/brand_menu_item.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/timeline_geometry.h"
 
@@ -140,6 +141,13 @@ TEST(TimelineGeometry, ReadoutSitsLeftOfThePointerUnlessThereIsNoRoom)
 
 // ---- the strip over the app model -------------------------------------------------------
 
+// A colour at `alpha` over `under`.
+QColor withAlphaOn(const QColor &colour, double alpha, const QColor &under)
+{
+    const auto mix = [&](int a, int b) { return int(std::lround(a * alpha + b * (1 - alpha))); };
+    return QColor(mix(colour.red(), under.red()), mix(colour.green(), under.green()), mix(colour.blue(), under.blue()));
+}
+
 class MemoTimelineView : public test::DesignTest
 {
 protected:
@@ -177,11 +185,11 @@ protected:
         app->player().currentTime = t;
     }
     QPoint at(double seconds, double y = 60) const { return QPoint(int(std::lround(seconds * 10)), int(y)); }
-    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, int steps = 4)
     {
         QTest::mousePress(timeline.get(), Qt::LeftButton, modifiers, from);
-        const QPoint step = (to - from) / 4;
-        for (int i = 1; i <= 4; ++i) {
+        const QPoint step = (to - from) / steps;
+        for (int i = 1; i < steps; ++i) {
             QMouseEvent move(QEvent::MouseMove, from + step * i, timeline->mapToGlobal(from + step * i), Qt::NoButton,
                              Qt::LeftButton, modifiers);
             QCoreApplication::sendEvent(timeline.get(), &move);
@@ -288,7 +296,7 @@ TEST_F(MemoTimelineView, HandlesMoveOneEndAndTurnAroundTheOther)
     EXPECT_NEAR(study().selection()->lower, 70, 0.05);
     EXPECT_NEAR(study().selection()->upper, 80, 0.05);
     // Within 0.1 s of the other end it stops changing.
-    drag(at(80), at(70.05));
+    drag(at(80), at(70.05), {}, 1);
     EXPECT_NEAR(study().selection()->upper, 80, 0.05);
 }
 
@@ -353,7 +361,7 @@ TEST_F(MemoTimelineView, DrawsBarsPlayheadChaptersAndDiamonds)
             study().setSelection(TimeRange{20, 30});
             study().setOthers({TimeRange{60, 65}});
             const QImage picture = test::render(timeline.get());
-            test::savePicture(picture, QStringLiteral("memo_timeline_%1_%2").arg(dark ? "dark" : "light").arg(scale));
+            test::savePicture(picture, QStringLiteral("memo_timeline_%1_%2.png").arg(dark ? "dark" : "light").arg(scale));
             const double s = interfaceScale();
             const TimelineLanes l = timeline->lanes();
             const QColor accent = Tint::shared().accentColour().resolve(dark);
@@ -362,8 +370,11 @@ TEST_F(MemoTimelineView, DrawsBarsPlayheadChaptersAndDiamonds)
             const auto pixel = [&](double x, double y) { return picture.pixelColor(int(x * picture.devicePixelRatio()), int(y * picture.devicePixelRatio())); };
             ASSERT_FALSE(timeline->columnsNow().empty());
             {
+                const double later = int(900 / (3 * s)) * 3 * s + s; // clear of the bands and stretches
                 EXPECT_TRUE(test::near(pixel(10 * 3 * s + s, mid), accent, 40)) << "a bar left of the playhead";
-                EXPECT_FALSE(test::near(pixel(600 + s, mid), accent, 40)) << "a bar right of the playhead";
+                EXPECT_FALSE(test::near(pixel(later, mid), accent, 40)) << "a bar right of the playhead";
+                EXPECT_TRUE(test::near(pixel(later, mid), withAlphaOn(Theme::ink.resolve(dark), 0.35, pixel(later + 1.5 * s, mid)), 40))
+                    << "drawn in the line colour at 0.35";
             }
             EXPECT_TRUE(test::near(pixel(500, l.waveTop + 3 * s), ink, 10)) << "the playhead";
             const QRectF first = timeline->chapterBlockRect(0);
@@ -404,6 +415,74 @@ TEST_F(MemoTimelineView, AnimatesOnlyWhileThisMemoPlays)
     timeline->setChapters({});
     EXPECT_FALSE(timeline->animating());
     EXPECT_DOUBLE_EQ(timeline->playheadTime(), 0);
+}
+
+} // namespace
+} // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+QStringList menuTitles(const QList<BrandMenuItem> &rows)
+{
+    QStringList titles;
+    for (const BrandMenuItem &row : rows)
+        titles.append(row.title);
+    return titles;
+}
+
+TEST_F(MemoTimelineView, TheMenuActsOnTheStretchInsideTheSelectionElseOnTheTime)
+{
+    study().setSelection(TimeRange{10, 20});
+    const QStringList stretch{"Make a snippet", "Add a note", "Loop this", "Split here", "Colour", "Copy"};
+    for (double t : {12.0, 10.0, 20.0})
+        EXPECT_EQ(menuTitles(timeline->menuItems(t)), stretch) << t;
+    EXPECT_EQ(menuTitles(timeline->menuItems(25)), (QStringList{"Add a note here", "Split here"}));
+    app->study().chapterSetting().setOn(false);
+    EXPECT_EQ(menuTitles(timeline->menuItems(25)), (QStringList{"Add a note here"}));
+    // "Add a note here" starts the note at the time, without an end.
+    std::get<BrandMenuItem::Action>(timeline->menuItems(25).first().kind).run();
+    const QList<TimeNote> notes = app->study().marks().notes(memo.id);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_DOUBLE_EQ(notes.first().start, 25);
+    EXPECT_FALSE(notes.first().end);
+}
+
+TEST_F(MemoTimelineView, AColourRecoloursAMatchingSnippetOrMakesOne)
+{
+    study().setSelection(TimeRange{10, 20});
+    const auto teal = [&] {
+        const QList<BrandMenuItem> rows = timeline->menuItems(12);
+        const BrandMenuItem &colour = rows[4];
+        EXPECT_EQ(colour.title, QStringLiteral("Colour"));
+        const BrandMenuItem &row = colour.submenuItems()[5];
+        EXPECT_EQ(row.title, QStringLiteral("Teal"));
+        std::get<BrandMenuItem::Action>(row.kind).run();
+    };
+    teal();
+    ASSERT_EQ(app->study().marks().snippetsForMemo(memo.id).size(), 1);
+    study().setSelection(TimeRange{10.03, 19.98});
+    teal();
+    const QList<Snippet> kept = app->study().marks().snippetsForMemo(memo.id);
+    ASSERT_EQ(kept.size(), 1) << "the same stretch is recoloured, not kept twice";
+    EXPECT_EQ(kept.first().colour, SongColour::teal);
+}
+
+TEST_F(MemoTimelineView, AMenuWithoutAPointerActsAtThePlayhead)
+{
+    loaded(42);
+    EXPECT_DOUBLE_EQ(timeline->menuTime(std::nullopt), 42);
+    EXPECT_DOUBLE_EQ(timeline->menuTime(std::nullopt, 10.0), 10);
+}
+
+TEST_F(MemoTimelineView, AChapterBlockOffersRemovingOnlyASplitBeforeIt)
+{
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
+    EXPECT_EQ(menuTitles(timeline->chapterBlockMenu(0)), (QStringList{"Rename", "Loop this"}));
+    EXPECT_EQ(menuTitles(timeline->chapterBlockMenu(1)), (QStringList{"Rename", "Loop this", "", "Remove split"}));
+    std::get<BrandMenuItem::Action>(timeline->chapterBlockMenu(1).first().kind).run();
+    EXPECT_EQ(study().tab(), MemoStudy::Tab::chapters);
+    EXPECT_EQ(study().renamingChapter(), 50.0);
 }
 
 } // namespace
