@@ -16,6 +16,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/memo/memo_title.h"
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/playback/waveform_track.h"
 #include "ui/songs/song_link.h"
@@ -55,42 +56,6 @@ void registerExpandSymbol()
         p.restore();
     });
 }
-
-// The memo's title in the bar: a click shows the song that holds it. It keeps the width of
-// its column and elides a long title.
-class BarMemoTitle : public PlainWholeButton
-{
-public:
-    explicit BarMemoTitle(QWidget *parent) : PlainWholeButton(parent)
-    {
-        setObjectName(QStringLiteral("BarMemoTitle"));
-        filmMark(this, "memotitle:bar");
-    }
-    void setTitle(const QString &title)
-    {
-        setText(title);
-        setAccessibleName(title);
-        updateGeometry();
-        update();
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(font());
-        return QSize(int(std::ceil(metrics.horizontalAdvance(text()))), int(std::ceil(metrics.height())));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        PlainWholeButton::paintEvent(event);
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(Theme::ink.in(this));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, width()));
-    }
-};
 
 // The time, a faint slash and the length, in the accent; one element for assistive tools.
 class BarTimeReadout : public QWidget
@@ -201,13 +166,7 @@ PlaybackBar::PlaybackBar(AppModel &model, QWidget *parent) : QWidget(parent), m_
     auto *titleLine = new QHBoxLayout;
     titleLine->setContentsMargins(0, 0, 0, 0);
     titleLine->setSpacing(barPixels(6));
-    auto *title = new BarMemoTitle(m_titleColumn);
-    setUpPlainControl(title, {.action = [this] {
-                                  if (m_memoID)
-                                      m_model.study().showSong(*m_memoID);
-                              }});
-    m_title = title;
-    titleLine->addWidget(m_title, 0);
+    m_titleLine = titleLine;
     m_pill = new NewMemoPill(m_titleColumn);
     filmMark(m_pill, "new:bar");
     titleLine->addWidget(m_pill, 0);
@@ -288,8 +247,17 @@ void PlaybackBar::follow()
     // The title column keeps its width whatever the title.
     m_titleColumn->setFixedWidth(barPixels(220));
     m_titleColumn->layout()->setSpacing(barPixels(2));
-    m_title->setFont(appFont(Face::instrumentSansSemiBold, 14 * s));
-    static_cast<BarMemoTitle *>(m_title)->setTitle(memo->title);
+    // The title, made again for a new memo or a new scale (its size is fixed when made).
+    if (!m_title || m_title->memo().id != memo->id || m_titleScale != s) {
+        delete m_title;
+        const QString id = memo->id;
+        m_title = new MemoTitle(*memo, 14 * s, BodyWeight::semibold, QStringLiteral("bar"),
+                                [this, id] { m_model.study().showSong(id); }, m_titleColumn);
+        m_titleScale = s;
+        m_titleLine->insertWidget(0, m_title, 0);
+    } else if (m_title->memo().title != memo->title) {
+        m_title->setMemo(*memo);
+    }
     const bool isNew = m_model.newMemos().unseenIDs().contains(memo->id) || m_model.newlyPlayed() == memo->id;
     m_pill->setVisible(isNew);
     if (!m_song || m_memoID != memo->id) {

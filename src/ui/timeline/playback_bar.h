@@ -17,6 +17,7 @@ namespace vellory {
 class AppModel;
 class BarPlayButton;
 class GoodBitMarker;
+class MemoTitle;
 class NewMemoPill;
 class Player;
 class SongLink;
@@ -40,7 +41,7 @@ public:
     ~PlaybackBar() override;
 
     BarPlayButton *playButton() const { return m_play; }
-    QAbstractButton *titleButton() const { return m_title; }
+    MemoTitle *titleButton() const { return m_title; }
     NewMemoPill *newPill() const { return m_pill; }
     WaveformTrack *track() const { return m_track; }
     // None while the memo has no usable stems.
@@ -66,7 +67,9 @@ private:
     QHBoxLayout *m_row;
     BarPlayButton *m_play;
     QWidget *m_titleColumn;
-    QAbstractButton *m_title;
+    MemoTitle *m_title = nullptr;
+    QHBoxLayout *m_titleLine;
+    double m_titleScale = 0;
     NewMemoPill *m_pill;
     QWidget *m_songSlot;
     SongLink *m_song = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/memo/memo_title.h"
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/playback/waveform_track.h"
 #include "ui/timeline/bar_controls.h"
@@ -106,6 +107,8 @@ TEST_F(PlaybackBarView, ShowsTheLoadedMemoAndNothingWithout)
     EXPECT_FALSE(bar->newPill()->isVisible());
     // A long title never pushes the waveform: the title column keeps 220 s.
     EXPECT_EQ(bar->titleButton()->parentWidget()->width(), 220);
+    EXPECT_TRUE(bar->titleButton()->hasAction()) << "a click shows the memo's song";
+    EXPECT_TRUE(bar->titleButton()->shownText().endsWith(QStringLiteral("…")));
     EXPECT_EQ(bar->height(), 84);
     // Pausing keeps it, showing play.
     app->player().playing = false;
