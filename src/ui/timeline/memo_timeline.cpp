@@ -21,6 +21,7 @@
 #include "ui/memo/memo_hint_pill.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/menus/menu_entry.h"
+#include "ui/timeline/why_panel.h"
 
 #include <QAccessible>
 #include <QFileInfo>
@@ -109,6 +110,13 @@ MemoTimeline::MemoTimeline(AppModel &model, QWidget *parent) : QWidget(parent), 
         const QPointF p = mapFromGlobal(screenPoint.toPoint());
         if (const int block = chapterAt(p); block >= 0)
             return chapterBlockMenu(block);
+        if (const int d = diamondAt(p); d >= 0 && m_memo) {
+            const GoodBit bit = m_goodBits[size_t(d)];
+            const Memo memo = *m_memo;
+            return QList<BrandMenuItem>{BrandMenuItem::action(
+                QStringLiteral("Remove marker"), BrandIcon::symbol(QStringLiteral("xmark.diamond"), IconMove::wiggle),
+                [this, bit, memo] { m_model.removeMoment(bit, memo); })};
+        }
         const auto d = stretch();
         const std::optional<double> fallback = grabArea().contains(p) && d ? std::optional<double>(d->lower) : std::nullopt;
         return menuItems(menuTime(QPointF(mapTo(window(), p.toPoint())), fallback));
@@ -150,7 +158,7 @@ void MemoTimeline::setChapters(const QList<Chapter> &chapters)
 void MemoTimeline::setGoodBits(const std::vector<GoodBit> &goodBits)
 {
     m_goodBits = goodBits;
-    update();
+    follow();
 }
 
 void MemoTimeline::setWaveHeight(double waveHeight)
@@ -276,6 +284,7 @@ std::vector<float> MemoTimeline::columnsNow() const
 void MemoTimeline::follow()
 {
     syncTick();
+    syncWhy();
     placePill();
     reportFrame();
     updateAccessibility();
@@ -505,10 +514,55 @@ QRectF MemoTimeline::diamondRect(int index) const
         return {};
     const double s = interfaceScale();
     const double x = xOf(m_goodBits[size_t(index)].start);
-    if (x < -8 * s || x > w() + 8 * s)
+    if (x < 0 || x > w())
         return {};
-    const TimelineLanes l = lanes();
-    return QRectF(x - 8 * s, l.noteLane - 16 * s - 1 * s, 16 * s, 16 * s);
+    // On the lowest note row, one point down, centred on the bit's start.
+    return QRectF(x - 8 * s, 15 * s * highestRow(noteRowsNow()) + 1, 16 * s, 16 * s);
+}
+
+QString MemoTimeline::diamondLabel(int index) const
+{
+    if (index < 0 || index >= int(m_goodBits.size()))
+        return {};
+    return QStringLiteral("Good bit %1 of %2, %3. Why this is marked.")
+        .arg(index + 1)
+        .arg(m_goodBits.size())
+        .arg(timelineClock(m_goodBits[size_t(index)].start));
+}
+
+void MemoTimeline::toggleWhy(int index)
+{
+    if (index < 0 || index >= int(m_goodBits.size()))
+        return;
+    const double start = m_goodBits[size_t(index)].start;
+    study().setWhyOpen(study().whyOpen() == start ? std::nullopt : std::optional<double>(start));
+}
+
+// The panel for the first listed bit within 0.01 s of the open one, placed by its start.
+void MemoTimeline::syncWhy()
+{
+    const auto open = study().whyOpen();
+    const GoodBit *bit = nullptr;
+    if (open && m_memo)
+        for (const GoodBit &b : m_goodBits)
+            if (std::abs(b.start - *open) <= 0.01) {
+                bit = &b;
+                break;
+            }
+    if (!bit) {
+        delete m_why;
+        return;
+    }
+    if (m_why && !(m_why->bit() == *bit))
+        delete m_why;
+    if (!m_why) {
+        m_why = new WhyPanel(m_model, *m_memo, *bit, this);
+        m_why->show();
+    }
+    const double s = interfaceScale();
+    const double x = std::min(std::max(0.0, w() - 300 * s), std::max(0.0, xOf(bit->start) - 20 * s));
+    m_why->move(int(std::lround(x)), int(std::lround(lanes().noteLane + 4 * s)));
+    m_why->raise();
 }
 
 QRectF MemoTimeline::noteFlagRect(const QUuid &note) const
@@ -914,14 +968,8 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
             playChapter(m_pressIndex);
         break;
     case Press::diamond:
-        if (!m_pressMoved && diamondAt(p) == m_pressIndex) {
-            const GoodBit &bit = m_goodBits[size_t(m_pressIndex)];
-            study().setWhyOpen(bit.start);
-            if (player.currentID == m_memo->id)
-                player.seek(bit.start);
-            else
-                m_model.play(*m_memo, bit.start);
-        }
+        if (!m_pressMoved && diamondAt(p) == m_pressIndex)
+            toggleWhy(m_pressIndex);
         break;
     case Press::note:
         if (m_noteDrag) {

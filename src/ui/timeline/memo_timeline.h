@@ -23,6 +23,7 @@ namespace vellory {
 
 class AppModel;
 class MemoHintPill;
+class WhyPanel;
 class MemoStudy;
 struct BrandMenuItem;
 
@@ -64,6 +65,11 @@ public:
     QRectF chapterBlockRect(int index) const;
     QRectF diamondRect(int index) const;
     QRectF noteFlagRect(const QUuid &note) const;
+    // The open "Why this is marked" panel; none while no listed bit is open.
+    WhyPanel *whyPanel() const { return m_why; }
+    // "Good bit 2 of 3, 1:05. Why this is marked."
+    QString diamondLabel(int index) const;
+    void toggleWhy(int index);
 
     // The right-click rows: over the stretch when `t` lies in the selection, else at `t`.
     QList<BrandMenuItem> menuItems(double t);
@@ -146,6 +152,8 @@ private:
 
     QTimer m_tick;
     QPointer<MemoHintPill> m_pill;
+    QPointer<WhyPanel> m_why;
+    void syncWhy();
     quint64 m_loadGeneration = 0;
 };
 

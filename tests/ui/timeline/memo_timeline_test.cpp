@@ -16,7 +16,9 @@
 #include "ui/menus/brand_menu_item.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/timeline_geometry.h"
+#include "ui/timeline/why_panel.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace vellory::testing {
@@ -483,6 +485,73 @@ TEST_F(MemoTimelineView, AChapterBlockOffersRemovingOnlyASplitBeforeIt)
     std::get<BrandMenuItem::Action>(timeline->chapterBlockMenu(1).first().kind).run();
     EXPECT_EQ(study().tab(), MemoStudy::Tab::chapters);
     EXPECT_EQ(study().renamingChapter(), 50.0);
+}
+
+} // namespace
+} // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+TEST(WhyLines, StrongestReasonsFirstAtMostTwo)
+{
+    GoodBitWhy back;
+    back.others = {{70, 80}, {100, 110}};
+    back.energy = 0.95;
+    back.fullness = 0.8;
+    GoodBitWhy last;
+    last.others = {{10, 20}};
+    GoodBitWhy loud;
+    loud.energy = 0.7;
+    const struct
+    {
+        const char *name;
+        GoodBit bit;
+        std::optional<QString> word;
+        QStringList lines;
+    } cases[] = {
+        {"a ready line alone", GoodBit{30, 40, 1, back, QStringLiteral("Chorus lands.")}, std::nullopt, {"Chorus lands."}},
+        {"coming back, then loudness", GoodBit{30, 40, 1, back, {}}, QStringLiteral("guitar"),
+         {"Comes back 2 times. Next at 1:10.", "Biggest moment in this memo."}},
+        {"the last time", GoodBit{30, 40, 1, last, {}}, std::nullopt, {"Comes back once more. This is the last time."}},
+        {"louder than most", GoodBit{30, 40, 1, loud, {}}, std::nullopt, {"Louder than most of this memo."}},
+        {"no reason", GoodBit{30, 40, 1, GoodBitWhy{}, {}}, std::nullopt, {"Marked as a standout moment."}},
+        {"no why", GoodBit{30, 40, 1, {}, {}}, std::nullopt, {"Marked as a standout moment."}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(goodBitWhyLines(c.bit, c.word), c.lines) << c.name;
+    GoodBitWhy full;
+    full.fullness = 0.8;
+    EXPECT_EQ(goodBitWhyLines(GoodBit{1, 2, 1, full, {}}, QStringLiteral("keys")),
+              QStringList{QStringLiteral("Voice and keys together.")});
+}
+
+TEST_F(MemoTimelineView, ADiamondTogglesItsPanelAndAnotherMovesIt)
+{
+    timeline->setGoodBits({GoodBit{20, 25, 1, {}, {}}, GoodBit{60, 65, 1, {}, {}}, GoodBit{150, 160, 1, {}, {}}});
+    EXPECT_EQ(timeline->diamondLabel(0), QStringLiteral("Good bit 1 of 3, 0:20. Why this is marked."));
+    EXPECT_TRUE(timeline->diamondRect(2).isEmpty()) << "out of view";
+    const QPoint first = timeline->diamondRect(0).center().toPoint();
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, first);
+    ASSERT_TRUE(timeline->whyPanel());
+    EXPECT_EQ(study().whyOpen(), 20.0);
+    EXPECT_EQ(timeline->whyPanel()->x(), 180);
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, timeline->diamondRect(1).center().toPoint());
+    ASSERT_TRUE(timeline->whyPanel());
+    EXPECT_DOUBLE_EQ(timeline->whyPanel()->bit().start, 60);
+    EXPECT_EQ(timeline->whyPanel()->x(), 580);
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, timeline->diamondRect(1).center().toPoint());
+    EXPECT_FALSE(study().whyOpen());
+    EXPECT_FALSE(timeline->whyPanel());
+    // An open panel stays while the markers are hidden; its close button closes it.
+    study().setWhyOpen(60.0);
+    Defaults::shared().setValue(QStringLiteral("hideMarkers"), true);
+    timeline->setChapters({});
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(study().whyOpen(), 60.0) << "no diamond to click while hidden";
+    ASSERT_TRUE(timeline->whyPanel());
+    QTest::mouseClick(timeline->whyPanel()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(study().whyOpen());
 }
 
 } // namespace
