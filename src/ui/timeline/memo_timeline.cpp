@@ -243,28 +243,44 @@ std::optional<TimeRange> MemoTimeline::stretch() const
     return std::nullopt;
 }
 
-QHash<QUuid, int> MemoTimeline::noteRowsNow() const
+// The notes, their flags' widths and rows, made again only when the marks, the window, the
+// width, the scale or a note drag change: drawing and hit tests ask many times per frame.
+const MemoTimeline::NoteLayout &MemoTimeline::noteLayout() const
 {
-    if (!m_memo)
-        return {};
     const double s = interfaceScale();
-    const QFontMetricsF metrics(timelineTagFont());
-    QList<NoteFlagPlace> places;
-    for (const TimeNote &note : m_model.study().marks().notes(m_memo->id)) {
-        const QString shortText = noteShortText(note.text);
-        double width = 14 * s;
-        if (!shortText.isEmpty())
-            width += 3 * s + std::ceil(metrics.horizontalAdvance(shortText));
-        const double start = m_noteDrag && m_noteDrag->first == note.id ? m_noteDrag->second : note.start;
-        places.append({note.id, start, width});
-    }
     const double frameWidth = std::max(1.0, study().frame.width() > 0 ? study().frame.width() : double(width()));
-    return noteRows(places, study().start(), study().span(), frameWidth, s);
+    NoteLayout::Key key{m_memo ? m_memo->id : QString(), m_model.study().marks().revision(), study().start(),
+                        study().span(), frameWidth, s, m_noteDrag};
+    if (m_notes && m_notes->key == key)
+        return *m_notes;
+    NoteLayout layout;
+    layout.key = key;
+    if (m_memo) {
+        layout.notes = m_model.study().marks().notes(m_memo->id);
+        const QFontMetricsF metrics(timelineTagFont());
+        QList<NoteFlagPlace> places;
+        for (const TimeNote &note : layout.notes) {
+            const QString shortText = noteShortText(note.text);
+            double width = 14 * s;
+            if (!shortText.isEmpty())
+                width += 3 * s + std::ceil(metrics.horizontalAdvance(shortText));
+            const double start = m_noteDrag && m_noteDrag->first == note.id ? m_noteDrag->second : note.start;
+            layout.widths.insert(note.id, width);
+            layout.starts.insert(note.id, start);
+            places.append({note.id, start, width});
+        }
+        layout.rows = noteRows(places, study().start(), study().span(), frameWidth, s);
+        layout.highest = highestRow(layout.rows);
+    }
+    m_notes = std::move(layout);
+    return *m_notes;
 }
+
+QHash<QUuid, int> MemoTimeline::noteRowsNow() const { return noteLayout().rows; }
 
 TimelineLanes MemoTimeline::lanes() const
 {
-    return timelineLanes(m_waveHeight, highestRow(noteRowsNow()), interfaceScale());
+    return timelineLanes(m_waveHeight, noteLayout().highest, interfaceScale());
 }
 
 std::vector<float> MemoTimeline::columnsNow() const
@@ -373,12 +389,20 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
     const bool here = m_memo && m_model.player().currentID == m_memo->id;
     const double playX = (time - study().start()) / study().span() * width;
     const std::vector<float> columns = columnsNow();
+    // Each bar is 2 s wide with 1 s corners: at these sizes the corners are the softened end
+    // rows of the bar, so it is drawn as three rectangles, the ends at part strength (paths
+    // for hundreds of bars cost several milliseconds a frame).
     const QColor rest = withAlpha(line, 0.35);
+    const QColor restEnd = withAlpha(line, 0.35 * 0.6);
+    const QColor accentEnd = withAlpha(accent, 0.6);
     for (size_t i = 0; i < columns.size(); ++i) {
         const double bh = std::max(2 * s, double(columns[i]) * h);
         const double x = double(i) * 3 * s;
-        painter.setBrush(here && x < playX ? accent : rest);
-        painter.drawPath(continuousRoundedRect(QRectF(x, (h - bh) / 2, 2 * s, bh), 1 * s));
+        const bool lit = here && x < playX;
+        const double top = (h - bh) / 2;
+        painter.fillRect(QRectF(x, top + s, 2 * s, bh - 2 * s), lit ? accent : rest);
+        painter.fillRect(QRectF(x, top, 2 * s, s), lit ? accentEnd : restEnd);
+        painter.fillRect(QRectF(x, top + bh - s, 2 * s, s), lit ? accentEnd : restEnd);
     }
     // c) chapter ticks (none at 0)
     for (const Chapter &chapter : m_chapters) {
@@ -388,7 +412,7 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
     }
     // d) note stretches
     if (m_memo)
-        for (const TimeNote &note : m_model.study().marks().notes(m_memo->id)) {
+        for (const TimeNote &note : noteLayout().notes) {
             if (!note.end || xOf(*note.end) < 0 || xOf(note.start) > width)
                 continue;
             painter.fillRect(clippedBand(xOf(note.start), xOf(*note.end), width, 0, 3 * s, s),
@@ -517,8 +541,10 @@ QRectF MemoTimeline::diamondRect(int index) const
     if (x < 0 || x > w())
         return {};
     // On the lowest note row, one point down, centred on the bit's start.
-    return QRectF(x - 8 * s, 15 * s * highestRow(noteRowsNow()) + 1, 16 * s, 16 * s);
+    return QRectF(x - 8 * s, 15 * s * noteLayout().highest + 1, 16 * s, 16 * s);
 }
+
+WhyPanel *MemoTimeline::whyPanel() const { return m_why.data(); }
 
 QString MemoTimeline::diamondLabel(int index) const
 {
@@ -567,25 +593,14 @@ void MemoTimeline::syncWhy()
 
 QRectF MemoTimeline::noteFlagRect(const QUuid &note) const
 {
-    if (!m_memo)
-        return {};
-    const QHash<QUuid, int> rows = noteRowsNow();
-    if (!rows.contains(note))
+    const NoteLayout &layout = noteLayout();
+    const auto row = layout.rows.constFind(note);
+    if (row == layout.rows.constEnd())
         return {};
     const double s = interfaceScale();
-    const QFontMetricsF metrics(timelineTagFont());
-    for (const TimeNote &n : m_model.study().marks().notes(m_memo->id)) {
-        if (n.id != note)
-            continue;
-        const double start = m_noteDrag && m_noteDrag->first == n.id ? m_noteDrag->second : n.start;
-        const QString shortText = noteShortText(n.text);
-        double width = 14 * s;
-        if (!shortText.isEmpty())
-            width += 3 * s + std::ceil(metrics.horizontalAdvance(shortText));
-        const int row = rows.value(note);
-        return QRectF(xOf(start), lanes().noteLane - (row + 1) * 15 * s - 1 * s, width, 14 * s);
-    }
-    return {};
+    const TimelineLanes l = timelineLanes(m_waveHeight, layout.highest, s);
+    return QRectF(xOf(layout.starts.value(note)), l.noteLane - (*row + 1) * 15 * s - 1 * s, layout.widths.value(note),
+                  14 * s);
 }
 
 void MemoTimeline::paintMarkers(QPainter &painter, const TimelineLanes &l)
@@ -595,7 +610,8 @@ void MemoTimeline::paintMarkers(QPainter &painter, const TimelineLanes &l)
     const QColor accent = Tint::shared().accentColour().in(this);
     if (m_memo) {
         painter.setFont(timelineTagFont());
-        for (const TimeNote &note : m_model.study().marks().notes(m_memo->id)) {
+        const QList<TimeNote> notes = noteLayout().notes;
+        for (const TimeNote &note : notes) {
             const QRectF flag = noteFlagRect(note.id);
             if (flag.isEmpty())
                 continue;
@@ -704,7 +720,7 @@ std::optional<QUuid> MemoTimeline::noteAt(const QPointF &p) const
 {
     if (!m_memo)
         return std::nullopt;
-    for (const TimeNote &note : m_model.study().marks().notes(m_memo->id))
+    for (const TimeNote &note : noteLayout().notes)
         if (noteFlagRect(note.id).contains(p))
             return note.id;
     return std::nullopt;

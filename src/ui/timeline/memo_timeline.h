@@ -10,6 +10,7 @@
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "playback/time_range.h"
+#include "study/marks_file.h"
 #include "ui/timeline/timeline_geometry.h"
 
 #include <QList>
@@ -66,7 +67,7 @@ public:
     QRectF diamondRect(int index) const;
     QRectF noteFlagRect(const QUuid &note) const;
     // The open "Why this is marked" panel; none while no listed bit is open.
-    WhyPanel *whyPanel() const { return m_why; }
+    WhyPanel *whyPanel() const;
     // "Good bit 2 of 3, 1:05. Why this is marked."
     QString diamondLabel(int index) const;
     void toggleWhy(int index);
@@ -149,6 +150,25 @@ private:
     QPointF m_pressPoint;
     bool m_pressMoved = false;
     std::optional<std::pair<QUuid, double>> m_noteDrag;
+
+    struct NoteLayout
+    {
+        struct Key
+        {
+            QString memo;
+            qint64 revision = -1;
+            double start = 0, span = 0, width = 0, scale = 0;
+            std::optional<std::pair<QUuid, double>> drag;
+            bool operator==(const Key &) const = default;
+        } key;
+        QList<TimeNote> notes;
+        QHash<QUuid, double> widths;
+        QHash<QUuid, double> starts;
+        QHash<QUuid, int> rows;
+        int highest = 0;
+    };
+    const NoteLayout &noteLayout() const;
+    mutable std::optional<NoteLayout> m_notes;
 
     QTimer m_tick;
     QPointer<MemoHintPill> m_pill;

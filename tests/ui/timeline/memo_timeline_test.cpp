@@ -162,6 +162,8 @@ protected:
         memo = test::memo(QStringLiteral("m1"), QStringLiteral("Morning idea"), 0, 100.0);
         app->songs().takeInLibrary({memo});
         study().show(memo);
+        // The memo's overview is kept, so the timeline's own load finds its levels.
+        writeWaveformFile(std::vector<float>(kOverviewValues, 0.8f), memo.id);
         timeline = std::make_unique<MemoTimeline>(*app);
         timeline->setWaveHeight(100);
         timeline->setMemo(memo);
@@ -354,9 +356,10 @@ TEST_F(MemoTimelineView, DrawsBarsPlayheadChaptersAndDiamonds)
             timeline->setWaveHeight(100);
             timeline->resize(1000, timeline->sizeHint().height());
             // Levels come from the overview's cache file.
-            writeWaveformFile(std::vector<float>(kOverviewValues, 0.8f), memo.id);
-            app->waveforms().loadWaveform(memo, false);
-            ASSERT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(memo.id); }));
+            ASSERT_TRUE(test::eventually([&] {
+                const auto found = app->waveforms().waveforms().constFind(memo.id);
+                return found != app->waveforms().waveforms().constEnd() && found->front() > 0.7f;
+            }));
             loaded(50);
             timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
             timeline->setGoodBits({GoodBit{70, 80, 1, {}, {}}});
