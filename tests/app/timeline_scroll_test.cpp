@@ -61,3 +61,98 @@ TEST(TimelineScroll, WheelAndPinchZoomOrMoveTheWindow)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- injected events through the app --------------------------------------------------------
+#include "app/app_under_test.h"
+#include "model/study/study_actions.h"
+#include "study/memo_study.h"
+
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
+
+namespace vellory::testing {
+namespace {
+
+class TimelineScrollEvents : public AppUnderTest
+{
+protected:
+    void SetUp() override
+    {
+        AppUnderTest::SetUp();
+        withMemos({QStringLiteral("m1")});
+        onPage(AppTab::songs);
+        memo = app->songs().memos().value(QStringLiteral("m1"));
+        memo.duration = 100;
+        app->player().currentID = memo.id;
+        app->player().loaded = true;
+        app->setShowingBigPlayer(true);
+        MemoStudy &study = app->study().study();
+        study.show(memo);
+        study.setWindow(0, 100);
+        window = &keep(new QWidget);
+        window->setObjectName(QStringLiteral("main"));
+        window->setGeometry(100, 100, 1200, 600);
+        window->show();
+        // The strip's frame as the timeline reports it: 1000 wide at (0, 100) in the window.
+        study.frame = QRectF(0, 100, 1000, 164);
+    }
+    QPointF over(double x, double y) const { return QPointF(window->mapToGlobal(QPoint(int(x), int(y)))); }
+    bool wheel(QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers, QPointF at)
+    {
+        QWheelEvent event(window->mapFromGlobal(at.toPoint()), at, pixels, angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        return handleTimelineScroll(&event, *app);
+    }
+    MemoStudy &study() { return app->study().study(); }
+
+    Memo memo;
+    QWidget *window = nullptr;
+};
+
+TEST_F(TimelineScrollEvents, WheelStepsAndPinchesMoveAndZoomTheWindow)
+{
+    const qint64 before = timelineWheelEventsHandled();
+    // A plain vertical wheel step is the page's.
+    EXPECT_FALSE(wheel({}, {0, 120}, Qt::NoModifier, over(500, 150)));
+    // A sideways wheel step moves ten precise units: 10 / 1000 of the span back.
+    study().setWindow(50, 20);
+    EXPECT_TRUE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
+    EXPECT_NEAR(study().start(), 50 - 10.0 / 1000 * 20, 1e-9);
+    // Ctrl and a precise delta of 100 zooms in by e about the moment under the pointer.
+    study().setWindow(0, 100);
+    EXPECT_TRUE(wheel({0, 100}, {0, 120}, Qt::ControlModifier, over(500, 150)));
+    EXPECT_NEAR(study().span(), 100 / std::exp(1.0), 1e-6);
+    EXPECT_NEAR(study().start() + 0.5 * study().span(), 50, 1e-6);
+    // A pinch opening by 0.5 zooms by 1.5.
+    study().setWindow(0, 90);
+    const QPointF at = over(500, 150);
+    const QPointF local = window->mapFromGlobal(at.toPoint());
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, local, local, at, 0.5,
+                              QPointF());
+    EXPECT_TRUE(handleTimelineScroll(&pinch, *app));
+    EXPECT_NEAR(study().span(), 60, 1e-6);
+    EXPECT_EQ(timelineWheelEventsHandled(), before + 3);
+    // A huge delta keeps the window inside the memo; a zero one is not used.
+    EXPECT_TRUE(wheel({1000000, 0}, {}, Qt::NoModifier, over(500, 150)));
+    EXPECT_DOUBLE_EQ(study().start(), 0);
+    EXPECT_FALSE(wheel({}, {}, Qt::NoModifier, over(500, 150)));
+}
+
+TEST_F(TimelineScrollEvents, NothingIsUsedOffTheMemoScreenOrUnderACover)
+{
+    app->setShowingBigPlayer(false);
+    EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
+    app->setShowingBigPlayer(true);
+    app->setMenuOpen(true);
+    EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
+    app->setMenuOpen(false);
+    app->setSheetAttached(true);
+    EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
+    app->setSheetAttached(false);
+    app->player().currentID.reset();
+    EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
+}
+
+} // namespace
+} // namespace vellory::testing

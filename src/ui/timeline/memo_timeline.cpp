@@ -458,24 +458,57 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
         painter.fillRect(QRectF(x - s, 0, 2 * s, h), line);
 }
 
-void MemoTimeline::paintSnippets(QPainter &painter, const TimelineLanes &l)
+QList<Snippet> MemoTimeline::snippetsByStart() const
 {
     if (!m_memo)
-        return;
+        return {};
+    QList<Snippet> kept = m_model.study().marks().snippetsForMemo(m_memo->id, m_memo->duration);
+    std::stable_sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+    return kept;
+}
+
+QRectF MemoTimeline::snippetBandRect(int index) const
+{
+    const QList<Snippet> kept = snippetsByStart();
+    if (index < 0 || index >= kept.size())
+        return {};
+    const Snippet &snippet = kept[index];
+    if (snippet.end < snippet.start)
+        return {}; // a stretch that ends before it starts draws nothing
     const double s = interfaceScale();
     const double width = w();
-    QList<Snippet> snippets = m_model.study().marks().snippetsForMemo(m_memo->id, m_memo->duration);
-    std::stable_sort(snippets.begin(), snippets.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+    const double xs = xOf(snippet.start), xe = xOf(snippet.end);
+    const double x0 = xs >= 0 ? xs : 0;
+    const double x1 = xe < width ? xe : width;
+    if (!(x1 > x0) && !(xs >= 0 && xs <= width))
+        return {};
+    return QRectF(x0, lanes().snippetTop + 2 * s, std::max(5 * s, x1 - x0), 8 * s);
+}
+
+int MemoTimeline::snippetAt(const QPointF &p) const
+{
+    const int count = int(snippetsByStart().size());
+    const double s = interfaceScale();
+    for (int i = count - 1; i >= 0; --i)
+        if (snippetBandRect(i).adjusted(0, -2 * s, 0, 2 * s).contains(p))
+            return i;
+    return -1;
+}
+
+void MemoTimeline::paintSnippets(QPainter &painter, const TimelineLanes &l)
+{
+    Q_UNUSED(l);
+    const double s = interfaceScale();
     const QColor accent = Tint::shared().accentColour().in(this);
-    for (const Snippet &snippet : snippets) {
-        if (snippet.end < snippet.start)
-            continue; // a stretch that ends before it starts draws nothing
-        if (xOf(snippet.end) < 0 || xOf(snippet.start) > width)
+    const QList<Snippet> kept = snippetsByStart();
+    for (int i = 0; i < kept.size(); ++i) {
+        const QRectF band = snippetBandRect(i);
+        if (band.isEmpty())
             continue;
-        const QRectF band = clippedBand(xOf(snippet.start), xOf(snippet.end), width, l.snippetTop + 3 * s, 6 * s, s);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(snippet.colour ? songColour(*snippet.colour) : accent);
+        painter.setBrush(kept[i].colour ? songColour(*kept[i].colour) : accent);
         painter.drawPath(continuousRoundedRect(band, 3 * s));
+        strokeInside(painter, band, 3 * s, s, Theme::ink.in(this));
     }
 }
 
@@ -599,8 +632,9 @@ QRectF MemoTimeline::noteFlagRect(const QUuid &note) const
         return {};
     const double s = interfaceScale();
     const TimelineLanes l = timelineLanes(m_waveHeight, layout.highest, s);
-    return QRectF(xOf(layout.starts.value(note)), l.noteLane - (*row + 1) * 15 * s - 1 * s, layout.widths.value(note),
-                  14 * s);
+    Q_UNUSED(l);
+    return QRectF(xOf(layout.starts.value(note)) - 2 * s, 15 * s * (layout.highest - *row), layout.widths.value(note),
+                  18 * s);
 }
 
 void MemoTimeline::paintMarkers(QPainter &painter, const TimelineLanes &l)
@@ -616,15 +650,20 @@ void MemoTimeline::paintMarkers(QPainter &painter, const TimelineLanes &l)
             if (flag.isEmpty())
                 continue;
             const QColor colour = note.colour ? songColour(*note.colour) : accent;
-            // The pole down to the wave, the square flag, then the short text.
-            painter.fillRect(QRectF(flag.left() - 0.75 * s, flag.top(), 1.5 * s, l.noteLane - flag.top()), colour);
-            painter.setPen(Qt::NoPen);
+            // The flag's triangle keeps fixed points; the pole runs its frame's height.
+            painter.save();
+            painter.translate(flag.topLeft());
+            const QPolygonF triangle{QPointF(2, 2), QPointF(12, 5.5), QPointF(2, 9)};
+            painter.setPen(QPen(line, s));
             painter.setBrush(colour);
-            painter.drawPath(continuousRoundedRect(QRectF(flag.left(), flag.top(), 11 * s, 11 * s), 2 * s));
+            painter.drawPolygon(triangle);
+            painter.setPen(Qt::NoPen);
+            painter.fillRect(QRectF(1, 1, 1.5 * s, flag.height() - 2), line);
+            painter.restore();
             const QString text = noteShortText(note.text);
             if (!text.isEmpty()) {
-                painter.setPen(line);
-                painter.drawText(QRectF(flag.left() + 14 * s, flag.top() - 2 * s, flag.width(), 15 * s),
+                painter.setPen(colour);
+                painter.drawText(QRectF(flag.left() + 17 * s, flag.top(), flag.width(), flag.height()),
                                  Qt::AlignLeft | Qt::AlignVCenter, text);
             }
         }
@@ -787,10 +826,20 @@ void MemoTimeline::mousePressEvent(QMouseEvent *event)
         m_pressIndex = d;
     } else if (const auto note = noteAt(p)) {
         m_press = Press::note;
+        m_pressNote = *note;
         m_noteDrag.reset();
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            // Editing at the flag: the memo screen's notes tab holds the field.
+            study().setEditingAtFlag(true);
+            study().setEditingNote(*note);
+            m_press = Press::none;
+        }
     } else if (const int c = chapterAt(p); c >= 0) {
         m_press = Press::chapter;
         m_pressIndex = c;
+    } else if (const int band = snippetAt(p); band >= 0) {
+        m_press = Press::snippet;
+        m_pressIndex = band;
     } else if (p.y() >= l.waveTop && p.y() <= l.waveTop + l.wave)
         m_press = Press::wave;
     else
@@ -859,13 +908,15 @@ void MemoTimeline::mouseMoveEvent(QMouseEvent *event)
         break;
     }
     case Press::note: {
-        const auto note = noteAt(m_pressPoint);
-        if (!note && !m_noteDrag)
+        if (!m_noteDrag && std::abs(p.x() - m_pressPoint.x()) <= 3)
             return;
-        if (!m_noteDrag && std::abs(p.x() - m_pressPoint.x()) <= 4 * s)
-            return;
-        const QUuid id = m_noteDrag ? m_noteDrag->first : *note;
-        m_noteDrag = std::pair<QUuid, double>(id, timeAt(p.x()));
+        // A stretch note never runs past the memo's end.
+        double noteLength = 0;
+        for (const TimeNote &n : noteLayout().notes)
+            if (n.id == m_pressNote && n.end)
+                noteLength = *n.end - n.start;
+        const double t = timeAt(p.x());
+        m_noteDrag = std::pair<QUuid, double>(m_pressNote, std::min(std::max(t, 0.0), std::max(length - noteLength, 0.0)));
         update();
         break;
     }
@@ -991,15 +1042,26 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
         if (m_noteDrag) {
             const auto [id, to] = *m_noteDrag;
             m_noteDrag.reset();
-            m_model.study().moveTimeNote(id, *m_memo, to);
-        } else if (const auto note = noteAt(p)) {
-            for (const TimeNote &n : m_model.study().marks().notes(m_memo->id))
-                if (n.id == *note) {
-                    if (player.currentID == m_memo->id)
-                        player.seek(n.start);
-                    else
-                        m_model.play(*m_memo, n.start);
+            for (const TimeNote &n : noteLayout().notes)
+                if (n.id == id && std::abs(n.start - to) > 0.001)
+                    m_model.study().moveTimeNote(id, *m_memo, to);
+        } else {
+            for (const TimeNote &n : noteLayout().notes)
+                if (n.id == m_pressNote) {
+                    player.seek(n.start);
+                    if (study().tab() != MemoStudy::Tab::notes)
+                        study().setTab(MemoStudy::Tab::notes);
                 }
+        }
+        break;
+    case Press::snippet:
+        if (!m_pressMoved && snippetAt(p) == m_pressIndex) {
+            const QList<Snippet> kept = snippetsByStart();
+            if (m_pressIndex < kept.size()) {
+                study().setSelection(TimeRange{kept[m_pressIndex].start, kept[m_pressIndex].end});
+                if (study().tab() != MemoStudy::Tab::snippets)
+                    study().setTab(MemoStudy::Tab::snippets);
+            }
         }
         break;
     case Press::none: break;

@@ -66,6 +66,8 @@ public:
     QRectF chapterBlockRect(int index) const;
     QRectF diamondRect(int index) const;
     QRectF noteFlagRect(const QUuid &note) const;
+    // The band of the memo's snippet `index` (by start) in the snippet lane; empty when not drawn.
+    QRectF snippetBandRect(int index) const;
     // The open "Why this is marked" panel; none while no listed bit is open.
     WhyPanel *whyPanel() const;
     // "Good bit 2 of 3, 1:05. Why this is marked."
@@ -96,7 +98,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    enum class Press { none, wave, grab, startHandle, endHandle, chapter, diamond, note };
+    enum class Press { none, wave, grab, startHandle, endHandle, chapter, diamond, note, snippet };
     MemoStudy &study() const;
     void follow();
     void load();
@@ -119,6 +121,9 @@ private:
     int chapterAt(const QPointF &p) const;
     int diamondAt(const QPointF &p) const;
     std::optional<QUuid> noteAt(const QPointF &p) const;
+    int snippetAt(const QPointF &p) const;
+    QList<Snippet> snippetsByStart() const;
+    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
     void pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers);
     void slideOrTakeOut(const QPointF &p);
     void takeOut(const TimeRange &from);
@@ -148,6 +153,7 @@ private:
     Press m_press = Press::none;
     int m_pressIndex = -1;
     QPointF m_pressPoint;
+    QUuid m_pressNote;
     bool m_pressMoved = false;
     std::optional<std::pair<QUuid, double>> m_noteDrag;
 

@@ -559,3 +559,46 @@ TEST_F(MemoTimelineView, ADiamondTogglesItsPanelAndAnotherMovesIt)
 
 } // namespace
 } // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MemoTimelineView, ASnippetBandSelectsItsStretchWithoutPlaying)
+{
+    loaded(0);
+    const auto id = app->study().makeSnippet(memo, 30, 40, SongColour::green);
+    ASSERT_TRUE(id);
+    study().setSelection(std::nullopt);
+    const QRectF band = timeline->snippetBandRect(0);
+    ASSERT_FALSE(band.isEmpty());
+    EXPECT_DOUBLE_EQ(band.width(), 100);
+    // Zoomed out far, a short band keeps 5 s.
+    study().setWindow(0, 100);
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, band.center().toPoint());
+    ASSERT_TRUE(study().selection());
+    EXPECT_DOUBLE_EQ(study().selection()->lower, 30);
+    EXPECT_DOUBLE_EQ(study().selection()->upper, 40);
+    EXPECT_EQ(study().tab(), MemoStudy::Tab::snippets);
+    EXPECT_DOUBLE_EQ(app->player().currentTime, 0) << "a band's click does not play";
+}
+
+TEST_F(MemoTimelineView, AFlagJumpsToItsNoteAndDragsItAlongTheMemo)
+{
+    loaded(0);
+    const auto id = app->study().addTimeNote(memo, 20, 30.0, QStringLiteral("bridge idea"), std::nullopt);
+    ASSERT_TRUE(id);
+    study().setTab(MemoStudy::Tab::snippets);
+    const QRectF flag = timeline->noteFlagRect(*id);
+    ASSERT_FALSE(flag.isEmpty());
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, flag.center().toPoint());
+    EXPECT_DOUBLE_EQ(app->player().currentTime, 20);
+    EXPECT_EQ(study().tab(), MemoStudy::Tab::notes);
+    // Dragged far right, a stretch note stops with its end at the memo's end.
+    drag(flag.center().toPoint(), QPoint(995, int(flag.center().y())));
+    const QList<TimeNote> notes = app->study().marks().notes(memo.id);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_NEAR(notes.first().start, 90, 0.05);
+}
+
+} // namespace
+} // namespace vellory::testing
