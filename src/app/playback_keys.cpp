@@ -60,7 +60,7 @@ namespace {
 constexpr Qt::KeyboardModifiers kPlaybackModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-PlaybackKeyAction spaceAction(const PlaybackKeyFacts &f, bool repeat)
+PlaybackKeyAction playbackSpaceAction(const PlaybackKeyFacts &f, bool repeat)
 {
     if (f.spaceOwned)
         return PlaybackKeyAction::pass;
@@ -75,7 +75,7 @@ PlaybackKeyAction spaceAction(const PlaybackKeyFacts &f, bool repeat)
     return PlaybackKeyAction::pass;
 }
 
-PlaybackKeyAction escapeAction(const PlaybackKeyFacts &f, Qt::KeyboardModifiers mods)
+PlaybackKeyAction playbackEscapeAction(const PlaybackKeyFacts &f, Qt::KeyboardModifiers mods)
 {
     if (mods != Qt::NoModifier)
         return PlaybackKeyAction::pass;
@@ -108,7 +108,7 @@ PlaybackKeyAction routePlaybackKey(const PlaybackKeyFacts &f, int key, Qt::Keybo
     const bool ctrlOnly = mods == Qt::ControlModifier;
     switch (key) {
     case Qt::Key_Space:
-        return none ? spaceAction(f, repeat) : A::pass;
+        return none ? playbackSpaceAction(f, repeat) : A::pass;
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (none) {
@@ -140,7 +140,7 @@ PlaybackKeyAction routePlaybackKey(const PlaybackKeyFacts &f, int key, Qt::Keybo
         return A::pass;
     case Qt::Key_G: return none && f.memoLoaded && f.hasGoodBits ? A::nextGoodBit : A::pass;
     case Qt::Key_I: return ctrlOnly ? A::memoInfo : A::pass;
-    case Qt::Key_Escape: return escapeAction(f, mods);
+    case Qt::Key_Escape: return playbackEscapeAction(f, mods);
     case Qt::Key_L: return none && f.memoScreenUp && f.memoLoaded ? A::toggleLoop : A::pass;
     default: return A::pass;
     }
@@ -173,27 +173,27 @@ QWidget *playbackKeyWindow()
     return nullptr;
 }
 
-bool focusIsTextObject()
+bool playbackFocusIsText()
 {
     QWidget *focus = QApplication::focusWidget();
     return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
 }
 
-bool searchFieldFocused()
+bool playbackSearchFieldFocused()
 {
     auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     return line && line->placeholderText() == QLatin1String("Search memos");
 }
 
 // The memo the player holds outside a song being heard.
-std::optional<Memo> ownLoadedMemo(AppModel &model)
+std::optional<Memo> playbackOwnLoadedMemo(AppModel &model)
 {
     if (model.isHearing())
         return std::nullopt;
     return model.playingMemo();
 }
 
-std::optional<Memo> firstSelectedMemo(AppModel &model)
+std::optional<Memo> playbackFirstSelectedMemo(AppModel &model)
 {
     const QSet<QString> &selected = model.songs().selectedMemoIDs();
     if (selected.isEmpty())
@@ -204,15 +204,15 @@ std::optional<Memo> firstSelectedMemo(AppModel &model)
     return std::nullopt;
 }
 
-Player *memoPlayer(AppModel &model)
+Player *playbackMemoPlayer(AppModel &model)
 {
     auto *owned = dynamic_cast<OwnedPlayer *>(&model.player());
     return owned ? &owned->real() : nullptr;
 }
 
-void skipPlaying(AppModel &model, const Memo &memo, double by)
+void playbackSkip(AppModel &model, const Memo &memo, double by)
 {
-    if (Player *player = memoPlayer(model)) {
+    if (Player *player = playbackMemoPlayer(model)) {
         player->skip(by, memo.duration);
         return;
     }
@@ -221,7 +221,7 @@ void skipPlaying(AppModel &model, const Memo &memo, double by)
     player.seek(std::min(upper, std::max(player.currentTime + by, 0.0)));
 }
 
-bool copyPickedSnippet(AppModel &model)
+bool playbackCopyPickedSnippet(AppModel &model)
 {
     const auto song = model.songs().selectedSongID();
     const auto picked = model.study().study().pickedSnippet();
@@ -251,17 +251,17 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.mainWindowKey = window && window->objectName().contains(QLatin1String("main"));
     f.sheetAttached = model.sheetAttached() || model.sheetUp();
     f.ticking = model.ticking();
-    const std::optional<Memo> loaded = ownLoadedMemo(model);
+    const std::optional<Memo> loaded = playbackOwnLoadedMemo(model);
     f.memoLoaded = loaded.has_value();
     f.memoScreenUp = model.showingBigPlayer();
     f.renamingMemo = model.songs().renamingMemoID().has_value();
     f.renamingSong = model.songs().renamingSongID().has_value();
-    f.focusIsText = typingCheckOn() && (focusIsTextObject() || isTypingInTextField());
-    f.searchFieldFocused = searchFieldFocused();
+    f.focusIsText = typingCheckOn() && (playbackFocusIsText() || isTypingInTextField());
+    f.searchFieldFocused = playbackSearchFieldFocused();
     f.spaceOwned = spaceBelongsToFocusedControl();
     HearSession *session = model.isHearing() ? model.hearSession() : nullptr;
     f.hearingSong = session && session->songID().has_value();
-    if (const auto selected = firstSelectedMemo(model))
+    if (const auto selected = playbackFirstSelectedMemo(model))
         f.otherMemoSelected = model.player().currentID != selected->id;
     f.slidersFocused = !focusedStudySliders().isEmpty();
     const MemoStudy &study = model.study().study();
@@ -280,7 +280,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
     using A = PlaybackKeyAction;
     const PlaybackKeyFacts facts = playbackKeyFacts(model);
     const A action = routePlaybackKey(facts, event.key(), event.modifiers(), event.isAutoRepeat());
-    const std::optional<Memo> loaded = ownLoadedMemo(model);
+    const std::optional<Memo> loaded = playbackOwnLoadedMemo(model);
     MemoStudy &study = model.study().study();
     switch (action) {
     case A::pass: return false;
@@ -291,12 +291,12 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
         return true;
     case A::spaceOnMemoScreen: model.study().spaceOnMemoScreen(true); return true;
     case A::playSelected:
-        if (const auto memo = firstSelectedMemo(model))
+        if (const auto memo = playbackFirstSelectedMemo(model))
             model.play(*memo);
         return true;
     case A::playLoaded: model.play(*loaded); return true;
-    case A::skipBack: skipPlaying(model, *loaded, -5); return true;
-    case A::skipForward: skipPlaying(model, *loaded, 5); return true;
+    case A::skipBack: playbackSkip(model, *loaded, -5); return true;
+    case A::skipForward: playbackSkip(model, *loaded, 5); return true;
     case A::chapterBack: return model.jumpChapter(false);
     case A::chapterForward: return model.jumpChapter(true);
     case A::makeSnippet:
@@ -305,7 +305,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
     case A::copySelection:
         model.study().copyStretch(*loaded, std::nullopt, study.selection()->lower, study.selection()->upper);
         return true;
-    case A::copySnippet: return copyPickedSnippet(model);
+    case A::copySnippet: return playbackCopyPickedSnippet(model);
     case A::wholeMemo:
         study.setWindow(0, study.duration());
         model.study().hints().noteZoomed();
@@ -325,7 +325,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
         return true;
     }
     case A::nextStemMode:
-        if (Player *player = memoPlayer(model)) {
+        if (Player *player = playbackMemoPlayer(model)) {
             const StemMode next = player->mode() == StemMode::normal  ? StemMode::voice
                                   : player->mode() == StemMode::voice ? StemMode::music
                                                                       : StemMode::normal;

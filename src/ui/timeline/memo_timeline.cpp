@@ -48,14 +48,14 @@ QString timelineClock(double seconds) { return GoodBitsSection::clockText(second
 
 QFont timelineTagFont() { return appFont(Face::instrumentSansSemiBold, 11 * interfaceScale()); }
 
-QColor withAlpha(QColor colour, double alpha)
+QColor timelineWithAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(float(alpha));
     return colour;
 }
 
 // Drawn shapes are clipped horizontally to the strip and never thinner than 2 s.
-QRectF clippedBand(double xStart, double xEnd, double width, double top, double height, double s)
+QRectF timelineBand(double xStart, double xEnd, double width, double top, double height, double s)
 {
     const double x0 = std::max(0.0, xStart);
     return QRectF(x0, top, std::max(2 * s, std::min(xEnd, width) - x0), height);
@@ -384,7 +384,7 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
     if (!hideMarkers)
         for (const GoodBit &bit : m_goodBits)
             if (xOf(bit.end) >= 0 && xOf(bit.start) <= width)
-                painter.fillRect(clippedBand(xOf(bit.start), xOf(bit.end), width, 0, h, s), wash);
+                painter.fillRect(timelineBand(xOf(bit.start), xOf(bit.end), width, 0, h, s), wash);
     // b) bars, accent left of the playhead
     const bool here = m_memo && m_model.player().currentID == m_memo->id;
     const double playX = (time - study().start()) / study().span() * width;
@@ -392,9 +392,9 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
     // Each bar is 2 s wide with 1 s corners: at these sizes the corners are the softened end
     // rows of the bar, so it is drawn as three rectangles, the ends at part strength (paths
     // for hundreds of bars cost several milliseconds a frame).
-    const QColor rest = withAlpha(line, 0.35);
-    const QColor restEnd = withAlpha(line, 0.35 * 0.6);
-    const QColor accentEnd = withAlpha(accent, 0.6);
+    const QColor rest = timelineWithAlpha(line, 0.35);
+    const QColor restEnd = timelineWithAlpha(line, 0.35 * 0.6);
+    const QColor accentEnd = timelineWithAlpha(accent, 0.6);
     for (size_t i = 0; i < columns.size(); ++i) {
         const double bh = std::max(2 * s, double(columns[i]) * h);
         const double x = double(i) * 3 * s;
@@ -415,7 +415,7 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
         for (const TimeNote &note : noteLayout().notes) {
             if (!note.end || xOf(*note.end) < 0 || xOf(note.start) > width)
                 continue;
-            painter.fillRect(clippedBand(xOf(note.start), xOf(*note.end), width, 0, 3 * s, s),
+            painter.fillRect(timelineBand(xOf(note.start), xOf(*note.end), width, 0, 3 * s, s),
                              note.colour ? songColour(*note.colour) : accent);
         }
     // e) other stretches, dashed
@@ -434,15 +434,15 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
     }
     // f) loop bracket
     if (const auto loop = here ? loopNow() : std::nullopt; loop && xOf(loop->upper) >= 0 && xOf(loop->lower) <= width) {
-        const QRectF r = clippedBand(xOf(loop->lower), std::min(width, xOf(loop->upper)), width, 0, h, s);
+        const QRectF r = timelineBand(xOf(loop->lower), std::min(width, xOf(loop->upper)), width, 0, h, s);
         painter.fillRect(QRectF(r.left(), h - 4 * s, r.width(), 4 * s), accent);
         painter.fillRect(QRectF(r.left(), h - 12 * s, 2 * s, 12 * s), accent);
         painter.fillRect(QRectF(r.right() - 2 * s, h - 12 * s, 2 * s, 12 * s), accent);
     }
     // g) selection with its knobs
     if (const auto sel = study().selection(); sel && xOf(sel->upper) >= 0 && xOf(sel->lower) <= width) {
-        painter.fillRect(clippedBand(xOf(sel->lower), std::min(width, xOf(sel->upper)), width, 0, h, s),
-                         withAlpha(accent, 0.2));
+        painter.fillRect(timelineBand(xOf(sel->lower), std::min(width, xOf(sel->upper)), width, 0, h, s),
+                         timelineWithAlpha(accent, 0.2));
         for (double e : {xOf(sel->lower), xOf(sel->upper)}) {
             if (e < -1 || e > width + 1)
                 continue;
