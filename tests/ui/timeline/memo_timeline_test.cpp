@@ -365,6 +365,16 @@ TEST_F(MemoTimelineView, DrawsBarsPlayheadChaptersAndDiamonds)
             timeline->setGoodBits({GoodBit{70, 80, 1, {}, {}}});
             study().setSelection(TimeRange{20, 30});
             study().setOthers({TimeRange{60, 65}});
+            if (app->study().marks().notes(memo.id).isEmpty()) {
+                // Two notes close together take two rows; a snippet lies under the wave.
+                app->study().addTimeNote(memo, 12, std::nullopt, QStringLiteral("here it lifts"), SongColour::purple);
+                app->study().addTimeNote(memo, 13, 16.0, QStringLiteral("and the harmony"), std::nullopt);
+                app->study().makeSnippet(memo, 80, 90, SongColour::teal);
+                study().setSelection(TimeRange{20, 30});
+            }
+            app->player().loop = TimeRange{40, 48};
+            timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
+            ASSERT_EQ(timeline->lanes().noteLane, 18 * interfaceScale() + 15 * interfaceScale());
             const QImage picture = test::render(timeline.get());
             test::savePicture(picture, QStringLiteral("memo_timeline_%1_%2.png").arg(dark ? "dark" : "light").arg(scale));
             const double s = interfaceScale();
