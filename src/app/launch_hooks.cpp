@@ -1,4 +1,6 @@
 #include "app/launch_hooks.h"
+#include "app/playback_keys.h"
+#include "app/timeline_scroll.h"
 
 #include "app/event_hub.h"
 #include "app/menu_bar_state.h"
@@ -116,6 +118,10 @@ void installAppHooks(AppModel *model)
             InputMode::shared().notePress(false);
         return false;
     });
+    // After the keyboard mode (which notes every press) and before the memo lists' own keys.
+    installPlaybackKeys(model);
+    // Inert until the memo screen shows; there it zooms and moves the timeline.
+    installTimelineScroll(model);
     clearTempLeftoversSoon();
     static bool systemTestNoted = false;
     if (!systemTestNoted) {

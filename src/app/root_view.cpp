@@ -42,6 +42,8 @@
 #include "ui/songs/songs_grid_page.h"
 #include "ui/home/home_view.h"
 #include "ui/newmemos/new_memos_sheet.h"
+#include "ui/playback/hear_bar.h"
+#include "ui/timeline/playback_bar.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
 #include "ui/tour/tour_state.h"
@@ -136,8 +138,20 @@ RootView::RootView(AppModel *model, QWidget *parent)
     screenLayout->setContentsMargins(0, 0, 0, 0);
     screenLayout->addWidget(m_screens);
     pageLayout->addWidget(screenHost, 1);
-    pageLayout->addWidget(addLayer(QStringLiteral("HearBar"), QSize(), m_pageArea));
-    pageLayout->addWidget(addLayer(QStringLiteral("PlaybackBar"), QSize(), m_pageArea));
+    {
+        auto *hearBar = new HearBar(m_pageArea);
+        hearBar->setObjectName(QStringLiteral("HearBar"));
+        filmMark(hearBar, "hearbar:root");
+        hearBar->hide();
+        m_hearBar = hearBar;
+        pageLayout->addWidget(hearBar);
+        if (model) {
+            m_playbackBar = new PlaybackBar(*model, m_pageArea);
+            filmMark(m_playbackBar, "bar:root");
+            m_playbackBar->hide();
+            pageLayout->addWidget(m_playbackBar);
+        }
+    }
     layout->addWidget(m_pageArea, 1);
 
     const auto addScreen = [this](Screen screen, QWidget *widget) {
@@ -262,13 +276,20 @@ QWidget *RootView::layer(const QString &name) const
 {
     if (name == QLatin1String("ToastView"))
         return m_toast;
+    if (name == QLatin1String("HearBar"))
+        return m_hearBar;
+    if (name == QLatin1String("PlaybackBar"))
+        return m_playbackBar;
     return m_layers.value(name);
 }
 
 bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlayer() && m_model->playingMemoID(); }
 
-// Nothing hears a song as one run until the model owns its hearing session.
-bool RootView::hearBarShown() const { return false; }
+// The run plays on the memo player, so while hearing the hear bar stands in for the playback bar.
+bool RootView::hearBarShown() const
+{
+    return m_model && m_model->screen() == Screen::songs && m_model->isHearing();
+}
 
 bool RootView::playbackBarShown() const
 {
@@ -397,11 +418,15 @@ void RootView::syncLayers()
     // The selection bar steps aside while the drag shelf shows (the shelf is not built yet).
     const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
-    const int barHeight = scaled(72);
-    for (const QString &name : {QStringLiteral("HearBar"), QStringLiteral("PlaybackBar")})
-        m_layers[name]->setFixedHeight(barHeight);
-    m_layers[QStringLiteral("HearBar")]->setVisible(hearBarShown());
-    m_layers[QStringLiteral("PlaybackBar")]->setVisible(!hearBarShown() && playbackBarShown());
+    // The hear bar follows the model's one session from the first time it shows.
+    if (auto *hearBar = static_cast<HearBar *>(m_hearBar); hearBarShown() && hearBar->property("following").isNull()) {
+        hearBar->follow(m_model->hearSession());
+        hearBar->setProperty("following", true);
+        hearBar->setFixedHeight(hearBar->sizeHint().height());
+    }
+    m_hearBar->setVisible(hearBarShown());
+    if (m_playbackBar)
+        m_playbackBar->setVisible(!hearBarShown() && playbackBarShown());
     m_corner->setPlayerBar(hearBarShown() || playbackBarShown());
     m_toast->show(m_model->toast(), m_model->toastCanUndo());
     placeOverlays();

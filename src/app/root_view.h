@@ -99,6 +99,8 @@ private:
     QMap<AppTab, QWidget *> m_pageWidgets;
     QMap<AppSheet, QPointer<QDialog>> m_sheets;
     QMap<QString, Placeholder *> m_layers;
+    QWidget *m_hearBar = nullptr;
+    QWidget *m_playbackBar = nullptr;
     CornerStack *m_corner;
     ToastView *m_toast;
     MessyNamesBanner *m_banner = nullptr;

@@ -20,6 +20,7 @@
 #include "model/newmemos/auto_sorted.h"
 #include "model/newmemos/new_memos.h"
 #include "platform/observable.h"
+#include "playback/hear_as_song.h"
 #include "songs/song_style.h"
 #include "songs/songs_model.h"
 #include "study/finish_line.h"
@@ -64,6 +65,8 @@ class ImportModel;
 class Styles;
 class ChapterKeeper;
 class WaveformOverviews;
+class HearSession;
+class Player;
 namespace audio {
 class AudioOutput;
 }
@@ -590,6 +593,16 @@ public:
     void togglePlay();
     bool jumpChapter(bool forward);
     void seekPlaying(double fraction);
+    // ---- hearing a song as one run (app_model_hear.cpp) ----
+    // The one hearing session, over the real memo player; none while the player is in memory.
+    HearSession *hearSession();
+    bool isHearing() const;
+    void stopHearing();
+    // Starts hearing the song, or pauses and resumes it when it is the song being heard.
+    void hearAsSong(const QUuid &songID);
+    // Nothing for an id that is no song of the sort state, or under two steps.
+    std::optional<std::vector<HearAsSong::Step>> hearAsSongSteps(const QUuid &songID);
+    HearAsSong::TakesByPart hearAsSongTakes(const QUuid &songID);
     void askExport(const std::optional<QUuid> &song);
     // The export sheet is open or working: the exporter's phase is anything but idle.
     bool exportOpen() const;
@@ -761,6 +774,8 @@ private:
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
+    std::shared_ptr<HearSession> m_hear; // goes before the player it plays on
+    Player *m_hearPlayer = nullptr;
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
     std::unique_ptr<ConnectionsModel> m_connections; // connections component

@@ -1005,3 +1005,125 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- playing a song from the Songs page: the playback bar and the playback keys ------------
+#include "analysis/stems/stem_model.h"
+#include "analysis/stems/stem_places.h"
+#include "model/owned_player.h"
+#include "platform/audio/audio_output.h"
+#include "playback/player.h"
+#include "ui/timeline/bar_controls.h"
+#include "ui/timeline/playback_bar.h"
+
+namespace vellory::testing {
+namespace {
+
+class MainRoadPlaying : public MainRoad
+{
+protected:
+    // The app as main() builds it, with the real memo player sounding into an output that
+    // no device pulls.
+    void launchSounding()
+    {
+        wiring.reset();
+        app.reset();
+        auto listener = std::make_unique<InstantListener>();
+        InstantListener *edge = listener.get();
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+        app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>());
+        edge->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        window()->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    }
+    // Every memo split into voice and music (copies of its recording stand in for the stems).
+    void giveEveryMemoStems()
+    {
+        for (const Memo &memo : app->songs().allMemos()) {
+            QDir().mkpath(QFileInfo(stemVoiceURL(memo.id)).absolutePath());
+            QFile::copy(memo.url, stemVoiceURL(memo.id));
+            QFile::copy(memo.url, stemMusicURL(memo.id));
+            StemRecord record;
+            record.model = QString::fromLatin1(kStemModelID);
+            record.seconds = memo.duration.value_or(0);
+            app->listener().keptStems.insert(memo.id, record);
+        }
+    }
+    Player &player() const { return static_cast<OwnedPlayer &>(app->player()).real(); }
+    void press(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    giveEveryMemoStems();
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
+    ASSERT_TRUE(qobject_cast<PlaybackBar *>(bar)) << "the playback bar, not a placeholder";
+    EXPECT_FALSE(bar->isVisible()) << "nothing is loaded yet";
+
+    // Tab to a song card, then Space plays its best take.
+    window()->activateWindow();
+    for (int i = 0; i < 120 && !qobject_cast<SongCard *>(QApplication::focusWidget()); ++i)
+        press(Qt::Key_Tab);
+    auto *card = qobject_cast<SongCard *>(QApplication::focusWidget());
+    ASSERT_TRUE(card) << "Tab reaches a song card";
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::eventually([&] { return app->playingMemo().has_value() && bar->isVisible(); }));
+    EXPECT_TRUE(player().isPlaying());
+    auto *playback = static_cast<PlaybackBar *>(bar);
+    EXPECT_EQ(playback->playButton()->accessibleName(), QStringLiteral("Pause ") + app->playingMemo()->title);
+
+    // Space pauses and resumes.
+    press(Qt::Key_Space);
+    EXPECT_TRUE(test::eventually([&] { return !player().isPlaying(); }));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(test::eventually([&] { return player().isPlaying(); }));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::eventually([&] { return !player().isPlaying(); }));
+
+    // The arrows move the playhead by five seconds, never before the start.
+    player().seek(0);
+    press(Qt::Key_Right);
+    EXPECT_NEAR(player().currentTime(), 5, 0.01);
+    press(Qt::Key_Left);
+    EXPECT_NEAR(player().currentTime(), 0, 0.01);
+    press(Qt::Key_Left);
+    EXPECT_NEAR(player().currentTime(), 0, 0.01);
+
+    // The stem chips: "Voice only", then V on to the music, then "No voice" back to normal.
+    ASSERT_TRUE(test::eventually([&] { return playback->stems() && playback->stems()->isVisible(); }))
+        << "a memo with stems shows the chips";
+    QTest::mouseClick(playback->stems()->voiceChip(), Qt::LeftButton);
+    EXPECT_EQ(player().mode(), StemMode::voice);
+    press(Qt::Key_V);
+    EXPECT_EQ(player().mode(), StemMode::music);
+    QTest::mouseClick(playback->stems()->musicChip(), Qt::LeftButton);
+    EXPECT_EQ(player().mode(), StemMode::normal);
+
+    // The bar's own play button plays, and its expand button opens the memo screen.
+    QTest::mouseClick(playback->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return player().isPlaying(); }));
+    QTest::mouseClick(playback->expandButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return app->showingBigPlayer() && !bar->isVisible(); }));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer() && bar->isVisible(); }));
+}
+
+} // namespace
+} // namespace vellory::testing

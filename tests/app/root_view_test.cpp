@@ -186,7 +186,7 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
         tick(c.ticked ? QSet<QString>{QStringLiteral("m9")} : QSet<QString>{});
         app->setTicking(c.ticked);
         app->setToast(QStringLiteral("Saved"));
-        EXPECT_FALSE(shows(root, "HearBar")) << c.name << ": nothing hears a song as one run yet";
+        EXPECT_FALSE(shows(root, "HearBar")) << c.name << ": no song is heard";
         EXPECT_EQ(shows(root, "PlaybackBar"), c.playbackBar) << c.name;
         EXPECT_EQ(shows(root, "SelectionBar"), c.selectionBar) << c.name;
         EXPECT_TRUE(shows(root, "ToastView")) << c.name;

@@ -1,0 +1,371 @@
+#include "app/playback_keys.h"
+
+#include "app/event_hub.h"
+#include "app/menu_bar_state.h"
+#include "app/page_guard.h"
+#include "model/app_model.h"
+#include "model/owned_player.h"
+#include "model/study/study_actions.h"
+#include "model/takes/goodbits_model.h"
+#include "playback/hear_session.h"
+#include "playback/player.h"
+#include "songs/songs_model.h"
+#include "study/memo_marks.h"
+#include "study/memo_study.h"
+#include "ui/design/interaction/input_mode.h"
+#include "ui/design/interaction/space_owner.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QWindow>
+#include <limits>
+
+namespace vellory {
+
+bool &typingCheckOn()
+{
+    static bool on = true;
+    return on;
+}
+
+bool &spaceOwnerCheckOn()
+{
+    static bool on = true;
+    return on;
+}
+
+bool &keysWithoutKeyWindow()
+{
+    static bool on = false;
+    return on;
+}
+
+QSet<QUuid> &focusedStudySliders()
+{
+    static QSet<QUuid> sliders;
+    return sliders;
+}
+
+bool spaceBelongsToFocusedControl()
+{
+    return spaceOwnerCheckOn() && !spaceOwners().isEmpty() && InputMode::shared().keyboard();
+}
+
+namespace {
+
+constexpr Qt::KeyboardModifiers kPlaybackModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+PlaybackKeyAction playbackSpaceAction(const PlaybackKeyFacts &f, bool repeat)
+{
+    if (f.spaceOwned)
+        return PlaybackKeyAction::pass;
+    if (f.hearingSong)
+        return repeat ? PlaybackKeyAction::swallow : PlaybackKeyAction::hearSong;
+    if (f.memoScreenUp && f.memoLoaded)
+        return repeat ? PlaybackKeyAction::swallow : PlaybackKeyAction::spaceOnMemoScreen;
+    if (!f.memoScreenUp && f.otherMemoSelected)
+        return PlaybackKeyAction::playSelected;
+    if (f.memoLoaded)
+        return PlaybackKeyAction::playLoaded;
+    return PlaybackKeyAction::pass;
+}
+
+PlaybackKeyAction playbackEscapeAction(const PlaybackKeyFacts &f, Qt::KeyboardModifiers mods)
+{
+    if (mods != Qt::NoModifier)
+        return PlaybackKeyAction::pass;
+    if (f.memoScreenUp)
+        return f.whyOpen ? PlaybackKeyAction::closeWhy : PlaybackKeyAction::closeMemoScreen;
+    if (f.detailOrPicked)
+        return PlaybackKeyAction::clearTicks;
+    if (f.onSongPage && !f.renamingSong)
+        return PlaybackKeyAction::backFromSongPage;
+    return PlaybackKeyAction::pass;
+}
+
+} // namespace
+
+PlaybackKeyAction routePlaybackKey(const PlaybackKeyFacts &f, int key, Qt::KeyboardModifiers modifiers, bool repeat)
+{
+    using A = PlaybackKeyAction;
+    const Qt::KeyboardModifiers mods = modifiers & kPlaybackModifiers;
+    if (f.tourRunning && key == Qt::Key_Escape)
+        return A::pass;
+    if (!f.onSongs || f.inputBlocked || !f.mainWindowKey || f.sheetAttached)
+        return A::pass;
+    // Escape ends ticking even from the search field.
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier && f.ticking && !f.memoScreenUp && !f.renamingMemo
+        && !f.renamingSong && (!f.focusIsText || f.searchFieldFocused))
+        return A::clearTicks;
+    if (f.focusIsText)
+        return A::pass;
+    const bool none = mods == Qt::NoModifier;
+    const bool ctrlOnly = mods == Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Space:
+        return none ? playbackSpaceAction(f, repeat) : A::pass;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (none) {
+            if (f.slidersFocused || !f.memoLoaded)
+                return A::pass;
+            return key == Qt::Key_Left ? A::skipBack : A::skipForward;
+        }
+        if (mods == Qt::AltModifier)
+            return f.slidersFocused ? A::pass : key == Qt::Key_Left ? A::chapterBack : A::chapterForward;
+        return A::pass;
+    case Qt::Key_S:
+        if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
+            return f.memoScreenUp && f.memoLoaded && f.hasSelection ? A::makeSnippet : A::pass;
+        return A::pass;
+    case Qt::Key_C:
+        if (!ctrlOnly)
+            return A::pass;
+        if (f.memoScreenUp && f.memoLoaded && f.hasSelection)
+            return A::copySelection;
+        if (f.memoScreenUp)
+            return A::pass;
+        return f.onSongPage && f.songSelected ? A::copySnippet : A::pass;
+    case Qt::Key_0: return ctrlOnly && f.memoScreenUp ? A::wholeMemo : A::pass;
+    case Qt::Key_V:
+        if (ctrlOnly)
+            return !f.memoScreenUp && f.onSongPage && f.songSelected ? A::pasteSnippet : A::pass;
+        if (none)
+            return f.memoLoaded && f.hasStems ? A::nextStemMode : A::pass;
+        return A::pass;
+    case Qt::Key_G: return none && f.memoLoaded && f.hasGoodBits ? A::nextGoodBit : A::pass;
+    case Qt::Key_I: return ctrlOnly ? A::memoInfo : A::pass;
+    case Qt::Key_Escape: return playbackEscapeAction(f, mods);
+    case Qt::Key_L: return none && f.memoScreenUp && f.memoLoaded ? A::toggleLoop : A::pass;
+    default: return A::pass;
+    }
+}
+
+bool playbackKeyAlwaysTakes(PlaybackKeyAction action)
+{
+    switch (action) {
+    case PlaybackKeyAction::pass:
+    case PlaybackKeyAction::chapterBack:
+    case PlaybackKeyAction::chapterForward:
+    case PlaybackKeyAction::copySnippet:
+    case PlaybackKeyAction::pasteSnippet:
+    case PlaybackKeyAction::memoInfo: return false;
+    default: return true;
+    }
+}
+
+namespace {
+
+QWidget *playbackKeyWindow()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (!keysWithoutKeyWindow())
+        return nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName().contains(QLatin1String("main")))
+            return top;
+    return nullptr;
+}
+
+bool playbackFocusIsText()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
+}
+
+bool playbackSearchFieldFocused()
+{
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return line && line->placeholderText() == QLatin1String("Search memos");
+}
+
+// The memo the player holds outside a song being heard.
+std::optional<Memo> playbackOwnLoadedMemo(AppModel &model)
+{
+    if (model.isHearing())
+        return std::nullopt;
+    return model.playingMemo();
+}
+
+std::optional<Memo> playbackFirstSelectedMemo(AppModel &model)
+{
+    const QSet<QString> &selected = model.songs().selectedMemoIDs();
+    if (selected.isEmpty())
+        return std::nullopt;
+    for (const Memo &memo : model.songs().allMemos())
+        if (selected.contains(memo.id))
+            return memo;
+    return std::nullopt;
+}
+
+Player *playbackMemoPlayer(AppModel &model)
+{
+    auto *owned = dynamic_cast<OwnedPlayer *>(&model.player());
+    return owned ? &owned->real() : nullptr;
+}
+
+void playbackSkip(AppModel &model, const Memo &memo, double by)
+{
+    if (Player *player = playbackMemoPlayer(model)) {
+        player->skip(by, memo.duration);
+        return;
+    }
+    PlayerSeam &player = model.player();
+    const double upper = memo.duration ? std::max(*memo.duration - 0.5, 0.0) : std::numeric_limits<double>::max();
+    player.seek(std::min(upper, std::max(player.currentTime + by, 0.0)));
+}
+
+bool playbackCopyPickedSnippet(AppModel &model)
+{
+    const auto song = model.songs().selectedSongID();
+    const auto picked = model.study().study().pickedSnippet();
+    if (!song || !picked)
+        return false;
+    const QList<Snippet> shelf = model.study().snippetsForSong(*song);
+    if (std::none_of(shelf.begin(), shelf.end(), [&](const Snippet &s) { return s.id == *picked; }))
+        return false;
+    const std::optional<Snippet> snippet = model.study().marks().snippet(*picked);
+    if (!snippet)
+        return false;
+    const auto memo = model.songs().memos().constFind(snippet->memoID);
+    if (memo == model.songs().memos().constEnd())
+        return false;
+    model.study().copyStretch(*memo, snippet, snippet->start, snippet->end);
+    return true;
+}
+
+} // namespace
+
+PlaybackKeyFacts playbackKeyFacts(AppModel &model)
+{
+    PlaybackKeyFacts f;
+    f.onSongs = model.screen() == Screen::songs;
+    f.inputBlocked = inputBlocked(model);
+    QWidget *window = playbackKeyWindow();
+    f.mainWindowKey = window && window->objectName().contains(QLatin1String("main"));
+    f.sheetAttached = model.sheetAttached() || model.sheetUp();
+    f.ticking = model.ticking();
+    const std::optional<Memo> loaded = playbackOwnLoadedMemo(model);
+    f.memoLoaded = loaded.has_value();
+    f.memoScreenUp = model.showingBigPlayer();
+    f.renamingMemo = model.songs().renamingMemoID().has_value();
+    f.renamingSong = model.songs().renamingSongID().has_value();
+    f.focusIsText = typingCheckOn() && (playbackFocusIsText() || isTypingInTextField());
+    f.searchFieldFocused = playbackSearchFieldFocused();
+    f.spaceOwned = spaceBelongsToFocusedControl();
+    HearSession *session = model.isHearing() ? model.hearSession() : nullptr;
+    f.hearingSong = session && session->songID().has_value();
+    if (const auto selected = playbackFirstSelectedMemo(model))
+        f.otherMemoSelected = model.player().currentID != selected->id;
+    f.slidersFocused = !focusedStudySliders().isEmpty();
+    const MemoStudy &study = model.study().study();
+    f.hasSelection = study.selection().has_value();
+    f.onSongPage = model.tab() == AppTab::songs && model.showingSongPage();
+    f.songSelected = model.songs().selectedSongID().has_value();
+    f.hasGoodBits = loaded && !model.goodBitsModel().goodBits(*loaded).empty();
+    f.hasStems = loaded && model.hasStems(loaded->id);
+    f.whyOpen = study.whyOpen().has_value();
+    f.detailOrPicked = model.detail().has_value() || !model.songs().selectedMemoIDs().isEmpty() || model.ticking();
+    return f;
+}
+
+bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
+{
+    using A = PlaybackKeyAction;
+    const PlaybackKeyFacts facts = playbackKeyFacts(model);
+    const A action = routePlaybackKey(facts, event.key(), event.modifiers(), event.isAutoRepeat());
+    const std::optional<Memo> loaded = playbackOwnLoadedMemo(model);
+    MemoStudy &study = model.study().study();
+    switch (action) {
+    case A::pass: return false;
+    case A::swallow: return true;
+    case A::hearSong:
+        if (HearSession *session = model.hearSession(); session && session->songID())
+            model.hearAsSong(*session->songID());
+        return true;
+    case A::spaceOnMemoScreen: model.study().spaceOnMemoScreen(true); return true;
+    case A::playSelected:
+        if (const auto memo = playbackFirstSelectedMemo(model))
+            model.play(*memo);
+        return true;
+    case A::playLoaded: model.play(*loaded); return true;
+    case A::skipBack: playbackSkip(model, *loaded, -5); return true;
+    case A::skipForward: playbackSkip(model, *loaded, 5); return true;
+    case A::chapterBack: return model.jumpChapter(false);
+    case A::chapterForward: return model.jumpChapter(true);
+    case A::makeSnippet:
+        model.study().makeSnippet(*loaded, study.selection()->lower, study.selection()->upper, std::nullopt);
+        return true;
+    case A::copySelection:
+        model.study().copyStretch(*loaded, std::nullopt, study.selection()->lower, study.selection()->upper);
+        return true;
+    case A::copySnippet: return playbackCopyPickedSnippet(model);
+    case A::wholeMemo:
+        study.setWindow(0, study.duration());
+        model.study().hints().noteZoomed();
+        return true;
+    case A::pasteSnippet: return model.study().pasteSnippet(*model.songs().selectedSongID());
+    case A::memoInfo: return model.study().showMemoDetails();
+    case A::nextGoodBit: {
+        const std::vector<GoodBit> bits = model.goodBitsModel().goodBits(*loaded);
+        const double now = model.player().currentTime;
+        double target = bits.front().start;
+        for (const GoodBit &bit : bits)
+            if (bit.start > now + 0.5) {
+                target = bit.start;
+                break;
+            }
+        model.player().seek(target);
+        return true;
+    }
+    case A::nextStemMode:
+        if (Player *player = playbackMemoPlayer(model)) {
+            const StemMode next = player->mode() == StemMode::normal  ? StemMode::voice
+                                  : player->mode() == StemMode::voice ? StemMode::music
+                                                                      : StemMode::normal;
+            player->setMode(next);
+        }
+        return true;
+    case A::closeWhy: study.setWhyOpen(std::nullopt); return true;
+    case A::closeMemoScreen: model.closeMemoScreen(); return true;
+    case A::clearTicks:
+        model.clearTicks();
+        model.setDetail(std::nullopt);
+        return true;
+    case A::backFromSongPage: model.backFromSongPage(); return true;
+    case A::toggleLoop: model.study().toggleLoop(); return true;
+    }
+    return false;
+}
+
+void installPlaybackKeys(AppModel *model)
+{
+    static QPointer<AppModel> keysModel;
+    keysModel = model;
+    EventHub::shared().install(QStringLiteral("playbackKeys"), [](QObject *watched, QEvent *event) {
+        if (!keysModel || !watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // A key this monitor takes for sure is not a shortcut: its press comes here next.
+            auto *key = static_cast<QKeyEvent *>(event);
+            const PlaybackKeyAction action =
+                routePlaybackKey(playbackKeyFacts(*keysModel), key->key(), key->modifiers(), key->isAutoRepeat());
+            if (playbackKeyAlwaysTakes(action)) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        return handlePlaybackKey(*keysModel, *static_cast<QKeyEvent *>(event));
+    });
+}
+
+} // namespace vellory

@@ -1,0 +1,121 @@
+// Hearing a song as one run through the app model: the takes gathered from titles, chapters
+// and snippets, the steps chosen, and the one session over the real memo player that starts,
+// pauses, resumes and stops.
+#include "model/model_fixture.h"
+#include "fixtures/audio_fixtures.h"
+#include "model/owned_player.h"
+#include "model/study/study_actions.h"
+#include "platform/audio/audio_output.h"
+#include "playback/hear_session.h"
+#include "playback/player.h"
+#include "support/eventually.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace vellory::testing {
+namespace {
+
+class HearingASong : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(fixtures::writeTone(folder.filePath("verse.wav"), 440, 3));
+        ASSERT_TRUE(fixtures::writeTone(folder.filePath("chorus.wav"), 660, 3));
+        Memo verse = test::memo(QStringLiteral("v"), QStringLiteral("Porch verse"), 0, 3.0);
+        verse.url = folder.filePath("verse.wav");
+        Memo chorus = test::memo(QStringLiteral("c"), QStringLiteral("Porch chorus"), 1, 3.0);
+        chorus.url = folder.filePath("chorus.wav");
+        Memo lone = test::memo(QStringLiteral("l"), QStringLiteral("Porch chorus again"), 2, 3.0);
+        lone.url = folder.filePath("chorus.wav");
+        make({verse, chorus, lone},
+             sortOf({song(QStringLiteral("Porch Light"), {"v", "c"}), song(QStringLiteral("One part"), {"l"})}));
+        app->setFolder(folder.path());
+    }
+    // The real memo player, sounding into an output nothing pulls.
+    void sound() { app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>()); }
+    QUuid porch() const { return songID(QStringLiteral("Porch Light")); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(HearingASong, TakesComeFromTitlesAndTheStepsFollowSongOrder)
+{
+    const HearAsSong::TakesByPart takes = app->hearAsSongTakes(porch());
+    ASSERT_EQ(takes.size(), 2);
+    EXPECT_EQ(takes.value(QStringLiteral("Verse")).size(), 1u);
+    EXPECT_EQ(takes.value(QStringLiteral("Chorus")).front().memoID, QStringLiteral("c"));
+    const auto steps = app->hearAsSongSteps(porch());
+    ASSERT_TRUE(steps);
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[0].part, QStringLiteral("Verse"));
+    EXPECT_EQ((*steps)[1].part, QStringLiteral("Chorus"));
+    // One part, Loose ideas and no song at all: nothing to hear.
+    EXPECT_FALSE(app->hearAsSongSteps(songID(QStringLiteral("One part"))));
+    EXPECT_FALSE(app->hearAsSongSteps(SongsModel::looseIdeasID()));
+    EXPECT_FALSE(app->hearAsSongSteps(QUuid::createUuid()));
+}
+
+TEST_F(HearingASong, ASnippetWithAPartAddsATakeUnlessItsMemoAlreadyGaveOne)
+{
+    const Memo verse = app->songs().memos().value(QStringLiteral("v"));
+    const auto id = app->study().makeSnippet(verse, 0.5, 2.5, std::nullopt);
+    ASSERT_TRUE(id);
+    app->study().writeSnippetPart(*id, QStringLiteral("Bridge"));
+    const auto again = app->study().makeSnippet(verse, 1.0, 2.8, std::nullopt);
+    ASSERT_TRUE(again);
+    app->study().writeSnippetPart(*again, QStringLiteral("Verse"));
+    const HearAsSong::TakesByPart takes = app->hearAsSongTakes(porch());
+    ASSERT_EQ(takes.value(QStringLiteral("Bridge")).size(), 1u);
+    EXPECT_DOUBLE_EQ(takes.value(QStringLiteral("Bridge")).front().start, 0.5);
+    EXPECT_EQ(takes.value(QStringLiteral("Verse")).size(), 1u) << "the memo gives the verse once";
+}
+
+TEST_F(HearingASong, HearingStartsPausesResumesAndStops)
+{
+    EXPECT_FALSE(app->hearSession()) << "no session over the in-memory player";
+    app->hearAsSong(porch()); // nothing to hear it with: nothing happens
+    sound();
+    HearSession *session = app->hearSession();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(app->hearSession(), session) << "one session";
+    app->hearAsSong(porch());
+    ASSERT_TRUE(test::eventually([&] { return app->isHearing(); }));
+    EXPECT_EQ(session->songID(), porch());
+    EXPECT_EQ(session->name(), QStringLiteral("Porch Light, as a song"));
+    Player &player = static_cast<OwnedPlayer &>(app->player()).real();
+    EXPECT_TRUE(player.isPlaying());
+    app->hearAsSong(porch());
+    EXPECT_TRUE(test::eventually([&] { return !player.isPlaying(); })) << "the same song again pauses";
+    EXPECT_TRUE(app->isHearing());
+    app->hearAsSong(porch());
+    EXPECT_TRUE(test::eventually([&] { return player.isPlaying(); })) << "and again resumes";
+    app->stopHearing();
+    EXPECT_FALSE(app->isHearing());
+    EXPECT_FALSE(session->songID());
+}
+
+TEST_F(HearingASong, StoppingWhileTheStepsAreTrimmedLeavesNothingPlaying)
+{
+    sound();
+    app->hearAsSong(porch());
+    app->stopHearing();
+    QTest::qWait(300);
+    EXPECT_FALSE(app->isHearing());
+    EXPECT_FALSE(static_cast<OwnedPlayer &>(app->player()).real().isPlaying());
+}
+
+TEST_F(HearingASong, HearingOpensNoMemoScreen)
+{
+    sound();
+    app->setShowingBigPlayer(true);
+    app->hearAsSong(porch());
+    EXPECT_FALSE(app->showingBigPlayer());
+    ASSERT_TRUE(test::eventually([&] { return app->isHearing(); }));
+}
+
+} // namespace
+} // namespace vellory::testing
