@@ -1,0 +1,410 @@
+// The memo timeline: its lanes and arithmetic alone, then the strip over a real app model:
+// clicks seek, drags select, Shift-clicks extend, handles and slides move the stretch, and
+// the drawing puts the accent, playhead, chapters and diamonds where they belong.
+#include "ui/design_test_support.h"
+#include "model/model_fixture.h"
+#include "model/study/study_actions.h"
+#include "playback/peaks.h"
+#include "playback/waveform_overview.h"
+#include "study/memo_marks.h"
+#include "support/eventually.h"
+#include "study/memo_study.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/timeline/memo_timeline.h"
+#include "ui/timeline/timeline_geometry.h"
+
+#include <QTest>
+
+namespace vellory::testing {
+namespace {
+
+// ---- the arithmetic alone --------------------------------------------------------------
+
+TEST(TimelineGeometry, LanesFollowTheRowsOfNotes)
+{
+    const struct
+    {
+        double wave;
+        int rows;
+        double s;
+        double noteLane, waveTop, waveBottom, chapterTop;
+    } cases[] = {
+        {100, 0, 1, 18, 18, 118, 136},   // no notes: the wave at 18 … 118
+        {100, 1, 1, 33, 33, 118, 136},   // notes in two rows
+        {100, 4, 1, 78, 78, 118, 136},   // five rows: the wave keeps 40
+        {30, 0, 1, 18, 18, 58, 76},      // never under 40 s tall
+        {100, 0, 1.2, 21.6, 21.6, 121.6, 143.2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.wave << " rows " << c.rows << " at " << c.s);
+        const TimelineLanes l = timelineLanes(c.wave, c.rows, c.s);
+        EXPECT_DOUBLE_EQ(l.noteLane, c.noteLane);
+        EXPECT_DOUBLE_EQ(l.waveTop, c.waveTop);
+        EXPECT_DOUBLE_EQ(l.waveTop + l.wave, c.waveBottom);
+        EXPECT_DOUBLE_EQ(l.chapterTop, c.chapterTop);
+    }
+    EXPECT_DOUBLE_EQ(timelineHeight(100, 1), 164);
+    EXPECT_DOUBLE_EQ(timelineHeight(100, 1.2), 176.8);
+}
+
+TEST(TimelineGeometry, ColumnsTakeTheLoudestOverviewValueOfTheirSlice)
+{
+    const std::vector<float> overview{0.1f, 0.9f, 0.3f, 0.2f};
+    // Two columns over a 4 s memo: slices 0..2 and 2..4.
+    EXPECT_EQ(timelineColumns(nullptr, &overview, 2, 0, 4, 4), (std::vector<float>{0.9f, 0.3f}));
+    // More columns than values: every slice holds at least one value.
+    EXPECT_EQ(timelineColumns(nullptr, &overview, 8, 0, 4, 4).size(), 8u);
+    EXPECT_FLOAT_EQ(timelineColumns(nullptr, &overview, 8, 0, 4, 4)[3], 0.9f);
+    // A window past the end gives silent columns.
+    EXPECT_EQ(timelineColumns(nullptr, &overview, 2, 4, 4, 4), (std::vector<float>{0, 0}));
+    // No length, no overview or no room: no bars.
+    EXPECT_TRUE(timelineColumns(nullptr, &overview, 2, 0, 4, 0).empty());
+    EXPECT_TRUE(timelineColumns(nullptr, nullptr, 2, 0, 4, 4).empty());
+    EXPECT_TRUE(timelineColumns(nullptr, &overview, 0, 0, 4, 4).empty());
+}
+
+TEST(TimelineGeometry, NotesFillFiveRowsThenTheRowsThatEndFirst)
+{
+    QList<NoteFlagPlace> notes;
+    for (int i = 0; i < 7; ++i)
+        notes.append({QUuid::createUuid(), 10.0 + i * 0.1, 60});
+    const QHash<QUuid, int> rows = noteRows(notes, 0, 100, 1000, 1);
+    ASSERT_EQ(rows.size(), 7);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(rows.value(notes[i].id), i);
+    EXPECT_EQ(rows.value(notes[5].id), 0); // the row that ends first
+    EXPECT_EQ(rows.value(notes[6].id), 1);
+    EXPECT_EQ(highestRow(rows), 4);
+    // Notes far apart share the first row; notes off the strip get none.
+    const QList<NoteFlagPlace> apart{{QUuid::createUuid(), 10, 60}, {QUuid::createUuid(), 50, 60},
+                                     {QUuid::createUuid(), 500, 60}};
+    const QHash<QUuid, int> spread = noteRows(apart, 0, 100, 1000, 1);
+    EXPECT_EQ(spread.value(apart[0].id), 0);
+    EXPECT_EQ(spread.value(apart[1].id), 0);
+    EXPECT_FALSE(spread.contains(apart[2].id));
+    EXPECT_EQ(highestRow({}), 0);
+}
+
+TEST(TimelineGeometry, ShortTextIsOneLineOfTwentyFourCharacters)
+{
+    EXPECT_EQ(noteShortText(QStringLiteral("two\nlines")), QStringLiteral("two lines"));
+    EXPECT_EQ(noteShortText(QStringLiteral("exactly twenty-four char")), QStringLiteral("exactly twenty-four char"));
+    EXPECT_EQ(noteShortText(QStringLiteral("the chorus comes in right here")), QStringLiteral("the chorus comes in righ…"));
+    EXPECT_EQ(noteShortText(QStringLiteral("the chorus comes in      here")), QStringLiteral("the chorus comes in…"));
+}
+
+TEST(TimelineGeometry, ChapterBlocksStopShortOfTheNextAndStayInTheLane)
+{
+    const struct
+    {
+        const char *name;
+        int index;
+        double start, end;
+        bool drawn;
+        double x, width;
+        bool shaded;
+    } cases[] = {
+        {"whole", 0, 0, 100, true, 0, 997, true},
+        {"second", 1, 50, 100, true, 500, 497, false},
+        {"starts before the window", 2, -10, 20, true, 0, 197, true},
+        {"too short: 6 wide", 1, 40, 40.2, true, 400, 6, false},
+        {"short at the right edge: pushed left", 1, 99.95, 100.2, true, 994, 6, false},
+        {"after the window", 1, 100, 120, false, 0, 0, false},
+        {"ends before the window", 1, -20, 0, false, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto place = chapterBlockPlace(c.index, c.start, c.end, 0, 100, 1000, 1);
+        ASSERT_EQ(place.has_value(), c.drawn);
+        if (!place)
+            continue;
+        EXPECT_NEAR(place->x, c.x, 1e-9);
+        EXPECT_NEAR(place->width, c.width, 1e-9);
+        EXPECT_EQ(place->shaded, c.shaded);
+    }
+    EXPECT_FALSE(chapterSplitZoneX(0, 500, 1000, 1));
+    EXPECT_EQ(chapterSplitZoneX(1, 500, 1000, 1), 494);
+    EXPECT_FALSE(chapterSplitZoneX(1, 3, 1000, 1));
+    EXPECT_FALSE(chapterSplitZoneX(1, 997, 1000, 1));
+}
+
+TEST(TimelineGeometry, ReadoutSitsLeftOfThePointerUnlessThereIsNoRoom)
+{
+    EXPECT_DOUBLE_EQ(readoutTagCentre(200, 80, 1000, 1), 146);
+    EXPECT_DOUBLE_EQ(readoutTagCentre(50, 80, 1000, 1), 104);
+    EXPECT_DOUBLE_EQ(readoutTagCentre(50, 80, 100, 1), 60); // never past the limit
+}
+
+// ---- the strip over the app model -------------------------------------------------------
+
+class MemoTimelineView : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        Defaults::shared().resetForTests();
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        memo = test::memo(QStringLiteral("m1"), QStringLiteral("Morning idea"), 0, 100.0);
+        app->songs().takeInLibrary({memo});
+        study().show(memo);
+        timeline = std::make_unique<MemoTimeline>(*app);
+        timeline->setWaveHeight(100);
+        timeline->setMemo(memo);
+        timeline->resize(1000, int(timeline->sizeHint().height()));
+        timeline->show();
+    }
+    void TearDown() override
+    {
+        timeline.reset();
+        app.reset();
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        AppAppearance::shared().apply(false);
+        test::DesignTest::TearDown();
+    }
+    MemoStudy &study() { return app->study().study(); }
+    // The memo loaded in the player at `t`.
+    void loaded(double t, bool playing = false)
+    {
+        app->player().currentID = memo.id;
+        app->player().loaded = true;
+        app->player().playing = playing;
+        app->player().currentTime = t;
+    }
+    QPoint at(double seconds, double y = 60) const { return QPoint(int(std::lround(seconds * 10)), int(y)); }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(timeline.get(), Qt::LeftButton, modifiers, from);
+        const QPoint step = (to - from) / 4;
+        for (int i = 1; i <= 4; ++i) {
+            QMouseEvent move(QEvent::MouseMove, from + step * i, timeline->mapToGlobal(from + step * i), Qt::NoButton,
+                             Qt::LeftButton, modifiers);
+            QCoreApplication::sendEvent(timeline.get(), &move);
+        }
+        QMouseEvent move(QEvent::MouseMove, to, timeline->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(timeline.get(), &move);
+        QTest::mouseRelease(timeline.get(), Qt::LeftButton, modifiers, to);
+    }
+
+    FakeLibrary library;
+    std::unique_ptr<AppModel> app;
+    Memo memo;
+    std::unique_ptr<MemoTimeline> timeline;
+};
+
+TEST_F(MemoTimelineView, AClickSeeksAndClearsWhatWasPickedOut)
+{
+    loaded(0);
+    study().setOthers({TimeRange{1, 2}});
+    study().setWhyOpen(5.0);
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, at(40));
+    EXPECT_NEAR(app->player().currentTime, 40, 0.05);
+    EXPECT_TRUE(study().others().isEmpty());
+    EXPECT_FALSE(study().whyOpen());
+    // A click outside a selection clears it; one inside seeks and keeps it.
+    study().setSelection(TimeRange{10, 20});
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, at(15));
+    EXPECT_NEAR(app->player().currentTime, 15, 0.05);
+    EXPECT_TRUE(study().selection());
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, at(60));
+    EXPECT_FALSE(study().selection());
+}
+
+TEST_F(MemoTimelineView, DragsAcrossPickOutAStretchOnlySidewaysAndNotTooShort)
+{
+    loaded(0);
+    drag(at(20), at(30));
+    ASSERT_TRUE(study().selection());
+    EXPECT_NEAR(study().selection()->lower, 20, 0.05);
+    EXPECT_NEAR(study().selection()->upper, 30, 0.05);
+    // Up and down alone never selects; it seeks like a click.
+    study().setSelection(std::nullopt);
+    drag(at(50, 30), at(50, 110));
+    EXPECT_FALSE(study().selection());
+    EXPECT_NEAR(app->player().currentTime, 50, 0.05);
+    // Three points sideways is still a click.
+    drag(at(70), at(70.3));
+    EXPECT_FALSE(study().selection());
+}
+
+TEST_F(MemoTimelineView, ShiftClicksExtendFromTheNearerEnd)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<TimeRange> before;
+        double click;
+        double lower, upper;
+    } cases[] = {
+        {"no selection: from the playhead", std::nullopt, 50, 30, 50},
+        {"before the middle moves the start", TimeRange{10, 20}, 12, 12, 20},
+        {"after the middle moves the end", TimeRange{10, 20}, 18, 10, 18},
+        {"the middle moves the end", TimeRange{10, 20}, 15, 10, 15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loaded(30);
+        study().setSelection(c.before);
+        // A click outside the grab area, so from the wave's own press.
+        if (c.before)
+            study().setSelection(c.before);
+        QTest::mouseClick(timeline.get(), Qt::LeftButton, Qt::ShiftModifier, at(c.click));
+        ASSERT_TRUE(study().selection());
+        EXPECT_NEAR(study().selection()->lower, c.lower, 0.05);
+        EXPECT_NEAR(study().selection()->upper, c.upper, 0.05);
+    }
+}
+
+TEST_F(MemoTimelineView, EndsSnapToChapterStartsWithinSixPoints)
+{
+    // 1000 points over 60 s: 0.2 s is 3.3 points (snaps), 0.5 s is 8.3 points (does not).
+    study().setWindow(0, 60);
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{30, QStringLiteral("Chorus"), {}}});
+    loaded(0);
+    const auto x = [](double t) { return QPoint(int(std::lround(t / 60 * 1000)), 60); };
+    drag(x(10), x(29.8));
+    ASSERT_TRUE(study().selection());
+    EXPECT_DOUBLE_EQ(study().selection()->upper, 30);
+    study().setSelection(std::nullopt);
+    drag(x(10), x(29.5));
+    ASSERT_TRUE(study().selection());
+    EXPECT_NEAR(study().selection()->upper, 29.5, 0.07);
+}
+
+TEST_F(MemoTimelineView, HandlesMoveOneEndAndTurnAroundTheOther)
+{
+    loaded(0);
+    study().setSelection(TimeRange{40, 60});
+    drag(at(60), at(70));
+    EXPECT_NEAR(study().selection()->lower, 40, 0.05);
+    EXPECT_NEAR(study().selection()->upper, 70, 0.05);
+    // Dragged past the other end, the start handle turns the stretch around it.
+    drag(at(40), at(80));
+    EXPECT_NEAR(study().selection()->lower, 70, 0.05);
+    EXPECT_NEAR(study().selection()->upper, 80, 0.05);
+    // Within 0.1 s of the other end it stops changing.
+    drag(at(80), at(70.05));
+    EXPECT_NEAR(study().selection()->upper, 80, 0.05);
+}
+
+TEST_F(MemoTimelineView, SlidingKeepsTheLengthInsideTheMemoAndMovesAMatchingLoop)
+{
+    loaded(0);
+    study().setSelection(TimeRange{90, 94});
+    drag(at(92), at(99));
+    EXPECT_NEAR(study().selection()->lower, 96, 0.05);
+    EXPECT_NEAR(study().selection()->upper, 100, 0.05);
+    study().setSelection(TimeRange{2, 6});
+    drag(at(4), at(1));
+    EXPECT_NEAR(study().selection()->lower, 0, 0.05);
+    // A selection that is the loop takes the loop with it on release.
+    app->player().loop = TimeRange{20, 30};
+    study().setSelection(TimeRange{20, 30});
+    drag(at(25), at(45));
+    ASSERT_TRUE(app->player().loop);
+    EXPECT_NEAR(app->player().loop->lower, 40, 0.05);
+    EXPECT_FALSE(study().loopPreview());
+    // With no selection the grab area is the loop, and no handles show.
+    study().setSelection(std::nullopt);
+    EXPECT_FALSE(timeline->grabArea().isEmpty());
+    EXPECT_TRUE(timeline->handle(true).isEmpty());
+}
+
+TEST_F(MemoTimelineView, HoverReadoutShowsTheTimeAndTheChapter)
+{
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
+    QTest::mouseMove(timeline.get(), at(65));
+    EXPECT_EQ(timeline->hoverText(), QStringLiteral("1:05  Chorus"));
+    timeline->setChapters({});
+    EXPECT_EQ(timeline->hoverText(), QStringLiteral("1:05"));
+}
+
+TEST_F(MemoTimelineView, ANoteInUseAddsARowAndPushesTheWaveDown)
+{
+    const double base = timeline->lanes().waveTop;
+    app->study().addTimeNote(memo, 20, std::nullopt, QStringLiteral("a long first note here"), std::nullopt);
+    app->study().addTimeNote(memo, 20.5, std::nullopt, QStringLiteral("second"), std::nullopt);
+    EXPECT_EQ(highestRow(timeline->noteRowsNow()), 1);
+    EXPECT_DOUBLE_EQ(timeline->lanes().waveTop, base + 15);
+}
+
+// The pixels: accent bars left of the playhead only, the playhead, chapter fills, diamonds.
+TEST_F(MemoTimelineView, DrawsBarsPlayheadChaptersAndDiamonds)
+{
+    for (const bool dark : {false, true})
+        for (const double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(::testing::Message() << (dark ? "dark " : "light ") << scale);
+            AppAppearance::shared().apply(dark);
+            useScale(scale);
+            timeline->setWaveHeight(100);
+            timeline->resize(1000, timeline->sizeHint().height());
+            // Levels come from the overview's cache file.
+            writeWaveformFile(std::vector<float>(kOverviewValues, 0.8f), memo.id);
+            app->waveforms().loadWaveform(memo, false);
+            ASSERT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(memo.id); }));
+            loaded(50);
+            timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
+            timeline->setGoodBits({GoodBit{70, 80, 1, {}, {}}});
+            study().setSelection(TimeRange{20, 30});
+            study().setOthers({TimeRange{60, 65}});
+            const QImage picture = test::render(timeline.get());
+            test::savePicture(picture, QStringLiteral("memo_timeline_%1_%2").arg(dark ? "dark" : "light").arg(scale));
+            const double s = interfaceScale();
+            const TimelineLanes l = timeline->lanes();
+            const QColor accent = Tint::shared().accentColour().resolve(dark);
+            const QColor ink = Theme::ink.resolve(dark);
+            const int mid = int(l.waveTop + l.wave / 2);
+            const auto pixel = [&](double x, double y) { return picture.pixelColor(int(x * picture.devicePixelRatio()), int(y * picture.devicePixelRatio())); };
+            ASSERT_FALSE(timeline->columnsNow().empty());
+            {
+                EXPECT_TRUE(test::near(pixel(10 * 3 * s + s, mid), accent, 40)) << "a bar left of the playhead";
+                EXPECT_FALSE(test::near(pixel(600 + s, mid), accent, 40)) << "a bar right of the playhead";
+            }
+            EXPECT_TRUE(test::near(pixel(500, l.waveTop + 3 * s), ink, 10)) << "the playhead";
+            const QRectF first = timeline->chapterBlockRect(0);
+            EXPECT_TRUE(test::near(pixel(first.left() + 20 * s, first.bottom() - 4 * s),
+                                   Tint::shared().washColour().resolve(dark), 10))
+                << "the shaded first chapter";
+            const QRectF diamond = timeline->diamondRect(0);
+            ASSERT_FALSE(diamond.isEmpty());
+            EXPECT_TRUE(test::near(pixel(diamond.center().x(), diamond.center().y()), accent, 30)) << "the diamond";
+        }
+    useScale(1.0);
+}
+
+TEST_F(MemoTimelineView, NothingToDrawStillDrawsBandsAndPlayhead)
+{
+    // No peaks, no overview, a memo of length 0 and marks past the end: no crash, no bars.
+    Memo empty = test::memo(QStringLiteral("m0"), QStringLiteral("Empty"), 1, 0.0);
+    app->songs().takeInLibrary({memo, empty});
+    study().show(empty);
+    timeline->setMemo(empty);
+    timeline->setChapters({Chapter{5, QStringLiteral("Late"), {}}, Chapter{2, QStringLiteral("Early"), {}}});
+    timeline->setGoodBits({GoodBit{9, 3, 1, {}, {}}});
+    EXPECT_TRUE(timeline->columnsNow().empty());
+    const QImage picture = test::render(timeline.get());
+    EXPECT_FALSE(picture.isNull());
+}
+
+TEST_F(MemoTimelineView, AnimatesOnlyWhileThisMemoPlays)
+{
+    loaded(10, true);
+    timeline->setMemo(memo); // any change makes it look again
+    EXPECT_TRUE(timeline->animating());
+    app->player().playing = false;
+    timeline->setChapters({});
+    EXPECT_FALSE(timeline->animating());
+    app->player().currentID = QStringLiteral("other");
+    app->player().playing = true;
+    timeline->setChapters({});
+    EXPECT_FALSE(timeline->animating());
+    EXPECT_DOUBLE_EQ(timeline->playheadTime(), 0);
+}
+
+} // namespace
+} // namespace vellory::testing
