@@ -9,12 +9,11 @@
 #include <functional>
 #include <optional>
 
+#include "analysis/stems/chapters.h" // chapterAccessibilityLabel
+
 namespace vellory {
 
 class AppModel;
-
-// "Chapter at 1 minutes 5, Chorus": the start rounded to the second, halves away from zero.
-QString chapterAccessibilityLabel(const QString &label, double start);
 
 class ChapterList : public QWidget
 {

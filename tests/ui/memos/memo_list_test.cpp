@@ -13,6 +13,7 @@
 #include "ui/memos/memo_list.h"
 #include "ui/memos/row_click.h"
 #include "ui/memos/tick_box.h"
+#include "ui/menus/brand_menu_controller.h"
 
 #include <QApplication>
 #include <QScrollBar>
