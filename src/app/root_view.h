@@ -15,6 +15,7 @@ namespace vellory {
 class ToastView;
 
 class AppTidySource;
+class BigPlayerView;
 class CornerStack;
 class MessyNamesBanner;
 class Placeholder;
@@ -99,6 +100,7 @@ private:
     QMap<AppSheet, QPointer<QDialog>> m_sheets;
     QMap<QString, Placeholder *> m_layers;
     CornerStack *m_corner;
+    BigPlayerView *m_memoScreen = nullptr; // the memo screen over the songs pages
     ToastView *m_toast;
     MessyNamesBanner *m_banner = nullptr;
     RootViewWatches *m_watches;

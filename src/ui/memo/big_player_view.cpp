@@ -23,6 +23,8 @@
 #include "ui/memo/memo_title.h"
 #include "ui/memo/study_controls.h"
 #include "ui/songs/song_link.h"
+#include "ui/design/controls/brand_checkbox.h"
+#include "ui/timeline/memo_timeline.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -315,73 +317,42 @@ protected:
     }
 };
 
-// Stand-in for the shared checkbox: a small ink box with a tick and its title.
-class MemoScreenMarkerBox : public PlainWholeButton
+// "Hide markers": the shared checkbox in its small form, bound to the stored setting.
+class MemoScreenMarkerBox : public BrandCheckbox
 {
 public:
-    MemoScreenMarkerBox(Defaults &defaults, QWidget *parent) : PlainWholeButton(parent), m_defaults(defaults)
+    MemoScreenMarkerBox(Defaults &defaults, std::function<void()> changed, QWidget *parent)
+        : BrandCheckbox(QStringLiteral("Hide markers"), defaults.boolValue(QString::fromLatin1(kHideMarkersKey)), true,
+                        parent),
+          m_defaults(defaults)
     {
-        setCheckable(true);
         setObjectName(QStringLiteral("HideMarkersBox"));
-        setAccessibleName(QStringLiteral("Hide markers"));
-        setFocusPolicy(Qt::StrongFocus);
-        handPointer(this);
-        focusRingModifier(this, 4);
         filmMark(this, "markers:hide");
-        setChecked(m_defaults.boolValue(QString::fromLatin1(kHideMarkersKey)));
         follow();
-        connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        connect(this, &QAbstractButton::toggled, this, [this, changed](bool on) {
             m_defaults.setValue(QString::fromLatin1(kHideMarkersKey), on);
             follow();
+            changed();
         });
-        const QFontMetrics metrics(appFont(Face::instrumentSansSemiBold, 12 * interfaceScale()));
-        setFixedSize(bigPx(14 + 6) + metrics.horizontalAdvance(QStringLiteral("Hide markers")) + 2, bigPx(18));
     }
     void sync()
     {
         const bool stored = m_defaults.boolValue(QString::fromLatin1(kHideMarkersKey));
-        if (stored != isChecked()) {
+        if (stored != isOn()) {
             const QSignalBlocker block(this);
-            setChecked(stored);
+            setOn(stored);
             follow();
         }
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const double s = interfaceScale();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(0, (height() - 14 * s) / 2, 14 * s, 14 * s);
-        const QColor ink = Theme::ink.in(this);
-        painter.fillPath(continuousRoundedRect(box, 3 * s), isChecked() ? ink : Theme::card.in(this));
-        strokeInside(painter, box, 3 * s, 1.5 * s, ink);
-        if (isChecked()) {
-            painter.setPen(QPen(Theme::paper.in(this), 1.8 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(QPolygonF{box.topLeft() + QPointF(3.5 * s, 7 * s), box.topLeft() + QPointF(6 * s, 10 * s),
-                                           box.topLeft() + QPointF(10.5 * s, 4 * s)});
-        }
-        painter.setPen(ink);
-        painter.setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
-        painter.drawText(QRectF(20 * s, 0, width() - 20 * s, height()), Qt::AlignVCenter, QStringLiteral("Hide markers"));
     }
 
 private:
     void follow()
     {
-        setToolTip(isChecked() ? QStringLiteral("Show the diamond markers again")
-                               : QStringLiteral("Hide the diamond markers on every memo"));
+        setToolTip(isOn() ? QStringLiteral("Show the diamond markers again")
+                          : QStringLiteral("Hide the diamond markers on every memo"));
         update();
     }
     Defaults &m_defaults;
-};
-
-// An empty strip where the waveform goes until the screen is given one.
-class MemoScreenEmptyStrip : public QWidget
-{
-public:
-    explicit MemoScreenEmptyStrip(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("MemoTimeline")); }
 };
 
 // Every "<name>Changed" signal of `source` calls `slot` of `target`.
@@ -404,8 +375,8 @@ QString memoScreenTimeReadout(double current, std::optional<double> duration)
            + (duration ? markClockText(*duration) : QString(QChar(0x2013)));
 }
 
-BigPlayerView::BigPlayerView(AppModel &model, QWidget *timeline, QWidget *parent)
-    : QWidget(parent), m_model(model), m_timeline(timeline)
+BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("BigPlayerView"));
     filmMark(this, "memoscreen");
@@ -455,7 +426,10 @@ void BigPlayerView::build()
     titleColumn->addWidget(m_title);
     headerRow->addWidget(m_titleBlock, 1, Qt::AlignTop);
     headerRow->addSpacing(bigPx(12));
-    auto *markers = new MemoScreenMarkerBox(m_model.defaults(), header);
+    auto *markers = new MemoScreenMarkerBox(m_model.defaults(), [this] {
+        if (m_timeline)
+            m_timeline->update();
+    }, header);
     m_markers = markers;
     headerRow->addWidget(markers, 0, Qt::AlignTop);
     auto *zoom = new MemoScreenZoomRow(header);
@@ -488,11 +462,17 @@ void BigPlayerView::build()
     headerRow->addWidget(zoom, 0, Qt::AlignTop);
     m_column->addWidget(header);
 
-    // The timeline.
-    if (!m_timeline)
-        m_timeline = new MemoScreenEmptyStrip(this);
-    m_timeline->setParent(this);
-    m_column->addWidget(m_timeline);
+    // The timeline, padded 8 points at the top.
+    m_timelineHolder = new QWidget(this);
+    auto *timelineColumn = new QVBoxLayout(m_timelineHolder);
+    timelineColumn->setContentsMargins(0, bigPx(8), 0, 0);
+    m_timeline = new MemoTimeline(m_model, m_timelineHolder);
+    timelineColumn->addWidget(m_timeline);
+    if (m_memo) {
+        m_timeline->setMemo(memo);
+        m_timeline->setGoodBits(m_model.momentsToShow(memo));
+    }
+    m_column->addWidget(m_timelineHolder);
 
     // The play row.
     m_playRow = new QWidget(this);
@@ -563,8 +543,10 @@ void BigPlayerView::relayout()
     QWidget *header = m_column->itemAt(0)->widget();
     header->setFixedHeight(bigPx(50));
     m_back->setContentsMargins(0, 0, 0, 0);
-    m_timeline->setFixedHeight(int(std::lround(8 * s + memoTimelineHeight(m_split.wave, s))));
-    m_timeline->setContentsMargins(0, bigPx(8), 0, 0);
+    m_timelineHolder->layout()->setContentsMargins(0, bigPx(8), 0, 0);
+    if (m_timeline->waveHeight() != m_split.wave)
+        m_timeline->setWaveHeight(m_split.wave);
+    m_timelineHolder->setFixedHeight(int(std::ceil(8 * s + MemoTimeline::timelineHeight(m_split.wave))));
     m_playRow->setFixedHeight(bigPx(46 + 8));
     m_playRow->layout()->setContentsMargins(0, bigPx(8), 0, 0);
     m_lower->setFixedHeight(int(std::lround(m_split.row + 10 * s)));
@@ -626,6 +608,10 @@ void BigPlayerView::follow()
     static_cast<MemoScreenMarkerBox *>(m_markers)->sync();
     const QList<Chapter> chapters =
         m_model.study().chapterSetting().on() ? m_model.chapters(*memo) : QList<Chapter>{};
+    if (other)
+        m_timeline->setGoodBits(m_model.momentsToShow(*memo));
+    m_timeline->setMemo(*memo);
+    m_timeline->setChapters(chapters);
     m_tabs->setMemo(*memo, chapters);
     m_controls->setMemo(*memo);
     refreshLive();

@@ -21,6 +21,7 @@ namespace vellory {
 class AppModel;
 class BackPill;
 class MemoTabs;
+class MemoTimeline;
 class MemoTitle;
 class StudyControls;
 
@@ -32,8 +33,7 @@ class BigPlayerView : public QWidget
     Q_OBJECT
 
 public:
-    // `timeline`: the waveform strip to place (the screen sets its height); none: an empty strip.
-    explicit BigPlayerView(AppModel &model, QWidget *timeline = nullptr, QWidget *parent = nullptr);
+    explicit BigPlayerView(AppModel &model, QWidget *parent = nullptr);
     ~BigPlayerView() override;
 
     // The memo shown: the player's loaded memo.
@@ -45,7 +45,7 @@ public:
     MemoScreenWidths widths() const { return m_widths; }
     MemoTabs *tabs() const { return m_tabs; }
     StudyControls *controls() const { return m_controls; }
-    QWidget *timeline() const { return m_timeline; }
+    MemoTimeline *timeline() const { return m_timeline; }
     BackPill *backPill() const { return m_back; }
     // Whether the follow tick runs now.
     bool following() const { return m_tick != 0; }
@@ -80,7 +80,8 @@ private:
     QWidget *m_songLink = nullptr;
     QWidget *m_markers = nullptr;
     QWidget *m_zoom = nullptr;
-    QWidget *m_timeline = nullptr;
+    MemoTimeline *m_timeline = nullptr;
+    QWidget *m_timelineHolder = nullptr;
     QWidget *m_playRow = nullptr;
     QWidget *m_lower = nullptr;
     MemoTabs *m_tabs = nullptr;

@@ -366,7 +366,7 @@ MemoTabList::MemoTabList(AppModel &model, const Memo &memo, MemoStudy::Tab tab, 
         w->setAutoFillBackground(false);
     }
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_column->setAlignment(Qt::AlignTop);
     m_column->setSpacing(memoTabPx(m_tab == MemoStudy::Tab::chapters ? 5 : 7));
     refresh();
 }

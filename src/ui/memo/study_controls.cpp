@@ -19,6 +19,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/memo/study_slider.h"
+#include "ui/panels/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,45 +145,6 @@ private:
     QString m_title;
 };
 
-// Stand-in for the shared flow layout: chips in lines, wrapping at the width.
-class StudyHeardChips : public QWidget
-{
-public:
-    explicit StudyHeardChips(QWidget *parent) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return std::max(studyPx(24), place(width, false)); }
-    QSize sizeHint() const override { return {studyPx(200), heightForWidth(std::max(width(), studyPx(200)))}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(width(), true); }
-
-private:
-    int place(int width, bool move) const
-    {
-        const int gap = studyPx(6);
-        int x = 0, y = 0, line = 0;
-        for (QObject *child : children()) {
-            auto *chip = qobject_cast<QWidget *>(child);
-            if (!chip || chip->isHidden())
-                continue;
-            const QSize size = chip->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += line + gap;
-                line = 0;
-            }
-            if (move)
-                const_cast<QWidget *>(chip)->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + gap;
-            line = std::max(line, size.height());
-        }
-        return y + line;
-    }
-};
-
 const StemMode kStudyModes[] = {StemMode::normal, StemMode::voice, StemMode::music};
 
 } // namespace
@@ -302,6 +264,8 @@ StudyControls::StudyControls(AppModel &model, const Memo &memo, QWidget *parent)
         refresh();
     });
     resetLine->addWidget(m_reset);
+    // 26 points, or the button's own height with its shadow when that is more.
+    m_resetRow->setFixedHeight(std::max(studyPx(26), m_reset->sizeHint().height()));
     column->addWidget(m_resetRow);
 
     // 3. The sliders.
@@ -359,7 +323,9 @@ StudyControls::StudyControls(AppModel &model, const Memo &memo, QWidget *parent)
     auto *heard = new QWidget;
     auto *heardColumn = new QVBoxLayout(heard);
     heardColumn->setContentsMargins(0, 0, 0, 0);
-    m_heardChips = new StudyHeardChips(heard);
+    m_heardChips = new QWidget(heard);
+    new FlowLayout(6 * interfaceScale(), m_heardChips);
+    m_heardChips->setMinimumHeight(studyPx(24));
     heardColumn->addWidget(m_heardChips);
     m_stillListening = new QLabel(QStringLiteral("Still listening."), heard);
     m_stillListening->setFont(appFont(Face::instrumentSansRegular, 13 * interfaceScale()));
@@ -414,12 +380,19 @@ QWidget *StudyControls::resetButton() const { return m_reset; }
 
 void StudyControls::rebuildHeard(const QStringList &items)
 {
-    for (QWidget *chip : m_heardChips->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        chip->hide();
-        chip->deleteLater();
+    QLayout *flow = m_heardChips->layout();
+    while (QLayoutItem *item = flow->takeAt(0)) {
+        if (QWidget *chip = item->widget()) {
+            chip->hide();
+            chip->deleteLater();
+        }
+        delete item;
     }
-    for (const QString &item : items)
-        (new Chip(item, Chip::Kind::sound, false, m_heardChips))->show();
+    for (const QString &item : items) {
+        auto *chip = new Chip(item, Chip::Kind::sound, false, m_heardChips);
+        flow->addWidget(chip);
+        chip->show();
+    }
     m_heardChips->setVisible(!items.isEmpty());
     m_stillListening->setVisible(items.isEmpty());
     m_heardBlock->setAccessibleName(items.isEmpty() ? QString() : QStringLiteral("Heard: ") + items.join(QStringLiteral(", ")));
