@@ -395,6 +395,13 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
 
 BigPlayerView::~BigPlayerView()
 {
+    // Nothing reaches the screen while its parts go (a field losing focus may save).
+    m_dying = true;
+    disconnect(&m_model, nullptr, this, nullptr);
+    disconnect(&m_model.study().marks(), nullptr, this, nullptr);
+    disconnect(&m_model.study().study(), nullptr, this, nullptr);
+    disconnect(&m_model.study().chapterSetting(), nullptr, this, nullptr);
+    disconnect(&InterfaceScale::shared(), nullptr, this, nullptr);
     if (m_tick)
         m_model.clock().cancel(m_tick);
 }
@@ -558,6 +565,8 @@ void BigPlayerView::relayout()
 
 void BigPlayerView::refresh()
 {
+    if (m_dying)
+        return;
     if (m_refreshing) {
         m_refreshAgain = true;
         return;
@@ -588,7 +597,10 @@ void BigPlayerView::follow()
     }
     m_title->setMemo(*memo);
     if (other || !m_songLink) {
-        delete m_songLink;
+        if (m_songLink) {
+            m_songLink->hide();
+            m_songLink->deleteLater();
+        }
         SongLink::Look look;
         look.size = 13 * interfaceScale();
         look.weight = BodyWeight::medium;
@@ -636,8 +648,8 @@ void BigPlayerView::refreshLive()
     const double now = holds ? player.currentTime : 0;
     static_cast<MemoScreenReadout *>(m_readout)->setTimes(now, m_memo ? m_memo->duration : std::nullopt);
     if (m_tabs->list())
-        m_tabs->list()->refresh();
-    m_controls->refresh();
+        m_tabs->list()->restyle();
+    m_controls->refresh(true);
 }
 
 void BigPlayerView::skip(double seconds)

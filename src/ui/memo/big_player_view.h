@@ -47,6 +47,7 @@ public:
     StudyControls *controls() const { return m_controls; }
     MemoTimeline *timeline() const { return m_timeline; }
     BackPill *backPill() const { return m_back; }
+    QWidget *playRow() const { return m_playRow; }
     // Whether the follow tick runs now.
     bool following() const { return m_tick != 0; }
     // The one tick of the follow loop (tests drive it through the clock).
@@ -98,6 +99,7 @@ private:
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     bool m_readoutDragged = false;
+    bool m_dying = false;
 };
 
 } // namespace vellory

@@ -371,6 +371,13 @@ MemoTabList::MemoTabList(AppModel &model, const Memo &memo, MemoStudy::Tab tab, 
     refresh();
 }
 
+MemoTabList::~MemoTabList()
+{
+    // The field's callbacks reach this list; as it goes, the field's focus loss saves nothing.
+    if (m_field)
+        m_field->abandon();
+}
+
 QString MemoTabList::signature() const
 {
     const MemoStudy &study = m_model.study().study();

@@ -73,10 +73,13 @@ class MemoTabList : public QWidget
 
 public:
     MemoTabList(AppModel &model, const Memo &memo, MemoStudy::Tab tab, QList<Chapter> chapters, QWidget *parent = nullptr);
+    ~MemoTabList() override;
 
     MemoStudy::Tab tab() const { return m_tab; }
     // Brings the rows up to date: rebuilds them when their content changed, else restyles.
     void refresh();
+    // Only what follows the playhead (the current chapter).
+    void restyle();
     // The rows shown, in order.
     QList<MemoTabRow *> rows() const { return m_rows; }
     // The ink field open in this list, if any.
@@ -86,7 +89,6 @@ public:
 private:
     QString signature() const;
     void rebuild();
-    void restyle();
     MemoTabRow *chapterRow(int index, const Chapter &chapter);
     MemoTabRow *noteRow(const TimeNote &note);
     MemoTabRow *snippetRow(const Snippet &snippet);

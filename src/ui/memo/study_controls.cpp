@@ -358,7 +358,7 @@ void StudyControls::changeSound(const std::function<StudySound(const StudySound 
         return;
     const StudySound changed = change(m_model.player().sound);
     m_model.player().setSound(m_memo.id, StudySound::clamped(changed.speed, changed.pitch, changed.varispeed));
-    refresh();
+    refresh(true);
 }
 
 void StudyControls::chooseMode(int index)
@@ -399,7 +399,7 @@ void StudyControls::rebuildHeard(const QStringList &items)
     m_heardChips->updateGeometry();
 }
 
-void StudyControls::refresh()
+void StudyControls::refresh(bool live)
 {
     const bool holds = holdsMemo();
     const PlayerSeam &player = m_model.player();
@@ -417,16 +417,18 @@ void StudyControls::refresh()
     // Reset and the sliders.
     const StudySound sound = currentSound();
     m_reset->setVisible(holds && !sound.isNeutral());
-    std::optional<MusicalKey> key;
-    const std::optional<AnalysisResult> analysis = m_model.analysis(m_memo);
-    if (analysis && analysis->key)
-        key = MusicalKey::fromName(*analysis->key);
+    std::optional<AnalysisResult> analysis;
+    if (!live) {
+        analysis = m_model.analysis(m_memo);
+        m_key = analysis && analysis->key ? MusicalKey::fromName(*analysis->key) : std::nullopt;
+    }
+    const std::optional<MusicalKey> key = m_key;
     m_sliders[0]->setValues({speedReadout(sound.speed), std::nullopt, ratePlace(sound.speed)});
     m_sliders[1]->setValues({pitchReadout(key, sound.pitch), std::nullopt, pitchPlace(sound.pitch)});
     m_sliders[2]->setValues({varispeedReadout(sound.varispeed), varispeedTip(sound.varispeed), ratePlace(sound.varispeed)});
     // What to hear.
     if (m_sound) {
-        const bool stems = m_model.hasStems(m_memo.id);
+        const bool stems = live ? m_sound->isEnabled() : m_model.hasStems(m_memo.id);
         int chosen = 0;
         if (holds)
             if (Player *real = studyRealPlayer(m_model))
@@ -439,6 +441,8 @@ void StudyControls::refresh()
         m_needsStems->setVisible(!stems);
     }
     // What was heard.
+    if (live)
+        return;
     const QStringList items = studyHeardItems(analysis ? analysis->key : std::nullopt,
                                               analysis ? analysis->bpm : std::nullopt, m_model.shownLabels(m_memo));
     if (!m_heardBuilt || items != m_heard) {

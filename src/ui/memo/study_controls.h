@@ -5,6 +5,9 @@
 // heard in the memo. It keeps no state: each refresh reads the player and the model.
 #include "library/memo.h"
 #include "playback/study_sound.h"
+#include "songs/musical_key.h"
+
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -53,7 +56,9 @@ public:
     StudyControls(AppModel &model, const Memo &memo, QWidget *parent = nullptr);
 
     void setMemo(const Memo &memo);
-    void refresh();
+    // Everything; `live`: only what follows the player (loop, Reset, sliders, sound choice),
+    // the memo's key and what was heard kept from the last full refresh.
+    void refresh(bool live = false);
 
     // What the column shows now (tests and checks read these).
     bool loopShown() const;
@@ -90,6 +95,7 @@ private:
     QLabel *m_stillListening;
     QStringList m_heard;
     bool m_heardBuilt = false;
+    std::optional<MusicalKey> m_key;
 };
 
 // The real player behind the model's player, when the app runs one (stems, skips).

@@ -620,6 +620,38 @@ TEST_F(MemoScreen, TheBackPillAndEscLeave)
     }
 }
 
+TEST_F(MemoScreen, BadInputKeepsTheScreenSound)
+{
+    // A memo without a file: the player cannot load it and the screen stays down.
+    Memo missing = memo(QStringLiteral("gone"), QStringLiteral("Gone"), 2, 10.0);
+    missing.url = files.filePath(QStringLiteral("missing.m4a"));
+    app->songs().takeInLibrary({long_, other, missing});
+    study().openMemoStudy(missing);
+    EXPECT_FALSE(app->showingBigPlayer());
+    // A memo without a length is studied as 0.001 s: it lays out, and every zoom is off.
+    Memo unknown = memo(QStringLiteral("c"), QStringLiteral("No length"), 3, 1.0);
+    unknown.duration.reset();
+    unknown.url = long_.url;
+    app->songs().takeInLibrary({long_, other, unknown});
+    BigPlayerView &view = open(unknown);
+    view.tick();
+    EXPECT_DOUBLE_EQ(study().study().duration(), 0.001);
+    EXPECT_GT(view.split().wave, 0);
+    for (const char *mark : {"zoom:in", "zoom:out", "zoom:fit"})
+        EXPECT_FALSE(marked(QString::fromLatin1(mark))->isEnabled()) << mark;
+    // Ten thousand pasted characters with control characters: filtered and cut in the field.
+    study().makeSnippet(long_, 1, 3, std::nullopt);
+    open(long_);
+    study().study().setRenamingSnippet(study().marks().snippetsForMemo(long_.id).first().id);
+    InkField *field = screen->tabs()->list()->field();
+    ASSERT_TRUE(field);
+    auto *line = qobject_cast<QLineEdit *>(field->editor());
+    line->selectAll();
+    line->insert(QString(5000, QLatin1Char('a')) + QChar(0x07) + QString(5000, QLatin1Char('b')));
+    Q_EMIT line->textEdited(line->text());
+    EXPECT_EQ(field->text(), QString(60, QLatin1Char('a')));
+}
+
 // Pictures of the screen on each tab, light and dark, at scale 1 and 1.2; the checks fail on
 // an empty or placeholder screen.
 TEST_F(MemoScreen, RendersEachTab)
