@@ -10,7 +10,7 @@
 #include "store/state_file.h"
 #include "support/bench_library.h"
 #include "ui/design/tokens/fonts.h"
-#include "ui/memo/big_player_view.h"
+#include "ui/memoscreen/big_player_view.h"
 #include "ui/memo/study_controls.h"
 #include "ui/memo/study_slider.h"
 #include "ui/timeline/memo_timeline.h"

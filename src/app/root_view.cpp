@@ -37,7 +37,7 @@
 #include "ui/feedback/feedback_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
-#include "ui/memo/big_player_view.h"
+#include "ui/memoscreen/big_player_view.h"
 #include "ui/songs/songs_grid_page.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"

@@ -30,7 +30,7 @@
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
 #include "model/study/study_actions.h"
-#include "ui/memo/big_player_view.h"
+#include "ui/memoscreen/big_player_view.h"
 #include "ui/memo/memo_tabs.h"
 #include "ui/design/environment/film_mark.h"
 

@@ -12,7 +12,7 @@
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
-#include "ui/memo/big_player_view.h"
+#include "ui/memoscreen/big_player_view.h"
 #include "ui/memo/ink_field.h"
 #include "ui/memo/memo_marks_menus.h"
 #include "ui/memo/memo_screen_colours.h"

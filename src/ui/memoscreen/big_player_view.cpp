@@ -1,4 +1,4 @@
-#include "ui/memo/big_player_view.h"
+#include "ui/memoscreen/big_player_view.h"
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
