@@ -39,6 +39,7 @@
 #include "ui/feedback/feedback_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
+#include "ui/memoscreen/big_player_view.h"
 #include "ui/songs/songs_grid_page.h"
 #include "ui/home/home_view.h"
 #include "ui/newmemos/new_memos_sheet.h"
@@ -169,7 +170,12 @@ RootView::RootView(AppModel *model, QWidget *parent)
     auto *songsLayout = new QVBoxLayout(m_songsScreen);
     songsLayout->setContentsMargins(0, 0, 0, 0);
     songsLayout->addWidget(m_pages);
-    addLayer(QStringLiteral("BigPlayerView"), QSize(), m_songsScreen);
+    if (model) {
+        m_memoScreen = new BigPlayerView(*model, m_songsScreen);
+        m_memoScreen->hide();
+    } else {
+        addLayer(QStringLiteral("BigPlayerView"), QSize(), m_songsScreen);
+    }
     addLayer(QStringLiteral("SelectionBar"), QSize(560, 48), m_songsScreen);
     addScreen(Screen::songs, m_songsScreen);
 
@@ -280,6 +286,8 @@ QWidget *RootView::layer(const QString &name) const
         return m_hearBar;
     if (name == QLatin1String("PlaybackBar"))
         return m_playbackBar;
+    if (name == QLatin1String("BigPlayerView") && m_memoScreen)
+        return m_memoScreen;
     return m_layers.value(name);
 }
 
@@ -414,7 +422,7 @@ void RootView::syncLayers()
     const bool memoScreen = memoScreenUp();
     // The songs pages take no pointer while the memo screen stands over them.
     m_pages->setAttribute(Qt::WA_TransparentForMouseEvents, memoScreen);
-    m_layers[QStringLiteral("BigPlayerView")]->setVisible(memoScreen);
+    layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
     // The selection bar steps aside while the drag shelf shows (the shelf is not built yet).
     const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
@@ -435,7 +443,7 @@ void RootView::syncLayers()
 void RootView::placeOverlays()
 {
     if (m_songsScreen)
-        if (QWidget *big = m_layers.value(QStringLiteral("BigPlayerView"))) {
+        if (QWidget *big = layer(QStringLiteral("BigPlayerView"))) {
             big->setGeometry(m_songsScreen->rect());
             big->raise();
         }

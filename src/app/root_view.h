@@ -15,6 +15,7 @@ namespace vellory {
 class ToastView;
 
 class AppTidySource;
+class BigPlayerView;
 class CornerStack;
 class MessyNamesBanner;
 class Placeholder;
@@ -102,6 +103,7 @@ private:
     QWidget *m_hearBar = nullptr;
     QWidget *m_playbackBar = nullptr;
     CornerStack *m_corner;
+    BigPlayerView *m_memoScreen = nullptr; // the memo screen over the songs pages
     ToastView *m_toast;
     MessyNamesBanner *m_banner = nullptr;
     RootViewWatches *m_watches;

@@ -36,6 +36,10 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/home/home_view.h"
 #include "ui/home/pick_up_card.h"
+#include "model/study/study_actions.h"
+#include "ui/memoscreen/big_player_view.h"
+#include "ui/memo/memo_tabs.h"
+#include "ui/design/environment/film_mark.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1124,6 +1128,98 @@ TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
     press(Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer() && bar->isVisible(); }));
 }
+
+// ---- The memo screen: one memo studied full-window ---------------------------------------------
+// Until the memo lists open the screen by a double click, the nearest road a user has is the
+// Songs page: a song card's Space plays its best take, which loads that memo. Opening it
+// full-window is the one step not yet made by user input (openMemoScreenAsUser says where).
+class MainRoadMemoScreen : public MainRoad
+{
+protected:
+    // Up to the Songs page, then Space on the first card with a best take.
+    void playABestTakeAsUser()
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        waitForScreen(Screen::sorting);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+        click(root()->currentScreen(), QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+        click(root()->topBar(), QStringLiteral("Songs"));
+        auto *page = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(test::eventually([&] { return !page->grid()->cardsInOrder().isEmpty(); }));
+        for (SongCard *card : page->grid()->cardsInOrder()) {
+            card->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(card, Qt::Key_Space);
+            if (app->playingMemo())
+                break;
+        }
+        ASSERT_TRUE(app->playingMemo()) << "a card's Space loads its best take";
+    }
+    BigPlayerView *openMemoScreenAsUser()
+    {
+        playABestTakeAsUser();
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        // The one step not made by user input: the memo lists' double click lands here.
+        app->study().openMemoStudy(*app->playingMemo());
+        QCoreApplication::processEvents();
+        return qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+    }
+    QWidget *marked(QWidget *in, const QString &mark) const
+    {
+        for (QWidget *w : in->findChildren<QWidget *>())
+            if (w->isVisible() && w->property(filmMarkProperty()).toString() == mark)
+                return w;
+        return nullptr;
+    }
+};
+
+TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen) << "the memo screen, not a placeholder";
+    ASSERT_TRUE(root()->memoScreenUp());
+    ASSERT_TRUE(screen->isVisible());
+    EXPECT_TRUE(marked(screen, QStringLiteral("memotitle:screen")));
+    // The tabs, by clicks.
+    for (const QString &tab : {QStringLiteral("Notes"), QStringLiteral("Snippets")}) {
+        QWidget *button = marked(screen, QStringLiteral("memotab:") + tab);
+        ASSERT_TRUE(button) << tab.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(memoTabName(screen->tabs()->shownTab()), tab);
+    }
+    // Play and pause with the play button.
+    QWidget *play = marked(screen, QStringLiteral("memoscreen:play"));
+    ASSERT_TRUE(play);
+    const bool wasPlaying = app->player().playing;
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_NE(app->player().playing, wasPlaying);
+    // A slider, by a click on its track and the arrow keys.
+    QWidget *speed = marked(screen, QStringLiteral("slider:speed"));
+    ASSERT_TRUE(speed);
+    QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(speed->width() - 2, speed->height() / 2));
+    EXPECT_FLOAT_EQ(app->player().sound.speed, 2.0f);
+    QTest::keyClick(speed, Qt::Key_Left);
+    QTest::keyClick(speed, Qt::Key_Left);
+    EXPECT_FLOAT_EQ(app->player().sound.speed, 1.9f);
+    EXPECT_TRUE(button(screen, QStringLiteral("Reset")) || marked(screen, QStringLiteral("slider:reset")));
+    QTest::mouseClick(marked(screen, QStringLiteral("slider:reset")), Qt::LeftButton);
+    EXPECT_TRUE(app->player().sound.isNeutral());
+    // Esc goes back to the page behind.
+    screen->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(root()->memoScreenUp());
+    EXPECT_FALSE(screen->isVisible());
+    expectInsideOn(QStringLiteral("SongsPage"));
+}
+
 
 } // namespace
 } // namespace vellory::testing

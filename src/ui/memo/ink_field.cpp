@@ -233,8 +233,10 @@ bool InkField::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::FocusOut: {
-        // A menu popping up over the field is not the user leaving it.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_done) {
+        // A menu popping up over the field, or the window losing the keyboard (another app,
+        // the window closing), is not the user leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !m_done) {
             finishSaving(); // may have deleted this field
             return false;
         }

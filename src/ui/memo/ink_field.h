@@ -27,6 +27,8 @@ public:
              std::function<void(const QString &)> save, std::function<void()> cancel, QWidget *parent = nullptr);
 
     QString text() const;
+    // Ends the edit with neither callback: the owner is going away.
+    void abandon() { m_done = true; }
     bool isDone() const { return m_done; }
     bool isTall() const { return m_tall; }
     // Whether the user has changed the text since it opened.
