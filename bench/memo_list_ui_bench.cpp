@@ -80,6 +80,23 @@ void BM_AllPageFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_AllPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// What the page asks of the model at a tab switch, one at a time.
+void BM_AllPageModelReads(benchmark::State &state)
+{
+    AllPageLibrary &l = allPageLibrary();
+    const int which = int(state.range(0));
+    for (auto _ : state) {
+        switch (which) {
+        case 0: benchmark::DoNotOptimize(l.model->memoList().size()); break;
+        case 1: benchmark::DoNotOptimize(l.model->labelCounts().size()); break;
+        case 2: benchmark::DoNotOptimize(l.model->songs().songNameByMemo().size()); break;
+        case 3: benchmark::DoNotOptimize(l.model->wallSongColours().size()); break;
+        default: benchmark::DoNotOptimize(l.model->songs().allMemos().size()); break;
+        }
+    }
+}
+BENCHMARK(BM_AllPageModelReads)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // One frame: a wheel step down (back up at the ends), the list builds and drops cards, paint.
 void BM_AllPageScrollFrame(benchmark::State &state)
 {
@@ -110,7 +127,7 @@ void BM_AllPageScrollFrame(benchmark::State &state)
         state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
     state.counters["built_cards"] = double(page.list()->builtCards().size());
 }
-BENCHMARK(BM_AllPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_AllPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 } // namespace
 } // namespace vellory

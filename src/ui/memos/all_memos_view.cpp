@@ -11,6 +11,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
@@ -202,10 +203,12 @@ void AllMemosView::showEvent(QShowEvent *event)
     follow();
 }
 
-QList<MemoListSection> AllMemosView::sections() const
+QList<MemoListSection> AllMemosView::sections() const { return sectionsFrom(m_model.goodBitsModel().styleResults()); }
+
+QList<MemoListSection> AllMemosView::sectionsFrom(const std::optional<GoodBitsModel::StyleResults> &style) const
 {
     QList<MemoListSection> out;
-    if (const auto style = m_model.goodBitsModel().styleResults()) {
+    if (style) {
         const QString word = rawValue(style->query.style);
         if (style->soundsLike.isEmpty() && style->mentions.isEmpty())
             return out;
@@ -312,18 +315,41 @@ void AllMemosView::follow()
     m_following = true;
     if (m_search->text() != m_model.search())
         m_search->setText(m_model.search());
+    QPalette ink = m_search->palette();
+    ink.setColor(QPalette::Text, Theme::ink.in(this));
+    ink.setColor(QPalette::PlaceholderText, inkColour(0.5).in(this));
+    if (ink != m_search->palette())
+        m_search->setPalette(ink);
     m_clear->setVisible(!m_model.activeFilters().isEmpty() || !m_model.search().isEmpty());
     m_flip->setText(m_model.memoSortFlipped() ? QStringLiteral("\u2191") : QStringLiteral("\u2193"));
     rebuildSortButton();
-    std::vector<DescribeChips::Reading> none;
+    // What the list and chips read: worked out again only when one of these changed.
+    QStringList filters(m_model.activeFilters().cbegin(), m_model.activeFilters().cend());
+    filters.sort();
+    const ListenProgress heard = m_model.listener().progress();
+    const QString inputs = QStringLiteral("%1\n%2\n%3 %4 %5 %6 %7 %8")
+                               .arg(m_model.search(), filters.join(u'\x1f'))
+                               .arg(int(m_model.memoSort()))
+                               .arg(m_model.memoSortFlipped())
+                               .arg(m_model.songs().revision())
+                               .arg(m_model.songs().removedIDs().size())
+                               .arg(heard.done)
+                               .arg(int(heard.phase));
+    if (inputs == m_inputsShown) {
+        m_following = false;
+        return;
+    }
+    m_inputsShown = inputs;
     QList<DescribeChips::Reading> readings;
     for (const DescribeQuery::Reading &r : m_model.goodBitsModel().searchReadings())
         readings.append(DescribeChips::Reading{r.text(), r.word});
     if (readings != m_readings->readings())
         m_readings->setReadings(readings);
+    m_readings->setVisible(!readings.isEmpty());
     rebuildChips();
 
-    const QList<MemoListSection> listed = sections();
+    const std::optional<GoodBitsModel::StyleResults> style = m_model.goodBitsModel().styleResults();
+    const QList<MemoListSection> listed = sectionsFrom(style);
     QStringList key;
     qsizetype count = 0;
     for (const MemoListSection &s : listed) {
@@ -340,8 +366,12 @@ void AllMemosView::follow()
     m_heading->setCount(count);
     m_list->setVisible(!listed.isEmpty());
     m_spacer->setVisible(listed.isEmpty());
-    const std::optional<QString> empty = emptyText();
-    const bool style = m_model.goodBitsModel().styleResults().has_value();
+    std::optional<QString> empty;
+    if (style && listed.isEmpty())
+        empty = QStringLiteral("Nothing sounds like ") + rawValue(style->query.style) + QStringLiteral(" yet.");
+    else if (!style && listed.isEmpty())
+        empty = m_model.search().isEmpty() && m_model.activeFilters().isEmpty() ? QStringLiteral("No memos yet.")
+                                                                              : QStringLiteral("Nothing matches that.");
     m_empty = EmptyPageLine::attach(this, empty, (style ? 15 : 14) * interfaceScale(),
                                     style ? BodyWeight::semibold : BodyWeight::regular, style ? 0.75 : 0.7);
     m_following = false;

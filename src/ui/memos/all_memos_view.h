@@ -3,6 +3,7 @@
 // the readings of the search and the filter chips of what was heard and what titles say. A
 // search that names a style lists what sounds like it and what mentions it. The page keeps
 // nothing of its own: search, filters and order live on the app model.
+#include "model/takes/goodbits_model.h"
 #include "ui/memos/memo_list_hooks.h"
 
 #include <QWidget>
@@ -46,6 +47,7 @@ protected:
 
 private:
     void follow();
+    QList<MemoListSection> sectionsFrom(const std::optional<GoodBitsModel::StyleResults> &style) const;
     void rebuildChips();
     void rebuildSortButton();
 
@@ -66,6 +68,7 @@ private:
     int m_sortShown = -1;
     QString m_chipsShown;
     QString m_listedKey;
+    QString m_inputsShown;
     bool m_following = false;
 };
 

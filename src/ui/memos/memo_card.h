@@ -114,6 +114,9 @@ protected:
 
 private:
     void build();
+    enum class Part { star, newPill, deleted, junk, suggestion, goodBit, chapters, labels };
+    void ensurePart(Part part);
+    void placeOptional(QWidget *part);
     void restateRename();
     void restateRoom();
     void setHovering(bool hovering);
@@ -127,6 +130,8 @@ private:
 
     QHBoxLayout *m_row = nullptr;
     QVBoxLayout *m_nameStack = nullptr;
+    QHBoxLayout *m_titleRow = nullptr;
+    QWidget *m_names = nullptr;
     TickSlot *m_tick = nullptr;
     PlayButton *m_play = nullptr;
     TakeStar *m_star = nullptr;

@@ -201,6 +201,7 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
         }
     m_songNames.clear();
     m_songColours.clear();
+    m_songsRevision = m_model.songs().revision();
     if (m_showsSong) {
         m_songNames = m_model.songs().songNameByMemo();
         m_songColours = m_model.wallSongColours();
@@ -289,6 +290,9 @@ void MemoList::relayout()
         }
     }
     m_layout = rows;
+    m_rowIndex.clear();
+    for (int i = 0; i < m_layout.size(); ++i)
+        m_rowIndex.insert(m_layout[i].key(), i);
     m_laidBottom = bottomSpace();
     const int width = viewport()->width();
     m_rows->resize(width, std::max(int(std::ceil(y)) + bottomSpace(), viewport()->height()));
@@ -441,32 +445,29 @@ void MemoList::follow()
     if (m_following)
         return;
     m_following = true;
-    // Renames and moves change what the rows show: take the memos from the songs model again.
-    const QHash<QString, Memo> now = [this] {
-        QHash<QString, Memo> byID;
-        for (const Memo &memo : m_model.songs().allMemos())
-            byID.insert(memo.id, memo);
-        return byID;
-    }();
+    // Renames and moves change what the rows show: read the songs model again only when it changed.
     bool titlesChanged = false;
-    for (MemoListSection &section : m_sections)
-        for (Memo &memo : section.memos)
-            if (const auto it = now.constFind(memo.id); it != now.cend() && it->title != memo.title) {
-                memo.title = it->title;
-                titlesChanged = true;
-            }
-    if (m_showsSong) {
-        m_songNames = m_model.songs().songNameByMemo();
-        m_songColours = m_model.wallSongColours();
+    const qint64 revision = m_model.songs().revision();
+    if (revision != m_songsRevision) {
+        m_songsRevision = revision;
+        const QHash<QString, Memo> &now = m_model.songs().memos();
+        for (MemoListSection &section : m_sections)
+            for (Memo &memo : section.memos)
+                if (const auto it = now.constFind(memo.id); it != now.cend() && it->title != memo.title) {
+                    memo.title = it->title;
+                    titlesChanged = true;
+                }
+        if (m_showsSong) {
+            m_songNames = m_model.songs().songNameByMemo();
+            m_songColours = m_model.wallSongColours();
+        }
     }
     if (titlesChanged || bottomSpace() != m_laidBottom)
         relayout();
-    for (const Row &row : m_layout) {
-        if (row.kind != RowKind::card)
-            continue;
-        if (auto *card = qobject_cast<MemoCard *>(m_built.value(row.key()).data()))
-            cardFields(card, row);
-    }
+    for (auto it = m_built.cbegin(); it != m_built.cend(); ++it)
+        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
+            if (const auto row = m_rowIndex.constFind(it.key()); row != m_rowIndex.cend())
+                cardFields(card, m_layout[*row]);
     for (const QPointer<QWidget> &w : std::as_const(m_built))
         if (auto *chapters = qobject_cast<ChapterList *>(w.data()))
             chapters->update();

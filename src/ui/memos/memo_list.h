@@ -149,6 +149,8 @@ private:
     QList<Row> m_layout;
     QHash<QString, QPointer<QWidget>> m_built; // row key -> its widget
     QHash<QString, int> m_positions;           // memo id -> first place in all memos
+    QHash<QString, int> m_rowIndex;            // row key -> its place in the layout
+    qint64 m_songsRevision = -1;
     QHash<QString, QString> m_songNames;
     QHash<QString, SongColour> m_songColours;
     QStringList m_listedIDs;
