@@ -21,7 +21,10 @@ namespace {
 class MemoMenuSource : public QObject
 {
 public:
-    explicit MemoMenuSource(AppModel &model) : QObject(&model), menu(model) {}
+    explicit MemoMenuSource(AppModel &model) : QObject(&model), menu(model)
+    {
+        setObjectName(QStringLiteral("memoMenuSource"));
+    }
     AppSongMenuModel menu;
 };
 
@@ -29,7 +32,9 @@ public:
 
 SongMenuModel &appSongMenuModel(AppModel &model)
 {
-    if (auto *kept = model.findChild<MemoMenuSource *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by name: the class has no meta-object of its own to be told apart by.
+    if (auto *kept = dynamic_cast<MemoMenuSource *>(
+            model.findChild<QObject *>(QStringLiteral("memoMenuSource"), Qt::FindDirectChildrenOnly)))
         return kept->menu;
     return (new MemoMenuSource(model))->menu;
 }

@@ -26,6 +26,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/takes/take_star.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -134,7 +135,44 @@ private:
     static QString text0() { return QStringLiteral("Jump to the good bit"); }
 };
 
+// Screen readers get the card's two actions: "Rename", and "Star" or "Remove Star".
+class MemoCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit MemoCardAccessible(MemoCard *card) : QAccessibleWidget(card, QAccessible::ListItem) {}
+    QStringList actionNames() const override { return static_cast<MemoCard *>(widget())->accessibleActions(); }
+    void doAction(const QString &name) override { static_cast<MemoCard *>(widget())->runAccessibleAction(name); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = static_cast<MemoCard *>(widget())->fields().isSelected;
+        return s;
+    }
+};
+
+QAccessibleInterface *memoCardAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::MemoCard") && object && object->isWidgetType())
+        return new MemoCardAccessible(static_cast<MemoCard *>(object));
+    return nullptr;
+}
+
 } // namespace
+
+QStringList MemoCard::accessibleActions() const
+{
+    const bool starred = m_model.takesModel().hasBestTakeStar(m_fields.memo.id);
+    return {QStringLiteral("Rename"), starred ? QStringLiteral("Remove Star") : QStringLiteral("Star")};
+}
+
+void MemoCard::runAccessibleAction(const QString &name)
+{
+    if (name == QLatin1String("Rename"))
+        m_model.songs().setRenamingMemoID(m_fields.memo.id);
+    else if (name == QLatin1String("Star") || name == QLatin1String("Remove Star"))
+        m_model.takesModel().setStarred(!m_model.takesModel().hasBestTakeStar(m_fields.memo.id), {m_fields.memo.id});
+}
 
 MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
 {
@@ -164,6 +202,11 @@ MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
 MemoCard::MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent)
     : QWidget(parent), m_model(model), m_hooks(hooks), m_fields(fields)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(memoCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     RowClick::watchPresses();
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);

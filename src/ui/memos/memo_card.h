@@ -98,6 +98,9 @@ public:
     ChipButton *chaptersChip() const { return m_chapters; }
     MemoRenameField *renameField() const;
     SongLink *songLink() const { return m_songLink; }
+    // "Rename", and "Star" or "Remove Star", for screen readers; and running one.
+    QStringList accessibleActions() const;
+    void runAccessibleAction(const QString &name);
     // A double click on the title renames, unless tick work blocks it.
     void titleClicked(int count);
 

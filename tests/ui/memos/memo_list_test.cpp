@@ -3,9 +3,11 @@
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "model/remove_texts.h"
+#include "model/takes/takes_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/menus/menu_entry.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -380,6 +383,12 @@ TEST_F(MemoLists, ADoubleClickOnTheTitleRenamesUnlessTickWorkBlocksIt)
     app->songs().setSelectedMemoIDs({"a"});
     list->cardFor("a")->titleClicked(2);
     EXPECT_FALSE(app->songs().renamingMemoID()) << "never while ticking";
+
+    // The screen reader's actions: rename, and star what shows no star.
+    MemoCard *alpha = list->cardFor("a");
+    EXPECT_EQ(alpha->accessibleActions(), (QStringList{"Rename", "Star"}));
+    alpha->runAccessibleAction(QStringLiteral("Rename"));
+    EXPECT_EQ(app->songs().renamingMemoID(), QStringLiteral("a"));
 }
 
 // ---- chapters -----------------------------------------------------------------------------------
@@ -472,6 +481,45 @@ TEST_F(MemoLists, APressThatMovedOrWasClaimedIsNoClick)
     RowClick::resetPressClaim();
     EXPECT_TRUE(RowClick::isClick({10, 10}, {10, 10}));
     EXPECT_EQ(RowClick::pressCount(), before + 1);
+}
+
+// ---- the All page -------------------------------------------------------------------------------
+
+TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
+{
+    AllMemosView page(*app, hooks());
+    page.resize(1100, 640);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto firstShown = [&] { return page.list()->builtCards().value(0)->memo().id; };
+    EXPECT_FALSE(page.clearButton()->isVisible());
+    EXPECT_TRUE(page.sortButton()->text().startsWith(QStringLiteral("Sort: Date")));
+    EXPECT_EQ(firstShown(), QStringLiteral("a")) << "newest first";
+
+    QTest::mouseClick(page.flipButton(), Qt::LeftButton);
+    EXPECT_TRUE(app->memoSortFlipped());
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("memoSortFlipped"))) << "kept for the next launch";
+    EXPECT_EQ(firstShown(), QStringLiteral("s1")) << "oldest first";
+
+    const BrandMenuItems rows = AllMemosView::sortMenuItems(*app);
+    QStringList titles;
+    for (const BrandMenuItem &row : rows)
+        titles.append(row.title);
+    EXPECT_EQ(titles, (QStringList{"Date", "Length", "Tempo", "Key", "Name"}));
+    std::get<BrandMenuItem::Action>(rows[4].kind).run();
+    EXPECT_EQ(app->memoSort(), MemoSort::name);
+    EXPECT_TRUE(page.sortButton()->text().startsWith(QStringLiteral("Sort: Name")));
+
+    QTest::keyClicks(page.searchField(), QStringLiteral("zzz"));
+    EXPECT_EQ(app->search(), QStringLiteral("zzz"));
+    EXPECT_FALSE(page.list()->isVisible());
+    EXPECT_EQ(page.emptyText(), QStringLiteral("Nothing matches that."));
+    ASSERT_TRUE(page.clearButton()->isVisible());
+    QTest::mouseClick(page.clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(app->search().isEmpty());
+    EXPECT_TRUE(page.searchField()->text().isEmpty());
+    EXPECT_FALSE(page.clearButton()->isVisible());
+    EXPECT_EQ(page.list()->builtCards().size(), 5);
 }
 
 // ---- pictures -----------------------------------------------------------------------------------
