@@ -19,7 +19,7 @@ namespace vellory {
 namespace {
 
 // Of Shift, Ctrl, Alt and Meta exactly Ctrl (the keypad flag does not count).
-bool onlyCtrlHeld(const QKeyEvent &event)
+bool memoKeysOnlyCtrl(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers held =
         event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -48,13 +48,13 @@ bool isSelectAllKey(const QKeyEvent &event, const AppModel &model, const QWidget
 {
     return model.screen() == Screen::songs && !inputBlocked(model) && memoKeysMainWindow(window) && !model.sheetUp()
            && !isTypingInTextField() && !BrandMenuController::current() && !model.showingBigPlayer()
-           && onlyCtrlHeld(event) && event.key() == Qt::Key_A
+           && memoKeysOnlyCtrl(event) && event.key() == Qt::Key_A
            && !MemoTicks::of(const_cast<AppModel &>(model)).listOnScreen().isEmpty();
 }
 
 bool isRemoveKey(const QKeyEvent &event, const AppModel &model, const QWidget *window)
 {
-    return (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && onlyCtrlHeld(event)
+    return (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && memoKeysOnlyCtrl(event)
            && model.screen() == Screen::songs && !inputBlocked(model) && !model.showingBigPlayer()
            && !model.songs().selectedMemoIDs().isEmpty() && !model.removeRequest() && memoKeysMainWindow(window)
            && !model.sheetUp() && !isTypingInTextField();
