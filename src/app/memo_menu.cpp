@@ -4,6 +4,7 @@
 #include "app/menu_sources.h"
 #include "app/wording.h"
 #include "app/page_guard.h"
+#include "app/placeholder.h"
 #include "model/app_model.h"
 #include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
@@ -163,6 +164,10 @@ MemoListHooks appMemoListHooks(AppModel &model)
     };
     hooks.inputBlocked = [weak] { return weak && inputBlocked(*weak); };
     hooks.typing = [] { return isTypingInTextField(); };
+    // Until the snippets land, a named stand-in ends a song's list.
+    hooks.snippetShelf = [](const QUuid &, QWidget *parent) {
+        return static_cast<QWidget *>(new Placeholder(QStringLiteral("SnippetShelf"), QSize(600, 160), parent));
+    };
     return hooks;
 }
 

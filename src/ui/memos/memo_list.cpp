@@ -42,6 +42,7 @@ constexpr double kMemoListBottom = 24;
 constexpr double kMemoListTickRoom = 64;
 constexpr double kMemoListCard = 59; // the card and its shadow's room
 constexpr double kMemoListBuildMargin = 300;
+constexpr double kMemoListShelf = 160;
 constexpr qint64 kMemoListRevealMs = 150;
 constexpr qint64 kMemoListTicksQuietMs = 400;
 
@@ -188,6 +189,13 @@ MemoList::~MemoList()
 
 QWidget *MemoList::rowsWidget() const { return m_rows; }
 
+bool MemoList::showsShelf() const
+{
+    static const QSet<QUuid> special{SongsModel::looseIdeasID(), QUuid(QStringLiteral("00000000-0000-0000-0000-000000000002")),
+                                     QUuid(QStringLiteral("00000000-0000-0000-0000-000000000003")), probablyNothingID()};
+    return !m_showsSong && m_currentSongID && !special.contains(*m_currentSongID) && bool(m_hooks.snippetShelf);
+}
+
 void MemoList::setSections(const QList<MemoListSection> &sections)
 {
     m_sections = sections;
@@ -289,6 +297,8 @@ void MemoList::relayout()
             }
         }
     }
+    if (showsShelf())
+        add(Row{RowKind::shelf, int(m_sections.size()), -1, place}, std::round(kMemoListShelf * s));
     m_layout = rows;
     m_rowIndex.clear();
     for (int i = 0; i < m_layout.size(); ++i)
@@ -354,6 +364,8 @@ void MemoList::materialise()
 
 QWidget *MemoList::makeRow(const Row &row)
 {
+    if (row.kind == RowKind::shelf)
+        return m_hooks.snippetShelf(*m_currentSongID, m_rows);
     const MemoListSection &section = m_sections[row.section];
     switch (row.kind) {
     case RowKind::heading:
@@ -367,6 +379,8 @@ QWidget *MemoList::makeRow(const Row &row)
     }
     case RowKind::card:
         return makeCard(row);
+    case RowKind::shelf:
+        break;
     case RowKind::chapters: {
         auto *chapters = new ChapterList(m_model, m_hooks.clockText, m_rows);
         const Memo memo = section.memos[row.memo];

@@ -98,6 +98,8 @@ public:
     int bottomSpace() const;
     // Scrolls the row of `memoID` (or its chapter) into view, centred when asked.
     void scrollToMemo(const QString &memoID, bool centre, std::optional<int> chapter = std::nullopt);
+    // Whether the song's snippet shelf ends the list: a song's own page, never a special list.
+    bool showsShelf() const;
     // The canvas the rows stand on.
     QWidget *rowsWidget() const;
 
@@ -111,7 +113,7 @@ protected:
 
 private:
     class Rows;
-    enum class RowKind { heading, note, title, card, chapters };
+    enum class RowKind { heading, note, title, card, chapters, shelf };
     struct Row
     {
         RowKind kind = RowKind::card;

@@ -272,6 +272,37 @@ TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)
     EXPECT_EQ(shown.cardFor("n1")->songLink()->shownText(), QStringLiteral("Night drive"));
 }
 
+TEST_F(MemoLists, ASongsOwnListEndsWithItsShelfAndNoOtherListDoes)
+{
+    MemoListHooks withShelf = hooks();
+    withShelf.snippetShelf = [](const QUuid &, QWidget *parent) {
+        auto *shelf = new QWidget(parent);
+        shelf->setObjectName(QStringLiteral("shelf"));
+        return shelf;
+    };
+    const struct
+    {
+        const char *name;
+        bool showsSong;
+        std::optional<QUuid> song;
+        bool shelf;
+    } cases[] = {
+        {"a song's page", false, songID("Night drive"), true},
+        {"Loose ideas", false, SongsModel::looseIdeasID(), false},
+        {"Probably nothing", false, MemoList::probablyNothingID(), false},
+        {"the All page", true, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        MemoList songList(*app, withShelf, c.showsSong, c.song);
+        songList.setSections({MemoListSection{QStringLiteral("song"), std::nullopt, app->songs().memosOfSong(songID("Night drive"))}});
+        songList.resize(900, 600);
+        songList.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&songList));
+        EXPECT_EQ(songList.showsShelf(), c.shelf) << c.name;
+        EXPECT_EQ(songList.rowsWidget()->findChild<QWidget *>(QStringLiteral("shelf")) != nullptr, c.shelf) << c.name;
+    }
+}
+
 TEST_F(MemoLists, ClicksSelectTickAndClear)
 {
     showList();
