@@ -99,7 +99,7 @@ private:
     QMap<Screen, QWidget *> m_screenWidgets;
     QMap<AppTab, QWidget *> m_pageWidgets;
     QMap<AppSheet, QPointer<QDialog>> m_sheets;
-    QMap<QString, Placeholder *> m_layers;
+    QMap<QString, QWidget *> m_layers;
     QWidget *m_hearBar = nullptr;
     QWidget *m_playbackBar = nullptr;
     CornerStack *m_corner;

@@ -1,4 +1,5 @@
 #include "app/top_bar/top_bar.h"
+#include "ui/memos/listening_pill.h"
 #include "ui/import/import_button.h"
 
 #include "app/placeholder.h"
@@ -60,7 +61,8 @@ QString pillName(TopBar::PillSize size)
 
 TopBar::TopBar(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_logo(new LogoButton(model, this)), m_home(new HomeButton(model, this)),
-      m_tabs(new TabPicker(model, this)), m_pill(new Placeholder(QStringLiteral("ListeningPill"), {}, this)),
+      m_tabs(new TabPicker(model, this)), m_pill(model ? static_cast<QWidget *>(new ListeningPill(*model, this))
+                   : new Placeholder(QStringLiteral("ListeningPill"), {}, this)),
       m_import(new ImportButton(model, this)), m_cog(new SettingsCog(model, this)),
       m_appMenu(new AppMenuButton(this))
 {
@@ -141,6 +143,9 @@ void TopBar::layoutOnce(bool &tightChanged)
     const bool isCentred = centred();
     for (QWidget *w : std::initializer_list<QWidget *>{m_home, m_tabs, m_pill, m_import, m_cog, m_appMenu})
         w->setVisible(isCentred);
+    // The pill shows only while listening makes progress or has just finished.
+    if (auto *pill = qobject_cast<ListeningPill *>(m_pill); pill && isCentred)
+        pill->setVisible(pill->shown());
     m_logo->setCentred(isCentred);
 
     const QSize logoFull(LogoButton::naturalWidth(true), barScaled(30));
@@ -221,6 +226,9 @@ void TopBar::placeTrailing(TrailingForm form, int right)
     const int pillHeight = barScaled(32);
     int x = right - trailingWidth(form) + barScaled(14);
     m_pill->setObjectName(pillName(pill));
+    if (auto *real = qobject_cast<ListeningPill *>(m_pill))
+        real->setSize(pill == PillSize::full ? ListeningPill::Size::full
+                      : pill == PillSize::shortPill ? ListeningPill::Size::shortPill : ListeningPill::Size::ring);
     m_pill->setGeometry(x, (barHeight - pillHeight) / 2, barScaled(pillDesignWidth(pill)), pillHeight);
     x += m_pill->width();
     m_import->setObjectName(labelled ? QStringLiteral("ImportButton") : QStringLiteral("ImportButton (no label)"));

@@ -42,7 +42,7 @@ public:
     TabPicker *tabs() const { return m_tabs; }
     SettingsCog *cog() const { return m_cog; }
     AppMenuButton *appMenu() const { return m_appMenu; }
-    Placeholder *listeningPill() const { return m_pill; }
+    QWidget *listeningPill() const { return m_pill; }
     ImportButton *importButton() const { return m_import; }
 
     // The logo's frame in the window (empty until first laid out), the last tight
@@ -79,7 +79,7 @@ private:
     LogoButton *m_logo;
     HomeButton *m_home;
     TabPicker *m_tabs;
-    Placeholder *m_pill;
+    QWidget *m_pill;
     ImportButton *m_import;
     SettingsCog *m_cog;
     AppMenuButton *m_appMenu;

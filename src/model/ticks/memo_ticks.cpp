@@ -7,8 +7,8 @@
 namespace vellory {
 
 namespace {
-constexpr qint64 kTicksClearedQuietMs = 400;
-constexpr qint64 kDoubleClickSlackMs = 100;
+constexpr qint64 kMemoTicksClearedQuietMs = 400;
+constexpr qint64 kMemoTicksDoubleClickSlackMs = 100;
 } // namespace
 
 QString movedToastText(int count, const QString &song)
@@ -73,7 +73,7 @@ bool MemoTicks::untickOnDoubleClick(int doubleClickMs)
 {
     const QDateTime now = m_model.clock().now();
     const bool recent = m_lastTickClick && m_lastTickClick->wasTicking
-                        && m_lastTickClick->at.msecsTo(now) < doubleClickMs + kDoubleClickSlackMs;
+                        && m_lastTickClick->at.msecsTo(now) < doubleClickMs + kMemoTicksDoubleClickSlackMs;
     if (!recent && !m_model.ticking())
         return false;
     m_model.clearTicks();
@@ -84,7 +84,7 @@ bool MemoTicks::untickOnDoubleClick(int doubleClickMs)
 
 bool MemoTicks::justCleared() const
 {
-    return m_ticksClearedAt && m_ticksClearedAt->msecsTo(m_model.clock().now()) < kTicksClearedQuietMs;
+    return m_ticksClearedAt && m_ticksClearedAt->msecsTo(m_model.clock().now()) < kMemoTicksClearedQuietMs;
 }
 
 void MemoTicks::tickAllOnScreen()

@@ -26,6 +26,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/takes/take_star.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -134,7 +135,44 @@ private:
     static QString text0() { return QStringLiteral("Jump to the good bit"); }
 };
 
+// Screen readers get the card's two actions: "Rename", and "Star" or "Remove Star".
+class MemoCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit MemoCardAccessible(MemoCard *card) : QAccessibleWidget(card, QAccessible::ListItem) {}
+    QStringList actionNames() const override { return static_cast<MemoCard *>(widget())->accessibleActions(); }
+    void doAction(const QString &name) override { static_cast<MemoCard *>(widget())->runAccessibleAction(name); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = static_cast<MemoCard *>(widget())->fields().isSelected;
+        return s;
+    }
+};
+
+QAccessibleInterface *memoCardAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::MemoCard") && object && object->isWidgetType())
+        return new MemoCardAccessible(static_cast<MemoCard *>(object));
+    return nullptr;
+}
+
 } // namespace
+
+QStringList MemoCard::accessibleActions() const
+{
+    const bool starred = m_model.takesModel().hasBestTakeStar(m_fields.memo.id);
+    return {QStringLiteral("Rename"), starred ? QStringLiteral("Remove Star") : QStringLiteral("Star")};
+}
+
+void MemoCard::runAccessibleAction(const QString &name)
+{
+    if (name == QLatin1String("Rename"))
+        m_model.songs().setRenamingMemoID(m_fields.memo.id);
+    else if (name == QLatin1String("Star") || name == QLatin1String("Remove Star"))
+        m_model.takesModel().setStarred(!m_model.takesModel().hasBestTakeStar(m_fields.memo.id), {m_fields.memo.id});
+}
 
 MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
 {
@@ -164,6 +202,11 @@ MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
 MemoCard::MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent)
     : QWidget(parent), m_model(model), m_hooks(hooks), m_fields(fields)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(memoCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     RowClick::watchPresses();
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
@@ -202,12 +245,8 @@ void MemoCard::build()
     filmMark(m_play, ("play:" + memo.id.toStdString()).c_str());
     m_row->addWidget(m_play);
 
-    m_star = new TakeStar(this);
-    connect(m_star, &QAbstractButton::clicked, this,
-            [this] { m_model.takesModel().setStarred(false, {m_fields.memo.id}); });
-    m_row->addWidget(m_star);
-
     auto *names = new QWidget(this);
+    m_names = names;
     names->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     names->setMinimumWidth(memoCardPx(120));
     names->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -218,6 +257,7 @@ void MemoCard::build()
     m_titleLine = new QWidget(names);
     m_titleLine->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *titleRow = new QHBoxLayout(m_titleLine);
+    m_titleRow = titleRow;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(memoCardPx(6));
     m_title = new CardText(Face::instrumentSansSemiBold, 15, [this](const QWidget *w) {
@@ -226,78 +266,10 @@ void MemoCard::build()
     });
     m_title->setToolTip(QStringLiteral("Double click to rename"));
     titleRow->addWidget(m_title, 1);
-    m_newPill = new NewMemoPill(m_titleLine);
-    filmMark(m_newPill, ("new:" + memo.id.toStdString()).c_str());
-    titleRow->addWidget(m_newPill);
     titleRow->addStretch(0);
     m_nameStack->addWidget(m_titleLine);
     m_nameStack->addStretch(1);
     m_row->addWidget(names, 1);
-
-    m_deleted = new Chip(QStringLiteral("Recently deleted"), Chip::Kind::part, false, this);
-    m_deleted->setToolTip(QStringLiteral("In Voice Memos' Recently Deleted"));
-    m_row->addWidget(m_deleted);
-
-    m_junk = new Chip(QString(), Chip::Kind::part, false, this);
-    m_junk->setToolTip(QStringLiteral("Why I set it aside"));
-    m_row->addWidget(m_junk);
-    m_keep = new BrandButton(QStringLiteral("Wait, that's a song"), BrandButton::Style::secondary, true, this);
-    m_keep->setToolTip(QStringLiteral("Put it back in Loose ideas"));
-    connect(m_keep, &QAbstractButton::clicked, this, [this] {
-        m_model.listener().keepMemo(m_fields.memo.id);
-        m_model.refreshJunkReasons();
-    });
-    m_row->addWidget(m_keep);
-
-    m_suggestion = new ChipButton(QString(), Chip::Kind::suggestion, false, this);
-    m_suggestion->setToolTip(QStringLiteral("This memo might belong to that song"));
-    filmMark(m_suggestion, ("couldbe:" + memo.id.toStdString()).c_str());
-    connect(m_suggestion, &QAbstractButton::clicked, this, [this] {
-        if (!m_suggested)
-            return;
-        const auto [songID, name] = *m_suggested;
-        const QString memoID = m_fields.memo.id;
-        QPointer<AppModel> model(&m_model);
-        BrandMenuItems items;
-        BrandMenuItem move;
-        move.title = QStringLiteral("Move to ") + name;
-        move.kind = BrandMenuItem::Action{[model, memoID, songID] {
-            if (model)
-                MemoTicks::of(*model).moveMemos({memoID}, songID, false);
-        }};
-        BrandMenuItem notThis;
-        notThis.title = QStringLiteral("Not this");
-        notThis.kind = BrandMenuItem::Action{[model, memoID, songID] {
-            if (model)
-                model->songs().markNotThisSong(memoID, songID, true);
-        }};
-        items << move << notThis;
-        const QPoint below = m_suggestion->mapToGlobal(QPoint(0, m_suggestion->height()));
-        BrandMenuController::open(items, window(), std::nullopt, QPointF(below));
-    });
-    m_row->addWidget(m_suggestion);
-    m_add = new BrandButton(QStringLiteral("Add"), BrandButton::Style::secondary, true, this);
-    filmMark(m_add, ("couldbe:add:" + memo.id.toStdString()).c_str());
-    connect(m_add, &QAbstractButton::clicked, this, [this] {
-        if (m_suggested)
-            MemoTicks::of(m_model).moveMemos({m_fields.memo.id}, m_suggested->first, false);
-    });
-    m_row->addWidget(m_add);
-
-    m_goodBit = new MemoCardGoodBit(this);
-    connect(static_cast<MemoCardGoodBit *>(m_goodBit), &QAbstractButton::clicked, this,
-            [this] { m_model.goodBitsModel().playGoodBit(m_fields.memo); });
-    m_row->addWidget(m_goodBit);
-
-    m_chapters = new ChipButton(QString(), Chip::Kind::part, false, this);
-    connect(m_chapters, &QAbstractButton::clicked, this, [this] {
-        if (onToggleChapters)
-            onToggleChapters();
-    });
-    m_row->addWidget(m_chapters);
-
-    m_labels = new MemoCardLabels(this);
-    m_row->addWidget(m_labels);
 
     m_summary = new CardText(Face::instrumentSansMedium, 12, [](const QWidget *w) { return memoCardInk(w, 0.7); });
     m_summary->setToolTip(QStringLiteral("Key and tempo I heard"));
@@ -314,6 +286,131 @@ void MemoCard::build()
     m_info = new InfoButton(m_model, memo.id, memo.title, m_hooks.inputBlocked, this);
     m_row->addSpacing(-memoCardPx(4));
     m_row->addWidget(m_info);
+}
+
+// The parts most memos lack are made the first time a memo needs them, so a long list
+// builds its rows quickly.
+void MemoCard::placeOptional(QWidget *part)
+{
+    const QWidget *order[] = {m_deleted, m_junk, m_keep, m_suggestion, m_add, m_goodBit, m_chapters, m_labels, m_summary};
+    bool after = false;
+    for (const QWidget *later : order) {
+        if (later == part) {
+            after = true;
+            continue;
+        }
+        if (after && later) {
+            m_row->insertWidget(m_row->indexOf(const_cast<QWidget *>(later)), part);
+            return;
+        }
+    }
+    m_row->insertWidget(m_row->indexOf(m_summary), part);
+}
+
+void MemoCard::ensurePart(Part part)
+{
+    const Memo &memo = m_fields.memo;
+    switch (part) {
+    case Part::star:
+        if (m_star)
+            return;
+        m_star = new TakeStar(this);
+        connect(m_star, &QAbstractButton::clicked, this,
+                [this] { m_model.takesModel().setStarred(false, {m_fields.memo.id}); });
+            m_row->insertWidget(m_row->indexOf(m_names), m_star);
+
+        return;
+    case Part::newPill:
+        if (m_newPill)
+            return;
+        m_newPill = new NewMemoPill(m_titleLine);
+        filmMark(m_newPill, ("new:" + memo.id.toStdString()).c_str());
+        m_titleRow->insertWidget(1, m_newPill);
+        return;
+    case Part::deleted:
+        if (m_deleted)
+            return;
+        m_deleted = new Chip(QStringLiteral("Recently deleted"), Chip::Kind::part, false, this);
+        m_deleted->setToolTip(QStringLiteral("In Voice Memos' Recently Deleted"));
+        placeOptional(m_deleted);
+        return;
+    case Part::junk:
+        if (m_junk)
+            return;
+        m_junk = new Chip(QString(), Chip::Kind::part, false, this);
+        m_junk->setToolTip(QStringLiteral("Why I set it aside"));
+        placeOptional(m_junk);
+        m_keep = new BrandButton(QStringLiteral("Wait, that's a song"), BrandButton::Style::secondary, true, this);
+        m_keep->setToolTip(QStringLiteral("Put it back in Loose ideas"));
+        connect(m_keep, &QAbstractButton::clicked, this, [this] {
+            m_model.listener().keepMemo(m_fields.memo.id);
+            m_model.refreshJunkReasons();
+        });
+        placeOptional(m_keep);
+        return;
+    case Part::suggestion:
+        if (m_suggestion)
+            return;
+        m_suggestion = new ChipButton(QString(), Chip::Kind::suggestion, false, this);
+        m_suggestion->setToolTip(QStringLiteral("This memo might belong to that song"));
+        filmMark(m_suggestion, ("couldbe:" + memo.id.toStdString()).c_str());
+        connect(m_suggestion, &QAbstractButton::clicked, this, [this] {
+            if (!m_suggested)
+                return;
+            const auto [songID, name] = *m_suggested;
+            const QString memoID = m_fields.memo.id;
+            QPointer<AppModel> model(&m_model);
+            BrandMenuItems items;
+            BrandMenuItem move;
+            move.title = QStringLiteral("Move to ") + name;
+            move.kind = BrandMenuItem::Action{[model, memoID, songID] {
+                if (model)
+                    MemoTicks::of(*model).moveMemos({memoID}, songID, false);
+            }};
+            BrandMenuItem notThis;
+            notThis.title = QStringLiteral("Not this");
+            notThis.kind = BrandMenuItem::Action{[model, memoID, songID] {
+                if (model)
+                    model->songs().markNotThisSong(memoID, songID, true);
+            }};
+            items << move << notThis;
+            const QPoint below = m_suggestion->mapToGlobal(QPoint(0, m_suggestion->height()));
+            BrandMenuController::open(items, window(), std::nullopt, QPointF(below));
+        });
+        placeOptional(m_suggestion);
+        m_add = new BrandButton(QStringLiteral("Add"), BrandButton::Style::secondary, true, this);
+        filmMark(m_add, ("couldbe:add:" + memo.id.toStdString()).c_str());
+        connect(m_add, &QAbstractButton::clicked, this, [this] {
+            if (m_suggested)
+                MemoTicks::of(m_model).moveMemos({m_fields.memo.id}, m_suggested->first, false);
+        });
+        placeOptional(m_add);
+        return;
+    case Part::goodBit:
+        if (m_goodBit)
+            return;
+        m_goodBit = new MemoCardGoodBit(this);
+        connect(static_cast<MemoCardGoodBit *>(m_goodBit), &QAbstractButton::clicked, this,
+                [this] { m_model.goodBitsModel().playGoodBit(m_fields.memo); });
+        placeOptional(m_goodBit);
+        return;
+    case Part::chapters:
+        if (m_chapters)
+            return;
+        m_chapters = new ChipButton(QString(), Chip::Kind::part, false, this);
+        connect(m_chapters, &QAbstractButton::clicked, this, [this] {
+            if (onToggleChapters)
+                onToggleChapters();
+        });
+        placeOptional(m_chapters);
+        return;
+    case Part::labels:
+        if (m_labels)
+            return;
+        m_labels = new MemoCardLabels(this);
+        placeOptional(m_labels);
+        return;
+    }
 }
 
 void MemoCard::setFields(const Fields &fields)
@@ -342,8 +439,15 @@ void MemoCard::refresh()
     m_title->update();
 
     const bool star = m_model.takesModel().hasBestTakeStar(memo.id);
-    m_star->setVisible(star);
-    m_newPill->setVisible(m_model.newMemos().unseenIDs().contains(memo.id));
+    if (star)
+        ensurePart(Part::star);
+    if (m_star)
+        m_star->setVisible(star);
+    const bool isNew = m_model.newMemos().unseenIDs().contains(memo.id);
+    if (isNew)
+        ensurePart(Part::newPill);
+    if (m_newPill)
+        m_newPill->setVisible(isNew);
 
     if (m_fields.songName && !m_songLink) {
         SongLink::Look look;
@@ -356,15 +460,26 @@ void MemoCard::refresh()
         m_songLink->update();
 
     const bool deletedBadge = memo.recentlyDeleted && m_model.deletedChipShows();
-    m_deleted->setVisible(deletedBadge);
-    m_junk->setVisible(m_fields.junkReason.has_value());
-    m_keep->setVisible(m_fields.junkReason.has_value());
+    if (deletedBadge)
+        ensurePart(Part::deleted);
+    if (m_deleted)
+        m_deleted->setVisible(deletedBadge);
+    if (m_fields.junkReason)
+        ensurePart(Part::junk);
+    if (m_junk) {
+        m_junk->setVisible(m_fields.junkReason.has_value());
+        m_keep->setVisible(m_fields.junkReason.has_value());
+    }
     if (m_fields.junkReason)
         m_junk->setText(*m_fields.junkReason);
 
     m_suggested = m_model.looksLikeSong(memo.id);
-    m_suggestion->setVisible(m_suggested.has_value());
-    m_add->setVisible(m_suggested.has_value());
+    if (m_suggested)
+        ensurePart(Part::suggestion);
+    if (m_suggestion) {
+        m_suggestion->setVisible(m_suggested.has_value());
+        m_add->setVisible(m_suggested.has_value());
+    }
     if (m_suggested) {
         const QString text = QStringLiteral("This could be ") + m_suggested->second;
         m_suggestion->chip()->setText(text);
@@ -374,10 +489,16 @@ void MemoCard::refresh()
     }
 
     const bool goodBits = !m_model.goodBitsModel().goodBits(memo).empty();
-    m_goodBit->setVisible(goodBits);
+    if (goodBits)
+        ensurePart(Part::goodBit);
+    if (m_goodBit)
+        m_goodBit->setVisible(goodBits);
 
     const int chapters = m_fields.chapterCount;
-    m_chapters->setVisible(chapters > 0);
+    if (chapters > 0)
+        ensurePart(Part::chapters);
+    if (m_chapters)
+        m_chapters->setVisible(chapters > 0);
     if (chapters > 0) {
         const QString count = QStringLiteral("%1 chapters").arg(chapters);
         m_chapters->chip()->setText(count);
@@ -398,7 +519,10 @@ void MemoCard::refresh()
     m_inputs.chapterCount = chapters;
     m_inputs.goodBits = goodBits;
     m_inputs.deletedBadge = deletedBadge;
-    static_cast<MemoCardLabels *>(m_labels)->setLabels(m_inputs.labels);
+    if (!m_inputs.labels.isEmpty())
+        ensurePart(Part::labels);
+    if (m_labels)
+        static_cast<MemoCardLabels *>(m_labels)->setLabels(m_inputs.labels);
     m_summary->setText(m_inputs.summary.value_or(QString()));
     m_date->setText(m_hooks.dateTimeText ? m_hooks.dateTimeText(memo.date) : memo.date.toString());
     m_duration->setText(m_hooks.clockText ? m_hooks.clockText(memo.duration) : QStringLiteral("\u2013"));
@@ -411,7 +535,8 @@ void MemoCard::refresh()
 void MemoCard::restateRoom()
 {
     m_room = whatFits(m_inputs, width() / memoCardScale());
-    m_labels->setVisible(m_room.labels && !m_inputs.labels.isEmpty());
+    if (m_labels)
+        m_labels->setVisible(m_room.labels && !m_inputs.labels.isEmpty());
     m_summary->setVisible(m_room.summary && m_inputs.summary.has_value());
     m_date->setVisible(m_room.date);
 }

@@ -97,6 +97,10 @@ public:
     InfoButton *infoButton() const { return m_info; }
     ChipButton *chaptersChip() const { return m_chapters; }
     MemoRenameField *renameField() const;
+    SongLink *songLink() const { return m_songLink; }
+    // "Rename", and "Star" or "Remove Star", for screen readers; and running one.
+    QStringList accessibleActions() const;
+    void runAccessibleAction(const QString &name);
     // A double click on the title renames, unless tick work blocks it.
     void titleClicked(int count);
 
@@ -113,6 +117,9 @@ protected:
 
 private:
     void build();
+    enum class Part { star, newPill, deleted, junk, suggestion, goodBit, chapters, labels };
+    void ensurePart(Part part);
+    void placeOptional(QWidget *part);
     void restateRename();
     void restateRoom();
     void setHovering(bool hovering);
@@ -126,6 +133,8 @@ private:
 
     QHBoxLayout *m_row = nullptr;
     QVBoxLayout *m_nameStack = nullptr;
+    QHBoxLayout *m_titleRow = nullptr;
+    QWidget *m_names = nullptr;
     TickSlot *m_tick = nullptr;
     PlayButton *m_play = nullptr;
     TakeStar *m_star = nullptr;

@@ -42,6 +42,7 @@ constexpr double kMemoListBottom = 24;
 constexpr double kMemoListTickRoom = 64;
 constexpr double kMemoListCard = 59; // the card and its shadow's room
 constexpr double kMemoListBuildMargin = 300;
+constexpr double kMemoListShelf = 160;
 constexpr qint64 kMemoListRevealMs = 150;
 constexpr qint64 kMemoListTicksQuietMs = 400;
 
@@ -138,7 +139,7 @@ private:
     MemoList *m_list;
 };
 
-QString MemoList::Row::key() const { return QStringLiteral("%1:%2:%3").arg(int(kind)).arg(section).arg(memo); }
+QString MemoList::Row::key() const { return QStringLiteral("%1:%2:%3").arg(int(kind)).arg(section).arg(memoID); }
 
 MemoListSection MemoListSection::from(const MemoSection &section)
 {
@@ -188,6 +189,13 @@ MemoList::~MemoList()
 
 QWidget *MemoList::rowsWidget() const { return m_rows; }
 
+bool MemoList::showsShelf() const
+{
+    static const QSet<QUuid> special{SongsModel::looseIdeasID(), QUuid(QStringLiteral("00000000-0000-0000-0000-000000000002")),
+                                     QUuid(QStringLiteral("00000000-0000-0000-0000-000000000003")), probablyNothingID()};
+    return !m_showsSong && m_currentSongID && !special.contains(*m_currentSongID) && bool(m_hooks.snippetShelf);
+}
+
 void MemoList::setSections(const QList<MemoListSection> &sections)
 {
     m_sections = sections;
@@ -201,6 +209,7 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
         }
     m_songNames.clear();
     m_songColours.clear();
+    m_songsRevision = m_model.songs().revision();
     if (m_showsSong) {
         m_songNames = m_model.songs().songNameByMemo();
         m_songColours = m_model.wallSongColours();
@@ -280,15 +289,20 @@ void MemoList::relayout()
             add(Row{RowKind::title, si, -1, place}, 34 * s);
         for (int mi = 0; mi < section.memos.size(); ++mi, ++place) {
             const Memo &memo = section.memos[mi];
-            add(Row{RowKind::card, si, mi, place}, std::round(kMemoListCard * s));
+            add(Row{RowKind::card, si, mi, place, 0, 0, memo.id}, std::round(kMemoListCard * s));
             if (m_openMemoIDs.contains(memo.id)) {
                 const int n = int(chaptersOf(memo).size());
                 if (n > 0)
-                    add(Row{RowKind::chapters, si, mi, place}, std::round(ChapterList::heightFor(n)));
+                    add(Row{RowKind::chapters, si, mi, place, 0, 0, memo.id}, std::round(ChapterList::heightFor(n)));
             }
         }
     }
+    if (showsShelf())
+        add(Row{RowKind::shelf, int(m_sections.size()), -1, place}, std::round(kMemoListShelf * s));
     m_layout = rows;
+    m_rowIndex.clear();
+    for (int i = 0; i < m_layout.size(); ++i)
+        m_rowIndex.insert(m_layout[i].key(), i);
     m_laidBottom = bottomSpace();
     const int width = viewport()->width();
     m_rows->resize(width, std::max(int(std::ceil(y)) + bottomSpace(), viewport()->height()));
@@ -350,6 +364,8 @@ void MemoList::materialise()
 
 QWidget *MemoList::makeRow(const Row &row)
 {
+    if (row.kind == RowKind::shelf)
+        return m_hooks.snippetShelf(*m_currentSongID, m_rows);
     const MemoListSection &section = m_sections[row.section];
     switch (row.kind) {
     case RowKind::heading:
@@ -363,6 +379,8 @@ QWidget *MemoList::makeRow(const Row &row)
     }
     case RowKind::card:
         return makeCard(row);
+    case RowKind::shelf:
+        break;
     case RowKind::chapters: {
         auto *chapters = new ChapterList(m_model, m_hooks.clockText, m_rows);
         const Memo memo = section.memos[row.memo];
@@ -399,16 +417,16 @@ MemoCard *MemoList::makeCard(const Row &row)
     const Memo memo = m_sections[row.section].memos[row.memo];
     auto *card = new MemoCard(m_model, m_hooks, MemoCard::Fields{memo}, m_rows);
     cardFields(card, row);
-    card->onClick = [this, memo](int count) { clickRow(memo, count); };
-    card->onToggleChapters = [this, memo] { toggleChapters(memo, m_openMemoIDs.contains(memo.id)); };
-    card->onDragOut = [this, memo, card] {
-        if (const std::optional<DragPlan> plan = memoDragPlan(m_model, memo))
+    card->onClick = [this, card](int count) { clickRow(card->memo(), count); };
+    card->onToggleChapters = [this, card] { toggleChapters(card->memo(), m_openMemoIDs.contains(card->memo().id)); };
+    card->onDragOut = [this, card] {
+        if (const std::optional<DragPlan> plan = memoDragPlan(m_model, card->memo()))
             beginMemoDrag(card, plan->render, plan->kinds, plan->label, [](int) {});
     };
-    card->onMenu = [this, memo](QPointF at) {
+    card->onMenu = [this, card](QPointF at) {
         if (!m_hooks.memoMenu)
             return;
-        BrandMenuItems items = m_hooks.memoMenu(memo, m_currentSongID);
+        BrandMenuItems items = m_hooks.memoMenu(card->memo(), m_currentSongID);
         if (!items.isEmpty())
             BrandMenuController::open(items, window(), std::nullopt, at);
     };
@@ -441,32 +459,29 @@ void MemoList::follow()
     if (m_following)
         return;
     m_following = true;
-    // Renames and moves change what the rows show: take the memos from the songs model again.
-    const QHash<QString, Memo> now = [this] {
-        QHash<QString, Memo> byID;
-        for (const Memo &memo : m_model.songs().allMemos())
-            byID.insert(memo.id, memo);
-        return byID;
-    }();
+    // Renames and moves change what the rows show: read the songs model again only when it changed.
     bool titlesChanged = false;
-    for (MemoListSection &section : m_sections)
-        for (Memo &memo : section.memos)
-            if (const auto it = now.constFind(memo.id); it != now.cend() && it->title != memo.title) {
-                memo.title = it->title;
-                titlesChanged = true;
-            }
-    if (m_showsSong) {
-        m_songNames = m_model.songs().songNameByMemo();
-        m_songColours = m_model.wallSongColours();
+    const qint64 revision = m_model.songs().revision();
+    if (revision != m_songsRevision) {
+        m_songsRevision = revision;
+        const QHash<QString, Memo> &now = m_model.songs().memos();
+        for (MemoListSection &section : m_sections)
+            for (Memo &memo : section.memos)
+                if (const auto it = now.constFind(memo.id); it != now.cend() && it->title != memo.title) {
+                    memo.title = it->title;
+                    titlesChanged = true;
+                }
+        if (m_showsSong) {
+            m_songNames = m_model.songs().songNameByMemo();
+            m_songColours = m_model.wallSongColours();
+        }
     }
     if (titlesChanged || bottomSpace() != m_laidBottom)
         relayout();
-    for (const Row &row : m_layout) {
-        if (row.kind != RowKind::card)
-            continue;
-        if (auto *card = qobject_cast<MemoCard *>(m_built.value(row.key()).data()))
-            cardFields(card, row);
-    }
+    for (auto it = m_built.cbegin(); it != m_built.cend(); ++it)
+        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
+            if (const auto row = m_rowIndex.constFind(it.key()); row != m_rowIndex.cend())
+                cardFields(card, m_layout[*row]);
     for (const QPointer<QWidget> &w : std::as_const(m_built))
         if (auto *chapters = qobject_cast<ChapterList *>(w.data()))
             chapters->update();

@@ -98,6 +98,8 @@ public:
     int bottomSpace() const;
     // Scrolls the row of `memoID` (or its chapter) into view, centred when asked.
     void scrollToMemo(const QString &memoID, bool centre, std::optional<int> chapter = std::nullopt);
+    // Whether the song's snippet shelf ends the list: a song's own page, never a special list.
+    bool showsShelf() const;
     // The canvas the rows stand on.
     QWidget *rowsWidget() const;
 
@@ -111,7 +113,7 @@ protected:
 
 private:
     class Rows;
-    enum class RowKind { heading, note, title, card, chapters };
+    enum class RowKind { heading, note, title, card, chapters, shelf };
     struct Row
     {
         RowKind kind = RowKind::card;
@@ -120,6 +122,7 @@ private:
         int place = 0;  // place in all memos
         double y = 0;   // top, in scaled points
         double height = 0;
+        QString memoID; // rows of a memo are known by its id, so a card never shows another memo
         QString key() const;
     };
     void follow();
@@ -148,6 +151,8 @@ private:
     QList<Row> m_layout;
     QHash<QString, QPointer<QWidget>> m_built; // row key -> its widget
     QHash<QString, int> m_positions;           // memo id -> first place in all memos
+    QHash<QString, int> m_rowIndex;            // row key -> its place in the layout
+    qint64 m_songsRevision = -1;
     QHash<QString, QString> m_songNames;
     QHash<QString, SongColour> m_songColours;
     QStringList m_listedIDs;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,8 @@ struct MemoListHooks
     std::function<BrandMenuItems(const Memo &memo, const std::optional<QUuid> &song)> memoMenu;
     std::function<bool()> inputBlocked; // a sheet, a window in front, a popover or a menu covers the page
     std::function<bool()> typing;       // a text field has the keyboard
+    // The snippet shelf that ends a song's list, made for `songID` on `parent`; unset: none.
+    std::function<QWidget *(const QUuid &songID, QWidget *parent)> snippetShelf;
 };
 
 } // namespace vellory

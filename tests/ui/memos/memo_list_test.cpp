@@ -3,20 +3,32 @@
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "model/remove_texts.h"
+#include "model/takes/takes_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/menus/menu_entry.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/play_button.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/memos/all_memos_view.h"
 #include "ui/memos/chapter_list.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
 #include "ui/memos/row_click.h"
+#include "ui/memos/selection_bar.h"
+#include "ui/menus/song_menus.h"
+#include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
 #include "ui/menus/brand_menu_controller.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -42,6 +54,7 @@ protected:
     {
         list.reset();
         app.reset();
+        AppAppearance::shared().apply(false);
         AppModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
@@ -245,6 +258,51 @@ TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
     EXPECT_EQ(shown.cardFor("n1")->fields().songName, QStringLiteral("Night drive"));
 }
 
+TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)
+{
+    MemoList &shown = showList();
+    QList<Memo> fewer = app->songs().allMemos();
+    fewer.removeFirst();
+    shown.setSections({MemoListSection{QStringLiteral("all"), std::nullopt, fewer}});
+    ASSERT_EQ(shown.builtCards().size(), 4);
+    for (MemoCard *card : shown.builtCards()) {
+        ASSERT_TRUE(card->songLink());
+        EXPECT_EQ(card->songLink()->memoID(), card->memo().id);
+    }
+    EXPECT_EQ(shown.cardFor("n1")->songLink()->shownText(), QStringLiteral("Night drive"));
+}
+
+TEST_F(MemoLists, ASongsOwnListEndsWithItsShelfAndNoOtherListDoes)
+{
+    MemoListHooks withShelf = hooks();
+    withShelf.snippetShelf = [](const QUuid &, QWidget *parent) {
+        auto *shelf = new QWidget(parent);
+        shelf->setObjectName(QStringLiteral("shelf"));
+        return shelf;
+    };
+    const struct
+    {
+        const char *name;
+        bool showsSong;
+        std::optional<QUuid> song;
+        bool shelf;
+    } cases[] = {
+        {"a song's page", false, songID("Night drive"), true},
+        {"Loose ideas", false, SongsModel::looseIdeasID(), false},
+        {"Probably nothing", false, MemoList::probablyNothingID(), false},
+        {"the All page", true, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        MemoList songList(*app, withShelf, c.showsSong, c.song);
+        songList.setSections({MemoListSection{QStringLiteral("song"), std::nullopt, app->songs().memosOfSong(songID("Night drive"))}});
+        songList.resize(900, 600);
+        songList.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&songList));
+        EXPECT_EQ(songList.showsShelf(), c.shelf) << c.name;
+        EXPECT_EQ(songList.rowsWidget()->findChild<QWidget *>(QStringLiteral("shelf")) != nullptr, c.shelf) << c.name;
+    }
+}
+
 TEST_F(MemoLists, ClicksSelectTickAndClear)
 {
     showList();
@@ -356,6 +414,12 @@ TEST_F(MemoLists, ADoubleClickOnTheTitleRenamesUnlessTickWorkBlocksIt)
     app->songs().setSelectedMemoIDs({"a"});
     list->cardFor("a")->titleClicked(2);
     EXPECT_FALSE(app->songs().renamingMemoID()) << "never while ticking";
+
+    // The screen reader's actions: rename, and star what shows no star.
+    MemoCard *alpha = list->cardFor("a");
+    EXPECT_EQ(alpha->accessibleActions(), (QStringList{"Rename", "Star"}));
+    alpha->runAccessibleAction(QStringLiteral("Rename"));
+    EXPECT_EQ(app->songs().renamingMemoID(), QStringLiteral("a"));
 }
 
 // ---- chapters -----------------------------------------------------------------------------------
@@ -448,6 +512,118 @@ TEST_F(MemoLists, APressThatMovedOrWasClaimedIsNoClick)
     RowClick::resetPressClaim();
     EXPECT_TRUE(RowClick::isClick({10, 10}, {10, 10}));
     EXPECT_EQ(RowClick::pressCount(), before + 1);
+}
+
+// ---- the All page -------------------------------------------------------------------------------
+
+TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
+{
+    AllMemosView page(*app, hooks());
+    page.resize(1100, 640);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto firstShown = [&] { return page.list()->builtCards().value(0)->memo().id; };
+    EXPECT_FALSE(page.clearButton()->isVisible());
+    EXPECT_TRUE(page.sortButton()->text().startsWith(QStringLiteral("Sort: Date")));
+    EXPECT_EQ(firstShown(), QStringLiteral("a")) << "newest first";
+
+    QTest::mouseClick(page.flipButton(), Qt::LeftButton);
+    EXPECT_TRUE(app->memoSortFlipped());
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("memoSortFlipped"))) << "kept for the next launch";
+    EXPECT_EQ(firstShown(), QStringLiteral("s1")) << "oldest first";
+
+    const BrandMenuItems rows = AllMemosView::sortMenuItems(*app);
+    QStringList titles;
+    for (const BrandMenuItem &row : rows)
+        titles.append(row.title);
+    EXPECT_EQ(titles, (QStringList{"Date", "Length", "Tempo", "Key", "Name"}));
+    std::get<BrandMenuItem::Action>(rows[4].kind).run();
+    EXPECT_EQ(app->memoSort(), MemoSort::name);
+    EXPECT_TRUE(page.sortButton()->text().startsWith(QStringLiteral("Sort: Name")));
+
+    QTest::keyClicks(page.searchField(), QStringLiteral("zzz"));
+    EXPECT_EQ(app->search(), QStringLiteral("zzz"));
+    EXPECT_FALSE(page.list()->isVisible());
+    EXPECT_EQ(page.emptyText(), QStringLiteral("Nothing matches that."));
+    ASSERT_TRUE(page.clearButton()->isVisible());
+    QTest::mouseClick(page.clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(app->search().isEmpty());
+    EXPECT_TRUE(page.searchField()->text().isEmpty());
+    EXPECT_FALSE(page.clearButton()->isVisible());
+    EXPECT_EQ(page.list()->builtCards().size(), 5);
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+// The song rows' source the bar's "Move to" reads; nothing here opens it.
+class MemoListsSongRows : public SongMenuModel
+{
+public:
+    QList<SongEntry> sidebarItems() const override { return {}; }
+    std::optional<SongColour> songColour(const QUuid &) const override { return std::nullopt; }
+    void moveMemos(const QSet<QString> &, const QUuid &) override {}
+    void newSongFromMemos(const QSet<QString> &) override {}
+    std::optional<QUuid> selectedSongID() const override { return std::nullopt; }
+    bool songExists(const QUuid &) const override { return false; }
+    bool ticking() const override { return false; }
+    void setTicking(bool) override {}
+    void openSong(const QUuid &, bool) override {}
+    void setNewSongToName(const QUuid &) override {}
+    void setRenamingSongID(const QUuid &) override {}
+    void removeOrAsk(const QSet<QString> &) override {}
+    void linkMemos(const QSet<QString> &) override {}
+};
+
+TEST_F(MemoLists, TheAllPageDrawsCardsTicksAndTheBar)
+{
+    for (const bool dark : {false, true})
+        for (const double scale : {1.0, 1.2}) {
+            AppAppearance::shared().apply(dark);
+            useScale(scale);
+            app->clearTicks();
+            AllMemosView page(*app, hooks());
+            page.resize(1100, 640);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            ASSERT_EQ(page.list()->builtCards().size(), 5) << "cards, not a placeholder";
+            EXPECT_EQ(page.heading()->title(), QStringLiteral("All"));
+            app->setTicking(true);
+            app->songs().setSelectedMemoIDs({"a", "n1"});
+            QCoreApplication::processEvents();
+            const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light").arg(scale);
+            const QImage picture = test::render(&page);
+            test::savePicture(picture, QStringLiteral("all-page-%1.png").arg(tag));
+            // Accent play discs on every card, accent fills in the two ticked boxes.
+            MemoCard *ticked = page.list()->cardFor("a");
+            const QRect box(ticked->tickSlot()->box()->mapTo(&page, QPoint(0, 0)), ticked->tickSlot()->box()->size());
+            const QColor accent = Tint::shared().accentColour().resolve(dark);
+            EXPECT_GT(test::countNear(picture.copy(box), accent, 8), 40) << tag.toStdString();
+            MemoCard *plain = page.list()->cardFor("b");
+            const QRect play(plain->playButton()->mapTo(&page, QPoint(0, 0)), plain->playButton()->rect().size());
+            EXPECT_GT(test::countNear(picture.copy(play), accent, 8), 200) << tag.toStdString();
+            const QRect face = QRectF(plain->faceRect()).toRect().translated(plain->mapTo(&page, QPoint(0, 0)));
+            EXPECT_GT(test::countNear(picture.copy(face), Theme::ink.resolve(dark), 20), 300) << "ink outlines";
+
+            MemoListsSongRows rows;
+            SelectionBar bar(*app, rows);
+            bar.resize(bar.sizeHint());
+            EXPECT_EQ(bar.shownCount(), QStringLiteral("2 selected"));
+            const QImage barPicture = test::render(&bar);
+            test::savePicture(barPicture, QStringLiteral("selection-bar-%1.png").arg(tag));
+            EXPECT_GT(test::countNear(barPicture, Theme::ink.resolve(dark), 20), 200);
+        }
+}
+
+TEST_F(MemoLists, TheRemoveSheetDraws)
+{
+    for (const bool dark : {false, true}) {
+        AppAppearance::shared().apply(dark);
+        RemoveConfirmSheet sheet(*app, RemoveRequest{QUuid::createUuid(), {"a"}});
+        sheet.resize(sheet.sizeHint());
+        const QImage picture = test::render(&sheet);
+        test::savePicture(picture, QStringLiteral("remove-sheet-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(test::countNear(picture, Theme::danger.light(), 8), 200) << "the red Remove";
+    }
 }
 
 } // namespace

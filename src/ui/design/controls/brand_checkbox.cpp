@@ -15,8 +15,8 @@
 namespace vellory {
 
 namespace {
-constexpr double kCheckboxGap = 8;
-constexpr double kCheckboxRadius = 4;
+constexpr double kBrandCheckboxGap = 8;
+constexpr double kBrandCheckboxRadius = 4;
 } // namespace
 
 void paintTickMark(QPainter &painter, const QRectF &box, const QColor &colour)
@@ -42,7 +42,7 @@ BrandCheckbox::BrandCheckbox(const QString &title, bool on, bool small, QWidget 
     setChecked(on);
     setFocusPolicy(Qt::StrongFocus);
     handPointer(this, true);
-    focusRingModifier(this, kCheckboxRadius);
+    focusRingModifier(this, kBrandCheckboxRadius);
     connect(this, &QAbstractButton::toggled, this, [this] {
         restate();
         update();
@@ -63,7 +63,7 @@ QSize BrandCheckbox::sizeHint() const
     const double s = InterfaceScale::shared().value();
     const QFontMetricsF metrics(appFont(Face::instrumentSansMedium, titleSize() * s));
     const double side = boxSide() * s;
-    return QSize(int(std::ceil(side + kCheckboxGap * s + metrics.horizontalAdvance(text()))),
+    return QSize(int(std::ceil(side + kBrandCheckboxGap * s + metrics.horizontalAdvance(text()))),
                  int(std::ceil(std::max(side, metrics.height()))));
 }
 
@@ -74,16 +74,16 @@ void BrandCheckbox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const double side = boxSide() * s;
     const QRectF box(0, (height() - side) / 2, side, side);
-    p.fillPath(continuousRoundedRect(box, kCheckboxRadius * s),
+    p.fillPath(continuousRoundedRect(box, kBrandCheckboxRadius * s),
                isChecked() ? Tint::shared().accentColour().in(this) : Theme::card.in(this));
-    strokeInside(p, box, kCheckboxRadius * s, 1.5 * s, Theme::ink.in(this));
+    strokeInside(p, box, kBrandCheckboxRadius * s, 1.5 * s, Theme::ink.in(this));
     if (isChecked()) {
         const double m = 9 * s;
         paintTickMark(p, QRectF(box.center() - QPointF(m / 2, m / 2), QSizeF(m, m)), Theme::paper.in(this));
     }
     p.setFont(appFont(Face::instrumentSansMedium, titleSize() * s));
     p.setPen(Theme::ink.in(this));
-    const double x = side + kCheckboxGap * s;
+    const double x = side + kBrandCheckboxGap * s;
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 

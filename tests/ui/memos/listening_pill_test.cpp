@@ -1,0 +1,73 @@
+// The listening pill: its texts at each size, when it shows, and where a click goes.
+#include "ui/design_test_support.h"
+#include "model/model_fixture.h"
+#include "ui/memos/listening_pill.h"
+
+#include <QTest>
+
+namespace vellory::testing {
+namespace {
+
+class ListeningPillTest : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+    }
+    void TearDown() override
+    {
+        PillForTest::shared().set(std::nullopt);
+        app.reset();
+        test::DesignTest::TearDown();
+    }
+    static ListenProgress progress(ListenProgress::Phase phase, int done, int total)
+    {
+        ListenProgress p;
+        p.phase = phase;
+        p.done = done;
+        p.total = total;
+        p.fraction = total > 0 ? double(done) / total : 0;
+        return p;
+    }
+    FakeLibrary library;
+    std::unique_ptr<AppModel> app;
+};
+
+TEST_F(ListeningPillTest, TextsFollowTheSizeAndThePhase)
+{
+    EXPECT_TRUE(listeningPillTextsSelfCheck());
+    ListeningPill pill(*app);
+    EXPECT_FALSE(pill.shown()) << "absent while idle";
+    const struct
+    {
+        ListenProgress progress;
+        ListeningPill::Size size;
+        QString line, shown;
+    } cases[] = {
+        {progress(ListenProgress::Phase::Heavy, 139, 245), ListeningPill::Size::full, "Listening 139 of 245", "Listening 139 of 245"},
+        {progress(ListenProgress::Phase::Heavy, 139, 245), ListeningPill::Size::shortPill, "Listening 139 of 245", "139 of 245"},
+        {progress(ListenProgress::Phase::Heavy, 139, 245), ListeningPill::Size::ring, "Listening 139 of 245", ""},
+        {progress(ListenProgress::Phase::Heavy, 245, 245), ListeningPill::Size::full, "Listening 245 of 245", "Listening 245 of 245"},
+        {progress(ListenProgress::Phase::Quick, 300, 245), ListeningPill::Size::full, "Listening 245 of 245", "Listening 245 of 245"},
+        {progress(ListenProgress::Phase::Done, 245, 245), ListeningPill::Size::shortPill, "All in", "All in"},
+        {progress(ListenProgress::Phase::Idle, 3, 9), ListeningPill::Size::full, "Listening 3 of 9", "Listening 3 of 9"},
+    };
+    for (const auto &c : cases) {
+        PillForTest::shared().set(c.progress);
+        pill.setSize(c.size);
+        EXPECT_TRUE(pill.shown()) << "the test override always shows";
+        EXPECT_EQ(pill.line(), c.line);
+        EXPECT_EQ(pill.accessibleName(), c.line) << "the same at every size";
+        EXPECT_EQ(pill.shownText(), c.shown);
+    }
+    PillForTest::shared().set(progress(ListenProgress::Phase::Done, 1, 1));
+    EXPECT_EQ(pill.toolTip(), QStringLiteral("Every memo has been listened to"));
+    app->storeTab(AppTab::all);
+    QTest::mouseClick(&pill, Qt::LeftButton, {}, QPoint(10, pill.height() / 2));
+    EXPECT_EQ(app->tab(), AppTab::home) << "a click goes Home";
+}
+
+} // namespace
+} // namespace vellory::testing
