@@ -97,6 +97,7 @@ public:
     InfoButton *infoButton() const { return m_info; }
     ChipButton *chaptersChip() const { return m_chapters; }
     MemoRenameField *renameField() const;
+    SongLink *songLink() const { return m_songLink; }
     // A double click on the title renames, unless tick work blocks it.
     void titleClicked(int count);
 

@@ -138,7 +138,7 @@ private:
     MemoList *m_list;
 };
 
-QString MemoList::Row::key() const { return QStringLiteral("%1:%2:%3").arg(int(kind)).arg(section).arg(memo); }
+QString MemoList::Row::key() const { return QStringLiteral("%1:%2:%3").arg(int(kind)).arg(section).arg(memoID); }
 
 MemoListSection MemoListSection::from(const MemoSection &section)
 {
@@ -280,11 +280,11 @@ void MemoList::relayout()
             add(Row{RowKind::title, si, -1, place}, 34 * s);
         for (int mi = 0; mi < section.memos.size(); ++mi, ++place) {
             const Memo &memo = section.memos[mi];
-            add(Row{RowKind::card, si, mi, place}, std::round(kMemoListCard * s));
+            add(Row{RowKind::card, si, mi, place, 0, 0, memo.id}, std::round(kMemoListCard * s));
             if (m_openMemoIDs.contains(memo.id)) {
                 const int n = int(chaptersOf(memo).size());
                 if (n > 0)
-                    add(Row{RowKind::chapters, si, mi, place}, std::round(ChapterList::heightFor(n)));
+                    add(Row{RowKind::chapters, si, mi, place, 0, 0, memo.id}, std::round(ChapterList::heightFor(n)));
             }
         }
     }
@@ -399,16 +399,16 @@ MemoCard *MemoList::makeCard(const Row &row)
     const Memo memo = m_sections[row.section].memos[row.memo];
     auto *card = new MemoCard(m_model, m_hooks, MemoCard::Fields{memo}, m_rows);
     cardFields(card, row);
-    card->onClick = [this, memo](int count) { clickRow(memo, count); };
-    card->onToggleChapters = [this, memo] { toggleChapters(memo, m_openMemoIDs.contains(memo.id)); };
-    card->onDragOut = [this, memo, card] {
-        if (const std::optional<DragPlan> plan = memoDragPlan(m_model, memo))
+    card->onClick = [this, card](int count) { clickRow(card->memo(), count); };
+    card->onToggleChapters = [this, card] { toggleChapters(card->memo(), m_openMemoIDs.contains(card->memo().id)); };
+    card->onDragOut = [this, card] {
+        if (const std::optional<DragPlan> plan = memoDragPlan(m_model, card->memo()))
             beginMemoDrag(card, plan->render, plan->kinds, plan->label, [](int) {});
     };
-    card->onMenu = [this, memo](QPointF at) {
+    card->onMenu = [this, card](QPointF at) {
         if (!m_hooks.memoMenu)
             return;
-        BrandMenuItems items = m_hooks.memoMenu(memo, m_currentSongID);
+        BrandMenuItems items = m_hooks.memoMenu(card->memo(), m_currentSongID);
         if (!items.isEmpty())
             BrandMenuController::open(items, window(), std::nullopt, at);
     };

@@ -120,6 +120,7 @@ private:
         int place = 0;  // place in all memos
         double y = 0;   // top, in scaled points
         double height = 0;
+        QString memoID; // rows of a memo are known by its id, so a card never shows another memo
         QString key() const;
     };
     void follow();

@@ -6,12 +6,21 @@
 #include "model/ticks/memo_ticks.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/play_button.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/memos/all_memos_view.h"
 #include "ui/memos/chapter_list.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
 #include "ui/memos/row_click.h"
+#include "ui/memos/selection_bar.h"
+#include "ui/menus/song_menus.h"
+#include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
 #include "ui/menus/brand_menu_controller.h"
 
@@ -42,6 +51,7 @@ protected:
     {
         list.reset();
         app.reset();
+        AppAppearance::shared().apply(false);
         AppModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
@@ -243,6 +253,20 @@ TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
     // The song link on the All page: a loose memo reads "Loose".
     EXPECT_EQ(shown.cardFor("a")->fields().songName, QStringLiteral("Loose"));
     EXPECT_EQ(shown.cardFor("n1")->fields().songName, QStringLiteral("Night drive"));
+}
+
+TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)
+{
+    MemoList &shown = showList();
+    QList<Memo> fewer = app->songs().allMemos();
+    fewer.removeFirst();
+    shown.setSections({MemoListSection{QStringLiteral("all"), std::nullopt, fewer}});
+    ASSERT_EQ(shown.builtCards().size(), 4);
+    for (MemoCard *card : shown.builtCards()) {
+        ASSERT_TRUE(card->songLink());
+        EXPECT_EQ(card->songLink()->memoID(), card->memo().id);
+    }
+    EXPECT_EQ(shown.cardFor("n1")->songLink()->shownText(), QStringLiteral("Night drive"));
 }
 
 TEST_F(MemoLists, ClicksSelectTickAndClear)
@@ -448,6 +472,79 @@ TEST_F(MemoLists, APressThatMovedOrWasClaimedIsNoClick)
     RowClick::resetPressClaim();
     EXPECT_TRUE(RowClick::isClick({10, 10}, {10, 10}));
     EXPECT_EQ(RowClick::pressCount(), before + 1);
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+// The song rows' source the bar's "Move to" reads; nothing here opens it.
+class MemoListsSongRows : public SongMenuModel
+{
+public:
+    QList<SongEntry> sidebarItems() const override { return {}; }
+    std::optional<SongColour> songColour(const QUuid &) const override { return std::nullopt; }
+    void moveMemos(const QSet<QString> &, const QUuid &) override {}
+    void newSongFromMemos(const QSet<QString> &) override {}
+    std::optional<QUuid> selectedSongID() const override { return std::nullopt; }
+    bool songExists(const QUuid &) const override { return false; }
+    bool ticking() const override { return false; }
+    void setTicking(bool) override {}
+    void openSong(const QUuid &, bool) override {}
+    void setNewSongToName(const QUuid &) override {}
+    void setRenamingSongID(const QUuid &) override {}
+    void removeOrAsk(const QSet<QString> &) override {}
+    void linkMemos(const QSet<QString> &) override {}
+};
+
+TEST_F(MemoLists, TheAllPageDrawsCardsTicksAndTheBar)
+{
+    for (const bool dark : {false, true})
+        for (const double scale : {1.0, 1.2}) {
+            AppAppearance::shared().apply(dark);
+            useScale(scale);
+            app->clearTicks();
+            AllMemosView page(*app, hooks());
+            page.resize(1100, 640);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            ASSERT_EQ(page.list()->builtCards().size(), 5) << "cards, not a placeholder";
+            EXPECT_EQ(page.heading()->title(), QStringLiteral("All"));
+            app->setTicking(true);
+            app->songs().setSelectedMemoIDs({"a", "n1"});
+            QCoreApplication::processEvents();
+            const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light").arg(scale);
+            const QImage picture = test::render(&page);
+            test::savePicture(picture, QStringLiteral("all-page-%1.png").arg(tag));
+            // Accent play discs on every card, accent fills in the two ticked boxes.
+            MemoCard *ticked = page.list()->cardFor("a");
+            const QRect box(ticked->tickSlot()->box()->mapTo(&page, QPoint(0, 0)), ticked->tickSlot()->box()->size());
+            const QColor accent = Tint::shared().accentColour().resolve(dark);
+            EXPECT_GT(test::countNear(picture.copy(box), accent, 8), 40) << tag.toStdString();
+            MemoCard *plain = page.list()->cardFor("b");
+            const QRect play(plain->playButton()->mapTo(&page, QPoint(0, 0)), plain->playButton()->rect().size());
+            EXPECT_GT(test::countNear(picture.copy(play), accent, 8), 200) << tag.toStdString();
+            const QRect face = QRectF(plain->faceRect()).toRect().translated(plain->mapTo(&page, QPoint(0, 0)));
+            EXPECT_GT(test::countNear(picture.copy(face), Theme::ink.resolve(dark), 20), 300) << "ink outlines";
+
+            MemoListsSongRows rows;
+            SelectionBar bar(*app, rows);
+            bar.resize(bar.sizeHint());
+            EXPECT_EQ(bar.shownCount(), QStringLiteral("2 selected"));
+            const QImage barPicture = test::render(&bar);
+            test::savePicture(barPicture, QStringLiteral("selection-bar-%1.png").arg(tag));
+            EXPECT_GT(test::countNear(barPicture, Theme::ink.resolve(dark), 20), 200);
+        }
+}
+
+TEST_F(MemoLists, TheRemoveSheetDraws)
+{
+    for (const bool dark : {false, true}) {
+        AppAppearance::shared().apply(dark);
+        RemoveConfirmSheet sheet(*app, RemoveRequest{QUuid::createUuid(), {"a"}});
+        sheet.resize(sheet.sizeHint());
+        const QImage picture = test::render(&sheet);
+        test::savePicture(picture, QStringLiteral("remove-sheet-%1.png").arg(dark ? "dark" : "light"));
+        EXPECT_GT(test::countNear(picture, Theme::danger.light(), 8), 200) << "the red Remove";
+    }
 }
 
 } // namespace
