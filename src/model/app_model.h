@@ -57,6 +57,7 @@ class SleepInhibitor;
 class PlayLog;
 class SongsModel;
 class TidyModel;
+enum class NamingScheme;
 class StudyActions;
 class DemoActions;
 class FinishModel;
@@ -682,6 +683,9 @@ public:
     // Opens a song's settings panel, on its page (opened with focus first when another shows);
     // nothing while input is blocked or for an id that names no song.
     void openSongSettings(const QUuid &songID);
+    // A song's own naming style (none: follow the app's), as one undoable step with its toast;
+    // renames no memo. Nothing for an id that names no song or for the style it has.
+    void setNamingStyle(const std::optional<NamingScheme> &style, const QUuid &songID);
     // The songs (never Loose ideas) in the grid's order.
     QList<SongsModel::SidebarItem> orderedSongs(SongSort sort);
     // A song's closeness to done, 0 to 1.
@@ -695,6 +699,7 @@ public:
 
 private:
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
+    void lookForGear(const QUuid &songID, int waits);
 
 public:
 

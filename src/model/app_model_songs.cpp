@@ -5,12 +5,15 @@
 #include "model/finish/finish_model.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
+#include "platform/clock.h"
+#include "platform/logger.h"
 #include "platform/serial_queue.h"
 #include "playback/waveform_overview.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace vellory {
@@ -287,9 +290,39 @@ void AppModel::openSongSettings(const QUuid &songID)
         return;
     }
     openSong(songID, true);
-    // The page is placed first; the panel hangs from its gear button.
-    QMetaObject::invokeMethod(
-        this, [songID] { SongNaming::shared().setPanelSong(songID); }, Qt::QueuedConnection);
+    // The panel hangs from the page's gear: wait for the gear to be on screen, 15 ms at a
+    // time and at most 40 times, then open it only if the song's page is still in front.
+    lookForGear(songID, 0);
+}
+
+void AppModel::lookForGear(const QUuid &songID, int waits)
+{
+    if (!gearsOnScreen().contains(songID) && waits < 40) {
+        m_clock.schedule(15, [this, songID, waits] { lookForGear(songID, waits + 1); }, this);
+        return;
+    }
+    if (currentPage().song == songID)
+        SongNaming::shared().setPanelSong(songID);
+}
+
+void AppModel::setNamingStyle(const std::optional<NamingScheme> &style, const QUuid &songID)
+{
+    if (!hasSongID(*m_songs, songID))
+        return;
+    SongNaming &naming = SongNaming::shared();
+    const std::optional<NamingScheme> old = naming.style(songID);
+    if (old == style)
+        return;
+    naming.setStyle(style, songID);
+    setNamingRevision(namingRevision() + 1);
+    const QUuid token = m_songs->recordUndoStep([self = QPointer<AppModel>(this), old, songID] {
+        SongNaming::shared().setStyle(old, songID);
+        if (self)
+            self->setNamingRevision(self->namingRevision() + 1);
+    });
+    setNamingRevision(namingRevision() + 1);
+    showActionToast(QStringLiteral("Naming style changed."), token);
+    appLogger().log("Song naming style changed");
 }
 
 } // namespace vellory

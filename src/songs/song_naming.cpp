@@ -64,6 +64,12 @@ void SongNaming::setStyle(const std::optional<NamingScheme> &style, const QUuid 
     saveStateFile(m_styles, kFileName);
 }
 
+QSet<QUuid> &gearsOnScreen()
+{
+    static QSet<QUuid> gears;
+    return gears;
+}
+
 void SongNaming::setPanelSong(const std::optional<QUuid> &songID)
 {
     if (songID == m_panelSong)

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -44,5 +45,9 @@ private:
     qint64 m_revision = 0;
     std::optional<QUuid> m_panelSong;
 };
+
+// The songs whose settings (gear) button is on screen now; only that button writes it.
+// Main thread only; lives for the process.
+QSet<QUuid> &gearsOnScreen();
 
 } // namespace vellory

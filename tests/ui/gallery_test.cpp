@@ -7,6 +7,7 @@
 #include "ui/songs/gold_look.h"
 #include "ui/songs/song_memo_sort_button.h"
 #include "ui/songs/song_page_controls.h"
+#include "ui/songs/song_settings_panel.h"
 
 #include "ui/design/art/drawn_pictures.h"
 #include "ui/design/art/hard_shadow.h"
@@ -1503,7 +1504,12 @@ TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
             auto *tag = new FinishedTag;
             SongMemoSorts::shared().setSort(SongMemoSort::longest, QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
             auto *sort = new SongMemoSortButton(QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
-            for (QWidget *w : {static_cast<QWidget *>(back), static_cast<QWidget *>(tag), static_cast<QWidget *>(sort)})
+            const QUuid song = QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA");
+            auto *info = new SongInfoButton(model, song);
+            auto *gear = new SongSettingsButton(model, song);
+            auto *panel = new SongSettingsPanel(model, song);
+            for (QWidget *w : {static_cast<QWidget *>(back), static_cast<QWidget *>(tag), static_cast<QWidget *>(sort),
+                               static_cast<QWidget *>(info), static_cast<QWidget *>(gear), static_cast<QWidget *>(panel)})
                 column->addWidget(w, 0, Qt::AlignLeft);
             gallery.resize(gallery.sizeHint());
             const QImage image = render(&gallery);
@@ -1512,6 +1518,9 @@ TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
                 {"BackToSongsButton", back, {Theme::ink.resolve(dark)}},
                 {"FinishedTag", tag, {goldInk()}},
                 {"SongMemoSortButton", sort, {Theme::ink.resolve(dark)}},
+                {"SongInfoButton", info, {Theme::ink.resolve(dark), Theme::card.resolve(dark)}},
+                {"SongSettingsButton", gear, {Theme::ink.resolve(dark), Theme::card.resolve(dark)}},
+                {"SongSettingsPanel", panel, {Theme::panel.resolve(dark), Theme::ink.resolve(dark), songColour(SongColour::purple)}},
             };
             expectExhibitsDrawn(image, &gallery, exhibits, dark);
             EXPECT_EQ(back->accessibleName(), QStringLiteral("Back to Songs"));

@@ -135,6 +135,16 @@ public:
     // The name one memo of the library gets in `scheme` (the same memo whatever the style,
     // picked by a score), or the style's fixed example when the library has none to offer.
     QString exampleName(NamingScheme scheme);
+    // One memo of a song with its place in the song (from 1) and its name in a style.
+    struct StyleName
+    {
+        Memo memo;
+        qint64 number = 0;
+        QString name;
+    };
+    // The names a song's memos would get in `scheme`, oldest first; memos named by hand are
+    // left out and the others keep their places.
+    QList<StyleName> styleNames(const QUuid &song, NamingScheme scheme);
     // The names of memos being filed into songs, take numbers carried on.
     QHash<QString, QString> planTidy(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
                                      FilingTakes &takes);

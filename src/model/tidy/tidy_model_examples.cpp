@@ -50,4 +50,20 @@ QString TidyModel::exampleName(NamingScheme scheme)
     return TidyPlanner::proposal(input, scheme);
 }
 
+QList<TidyModel::StyleName> TidyModel::styleNames(const QUuid &song, NamingScheme scheme)
+{
+    const TidyPlanner p = planner();
+    const QSet<QString> keep = p.songNameWords();
+    const QSet<QString> &byHand = m_songs.handNamed();
+    const QList<Memo> memos = m_songs.memosOfSong(song);
+    QList<StyleName> out;
+    for (qsizetype i = 0; i < memos.size(); ++i) {
+        if (byHand.contains(memos[i].id))
+            continue;
+        const NameInput input = p.nameInput(memos[i], song, i + 1, keep, {});
+        out.append({memos[i], i + 1, TidyPlanner::proposal(input, scheme)});
+    }
+    return out;
+}
+
 } // namespace vellory

@@ -3,12 +3,15 @@
 // tag by a finished song's title.
 #include "ui/design/controls/back_pill.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 namespace vellory {
 
 class AppModel;
+
+class SongSettingsPanel;
 
 // "Songs", read as "Back to Songs"; a click takes one step back from the song page.
 BackPill *makeBackToSongsButton(AppModel &model, BackPill::Colour colour, QWidget *parent = nullptr);
@@ -29,6 +32,35 @@ protected:
 private:
     AppModel &m_model;
     QUuid m_songID;
+};
+
+// The round "Song settings" (gear) button of a song page's heading: opens or closes the song's
+// settings panel, which hangs below it in a popup while the shared panel switch names its
+// song. While on screen its song is among gearsOnScreen().
+class SongSettingsButton : public PlainWholeButton
+{
+    Q_OBJECT
+public:
+    SongSettingsButton(AppModel &model, const QUuid &songID, QWidget *parent = nullptr);
+    ~SongSettingsButton() override;
+    QSize sizeHint() const override;
+    // The panel showing now, or none.
+    SongSettingsPanel *panel() const;
+    QWidget *popover() const { return m_popover; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void follow();
+    void dismissed();
+
+    AppModel &m_model;
+    QUuid m_songID;
+    QPointer<QWidget> m_popover;
 };
 
 // "Finished" in gold ink on the gold gradient, 72 × 20 × s.
