@@ -1,4 +1,5 @@
 #include "app/launch_hooks.h"
+#include "app/memo_keys.h"
 
 #include "app/event_hub.h"
 #include "app/menu_bar_state.h"
@@ -95,6 +96,7 @@ void installAppHooks(AppModel *model)
         inputModel->setMenuOpen(open);
     };
     installPageGuard(model);
+    installMemoListKeys(model);
     hub.install(QStringLiteral("giveWay"), [](QObject *, QEvent *event) {
         if (inputModel && isUserInput(event))
             inputModel->noteUserInput();

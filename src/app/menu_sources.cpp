@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/ticks/memo_ticks.h"
 #include "model/your_parts.h"
 #include "songs/songs_model.h"
 
@@ -27,12 +28,8 @@ std::optional<SongColour> AppSongMenuModel::songColour(const QUuid &songID) cons
 
 void AppSongMenuModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID)
 {
-    if (!m_model.songs().moveMemosToSong(memoIDs, songID))
-        return;
-    m_model.setTicking(false);
-    const QString name = m_model.songs().songName(songID);
-    m_model.showToast(memoIDs.size() == 1 ? QStringLiteral("Moved to %1.").arg(name)
-                                          : QStringLiteral("Moved %1 memos to %2.").arg(memoIDs.size()).arg(name));
+    // One undoable move with an Undo toast.
+    MemoTicks::of(m_model).moveMemos(memoIDs, songID, false);
 }
 
 void AppSongMenuModel::newSongFromMemos(const QSet<QString> &memoIDs) { m_model.songs().makeSongFromMemos(memoIDs); }

@@ -4,6 +4,7 @@
 #include "app/app_tidy_source.h"
 #include "app/corner_stack.h"
 #include "app/import_views.h"
+#include "app/memo_menu.h"
 #include "app/menu_bar_state.h"
 #include "app/wording.h"
 #include "app/page_guard.h"
@@ -38,6 +39,9 @@
 #include "ui/feedback/feedback_sheet.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
+#include "ui/memos/all_memos_view.h"
+#include "ui/memos/confirm_sheet.h"
+#include "ui/memos/selection_bar.h"
 #include "ui/songs/songs_grid_page.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
@@ -155,7 +159,13 @@ RootView::RootView(AppModel *model, QWidget *parent)
         songsLayout->addWidget(m_pages);
     }
     addLayer(QStringLiteral("BigPlayerView"), QSize(), m_songsScreen);
-    addLayer(QStringLiteral("SelectionBar"), QSize(560, 48), m_songsScreen);
+    if (model) {
+        auto *bar = new SelectionBar(*model, appSongMenuModel(*model), m_songsScreen);
+        bar->hide();
+        m_layers.insert(QStringLiteral("SelectionBar"), bar);
+    } else {
+        addLayer(QStringLiteral("SelectionBar"), QSize(560, 48), m_songsScreen);
+    }
     addScreen(Screen::songs, m_songsScreen);
 
     const auto addPage = [this](AppTab tab, QWidget *widget) {
@@ -169,7 +179,8 @@ RootView::RootView(AppModel *model, QWidget *parent)
     addPage(AppTab::songs, makeSongsPage());
     addPage(AppTab::connections, new Placeholder(QStringLiteral("ConnectionsPage")));
     addPage(AppTab::heard, new Placeholder(QStringLiteral("SoundsPage")));
-    addPage(AppTab::all, new Placeholder(QStringLiteral("AllPage")));
+    addPage(AppTab::all, model ? static_cast<QWidget *>(new AllMemosView(*model, appMemoListHooks(*model)))
+                               : new Placeholder(QStringLiteral("AllPage")));
 
     m_corner = new CornerStack(model, m_tidy.get(), screenHost);
     m_toast = new ToastView(this);
@@ -380,7 +391,7 @@ void RootView::placeOverlays()
             big->setGeometry(m_songsScreen->rect());
             big->raise();
         }
-    if (Placeholder *bar = m_layers.value(QStringLiteral("SelectionBar"))) {
+    if (QWidget *bar = m_layers.value(QStringLiteral("SelectionBar"))) {
         const QSize size = bar->sizeHint();
         bar->setGeometry((m_songsScreen->width() - size.width()) / 2, m_songsScreen->height() - size.height() - scaled(16),
                          size.width(), size.height());
@@ -423,6 +434,8 @@ void RootView::syncSheets()
                 content = new RecentlyDeletedSheet(*m_model);
             else if (which == AppSheet::looksEmpty)
                 content = new LooksEmptySheet(*m_model);
+            else if (which == AppSheet::removeConfirm && m_model->removeRequest())
+                content = new RemoveConfirmSheet(*m_model, *m_model->removeRequest());
             else if (which == AppSheet::askingStopBuild)
                 content = new StopBuildSheet(*m_model);
             else if (which == AppSheet::import)

@@ -98,7 +98,7 @@ private:
     QMap<Screen, QWidget *> m_screenWidgets;
     QMap<AppTab, QWidget *> m_pageWidgets;
     QMap<AppSheet, QPointer<QDialog>> m_sheets;
-    QMap<QString, Placeholder *> m_layers;
+    QMap<QString, QWidget *> m_layers;
     CornerStack *m_corner;
     ToastView *m_toast;
     MessyNamesBanner *m_banner = nullptr;

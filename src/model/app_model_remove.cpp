@@ -2,7 +2,11 @@
 // disk is touched, and one undo step puts them back.
 #include "model/app_model.h"
 
+#include "model/map_state.h"
+#include "model/remove_texts.h"
+#include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
+#include "study/memo_marks.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -15,26 +19,40 @@ namespace vellory {
 
 namespace {
 
-// On unless the setting holds a plain false: a missing or odd value keeps asking.
-bool askBeforeRemovingFrom(const Defaults &defaults)
+// The removed memos' blocks leave every demo, demos left empty go; gives the undo that
+// saves the former marks back, or nothing when no demo used them.
+std::function<void()> dropRemovedFromDemos(AppModel &model, const QSet<QString> &memoIDs)
 {
-    const QVariant value = defaults.value(QStringLiteral("askBeforeRemoving"));
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (text == u"false")
-            return false;
-    }
-    return true;
-}
-
-QString removedToastLine(qsizetype n)
-{
-    return n == 1 ? QStringLiteral("Removed 1 memo.") : QStringLiteral("Removed %1 memos.").arg(n);
+    MemoMarks &marks = model.study().marks();
+    const MarksFile before = marks.file();
+    MarksFile after = before;
+    bool used = false;
+    for (Demo &demo : after.demos)
+        used |= demo.blocks.removeIf([&](const DemoBlock &block) { return memoIDs.contains(block.memoID); }) > 0;
+    if (!used)
+        return {};
+    after.demos.removeIf([](const Demo &demo) { return demo.blocks.isEmpty(); });
+    marks.save(after);
+    QPointer<AppModel> weak(&model);
+    return [weak, before] {
+        if (weak)
+            weak->study().marks().save(before);
+    };
 }
 
 } // namespace
+
+int &removeCallsOnSongs()
+{
+    static int calls = 0;
+    return calls;
+}
+
+int &removeRequestsRaised()
+{
+    static int raised = 0;
+    return raised;
+}
 
 void AppModel::removeOrAsk(const QSet<QString> &memoIDs)
 {
@@ -44,7 +62,9 @@ void AppModel::removeOrAsk(const QSet<QString> &memoIDs)
             kept.append(memo.id);
     if (kept.isEmpty() || screen() != Screen::songs)
         return;
-    if (askBeforeRemovingFrom(defaults())) {
+    ++removeCallsOnSongs();
+    if (askBeforeRemovingSetting(defaults())) {
+        ++removeRequestsRaised();
         setRemoveRequest(RemoveRequest{QUuid::createUuid(), kept});
         return;
     }
@@ -75,11 +95,15 @@ void AppModel::removeFromApp(const QStringList &memoIDs)
     QSet<QString> left = songs().selectedMemoIDs();
     left.subtract(taken);
     songs().setSelectedMemoIDs(left);
+    const std::function<void()> demosBack = dropRemovedFromDemos(*this, taken);
+    MapState::shared().refresh(*this);
 
     QPointer<AppModel> self(this);
-    const QUuid token = songs().pushUndo([self, taken, selection, wasTicking, page] {
+    const QUuid token = songs().pushUndo([self, taken, selection, wasTicking, page, demosBack] {
         if (!self)
             return;
+        if (demosBack)
+            demosBack();
         QSet<QString> removed = self->songs().removedIDs();
         removed.subtract(taken);
         self->songs().setRemovedIDs(removed);
@@ -91,6 +115,7 @@ void AppModel::removeFromApp(const QStringList &memoIDs)
             self->songs().setSelectedMemoIDs(selection);
             self->setTicking(wasTicking);
         }
+        MapState::shared().refresh(*self);
     });
 
     if (wholeSong)
@@ -98,7 +123,7 @@ void AppModel::removeFromApp(const QStringList &memoIDs)
     else if (n >= 3)
         tidyModel().tellBigChange(QStringLiteral("%1 memos removed.").arg(n), token);
     else
-        showActionToast(removedToastLine(n), token);
+        showActionToast(removedToastText(int(n)), token);
     appLogger().log("Removed %{public}ld memos from Vellory", qint64(n));
 }
 

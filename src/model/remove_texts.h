@@ -16,5 +16,9 @@ QString removedToastText(int count);
 bool askBeforeRemovingSetting(const Defaults &defaults);
 // The examples above hold.
 bool removeTextsSelfCheck();
+// Read by the self-checks: removals that reached the decision on the songs screen, and
+// the questions raised.
+int &removeCallsOnSongs();
+int &removeRequestsRaised();
 
 } // namespace vellory

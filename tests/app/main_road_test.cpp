@@ -29,6 +29,11 @@
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/memos/all_memos_view.h"
+#include "ui/memos/confirm_sheet.h"
+#include "ui/memos/memo_card.h"
+#include "ui/memos/memo_list.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -749,6 +754,62 @@ TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
     launch();
     waitForScreen(Screen::songs);
     EXPECT_EQ(app->songSort(), SongSort::name);
+}
+
+// ---- the All page ---------------------------------------------------------------------------
+// Inside, Ctrl+5 opens the All tab: every memo as a card. Two Ctrl-clicks tick two memos,
+// Ctrl+Backspace asks before taking them out, Return removes them, and the toast's Undo
+// brings them back.
+TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page && page->isVisible()) << "the All page, not a placeholder";
+    const int total = int(app->songs().allMemos().size());
+    ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
+    EXPECT_EQ(page->heading()->title(), QStringLiteral("All"));
+
+    const QList<MemoCard *> cards = page->list()->builtCards();
+    const QString first = cards[0]->memo().id;
+    const QString second = cards[1]->memo().id;
+    for (MemoCard *card : {cards[0], cards[1]})
+        QTest::mouseClick(card, Qt::LeftButton, Qt::ControlModifier, QPoint(card->width() / 2, card->height() / 2 - 2));
+    EXPECT_TRUE(app->ticking());
+    EXPECT_EQ(app->songs().selectedMemoIDs(), (QSet<QString>{first, second}));
+    QWidget *bar = root()->layer(QStringLiteral("SelectionBar"));
+    ASSERT_TRUE(test::eventually([&] { return bar->isVisible(); }));
+    EXPECT_EQ(bar->accessibleName(), QStringLiteral("2 selected"));
+
+    QTest::keyClick(page->list(), Qt::Key_Backspace, Qt::ControlModifier);
+    QDialog *ask = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
+    auto *confirm = ask->findChild<RemoveConfirmSheet *>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title(), QStringLiteral("Remove 2 memos from Vellory?"));
+    QTest::keyClick(confirm, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")); }));
+    EXPECT_TRUE(app->songs().removedIDs().contains(first));
+    ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total - 2; }));
+    EXPECT_EQ(app->toast(), QStringLiteral("Removed 2 memos."));
+
+    QWidget *toast = root()->layer(QStringLiteral("ToastView"));
+    ASSERT_TRUE(test::eventually([&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }));
+    click(toast, QStringLiteral("Undo"));
+    ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
+    EXPECT_FALSE(app->songs().removedIDs().contains(first));
+    EXPECT_FALSE(app->songs().removedIDs().contains(second));
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+// The All page over 5,000 memos in 400 songs: the first paint after the page is made and
+// shown (as the tab switch does), and frames of scrolling through every card.
+#include "bench_home.h"
+#include "model/app_model.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "store/state_file.h"
+#include "support/bench_library.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/memos/all_memos_view.h"
+#include "ui/memos/memo_list.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+namespace vellory {
+namespace {
+
+struct AllPageLibrary
+{
+    ManualClock clock;
+    std::unique_ptr<AppModel> model;
+
+    AllPageLibrary()
+    {
+        bench::BenchLibrary library;
+        const QList<Memo> memos = bench::benchLibraryMemos(library);
+        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model->songs().takeInLibrary(memos);
+        model->setScreen(Screen::songs);
+    }
+};
+
+AllPageLibrary &allPageLibrary()
+{
+    static AllPageLibrary l;
+    return l;
+}
+
+MemoListHooks allPageHooks()
+{
+    MemoListHooks h;
+    h.clockText = [](std::optional<double> s) {
+        return s ? QStringLiteral("%1:%2").arg(int(*s) / 60).arg(int(*s) % 60, 2, 10, QLatin1Char('0')) : QString();
+    };
+    h.dateTimeText = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM, h:mm ap")); };
+    h.inputBlocked = [] { return false; };
+    h.typing = [] { return false; };
+    return h;
+}
+
+void paintAllPage(QWidget &page, QImage &into)
+{
+    QPainter p(&into);
+    page.render(&p);
+}
+
+void BM_AllPageFirstPaint(benchmark::State &state)
+{
+    AllPageLibrary &l = allPageLibrary();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        AllMemosView page(*l.model, allPageHooks());
+        page.resize(1280, 760);
+        page.show();
+        QCoreApplication::processEvents();
+        paintAllPage(page, frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_AllPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame: a wheel step down (back up at the ends), the list builds and drops cards, paint.
+void BM_AllPageScrollFrame(benchmark::State &state)
+{
+    AllPageLibrary &l = allPageLibrary();
+    AllMemosView page(*l.model, allPageHooks());
+    page.resize(1280, 760);
+    page.show();
+    QCoreApplication::processEvents();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *bar = page.list()->verticalScrollBar();
+    std::vector<double> frames;
+    int step = 240;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        int next = bar->value() + step;
+        if (next > bar->maximum() || next < 0) {
+            step = -step;
+            next = bar->value() + step;
+        }
+        bar->setValue(next);
+        QCoreApplication::processEvents();
+        paintAllPage(page, frame);
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty())
+        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    state.counters["built_cards"] = double(page.list()->builtCards().size());
+}
+BENCHMARK(BM_AllPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+} // namespace
+} // namespace vellory
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    vellory::bench::usePrivateHome(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vellory::registerFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

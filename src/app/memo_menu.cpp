@@ -1,0 +1,164 @@
+#include "app/memo_menu.h"
+
+#include "app/menu_bar_state.h"
+#include "app/menu_sources.h"
+#include "app/wording.h"
+#include "app/page_guard.h"
+#include "model/app_model.h"
+#include "model/takes/takes_model.h"
+#include "songs/songs_model.h"
+#include "ui/menus/part_menu.h"
+#include "ui/menus/song_menus.h"
+#include "ui/newmemos/new_memo_marks.h"
+
+#include <QPointer>
+
+namespace vellory {
+
+namespace {
+
+// The song rows' source lives as long as the model the menus were built over.
+class MemoMenuSource : public QObject
+{
+public:
+    explicit MemoMenuSource(AppModel &model) : QObject(&model), menu(model) {}
+    AppSongMenuModel menu;
+};
+
+} // namespace
+
+SongMenuModel &appSongMenuModel(AppModel &model)
+{
+    if (auto *kept = model.findChild<MemoMenuSource *>(QString(), Qt::FindDirectChildrenOnly))
+        return kept->menu;
+    return (new MemoMenuSource(model))->menu;
+}
+
+namespace {
+
+BrandMenuItem memoMenuAction(const QString &title, const BrandIcon &icon, std::function<void()> run)
+{
+    BrandMenuItem item;
+    item.title = title;
+    item.icon = icon;
+    item.kind = BrandMenuItem::Action{std::move(run)};
+    return item;
+}
+
+BrandMenuItem memoMenuDivider()
+{
+    BrandMenuItem item;
+    item.kind = BrandMenuItem::Divider{};
+    return item;
+}
+
+bool memoMenuEnabledSubmenu(const BrandMenuItems &items)
+{
+    return std::any_of(items.cbegin(), items.cend(), [](const BrandMenuItem &row) { return row.selectable(); });
+}
+
+} // namespace
+
+QSet<QString> memoMenuTargets(AppModel &model, const Memo &memo)
+{
+    const QSet<QString> &selected = model.songs().selectedMemoIDs();
+    return selected.contains(memo.id) ? selected : QSet<QString>{memo.id};
+}
+
+BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optional<QUuid> &song, bool away)
+{
+    QPointer<AppModel> weak(&model);
+    const QSet<QString> targets = memoMenuTargets(model, memo);
+    const QString id = memo.id;
+    const bool starred = model.takesModel().hasBestTakeStar(id);
+    BrandMenuItems items;
+
+    items.append(memoMenuAction(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle),
+                                [weak, id, away] {
+                                    if (!weak)
+                                        return;
+                                    if (away) {
+                                        const auto &byMemo = weak->songs().songByMemo();
+                                        const auto it = byMemo.constFind(id);
+                                        weak->openSong(it != byMemo.cend() ? it->first : SongsModel::looseIdeasID(), false);
+                                    }
+                                    if (weak->songs().renamingMemoID() != id)
+                                        weak->songs().setRenamingMemoID(id);
+                                }));
+    items.append(memoMenuAction(starred ? QStringLiteral("Unstar") : QStringLiteral("Star"), BrandIcon::star(starred),
+                                [weak, targets, starred] {
+                                    if (weak)
+                                        weak->takesModel().setStarred(!starred, targets);
+                                }));
+    if (song && *song != SongsModel::looseIdeasID() && !SongsModel::specialPageIDs().contains(*song)) {
+        const BrandMenuItems parts = yourPartsMenuItems({}, [weak, targets](const QString &part) {
+            if (weak)
+                weak->setPart(part, targets);
+        }, partMenuSource(model));
+        BrandMenuItem part = BrandMenuItem::submenu(
+            QStringLiteral("Part"), BrandIcon::symbol(QStringLiteral("music.quarternote.3"), IconMove::pop), parts);
+        part.enabled = memoMenuEnabledSubmenu(parts);
+        items.append(part);
+    }
+    BrandMenuItem move = song_menus::moveToItem(appSongMenuModel(model), targets, song);
+    move.icon = BrandIcon::symbol(QStringLiteral("tray.and.arrow.down"), IconMove::dip);
+    move.enabled = memoMenuEnabledSubmenu(move.submenuItems());
+    items.append(move);
+    items.append(memoMenuAction(QStringLiteral("What fits this?"), BrandIcon::magnifierQuestion(), [weak, id] {
+        if (weak)
+            weak->setDetail(Detail::memo(id));
+    }));
+    const QSet<QString> unseen = model.newMemos().unseenIDs();
+    if (std::any_of(targets.cbegin(), targets.cend(), [&](const QString &t) { return unseen.contains(t); }))
+        items.append(markAsSeenItem(targets, [weak](const QSet<QString> &ids) {
+            if (weak)
+                weak->newMemos().markSeen(ids);
+        }));
+    if (targets.size() >= 2) {
+        items.append(memoMenuDivider());
+        const LinkButton plan = model.linkPlanLabel(targets);
+        BrandMenuItem link = memoMenuAction(plan.words, BrandIcon::symbol(QStringLiteral("link"), IconMove::nudge),
+                                            [weak, targets] {
+                                                if (weak)
+                                                    weak->linkMemos(targets);
+                                            });
+        link.enabled = plan.enabled;
+        items.append(link);
+    }
+    items.append(memoMenuDivider());
+    BrandMenuItem info = memoMenuAction(QStringLiteral("Info"), BrandIcon::symbol(QStringLiteral("info.circle"), IconMove::pop),
+                                        [weak, id] {
+                                            if (weak && weak->screen() == Screen::songs && !inputBlocked(*weak))
+                                                weak->setDetail(Detail::memo(id));
+                                        });
+    info.shortcut = QStringLiteral("Ctrl+I");
+    items.append(info);
+    BrandMenuItem remove = memoMenuAction(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [weak, targets] {
+        if (weak)
+            weak->removeOrAsk(targets);
+    });
+    remove.shortcut = QStringLiteral("Ctrl+Backspace");
+    remove.destructive = true;
+    items.append(remove);
+    return items;
+}
+
+} // namespace vellory
+
+namespace vellory {
+
+MemoListHooks appMemoListHooks(AppModel &model)
+{
+    MemoListHooks hooks;
+    hooks.clockText = [](std::optional<double> seconds) { return clockText(seconds); };
+    hooks.dateTimeText = [](const QDateTime &date) { return dateTimeText(date); };
+    QPointer<AppModel> weak(&model);
+    hooks.memoMenu = [weak](const Memo &memo, const std::optional<QUuid> &song) {
+        return weak ? memoMenuItems(*weak, memo, song, false) : BrandMenuItems{};
+    };
+    hooks.inputBlocked = [weak] { return weak && inputBlocked(*weak); };
+    hooks.typing = [] { return isTypingInTextField(); };
+    return hooks;
+}
+
+} // namespace vellory

@@ -1,0 +1,350 @@
+#include "ui/memos/all_memos_view.h"
+
+#include "analysis/goodbits/describe_query.h"
+#include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
+#include "songs/songs_model.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/chip.h"
+#include "ui/design/controls/empty_page_line.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/brand_icon.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/goodbits/describe_chips.h"
+#include "ui/memos/memo_card_parts.h"
+#include "ui/memos/memo_list.h"
+#include "ui/menus/menu_entry.h"
+#include "ui/songs/sound_chip.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+int allPagePx(double design) { return int(std::lround(design * interfaceScale())); }
+
+// The search box: a magnifier and the field, in a rounded field-coloured frame.
+class AllSearchBox : public QWidget
+{
+public:
+    explicit AllSearchBox(QLineEdit *field, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(allPagePx(12 + 13 + 8), 0, allPagePx(12), 0);
+        row->addWidget(field);
+        setFixedSize(allPagePx(320), allPagePx(36));
+        filmMark(this, "all:search");
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.fillPath(continuousRoundedRect(r, 8 * s), Theme::card.in(this));
+        strokeInside(p, r, 8 * s, 1.5 * s, Theme::ink.in(this));
+        QColor glass = Theme::ink.in(this);
+        glass.setAlphaF(0.6);
+        p.setPen(QPen(glass, 1.8 * s));
+        const QPointF c(12 * s + 5.5 * s, r.center().y() - 1 * s);
+        p.drawEllipse(c, 4.5 * s, 4.5 * s);
+        p.drawLine(c + QPointF(3.3 * s, 3.3 * s), c + QPointF(6.5 * s, 6.5 * s));
+    }
+};
+
+// The thin rule between the heard chips and the part chips.
+class AllChipRule : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(allPagePx(1.5) + 2 * allPagePx(6), allPagePx(18)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRectF(allPagePx(6), 0, 1.5 * interfaceScale(), height()), Theme::ink.in(this));
+    }
+};
+
+// A filter chip as a button: a sound chip for heard labels, a part chip for title parts.
+class AllFilterChip : public PlainWholeButton
+{
+public:
+    AllFilterChip(const LabelCount &count, bool ticked, QWidget *parent) : PlainWholeButton(parent)
+    {
+        if (count.isPart)
+            m_face = new Chip(count.label, Chip::Kind::part, ticked, this);
+        else
+            m_face = new SoundChip(count.label, ticked, this);
+        m_face->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setToolTip(count.isPart ? QStringLiteral("From the title: you wrote it") : QStringLiteral("Heard: I listened to it"));
+        setAccessibleName(QStringLiteral("Filter by ") + count.label);
+        setCheckable(true);
+        setChecked(ticked);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(m_face->sizeHint());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_face->setGeometry(rect()); }
+
+private:
+    QWidget *m_face;
+};
+
+} // namespace
+
+BrandMenuItems AllMemosView::sortMenuItems(AppModel &model)
+{
+    BrandMenuItems items;
+    const MemoSort current = model.memoSort();
+    AppModel *m = &model;
+    for (const MemoSort sort : allMemoSorts()) {
+        BrandMenuItem item;
+        item.title = storedText(sort);
+        item.icon = BrandIcon::symbol(sort == current ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted"),
+                                      IconMove::pop);
+        item.kind = BrandMenuItem::Action{[m, sort] { m->setMemoSort(sort); }};
+        items.append(item);
+    }
+    return items;
+}
+
+AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)),
+      m_heading(new PageHeading(QStringLiteral("All"), 0, QStringLiteral("memo"), QStringLiteral("memos"))),
+      m_search(new QLineEdit), m_clear(new BrandButton(QStringLiteral("Clear"), BrandButton::Style::secondary, true)),
+      m_flip(new BrandButton(QString(), BrandButton::Style::secondary, true)), m_readings(new DescribeChips),
+      m_chipRow(new QWidget), m_list(new MemoList(model, m_hooks, true, std::nullopt)), m_spacer(new QWidget)
+{
+    setObjectName(QStringLiteral("AllPage"));
+    const double margin = pageSideMargin();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(int(margin), allPagePx(22), int(margin), 0);
+    headingRow->addWidget(m_heading);
+    column->addLayout(headingRow);
+
+    m_tools = new QHBoxLayout;
+    m_tools->setContentsMargins(int(margin), allPagePx(12), int(margin), 0);
+    m_tools->setSpacing(allPagePx(14));
+    m_search->setPlaceholderText(QStringLiteral("Search memos"));
+    m_search->setAccessibleName(QStringLiteral("Search memos"));
+    m_search->setFrame(false);
+    m_search->setFont(appFont(Face::instrumentSansRegular, 14 * interfaceScale()));
+    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_search->setMaxLength(500);
+    m_tools->addWidget(new AllSearchBox(m_search));
+    m_tools->addStretch(1);
+    m_clear->setToolTip(QStringLiteral("Clear the search and filters"));
+    m_tools->addWidget(m_clear);
+    m_flip->setToolTip(QStringLiteral("Flip the order"));
+    m_flip->setAccessibleName(QStringLiteral("Flip the order"));
+    m_tools->addWidget(m_flip);
+    column->addLayout(m_tools);
+
+    auto *readingsRow = new QHBoxLayout;
+    readingsRow->setContentsMargins(int(margin), allPagePx(8), int(margin), 0);
+    readingsRow->addWidget(m_readings);
+    readingsRow->addStretch(1);
+    column->addLayout(readingsRow);
+
+    auto *chipScroll = new QScrollArea;
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->viewport()->setAutoFillBackground(false);
+    m_chipRow->setAutoFillBackground(false);
+    auto *chips = new QHBoxLayout(m_chipRow);
+    chips->setContentsMargins(int(margin), allPagePx(6), int(margin), allPagePx(6));
+    chips->setSpacing(allPagePx(6));
+    chipScroll->setWidget(m_chipRow);
+    chipScroll->setFixedHeight(allPagePx(6 + 6) + allPagePx(26));
+    column->addSpacing(allPagePx(8));
+    column->addWidget(chipScroll);
+    column->addSpacing(allPagePx(6));
+
+    column->addWidget(m_list, 1);
+    column->addWidget(m_spacer, 1);
+
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setSearch(text); });
+    connect(m_clear, &QAbstractButton::clicked, this, [this] {
+        m_model.setActiveFilters({});
+        m_model.setSearch(QString());
+    });
+    connect(m_flip, &QAbstractButton::clicked, this, [this] { m_model.setMemoSortFlipped(!m_model.memoSortFlipped()); });
+    connect(m_readings, &DescribeChips::removeReading, this,
+            [this](const QString &word) { m_model.setSearch(m_model.goodBitsModel().searchWithout(word)); });
+    connect(&m_model, &AppModel::changed, this, &AllMemosView::follow);
+    follow();
+}
+
+void AllMemosView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    follow();
+}
+
+QList<MemoListSection> AllMemosView::sections() const
+{
+    QList<MemoListSection> out;
+    if (const auto style = m_model.goodBitsModel().styleResults()) {
+        const QString word = rawValue(style->query.style);
+        if (style->soundsLike.isEmpty() && style->mentions.isEmpty())
+            return out;
+        MemoListSection sounds{QStringLiteral("sounds"), std::nullopt, style->soundsLike};
+        if (style->soundsLike.isEmpty())
+            sounds.note = QStringLiteral("Nothing sounds like ") + word + QStringLiteral(" yet.");
+        else
+            sounds.heading = QStringLiteral("Sounds like ") + word;
+        out.append(sounds);
+        if (!style->mentions.isEmpty()) {
+            MemoListSection mentions{QStringLiteral("mentions"), std::nullopt, style->mentions};
+            mentions.heading = QStringLiteral("Also mentions ") + word;
+            out.append(mentions);
+        }
+        return out;
+    }
+    const QList<Memo> memos = m_model.memoList();
+    if (!memos.isEmpty())
+        out.append(MemoListSection{QStringLiteral("all"), std::nullopt, memos});
+    return out;
+}
+
+std::optional<QString> AllMemosView::emptyText() const
+{
+    if (const auto style = m_model.goodBitsModel().styleResults()) {
+        if (style->soundsLike.isEmpty() && style->mentions.isEmpty())
+            return QStringLiteral("Nothing sounds like ") + rawValue(style->query.style) + QStringLiteral(" yet.");
+        return std::nullopt;
+    }
+    if (!m_model.memoList().isEmpty())
+        return std::nullopt;
+    if (!m_model.search().isEmpty() || !m_model.activeFilters().isEmpty())
+        return QStringLiteral("Nothing matches that.");
+    return QStringLiteral("No memos yet.");
+}
+
+void AllMemosView::rebuildSortButton()
+{
+    const MemoSort sort = m_model.memoSort();
+    if (m_sort && m_sortShown == int(sort))
+        return;
+    m_sortShown = int(sort);
+    const QString name = storedText(sort);
+    auto *button = new BrandMenuButton(QStringLiteral("Sort: ") + name, QStringLiteral("Change the order"),
+                                       [this] { return sortMenuItems(m_model); }, QStringLiteral("Sort memos, ") + name,
+                                       QStringLiteral("sort:all"));
+    if (m_sort) {
+        const bool hadFocus = m_sort->hasFocus();
+        m_tools->replaceWidget(m_sort, button);
+        m_sort->deleteLater();
+        if (hadFocus)
+            button->setFocus();
+    } else {
+        m_tools->insertWidget(m_tools->indexOf(m_flip), button);
+    }
+    m_sort = button;
+}
+
+void AllMemosView::rebuildChips()
+{
+    const QList<LabelCount> counts = m_model.labelCounts();
+    QStringList key;
+    for (const LabelCount &c : counts)
+        key.append(c.label + (c.isPart ? u'p' : u'h') + (m_model.activeFilters().contains(c.label) ? u'1' : u'0'));
+    const QString joined = key.join(u'|');
+    if (joined == m_chipsShown && !m_chips.isEmpty())
+        return;
+    m_chipsShown = joined;
+    auto *row = static_cast<QHBoxLayout *>(m_chipRow->layout());
+    while (QLayoutItem *item = row->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    m_chips.clear();
+    const auto addChip = [&](const LabelCount &c) {
+        auto *chip = new AllFilterChip(c, m_model.activeFilters().contains(c.label), m_chipRow);
+        const QString label = c.label;
+        connect(chip, &QAbstractButton::clicked, this, [this, label] {
+            QSet<QString> filters = m_model.activeFilters();
+            if (!filters.remove(label))
+                filters.insert(label);
+            m_model.setActiveFilters(filters);
+        });
+        row->addWidget(chip);
+        m_chips.append(chip);
+    };
+    for (const LabelCount &c : counts)
+        if (!c.isPart)
+            addChip(c);
+    auto *rule = new AllChipRule(m_chipRow);
+    rule->setFixedSize(rule->sizeHint());
+    row->addWidget(rule);
+    for (const LabelCount &c : counts)
+        if (c.isPart)
+            addChip(c);
+    row->addStretch(1);
+}
+
+void AllMemosView::follow()
+{
+    if (m_following || !isVisible())
+        return;
+    m_following = true;
+    if (m_search->text() != m_model.search())
+        m_search->setText(m_model.search());
+    m_clear->setVisible(!m_model.activeFilters().isEmpty() || !m_model.search().isEmpty());
+    m_flip->setText(m_model.memoSortFlipped() ? QStringLiteral("\u2191") : QStringLiteral("\u2193"));
+    rebuildSortButton();
+    std::vector<DescribeChips::Reading> none;
+    QList<DescribeChips::Reading> readings;
+    for (const DescribeQuery::Reading &r : m_model.goodBitsModel().searchReadings())
+        readings.append(DescribeChips::Reading{r.text(), r.word});
+    if (readings != m_readings->readings())
+        m_readings->setReadings(readings);
+    rebuildChips();
+
+    const QList<MemoListSection> listed = sections();
+    QStringList key;
+    qsizetype count = 0;
+    for (const MemoListSection &s : listed) {
+        key.append(s.id + s.heading.value_or(QString()) + s.note.value_or(QString()));
+        for (const Memo &memo : s.memos)
+            key.append(memo.id);
+        count += s.memos.size();
+    }
+    const QString joined = key.join(u'\n');
+    if (joined != m_listedKey) {
+        m_listedKey = joined;
+        m_list->setSections(listed);
+    }
+    m_heading->setCount(count);
+    m_list->setVisible(!listed.isEmpty());
+    m_spacer->setVisible(listed.isEmpty());
+    const std::optional<QString> empty = emptyText();
+    const bool style = m_model.goodBitsModel().styleResults().has_value();
+    m_empty = EmptyPageLine::attach(this, empty, (style ? 15 : 14) * interfaceScale(),
+                                    style ? BodyWeight::semibold : BodyWeight::regular, style ? 0.75 : 0.7);
+    m_following = false;
+}
+
+} // namespace vellory

@@ -1,0 +1,72 @@
+#pragma once
+// The All page: every memo in one list, with the search box, the order menu and its flip,
+// the readings of the search and the filter chips of what was heard and what titles say. A
+// search that names a style lists what sounds like it and what mentions it. The page keeps
+// nothing of its own: search, filters and order live on the app model.
+#include "ui/memos/memo_list_hooks.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLineEdit;
+
+namespace vellory {
+
+class AppModel;
+class BrandButton;
+class BrandMenuButton;
+class DescribeChips;
+class EmptyPageLine;
+class MemoList;
+class PageHeading;
+struct MemoListSection;
+
+class AllMemosView : public QWidget
+{
+    Q_OBJECT
+public:
+    AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent = nullptr);
+
+    // What the page lists now, and the empty line's text (none while memos are listed).
+    QList<MemoListSection> sections() const;
+    std::optional<QString> emptyText() const;
+    MemoList *list() const { return m_list; }
+    QLineEdit *searchField() const { return m_search; }
+    BrandButton *clearButton() const { return m_clear; }
+    BrandButton *flipButton() const { return m_flip; }
+    BrandMenuButton *sortButton() const { return m_sort; }
+    PageHeading *heading() const { return m_heading; }
+    // The chips in order: heard sounds, then parts from titles.
+    QList<QWidget *> chipButtons() const { return m_chips; }
+    // The order menu's rows, as the button opens them.
+    static BrandMenuItems sortMenuItems(AppModel &model);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void follow();
+    void rebuildChips();
+    void rebuildSortButton();
+
+    AppModel &m_model;
+    MemoListHooks m_hooks;
+    PageHeading *m_heading;
+    QLineEdit *m_search;
+    BrandButton *m_clear;
+    BrandMenuButton *m_sort = nullptr;
+    BrandButton *m_flip;
+    QHBoxLayout *m_tools;
+    DescribeChips *m_readings;
+    QWidget *m_chipRow;
+    QList<QWidget *> m_chips;
+    MemoList *m_list;
+    QWidget *m_spacer;
+    EmptyPageLine *m_empty = nullptr;
+    int m_sortShown = -1;
+    QString m_chipsShown;
+    QString m_listedKey;
+    bool m_following = false;
+};
+
+} // namespace vellory
