@@ -12,6 +12,7 @@ struct PanelTexts
 {
     std::function<QString(std::optional<double> seconds)> clock; // "m:ss", an en dash for none
     std::function<QString(const QDateTime &date)> dateTime;      // "5 Mar, 2:07 pm"
+    std::function<QString(double seconds)> durationWords;        // "12 min"
 };
 
 } // namespace vellory

@@ -14,10 +14,12 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/song_progress_bar.h"
+#include "ui/memos/memo_list.h"
 #include "ui/songs/song_ink.h"
 #include "ui/songs/song_memo_sort_button.h"
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/sound_chip.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -265,8 +267,14 @@ void SongDetail::rebuild()
         }
         m_column->addWidget(m_info);
 
-        if (!memos.isEmpty() && m_hooks.memoList) {
-            m_list = m_hooks.memoList(sections(memos), *shown);
+        if (!memos.isEmpty()) {
+            // The list's own state starts fresh with each page.
+            auto *list = new MemoList(m_model, m_hooks.memoList, false, *shown);
+            QList<MemoListSection> listed;
+            for (const MemoSection &section : sections(memos))
+                listed.append(MemoListSection::from(section));
+            list->setSections(listed);
+            m_list = list;
             m_column->addWidget(m_list, 1);
         } else {
             m_column->addStretch(1);
@@ -343,9 +351,7 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(int(songPageScaled(8)));
         buttons->addWidget(new SongInfoButton(model, songID));
-        if (hooks.settingsButton)
-            if (QWidget *settings = hooks.settingsButton(songID))
-                buttons->addWidget(settings);
+        buttons->addWidget(new SongSettingsButton(model, songID));
         m_finished = new FinishedTag;
         buttons->addWidget(m_finished);
         nameRow->addWidget(m_songButtons, 0, Qt::AlignVCenter);
@@ -368,6 +374,8 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         nameRow->addWidget(m_actions, 0, Qt::AlignBottom);
     }
     column->addLayout(nameRow);
+    // The guided tour can point at the whole band.
+    TourSpotMark::mark(this, QStringLiteral("song:page"), 8, 16);
     refresh();
 }
 

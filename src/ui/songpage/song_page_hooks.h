@@ -1,8 +1,8 @@
 #pragma once
-// What a song page holds that other folders build and the root view hands in: the memo list,
-// the song's settings button and the special pages' views. Every member is filled by the
-// root view.
+// What a song page needs of the app shell: what its memo list asks, and the special pages'
+// views. Every member is filled by the root view.
 #include "model/app_model.h"
+#include "ui/memos/memo_list_hooks.h"
 
 #include <QUuid>
 #include <functional>
@@ -13,10 +13,7 @@ namespace vellory {
 
 struct SongPageHooks
 {
-    // The song's memos in their sections; `songID` is the page's song.
-    std::function<QWidget *(const QList<MemoSection> &sections, const QUuid &songID)> memoList;
-    // The heading's settings button for the song.
-    std::function<QWidget *(const QUuid &songID)> settingsButton;
+    MemoListHooks memoList;
     // The view under the back button of a special page (sorted while away, Probably nothing).
     std::function<QWidget *(const QUuid &pageID)> specialPage;
 };

@@ -8,7 +8,11 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/memos/memo_list.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/panels/flow_chips.h"
 #include "ui/panels/mini_memo_row.h"
+#include "ui/panels/panel_parts.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
 #include "ui/songpage/songs_screen.h"
@@ -18,6 +22,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace vellory::testing {
@@ -52,12 +57,11 @@ protected:
     SongPageHooks hooks()
     {
         SongPageHooks h;
-        h.memoList = [this](const QList<MemoSection> &sections, const QUuid &) {
-            listed = sections;
-            auto *list = new QWidget;
-            list->setObjectName(QStringLiteral("TestMemoList"));
-            return list;
-        };
+        h.memoList.clockText = [](std::optional<double>) { return QStringLiteral("0:30"); };
+        h.memoList.dateTimeText = [](const QDateTime &) { return QStringLiteral("5 Mar"); };
+        h.memoList.memoMenu = [](const Memo &, const std::optional<QUuid> &) { return BrandMenuItems{}; };
+        h.memoList.inputBlocked = [] { return false; };
+        h.memoList.typing = [] { return false; };
         return h;
     }
     std::unique_ptr<SongDetail> page(const QString &name)
@@ -76,7 +80,6 @@ protected:
 
     FakeLibrary library;
     std::unique_ptr<AppModel> app;
-    QList<MemoSection> listed;
 };
 
 // ---- the page ---------------------------------------------------------------------------------
@@ -129,11 +132,11 @@ TEST_F(SongPageTest, TheSongsMemosStandInTheListAndTheCountSaysHowMany)
     auto p = page("Ashes");
     EXPECT_EQ(p->band()->nameLabel()->text(), QStringLiteral("Ashes"));
     EXPECT_EQ(p->band()->countLabel()->text(), QStringLiteral("2 memos"));
-    ASSERT_TRUE(p->memoList());
-    int memos = 0;
-    for (const MemoSection &section : listed)
-        memos += section.memos.size();
-    EXPECT_EQ(memos, 2);
+    auto *list = qobject_cast<MemoList *>(p->memoList());
+    ASSERT_TRUE(list) << "the memo list, not a stand-in";
+    EXPECT_EQ(list->allMemos().size(), 2);
+    EXPECT_FALSE(list->showsSong());
+    EXPECT_EQ(list->currentSongID(), songID("Ashes"));
     EXPECT_EQ(SongHeadingBand::countText(1), QStringLiteral("1 memo"));
     EXPECT_EQ(SongDetail::songPageShownID(), songID("Ashes"));
 }
@@ -402,6 +405,93 @@ TEST_F(SongPageTest, TheMiniRowsButtonPausesAPlayingMemoEvenWithAMatch)
     MiniMemoRow row(*app, QStringLiteral("b1"), 12.0, texts());
     row.pressPlay();
     EXPECT_FALSE(player.playing);
+}
+
+// ---- the side panels --------------------------------------------------------------------------
+
+TEST_F(SongPageTest, TheDetailPanelShowsTheDetailAndKeepsTheLastWhileLeaving)
+{
+    PanelTexts t = texts();
+    t.durationWords = [](double s) { return QStringLiteral("%1 sec").arg(s); };
+    const auto help = [](const QUuid &) {
+        auto *w = new QWidget;
+        w->setObjectName(QStringLiteral("TestHelp"));
+        return w;
+    };
+    app->setDetail(Detail::memo(QStringLiteral("a1")));
+    DetailPanel panel(*app, t, help);
+    EXPECT_TRUE(qobject_cast<MemoDetail *>(panel.content()));
+    app->setDetail(Detail::song(songID("Ashes")));
+    EXPECT_TRUE(qobject_cast<SongDetailPanel *>(panel.content())) << "another detail shows at once";
+    app->setDetail(std::nullopt);
+    EXPECT_TRUE(qobject_cast<SongDetailPanel *>(panel.content())) << "the last stays while the panel leaves";
+    EXPECT_EQ(panel.last(), Detail::song(songID("Ashes")));
+    app->setDetail(Detail::memo(QStringLiteral("gone")));
+    EXPECT_FALSE(panel.content()) << "a memo not in the library shows nothing";
+    app->setDetail(Detail::helpFinish(songID("Ashes")));
+    ASSERT_TRUE(panel.content());
+    EXPECT_EQ(panel.content()->objectName(), QStringLiteral("TestHelp"));
+}
+
+TEST_F(SongPageTest, TheMemoPanelsFactsChipsAndNotes)
+{
+    MemoDetail memo(*app, QStringLiteral("l1"), texts());
+    EXPECT_EQ(memo.fact("Duration")->value(), QStringLiteral("–")) << "no length";
+    EXPECT_TRUE(memo.fact("Duration")->number());
+    EXPECT_EQ(memo.fact("Key")->value(), QStringLiteral("Not sure"));
+    EXPECT_EQ(memo.fact("Tempo")->value(), QStringLiteral("Not sure"));
+    EXPECT_FALSE(memo.chips()) << "no labels and no parts: no chips at all";
+    EXPECT_EQ(MemoDetail::keyText(QStringLiteral("C major")), QStringLiteral("C major"));
+    EXPECT_EQ(MemoDetail::tempoText(120), QStringLiteral("120 bpm"));
+    EXPECT_EQ(FlowChips::spokenLabel({"Guitar", "Humming"}, {"Verse", "Chorus"}),
+              QStringLiteral("Labels: Guitar, Humming, Verse, Chorus"));
+    EXPECT_EQ(FlowChips::spokenLabel({}, {"Verse"}), QStringLiteral("Labels: Verse"));
+
+    memo.notesEditor()->setPlainText(QStringLiteral("A bridge idea"));
+    EXPECT_EQ(app->memoNotes(QStringLiteral("l1")), QStringLiteral("A bridge idea"));
+    memo.notesEditor()->clear();
+    EXPECT_TRUE(app->memoNotes(QStringLiteral("l1")).isEmpty());
+}
+
+TEST_F(SongPageTest, TheSongPanelsFactsVibeAndButtons)
+{
+    PanelTexts t = texts();
+    t.durationWords = [](double s) { return QStringLiteral("%1 sec").arg(s); };
+    SongDetailPanel ashes(*app, songID("Ashes"), t);
+    EXPECT_EQ(ashes.fact("Memos")->value(), QStringLiteral("2"));
+    EXPECT_EQ(ashes.fact("Total length")->value(), QStringLiteral("60 sec"));
+    EXPECT_TRUE(ashes.exportButton()->isEnabled());
+
+    SongDetailPanel empty(*app, songID("Empty"), t);
+    EXPECT_EQ(empty.fact("Memos")->value(), QStringLiteral("0"));
+    EXPECT_EQ(empty.fact("Total length")->value(), QStringLiteral("Not known yet"));
+    EXPECT_EQ(empty.fact("First")->value(), QStringLiteral("No memos yet"));
+    EXPECT_EQ(empty.fact("Last")->value(), QStringLiteral("No memos yet"));
+    EXPECT_FALSE(empty.exportButton()->isEnabled());
+
+    const struct
+    {
+        QString typed, stored;
+    } vibes[] = {{"dark", "dark"}, {"dark bouncy", "dark"}, {" sad", ""}, {"sad,", "sad,"}};
+    for (const auto &v : vibes) {
+        // Pasted whole: what follows the first space goes.
+        ashes.vibeField()->selectAll();
+        ashes.vibeField()->insert(v.typed);
+        EXPECT_EQ(app->songNotes(songID("Ashes")).vibe, v.stored) << v.typed.toStdString();
+    }
+    ashes.lyricsEditor()->setPlainText(QStringLiteral("line one\nline two"));
+    EXPECT_EQ(app->songNotes(songID("Ashes")).lyrics, QStringLiteral("line one\nline two"));
+}
+
+TEST_F(SongPageTest, ThePanelsCloseButtonEmptiesTheDetail)
+{
+    app->setDetail(Detail::song(songID("Ashes")));
+    DetailPanel panel(*app, texts(), nullptr);
+    auto *close = panel.findChild<PanelCloseButton *>();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(app->detail());
 }
 
 } // namespace
