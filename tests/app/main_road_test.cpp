@@ -818,6 +818,7 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 // ---- a song's page ----------------------------------------------------------------------------
 // Inside, the "Songs" tab, a click on a song card: the song's page fades in over the grid with
 // its name, its memo count and its memos by part; the "Songs" pill and then Ctrl+[ go back.
+#include "ui/memos/memo_list.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
 
@@ -885,8 +886,11 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
         for (const Memo &memo : section.memos)
             listed.append(memo.id);
     EXPECT_EQ(listed.size(), songMemos.size());
-    ASSERT_TRUE(page->memoList());
-    EXPECT_TRUE(page->memoList()->isVisible());
+    auto *list = qobject_cast<MemoList *>(page->memoList());
+    ASSERT_TRUE(list) << "the memo list, not a stand-in";
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->allMemos().size(), songMemos.size());
+    EXPECT_TRUE(test::eventually([&] { return !list->builtCards().isEmpty(); })) << "its memos show as cards";
 
     // The "Songs" pill goes back to the grid.
     click(page, QStringLiteral("Back to Songs"));
