@@ -12,6 +12,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/panels/flow_chips.h"
 #include "ui/panels/panel_parts.h"
+#include "ui/panels/sounds_like_section.h"
 #include "ui/songs/song_link.h"
 
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ QVBoxLayout *detailColumn(QWidget *panel)
     return column;
 }
 
-QWidget *factRow(Fact *left, Fact *right)
+QWidget *detailFactRow(Fact *left, Fact *right)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -69,7 +70,7 @@ QWidget *factRow(Fact *left, Fact *right)
     return row;
 }
 
-QWidget *titled(const QString &title, QWidget *body, double spacing)
+QWidget *detailTitled(const QString &title, QWidget *body, double spacing)
 {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
@@ -93,13 +94,13 @@ QPlainTextEdit *detailEditor(const QString &placeholder, double height, bool ret
 }
 
 // Shows `text` unless the user is typing in it, so a redraw never moves the caret.
-void showText(QPlainTextEdit *editor, const QString &text)
+void detailShowText(QPlainTextEdit *editor, const QString &text)
 {
     if (!editor->hasFocus() && editor->toPlainText() != text)
         editor->setPlainText(text);
 }
 
-Fact *findFact(const QList<Fact *> &facts, const QString &label)
+Fact *detailFindFact(const QList<Fact *> &facts, const QString &label)
 {
     for (Fact *fact : facts)
         if (fact->accessibleName().startsWith(label + QStringLiteral(", ")))
@@ -186,22 +187,23 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
     for (const QString &label : {QStringLiteral("Date"), QStringLiteral("Duration"), QStringLiteral("Key"),
                                  QStringLiteral("Tempo")})
         m_facts.append(new Fact(label, QString(), label == QLatin1String("Duration")));
-    m_column->addWidget(factRow(m_facts[0], m_facts[1]));
-    m_column->addWidget(factRow(m_facts[2], m_facts[3]));
+    m_column->addWidget(detailFactRow(m_facts[0], m_facts[1]));
+    m_column->addWidget(detailFactRow(m_facts[2], m_facts[3]));
     m_chipsAt = m_column->count();
+    m_column->addWidget(new SoundsLikeSection(model, memoID, m_texts));
 
     m_notes = detailEditor(QStringLiteral("Notes. What's this one for?"), 130, false);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
         if (m_notes->toPlainText() != m_model.memoNotes(m_memoID))
             m_model.setMemoNotes(m_notes->toPlainText(), m_memoID);
     });
-    m_column->addWidget(titled(QStringLiteral("Notes"), m_notes, 6));
+    m_column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
     m_column->addStretch(1);
     connect(&model, &AppModel::changed, this, &MemoDetail::refresh);
     refresh();
 }
 
-Fact *MemoDetail::fact(const QString &label) const { return findFact(m_facts, label); }
+Fact *MemoDetail::fact(const QString &label) const { return detailFindFact(m_facts, label); }
 
 QList<QAbstractButton *> MemoDetail::chapterRows() const
 {
@@ -275,11 +277,11 @@ void MemoDetail::refresh()
                                         }});
                 list->addWidget(row);
             }
-            m_chapters = titled(QStringLiteral("Chapters"), rows, 6);
+            m_chapters = detailTitled(QStringLiteral("Chapters"), rows, 6);
             m_column->insertWidget(m_column->indexOf(m_notes->parentWidget()), m_chapters);
         }
     }
-    showText(m_notes, m_model.memoNotes(m_memoID));
+    detailShowText(m_notes, m_model.memoNotes(m_memoID));
 }
 
 // ---- a song -----------------------------------------------------------------------------
@@ -314,8 +316,8 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
     auto *factColumn = new QVBoxLayout(facts);
     factColumn->setContentsMargins(0, 0, 0, 0);
     factColumn->setSpacing(int(std::lround(detailScaled(12))));
-    factColumn->addWidget(factRow(m_facts[0], m_facts[1]));
-    factColumn->addWidget(factRow(m_facts[2], m_facts[3]));
+    factColumn->addWidget(detailFactRow(m_facts[0], m_facts[1]));
+    factColumn->addWidget(detailFactRow(m_facts[2], m_facts[3]));
     column->addWidget(facts);
 
     m_vibe = new QLineEdit;
@@ -327,19 +329,19 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
             m_vibe->setText(word);
         m_model.setSongVibe(word, m_songID);
     });
-    column->addWidget(titled(QStringLiteral("Vibe"), m_vibe, 6));
+    column->addWidget(detailTitled(QStringLiteral("Vibe"), m_vibe, 6));
     m_lyrics = detailEditor(QStringLiteral("Lyrics go here."), 240, true);
     connect(m_lyrics, &QPlainTextEdit::textChanged, this, [this] {
         if (m_lyrics->toPlainText() != m_model.songNotes(m_songID).lyrics)
             m_model.setSongLyrics(m_lyrics->toPlainText(), m_songID);
     });
-    column->addWidget(titled(QStringLiteral("Lyrics"), m_lyrics, 6));
+    column->addWidget(detailTitled(QStringLiteral("Lyrics"), m_lyrics, 6));
     m_notes = detailEditor(QStringLiteral("Notes for this song."), 120, false);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
         if (m_notes->toPlainText() != m_model.songNotes(m_songID).notes)
             m_model.setSongNotes(m_notes->toPlainText(), m_songID);
     });
-    column->addWidget(titled(QStringLiteral("Notes"), m_notes, 6));
+    column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
     auto *exportButton = new BrandButton(QStringLiteral("Export"), BrandButton::Style::secondary, true);
     exportButton->setToolTip(QStringLiteral("Copy this song into a folder"));
     connect(exportButton, &QAbstractButton::clicked, this, [this] { m_model.askExport(m_songID); });
@@ -350,7 +352,7 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
     refresh();
 }
 
-Fact *SongDetailPanel::fact(const QString &label) const { return findFact(m_facts, label); }
+Fact *SongDetailPanel::fact(const QString &label) const { return detailFindFact(m_facts, label); }
 
 void SongDetailPanel::refresh()
 {
@@ -377,8 +379,8 @@ void SongDetailPanel::refresh()
     const SongNotes notes = m_model.songNotes(m_songID);
     if (!m_vibe->hasFocus() && m_vibe->text() != notes.vibe)
         m_vibe->setText(notes.vibe);
-    showText(m_lyrics, notes.lyrics);
-    showText(m_notes, notes.notes);
+    detailShowText(m_lyrics, notes.lyrics);
+    detailShowText(m_notes, notes.notes);
     m_export->setEnabled(!memos.isEmpty());
 }
 

@@ -46,9 +46,9 @@ void songPageInk(QWidget *widget, QColor colour, double opacity = 1.0)
     widget->setPalette(palette);
 }
 
-bool isSpecialPage(const QUuid &id) { return SongsModel::specialPageIDs().contains(id); }
+bool songPageIsSpecial(const QUuid &id) { return SongsModel::specialPageIDs().contains(id); }
 
-bool songListed(const AppModel &model, const QUuid &id)
+bool songPageListed(const AppModel &model, const QUuid &id)
 {
     for (const Song &song : model.songs().state().songs)
         if (song.id == id)
@@ -56,7 +56,7 @@ bool songListed(const AppModel &model, const QUuid &id)
     return false;
 }
 
-QStringList memoIDsOf(const QList<Memo> &memos)
+QStringList songPageMemoIDs(const QList<Memo> &memos)
 {
     QStringList ids;
     for (const Memo &memo : memos)
@@ -90,14 +90,14 @@ std::optional<QUuid> SongDetail::shownSongID() const { return m_pinned ? m_pinne
 
 bool SongDetail::pinnedSongGone() const
 {
-    return m_pinned && *m_pinned != SongsModel::looseIdeasID() && !isSpecialPage(*m_pinned)
-           && !songListed(m_model, *m_pinned);
+    return m_pinned && *m_pinned != SongsModel::looseIdeasID() && !songPageIsSpecial(*m_pinned)
+           && !songPageListed(m_model, *m_pinned);
 }
 
 std::optional<SongColour> SongDetail::shownSongColour() const
 {
     const std::optional<QUuid> shown = shownSongID();
-    if (!shown || *shown == SongsModel::looseIdeasID() || isSpecialPage(*shown) || pinnedSongGone())
+    if (!shown || *shown == SongsModel::looseIdeasID() || songPageIsSpecial(*shown) || pinnedSongGone())
         return std::nullopt;
     return m_model.songColour(*shown);
 }
@@ -169,7 +169,7 @@ void SongDetail::refresh()
         return;
     }
     const bool gone = pinnedSongGone();
-    const QStringList memos = shown ? memoIDsOf(m_model.songs().memosOfSong(*shown)) : QStringList();
+    const QStringList memos = shown ? songPageMemoIDs(m_model.songs().memosOfSong(*shown)) : QStringList();
     if (gone != m_builtGone || memos != m_builtMemos) {
         rebuild();
         return;
@@ -227,7 +227,7 @@ void SongDetail::rebuild()
             m_column->addStretch(1);
     } else {
         const QList<Memo> memos = m_model.songs().memosOfSong(*shown);
-        m_builtMemos = memoIDsOf(memos);
+        m_builtMemos = songPageMemoIDs(memos);
         songPageShownID() = *shown;
         m_band = new SongHeadingBand(m_model, *shown, m_hooks);
         m_column->addWidget(m_band);

@@ -26,10 +26,10 @@ namespace {
 constexpr qint64 kSidePanelFrameMs = 16;
 
 // The side panel's ground: the inset fill with a 2 × s ink edge along its left side.
-class SidePanelFrame : public QWidget
+class SongsScreenSidePanel : public QWidget
 {
 public:
-    explicit SidePanelFrame(QWidget *content)
+    explicit SongsScreenSidePanel(QWidget *content)
     {
         setObjectName(QStringLiteral("SidePanel"));
         auto *layout = new QVBoxLayout(this);
@@ -129,7 +129,7 @@ void SongsScreen::syncSidePanel()
     const bool changed = m_model.detail().has_value() != m_hadDetail;
     m_hadDetail = m_model.detail().has_value();
     if (wanted && !m_side) {
-        m_side = new SidePanelFrame(m_hooks.detailPanel ? m_hooks.detailPanel() : nullptr);
+        m_side = new SongsScreenSidePanel(m_hooks.detailPanel ? m_hooks.detailPanel() : nullptr);
         m_side->setParent(this);
         m_side->show();
         m_sideShown = changed ? 0 : 1;

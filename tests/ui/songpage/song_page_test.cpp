@@ -13,6 +13,7 @@
 #include "ui/panels/flow_chips.h"
 #include "ui/panels/mini_memo_row.h"
 #include "ui/panels/panel_parts.h"
+#include "ui/panels/sounds_like_section.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
 #include "ui/songpage/songs_screen.h"
@@ -492,6 +493,32 @@ TEST_F(SongPageTest, ThePanelsCloseButtonEmptiesTheDetail)
     EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(app->detail());
+}
+
+TEST_F(SongPageTest, TheSoundsLikeReasonLines)
+{
+    const struct
+    {
+        QStringList reasons;
+        QString when, line;
+    } cases[] = {
+        {{"Same chords", "Same key"}, "", "Same chords. Same key"},
+        {{"Same tune"}, "2 years apart", "Same tune. 2 years apart"},
+        {{}, "A week apart", ". A week apart"},
+    };
+    for (const auto &c : cases) {
+        Connection connection;
+        connection.reasons = c.reasons;
+        connection.when = c.when;
+        EXPECT_EQ(SoundsLikeSection::reasonLine(connection), c.line);
+    }
+    Connection pair;
+    pair.memoA = QStringLiteral("a1");
+    pair.memoB = QStringLiteral("b1");
+    EXPECT_EQ(SoundsLikeSection::otherMemo(pair, QStringLiteral("a1")), QStringLiteral("b1"));
+    EXPECT_EQ(SoundsLikeSection::otherMemo(pair, QStringLiteral("b1")), QStringLiteral("a1"));
+    SoundsLikeSection none(*app, QStringLiteral("a1"), texts());
+    EXPECT_TRUE(none.isHidden()) << "no connections: no heading and no space";
 }
 
 } // namespace
