@@ -12,6 +12,7 @@
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/controls/brand_button.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/song_progress_bar.h"
 #include "ui/memos/memo_list.h"
@@ -159,6 +160,26 @@ QList<MemoSection> SongDetail::sections(const QList<Memo> &memos) const
     return sortedSections(m_model.memosByPart(memos), order);
 }
 
+QList<Memo> SongDetail::suggested(const QList<Memo> &memos) const
+{
+    if (shownSongID() != SongsModel::looseIdeasID())
+        return {};
+    const QHash<QString, QUuid> map = m_model.connectedMemos();
+    QList<Memo> out;
+    for (const Memo &memo : memos)
+        if (map.contains(memo.id))
+            out.append(memo);
+    return out;
+}
+
+void SongDetail::setOnlySuggested(bool on)
+{
+    if (m_onlySuggested == on)
+        return;
+    m_onlySuggested = on;
+    rebuild();
+}
+
 void SongDetail::refresh()
 {
     const std::optional<QUuid> shown = shownSongID();
@@ -169,8 +190,9 @@ void SongDetail::refresh()
         return;
     }
     const bool gone = pinnedSongGone();
-    const QStringList memos = shown ? songPageMemoIDs(m_model.songs().memosOfSong(*shown)) : QStringList();
-    if (gone != m_builtGone || memos != m_builtMemos) {
+    const QList<Memo> all = shown ? m_model.songs().memosOfSong(*shown) : QList<Memo>();
+    const QStringList memos = songPageMemoIDs(all);
+    if (gone != m_builtGone || memos != m_builtMemos || songPageMemoIDs(suggested(all)) != m_builtSuggested) {
         rebuild();
         return;
     }
@@ -183,6 +205,7 @@ void SongDetail::refresh()
 void SongDetail::shownSongChanged()
 {
     m_model.clearTicks();
+    m_onlySuggested = false;
     // A rename in place of another song ends without saving the typed name.
     SongsModel &songs = m_model.songs();
     if (songs.renamingSongID() != songs.selectedSongID())
@@ -202,9 +225,11 @@ void SongDetail::rebuild()
     m_info = nullptr;
     m_list = nullptr;
     m_special = nullptr;
+    m_filter = nullptr;
     const std::optional<QUuid> shown = shownSongID();
     m_builtGone = pinnedSongGone();
     m_builtMemos.clear();
+    m_builtSuggested.clear();
     const std::optional<SongColour> colour = shownSongColour();
     // Buttons, chips and marks inside a coloured page take the song's colour.
     setEnvironmentValue(this, env::accentOverride,
@@ -265,13 +290,28 @@ void SongDetail::rebuild()
             row->addStretch(1);
             info->addWidget(line);
         }
+        // On Loose ideas, the memos that might belong to a song can be listed alone.
+        const QList<Memo> maybe = suggested(memos);
+        m_builtSuggested = songPageMemoIDs(maybe);
+        if (!maybe.isEmpty()) {
+            auto *filter = new BrandButton(QStringLiteral("%1 might belong to a song").arg(maybe.size()),
+                                           m_onlySuggested ? BrandButton::Style::primary : BrandButton::Style::secondary,
+                                           true);
+            connect(filter, &QAbstractButton::clicked, this, [this] {
+                // After this click is handled: the button goes with the rebuild.
+                QTimer::singleShot(0, this, [this] { setOnlySuggested(!m_onlySuggested); });
+            });
+            m_filter = filter;
+            info->addWidget(filter, 0, Qt::AlignLeft);
+        }
         m_column->addWidget(m_info);
+        const QList<Memo> shownMemos = m_onlySuggested && !maybe.isEmpty() ? maybe : memos;
 
-        if (!memos.isEmpty()) {
+        if (!shownMemos.isEmpty()) {
             // The list's own state starts fresh with each page.
             auto *list = new MemoList(m_model, m_hooks.memoList, false, *shown);
             QList<MemoListSection> listed;
-            for (const MemoSection &section : sections(memos))
+            for (const MemoSection &section : sections(shownMemos))
                 listed.append(MemoListSection::from(section));
             list->setSections(listed);
             m_list = list;

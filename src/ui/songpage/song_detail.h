@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -34,6 +35,12 @@ public:
     // The memo sections of `memos` in the song's chosen order.
     QList<MemoSection> sections(const QList<Memo> &memos) const;
     static QList<MemoSection> sortedSections(QList<MemoSection> base, SongMemoSort order);
+
+    // On Loose ideas: the memos that might belong to a song, in list order; none elsewhere.
+    QList<Memo> suggested(const QList<Memo> &memos) const;
+    bool onlySuggested() const { return m_onlySuggested; }
+    void setOnlySuggested(bool on);
+    QAbstractButton *filterButton() const { return m_filter; }
 
     SongHeadingBand *band() const { return m_band; }
     QWidget *memoList() const { return m_list; }
@@ -60,6 +67,9 @@ private:
     QWidget *m_special = nullptr;
     std::optional<QUuid> m_builtFor;
     QStringList m_builtMemos;
+    QStringList m_builtSuggested;
+    bool m_onlySuggested = false;
+    QAbstractButton *m_filter = nullptr;
     bool m_builtGone = false;
 };
 

@@ -521,5 +521,32 @@ TEST_F(SongPageTest, TheSoundsLikeReasonLines)
     EXPECT_TRUE(none.isHidden()) << "no connections: no heading and no space";
 }
 
+TEST_F(SongPageTest, LooseIdeasCanListOnlyTheMemosThatMightBelongToASong)
+{
+    app->songs().setState(sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"})}, {"l1", "x1"}));
+    app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
+                                memo("l1", "Loose", 5), memo("x1", "Other loose", 6)});
+    SongDetail p(*app, SongsModel::looseIdeasID(), hooks());
+    EXPECT_FALSE(p.filterButton()) << "no memo might belong to a song: no button";
+    ConnectionsFile file;
+    Connection link;
+    link.id = QStringLiteral("c1");
+    link.kind = Connection::memoToSong;
+    link.memoA = QStringLiteral("l1");
+    link.songB = songID("Ashes");
+    file.connections = {link};
+    app->setConnectionsFile(file);
+    app->setConnectionsReady(true);
+    ASSERT_TRUE(p.filterButton());
+    EXPECT_EQ(p.filterButton()->text(), QStringLiteral("1 might belong to a song"));
+    auto listed = [&] { return qobject_cast<MemoList *>(p.memoList())->allMemos().size(); };
+    EXPECT_EQ(listed(), 2);
+    p.setOnlySuggested(true);
+    EXPECT_EQ(listed(), 1);
+    p.setOnlySuggested(false);
+    EXPECT_EQ(listed(), 2) << "twice returns to every loose memo";
+    EXPECT_FALSE(p.emptyLine());
+}
+
 } // namespace
 } // namespace vellory::testing
