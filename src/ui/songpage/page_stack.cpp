@@ -1,6 +1,8 @@
 #include "ui/songpage/page_stack.h"
 
 #include "model/app_model.h"
+#include "model/import/import_drop_state.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/theme.h"
@@ -43,6 +45,7 @@ PageStack::PageStack(AppModel &model, const PageKey &first, Pages pages, QWidget
     pageTimings().layerCount = int(m_layers.size());
     syncInput();
     connect(&model, &AppModel::changed, this, &PageStack::follow);
+    connect(&OutsideDrop::shared(), &OutsideDrop::effectChanged, this, &PageStack::placePages);
 }
 
 // Pending frames and settles are bound to the stack and go with it.
@@ -135,7 +138,7 @@ void PageStack::push(const PageKey &key, double asked)
     m_widgets.insert(id, page);
     if (page) {
         setWholeFade(page, 0);
-        page->setGeometry(rect());
+        page->setGeometry(rect().translated(0, -lift(key)));
         page->show();
         page->raise();
     }
@@ -273,12 +276,25 @@ void PageStack::syncInput()
             page->setAttribute(Qt::WA_TransparentForMouseEvents, !(layer.id == top && m_revealed.contains(top)));
 }
 
+int PageStack::lift(const PageKey &key) const
+{
+    // A song page rises a little while files dragged in from outside would drop into its song.
+    if (!key.isSong() || reduceMotion() || OutsideDrop::shared().targetSong() != key.id)
+        return 0;
+    return int(std::lround(2 * interfaceScale()));
+}
+
+void PageStack::placePages()
+{
+    for (const Layer &layer : std::as_const(m_layers))
+        if (QWidget *page = m_widgets.value(layer.id))
+            page->setGeometry(rect().translated(0, -lift(layer.key)));
+}
+
 void PageStack::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (const auto &page : std::as_const(m_widgets))
-        if (page)
-            page->setGeometry(rect());
+    placePages();
 }
 
 } // namespace vellory

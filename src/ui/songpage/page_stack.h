@@ -69,6 +69,8 @@ public:
     static double fadeLength(double duration, double lag, bool atOnce);
     // When the timed settle falls, in whole milliseconds after the reveal begins.
     static qint64 hardStopMs(double duration, double lag);
+    // How far a page of `key` stands raised now, in pixels.
+    int lift(const PageKey &key) const;
 
 signals:
     void topChanged();
@@ -87,6 +89,7 @@ private:
     void settle(int id);
     void removeLayer(int id);
     void syncInput();
+    void placePages();
     bool isKept(const PageKey &key) const;
     QWidget *widgetFor(const PageKey &key);
 

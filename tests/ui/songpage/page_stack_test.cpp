@@ -2,6 +2,7 @@
 // the old page goes, what two quick changes leave, and the changes that show a page at once.
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
+#include "model/import/import_drop_state.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/songpage/page_stack.h"
 
@@ -235,6 +236,24 @@ TEST_F(PageStackTest, FadeRules)
     EXPECT_NEAR(PageStack::fadeLength(0.16, -1, false), 0.16, 1e-12) << "never longer than the duration";
     EXPECT_EQ(PageStack::hardStopMs(0.16, 0), 178);
     EXPECT_EQ(PageStack::hardStopMs(0.16, 1), 0);
+}
+
+TEST_F(PageStackTest, ASongPageRisesWhileOutsideFilesWouldDropIntoItsSong)
+{
+    PageStack &s = make(AppTab::songs);
+    openSong("Ashes");
+    turn();
+    clock.advance(300);
+    QWidget *page = s.topPage();
+    ASSERT_EQ(page->y(), 0);
+    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(songID("Ashes")));
+    EXPECT_EQ(page->y(), -2);
+    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(songID("Blue Sky")));
+    EXPECT_EQ(page->y(), 0) << "another song's drop";
+    desktop->setReducedMotion(true);
+    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(songID("Ashes")));
+    EXPECT_EQ(page->y(), 0) << "Reduce Motion keeps it in place";
+    OutsideDrop::shared().setEffect(std::nullopt);
 }
 
 } // namespace
