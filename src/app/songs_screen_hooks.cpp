@@ -41,6 +41,8 @@ SongsScreen::Hooks songsScreenHooks(AppModel &model, QWidget *window)
                                 QStringLiteral("Sort again"), QStringLiteral("Cancel"), true, std::move(answer));
     };
     hooks.songPage.memoList = appMemoListHooks(model);
+    hooks.songPage.summary.duration = [](double seconds) { return durationWords(seconds); };
+    hooks.songPage.summary.days = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
     hooks.songPage.specialPage = [m](const QUuid &pageID) -> QWidget * {
         if (pageID == SongsModel::sortedAwayID())
             return new Placeholder(QStringLiteral("AutoSortedView"));

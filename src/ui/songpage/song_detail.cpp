@@ -290,7 +290,12 @@ void SongDetail::rebuild()
             row->addStretch(1);
             info->addWidget(line);
         }
-        // On Loose ideas, the memos that might belong to a song can be listed alone.
+        // The summary row; on Loose ideas with the button that lists only the memos that
+        // might belong to a song.
+        auto *summary = new QHBoxLayout;
+        summary->setSpacing(int(songPageScaled(14)));
+        summary->addWidget(new SongSummaryLine(m_model, memos, false, m_hooks.summary));
+        info->addLayout(summary);
         const QList<Memo> maybe = suggested(memos);
         m_builtSuggested = songPageMemoIDs(maybe);
         if (!maybe.isEmpty()) {
@@ -302,8 +307,9 @@ void SongDetail::rebuild()
                 QTimer::singleShot(0, this, [this] { setOnlySuggested(!m_onlySuggested); });
             });
             m_filter = filter;
-            info->addWidget(filter, 0, Qt::AlignLeft);
+            summary->addWidget(filter, 0, Qt::AlignVCenter);
         }
+        summary->addStretch(1);
         m_column->addWidget(m_info);
         const QList<Memo> shownMemos = m_onlySuggested && !maybe.isEmpty() ? maybe : memos;
 

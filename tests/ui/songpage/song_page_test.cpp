@@ -16,6 +16,7 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
+#include "ui/songpage/song_summary_line.h"
 #include "ui/songpage/songs_screen.h"
 
 #include <QApplication>
@@ -546,6 +547,45 @@ TEST_F(SongPageTest, LooseIdeasCanListOnlyTheMemosThatMightBelongToASong)
     p.setOnlySuggested(false);
     EXPECT_EQ(listed(), 2) << "twice returns to every loose memo";
     EXPECT_FALSE(p.emptyLine());
+}
+
+TEST_F(SongPageTest, TheSummaryLineByTheTable)
+{
+    SummaryWords words;
+    words.duration = [](double s) { return QStringLiteral("%1 sec").arg(std::lround(s)); };
+    words.days = [](const QDateTime &a, const QDateTime &b) {
+        return a == b ? QStringLiteral("day") : QStringLiteral("day to day");
+    };
+    const auto heard = [](std::optional<QString> key, std::optional<int> bpm) {
+        AnalysisResult r;
+        r.key = key;
+        r.bpm = bpm;
+        return std::optional<AnalysisResult>(r);
+    };
+    const Memo one = memo("m1", "One", 0, 42.4), two = memo("m2", "Two", 60, std::nullopt), three = memo("m3", "Three", 120, 0.0);
+    const struct
+    {
+        const char *name;
+        QList<Memo> memos;
+        QList<std::optional<AnalysisResult>> analyses;
+        bool showsCount;
+        QString text;
+    } cases[] = {
+        {"one memo with the count", {one}, {heard("A minor", 120)}, true, "memo, 42 sec, day, A minor, 120 bpm"},
+        {"one memo without", {one}, {heard("A minor", 120)}, false, "42 sec, day, A minor, 120 bpm"},
+        {"mostly the most heard key", {one, two, three}, {heard("D minor", 90), heard("D minor", 96), heard("A minor", 120)},
+         false, "42 sec, day to day, mostly D minor, 90 to 120 bpm"},
+        {"a tie goes to the first key", {one, two}, {heard("D minor", 100), heard("A minor", 100)}, false,
+         "42 sec, day to day, mostly A minor, 100 bpm"},
+        {"a memo without a key does not count", {one, two, three},
+         {heard("D minor", std::nullopt), heard(std::nullopt, std::nullopt), heard("D minor", std::nullopt)}, false,
+         "42 sec, day to day, D minor"},
+        {"no lengths: no length part", {two, three}, {std::nullopt, std::nullopt}, false, "day to day"},
+        {"no memos", {}, {}, false, ""},
+        {"no memos with the count", {}, {}, true, "memos"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SongSummaryLine::summaryText(c.memos, c.analyses, c.showsCount, words), c.text) << c.name;
 }
 
 } // namespace
