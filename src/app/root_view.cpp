@@ -19,6 +19,7 @@
 #include "app/root_view_watches.h"
 #include "app/sheet_window.h"
 #include "app/side_panel_routing.h"
+#include "app/songs_screen_hooks.h"
 #include "app/tidy_shell_source.h"
 #include "app/top_bar/top_bar.h"
 #include "platform/clock.h"
@@ -113,7 +114,7 @@ QString RootView::sheetName(AppSheet which)
 
 RootView::RootView(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_topBar(new TopBar(model, this)), m_pageArea(new PageArea),
-      m_screens(new QStackedWidget), m_songsScreen(nullptr), m_pages(new QStackedWidget), m_corner(nullptr),
+      m_screens(new QStackedWidget), m_songsScreen(nullptr), m_pages(nullptr), m_corner(nullptr),
       m_watches(new RootViewWatches(model, this)), m_tidy(model ? std::make_unique<AppTidySource>(*model) : nullptr)
 {
     setObjectName(QStringLiteral("ContentView"));
@@ -173,8 +174,9 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_songsScreen->setObjectName(QStringLiteral("SongsScreen"));
     auto *songsLayout = new QVBoxLayout(m_songsScreen);
     songsLayout->setContentsMargins(0, 0, 0, 0);
-    songsLayout->addWidget(m_pages);
     if (model) {
+        m_pages = new SongsScreen(*model, songsScreenHooks(*model, this));
+        songsLayout->addWidget(m_pages);
         m_memoScreen = new BigPlayerView(*model, m_songsScreen);
         m_memoScreen->hide();
     } else {
@@ -191,7 +193,10 @@ RootView::RootView(AppModel *model, QWidget *parent)
 
     const auto addPage = [this](AppTab tab, QWidget *widget) {
         m_pageWidgets.insert(tab, widget);
-        m_pages->addWidget(widget);
+        if (m_pages)
+            m_pages->keepPage(tab, widget);
+        else
+            widget->setParent(m_songsScreen);
     };
     addPage(AppTab::home, makeHomePage());
     addPage(AppTab::songs, makeSongsPage());
@@ -248,7 +253,7 @@ QWidget *RootView::makeSongsPage()
     SongViewHooks hooks;
     hooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
     hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
-        makeOutsideDropCard(card, songID, radius, AppModel::PageKey{AppTab::songs, false, std::nullopt, std::nullopt});
+        makeOutsideDropCard(card, songID, radius, PageKey::songsGrid());
     };
     hooks.inputBlocked = [model] { return inputBlocked(*model); };
     hooks.typing = [] { return isTypingInTextField(); };
@@ -286,7 +291,7 @@ QWidget *RootView::makeHomePage()
 QWidget *RootView::currentScreen() const { return m_screens->currentWidget(); }
 QWidget *RootView::currentPage() const
 {
-    return m_screens->currentWidget() == m_songsScreen ? m_pages->currentWidget() : nullptr;
+    return m_screens->currentWidget() == m_songsScreen && m_pages ? m_pages->currentPage() : nullptr;
 }
 QDialog *RootView::sheet(AppSheet which) const { return m_sheets.value(which).data(); }
 QWidget *RootView::layer(const QString &name) const
@@ -351,7 +356,6 @@ void RootView::followOnce()
     if (!m_model)
         return;
     m_screens->setCurrentWidget(m_screenWidgets.value(m_model->screen()));
-    m_pages->setCurrentWidget(m_pageWidgets.value(m_model->tab()));
     // Hover effects stay quiet while something covers the page or the introduction is up.
     setEnvironmentValue(this, env::behindDim, m_model->pageOrIntroCovered());
     const Seen was = m_seen;
@@ -432,7 +436,8 @@ void RootView::syncLayers()
     const bool songs = m_model->screen() == Screen::songs;
     const bool memoScreen = memoScreenUp();
     // The songs pages take no pointer while the memo screen stands over them.
-    m_pages->setAttribute(Qt::WA_TransparentForMouseEvents, memoScreen);
+    if (m_pages)
+        m_pages->setAttribute(Qt::WA_TransparentForMouseEvents, memoScreen);
     layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
     // The selection bar steps aside while the drag shelf shows (the shelf is not built yet).
     const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty();

@@ -20,6 +20,7 @@ class CornerStack;
 class MessyNamesBanner;
 class Placeholder;
 class RootViewWatches;
+class SongsScreen;
 class TopBar;
 
 // The main window's root: the top bar above the page area. The page area shows the
@@ -95,7 +96,7 @@ private:
     QWidget *m_pageArea;
     QStackedWidget *m_screens;
     QWidget *m_songsScreen;
-    QStackedWidget *m_pages;
+    SongsScreen *m_pages; // the page host of the songs screen
     QMap<Screen, QWidget *> m_screenWidgets;
     QMap<AppTab, QWidget *> m_pageWidgets;
     QMap<AppSheet, QPointer<QDialog>> m_sheets;

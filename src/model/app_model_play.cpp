@@ -127,12 +127,12 @@ QCoro::Task<QStringList> AppModel::shareCopies(QList<Memo> memos)
 {
     if (!m_folder)
         co_return QStringList{};
-    // A fresh folder each time, in the user's private temporary folder; the previous one goes.
+    // A fresh folder each time, in the user's private temporary folder. Earlier ones stay: a
+    // copy handed to the clipboard or a mail is read later, so only the day-old clean-up at
+    // launch takes them away.
     const Result<QString> made = makeTempFolder(QStringLiteral("Vellory-share-"));
     if (!made)
         co_return QStringList{};
-    if (!m_shareFolder.isEmpty() && m_shareFolder != *made)
-        removeTreeNoFollow(m_shareFolder);
     const QString folder = *made;
     m_shareFolder = folder;
 

@@ -285,7 +285,7 @@ void AppModel::openSongSettings(const QUuid &songID)
 {
     if (pageCovered() || menuOpen() || introUp() || !hasSongID(*m_songs, songID))
         return;
-    if (currentPage().song == songID) {
+    if (currentPage() == PageKey::song(songID)) {
         SongNaming::shared().setPanelSong(songID);
         return;
     }
@@ -301,7 +301,7 @@ void AppModel::lookForGear(const QUuid &songID, int waits)
         m_clock.schedule(15, [this, songID, waits] { lookForGear(songID, waits + 1); }, this);
         return;
     }
-    if (currentPage().song == songID)
+    if (currentPage() == PageKey::song(songID))
         SongNaming::shared().setPanelSong(songID);
 }
 

@@ -1284,3 +1284,97 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- a song's page ----------------------------------------------------------------------------
+// Inside, the "Songs" tab, a click on a song card: the song's page fades in over the grid with
+// its name, its memo count and its memos by part; the "Songs" pill and then Ctrl+[ go back.
+#include "ui/memos/memo_list.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/song_detail.h"
+
+#include <QLabel>
+
+namespace vellory::testing {
+namespace {
+
+class MainRoadSongPage : public MainRoad
+{
+protected:
+    SongDetail *songPage() const { return qobject_cast<SongDetail *>(root()->currentPage()); }
+    bool settledOn(QWidget *page) const
+    {
+        auto *stack = root()->findChild<PageStack *>();
+        return stack && stack->layers().size() == 1 && stack->topPage() == page && page && page->isVisible();
+    }
+    void openFirstCard(QUuid *opened)
+    {
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(grid);
+        ASSERT_TRUE(test::eventually([&] { return !grid->grid()->cardsInOrder().isEmpty(); }));
+        SongCard *card = grid->grid()->cardsInOrder().value(0);
+        *opened = card->songID();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }))
+            << "song page " << app->showingSongPage() << ", layers "
+            << [&] {
+                   std::string out;
+                   auto *stack = root()->findChild<PageStack *>();
+                   for (const PageStack::Layer &l : stack->layers())
+                       out += std::to_string(l.id) + ":" + std::to_string(int(l.key.kind)) + (stack->revealed().contains(l.id) ? "r " : " ");
+                   return out + " settled " + std::to_string(stack->settled());
+               }() << ", shown "
+            << (root()->currentPage() ? root()->currentPage()->objectName().toStdString() : "none");
+    }
+};
+
+TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+
+    QUuid opened;
+    openFirstCard(&opened);
+    SongDetail *page = songPage();
+    EXPECT_EQ(page->shownSongID(), opened);
+    EXPECT_EQ(page->band()->nameLabel()->text(), app->songs().songName(opened));
+    EXPECT_TRUE(page->band()->nameLabel()->isVisible());
+    const QList<Memo> songMemos = app->songs().memosOfSong(opened);
+    ASSERT_FALSE(songMemos.isEmpty());
+    EXPECT_EQ(page->band()->countLabel()->text(), SongHeadingBand::countText(songMemos.size()));
+    // Every memo of the song stands in one of the page's sections.
+    QStringList listed;
+    for (const MemoSection &section : page->sections(songMemos))
+        for (const Memo &memo : section.memos)
+            listed.append(memo.id);
+    EXPECT_EQ(listed.size(), songMemos.size());
+    auto *list = qobject_cast<MemoList *>(page->memoList());
+    ASSERT_TRUE(list) << "the memo list, not a stand-in";
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->allMemos().size(), songMemos.size());
+    EXPECT_TRUE(test::eventually([&] { return !list->builtCards().isEmpty(); })) << "its memos show as cards";
+
+    // The "Songs" pill goes back to the grid.
+    click(page, QStringLiteral("Back to Songs"));
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
+    expectInsideOn(QStringLiteral("SongsPage"));
+
+    // And Ctrl+[ from the page does too.
+    openFirstCard(&opened);
+    QTest::keyClick(window(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
+    expectInsideOn(QStringLiteral("SongsPage"));
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -55,6 +55,9 @@ protected:
         root.show();
         QCoreApplication::processEvents();
         onPage(AppTab::songs);
+        // The page comes in on a later turn of the main loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         return root;
     }
     // Lets the names be worked out in their slices.

@@ -152,10 +152,14 @@ TEST_F(PlayingTest, ShareCopiesGoToAPrivateFolderUnderFreeNames)
     EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("Vellory-share-"));
     EXPECT_EQ(QDir(recordings.path()).entryList(QDir::Files), recordingsBefore);
 
-    // The next share replaces the folder.
+    // The next share gets a folder of its own and leaves the earlier copies for whoever was
+    // handed them.
     const QStringList again = QCoro::waitFor(m.shareCopies({memos.first()}));
-    EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_EQ(again.size(), 1);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_NE(QFileInfo(again.first()).path(), folder);
+    EXPECT_EQ(m.lastShareFolder(), QFileInfo(again.first()).path());
+    for (const QString &path : copies)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 
     m.setFolder(std::nullopt);
     EXPECT_TRUE(QCoro::waitFor(m.shareCopies(memos)).isEmpty());

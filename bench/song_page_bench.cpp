@@ -1,0 +1,193 @@
+// A song's page over 5,000 memos in 400 songs, the song holding 40 of them: from the page
+// change to the first picture of the new page, opening a memo's side panel, and the frames of
+// the fade that brings the page in.
+#include "bench_home.h"
+#include "model/app_model.h"
+#include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "store/state_file.h"
+#include "support/bench_library.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/song_detail.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+namespace vellory {
+namespace {
+
+constexpr int kSongPageMemos = 40;
+
+struct Library
+{
+    ManualClock clock;
+    std::unique_ptr<AppModel> model;
+    QUuid song;
+
+    Library()
+    {
+        bench::BenchLibrary library;
+        const QList<Memo> memos = bench::benchLibraryMemos(library);
+        SortState sort = bench::benchLibrarySort(library, memos);
+        // The first song takes memos from the next ones until it holds 40.
+        for (int k = 1; sort.songs[0].memoIDs.size() < kSongPageMemos; ++k)
+            if (!sort.songs[k].memoIDs.isEmpty())
+                sort.songs[0].memoIDs.append(sort.songs[k].memoIDs.takeFirst());
+        song = sort.songs[0].id;
+        saveStateFile(sort, QStringLiteral("sort.json"));
+        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model->songs().takeInLibrary(memos);
+        model->storeTab(AppTab::songs);
+    }
+};
+
+Library &library()
+{
+    static Library l;
+    return l;
+}
+
+SongPageHooks hooks()
+{
+    SongPageHooks h;
+    h.memoList.clockText = [](std::optional<double> s) { return s ? QString::number(int(*s)) : QStringLiteral("–"); };
+    h.memoList.dateTimeText = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM")); };
+    h.memoList.memoMenu = [](const Memo &, const std::optional<QUuid> &) { return BrandMenuItems{}; };
+    h.memoList.inputBlocked = [] { return false; };
+    h.memoList.typing = [] { return false; };
+    return h;
+}
+
+PanelTexts texts()
+{
+    PanelTexts t;
+    t.clock = [](std::optional<double> s) { return s ? QString::number(int(*s)) : QStringLiteral("–"); };
+    t.dateTime = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM")); };
+    t.durationWords = [](double s) { return QString::number(int(s)); };
+    return t;
+}
+
+void paint(QWidget &widget, QImage &into)
+{
+    QPainter p(&into);
+    widget.render(&p);
+}
+
+struct Stack
+{
+    QWidget grid;
+    std::unique_ptr<PageStack> stack;
+
+    explicit Stack(Library &l)
+    {
+        PageStack::Pages pages;
+        pages.kept = [this](AppTab) { return &grid; };
+        pages.make = [&l](const PageKey &key) { return new SongDetail(*l.model, key.id, hooks()); };
+        stack = std::make_unique<PageStack>(*l.model, l.model->currentPage(), pages);
+        stack->resize(1280, 760);
+        stack->show();
+    }
+    ~Stack() { grid.setParent(nullptr); }
+};
+
+// From the page change (as a click on a song card makes it) to the first picture of the song
+// page above the grid.
+void BM_SongPageFromChangeToFirstPaint(benchmark::State &state)
+{
+    Library &l = library();
+    Stack s(l);
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        l.model->openSong(l.song, false);
+        // The push and the layer coming into view, each a turn of the main loop.
+        while (!(s.stack->layers().back().key == PageKey::song(l.song)))
+            QCoreApplication::processEvents();
+        paint(*s.stack, frame);
+        benchmark::DoNotOptimize(frame.bits());
+        state.PauseTiming();
+        l.clock.advance(400);
+        l.model->backFromSongPage();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        l.clock.advance(400);
+        // The page left goes as it would on returning to the main loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SongPageFromChangeToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Opening a memo's side panel: the panel made for the detail and drawn once.
+void BM_MemoPanelOpen(benchmark::State &state)
+{
+    Library &l = library();
+    const QString memoID = l.model->songs().memosOfSong(l.song).value(0).id;
+    QImage frame(340, 760, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        l.model->setDetail(Detail::memo(memoID));
+        DetailPanel panel(*l.model, texts(), nullptr);
+        panel.resize(340, 760);
+        panel.show();
+        QCoreApplication::processEvents();
+        paint(panel, frame);
+        benchmark::DoNotOptimize(frame.bits());
+        state.PauseTiming();
+        l.model->setDetail(std::nullopt);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MemoPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// One frame of the fade: the song page at a step of its opacity over the grid, drawn.
+void BM_FadeFrame(benchmark::State &state)
+{
+    Library &l = library();
+    Stack s(l);
+    l.model->openSong(l.song, false);
+    while (!(s.stack->layers().back().key == PageKey::song(l.song)))
+        QCoreApplication::processEvents();
+    QWidget *page = s.stack->topPage();
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    int step = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        setWholeFade(page, 0.05 + 0.9 * ((step++ % 9) / 8.0));
+        paint(*s.stack, frame);
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty())
+        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    setWholeFade(page, 1);
+    l.model->backFromSongPage();
+}
+BENCHMARK(BM_FadeFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+} // namespace vellory
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    vellory::bench::usePrivateHome(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vellory::registerFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

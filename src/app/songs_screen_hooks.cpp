@@ -1,0 +1,60 @@
+#include "app/songs_screen_hooks.h"
+
+#include "app/first_run/loading_view.h"
+#include "app/memo_menu.h"
+#include "app/placeholder.h"
+#include "app/sheet_window.h"
+#include "app/wording.h"
+#include "model/app_model.h"
+#include "songs/songs_model.h"
+#include "ui/goodbits/junk_view.h"
+#include "ui/memos/confirm_sheet.h"
+#include "ui/panels/detail_panel.h"
+
+#include <QPointer>
+
+namespace vellory {
+
+SongsScreen::Hooks songsScreenHooks(AppModel &model, QWidget *window)
+{
+    SongsScreen::Hooks hooks;
+    QPointer<QWidget> host(window);
+    AppModel *m = &model;
+    hooks.loadingView = [] { return new LoadingView; };
+    hooks.detailPanel = [m] {
+        PanelTexts texts;
+        texts.clock = [](std::optional<double> seconds) { return clockText(seconds); };
+        texts.dateTime = [](const QDateTime &date) { return dateTimeText(date); };
+        texts.durationWords = [](double seconds) { return durationWords(seconds); };
+        return new DetailPanel(*m, std::move(texts),
+                               [](const QUuid &) { return new Placeholder(QStringLiteral("HelpFinishPanel")); });
+    };
+    hooks.sheet = [host](const QString &name, QWidget *content) -> QDialog * {
+        auto *sheet = new SheetWindow(name, content, true, host ? host->window() : nullptr);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        return sheet;
+    };
+    hooks.resortConfirm = [](std::function<void(bool)> answer) {
+        return new ConfirmSheet(QStringLiteral("Sort again from scratch?"),
+                                QStringLiteral("This replaces your renames, moves, merges and break ups with a fresh "
+                                               "sort. Undo brings them back."),
+                                QStringLiteral("Sort again"), QStringLiteral("Cancel"), true, std::move(answer));
+    };
+    hooks.songPage.memoList = appMemoListHooks(model);
+    hooks.songPage.summary.duration = [](double seconds) { return durationWords(seconds); };
+    hooks.songPage.summary.days = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
+    hooks.songPage.specialPage = [m](const QUuid &pageID) -> QWidget * {
+        if (pageID == SongsModel::sortedAwayID())
+            return new Placeholder(QStringLiteral("AutoSortedView"));
+        auto *junk = new JunkView;
+        QList<Memo> set;
+        for (const Memo &memo : m->songs().allMemos())
+            if (m->junkReasons().contains(memo.id))
+                set.append(memo);
+        junk->setMemos(set);
+        return junk;
+    };
+    return hooks;
+}
+
+} // namespace vellory

@@ -1,0 +1,387 @@
+#include "ui/panels/detail_panel.h"
+
+#include "model/app_model.h"
+#include "songs/songs_model.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/plain_control.h"
+#include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/controls/section_header.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/panels/flow_chips.h"
+#include "ui/panels/panel_parts.h"
+#include "ui/panels/sounds_like_section.h"
+#include "ui/songs/song_link.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vellory {
+namespace {
+
+double detailScaled(double design) { return design * interfaceScale(); }
+
+QLabel *detailTitle(QWidget *parent)
+{
+    auto *title = new QLabel(parent);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setFont(appFont(Face::instrumentSansBold, detailScaled(22)));
+    return title;
+}
+
+// A column in a scroll area: 18 × s between items, 20 × s around them.
+QVBoxLayout *detailColumn(QWidget *panel)
+{
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *inner = new QWidget;
+    inner->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(inner);
+    const int pad = int(std::lround(detailScaled(20)));
+    column->setContentsMargins(pad, pad, pad, pad);
+    column->setSpacing(int(std::lround(detailScaled(18))));
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    return column;
+}
+
+QWidget *detailFactRow(Fact *left, Fact *right)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(left, 1, Qt::AlignTop);
+    if (right)
+        layout->addWidget(right, 1, Qt::AlignTop);
+    return row;
+}
+
+QWidget *detailTitled(const QString &title, QWidget *body, double spacing)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(std::lround(detailScaled(spacing))));
+    layout->addWidget(new SectionHeader(title));
+    layout->addWidget(body);
+    return box;
+}
+
+QPlainTextEdit *detailEditor(const QString &placeholder, double height, bool returnIsNewLine)
+{
+    auto *editor = new QPlainTextEdit;
+    editor->setPlaceholderText(placeholder);
+    editor->setAccessibleName(placeholder);
+    editor->setFixedHeight(int(std::lround(detailScaled(height))));
+    editor->setFont(appFont(Face::instrumentSansRegular, detailScaled(13)));
+    editor->setTabChangesFocus(true);
+    Q_UNUSED(returnIsNewLine);
+    return editor;
+}
+
+// Shows `text` unless the user is typing in it, so a redraw never moves the caret.
+void detailShowText(QPlainTextEdit *editor, const QString &text)
+{
+    if (!editor->hasFocus() && editor->toPlainText() != text)
+        editor->setPlainText(text);
+}
+
+Fact *detailFindFact(const QList<Fact *> &facts, const QString &label)
+{
+    for (Fact *fact : facts)
+        if (fact->accessibleName().startsWith(label + QStringLiteral(", ")))
+            return fact;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- the host ----------------------------------------------------------------------------
+
+DetailPanel::DetailPanel(AppModel &model, PanelTexts texts, std::function<QWidget *(const QUuid &)> helpFinish,
+                         QWidget *parent)
+    : QWidget(parent), m_model(model), m_texts(std::move(texts)), m_helpFinish(std::move(helpFinish)),
+      m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("DetailPanel"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { m_model.setDetail(std::nullopt); });
+    connect(&model, &AppModel::changed, this, &DetailPanel::follow);
+    follow();
+}
+
+void DetailPanel::follow()
+{
+    // While the panel leaves after the detail emptied, it goes on showing what it showed.
+    if (m_model.detail())
+        m_last = m_model.detail();
+    if (m_last == m_built && (m_content || !m_last))
+        return;
+    m_built = m_last;
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    if (!m_last)
+        return;
+    switch (m_last->kind) {
+    case Detail::Kind::memo:
+        if (m_model.songs().memos().contains(m_last->memoID))
+            m_content = new MemoDetail(m_model, m_last->memoID, m_texts);
+        break;
+    case Detail::Kind::song: m_content = new SongDetailPanel(m_model, m_last->songID, m_texts); break;
+    case Detail::Kind::helpFinish: m_content = m_helpFinish ? m_helpFinish(m_last->songID) : nullptr; break;
+    }
+    if (m_content)
+        m_column->addWidget(m_content);
+}
+
+// ---- a memo -----------------------------------------------------------------------------
+
+QString MemoDetail::keyText(const std::optional<QString> &key) { return key ? *key : QStringLiteral("Not sure"); }
+
+QString MemoDetail::tempoText(const std::optional<int> &bpm)
+{
+    return bpm ? QStringLiteral("%1 bpm").arg(*bpm) : QStringLiteral("Not sure");
+}
+
+MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts, QWidget *parent)
+    : QWidget(parent), m_model(model), m_memoID(memoID), m_texts(std::move(texts))
+{
+    setObjectName(QStringLiteral("MemoDetail"));
+    m_column = detailColumn(this);
+    m_column->addWidget(new PanelHeader(model, QStringLiteral("Memo")));
+
+    auto *titleBlock = new QWidget;
+    auto *titleColumn = new QVBoxLayout(titleBlock);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(int(std::lround(detailScaled(4))));
+    m_title = detailTitle(titleBlock);
+    titleColumn->addWidget(m_title);
+    SongLink::Look look;
+    look.size = detailScaled(13);
+    look.weight = BodyWeight::medium;
+    look.opacity = 0.65;
+    look.loose = QStringLiteral("Loose ideas");
+    look.place = QStringLiteral("panel");
+    titleColumn->addWidget(new SongLink(model, memoID, look), 0, Qt::AlignLeft);
+    m_column->addWidget(titleBlock);
+
+    for (const QString &label : {QStringLiteral("Date"), QStringLiteral("Duration"), QStringLiteral("Key"),
+                                 QStringLiteral("Tempo")})
+        m_facts.append(new Fact(label, QString(), label == QLatin1String("Duration")));
+    m_column->addWidget(detailFactRow(m_facts[0], m_facts[1]));
+    m_column->addWidget(detailFactRow(m_facts[2], m_facts[3]));
+    m_chipsAt = m_column->count();
+    m_column->addWidget(new SoundsLikeSection(model, memoID, m_texts));
+
+    m_notes = detailEditor(QStringLiteral("Notes. What's this one for?"), 130, false);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_notes->toPlainText() != m_model.memoNotes(m_memoID))
+            m_model.setMemoNotes(m_notes->toPlainText(), m_memoID);
+    });
+    m_column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
+    m_column->addStretch(1);
+    connect(&model, &AppModel::changed, this, &MemoDetail::refresh);
+    refresh();
+}
+
+Fact *MemoDetail::fact(const QString &label) const { return detailFindFact(m_facts, label); }
+
+QList<QAbstractButton *> MemoDetail::chapterRows() const
+{
+    return m_chapters ? m_chapters->findChildren<QAbstractButton *>() : QList<QAbstractButton *>{};
+}
+
+void MemoDetail::refresh()
+{
+    const auto found = m_model.songs().memos().constFind(m_memoID);
+    if (found == m_model.songs().memos().constEnd())
+        return;
+    const Memo memo = *found;
+    m_title->setText(memo.title);
+    m_facts[0]->setValue(m_texts.dateTime ? m_texts.dateTime(memo.date) : QString());
+    m_facts[1]->setValue(m_texts.clock ? m_texts.clock(memo.duration) : QString());
+    const std::optional<AnalysisResult> analysis = m_model.analysis(memo);
+    m_facts[2]->setValue(keyText(analysis ? analysis->key : std::nullopt));
+    m_facts[3]->setValue(tempoText(analysis ? analysis->bpm : std::nullopt));
+
+    // The chips come and go with the labels and parts, leaving no gap when there are none.
+    const QStringList sound = m_model.labels(memo), parts = m_model.parts(memo);
+    const QStringList chipTexts = sound + QStringList{QStringLiteral("|")} + parts;
+    if (chipTexts != m_chipTexts) {
+        m_chipTexts = chipTexts;
+        delete m_chips;
+        m_chips = nullptr;
+        if (!sound.isEmpty() || !parts.isEmpty()) {
+            m_chips = new FlowChips(sound, parts);
+            m_column->insertWidget(m_chipsAt, m_chips);
+        }
+    }
+
+    const QList<Chapter> chapters = m_model.chapters(memo);
+    QList<double> starts;
+    for (const Chapter &chapter : chapters)
+        starts.append(chapter.start);
+    if (starts != m_chapterStarts || (!m_chapters && !chapters.isEmpty())) {
+        m_chapterStarts = starts;
+        delete m_chapters;
+        m_chapters = nullptr;
+        if (!chapters.isEmpty()) {
+            auto *rows = new QWidget;
+            auto *list = new QVBoxLayout(rows);
+            list->setContentsMargins(0, 0, 0, 0);
+            list->setSpacing(int(std::lround(detailScaled(6))));
+            for (const Chapter &chapter : chapters) {
+                auto *row = new PlainWholeButton;
+                row->setCursor(Qt::PointingHandCursor);
+                const QString at = m_texts.clock ? m_texts.clock(chapter.start) : QString();
+                row->setAccessibleName(chapter.label + QStringLiteral(", at ") + at);
+                auto *line = new QHBoxLayout(row);
+                line->setContentsMargins(0, int(detailScaled(4)), 0, int(detailScaled(4)));
+                line->setSpacing(int(std::lround(detailScaled(12))));
+                auto *time = new QLabel(at);
+                time->setFont(appFont(Face::instrumentSansSemiBold, detailScaled(13)));
+                time->setFixedWidth(int(std::lround(detailScaled(56))));
+                time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                QPalette palette = time->palette();
+                palette.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
+                time->setPalette(palette);
+                auto *label = new QLabel(chapter.label);
+                label->setTextFormat(Qt::PlainText);
+                label->setFont(appFont(Face::instrumentSansMedium, detailScaled(13)));
+                line->addWidget(time);
+                line->addWidget(label, 1);
+                const double start = chapter.start;
+                setUpPlainControl(row, {.help = QStringLiteral("Play from here"), .ringRadius = 6, .action = [this, start] {
+                                            const auto it = m_model.songs().memos().constFind(m_memoID);
+                                            if (it != m_model.songs().memos().constEnd())
+                                                m_model.play(*it, start);
+                                        }});
+                list->addWidget(row);
+            }
+            m_chapters = detailTitled(QStringLiteral("Chapters"), rows, 6);
+            m_column->insertWidget(m_column->indexOf(m_notes->parentWidget()), m_chapters);
+        }
+    }
+    detailShowText(m_notes, m_model.memoNotes(m_memoID));
+}
+
+// ---- a song -----------------------------------------------------------------------------
+
+QString SongDetailPanel::oneWordVibe(const QString &typed)
+{
+    const qsizetype space = typed.indexOf(QLatin1Char(' '));
+    return space < 0 ? typed : typed.left(space);
+}
+
+SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelTexts texts, QWidget *parent)
+    : QWidget(parent), m_model(model), m_songID(songID), m_texts(std::move(texts))
+{
+    setObjectName(QStringLiteral("SongDetailPanel"));
+    QVBoxLayout *column = detailColumn(this);
+    column->addWidget(new PanelHeader(model, QStringLiteral("Song")));
+    auto *nameBlock = new QWidget;
+    auto *names = new QVBoxLayout(nameBlock);
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(int(std::lround(detailScaled(6))));
+    m_name = detailTitle(nameBlock);
+    m_count = new QLabel;
+    m_count->setFont(appFont(Face::instrumentSansSemiBold, detailScaled(13)));
+    names->addWidget(m_name);
+    names->addWidget(m_count);
+    column->addWidget(nameBlock);
+
+    for (const QString &label : {QStringLiteral("Memos"), QStringLiteral("Total length"), QStringLiteral("First"),
+                                 QStringLiteral("Last")})
+        m_facts.append(new Fact(label, QString(), label == QLatin1String("Memos")));
+    auto *facts = new QWidget;
+    auto *factColumn = new QVBoxLayout(facts);
+    factColumn->setContentsMargins(0, 0, 0, 0);
+    factColumn->setSpacing(int(std::lround(detailScaled(12))));
+    factColumn->addWidget(detailFactRow(m_facts[0], m_facts[1]));
+    factColumn->addWidget(detailFactRow(m_facts[2], m_facts[3]));
+    column->addWidget(facts);
+
+    m_vibe = new QLineEdit;
+    m_vibe->setPlaceholderText(QStringLiteral("dark, bouncy, sad"));
+    m_vibe->setAccessibleName(QStringLiteral("Vibe"));
+    connect(m_vibe, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        const QString word = oneWordVibe(typed);
+        if (word != typed)
+            m_vibe->setText(word);
+        m_model.setSongVibe(word, m_songID);
+    });
+    column->addWidget(detailTitled(QStringLiteral("Vibe"), m_vibe, 6));
+    m_lyrics = detailEditor(QStringLiteral("Lyrics go here."), 240, true);
+    connect(m_lyrics, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_lyrics->toPlainText() != m_model.songNotes(m_songID).lyrics)
+            m_model.setSongLyrics(m_lyrics->toPlainText(), m_songID);
+    });
+    column->addWidget(detailTitled(QStringLiteral("Lyrics"), m_lyrics, 6));
+    m_notes = detailEditor(QStringLiteral("Notes for this song."), 120, false);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_notes->toPlainText() != m_model.songNotes(m_songID).notes)
+            m_model.setSongNotes(m_notes->toPlainText(), m_songID);
+    });
+    column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
+    auto *exportButton = new BrandButton(QStringLiteral("Export"), BrandButton::Style::secondary, true);
+    exportButton->setToolTip(QStringLiteral("Copy this song into a folder"));
+    connect(exportButton, &QAbstractButton::clicked, this, [this] { m_model.askExport(m_songID); });
+    m_export = exportButton;
+    column->addWidget(exportButton, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    connect(&model, &AppModel::changed, this, &SongDetailPanel::refresh);
+    refresh();
+}
+
+Fact *SongDetailPanel::fact(const QString &label) const { return detailFindFact(m_facts, label); }
+
+void SongDetailPanel::refresh()
+{
+    const QList<Memo> memos = m_model.songs().memosOfSong(m_songID);
+    m_name->setText(m_model.songs().songName(m_songID));
+    m_count->setText(QStringLiteral("%1 %2").arg(memos.size()).arg(memos.size() == 1 ? "memo" : "memos"));
+    double total = 0;
+    std::optional<QDateTime> first, last;
+    for (const Memo &memo : memos) {
+        total += memo.duration.value_or(0);
+        if (!first || memo.date < *first)
+            first = memo.date;
+        if (!last || memo.date > *last)
+            last = memo.date;
+    }
+    m_facts[0]->setValue(QString::number(memos.size()));
+    m_facts[1]->setValue(total > 0 && m_texts.durationWords ? m_texts.durationWords(total)
+                                                            : QStringLiteral("Not known yet"));
+    const auto day = [this](const std::optional<QDateTime> &date) {
+        return date && m_texts.dateTime ? m_texts.dateTime(*date) : QStringLiteral("No memos yet");
+    };
+    m_facts[2]->setValue(day(first));
+    m_facts[3]->setValue(day(last));
+    const SongNotes notes = m_model.songNotes(m_songID);
+    if (!m_vibe->hasFocus() && m_vibe->text() != notes.vibe)
+        m_vibe->setText(notes.vibe);
+    detailShowText(m_lyrics, notes.lyrics);
+    detailShowText(m_notes, notes.notes);
+    m_export->setEnabled(!memos.isEmpty());
+}
+
+} // namespace vellory

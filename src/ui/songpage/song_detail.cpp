@@ -1,0 +1,561 @@
+#include "ui/songpage/song_detail.h"
+
+#include "model/finish/finish_model.h"
+#include "model/song_memo_sorts.h"
+#include "songs/songs_model.h"
+#include "ui/design/controls/empty_page_line.h"
+#include "ui/design/environment/environment.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/dynamic_colour.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/finish/help_finish_views.h"
+#include "ui/finish/song_progress_bar.h"
+#include "ui/memos/memo_list.h"
+#include "ui/songs/song_ink.h"
+#include "ui/songs/song_memo_sort_button.h"
+#include "ui/songs/song_page_controls.h"
+#include "ui/songs/sound_chip.h"
+#include "ui/tour/tour_spots.h"
+
+#include <QCollator>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vellory {
+namespace {
+
+double songPageScaled(double design) { return design * interfaceScale(); }
+
+void songPageInk(QWidget *widget, QColor colour, double opacity = 1.0)
+{
+    colour.setAlphaF(opacity);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::PlaceholderText, QColor(colour.red(), colour.green(), colour.blue(), int(255 * 0.55)));
+    widget->setPalette(palette);
+}
+
+bool songPageIsSpecial(const QUuid &id) { return SongsModel::specialPageIDs().contains(id); }
+
+bool songPageListed(const AppModel &model, const QUuid &id)
+{
+    for (const Song &song : model.songs().state().songs)
+        if (song.id == id)
+            return true;
+    return false;
+}
+
+QStringList songPageMemoIDs(const QList<Memo> &memos)
+{
+    QStringList ids;
+    for (const Memo &memo : memos)
+        ids.append(memo.id);
+    return ids;
+}
+
+} // namespace
+
+// ---- the page ----------------------------------------------------------------------------
+
+std::optional<QUuid> &SongDetail::songPageShownID()
+{
+    static std::optional<QUuid> shown;
+    return shown;
+}
+
+SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_pinned(pinned), m_hooks(std::move(hooks)), m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("SongDetail"));
+    setFocusPolicy(Qt::ClickFocus);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_builtFor = shownSongID();
+    rebuild();
+    connect(&model, &AppModel::changed, this, &SongDetail::refresh);
+}
+
+std::optional<QUuid> SongDetail::shownSongID() const { return m_pinned ? m_pinned : m_model.songs().selectedSongID(); }
+
+bool SongDetail::pinnedSongGone() const
+{
+    return m_pinned && *m_pinned != SongsModel::looseIdeasID() && !songPageIsSpecial(*m_pinned)
+           && !songPageListed(m_model, *m_pinned);
+}
+
+std::optional<SongColour> SongDetail::shownSongColour() const
+{
+    const std::optional<QUuid> shown = shownSongID();
+    if (!shown || *shown == SongsModel::looseIdeasID() || songPageIsSpecial(*shown) || pinnedSongGone())
+        return std::nullopt;
+    return m_model.songColour(*shown);
+}
+
+std::optional<QString> SongDetail::emptyLine() const
+{
+    const std::optional<QUuid> shown = shownSongID();
+    if (pinnedSongGone() || !shown || *shown == SongsModel::sortedAwayID())
+        return std::nullopt;
+    if (*shown == SongsModel::nothingPageID() || *shown == SongsModel::spareSpecialID()) {
+        const JunkReasons &reasons = m_model.junkReasons();
+        for (const Memo &memo : m_model.songs().allMemos())
+            if (reasons.contains(memo.id))
+                return std::nullopt;
+        return QStringLiteral("Nothing in here. Good.");
+    }
+    if (!m_model.songs().memosOfSong(*shown).isEmpty())
+        return std::nullopt;
+    if (*shown == SongsModel::looseIdeasID())
+        return QStringLiteral("Nothing loose. Every memo is in a song.");
+    return QStringLiteral("No memos in here yet. Drag some onto this song, or right click a memo and choose Move to.");
+}
+
+QList<MemoSection> SongDetail::sortedSections(QList<MemoSection> base, SongMemoSort order)
+{
+    if (order == SongMemoSort::myOrder)
+        return base;
+    QCollator collator;
+    collator.setNumericMode(true);
+    for (MemoSection &section : base) {
+        QList<Memo> &memos = section.memos;
+        switch (order) {
+        case SongMemoSort::myOrder: break;
+        case SongMemoSort::newest:
+            std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date > b.date; });
+            break;
+        case SongMemoSort::oldest:
+            std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
+            break;
+        case SongMemoSort::name:
+            std::stable_sort(memos.begin(), memos.end(),
+                             [&](const Memo &a, const Memo &b) { return collator.compare(a.title, b.title) < 0; });
+            break;
+        case SongMemoSort::longest:
+            std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) {
+                const double da = a.duration.value_or(0), db = b.duration.value_or(0);
+                return da != db ? da > db : a.id < b.id;
+            });
+            break;
+        }
+    }
+    return base;
+}
+
+QList<MemoSection> SongDetail::sections(const QList<Memo> &memos) const
+{
+    const std::optional<QUuid> shown = shownSongID();
+    const SongMemoSort order = shown ? SongMemoSorts::shared().sort(*shown) : SongMemoSort::myOrder;
+    return sortedSections(m_model.memosByPart(memos), order);
+}
+
+QList<Memo> SongDetail::suggested(const QList<Memo> &memos) const
+{
+    if (shownSongID() != SongsModel::looseIdeasID())
+        return {};
+    const QHash<QString, QUuid> map = m_model.connectedMemos();
+    QList<Memo> out;
+    for (const Memo &memo : memos)
+        if (map.contains(memo.id))
+            out.append(memo);
+    return out;
+}
+
+void SongDetail::setOnlySuggested(bool on)
+{
+    if (m_onlySuggested == on)
+        return;
+    m_onlySuggested = on;
+    rebuild();
+}
+
+void SongDetail::refresh()
+{
+    const std::optional<QUuid> shown = shownSongID();
+    if (shown != m_builtFor) {
+        m_builtFor = shown;
+        shownSongChanged();
+        rebuild();
+        return;
+    }
+    const bool gone = pinnedSongGone();
+    const QList<Memo> all = shown ? m_model.songs().memosOfSong(*shown) : QList<Memo>();
+    const QStringList memos = songPageMemoIDs(all);
+    if (gone != m_builtGone || memos != m_builtMemos || songPageMemoIDs(suggested(all)) != m_builtSuggested) {
+        rebuild();
+        return;
+    }
+    if (m_band)
+        m_band->refresh();
+    EmptyPageLine::attach(this, emptyLine(), songPageScaled(14), BodyWeight::regular, 0.7);
+    update();
+}
+
+void SongDetail::shownSongChanged()
+{
+    m_model.clearTicks();
+    m_onlySuggested = false;
+    // A rename in place of another song ends without saving the typed name.
+    SongsModel &songs = m_model.songs();
+    if (songs.renamingSongID() != songs.selectedSongID())
+        songs.setRenamingSongID(std::nullopt);
+}
+
+void SongDetail::rebuild()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_band = nullptr;
+    m_info = nullptr;
+    m_list = nullptr;
+    m_special = nullptr;
+    m_filter = nullptr;
+    const std::optional<QUuid> shown = shownSongID();
+    m_builtGone = pinnedSongGone();
+    m_builtMemos.clear();
+    m_builtSuggested.clear();
+    const std::optional<SongColour> colour = shownSongColour();
+    // Buttons, chips and marks inside a coloured page take the song's colour.
+    setEnvironmentValue(this, env::accentOverride,
+                        colour ? QVariant(songReadableColour(*colour, isDarkAppearance(this))) : QVariant());
+    if (m_builtGone || !shown) {
+        m_column->addStretch(1);
+    } else if (*shown == SongsModel::sortedAwayID() || *shown == SongsModel::nothingPageID()
+               || *shown == SongsModel::spareSpecialID()) {
+        auto *back = new QWidget;
+        auto *row = new QHBoxLayout(back);
+        const int margin = int(pageSideMargin());
+        row->setContentsMargins(margin, int(songPageScaled(14)), margin, 0);
+        row->addWidget(makeBackToSongsButton(m_model, [](const QWidget *w) { return Theme::ink.in(w); }));
+        row->addStretch(1);
+        m_column->addWidget(back);
+        m_special = m_hooks.specialPage ? m_hooks.specialPage(*shown) : nullptr;
+        if (m_special)
+            m_column->addWidget(m_special, 1);
+        else
+            m_column->addStretch(1);
+    } else {
+        const QList<Memo> memos = m_model.songs().memosOfSong(*shown);
+        m_builtMemos = songPageMemoIDs(memos);
+        songPageShownID() = *shown;
+        m_band = new SongHeadingBand(m_model, *shown, m_hooks);
+        m_column->addWidget(m_band);
+
+        // The info block: the sounds heard most and how far the song is.
+        m_info = new QWidget;
+        auto *info = new QVBoxLayout(m_info);
+        const int margin = int(pageSideMargin());
+        info->setContentsMargins(margin, int(songPageScaled(14)), margin, int(songPageScaled(14)));
+        info->setSpacing(int(songPageScaled(8)));
+        const QStringList labels = m_model.labelTally(memos);
+        if (!labels.isEmpty()) {
+            auto *chips = new QHBoxLayout;
+            chips->setSpacing(int(songPageScaled(6)));
+            for (const QString &label : labels)
+                chips->addWidget(new SoundChip(label, false));
+            chips->addStretch(1);
+            info->addLayout(chips);
+        }
+        if (*shown != SongsModel::looseIdeasID() && !m_model.isFinished(*shown)) {
+            const FinishLine::Progress progress = m_model.finish().finishProgress(*shown);
+            auto *line = new QWidget;
+            line->setAccessibleName(progress.needsText());
+            auto *row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(int(songPageScaled(10)));
+            auto *bar = new SongProgressBar(progress.fraction(), false, 4);
+            bar->setFixedWidth(int(songPageScaled(140)));
+            row->addWidget(bar);
+            auto *needs = new QLabel(progress.needsText());
+            needs->setFont(appFont(Face::instrumentSansMedium, songPageScaled(13)));
+            songPageInk(needs, Theme::ink.in(this), 0.75);
+            filmMark(needs, "song:needs");
+            row->addWidget(needs);
+            row->addStretch(1);
+            info->addWidget(line);
+        }
+        // The summary row; on Loose ideas with the button that lists only the memos that
+        // might belong to a song.
+        auto *summary = new QHBoxLayout;
+        summary->setSpacing(int(songPageScaled(14)));
+        summary->addWidget(new SongSummaryLine(m_model, memos, false, m_hooks.summary));
+        info->addLayout(summary);
+        const QList<Memo> maybe = suggested(memos);
+        m_builtSuggested = songPageMemoIDs(maybe);
+        if (!maybe.isEmpty()) {
+            auto *filter = new BrandButton(QStringLiteral("%1 might belong to a song").arg(maybe.size()),
+                                           m_onlySuggested ? BrandButton::Style::primary : BrandButton::Style::secondary,
+                                           true);
+            connect(filter, &QAbstractButton::clicked, this, [this] {
+                // After this click is handled: the button goes with the rebuild.
+                QTimer::singleShot(0, this, [this] { setOnlySuggested(!m_onlySuggested); });
+            });
+            m_filter = filter;
+            summary->addWidget(filter, 0, Qt::AlignVCenter);
+        }
+        summary->addStretch(1);
+        m_column->addWidget(m_info);
+        const QList<Memo> shownMemos = m_onlySuggested && !maybe.isEmpty() ? maybe : memos;
+
+        if (!shownMemos.isEmpty()) {
+            // The list's own state starts fresh with each page.
+            auto *list = new MemoList(m_model, m_hooks.memoList, false, *shown);
+            QList<MemoListSection> listed;
+            for (const MemoSection &section : sections(shownMemos))
+                listed.append(MemoListSection::from(section));
+            list->setSections(listed);
+            m_list = list;
+            m_column->addWidget(m_list, 1);
+        } else {
+            m_column->addStretch(1);
+        }
+    }
+    EmptyPageLine::attach(this, emptyLine(), songPageScaled(14), BodyWeight::regular, 0.7);
+    update();
+}
+
+void SongDetail::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::paper.in(this));
+    if (const std::optional<SongColour> colour = shownSongColour())
+        painter.fillRect(rect(), songWashColour(*colour, isDarkAppearance(this)));
+}
+
+void SongDetail::keyPressEvent(QKeyEvent *event)
+{
+    // Esc steps back from the page, as its back button says.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && !m_model.songs().renamingSongID()) {
+        m_model.backFromSongPage();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- the band ----------------------------------------------------------------------------
+
+QColor SongHeadingBand::bandColour(const std::optional<SongColour> &colour, const QWidget *context)
+{
+    return colour ? songColour(*colour) : Theme::card.in(context);
+}
+
+QString SongHeadingBand::countText(qsizetype memos)
+{
+    return QStringLiteral("%1 %2").arg(memos).arg(memos == 1 ? QStringLiteral("memo") : QStringLiteral("memos"));
+}
+
+SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageHooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_songID(songID)
+{
+    setObjectName(QStringLiteral("SongHeadingBand"));
+    const int margin = int(pageSideMargin());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(margin, int(songPageScaled(14)), margin, int(songPageScaled(16)));
+    column->setSpacing(int(songPageScaled(10)));
+    column->addWidget(makeBackToSongsButton(model, [this](const QWidget *) { return textColour(); }), 0,
+                      Qt::AlignLeft);
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(int(songPageScaled(14)));
+    m_name = new QLabel;
+    m_name->setObjectName(QStringLiteral("SongName"));
+    m_name->setFont(appFont(Face::instrumentSansBold, songPageScaled(30)));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setAccessibleDescription(QStringLiteral("heading"));
+    m_name->installEventFilter(this);
+    nameRow->addWidget(m_name, 0, Qt::AlignBottom);
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("SongNameField"));
+    m_field->setFrame(false);
+    m_field->setFont(m_name->font());
+    m_field->setAttribute(Qt::WA_TranslucentBackground);
+    m_field->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::returnPressed, this, &SongHeadingBand::submitName);
+    nameRow->addWidget(m_field, 1);
+    if (!isLoose()) {
+        m_songButtons = new QWidget;
+        auto *buttons = new QHBoxLayout(m_songButtons);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(int(songPageScaled(8)));
+        buttons->addWidget(new SongInfoButton(model, songID));
+        buttons->addWidget(new SongSettingsButton(model, songID));
+        m_finished = new FinishedTag;
+        buttons->addWidget(m_finished);
+        nameRow->addWidget(m_songButtons, 0, Qt::AlignVCenter);
+    }
+    m_count = new QLabel;
+    m_count->setFont(appFont(Face::instrumentSansSemiBold, songPageScaled(13)));
+    nameRow->addWidget(m_count, 0, Qt::AlignBottom);
+    nameRow->addStretch(1);
+    if (!isLoose()) {
+        m_actions = new QWidget;
+        auto *actions = new QHBoxLayout(m_actions);
+        actions->setContentsMargins(0, 0, 0, 0);
+        actions->setSpacing(int(songPageScaled(8)));
+        auto *help = new HelpFinishButton;
+        connect(help, &QAbstractButton::clicked, this, [this] { m_model.setDetail(Detail::helpFinish(m_songID)); });
+        m_helpFinish = help;
+        actions->addWidget(help);
+        m_sort = new SongMemoSortButton(songID);
+        actions->addWidget(m_sort);
+        nameRow->addWidget(m_actions, 0, Qt::AlignBottom);
+    }
+    column->addLayout(nameRow);
+    // The guided tour can point at the whole band.
+    TourSpotMark::mark(this, QStringLiteral("song:page"), 8, 16);
+    refresh();
+}
+
+bool SongHeadingBand::isLoose() const { return m_songID == SongsModel::looseIdeasID(); }
+
+QColor SongHeadingBand::textColour() const
+{
+    if (isLoose())
+        return Theme::ink.in(this);
+    return songInkColour(m_model.songColour(m_songID));
+}
+
+void SongHeadingBand::refresh()
+{
+    const bool renaming = m_model.songs().renamingSongID() == m_songID;
+    const QColor ink = textColour();
+    const QString name = isLoose() ? SongsModel::looseIdeasName() : m_model.songs().songName(m_songID);
+    m_name->setText(name);
+    m_name->setAccessibleName(name);
+    songPageInk(m_name, ink);
+    if (!isLoose()) {
+        m_name->setCursor(Qt::PointingHandCursor);
+        m_name->setToolTip(QStringLiteral("Click for the song's notes. Double click to rename. Drag out for a folder."));
+    }
+    m_name->setVisible(!renaming);
+    if (m_songButtons)
+        m_songButtons->setVisible(!renaming);
+    m_count->setVisible(!renaming);
+    const qsizetype memos = m_model.songs().memosOfSong(m_songID).size();
+    m_count->setText(countText(memos));
+    songPageInk(m_count, ink, 0.85);
+    const bool finished = !isLoose() && m_model.isFinished(m_songID);
+    if (m_finished)
+        m_finished->setVisible(finished);
+    if (m_actions)
+        m_actions->setVisible(!renaming);
+    if (m_helpFinish)
+        m_helpFinish->setVisible(!finished);
+    if (m_sort)
+        m_sort->setVisible(memos >= 2);
+
+    songPageInk(m_field, ink);
+    const bool newSong = m_model.newSongToName() == m_songID;
+    m_field->setPlaceholderText(newSong ? QStringLiteral("Name it") : QStringLiteral("Song name"));
+    m_field->setAccessibleName(m_field->placeholderText());
+    m_field->setVisible(renaming);
+    if (renaming && !m_wasRenaming) {
+        // The field comes on screen with the text ready to edit; it takes the keyboard a turn later.
+        m_field->setText(newSong ? QString() : m_model.songs().songName(m_songID));
+        QTimer::singleShot(0, m_field, [field = m_field] {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        });
+    }
+    m_wasRenaming = renaming;
+    update();
+}
+
+void SongHeadingBand::nameClicked(int count)
+{
+    if (isLoose())
+        return;
+    if (count == 1)
+        m_model.setDetail(Detail::song(m_songID));
+    else
+        m_model.songs().setRenamingSongID(m_songID);
+}
+
+void SongHeadingBand::submitName()
+{
+    // Saved once at most: Return, then the focus leaving, find the rename already ended.
+    if (m_model.songs().renamingSongID() != m_songID)
+        return;
+    const QString typed = m_field->text();
+    m_model.songs().setRenamingSongID(std::nullopt);
+    m_model.setNewSongToName(std::nullopt);
+    m_model.songs().renameSong(m_songID, typed);
+}
+
+void SongHeadingBand::escapeName()
+{
+    if (m_model.finishNamingNewSong(m_songID, m_field->text()))
+        return;
+    m_model.songs().setRenamingSongID(std::nullopt);
+    m_model.setNewSongToName(std::nullopt);
+}
+
+bool SongHeadingBand::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_name) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                m_pressed = true;
+                m_pressAt = mouse->position().toPoint();
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint moved = mouse->position().toPoint() - m_pressAt;
+            if (m_pressed && mouse->button() == Qt::LeftButton && std::abs(moved.x()) < 4 && std::abs(moved.y()) < 4)
+                nameClicked(1);
+            m_pressed = false;
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            nameClicked(2);
+            m_pressed = false;
+            return true;
+        default: break;
+        }
+    }
+    if (watched == m_field) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            escapeName();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut)
+            submitName();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SongHeadingBand::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const std::optional<SongColour> colour =
+        isLoose() ? std::nullopt : std::optional<SongColour>(m_model.songColour(m_songID));
+    painter.fillRect(rect(), bandColour(colour, this));
+    // The ink rule along the band's foot.
+    const double rule = songPageScaled(2);
+    painter.fillRect(QRectF(0, height() - rule, width(), rule), Theme::ink.in(this));
+}
+
+} // namespace vellory

@@ -1,0 +1,118 @@
+#pragma once
+// The page of one song: a band in the song's colour with its name, an info block under it and
+// the song's memos in sections, over the page colour washed with the song's colour. The same
+// page serves Loose ideas and, under a back button, the special pages. A page pinned to a song
+// stays on it; unpinned it follows the selected song.
+#include "model/app_model.h"
+#include "model/song_memo_sorts.h"
+#include "ui/songpage/song_page_hooks.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vellory {
+
+class SongHeadingBand;
+
+class SongDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHooks hooks, QWidget *parent = nullptr);
+
+    std::optional<QUuid> shownSongID() const;
+    bool pinnedSongGone() const;
+    std::optional<SongColour> shownSongColour() const;
+    // The line over an empty page, or nothing.
+    std::optional<QString> emptyLine() const;
+    // The memo sections of `memos` in the song's chosen order.
+    QList<MemoSection> sections(const QList<Memo> &memos) const;
+    static QList<MemoSection> sortedSections(QList<MemoSection> base, SongMemoSort order);
+
+    // On Loose ideas: the memos that might belong to a song, in list order; none elsewhere.
+    QList<Memo> suggested(const QList<Memo> &memos) const;
+    bool onlySuggested() const { return m_onlySuggested; }
+    void setOnlySuggested(bool on);
+    QAbstractButton *filterButton() const { return m_filter; }
+
+    SongHeadingBand *band() const { return m_band; }
+    QWidget *memoList() const { return m_list; }
+
+    // The song whose page was drawn last; read by the diagnostics' response probe.
+    static std::optional<QUuid> &songPageShownID();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    void rebuild();
+    void shownSongChanged();
+
+    AppModel &m_model;
+    std::optional<QUuid> m_pinned;
+    SongPageHooks m_hooks;
+    QVBoxLayout *m_column;
+    SongHeadingBand *m_band = nullptr;
+    QWidget *m_info = nullptr;
+    QWidget *m_list = nullptr;
+    QWidget *m_special = nullptr;
+    std::optional<QUuid> m_builtFor;
+    QStringList m_builtMemos;
+    QStringList m_builtSuggested;
+    bool m_onlySuggested = false;
+    QAbstractButton *m_filter = nullptr;
+    bool m_builtGone = false;
+};
+
+// The coloured band at the top of a song page: the way back, the name (a click opens the
+// song's notes, a double click renames it in place) with its buttons and the memo count.
+class SongHeadingBand : public QWidget
+{
+    Q_OBJECT
+public:
+    SongHeadingBand(AppModel &model, const QUuid &songID, SongPageHooks hooks, QWidget *parent = nullptr);
+
+    static QColor bandColour(const std::optional<SongColour> &colour, const QWidget *context);
+    static QString countText(qsizetype memos);
+
+    QLabel *nameLabel() const { return m_name; }
+    QLineEdit *nameField() const { return m_field; }
+    QLabel *countLabel() const { return m_count; }
+    void refresh();
+    void nameClicked(int count);
+    void submitName();
+    void escapeName();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QColor textColour() const;
+    bool isLoose() const;
+
+    AppModel &m_model;
+    QUuid m_songID;
+    QLabel *m_name;
+    QLineEdit *m_field;
+    QLabel *m_count;
+    QWidget *m_songButtons = nullptr;
+    QWidget *m_finished = nullptr;
+    QWidget *m_actions = nullptr;
+    QWidget *m_helpFinish = nullptr;
+    QWidget *m_sort = nullptr;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+    bool m_wasRenaming = false;
+};
+
+} // namespace vellory

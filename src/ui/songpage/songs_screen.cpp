@@ -1,0 +1,286 @@
+#include "ui/songpage/songs_screen.h"
+
+#include "model/app_model.h"
+#include "model/import/import_drop_state.h"
+#include "platform/clock.h"
+#include "ui/design/environment/environment.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/song_detail.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+namespace {
+
+constexpr qint64 kSidePanelFrameMs = 16;
+
+// The side panel's ground: the inset fill with a 2 × s ink edge along its left side.
+class SongsScreenSidePanel : public QWidget
+{
+public:
+    explicit SongsScreenSidePanel(QWidget *content)
+    {
+        setObjectName(QStringLiteral("SidePanel"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(int(std::ceil(2 * interfaceScale())), 0, 0, 0);
+        if (content)
+            layout->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::card.in(this));
+        painter.fillRect(QRectF(0, 0, 2 * interfaceScale(), height()), Theme::ink.in(this));
+    }
+};
+
+} // namespace
+
+SongsScreen::SongsScreen(AppModel &model, Hooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)), m_windowWidth(1280 * interfaceScale())
+{
+    setObjectName(QStringLiteral("SongsPages"));
+    m_message = new QLabel(this);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->hide();
+    connect(&model, &AppModel::changed, this, &SongsScreen::follow);
+}
+
+SongsScreen::~SongsScreen()
+{
+    // Pending frames are bound to the screen and go with it.
+    for (QPointer<QDialog> sheet : {m_panelSheet, m_resortSheet})
+        if (sheet) {
+            sheet->disconnect(this);
+            sheet->deleteLater();
+        }
+}
+
+void SongsScreen::keepPage(AppTab tab, QWidget *page)
+{
+    m_kept.insert(tab, page);
+    // Owned here until the stack shows it.
+    if (!m_stack || page->parentWidget() != m_stack) {
+        page->setParent(this);
+        page->hide();
+    }
+}
+
+PageStack *SongsScreen::pageStack()
+{
+    // Made with the current page when first needed, after the tab pages are in.
+    if (!m_stack) {
+        PageStack::Pages pages;
+        pages.kept = [this](AppTab tab) { return m_kept.value(tab).data(); };
+        pages.make = [this](const PageKey &key) -> QWidget * {
+            if (key.isSong())
+                return new SongDetail(m_model, key.id, m_hooks.songPage);
+            return nullptr;
+        };
+        m_stack = new PageStack(m_model, m_model.currentPage(), std::move(pages), this);
+        filmMark(m_stack, "page:area");
+        place();
+        follow();
+    }
+    return m_stack;
+}
+
+QWidget *SongsScreen::currentPage() { return pageStack()->pageShowing(m_model.currentPage()); }
+
+bool SongsScreen::wide() const { return isWide(m_windowWidth, interfaceScale()); }
+
+void SongsScreen::follow()
+{
+    const bool loading = m_model.isLoadingSongs();
+    if (loading && !m_loading && m_hooks.loadingView) {
+        m_loading = m_hooks.loadingView();
+        m_loading->setParent(this);
+    }
+    if (m_loading)
+        m_loading->setVisible(loading);
+    const bool message = !loading && m_model.message() && m_model.songs().memos().isEmpty();
+    m_message->setVisible(message);
+    if (message)
+        m_message->setText(*m_model.message());
+    if (m_stack)
+        m_stack->setVisible(!loading && !message);
+    syncSidePanel();
+    syncSheets();
+    place();
+}
+
+void SongsScreen::syncSidePanel()
+{
+    const bool wanted = m_model.detail().has_value() && wide();
+    const bool changed = m_model.detail().has_value() != m_hadDetail;
+    m_hadDetail = m_model.detail().has_value();
+    if (wanted && !m_side) {
+        m_side = new SongsScreenSidePanel(m_hooks.detailPanel ? m_hooks.detailPanel() : nullptr);
+        m_side->setParent(this);
+        m_side->show();
+        m_sideShown = changed ? 0 : 1;
+    }
+    if (!m_side)
+        return;
+    if (m_sideFrame) {
+        m_model.clock().cancel(*m_sideFrame);
+        m_sideFrame.reset();
+    }
+    if (!changed && wanted == (m_sideShown > 0)) {
+        // Crossing the width line with a detail set moves the panel without a fade.
+        if (!wanted) {
+            m_side->deleteLater();
+            m_side = nullptr;
+        }
+        return;
+    }
+    // In with a soft spring's length, out with a short ease-out; Reduce Motion only fades, quickly.
+    const double length = reduceMotion() ? 0.12 : (wanted ? 0.28 : 0.18);
+    if (!changed) {
+        m_sideShown = wanted ? 1 : 0;
+        sidePanelFrame(m_model.clock().elapsedMs(), 0, wanted);
+        return;
+    }
+    sidePanelFrame(m_model.clock().elapsedMs(), length, wanted);
+}
+
+void SongsScreen::sidePanelFrame(qint64 startMs, double length, bool in)
+{
+    m_sideFrame.reset();
+    if (!m_side)
+        return;
+    const double t = length <= 0 ? 1.0 : std::clamp((m_model.clock().elapsedMs() - startMs) / (length * 1000.0), 0.0, 1.0);
+    const double eased = easeOut().valueForProgress(t);
+    m_sideShown = in ? eased : 1.0 - eased;
+    if (!in && t >= 1) {
+        m_side->deleteLater();
+        m_side = nullptr;
+        m_sideShown = 0;
+        place();
+        return;
+    }
+    setWholeFade(m_side, m_sideShown);
+    place();
+    if (t < 1)
+        m_sideFrame = m_model.clock().schedule(kSidePanelFrameMs, [this, startMs, length, in] {
+            sidePanelFrame(startMs, length, in);
+        }, this);
+}
+
+void SongsScreen::syncSheets()
+{
+    // The panel in a sheet while the window is narrow.
+    const bool panelSheet = m_model.detail().has_value() && !wide();
+    if (panelSheet && !m_panelSheet && m_hooks.sheet && isVisible()) {
+        const double s = interfaceScale();
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (QWidget *panel = m_hooks.detailPanel ? m_hooks.detailPanel() : nullptr)
+            layout->addWidget(panel);
+        content->setFixedSize(int(440 * s), int(560 * s));
+        setEnvironmentValue(content, env::behindDim, false);
+        m_panelSheet = m_hooks.sheet(QStringLiteral("PanelSheet"), content);
+        connect(m_panelSheet, &QDialog::finished, this, [this] {
+            // Dismissed: the detail goes; a sheet taken down because the window widened leaves it.
+            if (!wide())
+                m_model.setDetail(std::nullopt);
+        });
+        m_panelSheet->open();
+    } else if (!panelSheet && m_panelSheet) {
+        QPointer<QDialog> sheet = m_panelSheet;
+        m_panelSheet = nullptr;
+        sheet->disconnect(this);
+        sheet->close();
+    }
+    const bool resort = m_model.confirmingResort();
+    if (resort && !m_resortSheet && m_hooks.sheet && m_hooks.resortConfirm && isVisible()) {
+        QWidget *content = m_hooks.resortConfirm([this](bool confirmed) { answerResort(confirmed); });
+        setEnvironmentValue(content, env::behindDim, false);
+        m_resortSheet = m_hooks.sheet(QStringLiteral("ResortSheet"), content);
+        connect(m_resortSheet, &QDialog::finished, this, [this] { answerResort(false); });
+        m_resortSheet->open();
+    } else if (!resort && m_resortSheet) {
+        QPointer<QDialog> sheet = m_resortSheet;
+        m_resortSheet = nullptr;
+        sheet->disconnect(this);
+        sheet->close();
+    }
+}
+
+void SongsScreen::answerResort(bool confirmed)
+{
+    m_model.setConfirmingResort(false);
+    if (confirmed)
+        m_model.sortAgainFromScratch();
+}
+
+void SongsScreen::place()
+{
+    const double s = interfaceScale();
+    const double panel = panelWidth * s;
+    // The main area narrows to make room for the panel instead of lying under it.
+    const bool inset = m_side && m_model.detail() && wide();
+    const QRect area = inset ? QRect(0, 0, width() - int(std::lround(panel)), height()) : rect();
+    if (m_stack)
+        m_stack->setGeometry(area);
+    if (m_loading)
+        m_loading->setGeometry(area);
+    m_message->setGeometry(area);
+    if (m_side) {
+        // Sliding in from 24 × s to the right while it fades; Reduce Motion keeps it in place.
+        const double offset = reduceMotion() ? 0 : 24 * s * (1.0 - m_sideShown);
+        m_side->setGeometry(int(std::lround(width() - panel + offset)), 0, int(std::lround(panel)), height());
+        m_side->raise();
+    }
+    reportPageArea();
+}
+
+void SongsScreen::reportPageArea()
+{
+    if (!m_stack || !isVisible())
+        return;
+    const QRect frame(m_stack->mapTo(window(), QPoint(0, 0)), m_stack->size());
+    if (OutsideDrop::shared().pageArea() != QRectF(frame))
+        OutsideDrop::shared().setPageArea(QRectF(frame));
+    PageColumn::shared().update(frame.width());
+}
+
+void SongsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_windowWidth = width();
+    const bool narrow = !wide();
+    if (m_model.narrowWindow() != narrow)
+        m_model.setNarrowWindow(narrow);
+    follow();
+}
+
+void SongsScreen::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    reportPageArea();
+}
+
+void SongsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    pageStack();
+    follow();
+}
+
+} // namespace vellory

@@ -1,0 +1,86 @@
+#pragma once
+// The main window's content under the top bar: the page stack, the side detail panel at the
+// right edge when the window is wide and in a sheet when it is narrow, and the confirmation
+// for sorting every memo again. It keeps the app model's narrow-window flag in step with its
+// width and tells the outside-drop state and the page column where the page area is.
+#include "model/page_key.h"
+#include "ui/songpage/song_page_hooks.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+
+class QLabel;
+
+namespace vellory {
+
+class AppModel;
+class PageStack;
+
+class SongsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        std::function<QWidget *()> loadingView;
+        // A fresh detail panel for the side or the sheet.
+        std::function<QWidget *()> detailPanel;
+        // Puts `content` in a sheet named `name` over the window; the sheet deletes itself on close.
+        std::function<QDialog *(const QString &name, QWidget *content)> sheet;
+        // The resort confirmation's content; `answer` takes whether the user confirmed.
+        std::function<QWidget *(std::function<void(bool)> answer)> resortConfirm;
+        SongPageHooks songPage;
+    };
+
+    SongsScreen(AppModel &model, Hooks hooks, QWidget *parent = nullptr);
+    ~SongsScreen() override;
+
+    // A tab's page, kept for the whole run (the songs grid is the Songs tab's).
+    void keepPage(AppTab tab, QWidget *page);
+    PageStack *pageStack();
+    // The page shown for the current key.
+    QWidget *currentPage();
+
+    static constexpr double wideFrom = 1100; // points at scale 1
+    static constexpr double panelWidth = 340;
+    static bool isWide(double width, double scale) { return width >= wideFrom * scale; }
+    bool wide() const;
+    QWidget *sidePanel() const { return m_side; }
+    QDialog *panelSheet() const { return m_panelSheet; }
+    QDialog *resortSheet() const { return m_resortSheet; }
+    void answerResort(bool confirmed);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void follow();
+    void place();
+    void reportPageArea();
+    void syncSidePanel();
+    void syncSheets();
+    void sidePanelFrame(qint64 startMs, double length, bool in);
+
+    AppModel &m_model;
+    Hooks m_hooks;
+    QHash<AppTab, QPointer<QWidget>> m_kept;
+    PageStack *m_stack = nullptr;
+    QWidget *m_loading = nullptr;
+    QLabel *m_message = nullptr;
+    QWidget *m_side = nullptr;
+    double m_sideShown = 0; // 0 … 1 of the panel's fade
+    std::optional<quint64> m_sideFrame;
+    QPointer<QDialog> m_panelSheet;
+    QPointer<QDialog> m_resortSheet;
+    double m_windowWidth;
+    bool m_hadDetail = false;
+};
+
+} // namespace vellory

@@ -1,0 +1,592 @@
+// A song's page, the songs screen around it and the compact memo row, over a real app model:
+// what the page says when it is empty, renaming in place, the order of sections, where the
+// side panel goes at each width, and the row's match moment.
+#include "ui/design_test_support.h"
+#include "model/model_fixture.h"
+#include "model/song_memo_sorts.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/memos/memo_list.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/panels/flow_chips.h"
+#include "ui/panels/mini_memo_row.h"
+#include "ui/panels/panel_parts.h"
+#include "ui/panels/sounds_like_section.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/song_detail.h"
+#include "ui/songpage/song_summary_line.h"
+#include "ui/songpage/songs_screen.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace vellory::testing {
+namespace {
+
+class SongPageTest : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        SongNaming::resetSharedForTesting();
+        SongMemoSorts::resetSharedForTesting();
+        Song empty = song("Empty", {});
+        empty.keepEmpty = true;
+        writeState(QStringLiteral("sort.json"),
+                   sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1", "a1"}), empty}, {"l1"}));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
+                                    memo("l1", "Loose", 5, std::nullopt)});
+    }
+    void TearDown() override
+    {
+        app.reset();
+        AppModel::waitForColourSaves();
+        SongNaming::resetSharedForTesting();
+        SongMemoSorts::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
+        test::DesignTest::TearDown();
+    }
+    SongPageHooks hooks()
+    {
+        SongPageHooks h;
+        h.memoList.clockText = [](std::optional<double>) { return QStringLiteral("0:30"); };
+        h.memoList.dateTimeText = [](const QDateTime &) { return QStringLiteral("5 Mar"); };
+        h.memoList.memoMenu = [](const Memo &, const std::optional<QUuid> &) { return BrandMenuItems{}; };
+        h.memoList.inputBlocked = [] { return false; };
+        h.memoList.typing = [] { return false; };
+        return h;
+    }
+    std::unique_ptr<SongDetail> page(const QString &name)
+    {
+        auto p = std::make_unique<SongDetail>(*app, songID(name), hooks());
+        p->resize(1000, 700);
+        return p;
+    }
+    static PanelTexts texts()
+    {
+        return {[](std::optional<double> s) {
+                    return s ? QStringLiteral("0:%1").arg(int(*s), 2, 10, QLatin1Char('0')) : QStringLiteral("–");
+                },
+                [](const QDateTime &) { return QStringLiteral("5 Mar"); }};
+    }
+
+    FakeLibrary library;
+    std::unique_ptr<AppModel> app;
+};
+
+// ---- the page ---------------------------------------------------------------------------------
+
+TEST_F(SongPageTest, TheEmptyPageLineByTheTable)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QUuid> pinned;
+        bool junk;
+        std::optional<QString> line;
+    } cases[] = {
+        {"a song with memos", songID("Ashes"), false, std::nullopt},
+        {"an empty song", songID("Empty"), false,
+         QStringLiteral("No memos in here yet. Drag some onto this song, or right click a memo and choose Move to.")},
+        {"a song that is gone", songID("Gone"), false, std::nullopt},
+        {"Probably nothing with nothing set aside", SongsModel::nothingPageID(), false,
+         QStringLiteral("Nothing in here. Good.")},
+        {"Probably nothing with a memo set aside", SongsModel::nothingPageID(), true, std::nullopt},
+        {"the spare special page reads the same", SongsModel::spareSpecialID(), false,
+         QStringLiteral("Nothing in here. Good.")},
+        {"sorted while away", SongsModel::sortedAwayID(), false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->setJunkReasons(c.junk ? JunkReasons{{QStringLiteral("a1"), QStringLiteral("Silence")}} : JunkReasons{});
+        SongDetail p(*app, c.pinned, hooks());
+        EXPECT_EQ(p.emptyLine(), c.line);
+    }
+}
+
+TEST_F(SongPageTest, APinnedSongThatVanishedShowsOnlyThePageColour)
+{
+    auto p = page("Ashes");
+    ASSERT_TRUE(p->band());
+    app->songs().setState(sortOf({song("Blue Sky", {"b1"})}, {"a1", "a2", "l1"}));
+    EXPECT_TRUE(p->pinnedSongGone());
+    EXPECT_FALSE(p->band()) << "no heading";
+    EXPECT_FALSE(p->memoList()) << "no memos";
+    EXPECT_FALSE(p->emptyLine());
+    EXPECT_FALSE(p->shownSongColour()) << "no wash";
+    p->show();
+    const QImage picture = test::render(p.get());
+    EXPECT_GT(test::countNear(picture, Theme::paper.in(p.get())), picture.width() * picture.height() * 9 / 10);
+}
+
+TEST_F(SongPageTest, TheSongsMemosStandInTheListAndTheCountSaysHowMany)
+{
+    auto p = page("Ashes");
+    EXPECT_EQ(p->band()->nameLabel()->text(), QStringLiteral("Ashes"));
+    EXPECT_EQ(p->band()->countLabel()->text(), QStringLiteral("2 memos"));
+    auto *list = qobject_cast<MemoList *>(p->memoList());
+    ASSERT_TRUE(list) << "the memo list, not a stand-in";
+    EXPECT_EQ(list->allMemos().size(), 2);
+    EXPECT_FALSE(list->showsSong());
+    EXPECT_EQ(list->currentSongID(), songID("Ashes"));
+    EXPECT_EQ(SongHeadingBand::countText(1), QStringLiteral("1 memo"));
+    EXPECT_EQ(SongDetail::songPageShownID(), songID("Ashes"));
+}
+
+TEST_F(SongPageTest, ACustomOrderSortsInsideEachSection)
+{
+    Memo a = memo("x2", "Bee", 1, 30.0), b = memo("x1", "Ant", 2, 30.0), c = memo("x3", "Cat", 3, std::nullopt);
+    const QList<MemoSection> base{{QStringLiteral("Verse"), QStringLiteral("Verse"), {a, b, c}}};
+    const struct
+    {
+        SongMemoSort order;
+        QStringList ids;
+    } cases[] = {
+        {SongMemoSort::myOrder, {"x2", "x1", "x3"}},
+        {SongMemoSort::newest, {"x3", "x1", "x2"}},
+        {SongMemoSort::oldest, {"x2", "x1", "x3"}},
+        {SongMemoSort::name, {"x1", "x2", "x3"}},
+        {SongMemoSort::longest, {"x1", "x2", "x3"}}, // equal lengths by id; no length counts as 0
+    };
+    for (const auto &c : cases) {
+        const QList<MemoSection> sorted = SongDetail::sortedSections(base, c.order);
+        ASSERT_EQ(sorted.size(), 1);
+        EXPECT_EQ(sorted[0].title, QStringLiteral("Verse"));
+        QStringList ids;
+        for (const Memo &m : sorted[0].memos)
+            ids.append(m.id);
+        EXPECT_EQ(ids, c.ids) << storedText(c.order).toStdString();
+    }
+}
+
+TEST_F(SongPageTest, RenamingInPlace)
+{
+    auto p = page("Ashes");
+    p->show();
+    SongHeadingBand *band = p->band();
+    QLabel *name = band->nameLabel();
+    // One click opens the song's notes; a double click turns the name into the field.
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_EQ(app->detail(), Detail::song(songID("Ashes")));
+    QTest::mouseDClick(name, Qt::LeftButton);
+    ASSERT_EQ(app->songs().renamingSongID(), songID("Ashes"));
+    QLineEdit *field = band->nameField();
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("Ashes"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Song name"));
+
+    // Esc drops the typed text.
+    field->setText(QStringLiteral("Cinders"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(app->songs().renamingSongID());
+    EXPECT_EQ(app->songs().songName(songID("Ashes")), QStringLiteral("Ashes"));
+    EXPECT_TRUE(name->isVisible());
+
+    // Return renames, once; a blank name changes nothing.
+    const struct
+    {
+        QString typed;
+        QString after;
+    } typings[] = {{QStringLiteral("   "), QStringLiteral("Ashes")}, {QStringLiteral("Cinders"), QStringLiteral("Cinders")}};
+    for (const auto &t : typings) {
+        app->songs().setRenamingSongID(songID("Ashes"));
+        field->setText(t.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_FALSE(app->songs().renamingSongID());
+        EXPECT_EQ(app->songs().songName(songID("Ashes")), t.after);
+    }
+    // Undo brings the old name back.
+    app->songs().undo();
+    EXPECT_EQ(app->songs().songName(songID("Ashes")), QStringLiteral("Ashes"));
+}
+
+TEST_F(SongPageTest, ANewSongWaitingForItsNameAsksForIt)
+{
+    app->setNewSongToName(songID("Ashes"));
+    app->songs().setRenamingSongID(songID("Ashes"));
+    auto p = page("Ashes");
+    EXPECT_EQ(p->band()->nameField()->placeholderText(), QStringLiteral("Name it"));
+    EXPECT_TRUE(p->band()->nameField()->text().isEmpty());
+}
+
+TEST_F(SongPageTest, TheBandIsInTheSongsColourWithAnInkRule)
+{
+    for (const double scale : {1.0, 1.2})
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(scale);
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            auto p = page("Ashes");
+            p->show();
+            QCoreApplication::processEvents();
+            const QImage picture = test::render(p.get());
+            test::savePicture(picture, QStringLiteral("song_page_%1_%2").arg(dark ? "dark" : "light").arg(scale));
+            const QColor band = songColour(app->songColour(songID("Ashes")));
+            const QRect bandRect = p->band()->geometry();
+            EXPECT_GT(test::countNear(picture.copy(bandRect), band), bandRect.width() * bandRect.height() / 2);
+            const QColor ink = Theme::ink.in(p.get());
+            EXPECT_TRUE(test::near(picture.pixelColor(bandRect.center().x(), bandRect.bottom()), ink));
+            EXPECT_FALSE(test::near(picture.pixelColor(bandRect.center().x(), bandRect.bottom() - int(3 * scale)), ink));
+        }
+    AppAppearance::shared().apply(false);
+}
+
+// ---- the songs screen -----------------------------------------------------------------------
+
+class SongsScreenTest : public SongPageTest
+{
+protected:
+    std::unique_ptr<SongsScreen> screen()
+    {
+        SongsScreen::Hooks h;
+        h.songPage = hooks();
+        h.detailPanel = [] {
+            auto *panel = new QWidget;
+            panel->setObjectName(QStringLiteral("TestDetailPanel"));
+            return panel;
+        };
+        h.sheet = [](const QString &name, QWidget *content) {
+            auto *sheet = new QDialog;
+            sheet->setObjectName(name);
+            sheet->setAttribute(Qt::WA_DeleteOnClose);
+            content->setParent(sheet);
+            return sheet;
+        };
+        h.resortConfirm = [this](std::function<void(bool)> answer) {
+            resortAnswer = std::move(answer);
+            return new QWidget;
+        };
+        auto s = std::make_unique<SongsScreen>(*app, h);
+        grid = new QWidget;
+        grid->setObjectName(QStringLiteral("Grid"));
+        s->keepPage(AppTab::songs, grid);
+        return s;
+    }
+    QWidget *grid = nullptr;
+    std::function<void(bool)> resortAnswer;
+};
+
+TEST_F(SongsScreenTest, TheSidePanelStandsAtTheEdgeFrom1100AndInASheetBelow)
+{
+    for (const double scale : {1.0, 1.2})
+        for (const int points : {1100, 1099}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(points).arg(scale).toStdString());
+            useScale(scale);
+            app->setDetail(Detail::song(songID("Ashes")));
+            auto s = screen();
+            const int line = int(std::ceil(1100 * scale - 1e-9));
+            s->resize(points == 1100 ? line : line - 1, 700);
+            s->show();
+            QCoreApplication::processEvents();
+            const bool wide = points == 1100;
+            EXPECT_EQ(app->narrowWindow(), !wide);
+            EXPECT_EQ(s->sidePanel() != nullptr, wide);
+            EXPECT_EQ(s->panelSheet() != nullptr, !wide);
+            if (wide) {
+                clock.advance(400);
+                EXPECT_EQ(s->sidePanel()->width(), int(std::lround(340 * scale)));
+                EXPECT_EQ(s->pageStack()->width(), s->width() - int(std::lround(340 * scale))) << "the page narrows";
+                const QImage picture = test::render(s.get());
+                const QPoint edge = s->sidePanel()->geometry().topLeft() + QPoint(0, 100);
+                const QColor ink = Theme::ink.in(s.get());
+                EXPECT_TRUE(test::near(picture.pixelColor(edge), ink));
+                EXPECT_TRUE(test::near(picture.pixelColor(edge + QPoint(int(2 * scale) - 1, 0)), ink));
+                EXPECT_FALSE(test::near(picture.pixelColor(edge + QPoint(int(std::ceil(2 * scale)) + 1, 0)), ink));
+            } else {
+                // Dismissing the sheet empties the detail.
+                s->panelSheet()->reject();
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(app->detail());
+            }
+            app->setDetail(std::nullopt);
+        }
+}
+
+TEST_F(SongsScreenTest, ClosingThePanelEasesOutAndTheAreaWidensAgain)
+{
+    auto s = screen();
+    s->resize(1280, 700);
+    s->show();
+    app->setDetail(Detail::memo(QStringLiteral("a1")));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s->sidePanel());
+    clock.advance(300);
+    app->setDetail(std::nullopt);
+    clock.advance(90);
+    EXPECT_TRUE(s->sidePanel()) << "still fading out";
+    clock.advance(120);
+    EXPECT_FALSE(s->sidePanel());
+    EXPECT_EQ(s->pageStack()->width(), 1280);
+}
+
+TEST_F(SongsScreenTest, TheResortConfirmationsAnswers)
+{
+    auto s = screen();
+    s->resize(1280, 700);
+    s->show();
+    app->setConfirmingResort(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s->resortSheet());
+    ASSERT_TRUE(resortAnswer);
+    const qsizetype undoSteps = app->songs().undoStack().size();
+    resortAnswer(false);
+    EXPECT_FALSE(app->confirmingResort());
+    EXPECT_EQ(app->songs().undoStack().size(), undoSteps) << "Cancel changes nothing";
+}
+
+TEST_F(SongsScreenTest, AClickedSongOpensItsPageOverTheGrid)
+{
+    app->storeTab(AppTab::songs);
+    auto s = screen();
+    s->resize(1280, 700);
+    s->show();
+    EXPECT_EQ(s->currentPage(), grid);
+    app->openSong(songID("Ashes"), false);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    clock.advance(200);
+    auto *page = qobject_cast<SongDetail *>(s->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->shownSongID(), songID("Ashes"));
+    EXPECT_FALSE(grid->isVisible());
+    app->backFromSongPage();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    clock.advance(200);
+    EXPECT_EQ(s->currentPage(), grid);
+    EXPECT_TRUE(grid->isVisible());
+}
+
+// ---- the compact memo row ---------------------------------------------------------------------
+
+TEST_F(SongPageTest, TheMiniRowsMatchMomentSongLineAndLength)
+{
+    EXPECT_EQ(MiniMemoRow::playFrom(std::nullopt), std::nullopt);
+    EXPECT_EQ(MiniMemoRow::playFrom(1.9), std::nullopt) << "no chip, plays from the start";
+    EXPECT_EQ(MiniMemoRow::playFrom(2.0), 1.5);
+    const struct
+    {
+        QString memo;
+        std::optional<double> from;
+        bool chip;
+        QString songLine;
+        QString length;
+    } rows[] = {
+        {"a1", 1.9, false, "Ashes, 5 Mar", "0:30"}, // in two songs: the first in song order
+        {"b1", 2.0, true, "Blue Sky, 5 Mar", "0:30"},
+        {"l1", std::nullopt, false, "Loose, 5 Mar", "–"},
+    };
+    for (const auto &r : rows) {
+        MiniMemoRow row(*app, r.memo, r.from, texts());
+        EXPECT_EQ(row.chipShown(), r.chip) << r.memo.toStdString();
+        EXPECT_EQ(row.songLine(), r.songLine);
+        EXPECT_EQ(row.lengthText(), r.length);
+        EXPECT_EQ(row.height(), MiniMemoRow::rowHeight);
+    }
+    MiniMemoRow missing(*app, QStringLiteral("nope"), std::nullopt, texts());
+    EXPECT_EQ(missing.height(), 0) << "a memo not in the library shows nothing";
+}
+
+TEST_F(SongPageTest, TheMiniRowsButtonPausesAPlayingMemoEvenWithAMatch)
+{
+    app->setFolder(QStringLiteral("/nowhere"));
+    PlayerSeam &player = app->player();
+    player.currentID = QStringLiteral("b1");
+    player.loaded = true;
+    player.playing = true;
+    MiniMemoRow row(*app, QStringLiteral("b1"), 12.0, texts());
+    row.pressPlay();
+    EXPECT_FALSE(player.playing);
+}
+
+// ---- the side panels --------------------------------------------------------------------------
+
+TEST_F(SongPageTest, TheDetailPanelShowsTheDetailAndKeepsTheLastWhileLeaving)
+{
+    PanelTexts t = texts();
+    t.durationWords = [](double s) { return QStringLiteral("%1 sec").arg(s); };
+    const auto help = [](const QUuid &) {
+        auto *w = new QWidget;
+        w->setObjectName(QStringLiteral("TestHelp"));
+        return w;
+    };
+    app->setDetail(Detail::memo(QStringLiteral("a1")));
+    DetailPanel panel(*app, t, help);
+    EXPECT_TRUE(qobject_cast<MemoDetail *>(panel.content()));
+    app->setDetail(Detail::song(songID("Ashes")));
+    EXPECT_TRUE(qobject_cast<SongDetailPanel *>(panel.content())) << "another detail shows at once";
+    app->setDetail(std::nullopt);
+    EXPECT_TRUE(qobject_cast<SongDetailPanel *>(panel.content())) << "the last stays while the panel leaves";
+    EXPECT_EQ(panel.last(), Detail::song(songID("Ashes")));
+    app->setDetail(Detail::memo(QStringLiteral("gone")));
+    EXPECT_FALSE(panel.content()) << "a memo not in the library shows nothing";
+    app->setDetail(Detail::helpFinish(songID("Ashes")));
+    ASSERT_TRUE(panel.content());
+    EXPECT_EQ(panel.content()->objectName(), QStringLiteral("TestHelp"));
+}
+
+TEST_F(SongPageTest, TheMemoPanelsFactsChipsAndNotes)
+{
+    MemoDetail memo(*app, QStringLiteral("l1"), texts());
+    EXPECT_EQ(memo.fact("Duration")->value(), QStringLiteral("–")) << "no length";
+    EXPECT_TRUE(memo.fact("Duration")->number());
+    EXPECT_EQ(memo.fact("Key")->value(), QStringLiteral("Not sure"));
+    EXPECT_EQ(memo.fact("Tempo")->value(), QStringLiteral("Not sure"));
+    EXPECT_FALSE(memo.chips()) << "no labels and no parts: no chips at all";
+    EXPECT_EQ(MemoDetail::keyText(QStringLiteral("C major")), QStringLiteral("C major"));
+    EXPECT_EQ(MemoDetail::tempoText(120), QStringLiteral("120 bpm"));
+    EXPECT_EQ(FlowChips::spokenLabel({"Guitar", "Humming"}, {"Verse", "Chorus"}),
+              QStringLiteral("Labels: Guitar, Humming, Verse, Chorus"));
+    EXPECT_EQ(FlowChips::spokenLabel({}, {"Verse"}), QStringLiteral("Labels: Verse"));
+
+    memo.notesEditor()->setPlainText(QStringLiteral("A bridge idea"));
+    EXPECT_EQ(app->memoNotes(QStringLiteral("l1")), QStringLiteral("A bridge idea"));
+    memo.notesEditor()->clear();
+    EXPECT_TRUE(app->memoNotes(QStringLiteral("l1")).isEmpty());
+}
+
+TEST_F(SongPageTest, TheSongPanelsFactsVibeAndButtons)
+{
+    PanelTexts t = texts();
+    t.durationWords = [](double s) { return QStringLiteral("%1 sec").arg(s); };
+    SongDetailPanel ashes(*app, songID("Ashes"), t);
+    EXPECT_EQ(ashes.fact("Memos")->value(), QStringLiteral("2"));
+    EXPECT_EQ(ashes.fact("Total length")->value(), QStringLiteral("60 sec"));
+    EXPECT_TRUE(ashes.exportButton()->isEnabled());
+
+    SongDetailPanel empty(*app, songID("Empty"), t);
+    EXPECT_EQ(empty.fact("Memos")->value(), QStringLiteral("0"));
+    EXPECT_EQ(empty.fact("Total length")->value(), QStringLiteral("Not known yet"));
+    EXPECT_EQ(empty.fact("First")->value(), QStringLiteral("No memos yet"));
+    EXPECT_EQ(empty.fact("Last")->value(), QStringLiteral("No memos yet"));
+    EXPECT_FALSE(empty.exportButton()->isEnabled());
+
+    const struct
+    {
+        QString typed, stored;
+    } vibes[] = {{"dark", "dark"}, {"dark bouncy", "dark"}, {" sad", ""}, {"sad,", "sad,"}};
+    for (const auto &v : vibes) {
+        // Pasted whole: what follows the first space goes.
+        ashes.vibeField()->selectAll();
+        ashes.vibeField()->insert(v.typed);
+        EXPECT_EQ(app->songNotes(songID("Ashes")).vibe, v.stored) << v.typed.toStdString();
+    }
+    ashes.lyricsEditor()->setPlainText(QStringLiteral("line one\nline two"));
+    EXPECT_EQ(app->songNotes(songID("Ashes")).lyrics, QStringLiteral("line one\nline two"));
+}
+
+TEST_F(SongPageTest, ThePanelsCloseButtonEmptiesTheDetail)
+{
+    app->setDetail(Detail::song(songID("Ashes")));
+    DetailPanel panel(*app, texts(), nullptr);
+    auto *close = panel.findChild<PanelCloseButton *>();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(app->detail());
+}
+
+TEST_F(SongPageTest, TheSoundsLikeReasonLines)
+{
+    const struct
+    {
+        QStringList reasons;
+        QString when, line;
+    } cases[] = {
+        {{"Same chords", "Same key"}, "", "Same chords. Same key"},
+        {{"Same tune"}, "2 years apart", "Same tune. 2 years apart"},
+        {{}, "A week apart", ". A week apart"},
+    };
+    for (const auto &c : cases) {
+        Connection connection;
+        connection.reasons = c.reasons;
+        connection.when = c.when;
+        EXPECT_EQ(SoundsLikeSection::reasonLine(connection), c.line);
+    }
+    Connection pair;
+    pair.memoA = QStringLiteral("a1");
+    pair.memoB = QStringLiteral("b1");
+    EXPECT_EQ(SoundsLikeSection::otherMemo(pair, QStringLiteral("a1")), QStringLiteral("b1"));
+    EXPECT_EQ(SoundsLikeSection::otherMemo(pair, QStringLiteral("b1")), QStringLiteral("a1"));
+    SoundsLikeSection none(*app, QStringLiteral("a1"), texts());
+    EXPECT_TRUE(none.isHidden()) << "no connections: no heading and no space";
+}
+
+TEST_F(SongPageTest, LooseIdeasCanListOnlyTheMemosThatMightBelongToASong)
+{
+    app->songs().setState(sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"})}, {"l1", "x1"}));
+    app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
+                                memo("l1", "Loose", 5), memo("x1", "Other loose", 6)});
+    SongDetail p(*app, SongsModel::looseIdeasID(), hooks());
+    EXPECT_FALSE(p.filterButton()) << "no memo might belong to a song: no button";
+    ConnectionsFile file;
+    Connection link;
+    link.id = QStringLiteral("c1");
+    link.kind = Connection::memoToSong;
+    link.memoA = QStringLiteral("l1");
+    link.songB = songID("Ashes");
+    file.connections = {link};
+    app->setConnectionsFile(file);
+    app->setConnectionsReady(true);
+    ASSERT_TRUE(p.filterButton());
+    EXPECT_EQ(p.filterButton()->text(), QStringLiteral("1 might belong to a song"));
+    auto listed = [&] { return qobject_cast<MemoList *>(p.memoList())->allMemos().size(); };
+    EXPECT_EQ(listed(), 2);
+    p.setOnlySuggested(true);
+    EXPECT_EQ(listed(), 1);
+    p.setOnlySuggested(false);
+    EXPECT_EQ(listed(), 2) << "twice returns to every loose memo";
+    EXPECT_FALSE(p.emptyLine());
+}
+
+TEST_F(SongPageTest, TheSummaryLineByTheTable)
+{
+    SummaryWords words;
+    words.duration = [](double s) { return QStringLiteral("%1 sec").arg(std::lround(s)); };
+    words.days = [](const QDateTime &a, const QDateTime &b) {
+        return a == b ? QStringLiteral("day") : QStringLiteral("day to day");
+    };
+    const auto heard = [](std::optional<QString> key, std::optional<int> bpm) {
+        AnalysisResult r;
+        r.key = key;
+        r.bpm = bpm;
+        return std::optional<AnalysisResult>(r);
+    };
+    const Memo one = memo("m1", "One", 0, 42.4), two = memo("m2", "Two", 60, std::nullopt), three = memo("m3", "Three", 120, 0.0);
+    const struct
+    {
+        const char *name;
+        QList<Memo> memos;
+        QList<std::optional<AnalysisResult>> analyses;
+        bool showsCount;
+        QString text;
+    } cases[] = {
+        {"one memo with the count", {one}, {heard("A minor", 120)}, true, "memo, 42 sec, day, A minor, 120 bpm"},
+        {"one memo without", {one}, {heard("A minor", 120)}, false, "42 sec, day, A minor, 120 bpm"},
+        {"mostly the most heard key", {one, two, three}, {heard("D minor", 90), heard("D minor", 96), heard("A minor", 120)},
+         false, "42 sec, day to day, mostly D minor, 90 to 120 bpm"},
+        {"a tie goes to the first key", {one, two}, {heard("D minor", 100), heard("A minor", 100)}, false,
+         "42 sec, day to day, mostly A minor, 100 bpm"},
+        {"a memo without a key does not count", {one, two, three},
+         {heard("D minor", std::nullopt), heard(std::nullopt, std::nullopt), heard("D minor", std::nullopt)}, false,
+         "42 sec, day to day, D minor"},
+        {"no lengths: no length part", {two, three}, {std::nullopt, std::nullopt}, false, "day to day"},
+        {"no memos", {}, {}, false, ""},
+        {"no memos with the count", {}, {}, true, "memos"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SongSummaryLine::summaryText(c.memos, c.analyses, c.showsCount, words), c.text) << c.name;
+}
+
+} // namespace
+} // namespace vellory::testing
