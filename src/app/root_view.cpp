@@ -273,12 +273,15 @@ QWidget *RootView::makeHomePage()
     hooks.clockText = [](std::optional<double> seconds) { return clockText(seconds); };
     hooks.waitingMemosText = [](qint64 count) { return waitingMemosText(count); };
     hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
-        makeOutsideDropCard(card, songID, radius, AppModel::PageKey{AppTab::home, false, std::nullopt, std::nullopt});
+        makeOutsideDropCard(card, songID, radius, PageKey::home());
     };
     hooks.connectionCard = [](int) -> QWidget * {
         return new Placeholder(QStringLiteral("ConnectionCard"), QSize(360, 120));
     };
-    hooks.startTour = [] { notBuiltYet(QStringLiteral("The guided tour")); };
+    hooks.startTour = [model] { TourState::shared().startOnceClear(*model); };
+    hooks.memoMenuItems = [model](const Memo &memo) { return memoMenuItems(*model, memo, std::nullopt, true); };
+    hooks.canHearAsSong = [model](const QUuid &songID) { return model->hearAsSongSteps(songID).has_value(); };
+    hooks.hearAsSong = [model](const QUuid &songID) { model->hearAsSong(songID); };
     hooks.inputBlocked = [model] { return inputBlocked(*model); };
     SongViewHooks songHooks;
     songHooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };

@@ -36,7 +36,6 @@ struct ResponseProbeValues
     std::optional<bool> starShown; // the probe memo's best-take star as drawn
     std::optional<bool> ticked;    // the probe memo's tick as drawn
     std::optional<AppTab> tab;     // the page tab as drawn
-    std::optional<QUuid> songPageShownID; // the song the song page drew last
 };
 ResponseProbeValues &responseProbeValues();
 

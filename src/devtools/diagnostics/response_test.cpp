@@ -16,6 +16,7 @@
 #include "platform/stall_monitor.h"
 #include "songs/naming_scheme.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/songpage/song_detail.h"
 #include "ui/tidy/tidy_sheet.h"
 
 #include <QContextMenuEvent>
@@ -217,7 +218,7 @@ void setNamingSchemeForTests(NamingScheme scheme, AppModel &model)
 
 bool songPageShows(const QUuid &songID, AppModel &model)
 {
-    return model.tab() == AppTab::songs && model.showingSongPage() && responseProbeValues().songPageShownID == songID;
+    return model.tab() == AppTab::songs && model.showingSongPage() && SongDetail::songPageShownID() == songID;
 }
 
 QCoro::Task<bool> runResponseSteps(AppModel &model)

@@ -202,6 +202,8 @@ MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
 MemoCard::MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent)
     : QWidget(parent), m_model(model), m_hooks(hooks), m_fields(fields)
 {
+    // The self checks find memo rows to right-click by this mark.
+    setProperty("memoRowCatcher", true);
     static const bool accessible = [] {
         QAccessible::installFactory(memoCardAccessible);
         return true;
