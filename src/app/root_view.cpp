@@ -165,13 +165,9 @@ RootView::RootView(AppModel *model, QWidget *parent)
     addPage(AppTab::all, new Placeholder(QStringLiteral("AllPage")));
 
     m_corner = new CornerStack(model, m_tidy.get(), screenHost);
-    m_toast = new ToastView(this);
+    m_toast = new ToastView(model, this);
     m_toast->setObjectName(QStringLiteral("ToastView"));
     m_toast->hide();
-    connect(m_toast, &ToastView::undoClicked, this, [this] {
-        if (m_model)
-            m_model->undoShownToast();
-    });
     QWidget *drop = addLayer(QStringLiteral("DropOverlay"), QSize(), this);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Files dragged in from other apps are taken anywhere on the window.

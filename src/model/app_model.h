@@ -365,10 +365,12 @@ public:
     // ---- the action toast ----------------------------------------------------------------------
     // The shared Connections page state, which also holds the app-wide action toast.
     ConnectionsUI &connectionsUI() { return m_connectionsUI; }
-    // Shows `text` as the toast with an action (Undo when `token` is set); both clear after
-    // 6 s when nothing replaced them. Gives the action shown.
+    // Shows `text` as the toast with its actions (Undo for `token`, Open song for `songID`,
+    // Play for `playDemo`); both clear after 6 s when nothing replaced them. Gives the
+    // action shown.
     ToastAction showActionToast(const QString &text, std::optional<QUuid> token,
-                                std::optional<QUuid> songID = std::nullopt);
+                                std::optional<QUuid> songID = std::nullopt,
+                                std::optional<QUuid> playDemo = std::nullopt);
     // After 6 s: clears the action when it is still `shown`, and then the toast when it
     // still reads the action's text.
     void clearToastActionLater(const ToastAction &shown);
