@@ -2,6 +2,7 @@
 #include "ui/menus/toast_view.h"
 
 #include "app/app_tidy_source.h"
+#include "app/connections_pages.h"
 #include "app/corner_stack.h"
 #include "app/import_views.h"
 #include "app/menu_bar_state.h"
@@ -160,8 +161,8 @@ RootView::RootView(AppModel *model, QWidget *parent)
     };
     addPage(AppTab::home, new Placeholder(QStringLiteral("HomeView")));
     addPage(AppTab::songs, makeSongsPage());
-    addPage(AppTab::connections, new Placeholder(QStringLiteral("ConnectionsPage")));
-    addPage(AppTab::heard, new Placeholder(QStringLiteral("SoundsPage")));
+    addPage(AppTab::connections, model ? makeConnectionsPage(*model) : new Placeholder(QStringLiteral("ConnectionsPage")));
+    addPage(AppTab::heard, model ? makeSoundsPage(*model) : new Placeholder(QStringLiteral("SoundsPage")));
     addPage(AppTab::all, new Placeholder(QStringLiteral("AllPage")));
 
     m_corner = new CornerStack(model, m_tidy.get(), screenHost);

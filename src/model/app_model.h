@@ -378,6 +378,21 @@ public:
     // carries `token`; otherwise says that something changed since.
     void undoFromToast(const QUuid &token);
 
+    // ---- the connections nudge (app_model_nudge.cpp) ----------------------------------------------
+    // Each time Home comes on screen: once the first listen is over and connections are
+    // shown, a corner card counting them after 30 s ("devNudgeAfter" when above 0), at most
+    // once per installation ("connectionsNudged").
+    void scheduleConnectionsNudge();
+    // A nudge wait is under way.
+    bool nudgeTimer() const { return m_nudgeTimer != 0; }
+
+private:
+    bool nudgeListeningIdle() const;
+    void showNudgeCard(const CornerCard &card);
+    quint64 m_nudgeTimer = 0;
+
+public:
+
     // ---- your parts (the app menus' part rows) --------------------------------------------------
     // Takes a part name out of every part menu as one undoable step with an action toast;
     // nothing (no step, no toast) when that changes nothing.

@@ -201,5 +201,109 @@ TEST_F(ConnectionsUITest, UndoFromTheToastUndoesOnlyWhileItsChangeIsTheNewest)
     EXPECT_EQ(app->toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
 }
 
+// ---- the connections nudge -----------------------------------------------------------------
+
+class NudgeTest : public ConnectionsUITest
+{
+protected:
+    struct BusyListener : ListenerSeam
+    {
+        bool busy = false;
+        bool isIdle() const override { return !busy; }
+    };
+    BusyListener *listener = nullptr;
+
+    AppModel &inside(int connectionCount = 2)
+    {
+        auto seam = std::make_unique<BusyListener>();
+        listener = seam.get();
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(seam));
+        QList<Memo> memos;
+        QStringList loose;
+        ConnectionsFile file;
+        for (int i = 0; i < connectionCount * 2; i += 2) {
+            const QString a = QStringLiteral("m%1").arg(i), b = QStringLiteral("m%1").arg(i + 1);
+            memos << memo(a, a, i) << memo(b, b, i + 1);
+            loose << a << b;
+            Connection c = card(a, b);
+            c.origin = Connection::lyric;
+            file.connections << c;
+        }
+        app->songs().takeInLibrary(memos);
+        app->songs().setState(sortOf({}, loose));
+        app->setConnectionsFile(file);
+        app->setScreen(Screen::songs);
+        Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
+        return *app;
+    }
+    bool nudged() { return Defaults::shared().boolValue(QStringLiteral("connectionsNudged")); }
+};
+
+TEST_F(NudgeTest, TheNudgeWaitsThirtySecondsOrTheSwitchesWhenAboveZero)
+{
+    struct Case
+    {
+        const char *name;
+        QVariant after;
+        qint64 waitMs;
+    } cases[] = {
+        {"5", 5, 5000},
+        {"0", 0, 30000},
+        {"-1", -1, 30000},
+        {"text", QStringLiteral("soon"), 30000},
+        {"a launch switch", QStringLiteral("5"), 5000},
+    };
+    for (const Case &c : cases) {
+        Defaults::shared().resetForTests();
+        Defaults::shared().setValue(QStringLiteral("devNudgeAfter"), c.after);
+        AppModel &m = inside();
+        m.scheduleConnectionsNudge();
+        m.scheduleConnectionsNudge(); // a second Home visit starts no second wait
+        ASSERT_TRUE(m.nudgeTimer()) << c.name;
+        clock.advance(c.waitMs - 1);
+        EXPECT_FALSE(m.cornerCard()) << c.name;
+        clock.advance(1);
+        EXPECT_EQ(m.cornerCard(), (CornerCard{CornerCard::Kind::connections, 2})) << c.name;
+        EXPECT_TRUE(nudged()) << c.name;
+        EXPECT_FALSE(m.nudgeTimer());
+        m.setCornerCard(std::nullopt);
+        m.scheduleConnectionsNudge();
+        EXPECT_FALSE(m.nudgeTimer()) << "once per installation";
+        app.reset();
+    }
+}
+
+TEST_F(NudgeTest, NoCardWhenTheWaitEndsOnConnectionsWhileListeningOrUnderASheet)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"on the Connections page", [this] { app->storeTab(AppTab::connections); }},
+        {"a listen running", [this] { listener->busy = true; }},
+        {"a sheet up", [this] { app->setShowingFeedback(true); }},
+    };
+    for (const Case &c : cases) {
+        Defaults::shared().resetForTests();
+        AppModel &m = inside();
+        m.scheduleConnectionsNudge();
+        c.meanwhile();
+        clock.advance(30000);
+        EXPECT_FALSE(m.cornerCard()) << c.name;
+        EXPECT_FALSE(nudged()) << c.name << ": only a card that shows counts";
+        app.reset();
+    }
+    // Before the first listen has finished no wait starts.
+    Defaults::shared().resetForTests();
+    AppModel &m = inside();
+    Defaults::shared().setValue(QStringLiteral("firstListenFinished"), false);
+    m.scheduleConnectionsNudge();
+    EXPECT_FALSE(m.nudgeTimer());
+    Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
+    m.scheduleConnectionsNudge();
+    EXPECT_TRUE(m.nudgeTimer());
+}
+
 } // namespace
 } // namespace vellory::testing
