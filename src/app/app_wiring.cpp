@@ -1,5 +1,6 @@
 #include "app/app_wiring.h"
 
+#include "app/event_hub.h"
 #include "app/export_sheet_placing.h"
 #include "app/launch_starters.h"
 #include "app/main_window.h"
@@ -23,6 +24,7 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/export/export_sheet.h"
 #include "ui/memo/clipboard_counter.h"
+#include "ui/tour/tour_state.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -102,6 +104,17 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     m_model.finish().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
         return model && inputBlocked(*model);
     };
+    // Pick to finish and the memo screen's hints wait while the guided tour runs.
+    m_model.finish().hooks().tourRunning = [] { return tourRunning(); };
+    m_model.study().hints().setTourRunning([] { return tourRunning(); });
+    TourState::shared().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
+        return model && inputBlocked(*model);
+    };
+    TourState::shared().hooks().mainWindow = [this]() -> QWidget * { return m_main; };
+    // Return, Shift+Return and Esc step and end the tour in the main window.
+    EventHub::shared().install(QStringLiteral("tour"), [](QObject *watched, QEvent *event) {
+        return TourState::shared().handleKey(watched, event);
+    });
     // The end of a watched build calls the user back when the app is behind other windows.
     m_model.firstRunHooks().applicationActive = [] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive;
@@ -159,7 +172,11 @@ AppWiring::~AppWiring()
     for (const char *id : {"guide", "settings", "main"})
         delete windows.window(QString::fromLatin1(id));
     windows.reset();
+    TourState::shared().end(false);
     m_model.finish().hooks().inputBlocked = nullptr;
+    m_model.finish().hooks().tourRunning = nullptr;
+    m_model.study().hints().setTourRunning(nullptr);
+    TourState::shared().hooks() = {};
     m_model.firstRunHooks() = {};
     setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;

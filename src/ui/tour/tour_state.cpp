@@ -1,0 +1,481 @@
+#include "ui/tour/tour_state.h"
+
+#include "model/app_model.h"
+#include "model/study/study_actions.h"
+#include "platform/announce.h"
+#include "platform/clock.h"
+#include "songs/songs_model.h"
+#include "ui/design/motion/motion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
+
+namespace vellory {
+namespace {
+
+constexpr qint64 kTourFadeOutMs = 120;
+constexpr qint64 kTourLookMs = 20;
+constexpr int kTourLookWaits = 25;
+constexpr qint64 kTourMemoWaitMs = 150;
+
+bool tourWindowShowsSongPage(const AppModel &model, const QUuid &song)
+{
+    return model.tab() == AppTab::songs && model.songs().selectedSongID() == song && model.showingSongPage();
+}
+
+std::optional<Song> tourSongOf(const AppModel &model, const std::optional<QUuid> &id)
+{
+    if (!id)
+        return std::nullopt;
+    for (const Song &song : model.songs().state().songs)
+        if (song.id == *id)
+            return song;
+    return std::nullopt;
+}
+
+} // namespace
+
+const QList<TourState::Stop> &TourState::allStops()
+{
+    static const QList<Stop> stops{Stop::songs,       Stop::song,   Stop::memo, Stop::keep,      Stop::drag,
+                                   Stop::connections, Stop::sounds, Stop::all,  Stop::sortSwitch};
+    return stops;
+}
+
+std::optional<TourState::Stop> TourState::stopFromRaw(int raw)
+{
+    if (raw < 0 || raw > 8)
+        return std::nullopt;
+    return Stop(raw);
+}
+
+TourState::Words TourState::words(Stop stop, const QString &song, const std::optional<QString> &sound)
+{
+    switch (stop) {
+    case Stop::songs:
+        return {QStringLiteral("Your songs"),
+                QStringLiteral("Memos that belong together, in one place. ") + song + QStringLiteral(" has the most.")};
+    case Stop::song:
+        return {QStringLiteral("Inside a song"), QStringLiteral("See its parts, what it still needs, and your snippets.")};
+    case Stop::memo:
+        return {QStringLiteral("Open a memo"),
+                QStringLiteral("Double click any memo to come here. Drag across the wave to grab a bit you like.")};
+    case Stop::keep:
+        return {QStringLiteral("Keep the good bits"),
+                QStringLiteral("Right click what you grabbed and keep it as a snippet. Snippets build your demo.")};
+    case Stop::drag:
+        return {QStringLiteral("Drag it out"),
+                QStringLiteral("Drag any memo or snippet straight into Logic, Ableton or a folder.")};
+    case Stop::connections:
+        return {QStringLiteral("Connections"), QStringLiteral("Ideas that match, even months apart.")};
+    case Stop::sounds:
+        if (!sound)
+            return {QStringLiteral("Sounds"), QStringLiteral("Find memos by what\u2019s in them.")};
+        return {QStringLiteral("Sounds"), QStringLiteral("Find memos by what\u2019s in them, like ") + *sound + QLatin1Char('.')};
+    case Stop::all:
+        return {QStringLiteral("All"), QStringLiteral("Every memo in one list. Search finds any of them.")};
+    case Stop::sortSwitch:
+        return {QStringLiteral("Last thing"),
+                QStringLiteral("Want new recordings put in the right song and named your way?")};
+    }
+    return {};
+}
+
+TourState &TourState::shared()
+{
+    static TourState *state = new TourState;
+    return *state;
+}
+
+double TourState::uptime()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+AppModel *TourState::model() const { return m_model; }
+
+Clock &TourState::clock() const { return m_model ? m_model->clock() : Clock::shared(); }
+
+void TourState::start(AppModel &model)
+{
+    if (running() || model.screen() != Screen::songs || (m_hooks.inputBlocked && m_hooks.inputBlocked()))
+        return;
+    m_model = &model;
+    SongsModel &songs = model.songs();
+
+    // The song with the most memos; on a tie the earliest.
+    std::optional<Song> tourSong;
+    qsizetype most = 0;
+    int withMemos = 0;
+    for (const Song &song : songs.state().songs) {
+        const qsizetype n = songs.memosOfSong(song.id).size();
+        if (n == 0)
+            continue;
+        ++withMemos;
+        if (n > most) {
+            most = n;
+            tourSong = song;
+        }
+    }
+    setSongID(tourSong ? std::optional<QUuid>(tourSong->id) : std::nullopt);
+
+    const QList<Memo> all = songs.allMemos();
+    const QList<Memo> list = tourSong ? songs.memosOfSong(tourSong->id) : all;
+    std::optional<QString> memo;
+    for (const Memo &m : list)
+        if (m.duration && *m.duration >= 4) {
+            memo = m.id;
+            break;
+        }
+    if (!memo && !list.isEmpty())
+        memo = list.first().id;
+    setMemoID(memo);
+
+    const bool connections = model.shownConnections() > 0;
+    const bool sounds = !model.labelTally(all).isEmpty();
+    QList<Stop> stops;
+    for (Stop stop : allStops()) {
+        bool in = false;
+        switch (stop) {
+        case Stop::songs: in = withMemos >= 2; break;
+        case Stop::song: in = withMemos >= 1; break;
+        case Stop::memo:
+        case Stop::keep: in = memo.has_value(); break;
+        case Stop::drag: in = memo.has_value() && withMemos >= 1; break;
+        case Stop::connections: in = connections; break;
+        case Stop::sounds: in = sounds; break;
+        case Stop::all: in = !all.isEmpty(); break;
+        case Stop::sortSwitch: in = true; break;
+        }
+        if (in)
+            stops.append(stop);
+    }
+    setStops(stops);
+    setIndex(0);
+    pending.reset();
+    setRunning(true);
+    model.study().hints().dismiss();
+    enterStop();
+    revealCard(0, true);
+}
+
+void TourState::startOnceClear(AppModel &model)
+{
+    QPointer<AppModel> source(&model);
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [this, source, attempt](int tries) {
+        if (!source || running())
+            return;
+        const bool covered = source->showingWhatHappened() || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+        if (!covered || tries >= 30) {
+            start(*source);
+            return;
+        }
+        source->clock().schedule(100, [attempt, tries] { (*attempt)(tries + 1); }, this);
+    };
+    model.clock().schedule(0, [attempt] { (*attempt)(0); }, this);
+}
+
+std::optional<TourState::Stop> TourState::currentStop() const
+{
+    if (!running() || index() < 0 || index() >= stops().size())
+        return std::nullopt;
+    return stops().at(index());
+}
+
+QStringList TourState::spotKeys() const
+{
+    const auto stop = currentStop();
+    if (!stop)
+        return {};
+    switch (*stop) {
+    case Stop::songs:
+        if (!songID())
+            return {};
+        return {QStringLiteral("song:") + songID()->toString(QUuid::WithoutBraces).toUpper()};
+    case Stop::song: return {QStringLiteral("song:page")};
+    case Stop::memo: return {QStringLiteral("memo:wave")};
+    case Stop::keep: return {QStringLiteral("memo:selection"), QStringLiteral("memo:wave")};
+    case Stop::drag: return {QStringLiteral("memo:row")};
+    case Stop::connections: return {QStringLiteral("connections")};
+    case Stop::sounds: return {QStringLiteral("sounds")};
+    case Stop::all: return {QStringLiteral("all:search")};
+    case Stop::sortSwitch: return {};
+    }
+    return {};
+}
+
+bool TourState::placeIsShowing(const AppModel &model) const
+{
+    const auto stop = currentStop();
+    if (!stop)
+        return true;
+    const bool big = model.showingBigPlayer();
+    switch (*stop) {
+    case Stop::songs: return model.tab() == AppTab::songs && !model.showingSongPage() && !big;
+    case Stop::song:
+    case Stop::drag: return model.tab() == AppTab::songs && model.showingSongPage() && !big;
+    case Stop::memo:
+    case Stop::keep: return big;
+    case Stop::connections: return model.tab() == AppTab::connections && !big;
+    case Stop::sounds: return model.tab() == AppTab::heard && !big;
+    case Stop::all: return model.tab() == AppTab::all && !big;
+    case Stop::sortSwitch: return true;
+    }
+    return true;
+}
+
+void TourState::next()
+{
+    if (!running())
+        return;
+    actedAt = uptime();
+    const int c = pending.value_or(index());
+    if (c >= stops().size() - 1)
+        end(true);
+    else
+        go(c + 1);
+}
+
+void TourState::back()
+{
+    if (!running())
+        return;
+    const int c = pending.value_or(index());
+    if (c < 1)
+        return;
+    actedAt = uptime();
+    go(c - 1);
+}
+
+void TourState::go(int target)
+{
+    const int g = ++moving;
+    pending = target;
+    const bool still = reduceMotion();
+    moves.append(still ? std::pair{0.0, 0.0} : std::pair{0.12, 0.18});
+    if (still) {
+        leaveMemoStop(target, false);
+        setIndex(target);
+        pending.reset();
+        enterStop();
+        setShown(true);
+        return;
+    }
+    setShown(false);
+    clock().schedule(
+        kTourFadeOutMs,
+        [this, target, g] {
+            if (!running() || moving != g)
+                return;
+            leaveMemoStop(target, false);
+            setIndex(target);
+            pending.reset();
+            enterStop();
+            revealCard(g, false);
+        },
+        this);
+}
+
+void TourState::enterStop()
+{
+    AppModel *model = m_model;
+    const auto stop = currentStop();
+    if (!model || !stop)
+        return;
+    ring.reset();
+    sawSpot = false;
+    const std::optional<Song> song = tourSongOf(*model, songID());
+    std::optional<Memo> memo;
+    if (memoID())
+        if (auto it = model->songs().memos().constFind(*memoID()); it != model->songs().memos().constEnd())
+            memo = *it;
+
+    switch (*stop) {
+    case Stop::songs:
+        model->showTab(AppTab::songs);
+        model->backFromSongPage();
+        break;
+    case Stop::song:
+        if (song)
+            model->openSong(song->id, false);
+        break;
+    case Stop::memo:
+    case Stop::keep: {
+        bool wait = false;
+        if (song && !tourWindowShowsSongPage(*model, song->id)) {
+            model->openSong(song->id, false);
+            wait = true;
+        }
+        if (memo)
+            memoStep(wait, index(), *stop, memo->id);
+        break;
+    }
+    case Stop::drag:
+        if (model->showingBigPlayer()) {
+            model->setShowingBigPlayer(false);
+            model->study().closeMemoStudy();
+        }
+        if (song && !tourWindowShowsSongPage(*model, song->id))
+            model->openSong(song->id, false);
+        break;
+    case Stop::connections: model->showTab(AppTab::connections); break;
+    case Stop::sounds: model->showTab(AppTab::heard); break;
+    case Stop::all: model->showTab(AppTab::all); break;
+    case Stop::sortSwitch: model->showTab(AppTab::home); break;
+    }
+
+    const QStringList tally = model->labelTally(model->songs().allMemos());
+    const Words w = words(*stop, song ? song->name : QString(),
+                          tally.isEmpty() ? std::nullopt : std::optional<QString>(tally.first()));
+    setHeading(w.heading);
+    setLine(w.line);
+    QWidget *main = m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr;
+    if (main)
+        announce(QStringLiteral("Stop %1 of %2. %3. %4")
+                     .arg(index() + 1)
+                     .arg(stops().size())
+                     .arg(w.heading, w.line));
+}
+
+void TourState::memoStep(bool wait, int atIndex, Stop stop, QString memoID)
+{
+    auto step = [this, atIndex, stop, memoID] {
+        AppModel *model = m_model;
+        if (!model || !running() || index() != atIndex)
+            return;
+        auto it = model->songs().memos().constFind(memoID);
+        if (it == model->songs().memos().constEnd())
+            return;
+        const Memo memo = *it;
+        const auto playing = model->playingMemoID();
+        if (!(model->showingBigPlayer() && playing && *playing == memoID))
+            model->study().openMemoStudy(memo);
+        MemoStudy &study = model->study().study();
+        if (stop == Stop::keep && !study.selection()) {
+            const double l = std::max(1.0, memo.duration.value_or(study.duration()));
+            const double from = 0.3 * l;
+            study.setSelection(TimeRange{from, std::min(from + std::max(0.2 * l, 2.0), l)});
+            madeSelection = true;
+        }
+        if (stop == Stop::memo && madeSelection) {
+            study.setSelection(std::nullopt);
+            madeSelection = false;
+        }
+        model->study().hints().dismiss();
+    };
+    if (wait)
+        clock().schedule(kTourMemoWaitMs, step, this);
+    else
+        step();
+}
+
+void TourState::leaveMemoStop(int next, bool force)
+{
+    AppModel *model = m_model;
+    const auto stop = currentStop();
+    if (!model || !stop || (*stop != Stop::memo && *stop != Stop::keep))
+        return;
+    if (!force && next >= 0 && next < stops().size() && stops().at(next) == Stop::keep) {
+        model->study().hints().dismiss();
+        return;
+    }
+    if (madeSelection) {
+        model->study().study().setSelection(std::nullopt);
+        madeSelection = false;
+    }
+    model->study().hints().dismiss();
+}
+
+void TourState::revealCard(int generation, bool first) { lookForSpot(index(), generation, first, 0); }
+
+void TourState::lookForSpot(int atIndex, int generation, bool first, int waits)
+{
+    if (running() && index() == atIndex && !spotKeys().isEmpty() && !ring && waits < kTourLookWaits) {
+        clock().schedule(
+            kTourLookMs, [this, atIndex, generation, first, waits] { lookForSpot(atIndex, generation, first, waits + 1); },
+            this);
+        return;
+    }
+    if (running() && index() == atIndex && (first || moving == generation))
+        setShown(true);
+}
+
+void TourState::end(bool done)
+{
+    if (!running())
+        return;
+    actedAt = uptime();
+    leaveMemoStop(0, true);
+    ++moving;
+    pending.reset();
+    setRunning(false);
+    setShown(false);
+    ring.reset();
+    lastEnd = done ? QStringLiteral("done") : QStringLiteral("skipped");
+    AppModel *model = m_model;
+    if (!model || !done)
+        return;
+    ++finished;
+    model->showTab(AppTab::home);
+    if (model->songs().allMemos().size() >= 20 && !model->songs().state().songs.isEmpty())
+        model->setShowingWhatHappened(true);
+}
+
+bool TourState::handleKey(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!running() || !watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const int code = key->key();
+    const bool ours = code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Escape;
+    if (!ours)
+        return false;
+    QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (!window || !window->objectName().contains(QLatin1String("main")))
+        return false;
+    if (QApplication::activePopupWidget() || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window))
+        return false;
+    AppModel *model = m_model;
+    if (model && (model->sheetAttached() || (m_hooks.inputBlocked && m_hooks.inputBlocked())))
+        return false;
+    if (QWidget *focus = window->focusWidget();
+        focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))
+        return false;
+    // Holding a key steps once.
+    if (event->type() == QEvent::KeyPress && key->isAutoRepeat())
+        return true;
+    const Qt::KeyboardModifiers m =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
+    const bool handled = (enter && (m == Qt::NoModifier || m == Qt::ShiftModifier)) || (!enter && m == Qt::NoModifier);
+    if (!handled)
+        return false;
+    // The override only keeps shortcuts away; the press itself acts.
+    if (event->type() == QEvent::ShortcutOverride)
+        return true;
+    if (!enter)
+        end(false);
+    else if (m == Qt::ShiftModifier)
+        back();
+    else
+        next();
+    return true;
+}
+
+bool tourRunning() { return TourState::shared().running(); }
+
+} // namespace vellory

@@ -1,0 +1,119 @@
+#pragma once
+// The guided tour's one shared state: which stops a run has, where the window goes at each
+// stop, the card's texts, the waits between a fade-out and the next stop, Return, Shift+Return
+// and Esc in the main window, and the end as done or skipped. Other parts of the window read
+// `running` to hold back their own prompts while a tour is on. Main thread only.
+#include "platform/observable.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QEvent;
+class QWidget;
+
+namespace vellory {
+
+class AppModel;
+class Clock;
+
+class TourState : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Stop { songs = 0, song, memo, keep, drag, connections, sounds, all, sortSwitch };
+    static const QList<Stop> &allStops();
+    // The stop of a raw value 0 to 8; none for any other.
+    static std::optional<Stop> stopFromRaw(int raw);
+
+    struct Words
+    {
+        QString heading;
+        QString line;
+    };
+    // The card's heading and line of a stop; `song` is the tour song's name, `sound` the most
+    // frequent sound label of the library.
+    static Words words(Stop stop, const QString &song, const std::optional<QString> &sound);
+
+    // What the app tells the tour about the desktop: whether input is blocked (a sheet, a
+    // menu, a window in front) and the main window (for announcements and key checks).
+    struct Hooks
+    {
+        std::function<bool()> inputBlocked;
+        std::function<QWidget *()> mainWindow;
+    };
+
+    static TourState &shared();
+    Hooks &hooks() { return m_hooks; }
+
+    // Plain stores that notify nobody: the overlay writes them while it lays itself out.
+    int ghostRuns = 0;
+    bool ghostSlid = false;
+
+    VELLORY_OBSERVED(bool, running, setRunning, false)
+    VELLORY_OBSERVED(QList<Stop>, stops, setStops)
+    VELLORY_OBSERVED(int, index, setIndex, 0)
+    VELLORY_OBSERVED(std::optional<QUuid>, songID, setSongID)
+    VELLORY_OBSERVED(std::optional<QString>, memoID, setMemoID)
+
+public:
+    std::optional<QRectF> ring;
+    bool sawSpot = false;
+    bool madeSelection = false;
+
+    VELLORY_OBSERVED(QString, heading, setHeading)
+    VELLORY_OBSERVED(QString, line, setLine)
+    VELLORY_OBSERVED(bool, shown, setShown, false)
+
+public:
+    int finished = 0;
+    QString lastEnd;
+    QList<std::pair<double, double>> moves;
+    int moving = 0;
+    std::optional<int> pending;
+    double actedAt = 0;
+
+    AppModel *model() const;
+
+    void start(AppModel &model);
+    // Starts once nothing covers the main window (a closing sheet), waiting up to about 3 s.
+    void startOnceClear(AppModel &model);
+    void next();
+    void back();
+    void end(bool done);
+    void go(int target);
+
+    std::optional<Stop> currentStop() const;
+    QStringList spotKeys() const;
+    bool placeIsShowing(const AppModel &model) const;
+
+    // The app-wide key filter's share: Return, Shift+Return and Esc while a tour runs.
+    // True swallows the event.
+    bool handleKey(QObject *watched, QEvent *event);
+
+    // Seconds since the process's monotonic clock started (the time of `actedAt`).
+    static double uptime();
+
+private:
+    TourState() = default;
+    void enterStop();
+    void revealCard(int generation, bool first);
+    void lookForSpot(int index, int generation, bool first, int waits);
+    void memoStep(bool wait, int index, Stop stop, QString memoID);
+    void leaveMemoStop(int next, bool force);
+    Clock &clock() const;
+
+    Hooks m_hooks;
+    QPointer<AppModel> m_model;
+};
+
+// True while the shared tour runs (what hints, intros, the toast and the keys read).
+bool tourRunning();
+
+} // namespace vellory
