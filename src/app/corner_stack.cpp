@@ -7,6 +7,7 @@
 #include "songs/song_renames.h"
 #include "ui/tidy/big_change_card_view.h"
 #include "ui/tidy/song_rename_card.h"
+#include "ui/home/corner_card_host.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/environment/film_mark.h"
@@ -68,7 +69,16 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
         addPlaceholder("SongRenameCard");
         addPlaceholder("BigChangeCardView");
     }
-    addPlaceholder("CornerCardHost");
+    if (model) {
+        CornerCardHost::Hooks hooks;
+        hooks.connectionsCard = [](int, QWidget *parent) -> QWidget * {
+            return new Placeholder(QStringLiteral("ConnectionsNudgeCard"), QSize(344, 120), parent);
+        };
+        m_cornerCard = new CornerCardHost(*model, std::move(hooks), this);
+        column->addWidget(m_cornerCard, 0, Qt::AlignRight);
+    } else {
+        addPlaceholder("CornerCardHost");
+    }
     page->installEventFilter(this);
     m_glide.setDuration(160);
     m_glide.setEasingCurve(easeOut());

@@ -7,6 +7,7 @@
 namespace vellory {
 
 class BigChangeCardView;
+class CornerCardHost;
 class AppModel;
 class TidyShellSource;
 class SongRenameCard;
@@ -19,9 +20,8 @@ QMargins cornerStackPadding(bool playerBar, bool selectionShowing, bool sidePane
 double cornerStackLastInset();
 
 // The column of corner cards at the page's bottom right: the rename offer, the
-// big-change card and the Home side's corner card, in that order, touching. Each card
-// shows itself; the Home side's card is a named placeholder until its subsystem lands, and
-// so are the tidy cards when the model serves no tidy views.
+// big-change card and the done or connections card, in that order, touching. Each card
+// shows itself; the tidy cards are named placeholders when the model serves no tidy views.
 class CornerStack : public QWidget
 {
     Q_OBJECT
@@ -40,6 +40,8 @@ public:
     // The tidy cards; none without the model's tidy views.
     SongRenameCard *renameCard() const { return m_rename; }
     BigChangeCardView *bigChangeCard() const { return m_bigChange; }
+    // The done and connections cards; none without a model.
+    CornerCardHost *cornerCardHost() const { return m_cornerCard; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +52,7 @@ private:
     AppModel *m_model;
     SongRenameCard *m_rename = nullptr;
     BigChangeCardView *m_bigChange = nullptr;
+    CornerCardHost *m_cornerCard = nullptr;
     bool m_playerBar = false;
     std::optional<bool> m_selection;
     double m_bottom = 0;

@@ -305,8 +305,9 @@ void RootView::runHandlers(const Seen &was, const Seen &now)
 {
     // 1. Uncovered: a corner card held back meanwhile shows a moment later.
     if (was.covered && !now.covered)
-        Clock::shared().schedule(kCornerCardAfterUncoverMs, [] {
-            notBuiltYet(QStringLiteral("Corner cards held back while the page is covered"));
+        m_model->clock().schedule(kCornerCardAfterUncoverMs, [model = m_model] {
+            if (model)
+                model->showWaitingCornerCard();
         }, this);
     const bool memosChanged = was.memos != now.memos;
     // 2. The memo selection routes the side panel.

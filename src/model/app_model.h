@@ -716,7 +716,27 @@ public:
     // Asks for a memo's overview, waiting its turn in the one-at-a-time queue when `queued`.
     void loadWaveform(const Memo &memo, bool queued);
 
+    // ---- corner cards (app_model_corner_cards.cpp) ------------------------------------------
+    // A card can show now: the app is active, none shows, the main pages are up and nothing
+    // covers them or the connections intro.
+    bool cornerCardCanShow() const;
+    // Shows the card now, or holds it: a done card always takes the waiting place, a
+    // connections card only an empty one.
+    void showCornerCard(const CornerCard &card);
+    // Shows the held card when a card can show now.
+    void showWaitingCornerCard();
+    // "Show me": the card goes, the what-happened sheet opens, and a held card gets its
+    // chance 2 s later.
+    void dismissCornerCard();
+    // Listens once for the app coming to the front: 0.6 s later a held card gets its chance.
+    void startWatchingUse();
+    const std::optional<CornerCard> &cornerCardWaiting() const { return m_cornerCardWaiting; }
+    bool watchingUse() const { return m_watchingUse; }
+
 private:
+    Q_SLOT void useActivated(Qt::ApplicationState state);
+    std::optional<CornerCard> m_cornerCardWaiting;
+    bool m_watchingUse = false;
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
 
 public:

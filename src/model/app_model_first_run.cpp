@@ -257,7 +257,7 @@ void AppModel::firstListenFinished()
     const bool heavyWork = m_listener->foundHeavyWork().value_or(false);
     if (!m_defaults.boolValue(kDoneMomentShown) && (wasFirstListen || heavyWork) && memoCount > 19 &&
         !m_songs->state().songs.isEmpty() && !evalRun)
-        setCornerCard(CornerCard{CornerCard::Kind::done, memoCount});
+        showCornerCard(CornerCard{CornerCard::Kind::done, memoCount});
 }
 
 bool AppModel::shouldResumeBuilding() const

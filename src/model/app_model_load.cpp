@@ -124,6 +124,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
+    startWatchingUse();
     pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();

@@ -368,7 +368,9 @@ TEST_F(FirstRunTest, APreviewOfTheBuildingScreenGetsTheCardNotTheDoneState)
     m.setSortingPreview(true);
     m.firstListenFinished();
     EXPECT_FALSE(m.buildDone());
-    EXPECT_EQ(m.cornerCard(), (CornerCard{CornerCard::Kind::done, 20}));
+    // The building screen is still up: the card waits for the main pages.
+    EXPECT_EQ(m.cornerCard(), std::nullopt);
+    EXPECT_EQ(m.cornerCardWaiting(), (CornerCard{CornerCard::Kind::done, 20}));
 }
 
 TEST_F(FirstRunTest, TheStageDecidesWhetherABuildIsCarriedOn)

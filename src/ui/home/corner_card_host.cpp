@@ -1,0 +1,96 @@
+#include "ui/home/corner_card_host.h"
+
+#include "model/app_model.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/home/corner_card_frame.h"
+
+#include <cmath>
+
+namespace vellory {
+
+CornerCardHost::CornerCardHost(AppModel &model, Hooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("CornerCardHost"));
+    hide();
+    connect(&m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setShown(v.toDouble()); });
+    connect(&m_motion, &QVariantAnimation::finished, this, [this] {
+        if (!m_wanted)
+            hide();
+    });
+    connect(&model, &AppModel::changed, this, &CornerCardHost::follow);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_for.reset(); // made again at the new scale
+        follow();
+    });
+    follow();
+}
+
+bool CornerCardHost::cardShows() const
+{
+    const bool actionToast = m_model.toast().has_value() && m_model.connectionsUI().toastAction().has_value();
+    return m_model.screen() == Screen::songs && !m_model.pageCovered() && !(m_hooks.dragShelfUp && m_hooks.dragShelfUp())
+           && !(m_hooks.tourRunning && m_hooks.tourRunning()) && !actionToast && m_model.cornerCard().has_value();
+}
+
+void CornerCardHost::follow()
+{
+    const bool wanted = cardShows();
+    const std::optional<CornerCard> card = m_model.cornerCard();
+    const bool changedCard = card && card != m_for;
+    if (changedCard) {
+        delete m_card;
+        m_card = card->kind == CornerCard::Kind::done ? static_cast<QWidget *>(new DoneCard(m_model, card->count, this))
+                                                      : m_hooks.connectionsCard(card->count, this);
+        m_for = card;
+        layOut();
+    }
+    if (wanted == m_wanted && !(wanted && changedCard))
+        return;
+    m_wanted = wanted;
+    m_sliding = !reduceMotion();
+    m_motion.stop();
+    m_motion.setStartValue(changedCard && wanted ? 0.0 : m_shown);
+    m_motion.setEndValue(wanted ? 1.0 : 0.0);
+    // Reduced motion only fades, quickly; otherwise a settling glide in from the right.
+    m_motion.setDuration(m_sliding ? 360 : 120);
+    m_motion.setEasingCurve(m_sliding ? QEasingCurve(QEasingCurve::OutCubic) : easeOut());
+    if (wanted)
+        show();
+    m_motion.start();
+}
+
+void CornerCardHost::layOut()
+{
+    if (!m_card)
+        return;
+    const int above = int(std::lround(10 * interfaceScale()));
+    const QSize size = m_card->sizeHint();
+    setFixedSize(size.width(), size.height() + above);
+    m_card->resize(size);
+    m_card->move(slideOffset(), above);
+}
+
+int CornerCardHost::slideOffset() const
+{
+    return m_sliding ? int(std::lround((1 - m_shown) * width())) : 0;
+}
+
+void CornerCardHost::setShown(double value)
+{
+    m_shown = value;
+    if (m_card) {
+        setWholeFade(m_card, value);
+        m_card->move(slideOffset(), m_card->y());
+    }
+}
+
+void CornerCardHost::finishMotion()
+{
+    if (m_motion.state() == QAbstractAnimation::Running)
+        m_motion.setCurrentTime(m_motion.duration());
+}
+
+} // namespace vellory

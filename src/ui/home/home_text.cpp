@@ -1,0 +1,99 @@
+#include "ui/home/home_text.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace vellory {
+
+HomeText::HomeText(const QString &text, const QFont &font, Colour colour, int maxLines, QWidget *parent)
+    : QWidget(parent), m_text(text), m_colour(std::move(colour)), m_maxLines(maxLines)
+{
+    setFont(font);
+    setAccessibleName(text);
+    QSizePolicy policy(QSizePolicy::Preferred, maxLines == 1 ? QSizePolicy::Fixed : QSizePolicy::Minimum);
+    policy.setHeightForWidth(maxLines != 1);
+    setSizePolicy(policy);
+}
+
+void HomeText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void HomeText::setColour(Colour colour)
+{
+    m_colour = std::move(colour);
+    update();
+}
+
+void HomeText::setTextFont(const QFont &font)
+{
+    setFont(font);
+    updateGeometry();
+    update();
+}
+
+QStringList HomeText::linesAt(int width) const
+{
+    const QFontMetricsF metrics(font());
+    if (m_maxLines == 1 || width <= 0)
+        return {metrics.elidedText(m_text, Qt::ElideRight, std::max(width, 1))};
+    QStringList lines;
+    QTextLayout layout(m_text, font());
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (m_maxLines > 0 && lines.size() == m_maxLines - 1) {
+            lines.append(metrics.elidedText(m_text.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines.isEmpty() ? QStringList{QString()} : lines;
+}
+
+QSize HomeText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const int natural = int(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
+    return {natural, int(std::ceil(metrics.height()))};
+}
+
+QSize HomeText::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(QStringLiteral("…")))) + 1, int(std::ceil(metrics.height()))};
+}
+
+int HomeText::heightForWidth(int width) const
+{
+    const QFontMetricsF metrics(font());
+    return int(std::ceil(linesAt(width).size() * metrics.lineSpacing()));
+}
+
+void HomeText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(m_colour(this));
+    const QFontMetricsF metrics(font());
+    double y = 0;
+    for (const QString &line : linesAt(width())) {
+        painter.drawText(QRectF(0, y, width(), metrics.height()), m_align | Qt::AlignVCenter, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+} // namespace vellory

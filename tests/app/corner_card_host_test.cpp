@@ -1,0 +1,155 @@
+#include "app/corner_stack.h"
+#include "app_under_test.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/home/corner_card_frame.h"
+#include "ui/home/corner_card_host.h"
+#include "ui/tidy/tidy_close_button.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/pixel_heading.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+const CornerCard kDone{CornerCard::Kind::done, 24};
+
+// A host over the real model on the main pages, with a drag shelf and a tour to switch.
+class CornerCardHostTest : public AppUnderTest
+{
+protected:
+    void SetUp() override
+    {
+        AppUnderTest::SetUp();
+        onPage(AppTab::home);
+        hooks.dragShelfUp = [this] { return shelf; };
+        hooks.tourRunning = [this] { return tour; };
+        hooks.connectionsCard = [](int count, QWidget *parent) {
+            auto *card = new QWidget(parent);
+            card->setObjectName(QStringLiteral("connections %1").arg(count));
+            card->setFixedSize(344, 100);
+            return card;
+        };
+    }
+    CornerCardHost &host()
+    {
+        auto &made = keep(new CornerCardHost(*app, hooks));
+        made.finishMotion();
+        return made;
+    }
+    CornerCardHost::Hooks hooks;
+    bool shelf = false;
+    bool tour = false;
+};
+
+TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAfter)
+{
+    app->setCornerCard(kDone);
+    CornerCardHost &shown = host();
+    ASSERT_TRUE(shown.cardShows());
+    ASSERT_NE(qobject_cast<DoneCard *>(shown.card()), nullptr);
+
+    const struct
+    {
+        const char *name;
+        std::function<void(bool)> set;
+        bool hides;
+    } cases[] = {
+        {"the drag shelf", [this](bool on) { shelf = on; }, true},
+        {"the tour", [this](bool on) { tour = on; }, true},
+        {"a sheet", [this](bool on) { app->setShowingTidy(on); }, true},
+        {"another screen", [this](bool on) { app->setScreen(on ? Screen::sorting : Screen::songs); }, true},
+        {"a toast with an action",
+         [this](bool on) {
+             app->setToast(on ? std::optional<QString>(QStringLiteral("Linked.")) : std::nullopt);
+             app->connectionsUI().setToastAction(on ? std::optional<ToastAction>(ToastAction{QUuid::createUuid(),
+                                                                                               QStringLiteral("Linked.")})
+                                                    : std::nullopt);
+         },
+         true},
+        {"a plain toast",
+         [this](bool on) { app->setToast(on ? std::optional<QString>(QStringLiteral("Saved.")) : std::nullopt); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(true);
+        shown.follow();
+        shown.finishMotion();
+        EXPECT_EQ(shown.cardShows(), !c.hides);
+        EXPECT_EQ(shown.isHidden(), c.hides);
+        EXPECT_EQ(app->cornerCard(), kDone) << "hidden, the card stays set";
+        c.set(false);
+        shown.follow();
+        shown.finishMotion();
+        EXPECT_TRUE(shown.cardShows());
+        EXPECT_FALSE(shown.isHidden());
+    }
+}
+
+TEST_F(CornerCardHostTest, TheDoneCardReadsItsCountAndShowMeAnswersIt)
+{
+    for (const auto &[count, heading] : {std::pair{1, "Your memo is in."}, std::pair{24, "All 24 memos are in."}}) {
+        app->setCornerCard(CornerCard{CornerCard::Kind::done, count});
+        CornerCardHost &shown = host();
+        auto *card = qobject_cast<DoneCard *>(shown.card());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->heading()->text(), QString::fromUtf8(heading));
+        EXPECT_EQ(card->findChild<TidyCloseButton *>(), nullptr) << "the done card has no close button";
+        EXPECT_EQ(card->showMe()->toolTip(), QStringLiteral("See what Vellory found in your memos"));
+    }
+    CornerCardHost &shown = keep(new CornerCardHost(*app, hooks));
+    shown.resize(shown.sizeHint());
+    shown.show();
+    auto *card = qobject_cast<DoneCard *>(shown.card());
+    QTest::mouseClick(card->showMe(), Qt::LeftButton);
+    EXPECT_EQ(app->cornerCard(), std::nullopt);
+    EXPECT_TRUE(app->showingWhatHappened());
+}
+
+TEST_F(CornerCardHostTest, TheConnectionsCardComesFromItsMaker)
+{
+    app->setCornerCard(CornerCard{CornerCard::Kind::connections, 5});
+    EXPECT_EQ(host().card()->objectName(), QStringLiteral("connections 5"));
+}
+
+TEST_F(CornerCardHostTest, ItFadesAndSlidesInUnlessMotionIsReduced)
+{
+    app->setCornerCard(kDone);
+    CornerCardHost &shown = keep(new CornerCardHost(*app, hooks));
+    // At the start of its way in the card is clear and stands off to the right.
+    EXPECT_LT(shown.shown(), 0.5);
+    EXPECT_GT(shown.slideOffset(), 0);
+    EXPECT_LT(wholeFade(shown.card()), 1);
+    shown.finishMotion();
+    EXPECT_EQ(shown.slideOffset(), 0);
+    EXPECT_DOUBLE_EQ(wholeFade(shown.card()), 1);
+}
+
+TEST_F(CornerCardHostTest, TheFrameHasACloseButtonOnlyWithACloseAction)
+{
+    int closed = 0;
+    CornerCardFrame &with = keep(new CornerCardFrame(QStringLiteral("Not now"), [&closed] { ++closed; }));
+    CornerCardFrame &without = keep(new CornerCardFrame(QString(), nullptr));
+    EXPECT_EQ(without.closeButton(), nullptr);
+    ASSERT_NE(with.closeButton(), nullptr);
+    EXPECT_EQ(with.closeButton()->toolTip(), QStringLiteral("Not now"));
+    EXPECT_EQ(with.closeButton()->accessibleName(), QStringLiteral("Close"));
+    with.closeButton()->click();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(int(with.cardRect().width()), CornerCardFrame::cardWidth(1));
+}
+
+TEST_F(CornerCardHostTest, TheCornerStackHoldsTheHost)
+{
+    QWidget page;
+    page.resize(1000, 700);
+    CornerStack stack(app.get(), nullptr, &page);
+    ASSERT_NE(stack.cornerCardHost(), nullptr);
+    app->setCornerCard(kDone);
+    stack.cornerCardHost()->finishMotion();
+    EXPECT_FALSE(stack.cornerCardHost()->isHidden());
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,125 @@
+#include "model/model_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+const CornerCard kDone{CornerCard::Kind::done, 24};
+const CornerCard kConnections{CornerCard::Kind::connections, 3};
+
+class CornerCardsTest : public ModelTest
+{
+protected:
+    AppModel &onMainPages()
+    {
+        AppModel &m = make();
+        m.firstRunHooks().applicationActive = [this] { return active; };
+        m.setScreen(Screen::songs);
+        return m;
+    }
+    bool active = true;
+};
+
+TEST_F(CornerCardsTest, ACardShowsOnlyWhenTheUserCanSeeIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool active;
+        Screen screen;
+        bool sheet;
+        bool intro;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"everything clear", true, Screen::songs, false, false, true},
+        {"app in the background", false, Screen::songs, false, false, false},
+        {"the building screen", true, Screen::sorting, false, false, false},
+        {"a sheet covers the page", true, Screen::songs, true, false, false},
+        {"the connections intro is up", true, Screen::songs, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().resetForTests();
+        AppModel &m = onMainPages();
+        active = c.active;
+        m.setScreen(c.screen);
+        m.setShowingTidy(c.sheet);
+        m.setIntroUp(c.intro);
+        m.showCornerCard(kConnections);
+        EXPECT_EQ(m.cornerCard().has_value(), c.shows);
+        EXPECT_EQ(m.cornerCardWaiting().has_value(), !c.shows);
+        // Written only when the connections card really shows.
+        EXPECT_EQ(Defaults::shared().boolValue("connectionsNudged"), c.shows);
+        app.reset();
+        active = true;
+    }
+}
+
+TEST_F(CornerCardsTest, ADoneCardTakesTheWaitingPlaceAConnectionsCardOnlyAnEmptyOne)
+{
+    AppModel &m = onMainPages();
+    active = false;
+    m.showCornerCard(kDone);
+    m.showCornerCard(kConnections);
+    EXPECT_EQ(m.cornerCardWaiting(), kDone);
+
+    AppModel &other = onMainPages();
+    active = false;
+    other.showCornerCard(kConnections);
+    other.showCornerCard(CornerCard{CornerCard::Kind::connections, 9});
+    EXPECT_EQ(other.cornerCardWaiting(), kConnections);
+    other.showCornerCard(kDone);
+    EXPECT_EQ(other.cornerCardWaiting(), kDone);
+    EXPECT_FALSE(Defaults::shared().boolValue("connectionsNudged"));
+
+    // The waiting card shows at its next chance, and only then is the nudge recorded.
+    other.showWaitingCornerCard();
+    EXPECT_EQ(other.cornerCard(), std::nullopt);
+    active = true;
+    other.showWaitingCornerCard();
+    EXPECT_EQ(other.cornerCard(), kDone);
+    EXPECT_EQ(other.cornerCardWaiting(), std::nullopt);
+}
+
+TEST_F(CornerCardsTest, ACardThatArrivesWhileAnotherShowsWaitsForIt)
+{
+    AppModel &m = onMainPages();
+    m.showCornerCard(kDone);
+    m.showCornerCard(kConnections);
+    EXPECT_EQ(m.cornerCard(), kDone);
+    EXPECT_EQ(m.cornerCardWaiting(), kConnections);
+    EXPECT_FALSE(Defaults::shared().boolValue("connectionsNudged"));
+}
+
+TEST_F(CornerCardsTest, ShowMeOpensWhatHappenedAndAWaitingCardStaysBehindTheSheet)
+{
+    AppModel &m = onMainPages();
+    m.showCornerCard(kDone);
+    m.showCornerCard(kConnections);
+    m.dismissCornerCard();
+    EXPECT_EQ(m.cornerCard(), std::nullopt);
+    EXPECT_TRUE(m.showingWhatHappened());
+    clock.advance(2000);
+    EXPECT_EQ(m.cornerCard(), std::nullopt) << "the what-happened sheet covers the page";
+    m.setShowingWhatHappened(false);
+    m.dismissCornerCard();
+    m.setShowingWhatHappened(false);
+    clock.advance(1999);
+    EXPECT_EQ(m.cornerCard(), std::nullopt);
+    clock.advance(1);
+    EXPECT_EQ(m.cornerCard(), kConnections);
+}
+
+TEST_F(CornerCardsTest, TheUseWatchIsInstalledOnce)
+{
+    AppModel &m = onMainPages();
+    EXPECT_FALSE(m.watchingUse());
+    m.startWatchingUse();
+    m.startWatchingUse();
+    EXPECT_TRUE(m.watchingUse());
+}
+
+} // namespace
+} // namespace vellory::testing
