@@ -15,6 +15,7 @@
 #include "model/connections/connections_ui.h"
 #include "model/import/import_in_hand.h"
 #include "model/model_records.h"
+#include "model/page_key.h"
 #include "model/import/arrival_match.h"
 #include "model/import/arrival_tracker.h"
 #include "model/newmemos/auto_sorted.h"
@@ -320,14 +321,7 @@ public:
 
     // ---- navigation ------------------------------------------------------------------------
     // What the main area shows; two equal keys are the same page.
-    struct PageKey
-    {
-        AppTab tab;
-        bool songPage;
-        std::optional<QUuid> song;
-        std::optional<QUuid> demo;
-        bool operator==(const PageKey &) const = default;
-    };
+    using PageKey = vellory::PageKey;
     PageKey currentPage() const;
     void setTab(AppTab tab);
     void showTab(AppTab tab);

@@ -17,9 +17,20 @@ constexpr qint64 kPanelClosesMs = 350;
 
 AppModel::PageKey AppModel::currentPage() const
 {
-    const bool songPage = m_tab == AppTab::songs && m_showingSongPage;
-    return PageKey{m_tab, songPage, songPage ? m_songs->selectedSongID() : std::nullopt,
-                   songPage ? m_openDemoID : std::nullopt};
+    switch (m_tab) {
+    case AppTab::home: return PageKey::home();
+    case AppTab::connections: return PageKey::connections();
+    case AppTab::heard: return PageKey::heard();
+    case AppTab::all: return PageKey::all();
+    case AppTab::songs: break;
+    }
+    // An open demo wins over the selected song; neither counts while the song page is off.
+    if (m_showingSongPage && m_openDemoID)
+        return PageKey::demo(*m_openDemoID);
+    if (m_showingSongPage)
+        if (const std::optional<QUuid> song = m_songs->selectedSongID())
+            return PageKey::song(*song);
+    return PageKey::songsGrid();
 }
 
 void AppModel::backFromSongPage()

@@ -282,7 +282,7 @@ void AppModel::openSongSettings(const QUuid &songID)
 {
     if (pageCovered() || menuOpen() || introUp() || !hasSongID(*m_songs, songID))
         return;
-    if (currentPage().song == songID) {
+    if (currentPage() == PageKey::song(songID)) {
         SongNaming::shared().setPanelSong(songID);
         return;
     }

@@ -1,0 +1,288 @@
+#include "ui/songpage/page_stack.h"
+
+#include "model/app_model.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/theme.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+namespace {
+
+constexpr qint64 kPageFadeFrameMs = 16;
+
+bool leavesAQuickPage(const PageKey &key)
+{
+    using K = PageKey::Kind;
+    return key.kind == K::home || key.kind == K::connections || key.kind == K::heard || key.kind == K::all;
+}
+
+} // namespace
+
+PageTimings &pageTimings()
+{
+    static PageTimings timings;
+    return timings;
+}
+
+PageStack::PageStack(AppModel &model, const PageKey &first, Pages pages, QWidget *parent)
+    : QWidget(parent), m_model(model), m_pages(std::move(pages)), m_watched(first)
+{
+    setObjectName(QStringLiteral("PageStack"));
+    m_layers.append(Layer{0, first, 0});
+    QWidget *page = widgetFor(first);
+    m_widgets.insert(0, page);
+    if (page) {
+        setWholeFade(page, 1);
+        page->setGeometry(rect());
+        page->show();
+    }
+    pageTimings().layerCount = int(m_layers.size());
+    syncInput();
+    connect(&model, &AppModel::changed, this, &PageStack::follow);
+}
+
+PageStack::~PageStack()
+{
+    if (m_hardStop)
+        Clock::shared().cancel(*m_hardStop);
+    if (m_frame)
+        Clock::shared().cancel(*m_frame);
+}
+
+double PageStack::uptime() const { return Clock::shared().elapsedMs() / 1000.0; }
+
+bool PageStack::isKept(const PageKey &key) const { return !key.isSong() && !key.isDemo(); }
+
+QWidget *PageStack::widgetFor(const PageKey &key)
+{
+    QWidget *page = nullptr;
+    if (isKept(key))
+        page = m_pages.kept ? m_pages.kept(key.tab()) : nullptr;
+    else
+        page = m_pages.make ? m_pages.make(key) : nullptr;
+    if (page && page->parentWidget() != this)
+        page->setParent(this);
+    return page;
+}
+
+QWidget *PageStack::topPage() const { return m_layers.isEmpty() ? nullptr : m_widgets.value(m_layers.back().id); }
+
+QWidget *PageStack::pageShowing(const PageKey &key) const
+{
+    if (!m_layers.isEmpty() && m_layers.back().key == key)
+        return topPage();
+    if (isKept(key) && m_pages.kept)
+        return m_pages.kept(key.tab());
+    return nullptr;
+}
+
+double PageStack::fadeDuration(const PageKey &leaving, const PageKey &coming)
+{
+    if (leavesAQuickPage(leaving) || leavesAQuickPage(coming))
+        return 0.12;
+    return 0.16;
+}
+
+double PageStack::fadeLength(double duration, double lag, bool atOnce)
+{
+    if (atOnce)
+        return 0;
+    // The fade ends about 25 ms before the ask time plus the duration, however long the build took.
+    return std::max(0.0, std::min(duration + 0.03 - 0.055 - lag, duration));
+}
+
+qint64 PageStack::hardStopMs(double duration, double lag)
+{
+    return qint64(std::floor(std::max(0.0, duration + 0.03 - 0.012 - lag) * 1000.0 + 1e-9));
+}
+
+void PageStack::follow()
+{
+    const PageKey now = m_model.currentPage();
+    if (now == m_watched)
+        return;
+    m_watched = now;
+    pageChangeAsked(now);
+}
+
+void PageStack::pageChangeAsked(const PageKey &key)
+{
+    const double asked = uptime();
+    pageTimings().askedAt = Clock::shared().now();
+    pageTimings().settledAt.reset();
+    QMetaObject::invokeMethod(this, [this, key, asked] { push(key, asked); }, Qt::QueuedConnection);
+}
+
+void PageStack::push(const PageKey &key, double asked)
+{
+    // A later change made this request stale.
+    if (!(m_model.currentPage() == key))
+        return;
+    if (!m_layers.isEmpty() && !m_revealed.contains(m_layers.back().id)) {
+        if (m_layers.back().key == key)
+            return;
+        const QList<Layer> layers = m_layers;
+        for (const Layer &layer : layers)
+            if (!m_revealed.contains(layer.id))
+                removeLayer(layer.id);
+    }
+    if (!m_layers.isEmpty() && m_layers.back().key == key)
+        return;
+    pageTimings().waits = {uptime() - asked};
+    const int id = m_nextID++;
+    m_layers.append(Layer{id, key, asked});
+    pageTimings().layerCount = int(m_layers.size());
+    QWidget *page = widgetFor(key);
+    m_widgets.insert(id, page);
+    if (page) {
+        setWholeFade(page, 0);
+        page->setGeometry(rect());
+        page->show();
+        page->raise();
+    }
+    syncInput();
+    emit topChanged();
+    // It comes into view once the main loop has drawn it.
+    QMetaObject::invokeMethod(this, [this, id] { layerAppeared(id); }, Qt::QueuedConnection);
+}
+
+void PageStack::layerAppeared(int id)
+{
+    const auto at = std::find_if(m_layers.cbegin(), m_layers.cend(), [id](const Layer &l) { return l.id == id; });
+    if (at == m_layers.cend() || m_revealed.contains(id))
+        return;
+    pageTimings().waits.append(uptime() - at->asked);
+    if (m_layers.back().id == id)
+        startReveal(id);
+}
+
+void PageStack::startReveal(int id)
+{
+    const Layer layer = m_layers.back();
+    PageKey leaving = layer.key;
+    for (auto it = m_layers.crbegin(); it != m_layers.crend(); ++it)
+        if (m_revealed.contains(it->id)) {
+            leaving = it->key;
+            break;
+        }
+    const double duration = fadeDuration(leaving, layer.key);
+    const double lag = uptime() - layer.asked;
+    const bool cut = m_model.memoScreenCut();
+    const double length = fadeLength(duration, lag, reduceMotion() || cut);
+    PageTimings &timings = pageTimings();
+    timings.revealedAt = Clock::shared().now();
+    timings.lastRevealLag = lag;
+    timings.lastRevealLength = length;
+    if (timings.onPageReveal)
+        timings.onPageReveal(layer.key);
+    if (m_hardStop) {
+        Clock::shared().cancel(*m_hardStop);
+        m_hardStop.reset();
+    }
+    if (m_frame) {
+        Clock::shared().cancel(*m_frame);
+        m_frame.reset();
+    }
+    m_revealed.insert(id);
+    syncInput();
+    QWidget *page = m_widgets.value(id);
+    if (length < 0.02) {
+        if (page)
+            setWholeFade(page, 1);
+        // The memo screen goes in the same change that shows the new page.
+        if (cut)
+            m_model.leaveMemoScreen(false);
+        QMetaObject::invokeMethod(this, [this, id] { settle(id); }, Qt::QueuedConnection);
+        return;
+    }
+    fadeFrame(id, Clock::shared().elapsedMs(), length);
+    m_hardStop = Clock::shared().schedule(hardStopMs(duration, lag), [this, id] {
+        m_hardStop.reset();
+        settle(id);
+    }, this);
+}
+
+void PageStack::fadeFrame(int id, qint64 startMs, double length)
+{
+    m_frame.reset();
+    QWidget *page = m_widgets.value(id);
+    const double t = std::clamp((Clock::shared().elapsedMs() - startMs) / (length * 1000.0), 0.0, 1.0);
+    if (page)
+        setWholeFade(page, t >= 1 ? 1.0 : easeOut().valueForProgress(t));
+    if (t >= 1) {
+        settle(id);
+        return;
+    }
+    m_frame = Clock::shared().schedule(kPageFadeFrameMs, [this, id, startMs, length] { fadeFrame(id, startMs, length); },
+                                       this);
+}
+
+void PageStack::settle(int id)
+{
+    if (m_layers.isEmpty() || m_layers.back().id != id || m_settled == id)
+        return;
+    if (m_hardStop) {
+        Clock::shared().cancel(*m_hardStop);
+        m_hardStop.reset();
+    }
+    if (m_frame) {
+        Clock::shared().cancel(*m_frame);
+        m_frame.reset();
+    }
+    if (QWidget *page = m_widgets.value(id))
+        setWholeFade(page, 1);
+    m_settled = id;
+    pageTimings().settledAt = Clock::shared().now();
+    pageTimings().lastSettleLag = uptime() - m_layers.back().asked;
+    const QList<Layer> layers = m_layers;
+    for (const Layer &layer : layers)
+        if (layer.id != id)
+            removeLayer(layer.id);
+    m_revealed = {id};
+    syncInput();
+}
+
+void PageStack::removeLayer(int id)
+{
+    const auto at = std::find_if(m_layers.begin(), m_layers.end(), [id](const Layer &l) { return l.id == id; });
+    if (at == m_layers.end())
+        return;
+    const PageKey key = at->key;
+    m_layers.erase(at);
+    m_revealed.remove(id);
+    QPointer<QWidget> page = m_widgets.take(id);
+    pageTimings().layerCount = int(m_layers.size());
+    if (!page)
+        return;
+    // A kept page another layer still shows stays.
+    for (const Layer &layer : std::as_const(m_layers))
+        if (m_widgets.value(layer.id) == page)
+            return;
+    if (isKept(key))
+        page->hide();
+    else
+        page->deleteLater();
+}
+
+void PageStack::syncInput()
+{
+    // Between a push and its reveal no page takes clicks; below the top none ever does.
+    const int top = m_layers.isEmpty() ? -1 : m_layers.back().id;
+    for (const Layer &layer : std::as_const(m_layers))
+        if (QWidget *page = m_widgets.value(layer.id)) // the top comes last and has the last word
+            page->setAttribute(Qt::WA_TransparentForMouseEvents, !(layer.id == top && m_revealed.contains(top)));
+}
+
+void PageStack::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (const auto &page : std::as_const(m_widgets))
+        if (page)
+            page->setGeometry(rect());
+}
+
+} // namespace vellory

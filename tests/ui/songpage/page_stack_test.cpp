@@ -1,0 +1,237 @@
+// The page stack over a real app model on a hand-driven clock: how long a page fades in, when
+// the old page goes, what two quick changes leave, and the changes that show a page at once.
+#include "ui/design_test_support.h"
+#include "model/model_fixture.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/songpage/page_stack.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <map>
+
+namespace vellory::testing {
+namespace {
+
+class PageStackTest : public test::DesignTest
+{
+public:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        SongNaming::resetSharedForTesting();
+        writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1"}), song("Blue Sky", {"b1"})}));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("b1", "Blue Sky", 20)});
+    }
+    void TearDown() override
+    {
+        stack.reset();
+        dropKept();
+        app.reset();
+        AppModel::waitForColourSaves();
+        SongNaming::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
+        test::DesignTest::TearDown();
+    }
+    // Tab pages the stack never took are still ours.
+    void dropKept()
+    {
+        for (auto &[tab, page] : kept)
+            if (page && !page->parent())
+                delete page.data();
+        kept.clear();
+    }
+    PageStack &make(AppTab tab)
+    {
+        stack.reset();
+        dropKept();
+        for (AppTab t : allAppTabs()) {
+            kept[t] = new QWidget;
+            kept[t]->setObjectName(storedText(t));
+        }
+        app->storeTab(tab);
+        PageStack::Pages pages;
+        pages.kept = [this](AppTab t) { return kept[t].data(); };
+        pages.make = [this](const PageKey &key) {
+            if (onMake)
+                onMake();
+            auto *page = new QWidget;
+            page->setObjectName(key.id.toString());
+            return page;
+        };
+        stack = std::make_unique<PageStack>(*app, app->currentPage(), pages);
+        stack->resize(800, 600);
+        stack->show();
+        return *stack;
+    }
+    void openSong(const QString &name)
+    {
+        app->songs().setSelectedSongID(songID(name));
+        app->setShowingSongPage(true);
+    }
+    // The queued push and the layer coming into view.
+    static void turn() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+    QList<PageKey> keys() const
+    {
+        QList<PageKey> list;
+        for (const PageStack::Layer &layer : stack->layers())
+            list.append(layer.key);
+        return list;
+    }
+
+    FakeLibrary library;
+    std::unique_ptr<AppModel> app;
+    std::map<AppTab, QPointer<QWidget>> kept;
+    std::unique_ptr<PageStack> stack;
+    std::function<void()> onMake;
+};
+
+TEST_F(PageStackTest, TheFirstPageShowsAtOnceAndSettled)
+{
+    PageStack &s = make(AppTab::songs);
+    ASSERT_EQ(s.layers().size(), 1);
+    EXPECT_EQ(s.layers()[0].id, 0);
+    EXPECT_TRUE(s.revealed().contains(0));
+    EXPECT_EQ(s.settled(), 0);
+    EXPECT_EQ(s.topPage(), kept[AppTab::songs].data());
+    EXPECT_EQ(wholeFade(s.topPage()), 1.0);
+}
+
+TEST_F(PageStackTest, FadeLengthsAndSettlesByTheTable)
+{
+    struct Case
+    {
+        const char *name;
+        AppTab from;
+        std::function<void(PageStackTest &)> change;
+        bool reduceMotion;
+        double length; // seconds
+    };
+    const Case cases[] = {
+        {"grid to a song page", AppTab::songs, [](PageStackTest &t) { t.openSong("Ashes"); }, false, 0.135},
+        {"Home to the grid", AppTab::home, [](PageStackTest &t) { t.app->setTab(AppTab::songs); }, false, 0.095},
+        {"the grid to All", AppTab::songs, [](PageStackTest &t) { t.app->setTab(AppTab::all); }, false, 0.095},
+        {"Reduce Motion shows at once", AppTab::songs, [](PageStackTest &t) { t.openSong("Ashes"); }, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduceMotion);
+        PageStack &s = make(c.from);
+        QWidget *old = s.topPage();
+        c.change(*this);
+        EXPECT_EQ(s.layers().size(), 1) << "the push waits for the main loop";
+        turn();
+        ASSERT_EQ(s.layers().size(), c.length > 0 ? 2 : 1);
+        EXPECT_NEAR(pageTimings().lastRevealLength, c.length, 1e-9);
+        if (c.length > 0) {
+            QWidget *coming = s.topPage();
+            clock.advance(qint64(c.length * 500));
+            EXPECT_GT(wholeFade(coming), 0.0);
+            EXPECT_LT(wholeFade(coming), 1.0);
+            EXPECT_TRUE(old->isVisible()) << "the old page stays under the fade";
+            clock.advance(qint64(c.length * 500) + 16);
+            EXPECT_EQ(wholeFade(coming), 1.0);
+        } else {
+            turn();
+        }
+        EXPECT_EQ(s.layers().size(), 1);
+        EXPECT_EQ(s.settled(), s.layers().back().id);
+        EXPECT_TRUE(s.layers().back().key == app->currentPage());
+        EXPECT_FALSE(old->isVisible()) << "the page left is gone";
+    }
+}
+
+TEST_F(PageStackTest, APageSlowerThanTheFadeShowsAtOnce)
+{
+    PageStack &s = make(AppTab::songs);
+    onMake = [this] { clock.advance(150); };
+    openSong("Ashes");
+    turn();
+    EXPECT_EQ(pageTimings().lastRevealLength, 0.0);
+    EXPECT_NEAR(pageTimings().lastRevealLag, 0.15, 1e-9);
+    EXPECT_EQ(wholeFade(s.topPage()), 1.0);
+    turn();
+    EXPECT_EQ(s.layers().size(), 1) << "the old page goes on the next turn";
+}
+
+TEST_F(PageStackTest, TwoQuickChangesKeepOnlyTheLast)
+{
+    PageStack &s = make(AppTab::songs);
+    // Song A's page is pushed; before it comes into view the user asks for song B.
+    onMake = [this] {
+        onMake = nullptr;
+        openSong("Blue Sky");
+    };
+    openSong("Ashes");
+    turn();
+    turn();
+    const QList<PageKey> expected{PageKey::songsGrid(), PageKey::song(songID("Blue Sky"))};
+    EXPECT_EQ(keys(), expected);
+
+    // And back to the grid instead: the grid stays the only layer.
+    app->setShowingSongPage(false);
+    make(AppTab::songs);
+    onMake = [this] {
+        onMake = nullptr;
+        app->setShowingSongPage(false);
+    };
+    openSong("Ashes");
+    turn();
+    turn();
+    EXPECT_EQ(keys(), QList<PageKey>{PageKey::songsGrid()});
+    EXPECT_FALSE(stack->topPage()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(PageStackTest, NoPageTakesClicksBetweenThePushAndTheReveal)
+{
+    PageStack &s = make(AppTab::songs);
+    openSong("Ashes");
+    QCoreApplication::processEvents(); // the push only
+    if (s.layers().size() == 2 && !s.revealed().contains(s.layers().back().id)) {
+        EXPECT_TRUE(s.topPage()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(kept[AppTab::songs]->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+    turn();
+    EXPECT_FALSE(s.topPage()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(kept[AppTab::songs]->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(PageStackTest, TheSamePageAgainDoesNothing)
+{
+    PageStack &s = make(AppTab::songs);
+    app->setTab(AppTab::songs);
+    app->setTicking(false);
+    turn();
+    EXPECT_EQ(s.layers().size(), 1);
+    EXPECT_EQ(s.layers()[0].id, 0);
+}
+
+TEST_F(PageStackTest, AMemoScreenCutShowsThePageAtOnceAndClosesTheMemoScreen)
+{
+    PageStack &s = make(AppTab::songs);
+    app->setShowingBigPlayer(true);
+    app->showTab(AppTab::home);
+    ASSERT_TRUE(app->memoScreenCut());
+    turn();
+    EXPECT_EQ(pageTimings().lastRevealLength, 0.0);
+    EXPECT_EQ(s.topPage(), kept[AppTab::home].data());
+    EXPECT_FALSE(app->showingBigPlayer());
+    EXPECT_FALSE(app->memoScreenCut());
+}
+
+TEST_F(PageStackTest, FadeRules)
+{
+    const PageKey song = PageKey::song(songID("x"));
+    EXPECT_EQ(PageStack::fadeDuration(PageKey::songsGrid(), song), 0.16);
+    EXPECT_EQ(PageStack::fadeDuration(song, PageKey::demo(songID("d"))), 0.16);
+    EXPECT_EQ(PageStack::fadeDuration(PageKey::home(), PageKey::songsGrid()), 0.12);
+    EXPECT_EQ(PageStack::fadeDuration(PageKey::songsGrid(), PageKey::heard()), 0.12);
+    EXPECT_NEAR(PageStack::fadeLength(0.16, 0.2, false), 0.0, 1e-12);
+    EXPECT_NEAR(PageStack::fadeLength(0.16, -1, false), 0.16, 1e-12) << "never longer than the duration";
+    EXPECT_EQ(PageStack::hardStopMs(0.16, 0), 178);
+    EXPECT_EQ(PageStack::hardStopMs(0.16, 1), 0);
+}
+
+} // namespace
+} // namespace vellory::testing
