@@ -45,15 +45,10 @@ PageStack::PageStack(AppModel &model, const PageKey &first, Pages pages, QWidget
     connect(&model, &AppModel::changed, this, &PageStack::follow);
 }
 
-PageStack::~PageStack()
-{
-    if (m_hardStop)
-        Clock::shared().cancel(*m_hardStop);
-    if (m_frame)
-        Clock::shared().cancel(*m_frame);
-}
+// Pending frames and settles are bound to the stack and go with it.
+PageStack::~PageStack() = default;
 
-double PageStack::uptime() const { return Clock::shared().elapsedMs() / 1000.0; }
+double PageStack::uptime() const { return m_model.clock().elapsedMs() / 1000.0; }
 
 bool PageStack::isKept(const PageKey &key) const { return !key.isSong() && !key.isDemo(); }
 
@@ -112,7 +107,7 @@ void PageStack::follow()
 void PageStack::pageChangeAsked(const PageKey &key)
 {
     const double asked = uptime();
-    pageTimings().askedAt = Clock::shared().now();
+    pageTimings().askedAt = m_model.clock().now();
     pageTimings().settledAt.reset();
     QMetaObject::invokeMethod(this, [this, key, asked] { push(key, asked); }, Qt::QueuedConnection);
 }
@@ -174,17 +169,17 @@ void PageStack::startReveal(int id)
     const bool cut = m_model.memoScreenCut();
     const double length = fadeLength(duration, lag, reduceMotion() || cut);
     PageTimings &timings = pageTimings();
-    timings.revealedAt = Clock::shared().now();
+    timings.revealedAt = m_model.clock().now();
     timings.lastRevealLag = lag;
     timings.lastRevealLength = length;
     if (timings.onPageReveal)
         timings.onPageReveal(layer.key);
     if (m_hardStop) {
-        Clock::shared().cancel(*m_hardStop);
+        m_model.clock().cancel(*m_hardStop);
         m_hardStop.reset();
     }
     if (m_frame) {
-        Clock::shared().cancel(*m_frame);
+        m_model.clock().cancel(*m_frame);
         m_frame.reset();
     }
     m_revealed.insert(id);
@@ -199,8 +194,8 @@ void PageStack::startReveal(int id)
         QMetaObject::invokeMethod(this, [this, id] { settle(id); }, Qt::QueuedConnection);
         return;
     }
-    fadeFrame(id, Clock::shared().elapsedMs(), length);
-    m_hardStop = Clock::shared().schedule(hardStopMs(duration, lag), [this, id] {
+    fadeFrame(id, m_model.clock().elapsedMs(), length);
+    m_hardStop = m_model.clock().schedule(hardStopMs(duration, lag), [this, id] {
         m_hardStop.reset();
         settle(id);
     }, this);
@@ -210,14 +205,14 @@ void PageStack::fadeFrame(int id, qint64 startMs, double length)
 {
     m_frame.reset();
     QWidget *page = m_widgets.value(id);
-    const double t = std::clamp((Clock::shared().elapsedMs() - startMs) / (length * 1000.0), 0.0, 1.0);
+    const double t = std::clamp((m_model.clock().elapsedMs() - startMs) / (length * 1000.0), 0.0, 1.0);
     if (page)
         setWholeFade(page, t >= 1 ? 1.0 : easeOut().valueForProgress(t));
     if (t >= 1) {
         settle(id);
         return;
     }
-    m_frame = Clock::shared().schedule(kPageFadeFrameMs, [this, id, startMs, length] { fadeFrame(id, startMs, length); },
+    m_frame = m_model.clock().schedule(kPageFadeFrameMs, [this, id, startMs, length] { fadeFrame(id, startMs, length); },
                                        this);
 }
 
@@ -226,17 +221,17 @@ void PageStack::settle(int id)
     if (m_layers.isEmpty() || m_layers.back().id != id || m_settled == id)
         return;
     if (m_hardStop) {
-        Clock::shared().cancel(*m_hardStop);
+        m_model.clock().cancel(*m_hardStop);
         m_hardStop.reset();
     }
     if (m_frame) {
-        Clock::shared().cancel(*m_frame);
+        m_model.clock().cancel(*m_frame);
         m_frame.reset();
     }
     if (QWidget *page = m_widgets.value(id))
         setWholeFade(page, 1);
     m_settled = id;
-    pageTimings().settledAt = Clock::shared().now();
+    pageTimings().settledAt = m_model.clock().now();
     pageTimings().lastSettleLag = uptime() - m_layers.back().asked;
     const QList<Layer> layers = m_layers;
     for (const Layer &layer : layers)
@@ -256,6 +251,7 @@ void PageStack::removeLayer(int id)
     m_revealed.remove(id);
     QPointer<QWidget> page = m_widgets.take(id);
     pageTimings().layerCount = int(m_layers.size());
+    syncInput();
     if (!page)
         return;
     // A kept page another layer still shows stays.

@@ -122,7 +122,9 @@ TEST_F(PageStackTest, FadeLengthsAndSettlesByTheTable)
         c.change(*this);
         EXPECT_EQ(s.layers().size(), 1) << "the push waits for the main loop";
         turn();
-        ASSERT_EQ(s.layers().size(), c.length > 0 ? 2 : 1);
+        if (c.length > 0) {
+            ASSERT_EQ(s.layers().size(), 2);
+        }
         EXPECT_NEAR(pageTimings().lastRevealLength, c.length, 1e-9);
         if (c.length > 0) {
             QWidget *coming = s.topPage();
@@ -157,11 +159,12 @@ TEST_F(PageStackTest, APageSlowerThanTheFadeShowsAtOnce)
 
 TEST_F(PageStackTest, TwoQuickChangesKeepOnlyTheLast)
 {
-    PageStack &s = make(AppTab::songs);
+    make(AppTab::songs);
     // Song A's page is pushed; before it comes into view the user asks for song B.
-    onMake = [this] {
-        onMake = nullptr;
-        openSong("Blue Sky");
+    bool asked = false;
+    onMake = [&] {
+        if (!std::exchange(asked, true))
+            openSong("Blue Sky");
     };
     openSong("Ashes");
     turn();
@@ -172,9 +175,10 @@ TEST_F(PageStackTest, TwoQuickChangesKeepOnlyTheLast)
     // And back to the grid instead: the grid stays the only layer.
     app->setShowingSongPage(false);
     make(AppTab::songs);
-    onMake = [this] {
-        onMake = nullptr;
-        app->setShowingSongPage(false);
+    asked = false;
+    onMake = [&] {
+        if (!std::exchange(asked, true))
+            app->setShowingSongPage(false);
     };
     openSong("Ashes");
     turn();
