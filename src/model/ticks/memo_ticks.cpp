@@ -1,0 +1,124 @@
+#include "model/ticks/memo_ticks.h"
+
+#include "model/app_model.h"
+#include "platform/clock.h"
+#include "songs/songs_model.h"
+
+namespace vellory {
+
+namespace {
+constexpr qint64 kTicksClearedQuietMs = 400;
+constexpr qint64 kDoubleClickSlackMs = 100;
+} // namespace
+
+QString movedToastText(int count, const QString &song)
+{
+    return QStringLiteral("%1 %2 moved to %3.").arg(count).arg(count == 1 ? u"memo" : u"memos", song);
+}
+
+MemoTicks &MemoTicks::of(AppModel &model)
+{
+    if (auto *kept = model.findChild<MemoTicks *>(QString(), Qt::FindDirectChildrenOnly))
+        return *kept;
+    return *new MemoTicks(model);
+}
+
+MemoTicks::MemoTicks(AppModel &model) : QObject(&model), m_model(model) {}
+
+void MemoTicks::noteTickClick() { m_lastTickClick = TickClickAt{m_model.clock().now(), m_model.ticking()}; }
+
+bool MemoTicks::tickClick(const QString &memoID, const QStringList &list, bool onBox, Modifiers modifiers)
+{
+    noteTickClick();
+    SongsModel &songs = m_model.songs();
+    if (modifiers.shift) {
+        std::optional<QString> anchor = m_model.tickAnchor();
+        if (!anchor && !m_model.ticking() && !songs.selectedMemoIDs().isEmpty())
+            anchor = *songs.selectedMemoIDs().cbegin();
+        const qsizetype from = anchor ? list.indexOf(*anchor) : -1;
+        const qsizetype to = list.indexOf(memoID);
+        if (from >= 0 && to >= 0) {
+            QSet<QString> range;
+            for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i)
+                range.insert(list[i]);
+            if (m_model.ticking())
+                range.unite(songs.selectedMemoIDs());
+            songs.setSelectedMemoIDs(range);
+            m_model.setTicking(true);
+            m_model.setTickAnchor(memoID);
+            return true;
+        }
+    }
+    if (!modifiers.shift && !modifiers.command && !onBox && !m_model.ticking()) {
+        m_model.setTickAnchor(memoID);
+        return false;
+    }
+    toggleTick(memoID);
+    if (songs.selectedMemoIDs().contains(memoID))
+        m_model.setTickAnchor(memoID);
+    return true;
+}
+
+void MemoTicks::toggleTick(const QString &memoID)
+{
+    SongsModel &songs = m_model.songs();
+    QSet<QString> ids = songs.selectedMemoIDs();
+    if (!ids.remove(memoID))
+        ids.insert(memoID);
+    songs.setSelectedMemoIDs(ids);
+    m_model.setTicking(!ids.isEmpty());
+}
+
+bool MemoTicks::untickOnDoubleClick(int doubleClickMs)
+{
+    const QDateTime now = m_model.clock().now();
+    const bool recent = m_lastTickClick && m_lastTickClick->wasTicking
+                        && m_lastTickClick->at.msecsTo(now) < doubleClickMs + kDoubleClickSlackMs;
+    if (!recent && !m_model.ticking())
+        return false;
+    m_model.clearTicks();
+    m_lastTickClick.reset();
+    m_ticksClearedAt = now;
+    return true;
+}
+
+bool MemoTicks::justCleared() const
+{
+    return m_ticksClearedAt && m_ticksClearedAt->msecsTo(m_model.clock().now()) < kTicksClearedQuietMs;
+}
+
+void MemoTicks::tickAllOnScreen()
+{
+    if (m_listOnScreen.isEmpty())
+        return;
+    m_model.songs().setSelectedMemoIDs(QSet<QString>(m_listOnScreen.cbegin(), m_listOnScreen.cend()));
+    m_model.setTicking(true);
+}
+
+void MemoTicks::tapBackground()
+{
+    m_model.clearTicks();
+    m_model.setDetail(std::nullopt);
+    m_lastTickClick.reset();
+}
+
+void MemoTicks::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID, bool wording)
+{
+    const std::optional<QUuid> token = m_model.songs().moveMemosToSong(memoIDs, songID);
+    if (!token)
+        return;
+    m_model.setTicking(false);
+    const bool loose = songID == SongsModel::looseIdeasID();
+    const QString name = loose ? QStringLiteral("Loose ideas") : m_model.songs().songName(songID);
+    const int count = int(memoIDs.size());
+    QString text;
+    if (wording)
+        text = movedToastText(count, name);
+    else if (count == 1)
+        text = QStringLiteral("Moved to %1.").arg(name);
+    else
+        text = QStringLiteral("Moved %1 memos to %2.").arg(count).arg(name);
+    m_model.showActionToast(text, token, loose ? std::nullopt : std::optional<QUuid>(songID));
+}
+
+} // namespace vellory

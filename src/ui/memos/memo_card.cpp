@@ -1,0 +1,554 @@
+#include "ui/memos/memo_card.h"
+
+#include "analysis/features/analysis_result.h"
+#include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
+#include "model/takes/takes_model.h"
+#include "model/ticks/memo_ticks.h"
+#include "songs/songs_model.h"
+#include "ui/design/art/hard_shadow.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/chip.h"
+#include "ui/design/controls/play_button.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/goodbits/good_bits_section.h"
+#include "ui/memos/memo_card_parts.h"
+#include "ui/memos/row_click.h"
+#include "ui/memos/tick_box.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/newmemos/new_memo_marks.h"
+#include "ui/songs/song_link.h"
+#include "ui/songs/sound_chip.h"
+#include "ui/takes/take_star.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+constexpr double kMemoCardHeight = 56;
+constexpr double kMemoCardRadius = 8;
+constexpr double kMemoCardShadow = 3;
+constexpr double kMemoCardDragStart = 6;
+
+double memoCardScale() { return InterfaceScale::shared().value(); }
+int memoCardPx(double design) { return int(std::lround(design * memoCardScale())); }
+
+// The width estimate of one chip or text of n characters.
+double memoCardChipWidth(qsizetype n) { return 6.3 * double(n) + 22; }
+
+QColor memoCardInk(const QWidget *w, double opacity)
+{
+    QColor c = Theme::ink.in(w);
+    c.setAlphaF(opacity);
+    return c;
+}
+
+// A row of sound chips, one per label; one element for screen readers.
+class MemoCardLabels : public QWidget
+{
+public:
+    explicit MemoCardLabels(QWidget *parent) : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(memoCardPx(5));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setToolTip(QStringLiteral("Sounds I heard in this memo"));
+    }
+    void setLabels(const QStringList &labels)
+    {
+        if (labels == m_labels)
+            return;
+        m_labels = labels;
+        while (QLayoutItem *item = layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const QString &label : labels)
+            layout()->addWidget(new SoundChip(label, false, this));
+        setAccessibleName(QStringLiteral("Labels: ") + labels.join(QStringLiteral(", ")));
+    }
+
+private:
+    QStringList m_labels;
+};
+
+// "Jump to the good bit" with its diamond, in a capsule outline.
+class MemoCardGoodBit : public PlainWholeButton
+{
+public:
+    explicit MemoCardGoodBit(QWidget *parent) : PlainWholeButton(parent)
+    {
+        setToolTip(QStringLiteral("Jump to the good bit"));
+        setAccessibleName(QStringLiteral("Jump to the good bit"));
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const double s = memoCardScale();
+        const QFontMetricsF m(appFont(Face::instrumentSansSemiBold, 11 * s));
+        return QSize(int(std::ceil(16 * s + 8 * s + 5 * s + m.horizontalAdvance(text0()))),
+                     int(std::ceil(m.height() + 6 * s)));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        RowClick::claimPress();
+        PlainWholeButton::mousePressEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = memoCardScale();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect());
+        strokeInside(p, r, r.height() / 2, 1.5 * s, Theme::ink.in(this));
+        // The diamond mark.
+        const double d = 8 * s;
+        const QPointF c(8 * s + d / 2, r.center().y());
+        QPolygonF diamond({c + QPointF(0, -d / 2), c + QPointF(d / 2, 0), c + QPointF(0, d / 2), c + QPointF(-d / 2, 0)});
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tint::shared().accentColour().in(this));
+        p.drawPolygon(diamond);
+        p.setFont(appFont(Face::instrumentSansSemiBold, 11 * s));
+        p.setPen(Theme::ink.in(this));
+        p.drawText(r.adjusted(8 * s + d + 5 * s, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text0());
+    }
+
+private:
+    static QString text0() { return QStringLiteral("Jump to the good bit"); }
+};
+
+} // namespace
+
+MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
+{
+    double extras = 12.0 * double(in.labels.size()) + 24;
+    if (in.junkReason)
+        extras += memoCardChipWidth(in.junkReason->size()) + 150;
+    if (in.suggestion)
+        extras += memoCardChipWidth(QStringLiteral("Might be ").size() + in.suggestion->size());
+    if (in.chapterCount > 0)
+        extras += memoCardChipWidth(QStringLiteral("%1 chapters").arg(in.chapterCount).size());
+    if (in.goodBits)
+        extras += memoCardChipWidth(22);
+    if (in.deletedBadge)
+        extras += memoCardChipWidth(QStringLiteral("Recently deleted").size()) + 96;
+    double labelsWidth = 0;
+    for (const QString &label : in.labels)
+        labelsWidth += memoCardChipWidth(label.size());
+    const double fixed = 22 + (in.star ? 256 : 220) + extras + 12 + 62 + 14 + 8;
+    Room room;
+    room.labels = in.labels.isEmpty() || available >= labelsWidth + fixed;
+    const double used = fixed + (room.labels ? labelsWidth : 0) + (in.summary ? 6.6 * double(in.summary->size()) + 12 : 0);
+    room.summary = available >= used;
+    room.date = available >= used + 152;
+    return room;
+}
+
+MemoCard::MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent)
+    : QWidget(parent), m_model(model), m_hooks(hooks), m_fields(fields)
+{
+    RowClick::watchPresses();
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    build();
+    PointerHover::attach(this, true, [this](bool lit) { setHovering(lit); });
+    filmMark(this, ("memo:" + fields.memo.id.toStdString()).c_str());
+    refresh();
+}
+
+MemoCard::~MemoCard() = default;
+
+MemoRenameField *MemoCard::renameField() const { return m_rename.data(); }
+
+QSize MemoCard::sizeHint() const { return QSize(memoCardPx(600), memoCardPx(kMemoCardHeight + kMemoCardShadow)); }
+
+QRectF MemoCard::faceRect() const
+{
+    const double shadow = kMemoCardShadow * memoCardScale();
+    return QRectF(0, 0, width() - shadow, height() - shadow);
+}
+
+void MemoCard::build()
+{
+    const double s = memoCardScale();
+    const Memo &memo = m_fields.memo;
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(memoCardPx(10), 0, memoCardPx(14 + kMemoCardShadow), memoCardPx(kMemoCardShadow));
+    m_row->setSpacing(memoCardPx(12));
+
+    m_tick = new TickSlot(m_model, memo.id, memo.title, this);
+    m_tick->setFixedSize(m_tick->sizeHint());
+    m_row->addWidget(m_tick);
+    m_row->addSpacing(-memoCardPx(4));
+
+    m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.play(m_fields.memo); }, this);
+    filmMark(m_play, ("play:" + memo.id.toStdString()).c_str());
+    m_row->addWidget(m_play);
+
+    m_star = new TakeStar(this);
+    connect(m_star, &QAbstractButton::clicked, this,
+            [this] { m_model.takesModel().setStarred(false, {m_fields.memo.id}); });
+    m_row->addWidget(m_star);
+
+    auto *names = new QWidget(this);
+    names->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    names->setMinimumWidth(memoCardPx(120));
+    names->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_nameStack = new QVBoxLayout(names);
+    m_nameStack->setContentsMargins(0, 0, 0, 0);
+    m_nameStack->setSpacing(memoCardPx(2));
+    m_nameStack->addStretch(1);
+    m_titleLine = new QWidget(names);
+    m_titleLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *titleRow = new QHBoxLayout(m_titleLine);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(memoCardPx(6));
+    m_title = new CardText(Face::instrumentSansSemiBold, 15, [this](const QWidget *w) {
+        const bool current = m_model.player().currentID == m_fields.memo.id;
+        return current ? Tint::shared().accentColour().in(w) : Theme::ink.in(w);
+    });
+    m_title->setToolTip(QStringLiteral("Double click to rename"));
+    titleRow->addWidget(m_title, 1);
+    m_newPill = new NewMemoPill(m_titleLine);
+    filmMark(m_newPill, ("new:" + memo.id.toStdString()).c_str());
+    titleRow->addWidget(m_newPill);
+    titleRow->addStretch(0);
+    m_nameStack->addWidget(m_titleLine);
+    m_nameStack->addStretch(1);
+    m_row->addWidget(names, 1);
+
+    m_deleted = new Chip(QStringLiteral("Recently deleted"), Chip::Kind::part, false, this);
+    m_deleted->setToolTip(QStringLiteral("In Voice Memos' Recently Deleted"));
+    m_row->addWidget(m_deleted);
+
+    m_junk = new Chip(QString(), Chip::Kind::part, false, this);
+    m_junk->setToolTip(QStringLiteral("Why I set it aside"));
+    m_row->addWidget(m_junk);
+    m_keep = new BrandButton(QStringLiteral("Wait, that's a song"), BrandButton::Style::secondary, true, this);
+    m_keep->setToolTip(QStringLiteral("Put it back in Loose ideas"));
+    connect(m_keep, &QAbstractButton::clicked, this, [this] {
+        m_model.listener().keepMemo(m_fields.memo.id);
+        m_model.refreshJunkReasons();
+    });
+    m_row->addWidget(m_keep);
+
+    m_suggestion = new ChipButton(QString(), Chip::Kind::suggestion, false, this);
+    m_suggestion->setToolTip(QStringLiteral("This memo might belong to that song"));
+    filmMark(m_suggestion, ("couldbe:" + memo.id.toStdString()).c_str());
+    connect(m_suggestion, &QAbstractButton::clicked, this, [this] {
+        if (!m_suggested)
+            return;
+        const auto [songID, name] = *m_suggested;
+        const QString memoID = m_fields.memo.id;
+        QPointer<AppModel> model(&m_model);
+        BrandMenuItems items;
+        BrandMenuItem move;
+        move.title = QStringLiteral("Move to ") + name;
+        move.kind = BrandMenuItem::Action{[model, memoID, songID] {
+            if (model)
+                MemoTicks::of(*model).moveMemos({memoID}, songID, false);
+        }};
+        BrandMenuItem notThis;
+        notThis.title = QStringLiteral("Not this");
+        notThis.kind = BrandMenuItem::Action{[model, memoID, songID] {
+            if (model)
+                model->songs().markNotThisSong(memoID, songID, true);
+        }};
+        items << move << notThis;
+        const QPoint below = m_suggestion->mapToGlobal(QPoint(0, m_suggestion->height()));
+        BrandMenuController::open(items, window(), std::nullopt, QPointF(below));
+    });
+    m_row->addWidget(m_suggestion);
+    m_add = new BrandButton(QStringLiteral("Add"), BrandButton::Style::secondary, true, this);
+    filmMark(m_add, ("couldbe:add:" + memo.id.toStdString()).c_str());
+    connect(m_add, &QAbstractButton::clicked, this, [this] {
+        if (m_suggested)
+            MemoTicks::of(m_model).moveMemos({m_fields.memo.id}, m_suggested->first, false);
+    });
+    m_row->addWidget(m_add);
+
+    m_goodBit = new MemoCardGoodBit(this);
+    connect(static_cast<MemoCardGoodBit *>(m_goodBit), &QAbstractButton::clicked, this,
+            [this] { m_model.goodBitsModel().playGoodBit(m_fields.memo); });
+    m_row->addWidget(m_goodBit);
+
+    m_chapters = new ChipButton(QString(), Chip::Kind::part, false, this);
+    connect(m_chapters, &QAbstractButton::clicked, this, [this] {
+        if (onToggleChapters)
+            onToggleChapters();
+    });
+    m_row->addWidget(m_chapters);
+
+    m_labels = new MemoCardLabels(this);
+    m_row->addWidget(m_labels);
+
+    m_summary = new CardText(Face::instrumentSansMedium, 12, [](const QWidget *w) { return memoCardInk(w, 0.7); });
+    m_summary->setToolTip(QStringLiteral("Key and tempo I heard"));
+    m_row->addWidget(m_summary);
+    m_date = new CardText(Face::instrumentSansRegular, 12, [](const QWidget *w) { return memoCardInk(w, 0.7); },
+                          Qt::AlignRight);
+    m_date->setFixedWidth(memoCardPx(140));
+    m_row->addWidget(m_date);
+    m_duration = new CardText(Face::instrumentSansSemiBold, 13,
+                              [](const QWidget *w) { return Tint::shared().accentColour().in(w); }, Qt::AlignRight);
+    m_duration->setFixedWidth(memoCardPx(62));
+    m_row->addWidget(m_duration);
+
+    m_info = new InfoButton(m_model, memo.id, memo.title, m_hooks.inputBlocked, this);
+    m_row->addSpacing(-memoCardPx(4));
+    m_row->addWidget(m_info);
+}
+
+void MemoCard::setFields(const Fields &fields)
+{
+    const bool songNameChanged = fields.songName.has_value() != m_fields.songName.has_value();
+    m_fields = fields;
+    if (songNameChanged && m_songLink) {
+        delete m_songLink;
+        m_songLink = nullptr;
+    }
+    refresh();
+}
+
+void MemoCard::refresh()
+{
+    const Memo &memo = m_fields.memo;
+    const PlayerSeam &player = m_model.player();
+    const bool current = player.currentID == memo.id;
+    m_play->setPlaying(current && player.playing);
+    m_play->setTitle(memo.title);
+    m_tick->setTitle(memo.title);
+    m_tick->refresh();
+    m_info->setTitle(memo.title);
+    m_info->setShowing(m_hovering || m_fields.isSelected);
+    m_title->setText(memo.title);
+    m_title->update();
+
+    const bool star = m_model.takesModel().hasBestTakeStar(memo.id);
+    m_star->setVisible(star);
+    m_newPill->setVisible(m_model.newMemos().unseenIDs().contains(memo.id));
+
+    if (m_fields.songName && !m_songLink) {
+        SongLink::Look look;
+        look.size = 11 * memoCardScale();
+        look.place = QStringLiteral("row");
+        m_songLink = new SongLink(m_model, memo.id, look, m_titleLine->parentWidget());
+        m_nameStack->insertWidget(2, m_songLink, 0, Qt::AlignLeft);
+    }
+    if (m_songLink)
+        m_songLink->update();
+
+    const bool deletedBadge = memo.recentlyDeleted && m_model.deletedChipShows();
+    m_deleted->setVisible(deletedBadge);
+    m_junk->setVisible(m_fields.junkReason.has_value());
+    m_keep->setVisible(m_fields.junkReason.has_value());
+    if (m_fields.junkReason)
+        m_junk->setText(*m_fields.junkReason);
+
+    m_suggested = m_model.looksLikeSong(memo.id);
+    m_suggestion->setVisible(m_suggested.has_value());
+    m_add->setVisible(m_suggested.has_value());
+    if (m_suggested) {
+        const QString text = QStringLiteral("This could be ") + m_suggested->second;
+        m_suggestion->chip()->setText(text);
+        m_suggestion->setAccessibleName(text);
+        m_suggestion->updateGeometry();
+        m_add->setToolTip(QStringLiteral("Move it into ") + m_suggested->second);
+    }
+
+    const bool goodBits = !m_model.goodBitsModel().goodBits(memo).empty();
+    m_goodBit->setVisible(goodBits);
+
+    const int chapters = m_fields.chapterCount;
+    m_chapters->setVisible(chapters > 0);
+    if (chapters > 0) {
+        const QString count = QStringLiteral("%1 chapters").arg(chapters);
+        m_chapters->chip()->setText(count);
+        m_chapters->chip()->setActive(m_fields.chaptersOpen);
+        m_chapters->setToolTip(m_fields.chaptersOpen ? QStringLiteral("Hide this memo's chapters")
+                                                     : QStringLiteral("Show this memo's chapters"));
+        m_chapters->setAccessibleName((m_fields.chaptersOpen ? QStringLiteral("Hide ") : QStringLiteral("Show ")) + count);
+        m_chapters->updateGeometry();
+    }
+
+    m_inputs = RoomInputs{};
+    m_inputs.labels = m_model.labels(memo);
+    m_inputs.suggestion = m_suggested ? std::optional<QString>(m_suggested->second) : std::nullopt;
+    if (const std::optional<AnalysisResult> analysis = m_model.analysis(memo))
+        m_inputs.summary = analysis->summary();
+    m_inputs.star = star;
+    m_inputs.junkReason = m_fields.junkReason;
+    m_inputs.chapterCount = chapters;
+    m_inputs.goodBits = goodBits;
+    m_inputs.deletedBadge = deletedBadge;
+    static_cast<MemoCardLabels *>(m_labels)->setLabels(m_inputs.labels);
+    m_summary->setText(m_inputs.summary.value_or(QString()));
+    m_date->setText(m_hooks.dateTimeText ? m_hooks.dateTimeText(memo.date) : memo.date.toString());
+    m_duration->setText(m_hooks.clockText ? m_hooks.clockText(memo.duration) : QStringLiteral("\u2013"));
+    restateRoom();
+    restateRename();
+    setAccessibleName(memo.title);
+    update();
+}
+
+void MemoCard::restateRoom()
+{
+    m_room = whatFits(m_inputs, width() / memoCardScale());
+    m_labels->setVisible(m_room.labels && !m_inputs.labels.isEmpty());
+    m_summary->setVisible(m_room.summary && m_inputs.summary.has_value());
+    m_date->setVisible(m_room.date);
+}
+
+void MemoCard::restateRename()
+{
+    const bool renaming = m_model.songs().renamingMemoID() == m_fields.memo.id;
+    if (renaming && !m_rename) {
+        m_rename = new MemoRenameField(m_model, m_fields.memo, m_titleLine->parentWidget());
+        m_nameStack->insertWidget(1, m_rename);
+        m_titleLine->hide();
+    } else if (!renaming && m_rename) {
+        // The field may be the one telling us (its Return): let it finish first.
+        m_rename->hide();
+        m_rename->deleteLater();
+        m_rename = nullptr;
+        m_titleLine->show();
+    }
+}
+
+void MemoCard::setHovering(bool hovering)
+{
+    if (m_hovering == hovering)
+        return;
+    m_hovering = hovering;
+    m_tick->setHovering(hovering);
+    m_info->setShowing(hovering || m_fields.isSelected);
+    update();
+}
+
+QString MemoCard::shownTitle() const { return m_title->shownText(); }
+QString MemoCard::durationText() const { return m_duration->text(); }
+bool MemoCard::dateShown() const { return m_room.date; }
+
+void MemoCard::titleClicked(int count)
+{
+    if (count < 2)
+        return;
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    const bool tickWork = m_model.ticking() || (ticks.lastTickClick() && ticks.lastTickClick()->wasTicking);
+    if (tickWork || ticks.justCleared())
+        return;
+    m_model.songs().setRenamingMemoID(m_fields.memo.id);
+}
+
+void MemoCard::paintEvent(QPaintEvent *)
+{
+    const double s = memoCardScale();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF face = faceRect();
+    const double radius = kMemoCardRadius * s;
+    paintHardShadow(p, this, face, kMemoCardShadow * s, radius, m_fields.isSelected);
+    const bool lit = m_hovering || m_fields.isSelected;
+    p.fillPath(continuousRoundedRect(face, radius), lit ? Tint::shared().washColour().in(this) : Theme::card.in(this));
+    if (m_fields.songColour) {
+        const double inset = 1.5 * s;
+        p.save();
+        p.setClipPath(continuousRoundedRect(face.adjusted(inset, inset, 0, -inset), radius - inset));
+        p.fillRect(QRectF(face.left() + inset, face.top() + inset, 4 * s, face.height() - 2 * inset),
+                   songColour(*m_fields.songColour));
+        p.restore();
+    }
+    strokeInside(p, face, radius, 1.5 * s, Theme::ink.in(this));
+    if (m_fields.isSelected && m_fields.showsFocus) {
+        QColor ring = Tint::shared().accentColour().in(this);
+        p.setPen(QPen(ring, 2 * s));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(continuousRoundedRect(face.adjusted(s, s, -s, -s), radius - s));
+    }
+}
+
+void MemoCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    restateRoom();
+}
+
+void MemoCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    m_dragged = false;
+    m_pressCount = 1;
+    m_pressAt = event->globalPosition();
+    m_pressOnTitle = m_title->isVisible() && m_title->rect().contains(m_title->mapFrom(this, event->position().toPoint()));
+    event->accept();
+}
+
+void MemoCard::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    mousePressEvent(event);
+    m_pressCount = 2;
+}
+
+void MemoCard::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || m_dragged)
+        return;
+    const QPointF moved = event->globalPosition() - m_pressAt;
+    const double slack = kMemoCardDragStart;
+    if (std::abs(moved.x()) >= slack || std::abs(moved.y()) >= slack) {
+        m_dragged = true;
+        m_pressed = false;
+        if (onDragOut)
+            onDragOut();
+    }
+}
+
+void MemoCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    if (!RowClick::isClick(m_pressAt, event->globalPosition()))
+        return;
+    const int count = m_pressCount;
+    if (m_pressOnTitle)
+        titleClicked(count);
+    if (onClick)
+        onClick(count);
+}
+
+void MemoCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Ctrl with a left click ticks; only the right button asks for the menu.
+    if (event->reason() == QContextMenuEvent::Mouse && !(QGuiApplication::mouseButtons() & Qt::RightButton)
+        && event->modifiers().testFlag(Qt::ControlModifier))
+        return;
+    if (onMenu)
+        onMenu(event->globalPos());
+    event->accept();
+}
+
+} // namespace vellory

@@ -1,0 +1,804 @@
+#include "ui/memos/memo_list.h"
+
+#include "export/drag_mime.h"
+#include "model/app_model.h"
+#include "model/study/export_actions.h"
+#include "model/study/study_actions.h"
+#include "model/ticks/memo_ticks.h"
+#include "platform/clock.h"
+#include "songs/songs_model.h"
+#include "ui/design/controls/section_header.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/export/memo_drag.h"
+#include "ui/memos/chapter_list.h"
+#include "ui/memos/memo_card.h"
+#include "ui/menus/brand_menu_controller.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTimer>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+constexpr double kMemoListGap = 8;
+constexpr double kMemoListTop = 4;
+constexpr double kMemoListBottom = 24;
+constexpr double kMemoListTickRoom = 64;
+constexpr double kMemoListCard = 59; // the card and its shadow's room
+constexpr double kMemoListBuildMargin = 300;
+constexpr qint64 kMemoListRevealMs = 150;
+constexpr qint64 kMemoListTicksQuietMs = 400;
+
+double memoListScale() { return InterfaceScale::shared().value(); }
+
+// A heading, a note or a section title line: text drawn in place; titles take dropped memos.
+class MemoListLine : public QWidget
+{
+public:
+    enum class Kind { heading, note, title };
+    MemoListLine(Kind kind, QString text, int count, std::function<void(const QStringList &)> dropped, QWidget *parent)
+        : QWidget(parent), m_kind(kind), m_text(std::move(text)), m_count(count), m_dropped(std::move(dropped))
+    {
+        if (kind == Kind::title) {
+            setAcceptDrops(true);
+            setToolTip(QStringLiteral("Drop a memo here to make it ") + m_text);
+        }
+        setAccessibleName(kind == Kind::note ? m_text : QStringLiteral("%1, %2").arg(m_text).arg(count));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = memoListScale();
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QColor accent = Tint::shared().accentColour().in(this);
+        QColor ink = Theme::ink.in(this);
+        const double left = 2 * s;
+        const double top = 12 * s;
+        if (m_kind == Kind::note) {
+            ink.setAlphaF(0.75);
+            p.setFont(appFont(Face::instrumentSansSemiBold, 15 * s));
+            p.setPen(ink);
+            p.drawText(QRectF(left, top, width() - left, height() - top), Qt::AlignLeft | Qt::AlignTop, m_text);
+            return;
+        }
+        const bool heading = m_kind == Kind::heading;
+        const QFont main = appFont(heading ? Face::instrumentSansBold : Face::instrumentSansSemiBold, (heading ? 18 : 13) * s);
+        QFont countFont = appFont(Face::instrumentSansSemiBold, (heading ? 13 : 12) * s);
+        const QFontMetricsF mm(main);
+        const double baseline = top + mm.ascent();
+        p.setFont(main);
+        p.setPen(ink);
+        p.drawText(QPointF(left, baseline), m_text);
+        p.setFont(countFont);
+        p.setPen(accent);
+        p.drawText(QPointF(left + mm.horizontalAdvance(m_text) + (heading ? 8 : 6) * s, baseline), QString::number(m_count));
+    }
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        const QMimeData *data = event->mimeData();
+        if (data->hasFormat(DragMimeData::memoRefType()) || data->hasText())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        const QMimeData *data = event->mimeData();
+        QString text = data->hasFormat(DragMimeData::memoRefType())
+                           ? QString::fromUtf8(data->data(DragMimeData::memoRefType()))
+                           : data->text();
+        const QStringList strings = text.split(u'\n', Qt::SkipEmptyParts);
+        if (strings.isEmpty())
+            return;
+        event->acceptProposedAction();
+        if (m_dropped)
+            m_dropped(strings);
+    }
+
+private:
+    Kind m_kind;
+    QString m_text;
+    int m_count;
+    std::function<void(const QStringList &)> m_dropped;
+};
+
+} // namespace
+
+// The rows' canvas: as tall as every row, with only the rows near the view built on it. A
+// click on its empty space clears the ticks.
+class MemoList::Rows : public QWidget
+{
+public:
+    explicit Rows(MemoList *list) : QWidget(list), m_list(list) { setAccessibleName(QStringLiteral("Memos")); }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_list->tapBackground();
+    }
+
+private:
+    MemoList *m_list;
+};
+
+QString MemoList::Row::key() const { return QStringLiteral("%1:%2:%3").arg(int(kind)).arg(section).arg(memo); }
+
+MemoListSection MemoListSection::from(const MemoSection &section)
+{
+    MemoListSection out;
+    out.id = section.id;
+    out.title = section.title;
+    out.memos = section.memos;
+    return out;
+}
+
+QUuid MemoList::probablyNothingID() { return QUuid(QStringLiteral("00000000-0000-0000-0000-000000000004")); }
+
+MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::optional<QUuid> currentSongID,
+                   QWidget *parent)
+    : QScrollArea(parent), m_model(model), m_hooks(std::move(hooks)), m_showsSong(showsSong),
+      m_currentSongID(std::move(currentSongID)), m_rows(new Rows(this))
+{
+    setObjectName(QStringLiteral("MemoList"));
+    setAccessibleName(QStringLiteral("Memos"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    setWidget(m_rows);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
+    filmMark(m_rows, "list:rows");
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialise(); });
+    connect(&m_model, &AppModel::changed, this, &MemoList::follow);
+    connect(&m_model, &AppModel::loadedMemoChanged, this, &MemoList::follow);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        for (const QPointer<QWidget> &w : std::as_const(m_built))
+            delete w.data();
+        m_built.clear();
+        relayout();
+    });
+}
+
+MemoList::~MemoList()
+{
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    for (auto it = m_built.cbegin(); it != m_built.cend(); ++it)
+        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
+            ticks.dropRowOnScreen(card->memo().id);
+}
+
+QWidget *MemoList::rowsWidget() const { return m_rows; }
+
+void MemoList::setSections(const QList<MemoListSection> &sections)
+{
+    m_sections = sections;
+    m_positions.clear();
+    int place = 0;
+    for (const MemoListSection &section : m_sections)
+        for (const Memo &memo : section.memos) {
+            if (!m_positions.contains(memo.id))
+                m_positions.insert(memo.id, place);
+            ++place;
+        }
+    m_songNames.clear();
+    m_songColours.clear();
+    if (m_showsSong) {
+        m_songNames = m_model.songs().songNameByMemo();
+        m_songColours = m_model.wallSongColours();
+    }
+    const QStringList ids = idsInOrder();
+    if (ids != m_listedIDs) {
+        m_listedIDs = ids;
+        if (m_onScreen)
+            MemoTicks::of(m_model).setListOnScreen(ids);
+    }
+    relayout();
+}
+
+QStringList MemoList::idsInOrder() const
+{
+    QStringList ids;
+    for (const MemoListSection &section : m_sections)
+        for (const Memo &memo : section.memos)
+            ids.append(memo.id);
+    return ids;
+}
+
+QList<Memo> MemoList::allMemos() const
+{
+    QList<Memo> all;
+    for (const MemoListSection &section : m_sections)
+        all.append(section.memos);
+    return all;
+}
+
+QList<Chapter> MemoList::chaptersOf(const Memo &memo) const
+{
+    if (!m_model.study().chapterSetting().on())
+        return {};
+    return m_model.chapters(memo);
+}
+
+QList<MemoList::Item> MemoList::keyRows() const
+{
+    QList<Item> rows;
+    for (const Memo &memo : allMemos()) {
+        rows.append(Item{memo, std::nullopt});
+        if (m_openMemoIDs.contains(memo.id))
+            for (int i = 0; i < chaptersOf(memo).size(); ++i)
+                rows.append(Item{memo, i});
+    }
+    return rows;
+}
+
+int MemoList::bottomSpace() const
+{
+    const bool tickRoom = m_model.ticking() && !m_model.songs().selectedMemoIDs().isEmpty();
+    return int(std::lround((kMemoListBottom + (tickRoom ? kMemoListTickRoom : 0)) * memoListScale()));
+}
+
+void MemoList::relayout()
+{
+    const double s = memoListScale();
+    QList<Row> rows;
+    double y = kMemoListTop * s;
+    const auto add = [&](Row row, double height) {
+        if (!rows.isEmpty())
+            y += kMemoListGap * s;
+        row.y = y;
+        row.height = height;
+        rows.append(row);
+        y += height;
+    };
+    int place = 0;
+    for (int si = 0; si < m_sections.size(); ++si) {
+        const MemoListSection &section = m_sections[si];
+        if (section.heading)
+            add(Row{RowKind::heading, si, -1, place}, 38 * s);
+        if (section.note)
+            add(Row{RowKind::note, si, -1, place}, 38 * s);
+        if (section.title)
+            add(Row{RowKind::title, si, -1, place}, 34 * s);
+        for (int mi = 0; mi < section.memos.size(); ++mi, ++place) {
+            const Memo &memo = section.memos[mi];
+            add(Row{RowKind::card, si, mi, place}, std::round(kMemoListCard * s));
+            if (m_openMemoIDs.contains(memo.id)) {
+                const int n = int(chaptersOf(memo).size());
+                if (n > 0)
+                    add(Row{RowKind::chapters, si, mi, place}, std::round(ChapterList::heightFor(n)));
+            }
+        }
+    }
+    m_layout = rows;
+    m_laidBottom = bottomSpace();
+    const int width = viewport()->width();
+    m_rows->resize(width, std::max(int(std::ceil(y)) + bottomSpace(), viewport()->height()));
+    // Rows whose place moved are built again where they now stand.
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        if (!it.value()) {
+            it = m_built.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    materialise();
+}
+
+void MemoList::materialise()
+{
+    const double s = memoListScale();
+    const double top = verticalScrollBar()->value() - kMemoListBuildMargin * s;
+    const double bottom = verticalScrollBar()->value() + viewport()->height() + kMemoListBuildMargin * s;
+    const double lead = std::max(0.0, pageSideMargin() - 4 * s);
+    const double trail = pageSideMargin();
+    const int width = std::max(0, int(viewport()->width() - lead - trail));
+    // Rows are found by binary search on their tops.
+    auto first = std::lower_bound(m_layout.cbegin(), m_layout.cend(), top,
+                                  [](const Row &row, double at) { return row.y + row.height < at; });
+    QSet<QString> wanted;
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    for (auto it = first; it != m_layout.cend() && it->y <= bottom; ++it) {
+        const QString key = it->key();
+        wanted.insert(key);
+        QWidget *w = m_built.value(key);
+        if (!w) {
+            w = makeRow(*it);
+            m_built.insert(key, w);
+            if (auto *card = qobject_cast<MemoCard *>(w))
+                ticks.setRowOnScreen(card->memo().id, it->place);
+        }
+        w->setGeometry(int(lead), int(std::round(it->y)), width, int(std::round(it->height)));
+        if (auto *chapters = qobject_cast<ChapterList *>(w)) {
+            const Memo &memo = m_sections[it->section].memos[it->memo];
+            const std::optional<int> selected =
+                m_selectedChapter && m_selectedChapter->memoID == memo.id ? std::optional(m_selectedChapter->index)
+                                                                           : std::nullopt;
+            chapters->setChapters(memo, chaptersOf(memo), selected, m_focused);
+        }
+        w->show();
+    }
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
+            ticks.dropRowOnScreen(card->memo().id);
+        delete it.value().data();
+        it = m_built.erase(it);
+    }
+}
+
+QWidget *MemoList::makeRow(const Row &row)
+{
+    const MemoListSection &section = m_sections[row.section];
+    switch (row.kind) {
+    case RowKind::heading:
+        return new MemoListLine(MemoListLine::Kind::heading, *section.heading, int(section.memos.size()), {}, m_rows);
+    case RowKind::note:
+        return new MemoListLine(MemoListLine::Kind::note, *section.note, 0, {}, m_rows);
+    case RowKind::title: {
+        const QString title = *section.title;
+        return new MemoListLine(MemoListLine::Kind::title, title, int(section.memos.size()),
+                                [this, title](const QStringList &strings) { dropOnTitle(strings, title); }, m_rows);
+    }
+    case RowKind::card:
+        return makeCard(row);
+    case RowKind::chapters: {
+        auto *chapters = new ChapterList(m_model, m_hooks.clockText, m_rows);
+        const Memo memo = section.memos[row.memo];
+        chapters->onPick = [this, memo](int index) { pickChapter(index, memo); };
+        return chapters;
+    }
+    }
+    return nullptr;
+}
+
+void MemoList::cardFields(MemoCard *card, const Row &row) const
+{
+    const Memo &memo = m_sections[row.section].memos[row.memo];
+    MemoCard::Fields f;
+    f.memo = memo;
+    f.isSelected = m_model.songs().selectedMemoIDs().contains(memo.id);
+    f.showsFocus = m_focused;
+    if (m_showsSong)
+        f.songName = m_songNames.value(memo.id, QStringLiteral("Loose"));
+    if (const auto colour = m_songColours.constFind(memo.id); colour != m_songColours.cend())
+        f.songColour = *colour;
+    f.chapterCount = int(chaptersOf(memo).size());
+    f.chaptersOpen = f.chapterCount > 0 && m_openMemoIDs.contains(memo.id);
+    if (!m_showsSong)
+        f.songID = m_currentSongID;
+    if (m_currentSongID == probablyNothingID())
+        if (const auto reason = m_model.junkReasons().constFind(memo.id); reason != m_model.junkReasons().cend())
+            f.junkReason = *reason;
+    card->setFields(f);
+}
+
+MemoCard *MemoList::makeCard(const Row &row)
+{
+    const Memo memo = m_sections[row.section].memos[row.memo];
+    auto *card = new MemoCard(m_model, m_hooks, MemoCard::Fields{memo}, m_rows);
+    cardFields(card, row);
+    card->onClick = [this, memo](int count) { clickRow(memo, count); };
+    card->onToggleChapters = [this, memo] { toggleChapters(memo, m_openMemoIDs.contains(memo.id)); };
+    card->onDragOut = [this, memo, card] {
+        if (const std::optional<DragPlan> plan = memoDragPlan(m_model, memo))
+            beginMemoDrag(card, plan->render, plan->kinds, plan->label, [](int) {});
+    };
+    card->onMenu = [this, memo](QPointF at) {
+        if (!m_hooks.memoMenu)
+            return;
+        BrandMenuItems items = m_hooks.memoMenu(memo, m_currentSongID);
+        if (!items.isEmpty())
+            BrandMenuController::open(items, window(), std::nullopt, at);
+    };
+    return card;
+}
+
+QList<MemoCard *> MemoList::builtCards() const
+{
+    QList<std::pair<int, MemoCard *>> cards;
+    for (const QPointer<QWidget> &w : m_built)
+        if (auto *card = qobject_cast<MemoCard *>(w.data()))
+            cards.append({card->y(), card});
+    std::sort(cards.begin(), cards.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<MemoCard *> out;
+    for (const auto &[y, card] : cards)
+        out.append(card);
+    return out;
+}
+
+MemoCard *MemoList::cardFor(const QString &memoID) const
+{
+    for (MemoCard *card : builtCards())
+        if (card->memo().id == memoID)
+            return card;
+    return nullptr;
+}
+
+void MemoList::follow()
+{
+    if (m_following)
+        return;
+    m_following = true;
+    // Renames and moves change what the rows show: take the memos from the songs model again.
+    const QHash<QString, Memo> now = [this] {
+        QHash<QString, Memo> byID;
+        for (const Memo &memo : m_model.songs().allMemos())
+            byID.insert(memo.id, memo);
+        return byID;
+    }();
+    bool titlesChanged = false;
+    for (MemoListSection &section : m_sections)
+        for (Memo &memo : section.memos)
+            if (const auto it = now.constFind(memo.id); it != now.cend() && it->title != memo.title) {
+                memo.title = it->title;
+                titlesChanged = true;
+            }
+    if (m_showsSong) {
+        m_songNames = m_model.songs().songNameByMemo();
+        m_songColours = m_model.wallSongColours();
+    }
+    if (titlesChanged || bottomSpace() != m_laidBottom)
+        relayout();
+    for (const Row &row : m_layout) {
+        if (row.kind != RowKind::card)
+            continue;
+        if (auto *card = qobject_cast<MemoCard *>(m_built.value(row.key()).data()))
+            cardFields(card, row);
+    }
+    for (const QPointer<QWidget> &w : std::as_const(m_built))
+        if (auto *chapters = qobject_cast<ChapterList *>(w.data()))
+            chapters->update();
+    if (m_model.memoToReveal() != m_revealAsked) {
+        m_revealAsked = m_model.memoToReveal();
+        revealIfHere(m_revealAsked);
+    }
+    if (m_onScreen && m_model.wantsSongFocus())
+        takeFocusIfAsked();
+    m_following = false;
+}
+
+void MemoList::revealIfHere(const std::optional<QString> &memoID)
+{
+    if (!memoID || !m_positions.contains(*memoID) || !m_onScreen)
+        return;
+    const auto &byMemo = m_model.songs().songByMemo();
+    const auto song = byMemo.constFind(*memoID);
+    if (song == byMemo.cend()) {
+        if (!(m_model.tab() == AppTab::all && m_showsSong && !m_model.showingSongPage()))
+            return;
+    } else if (!(m_currentSongID == song->first && m_model.showingSongPage())) {
+        return;
+    }
+    const QString id = *memoID;
+    QPointer<MemoList> self(this);
+    m_model.clock().schedule(kMemoListRevealMs, [self, id] {
+        if (!self || self->m_model.memoToReveal() != id)
+            return;
+        self->scrollToMemo(id, true);
+        self->m_model.study().flashMemo(id);
+    }, this);
+}
+
+void MemoList::scrollToMemo(const QString &memoID, bool centre, std::optional<int> chapter)
+{
+    for (const Row &row : std::as_const(m_layout)) {
+        if (row.memo < 0 || m_sections[row.section].memos[row.memo].id != memoID)
+            continue;
+        if (chapter ? row.kind != RowKind::chapters : row.kind != RowKind::card)
+            continue;
+        double top = row.y;
+        double height = row.height;
+        if (chapter) {
+            const double s = memoListScale();
+            top += (6 + *chapter * 32) * s;
+            height = 30 * s;
+        }
+        QScrollBar *bar = verticalScrollBar();
+        if (centre) {
+            auto *glide = new QPropertyAnimation(bar, "value", this);
+            glide->setDuration(250);
+            glide->setEasingCurve(QEasingCurve::InOutQuad);
+            glide->setEndValue(int(top + height / 2 - viewport()->height() / 2.0));
+            glide->start(QAbstractAnimation::DeleteWhenStopped);
+        } else if (top < bar->value()) {
+            bar->setValue(int(top));
+        } else if (top + height > bar->value() + viewport()->height()) {
+            bar->setValue(int(top + height - viewport()->height()));
+        }
+        materialise();
+        return;
+    }
+}
+
+// ---- clicks and keys ---------------------------------------------------------------------------
+
+void MemoList::setFocused(bool focused)
+{
+    if (focused && !hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (m_focused == focused)
+        return;
+    m_focused = focused;
+    follow();
+}
+
+void MemoList::clickRow(const Memo &memo, int count)
+{
+    if (count <= 1) {
+        selectRow(memo);
+        return;
+    }
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    if (ticks.doubleClickEndsTicks(QGuiApplication::styleHints()->mouseDoubleClickInterval()))
+        return;
+    if (ticks.ticksClearedAt() && ticks.ticksClearedAt()->msecsTo(m_model.clock().now()) < kMemoListTicksQuietMs)
+        return;
+    QPointer<MemoList> self(this);
+    QTimer::singleShot(0, this, [self, memo] {
+        if (self && self->m_model.songs().renamingMemoID() != memo.id)
+            self->m_model.study().openMemoStudy(memo);
+    });
+}
+
+void MemoList::selectRow(const Memo &memo)
+{
+    setFocused(true);
+    m_selectedChapter.reset();
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+    const MemoTicks::Modifiers modifiers{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
+    if (MemoTicks::of(m_model).clickMemo(memo.id, idsInOrder(), modifiers)) {
+        m_anchor = memo.id;
+        return;
+    }
+    m_model.songs().setSelectedMemoIDs({memo.id});
+    m_anchor = memo.id;
+}
+
+void MemoList::tapBackground()
+{
+    setFocused(true);
+    m_selectedChapter.reset();
+    MemoTicks::of(m_model).tapBackground();
+}
+
+void MemoList::selectAll()
+{
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    if (ticks.listOnScreen().isEmpty())
+        return;
+    ticks.tickAllOnScreen();
+}
+
+void MemoList::toggleChapters(const Memo &memo, bool open)
+{
+    if (open) {
+        m_openMemoIDs.remove(memo.id);
+        if (m_selectedChapter && m_selectedChapter->memoID == memo.id)
+            m_selectedChapter.reset();
+    } else {
+        m_openMemoIDs.insert(memo.id);
+    }
+    setFocused(true);
+    relayout();
+    follow();
+}
+
+void MemoList::pickChapter(int index, const Memo &memo)
+{
+    setFocused(true);
+    m_model.songs().setSelectedMemoIDs({});
+    m_selectedChapter = ChapterRef{memo.id, index};
+    materialise();
+    if (!m_model.folder())
+        return;
+    const QList<Chapter> chapters = chaptersOf(memo);
+    if (index < 0 || index >= chapters.size())
+        return;
+    m_model.logSongPlay(memo);
+    m_model.play(memo, chapters[index].start);
+}
+
+std::optional<Memo> MemoList::keyTarget() const
+{
+    const QList<Memo> all = allMemos();
+    if (m_selectedChapter)
+        for (const Memo &memo : all)
+            if (memo.id == m_selectedChapter->memoID)
+                return memo;
+    const QSet<QString> &selected = m_model.songs().selectedMemoIDs();
+    for (const Memo &memo : all)
+        if (selected.contains(memo.id))
+            return memo;
+    const std::optional<QString> &current = m_model.player().currentID;
+    for (const Memo &memo : all)
+        if (current == memo.id)
+            return memo;
+    return std::nullopt;
+}
+
+bool MemoList::pressSpace()
+{
+    const std::optional<Memo> target = keyTarget();
+    if (!target)
+        return false;
+    m_model.play(*target);
+    return true;
+}
+
+bool MemoList::pressReturn()
+{
+    const QList<Memo> all = allMemos();
+    if (m_selectedChapter)
+        for (const Memo &memo : all)
+            if (memo.id == m_selectedChapter->memoID) {
+                const QList<Chapter> chapters = chaptersOf(memo);
+                if (m_selectedChapter->index < 0 || m_selectedChapter->index >= chapters.size())
+                    return false;
+                if (m_model.folder()) {
+                    m_model.logSongPlay(memo);
+                    m_model.play(memo, chapters[m_selectedChapter->index].start);
+                }
+                return true;
+            }
+    const QSet<QString> &selected = m_model.songs().selectedMemoIDs();
+    for (const Memo &memo : all)
+        if (selected.contains(memo.id)) {
+            m_model.study().openMemoStudy(memo);
+            return true;
+        }
+    return false;
+}
+
+bool MemoList::pressArrow(int step)
+{
+    move(step);
+    return true;
+}
+
+void MemoList::move(int step)
+{
+    const QList<Item> rows = keyRows();
+    if (rows.isEmpty())
+        return;
+    const QSet<QString> &selected = m_model.songs().selectedMemoIDs();
+    std::optional<QString> current;
+    if (!m_selectedChapter) {
+        if (m_anchor && selected.contains(*m_anchor))
+            current = m_anchor;
+        else
+            for (const Memo &memo : allMemos())
+                if (selected.contains(memo.id)) {
+                    current = memo.id;
+                    break;
+                }
+    }
+    int at = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Item &row = rows[i];
+        if (m_selectedChapter ? (row.chapter && row.memo.id == m_selectedChapter->memoID
+                                 && *row.chapter == m_selectedChapter->index)
+                              : (!row.chapter && current && row.memo.id == *current)) {
+            at = i;
+            break;
+        }
+    }
+    const int target = at < 0 ? 0 : std::clamp(at + step, 0, int(rows.size()) - 1);
+    const Item &row = rows[target];
+    if (row.chapter) {
+        m_model.songs().setSelectedMemoIDs({});
+        m_selectedChapter = ChapterRef{row.memo.id, *row.chapter};
+        scrollToMemo(row.memo.id, false, row.chapter);
+        materialise();
+        return;
+    }
+    m_selectedChapter.reset();
+    m_model.songs().setSelectedMemoIDs({row.memo.id});
+    m_anchor = row.memo.id;
+    m_model.setTickAnchor(row.memo.id);
+    scrollToMemo(row.memo.id, false);
+    materialise();
+}
+
+void MemoList::takeFocusIfAsked()
+{
+    if (m_showsSong || !m_model.wantsSongFocus())
+        return;
+    QPointer<MemoList> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->setFocused(true);
+        self->m_model.setWantsSongFocus(false);
+    });
+}
+
+void MemoList::dropOnTitle(const QStringList &strings, const QString &title)
+{
+    QSet<QString> ids;
+    for (const QString &s : strings)
+        if (s.startsWith(QLatin1String("memo:")) && s.size() > 5)
+            ids.insert(s.mid(5).trimmed());
+    if (ids.isEmpty())
+        return;
+    m_model.setPart(title, ids);
+}
+
+void MemoList::keyPressEvent(QKeyEvent *event)
+{
+    const bool guarded = (m_hooks.typing && m_hooks.typing()) || m_model.showingBigPlayer()
+                         || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+    bool handled = false;
+    if (!guarded && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Space: handled = pressSpace(); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: handled = pressReturn(); break;
+        case Qt::Key_Down: handled = pressArrow(+1); break;
+        case Qt::Key_Up: handled = pressArrow(-1); break;
+        default: break;
+        }
+    }
+    if (handled)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MemoList::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    setFocused(true);
+}
+
+void MemoList::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    setFocused(false);
+}
+
+void MemoList::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void MemoList::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    m_onScreen = true;
+    MemoTicks::of(m_model).setListOnScreen(idsInOrder());
+    m_revealAsked = m_model.memoToReveal();
+    revealIfHere(m_revealAsked);
+    takeFocusIfAsked();
+    relayout();
+}
+
+void MemoList::hideEvent(QHideEvent *event)
+{
+    QScrollArea::hideEvent(event);
+    m_onScreen = false;
+}
+
+} // namespace vellory

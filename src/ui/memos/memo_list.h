@@ -1,0 +1,160 @@
+#pragma once
+// The one view that shows memos as rows: the page hands it sections of memos; it draws each
+// section's heading, note and title line and a memo card per memo, with the memo's chapters
+// folded out under it when asked. Only the rows near the visible part are built. Around the
+// rows it keeps the app model told which memos it lists and which rows are built, scrolls a
+// memo asked for into view and flashes it, takes memos dropped on a section title into that
+// part, and turns clicks and the keys Space, Return, Up and Down into selection, ticks,
+// playing and opening. Main thread only.
+#include "analysis/stems/chapter.h"
+#include "library/memo.h"
+#include "songs/song_colour.h"
+#include "ui/memos/memo_list_hooks.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSet>
+#include <QUuid>
+#include <optional>
+#include <variant>
+
+namespace vellory {
+
+class AppModel;
+class MemoCard;
+struct MemoSection;
+
+// One section of a memo list.
+struct MemoListSection
+{
+    QString id;
+    std::optional<QString> title;   // a part name: a title line that takes dropped memos
+    QList<Memo> memos;
+    std::optional<QString> heading; // a large heading above the section
+    std::optional<QString> note;    // a line under the heading
+    static MemoListSection from(const MemoSection &section);
+};
+
+class MemoList : public QScrollArea
+{
+    Q_OBJECT
+public:
+    struct ChapterRef
+    {
+        QString memoID;
+        int index = 0;
+        bool operator==(const ChapterRef &) const = default;
+    };
+    // A row the arrow keys can land on: a memo, or one of its chapters (index set).
+    struct Item
+    {
+        Memo memo;
+        std::optional<int> chapter;
+    };
+
+    // The fixed ids of the special lists that can stand as the current song.
+    static QUuid probablyNothingID();
+
+    MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::optional<QUuid> currentSongID,
+             QWidget *parent = nullptr);
+    ~MemoList() override;
+
+    void setSections(const QList<MemoListSection> &sections);
+    const QList<MemoListSection> &sections() const { return m_sections; }
+    bool showsSong() const { return m_showsSong; }
+    const std::optional<QUuid> &currentSongID() const { return m_currentSongID; }
+
+    // Every memo of every section in order (a memo in two sections twice), and the key rows.
+    QList<Memo> allMemos() const;
+    QList<Item> keyRows() const;
+
+    // ---- what clicks and keys do -----------------------------------------------------------
+    void clickRow(const Memo &memo, int count);
+    void selectRow(const Memo &memo);
+    void tapBackground();
+    void selectAll();
+    void toggleChapters(const Memo &memo, bool open);
+    void pickChapter(int index, const Memo &memo);
+    std::optional<Memo> keyTarget() const;
+    bool pressSpace();
+    bool pressReturn();
+    bool pressArrow(int step);
+    void move(int step);
+    void takeFocusIfAsked();
+    // Memos dropped on a section title become that part: only "memo:<id>" strings count.
+    void dropOnTitle(const QStringList &strings, const QString &title);
+
+    // ---- the view state --------------------------------------------------------------------
+    bool focused() const { return m_focused; }
+    const std::optional<QString> &anchor() const { return m_anchor; }
+    const QSet<QString> &openMemoIDs() const { return m_openMemoIDs; }
+    const std::optional<ChapterRef> &selectedChapter() const { return m_selectedChapter; }
+    // The cards built now, top to bottom.
+    QList<MemoCard *> builtCards() const;
+    MemoCard *cardFor(const QString &memoID) const;
+    // The space under the rows: 24, plus 64 while memos are ticked (room for the tick bar).
+    int bottomSpace() const;
+    // Scrolls the row of `memoID` (or its chapter) into view, centred when asked.
+    void scrollToMemo(const QString &memoID, bool centre, std::optional<int> chapter = std::nullopt);
+    // The canvas the rows stand on.
+    QWidget *rowsWidget() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    class Rows;
+    enum class RowKind { heading, note, title, card, chapters };
+    struct Row
+    {
+        RowKind kind = RowKind::card;
+        int section = 0;
+        int memo = -1;  // index in the section's memos
+        int place = 0;  // place in all memos
+        double y = 0;   // top, in scaled points
+        double height = 0;
+        QString key() const;
+    };
+    void follow();
+    void relayout();
+    void materialise();
+    QWidget *makeRow(const Row &row);
+    MemoCard *makeCard(const Row &row);
+    void cardFields(MemoCard *card, const Row &row) const;
+    void setFocused(bool focused);
+    void revealIfHere(const std::optional<QString> &memoID);
+    QList<Chapter> chaptersOf(const Memo &memo) const;
+    QStringList idsInOrder() const;
+
+    AppModel &m_model;
+    MemoListHooks m_hooks;
+    bool m_showsSong;
+    std::optional<QUuid> m_currentSongID;
+    QList<MemoListSection> m_sections;
+    Rows *m_rows;
+
+    bool m_focused = false;
+    std::optional<QString> m_anchor;
+    QSet<QString> m_openMemoIDs;
+    std::optional<ChapterRef> m_selectedChapter;
+
+    QList<Row> m_layout;
+    QHash<QString, QPointer<QWidget>> m_built; // row key -> its widget
+    QHash<QString, int> m_positions;           // memo id -> first place in all memos
+    QHash<QString, QString> m_songNames;
+    QHash<QString, SongColour> m_songColours;
+    QStringList m_listedIDs;
+    std::optional<QString> m_revealAsked;
+    bool m_onScreen = false;
+    bool m_following = false;
+    int m_laidBottom = 0;
+};
+
+} // namespace vellory

@@ -1,0 +1,448 @@
+// The memo lists over a real app model: the tick rules, the click rule of the rows, the
+// card's room rule, the list's selection and keys, chapters, and the confirm sheets.
+#include "ui/design_test_support.h"
+#include "model/model_fixture.h"
+#include "model/remove_texts.h"
+#include "model/ticks/memo_ticks.h"
+#include "ui/design/controls/brand_checkbox.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/memos/chapter_list.h"
+#include "ui/memos/confirm_sheet.h"
+#include "ui/memos/memo_card.h"
+#include "ui/memos/memo_card_parts.h"
+#include "ui/memos/memo_list.h"
+#include "ui/memos/row_click.h"
+#include "ui/memos/tick_box.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTest>
+
+namespace vellory::testing {
+namespace {
+
+class MemoLists : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        SongNaming::resetSharedForTesting();
+        writeState(QStringLiteral("sort.json"),
+                   sortOf({song("Night drive", {"n1", "n2"}), song("Summer", {"s1"})}, {"a", "b"}));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app->songs().takeInLibrary(memos());
+        app->setScreen(Screen::songs);
+    }
+    void TearDown() override
+    {
+        list.reset();
+        app.reset();
+        AppModel::waitForColourSaves();
+        SongNaming::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
+        test::DesignTest::TearDown();
+    }
+    static QList<Memo> memos()
+    {
+        return {memo("a", "Alpha", 50), memo("b", "Bravo", 40), memo("n1", "Night drive", 30),
+                memo("n2", "Night drive 2", 20), memo("s1", "Summer", 10)};
+    }
+    MemoListHooks hooks() const
+    {
+        MemoListHooks h;
+        h.clockText = [](std::optional<double> s) { return s ? QString::number(*s) : QStringLiteral("\u2013"); };
+        h.dateTimeText = [](const QDateTime &) { return QStringLiteral("1 Mar"); };
+        h.inputBlocked = [this] { return blocked; };
+        h.typing = [] { return false; };
+        return h;
+    }
+    // The All page's list of every memo, shown at 1000 × 600.
+    MemoList &showList()
+    {
+        list = std::make_unique<MemoList>(*app, hooks(), true, std::nullopt);
+        list->setSections({MemoListSection{QStringLiteral("all"), std::nullopt, app->songs().allMemos()}});
+        list->resize(1000, 600);
+        list->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        return *list;
+    }
+    QSet<QString> selected() const { return app->songs().selectedMemoIDs(); }
+    void clickCard(const QString &id, Qt::KeyboardModifiers modifiers = {})
+    {
+        MemoCard *card = list->cardFor(id);
+        ASSERT_TRUE(card) << id.toStdString();
+        // On the card's face, clear of its controls (between the name and the length).
+        QTest::mouseClick(card, Qt::LeftButton, modifiers, QPoint(card->width() / 2, card->height() / 2 - 2));
+    }
+
+    FakeLibrary library;
+    std::unique_ptr<AppModel> app;
+    std::unique_ptr<MemoList> list;
+    bool blocked = false;
+};
+
+// ---- the tick rules ---------------------------------------------------------------------------
+
+TEST_F(MemoLists, TickClicksFollowTheirRules)
+{
+    const QStringList abcd{"a", "b", "n1", "n2"};
+    struct Step
+    {
+        QString memo;
+        bool onBox;
+        MemoTicks::Modifiers modifiers;
+        bool taken;
+        QSet<QString> after;
+        bool ticking;
+    };
+    const struct
+    {
+        const char *name;
+        QSet<QString> start; // plainly selected, tick mode off
+        QList<Step> steps;
+    } cases[] = {
+        {"a plain click outside tick mode is the row's own",
+         {},
+         {{"b", false, {}, false, {}, false}}},
+        {"Shift from the plainly selected memo ticks the range, a second Shift adds to it",
+         {"a"},
+         {{"n1", false, {true, false}, true, {"a", "b", "n1"}, true}, {"n2", false, {true, false}, true, {"a", "b", "n1", "n2"}, true}}},
+        {"Ctrl on another memo ticks both",
+         {"a"},
+         {{"b", false, {false, true}, true, {"a", "b"}, true}}},
+        {"a box click ticks with no key held",
+         {},
+         {{"b", true, {}, true, {"b"}, true}}},
+        {"in tick mode a plain click toggles, and the last untick ends tick mode",
+         {},
+         {{"b", true, {}, true, {"b"}, true}, {"b", false, {}, true, {}, false}}},
+    };
+    for (const auto &c : cases) {
+        app->clearTicks();
+        app->songs().setSelectedMemoIDs(c.start);
+        for (const Step &step : c.steps) {
+            const bool taken = MemoTicks::of(*app).tickClick(step.memo, abcd, step.onBox, step.modifiers);
+            EXPECT_EQ(taken, step.taken) << c.name;
+            if (step.taken)
+                EXPECT_EQ(selected(), step.after) << c.name;
+            EXPECT_EQ(app->ticking(), step.ticking) << c.name;
+        }
+    }
+    // After Ctrl+A (tick mode, no anchor) a Shift click toggles only the clicked memo.
+    app->clearTicks();
+    MemoTicks::of(*app).setListOnScreen(abcd);
+    MemoTicks::of(*app).tickAllOnScreen();
+    EXPECT_TRUE(MemoTicks::of(*app).tickClick("b", abcd, false, {true, false}));
+    EXPECT_EQ(selected(), (QSet<QString>{"a", "n1", "n2"}));
+}
+
+TEST_F(MemoLists, ADoubleClickEndsTickModeOnlyWhileTickingOrJustAfter)
+{
+    MemoTicks &ticks = MemoTicks::of(*app);
+    const int interval = 400;
+    EXPECT_FALSE(ticks.untickOnDoubleClick(interval)) << "nothing ticked, no tick click";
+    ticks.tickClick("a", {"a", "b"}, true, {});
+    EXPECT_TRUE(ticks.untickOnDoubleClick(interval));
+    EXPECT_FALSE(app->ticking());
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_TRUE(ticks.justCleared());
+    clock.advance(410);
+    EXPECT_FALSE(ticks.justCleared()) << "0.41 s later a double click opens again";
+    // A tick click made while ticking counts for the interval plus 0.1 s, even once unticked.
+    ticks.tickClick("a", {"a", "b"}, true, {});
+    ticks.tickClick("a", {"a", "b"}, true, {});
+    ASSERT_FALSE(app->ticking());
+    clock.advance(interval + 90);
+    EXPECT_TRUE(ticks.untickOnDoubleClick(interval));
+    ticks.tickClick("a", {"a", "b"}, true, {});
+    ticks.tickClick("a", {"a", "b"}, true, {});
+    clock.advance(interval + 110);
+    EXPECT_FALSE(ticks.untickOnDoubleClick(interval));
+}
+
+TEST_F(MemoLists, MovesToastTheirWordsAndUndo)
+{
+    EXPECT_EQ(movedToastText(1, "Night drive"), QStringLiteral("1 memo moved to Night drive."));
+    EXPECT_EQ(movedToastText(3, "Night drive"), QStringLiteral("3 memos moved to Night drive."));
+    MemoTicks &ticks = MemoTicks::of(*app);
+    app->setTicking(true);
+    app->songs().setSelectedMemoIDs({"a", "b"});
+    ticks.moveMemos({"a", "b", "gone"}, songID("Summer"), false);
+    EXPECT_EQ(app->toast(), QStringLiteral("Moved 3 memos to Summer.")) << "ids that name nothing count too";
+    EXPECT_FALSE(app->ticking());
+    EXPECT_TRUE(app->toastCanUndo());
+    EXPECT_EQ(app->songs().songByMemo().value("a").second, QStringLiteral("Summer"));
+    app->undoShownToast();
+    EXPECT_FALSE(app->songs().songByMemo().contains("a"));
+
+    ticks.moveMemos({"n1"}, SongsModel::looseIdeasID(), false);
+    EXPECT_EQ(app->toast(), QStringLiteral("Moved to Loose ideas."));
+    EXPECT_FALSE(app->connectionsUI().toastAction()->songID) << "a move into Loose ideas names no song";
+
+    app->setToast(std::nullopt);
+    app->setTicking(true);
+    ticks.moveMemos({"nobody"}, songID("Summer"), true);
+    EXPECT_FALSE(app->toast()) << "no known memo: nothing at all";
+    EXPECT_TRUE(app->ticking());
+}
+
+// ---- the card's room --------------------------------------------------------------------------
+
+TEST_F(MemoLists, TheCardLetsTheDateSummaryAndLabelsInOnlyWhenTheyFit)
+{
+    MemoCard::RoomInputs three;
+    three.labels = {"Vocal", "Piano", "Guitar"};
+    MemoCard::RoomInputs summary;
+    summary.summary = QString(20, u'x');
+    const struct
+    {
+        const char *name;
+        MemoCard::RoomInputs inputs;
+        double width;
+        bool labels, summary, date;
+    } cases[] = {
+        {"labels short by 4.8", three, 560, false, true, false},
+        {"labels just in", three, 565, true, true, false},
+        {"the date after the labels", three, 716.8, true, true, true},
+        {"a summary needs 506", summary, 505, true, false, false},
+        {"the summary in", summary, 506, true, true, false},
+        {"the date from 658", summary, 658, true, true, true},
+    };
+    for (const auto &c : cases) {
+        const MemoCard::Room room = MemoCard::whatFits(c.inputs, c.width);
+        EXPECT_EQ(room.labels, c.labels) << c.name;
+        EXPECT_EQ(room.summary, c.summary) << c.name;
+        EXPECT_EQ(room.date, c.date) << c.name;
+    }
+}
+
+// ---- the list -----------------------------------------------------------------------------------
+
+TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
+{
+    MemoList &shown = showList();
+    QStringList ids;
+    for (const Memo &m : app->songs().allMemos())
+        ids.append(m.id);
+    ASSERT_EQ(ids, (QStringList{"a", "b", "n1", "n2", "s1"})) << "newest first";
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), ids);
+    QStringList built;
+    for (MemoCard *card : shown.builtCards())
+        built.append(card->memo().id);
+    EXPECT_EQ(built, ids);
+    EXPECT_EQ(MemoTicks::of(*app).rowsOnScreen().value("n2"), 3);
+    EXPECT_EQ(shown.bottomSpace(), 24);
+    app->setTicking(true);
+    app->songs().setSelectedMemoIDs({"a", "b", "n1"});
+    EXPECT_EQ(shown.bottomSpace(), 88);
+    // The song link on the All page: a loose memo reads "Loose".
+    EXPECT_EQ(shown.cardFor("a")->fields().songName, QStringLiteral("Loose"));
+    EXPECT_EQ(shown.cardFor("n1")->fields().songName, QStringLiteral("Night drive"));
+}
+
+TEST_F(MemoLists, ClicksSelectTickAndClear)
+{
+    showList();
+    clickCard("b");
+    EXPECT_EQ(selected(), QSet<QString>{"b"});
+    EXPECT_FALSE(app->ticking());
+    EXPECT_EQ(app->tickAnchor(), QStringLiteral("b"));
+    clickCard("n2", Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (QSet<QString>{"b", "n1", "n2"}));
+    EXPECT_TRUE(app->ticking());
+    clickCard("a", Qt::ControlModifier);
+    EXPECT_EQ(selected(), (QSet<QString>{"a", "b", "n1", "n2"}));
+    EXPECT_FALSE(BrandMenuController::current()) << "Ctrl-click ticks, never a menu";
+    // A click under the last row clears the ticks and closes the side panel.
+    app->setDetail(Detail::memo("a"));
+    QWidget *rows = list->rowsWidget();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(rows->width() / 2, rows->height() - 4));
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_FALSE(app->ticking());
+    EXPECT_FALSE(app->detail());
+}
+
+TEST_F(MemoLists, ATickBoxTicksAndItsDoubleClickUnticksEverything)
+{
+    showList();
+    MemoCard *card = list->cardFor("n1");
+    TickBox *box = card->tickSlot()->box();
+    EXPECT_FALSE(box->isVisible()) << "no box on a resting row outside tick mode";
+    app->songs().setSelectedMemoIDs({"a"});
+    app->setTicking(false);
+    TickSlot::tickBoxesAlwaysShown() = true;
+    card->tickSlot()->refresh();
+    QTest::mouseClick(box, Qt::LeftButton);
+    TickSlot::tickBoxesAlwaysShown() = false;
+    EXPECT_EQ(selected(), (QSet<QString>{"a", "n1"})) << "the plainly selected memo and the box's";
+    EXPECT_TRUE(app->ticking());
+    EXPECT_TRUE(box->isOn());
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("Untick Night drive"));
+    EXPECT_EQ(box->toolTip(), QStringLiteral("Untick"));
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_FALSE(app->ticking());
+}
+
+TEST_F(MemoLists, ArrowsMoveOneRowAtATimeWithoutWrapping)
+{
+    MemoList &shown = showList();
+    EXPECT_TRUE(shown.pressArrow(-1));
+    EXPECT_EQ(selected(), QSet<QString>{"a"}) << "Up with nothing selected starts at the first row";
+    shown.pressArrow(-1);
+    EXPECT_EQ(selected(), QSet<QString>{"a"}) << "no wrap at the top";
+    for (int i = 0; i < 6; ++i)
+        shown.pressArrow(+1);
+    EXPECT_EQ(selected(), QSet<QString>{"s1"}) << "no wrap at the bottom";
+    EXPECT_EQ(app->tickAnchor(), QStringLiteral("s1"));
+    // Keys go to the window while a sheet covers the page.
+    blocked = true;
+    QTest::keyClick(&shown, Qt::Key_Up);
+    EXPECT_EQ(selected(), QSet<QString>{"s1"});
+    blocked = false;
+    QTest::keyClick(&shown, Qt::Key_Up);
+    EXPECT_EQ(selected(), QSet<QString>{"n2"});
+}
+
+TEST_F(MemoLists, SelectAllTicksTheWholeListAndEmptyListsChangeNothing)
+{
+    MemoList &shown = showList();
+    shown.selectAll();
+    EXPECT_EQ(selected().size(), 5);
+    EXPECT_TRUE(app->ticking());
+    app->clearTicks();
+    shown.setSections({});
+    shown.selectAll();
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_FALSE(app->ticking());
+}
+
+TEST_F(MemoLists, DropsOnATitleGiveThePartName)
+{
+    MemoList &shown = showList();
+    shown.dropOnTitle({"memo:n1", "memo:n1", "plain words"}, QStringLiteral("Chorus"));
+    EXPECT_EQ(app->partOverrides().value("n1"), QStringLiteral("Chorus"));
+    const PartOverrides before = app->partOverrides();
+    shown.dropOnTitle({"plain words", "memo:"}, QStringLiteral("Verse"));
+    EXPECT_EQ(app->partOverrides(), before);
+}
+
+TEST_F(MemoLists, ADoubleClickOnTheTitleRenamesUnlessTickWorkBlocksIt)
+{
+    showList();
+    MemoCard *card = list->cardFor("b");
+    card->titleClicked(2);
+    EXPECT_EQ(app->songs().renamingMemoID(), QStringLiteral("b"));
+    QCoreApplication::processEvents();
+    MemoRenameField *field = card->renameField();
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("Bridge idea\u0007"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->songs().renamingMemoID());
+    EXPECT_EQ(app->songs().memos().value("b").title, QStringLiteral("Bridge idea")) << "control characters never pass";
+    EXPECT_EQ(MemoRenameField::cleanName(QString(10'000, u'x')).size(), 255);
+
+    app->setTicking(true);
+    app->songs().setSelectedMemoIDs({"a"});
+    list->cardFor("a")->titleClicked(2);
+    EXPECT_FALSE(app->songs().renamingMemoID()) << "never while ticking";
+}
+
+// ---- chapters -----------------------------------------------------------------------------------
+
+TEST_F(MemoLists, TheChapterHeardIsLitThreeTenthsEarly)
+{
+    const QList<Chapter> chapters{{0, "Intro", {}}, {30, "Verse", {}}, {75, "Chorus", {}}};
+    EXPECT_EQ(ChapterList::playingIndex(chapters, true, 29.75), 1);
+    EXPECT_EQ(ChapterList::playingIndex(chapters, true, 29.6), 0);
+    EXPECT_EQ(ChapterList::playingIndex(chapters, false, 40), std::nullopt);
+    EXPECT_EQ(chapterAccessibilityLabel("Chorus", 65.4), QStringLiteral("Chapter at 1 minutes 5, Chorus"));
+    EXPECT_EQ(chapterAccessibilityLabel("Verse", 59.5), QStringLiteral("Chapter at 1 minutes 0, Verse"));
+}
+
+// ---- confirm sheets -----------------------------------------------------------------------------
+
+TEST_F(MemoLists, TheRemoveSheetRemovesOnReturnAndCancelsOnEscape)
+{
+    EXPECT_TRUE(removeTextsSelfCheck());
+    EXPECT_EQ(removeConfirmTitle(3, std::nullopt), QStringLiteral("Remove 3 memos from Vellory?"));
+    const auto sheetFor = [&](const QStringList &ids) {
+        app->setRemoveRequest(RemoveRequest{QUuid::createUuid(), ids});
+        auto sheet = std::make_unique<RemoveConfirmSheet>(*app, *app->removeRequest());
+        sheet->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        return sheet;
+    };
+    {
+        auto sheet = sheetFor({"a"});
+        EXPECT_EQ(sheet->title(), QStringLiteral("Remove \u201CAlpha\u201D from Vellory?"));
+        QTest::mouseClick(sheet->dontAskBox(), Qt::LeftButton);
+        QTest::keyClick(sheet.get(), Qt::Key_Escape);
+        EXPECT_FALSE(app->removeRequest());
+        EXPECT_FALSE(app->songs().removedIDs().contains("a"));
+        EXPECT_FALSE(Defaults::shared().value("askBeforeRemoving").isValid()) << "Cancel writes nothing";
+    }
+    {
+        auto sheet = sheetFor({"a", "b"});
+        EXPECT_EQ(sheet->title(), QStringLiteral("Remove 2 memos from Vellory?"));
+        QTest::keyClick(sheet.get(), Qt::Key_Return);
+        EXPECT_FALSE(app->removeRequest());
+        EXPECT_TRUE(app->songs().removedIDs().contains("a"));
+        EXPECT_EQ(app->toast(), QStringLiteral("Removed 2 memos."));
+    }
+    {
+        auto sheet = sheetFor({"n1"});
+        QTest::mouseClick(sheet->dontAskBox(), Qt::LeftButton);
+        QTest::mouseClick(sheet->removeButton(), Qt::LeftButton);
+        EXPECT_FALSE(askBeforeRemovingSetting(Defaults::shared()));
+    }
+    app->removeOrAsk({"n2"});
+    EXPECT_FALSE(app->removeRequest()) << "no more asking";
+    EXPECT_TRUE(app->songs().removedIDs().contains("n2"));
+}
+
+TEST_F(MemoLists, ConfirmSheetsAnswerAndCheckboxesFlip)
+{
+    std::optional<bool> answered;
+    ConfirmSheet sheet(QStringLiteral("Sort again from scratch?"), QStringLiteral("Every song is made again."),
+                       QStringLiteral("Sort again"), QStringLiteral("Cancel"), true, [&](bool yes) { answered = yes; });
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_EQ(answered, false);
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(answered, true);
+
+    BrandCheckbox small(QStringLiteral("Hide markers"), false, true);
+    small.resize(small.sizeHint());
+    EXPECT_EQ(small.boxSide(), 14);
+    EXPECT_EQ(small.titleSize(), 12);
+    EXPECT_EQ(small.valueText(), QStringLiteral("Off"));
+    // A click on the title flips it as well as one on the box.
+    QTest::mouseClick(&small, Qt::LeftButton, {}, QPoint(small.width() - 3, small.height() / 2));
+    EXPECT_TRUE(small.isOn());
+    EXPECT_EQ(small.valueText(), QStringLiteral("On"));
+    EXPECT_EQ(small.accessibleName(), QStringLiteral("Hide markers"));
+}
+
+// ---- the click rule -----------------------------------------------------------------------------
+
+TEST_F(MemoLists, APressThatMovedOrWasClaimedIsNoClick)
+{
+    RowClick::resetPressClaim();
+    EXPECT_TRUE(RowClick::isClick({10, 10}, {13.9, 6.1}));
+    EXPECT_FALSE(RowClick::isClick({10, 10}, {14, 10})) << "4 points is a drag";
+    RowClick::claimPress();
+    EXPECT_FALSE(RowClick::isClick({10, 10}, {10, 10}));
+    const int before = RowClick::pressCount();
+    RowClick::resetPressClaim();
+    EXPECT_TRUE(RowClick::isClick({10, 10}, {10, 10}));
+    EXPECT_EQ(RowClick::pressCount(), before + 1);
+}
+
+} // namespace
+} // namespace vellory::testing
