@@ -23,12 +23,6 @@ constexpr double kChapterEarly = 0.3;
 double chapterScale() { return InterfaceScale::shared().value(); }
 } // namespace
 
-QString chapterAccessibilityLabel(const QString &label, double start)
-{
-    const qint64 whole = std::isfinite(start) ? qint64(std::round(std::max(0.0, start))) : 0;
-    return QStringLiteral("Chapter at %1 minutes %2, %3").arg(whole / 60).arg(whole % 60).arg(label);
-}
-
 ChapterList::ChapterList(AppModel &model, std::function<QString(std::optional<double>)> clockText, QWidget *parent)
     : QWidget(parent), m_model(model), m_clockText(std::move(clockText))
 {

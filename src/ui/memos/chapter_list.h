@@ -2,6 +2,7 @@
 // A memo's chapters folded out under its card: one row per chapter with its start time and
 // label; the row being heard is lit, the list's selected one outlined; a click picks it.
 #include "analysis/stems/chapter.h"
+#include "analysis/stems/chapters.h"
 #include "library/memo.h"
 
 #include <QList>
@@ -12,9 +13,6 @@
 namespace vellory {
 
 class AppModel;
-
-// "Chapter at 1 minutes 5, Chorus": the start rounded to the second, halves away from zero.
-QString chapterAccessibilityLabel(const QString &label, double start);
 
 class ChapterList : public QWidget
 {

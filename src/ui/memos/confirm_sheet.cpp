@@ -15,7 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -44,6 +44,37 @@ BuildText *confirmText(const QString &text, Face face, double size, bool heading
     return label;
 }
 
+// Return answers yes and Esc no, from wherever in the sheet the key was pressed.
+class ConfirmKeys : public QObject
+{
+public:
+    ConfirmKeys(QObject *parent, std::function<void()> no, std::function<void()> yes)
+        : QObject(parent), m_no(std::move(no)), m_yes(std::move(yes))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_yes();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            m_no();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_no;
+    std::function<void()> m_yes;
+};
+
 // Cancel then the action at the trailing edge; Return and Esc answer as the buttons do.
 void confirmButtons(QWidget *sheet, QVBoxLayout *column, BrandButton *cancel, BrandButton *action,
                     const std::function<void()> &onCancel, const std::function<void()> &onAction)
@@ -59,14 +90,7 @@ void confirmButtons(QWidget *sheet, QVBoxLayout *column, BrandButton *cancel, Br
     column->addWidget(buttons);
     QObject::connect(cancel, &QAbstractButton::clicked, sheet, onCancel);
     QObject::connect(action, &QAbstractButton::clicked, sheet, onAction);
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), sheet);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, sheet, onAction);
-    }
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), sheet);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, sheet, onCancel);
+    sheet->installEventFilter(new ConfirmKeys(sheet, onCancel, onAction));
 }
 
 } // namespace

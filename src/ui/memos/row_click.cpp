@@ -22,14 +22,23 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        // A press reaches its window before any widget: counted there, once.
-        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-            && watched->isWindowType())
+        // A press is seen at each widget it travels through: counted once, at the first.
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press != m_last || press->timestamp() != m_lastAt) {
+            m_last = press;
+            m_lastAt = press->timestamp();
             RowClick::resetPressClaim();
+        }
         return false;
     }
+
+private:
+    const QMouseEvent *m_last = nullptr;
+    quint64 m_lastAt = 0;
 };
 
 } // namespace
