@@ -2,10 +2,12 @@
 
 #include "app/event_hub.h"
 #include "app/page_guard.h"
-#include "app/placeholder.h"
+#include "app/wording.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/connections/connections_page.h"
 #include "ui/connections/sounds_page.h"
+#include "ui/panels/mini_memo_row.h"
+#include "ui/tour/tour_state.h"
 
 #include <QKeyEvent>
 
@@ -27,8 +29,7 @@ void wireIntroHold()
         popup.frame = state.cardFrame;
         popup.outsideClick = state.close;
     });
-    QObject::connect(&state, &IntroState::followUpDue, &state,
-                     [] { notBuiltYet(QStringLiteral("Corner cards held back while an intro is open")); });
+    state.tourRunning = [] { return TourState::shared().running(); };
     EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), [](QObject *, QEvent *event) {
         if (event->type() != QEvent::KeyPress)
             return false;
@@ -43,12 +44,15 @@ void wireIntroHold()
     });
 }
 
-// The small memo row of the song pages stands in as a named placeholder until it lands.
-QWidget *connectionsMemoRow(const QString &memoID, std::optional<double>)
+// A memo as one compact row, with the app's own wording of times and dates.
+MemoRowMaker connectionsMemoRow(AppModel &model)
 {
-    auto *row = new Placeholder(QStringLiteral("MiniMemoRow"), QSize(320, 46));
-    row->setAccessibleName(memoID);
-    return row;
+    return [&model](const QString &memoID, std::optional<double> from) -> QWidget * {
+        PanelTexts texts;
+        texts.clock = [](std::optional<double> seconds) { return clockText(seconds); };
+        texts.dateTime = [](const QDateTime &date) { return dateTimeText(date); };
+        return new MiniMemoRow(model, memoID, from, std::move(texts));
+    };
 }
 
 } // namespace
@@ -56,7 +60,10 @@ QWidget *connectionsMemoRow(const QString &memoID, std::optional<double>)
 QWidget *makeConnectionsPage(AppModel &model)
 {
     wireIntroHold();
-    return new ConnectionsView(model, connectionsMemoRow);
+    auto *page = new ConnectionsView(model, connectionsMemoRow(model));
+    // A corner card held back while either intro was up gets its chance.
+    QObject::connect(&IntroState::shared(), &IntroState::followUpDue, page, [&model] { model.showWaitingCornerCard(); });
+    return page;
 }
 
 QWidget *makeSoundsPage(AppModel &model)

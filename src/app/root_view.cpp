@@ -204,7 +204,7 @@ QWidget *RootView::makeSongsPage()
     SongViewHooks hooks;
     hooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
     hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
-        makeOutsideDropCard(card, songID, radius, AppModel::PageKey{AppTab::songs, false, std::nullopt, std::nullopt});
+        makeOutsideDropCard(card, songID, radius, PageKey::songsGrid());
     };
     hooks.inputBlocked = [model] { return inputBlocked(*model); };
     hooks.typing = [] { return isTypingInTextField(); };

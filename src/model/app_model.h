@@ -382,7 +382,6 @@ public:
 
 private:
     bool nudgeListeningIdle() const;
-    void showNudgeCard(const CornerCard &card);
     quint64 m_nudgeTimer = 0;
 
 public:

@@ -40,18 +40,8 @@ void AppModel::scheduleConnectionsNudge()
         const int count = int(self->connections().shownConnections().size());
         if (self->screen() == Screen::songs && self->tab() != AppTab::connections && self->nudgeListeningIdle()
             && count > 0 && !self->m_defaults.boolValue(kNudgedKey))
-            self->showNudgeCard(CornerCard{CornerCard::Kind::connections, count});
+            self->showCornerCard(CornerCard{CornerCard::Kind::connections, count});
     }, this);
-}
-
-// Stands in for the corner cards' own rule until it lands: the card shows only while
-// nothing covers the page and no card shows, and only then counts as shown.
-void AppModel::showNudgeCard(const CornerCard &card)
-{
-    if (cornerCard() || screen() != Screen::songs || pageCovered() || introUp())
-        return;
-    m_defaults.setValue(kNudgedKey, true);
-    setCornerCard(card);
 }
 
 } // namespace vellory

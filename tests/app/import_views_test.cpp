@@ -50,7 +50,7 @@ TEST_F(ImportViewsTest, ASongCardIsInTheDropRegistryWhileShownAndLightsForItsSon
     page.resize(300, 200);
     auto *card = new QWidget(&page);
     card->setGeometry(10, 20, 100, 60);
-    const AppModel::PageKey key{AppTab::songs, false, std::nullopt, std::nullopt};
+    const AppModel::PageKey key = PageKey::songsGrid();
     OutsideDropCard *target = makeOutsideDropCard(card, song, 12, key);
     page.show();
     ASSERT_TRUE(OutsideDrop::shared().cards.contains(target->cardID()));

@@ -294,6 +294,17 @@ TEST_F(NudgeTest, NoCardWhenTheWaitEndsOnConnectionsWhileListeningOrUnderASheet)
         EXPECT_FALSE(nudged()) << c.name << ": only a card that shows counts";
         app.reset();
     }
+    // Under a sheet the card waits and shows once the page is free.
+    Defaults::shared().resetForTests();
+    AppModel &held = inside();
+    held.scheduleConnectionsNudge();
+    held.setShowingFeedback(true);
+    clock.advance(30000);
+    held.setShowingFeedback(false);
+    held.showWaitingCornerCard();
+    EXPECT_EQ(held.cornerCard(), (CornerCard{CornerCard::Kind::connections, 2}));
+    EXPECT_TRUE(nudged());
+    app.reset();
     // Before the first listen has finished no wait starts.
     Defaults::shared().resetForTests();
     AppModel &m = inside();

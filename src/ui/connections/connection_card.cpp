@@ -206,10 +206,22 @@ ConnectionCard::ConnectionCard(AppModel &model, const Connection &connection, st
         column->addLayout(buttons);
         // The model changes the lists; the card is drawn anew from them, so a second press
         // before that finds the buttons off.
-        connect(m_link, &QAbstractButton::clicked, this, [this, pair] {
+        // A link that did nothing, or a merge question answered no, leaves the card live.
+        const auto settle = [this] {
+            const QList<LeavingCard> &leaving = m_model.connectionsUI().leaving();
+            const bool gone = std::any_of(leaving.cbegin(), leaving.cend(),
+                                          [&](const LeavingCard &c) { return c.id == m_connection.id; });
+            if (!gone && !m_model.connectionsUI().mergeQuestion()) {
+                m_link->setEnabled(true);
+                m_notSame->setEnabled(true);
+            }
+        };
+        connect(&m_model.connectionsUI(), &ConnectionsUI::mergeQuestionChanged, this, settle);
+        connect(m_link, &QAbstractButton::clicked, this, [this, pair, settle] {
             m_link->setEnabled(false);
             m_notSame->setEnabled(false);
             m_model.linkMemos(pair, m_connection);
+            settle();
         });
         connect(m_notSame, &QAbstractButton::clicked, this, [this] {
             m_link->setEnabled(false);

@@ -11,7 +11,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace vellory {
 
@@ -20,26 +19,23 @@ constexpr qint64 kNudgeWaitingAfterMs = 2000;
 } // namespace
 
 ConnectionsNudgeCard::ConnectionsNudgeCard(AppModel &model, int count, std::function<void()> showWaiting, QWidget *parent)
-    : QWidget(parent), m_model(model), m_showWaiting(std::move(showWaiting))
+    : CornerCardFrame(QStringLiteral("Close"), [this] { closeCard(); }, parent), m_model(model),
+      m_showWaiting(std::move(showWaiting))
 {
     setObjectName(QStringLiteral("ConnectionsNudgeCard"));
     const double s = interfaceScale();
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(8 * s));
     auto *heading = new PixelHeading(connectionsFoundText(count), 22 * s, this);
     heading->setColour(Tint::shared().accentColour().in(this));
     heading->setAccessibleName(connectionsFoundText(count));
-    column->addWidget(heading);
+    addContent(heading);
     auto *line = new QLabel(QStringLiteral("Old ideas that sound like they belong together."), this);
     line->setFont(appFont(Face::instrumentSansRegular, 14));
     line->setWordWrap(true);
-    column->addWidget(line);
-    column->addSpacing(int(4 * s));
+    addContent(line);
     m_look = new BrandButton(QStringLiteral("Take a look"), BrandButton::Style::primary, false, this);
     m_look->setAccessibleName(QStringLiteral("Take a look"));
     m_look->setToolTip(QStringLiteral("Open Connections"));
-    column->addWidget(m_look, 0, Qt::AlignLeft);
+    addContent(m_look, int(4 * s));
     connect(m_look, &QAbstractButton::clicked, this, &ConnectionsNudgeCard::takeALook);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The corner card that invites the user, once, to look at the connections found:
-// "18 connections found.", one line and "Take a look". The corner-card host lays it in
-// its frame and gives it the frame's close. Main thread only.
-#include <QWidget>
+// "18 connections found.", one line and "Take a look", in the corner card frame with its
+// close. The corner-card host shows it for a connections card. Main thread only.
+#include "ui/home/corner_card_frame.h"
+
 #include <functional>
 
 namespace vellory {
@@ -10,7 +11,7 @@ namespace vellory {
 class AppModel;
 class BrandButton;
 
-class ConnectionsNudgeCard : public QWidget
+class ConnectionsNudgeCard : public CornerCardFrame
 {
     Q_OBJECT
 public:

@@ -294,14 +294,19 @@ void ConnectionsView::rebuild()
     }
     // Entries that left the list go at once, with no fade of their own.
     for (Holder *gone : std::as_const(old)) {
+        m_cards->removeWidget(gone->box);
+        gone->box->hide();
         gone->box->deleteLater();
         delete gone;
     }
+    // The column is laid out again only when the entries or their order changed.
+    const bool reorder = next != m_holders;
     m_holders = next;
-    for (int i = 0; i < m_holders.size(); ++i) {
-        m_cards->removeWidget(m_holders[i]->box);
-        m_cards->insertWidget(i, m_holders[i]->box);
-    }
+    if (reorder)
+        for (int i = 0; i < m_holders.size(); ++i) {
+            m_cards->removeWidget(m_holders[i]->box);
+            m_cards->insertWidget(i, m_holders[i]->box);
+        }
     const bool nothing = items.isEmpty();
     m_empty = EmptyPageLine::attach(
         this, nothing ? std::optional(QStringLiteral("Nothing new to connect right now. New ones show up as memos come in."))

@@ -6,6 +6,7 @@
 #include "model/model_fixture.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/connections/connections_intro.h"
+#include "ui/connections/connections_nudge_card.h"
 #include "ui/connections/connections_page.h"
 #include "ui/connections/sounds_page.h"
 #include "ui/design/controls/brand_button.h"
@@ -20,6 +21,7 @@
 #include "ui/menus/toast_view.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace vellory::testing {
@@ -322,6 +324,33 @@ TEST_F(ConnectionsPages, RendersNewLiveAndLeavingCardsInBothAppearancesAndScales
             const QRect count(view->countLine()->mapTo(view.get(), QPoint(0, 0)), view->countLine()->size());
             EXPECT_GE(countNear(image.copy(count), accent, 40), 30) << "the count line is drawn";
         }
+}
+
+TEST_F(ConnectionsPages, TheNudgeCardOpensConnectionsAndGivesAWaitingCardItsChanceTwoSecondsLater)
+{
+    struct Case
+    {
+        const char *name;
+        bool look;
+    } cases[] = {{"Take a look", true}, {"Close", false}};
+    for (const Case &c : cases) {
+        app->storeTab(AppTab::home);
+        app->setCornerCard(CornerCard{CornerCard::Kind::connections, 1});
+        int waiting = 0;
+        auto *card = new ConnectionsNudgeCard(*app, 1, [&] { ++waiting; });
+        QPointer<ConnectionsNudgeCard> alive(card);
+        if (c.look)
+            QTest::mouseClick(card->takeALookButton(), Qt::LeftButton);
+        else
+            card->closeCard();
+        EXPECT_FALSE(app->cornerCard()) << c.name;
+        EXPECT_EQ(app->tab(), c.look ? AppTab::connections : AppTab::home) << c.name;
+        clock.advance(1999);
+        EXPECT_EQ(waiting, 0) << c.name;
+        clock.advance(1);
+        EXPECT_EQ(waiting, 1) << c.name;
+        delete alive.data();
+    }
 }
 
 // ---- the intros -----------------------------------------------------------------------------
