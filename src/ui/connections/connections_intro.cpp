@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -182,9 +183,21 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
     column->setSpacing(int(14 * s));
     m_picture = new IntroPicture(kind, this, m_card);
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
-    auto *heading = new PixelHeading(m_card->accessibleName(), 26 * s, m_card);
-    heading->setColour(Tint::shared().accentColour().in(this));
-    column->addWidget(heading, 0, Qt::AlignHCenter);
+    // The heading wraps onto as many centred lines as it needs.
+    const int room = int(384 * s);
+    QStringList lines;
+    for (const QString &word : m_card->accessibleName().split(QLatin1Char(' '))) {
+        const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+        if (!lines.isEmpty() && PixelHeading(longer, 26 * s).sizeHint().width() <= room)
+            lines.last() = longer;
+        else
+            lines << word;
+    }
+    for (const QString &line : lines) {
+        auto *heading = new PixelHeading(line, 26 * s, m_card);
+        heading->setColour(Tint::shared().accentColour().in(this));
+        column->addWidget(heading, 0, Qt::AlignHCenter);
+    }
     auto *text = new QLabel(kind == Kind::connections
                                 ? QStringLiteral("Each card is two memos that sound alike, even months apart. Play both. "
                                                  "Then add one to a song, or say they're not the same.")
@@ -349,8 +362,10 @@ void ConnectionsIntro::place()
 {
     if (QWidget *page = parentWidget())
         setGeometry(page->rect());
-    m_card->adjustSize();
-    const QSize size = m_card->sizeHint();
+    // The card keeps its fixed width; its height follows its text at that width.
+    const int cardWidth = m_card->maximumWidth();
+    QLayout *column = m_card->layout();
+    const QSize size(cardWidth, column->hasHeightForWidth() ? column->heightForWidth(cardWidth) : column->sizeHint().height());
     m_card->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
     if (m_present && window()) {
         IntroState::shared().cardFrame = QRectF(m_card->mapTo(window(), QPoint(0, 0)), QSizeF(m_card->size()));

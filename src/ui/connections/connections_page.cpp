@@ -186,8 +186,10 @@ bool ConnectionsView::emptyLineShown() const { return m_empty && !m_empty->textR
 void ConnectionsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    rebuild();
-    m_model.connectionsUI().beginVisit(m_shownIDs);
+    QStringList ids;
+    for (const Connection &c : m_model.connections().shownConnections())
+        ids << c.id;
+    m_model.connectionsUI().beginVisit(ids);
     bool &counted = connectionsCountedOnce();
     if (reduceMotion() || counted) {
         m_share = 1;
@@ -224,6 +226,21 @@ void ConnectionsView::refreshCount()
 }
 
 void ConnectionsView::rebuild()
+{
+    // Making cards may tell the model's change signal again: one pass at a time, then once more.
+    if (m_rebuilding) {
+        m_rebuildAgain = true;
+        return;
+    }
+    m_rebuilding = true;
+    do {
+        m_rebuildAgain = false;
+        rebuildOnce();
+    } while (m_rebuildAgain);
+    m_rebuilding = false;
+}
+
+void ConnectionsView::rebuildOnce()
 {
     const QList<Connection> shown = m_model.connections().shownConnections();
     const QList<LeavingCard> &leaving = m_model.connectionsUI().leaving();
@@ -277,8 +294,10 @@ void ConnectionsView::rebuild()
                 h->card = new ConnectionCard(m_model, c, std::nullopt, order >= 0,
                                              order >= 0 ? std::optional<int>(int(order)) : std::nullopt, m_makeRow, h->box);
             }
-            if (h->card)
+            if (h->card) {
                 h->box->layout()->addWidget(h->card);
+                h->card->show();
+            }
             h->leaving = leavingNow;
             h->isNew = newNow;
             // A leaving card whose connection is gone takes no room.

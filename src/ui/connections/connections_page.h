@@ -67,6 +67,7 @@ protected:
 private:
     struct Holder;
     void follow();
+    void rebuildOnce();
     void refreshCount();
     void applyCollapse(Holder &holder, bool faded, bool collapsed);
 
@@ -83,6 +84,8 @@ private:
     QVariantAnimation m_countUp;
     double m_share = 1;
     bool m_scrolled = false;
+    bool m_rebuilding = false;
+    bool m_rebuildAgain = false;
     QStringList m_shownIDs;
     QList<Holder *> m_holders;
 };
