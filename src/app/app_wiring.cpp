@@ -19,6 +19,7 @@
 #include "platform/eval_clock.h"
 #include "platform/defaults.h"
 #include "store/stray_saves.h"
+#include "ui/connections/connections_intro.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/export/export_sheet.h"
@@ -82,6 +83,8 @@ void AppWiring::prepareProcess()
     QApplication::setDesktopFileName(bundleIdentifier());
     // "-key value" switches on the command line override stored settings for this run.
     Defaults::shared().setLaunchArguments(QApplication::arguments());
+    // Before any window: the first-visit intros may come back once.
+    bringIntrosBackOnce(Defaults::shared(), isSelfCheckBuild());
     prepareDataFolder();
     registerFonts();
     applyAppAppearance();

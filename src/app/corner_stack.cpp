@@ -7,7 +7,9 @@
 #include "songs/song_renames.h"
 #include "ui/tidy/big_change_card_view.h"
 #include "ui/tidy/song_rename_card.h"
+#include "ui/connections/connections_nudge_card.h"
 #include "ui/home/corner_card_host.h"
+#include "ui/tour/tour_state.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/environment/film_mark.h"
@@ -71,9 +73,10 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
     }
     if (model) {
         CornerCardHost::Hooks hooks;
-        hooks.connectionsCard = [](int, QWidget *parent) -> QWidget * {
-            return new Placeholder(QStringLiteral("ConnectionsNudgeCard"), QSize(344, 120), parent);
+        hooks.connectionsCard = [model](int count, QWidget *parent) -> QWidget * {
+            return new ConnectionsNudgeCard(*model, count, [model] { model->showWaitingCornerCard(); }, parent);
         };
+        hooks.tourRunning = [] { return TourState::shared().running(); };
         m_cornerCard = new CornerCardHost(*model, std::move(hooks), this);
         column->addWidget(m_cornerCard, 0, Qt::AlignRight);
     } else {

@@ -2,6 +2,7 @@
 #include "ui/menus/toast_view.h"
 
 #include "app/app_tidy_source.h"
+#include "app/connections_pages.h"
 #include "app/corner_stack.h"
 #include "app/import_views.h"
 #include "app/memo_menu.h"
@@ -200,19 +201,15 @@ RootView::RootView(AppModel *model, QWidget *parent)
     };
     addPage(AppTab::home, makeHomePage());
     addPage(AppTab::songs, makeSongsPage());
-    addPage(AppTab::connections, new Placeholder(QStringLiteral("ConnectionsPage")));
-    addPage(AppTab::heard, new Placeholder(QStringLiteral("SoundsPage")));
+    addPage(AppTab::connections, model ? makeConnectionsPage(*model) : new Placeholder(QStringLiteral("ConnectionsPage")));
+    addPage(AppTab::heard, model ? makeSoundsPage(*model) : new Placeholder(QStringLiteral("SoundsPage")));
     addPage(AppTab::all, model ? static_cast<QWidget *>(new AllMemosView(*model, appMemoListHooks(*model)))
                                : new Placeholder(QStringLiteral("AllPage")));
 
     m_corner = new CornerStack(model, m_tidy.get(), screenHost);
-    m_toast = new ToastView(this);
+    m_toast = new ToastView(model, this);
     m_toast->setObjectName(QStringLiteral("ToastView"));
     m_toast->hide();
-    connect(m_toast, &ToastView::undoClicked, this, [this] {
-        if (m_model)
-            m_model->undoShownToast();
-    });
     QWidget *drop = addLayer(QStringLiteral("DropOverlay"), QSize(), this);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Files dragged in from other apps are taken anywhere on the window.

@@ -40,6 +40,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_sortingStarted = m_clock.now();
+    m_connectionsUI.attach(m_clock, m_defaults);
     readStateFiles();
     m_autoSorted = loadAutoSorted();
     songExporter();

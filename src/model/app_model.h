@@ -363,16 +363,32 @@ public:
     // ---- the action toast ----------------------------------------------------------------------
     // The shared Connections page state, which also holds the app-wide action toast.
     ConnectionsUI &connectionsUI() { return m_connectionsUI; }
-    // Shows `text` as the toast with an action (Undo when `token` is set); both clear after
-    // 6 s when nothing replaced them. Gives the action shown.
+    // Shows `text` as the toast with its actions (Undo for `token`, Open song for `songID`,
+    // Play for `playDemo`); both clear after 6 s when nothing replaced them. Gives the
+    // action shown.
     ToastAction showActionToast(const QString &text, std::optional<QUuid> token,
-                                std::optional<QUuid> songID = std::nullopt);
+                                std::optional<QUuid> songID = std::nullopt,
+                                std::optional<QUuid> playDemo = std::nullopt);
     // After 6 s: clears the action when it is still `shown`, and then the toast when it
     // still reads the action's text.
     void clearToastActionLater(const ToastAction &shown);
     // The toast's Undo: clears the toast and undoes the newest songs step only when it
     // carries `token`; otherwise says that something changed since.
     void undoFromToast(const QUuid &token);
+
+    // ---- the connections nudge (app_model_nudge.cpp) ----------------------------------------------
+    // Each time Home comes on screen: once the first listen is over and connections are
+    // shown, a corner card counting them after 30 s ("devNudgeAfter" when above 0), at most
+    // once per installation ("connectionsNudged").
+    void scheduleConnectionsNudge();
+    // A nudge wait is under way.
+    bool nudgeTimer() const { return m_nudgeTimer != 0; }
+
+private:
+    bool nudgeListeningIdle() const;
+    quint64 m_nudgeTimer = 0;
+
+public:
 
     // ---- your parts (the app menus' part rows) --------------------------------------------------
     // Takes a part name out of every part menu as one undoable step with an action toast;

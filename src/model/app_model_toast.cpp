@@ -9,13 +9,15 @@ namespace {
 constexpr qint64 kActionToastMs = 6000;
 } // namespace
 
-ToastAction AppModel::showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID)
+ToastAction AppModel::showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID,
+                                      std::optional<QUuid> playDemo)
 {
     ToastAction action;
     action.id = QUuid::createUuid();
     action.text = text;
     action.songID = songID;
     action.token = token;
+    action.playDemo = playDemo;
     m_connectionsUI.setToastAction(action);
     setToast(text);
     // A plain toast's own clearing must not cut the action's 6 s short.

@@ -18,6 +18,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
+#include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
@@ -26,6 +27,7 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/menu_entry.h"
+#include "ui/menus/toast_view.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/song_page_controls.h"
@@ -1374,6 +1376,75 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
     expectInsideOn(QStringLiteral("SongsPage"));
+}
+
+// ---- the Connections and Sounds pages -------------------------------------------------------
+// Inside, Ctrl+3 opens Connections and Ctrl+4 Sounds; each page's first-visit intro is
+// answered with "Got it"; a connection card adds its memo to the song and the toast opens
+// that song; a sound card opens All filtered to its label.
+TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+
+    // The library as listening left it: a take that stayed loose and sounds like its song,
+    // and sound labels on every memo.
+    ASSERT_FALSE(app->songs().state().songs.isEmpty());
+    const Song target = app->songs().state().songs.first();
+    ASSERT_GE(target.memoIDs.size(), 2);
+    app->moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
+    Connection found;
+    found.kind = Connection::memoToSong;
+    found.memoA = target.memoIDs.last();
+    found.memoB = target.memoIDs.value(0);
+    found.songB = target.id;
+    found.reasons = {QStringLiteral("Same melody")};
+    found.when = QStringLiteral("Recorded a day apart");
+    found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
+    ConnectionsFile file = app->connectionsFile();
+    file.connections = {found};
+    app->setConnectionsFile(file);
+    for (const Memo &m : app->songs().allMemos())
+        app->listener().keptLabels.insert(m.id, {QStringLiteral("Guitar")});
+
+    QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("ConnectionsPage"));
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
+    EXPECT_TRUE(app->introUp());
+    click(root()->currentPage(), QStringLiteral("Got it"));
+    EXPECT_FALSE(app->introUp());
+    const QString add = QStringLiteral("Add to ") + app->songs().songName(target.id);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), add); }))
+        << add.toStdString() << " among " << app->connections().shownConnections().size() << " shown";
+    click(root()->currentPage(), add);
+    EXPECT_TRUE(app->songs().state().songs.first().memoIDs.contains(found.memoA));
+    ASSERT_TRUE(test::eventually([&] { return button(root()->toastView(), QStringLiteral("Open song")); }));
+    click(root()->toastView(), QStringLiteral("Open song"));
+    EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    EXPECT_EQ(app->songs().selectedSongID(), target.id);
+
+    QTest::keyClick(window(), Qt::Key_4, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("SoundsPage"));
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
+    QTest::keyClick(window(), Qt::Key_Return); // Return answers the intro as "Got it" does
+    EXPECT_TRUE(test::eventually([&] { return !app->introUp(); }));
+    int heard = 0;
+    for (const LabelCount &row : app->labelCounts())
+        if (row.label == QStringLiteral("Guitar"))
+            heard = row.count;
+    const QString guitar = QStringLiteral("Guitar, %1 memos").arg(heard);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), guitar); })) << guitar.toStdString();
+    click(root()->currentPage(), guitar);
+    expectInsideOn(QStringLiteral("AllPage"));
+    EXPECT_EQ(app->activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
 }
 
 } // namespace

@@ -836,8 +836,9 @@ TEST_F(GalleryTest, ToastShowsItsTextAndUndoOnlyWithAToken)
         setAppearanceOverride(&toast, dark);
         const QImage image = render(&toast);
         savePicture(image, QStringLiteral("toast-%1.png").arg(dark ? "dark" : "light"));
-        EXPECT_GE(countNear(image, Theme::panel.resolve(dark), 12), 3);
-        EXPECT_GE(countNear(image, Theme::ink.resolve(dark), 12), 3);
+        // Paper-coloured text on an ink capsule.
+        EXPECT_GE(countNear(image, Theme::ink.resolve(dark), 12), image.width() * image.height() / 3);
+        EXPECT_GE(countNear(image, Theme::paper.resolve(dark), 12), 3);
     }
 }
 

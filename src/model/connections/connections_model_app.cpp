@@ -47,6 +47,11 @@ ConnectionsModel &AppModel::connections()
     h.firstListenFinished = [this] { return m_defaults.boolValue(QStringLiteral("firstListenFinished")); };
     h.evalFolder = [] { return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval")); };
     m_connections = std::make_unique<ConnectionsModel>(*m_songs, std::move(h));
+    // "Not the same" keeps the card in its place while it leaves.
+    connect(m_connections.get(), &ConnectionsModel::leavingCard, this,
+            [this](const QString &id, const Connection &connection, int index, const QString &message) {
+                m_connectionsUI.addLeavingCard(id, connection, std::nullopt, index, message);
+            });
     return *m_connections;
 }
 

@@ -559,13 +559,7 @@ QCoro::Task<void> DemoActions::runDemoBuild(Demo demo, QUuid songID, std::shared
 
 void DemoActions::showDemoReady(const Demo &demo)
 {
-    ToastAction action;
-    action.id = QUuid::createUuid();
-    action.text = demo.name + QStringLiteral(" is ready.");
-    action.playDemo = demo.id;
-    m_app.connectionsUI().setToastAction(action);
-    m_app.setToast(action.text);
-    m_app.clearToastActionLater(action);
+    m_app.showActionToast(demo.name + QStringLiteral(" is ready."), std::nullopt, std::nullopt, demo.id);
 }
 
 // ---- leaving the app -------------------------------------------------------------------------------

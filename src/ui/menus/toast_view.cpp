@@ -1,35 +1,44 @@
 #include "ui/menus/toast_view.h"
 
-#include "ui/design/art/hard_shadow.h"
+#include "ui/menus/toast_actions.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 namespace vellory {
 
-ToastView::ToastView(QWidget *parent) : QWidget(parent)
+ToastView::ToastView(QWidget *parent) : ToastView(nullptr, parent) {}
+
+ToastView::ToastView(AppModel *model, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ToastView"));
     filmMark(this, "toast");
     const double s = interfaceScale();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(int(16 * s), int(10 * s), int(12 * s + 3 * s), int(10 * s + 3 * s));
-    row->setSpacing(int(12 * s));
+    row->setContentsMargins(int(18 * s), int(10 * s), int(18 * s), int(10 * s));
+    row->setSpacing(int(14 * s));
     m_label = new QLabel(this);
     m_label->setFont(appFont(Face::instrumentSansSemiBold, 14 * s));
     m_label->setWordWrap(true);
     m_label->setMaximumWidth(int(300 * s));
-    m_undo = new BrandButton(QStringLiteral("Undo"), BrandButton::Style::secondary, true, this);
-    m_undo->setObjectName(QStringLiteral("ToastUndo"));
     row->addWidget(m_label, 1);
-    row->addWidget(m_undo, 0, Qt::AlignVCenter);
-    connect(m_undo, &QAbstractButton::clicked, this, &ToastView::undoClicked);
+    if (model) {
+        m_actions = new ToastActions(*model, this);
+        row->addWidget(m_actions, 0, Qt::AlignVCenter);
+    } else {
+        m_undo = new BrandButton(QStringLiteral("Undo"), BrandButton::Style::secondary, true, this);
+        m_undo->setObjectName(QStringLiteral("ToastUndo"));
+        row->addWidget(m_undo, 0, Qt::AlignVCenter);
+        connect(m_undo, &QAbstractButton::clicked, this, &ToastView::undoClicked);
+    }
     setAccessibleName(QStringLiteral("Toast"));
     QWidget::hide();
 }
@@ -37,27 +46,37 @@ ToastView::ToastView(QWidget *parent) : QWidget(parent)
 void ToastView::show(const std::optional<QString> &text, bool canUndo)
 {
     QPalette pal = m_label->palette();
-    pal.setColor(QPalette::WindowText, Theme::ink.in(this));
+    // Paper-coloured text on the ink capsule.
+    pal.setColor(QPalette::WindowText, Theme::paper.in(this));
     m_label->setPalette(pal);
+    const bool changed = m_label->text() != text.value_or(QString());
     m_label->setText(text.value_or(QString()));
-    m_undo->setVisible(text && canUndo);
+    if (m_actions)
+        m_actions->setText(text);
+    else
+        m_undo->setVisible(text && canUndo);
     setVisible(text.has_value() && !text->isEmpty());
     adjustSize();
+    if (changed && isVisible()) {
+        // The toast changes often: screen readers hear each new text.
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QString ToastView::text() const { return isHidden() ? QString() : m_label->text(); }
 
-bool ToastView::undoShown() const { return !isHidden() && !m_undo->isHidden(); }
+QAbstractButton *ToastView::undoButton() const { return m_actions ? m_actions->undoButton() : m_undo; }
+
+bool ToastView::undoShown() const { return !isHidden() && !undoButton()->isHidden(); }
 
 void ToastView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double s = interfaceScale();
-    const QRectF card = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
-    paintHardShadow(painter, this, card, 3 * s, 14 * s);
-    painter.fillPath(continuousRoundedRect(card, 14 * s), Theme::panel.in(this));
-    strokeInside(painter, card, 14 * s, 2 * s, Theme::ink.in(this));
+    const QRectF capsule = QRectF(rect());
+    const double radius = std::min(capsule.height() / 2, 22 * interfaceScale());
+    painter.fillPath(continuousRoundedRect(capsule, radius), Theme::ink.in(this));
 }
 
 } // namespace vellory

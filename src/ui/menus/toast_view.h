@@ -2,25 +2,31 @@
 #include <QWidget>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
-class QPushButton;
 
 namespace vellory {
 
+class AppModel;
 class BrandButton;
+class ToastActions;
 
-// The app-wide toast: its text and, when the shown action can be undone,
-// an "Undo" button. Hidden while there is no text.
+// The app-wide toast: its text on an ink capsule and, beside it, the buttons of the held
+// action (with a model: Open song, Play, Undo; without one: an "Undo" that only tells
+// undoClicked). Hidden while there is no text.
 class ToastView : public QWidget
 {
     Q_OBJECT
 public:
     explicit ToastView(QWidget *parent = nullptr);
+    explicit ToastView(AppModel *model, QWidget *parent = nullptr);
 
+    // `canUndo` counts only without a model; with one the held action decides.
     void show(const std::optional<QString> &text, bool canUndo);
     QString text() const;
     bool undoShown() const;
-    BrandButton *undoButton() const { return m_undo; }
+    QAbstractButton *undoButton() const;
+    ToastActions *actions() const { return m_actions; }
 
 signals:
     void undoClicked();
@@ -30,7 +36,8 @@ protected:
 
 private:
     QLabel *m_label;
-    BrandButton *m_undo;
+    BrandButton *m_undo = nullptr;
+    ToastActions *m_actions = nullptr;
 };
 
 } // namespace vellory

@@ -1,0 +1,75 @@
+#include "app/connections_pages.h"
+
+#include "app/event_hub.h"
+#include "app/page_guard.h"
+#include "app/wording.h"
+#include "ui/connections/connections_intro.h"
+#include "ui/connections/connections_page.h"
+#include "ui/connections/sounds_page.h"
+#include "ui/panels/mini_memo_row.h"
+#include "ui/tour/tour_state.h"
+
+#include <QKeyEvent>
+
+namespace vellory {
+
+namespace {
+
+// Once for the process: the intro that holds the window is the page guard's popup.
+void wireIntroHold()
+{
+    static bool wired = false;
+    if (wired)
+        return;
+    wired = true;
+    IntroState &state = IntroState::shared();
+    QObject::connect(&state, &IntroState::changed, &state, [&state] {
+        IntroPopup &popup = introPopup();
+        popup.up = state.kindUp.has_value();
+        popup.frame = state.cardFrame;
+        popup.outsideClick = state.close;
+    });
+    state.tourRunning = [] { return TourState::shared().running(); };
+    EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), [](QObject *, QEvent *event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        IntroState &intro = IntroState::shared();
+        if (!intro.kindUp || !intro.close)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+            return false;
+        intro.close();
+        return true;
+    });
+}
+
+// A memo as one compact row, with the app's own wording of times and dates.
+MemoRowMaker connectionsMemoRow(AppModel &model)
+{
+    return [&model](const QString &memoID, std::optional<double> from) -> QWidget * {
+        PanelTexts texts;
+        texts.clock = [](std::optional<double> seconds) { return clockText(seconds); };
+        texts.dateTime = [](const QDateTime &date) { return dateTimeText(date); };
+        return new MiniMemoRow(model, memoID, from, std::move(texts));
+    };
+}
+
+} // namespace
+
+QWidget *makeConnectionsPage(AppModel &model)
+{
+    wireIntroHold();
+    auto *page = new ConnectionsView(model, connectionsMemoRow(model));
+    // A corner card held back while either intro was up gets its chance.
+    QObject::connect(&IntroState::shared(), &IntroState::followUpDue, page, [&model] { model.showWaitingCornerCard(); });
+    return page;
+}
+
+QWidget *makeSoundsPage(AppModel &model)
+{
+    wireIntroHold();
+    return new HeardView(model);
+}
+
+} // namespace vellory

@@ -1,0 +1,265 @@
+#include "ui/connections/sounds_page.h"
+
+#include "analysis/listening/listen_progress.h"
+#include "songs/songs_model.h"
+#include "ui/connections/connections_intro.h"
+#include "ui/design/art/hard_shadow.h"
+#include "ui/design/controls/count_line.h"
+#include "ui/design/controls/empty_page_line.h"
+#include "ui/design/controls/focus_ring.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/controls/section_header.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/songs/sound_chip.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+int soundsPx(double design) { return int(std::lround(design * interfaceScale())); }
+constexpr double kLabelCardDepth = 4;
+const QString kSoundsBusyLine = QStringLiteral("I'm still going through your memos.");
+
+// The grid of cards, laid out again whenever its width changes.
+class SoundsGrid : public QWidget
+{
+public:
+    std::function<void()> placed;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (placed)
+            placed();
+    }
+};
+} // namespace
+
+SoundsRows soundsRows(const AppModel &model)
+{
+    SoundsRows rows;
+    rows.all = model.labelCounts();
+    for (LabelCount row : rows.all)
+        if (!row.isPart)
+            rows.shown << row;
+    rows.busy = model.listener().progress().phase != ListenProgress::Phase::Idle || !model.songs().memos().isEmpty();
+    return rows;
+}
+
+// ---- one card ---------------------------------------------------------------------------------
+
+LabelCard::LabelCard(AppModel &model, const LabelCount &item, QWidget *parent)
+    : QAbstractButton(parent), m_model(model), m_item(item), m_content(new QWidget(this))
+{
+    setObjectName(QStringLiteral("LabelCard"));
+    const QByteArray mark = ("sound:" + item.label).toUtf8();
+    filmMark(this, mark.constData());
+    setToolTip(QStringLiteral("Show memos with this label"));
+    setAccessibleName(item.label + QStringLiteral(", ") + QString::number(item.count) + QStringLiteral(" memos"));
+    setFocusPolicy(Qt::StrongFocus);
+    handPointer(this);
+    focusRingModifier(this, 14);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(soundsPx(18), soundsPx(18), soundsPx(18), soundsPx(18));
+    column->setSpacing(soundsPx(10));
+    column->addWidget(new SoundChip(item.label, false, m_content), 0, Qt::AlignLeft);
+    auto *name = new PixelHeading(item.label, 28 * interfaceScale(), m_content);
+    name->setColour(Tint::shared().accentColour().in(this));
+    column->addWidget(name, 0, Qt::AlignLeft);
+    column->addWidget(new CountLine(item.count, QStringLiteral("memo"), QStringLiteral("memos"), {}, m_content), 0,
+                      Qt::AlignLeft);
+    m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(this, &QAbstractButton::clicked, this, &LabelCard::showMemos);
+    m_liftMove.setDuration(150);
+    m_liftMove.setEasingCurve(easeOut());
+    connect(&m_liftMove, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_lift = v.toDouble();
+        placeContent();
+        update();
+    });
+}
+
+void LabelCard::showMemos()
+{
+    m_model.setActiveFilters({m_item.label});
+    m_model.setSearch(QString());
+    m_model.showTab(AppTab::all);
+}
+
+QSize LabelCard::sizeHint() const
+{
+    const QSize inner = m_content->sizeHint();
+    const int depth = soundsPx(kLabelCardDepth);
+    return QSize(inner.width() + depth, inner.height() + depth + soundsPx(2));
+}
+
+void LabelCard::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    if (reduceMotion())
+        return;
+    m_liftMove.stop();
+    m_liftMove.setStartValue(m_lift);
+    m_liftMove.setEndValue(2.0 * interfaceScale());
+    m_liftMove.start();
+}
+
+void LabelCard::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_liftMove.stop();
+    m_liftMove.setStartValue(m_lift);
+    m_liftMove.setEndValue(0.0);
+    m_liftMove.start();
+}
+
+void LabelCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = interfaceScale();
+    const double depth = kLabelCardDepth * s;
+    const QRectF face = QRectF(0, 2 * s - m_lift, width() - depth, height() - depth - 2 * s);
+    paintHardShadow(painter, this, face.translated(0, m_lift), depth, 14 * s);
+    painter.fillPath(continuousRoundedRect(face, 14 * s), Theme::card.in(this));
+    strokeInside(painter, face, 14 * s, 2 * s, Theme::ink.in(this));
+}
+
+void LabelCard::placeContent()
+{
+    const double s = interfaceScale();
+    const int depth = soundsPx(kLabelCardDepth);
+    m_content->setGeometry(0, int(std::lround(2 * s - m_lift)), width() - depth, height() - depth - soundsPx(2));
+}
+
+void LabelCard::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeContent();
+}
+
+// ---- the page ---------------------------------------------------------------------------------
+
+HeardView::HeardView(AppModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_heading(new PageHeading(QStringLiteral("Sounds"), 0, QStringLiteral("sound"),
+                                                                  QStringLiteral("sounds"))),
+      m_subtitle(new QLabel(QStringLiteral("I listened to every memo. Click a label to see its memos."))),
+      m_section(new SectionHeader(QStringLiteral("Heard"))), m_grid(new SoundsGrid), m_intro(nullptr)
+{
+    setObjectName(QStringLiteral("SoundsPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("SoundsContent"));
+    filmMark(content, "heard:content");
+    auto *column = new QVBoxLayout(content);
+    const int side = int(std::lround(pageSideMargin()));
+    column->setContentsMargins(side, soundsPx(22), side, soundsPx(24));
+    column->setSpacing(soundsPx(8));
+    column->addWidget(m_heading);
+    m_subtitle->setFont(appFont(Face::instrumentSansRegular, 15));
+    QPalette quiet = m_subtitle->palette();
+    QColor ink = Theme::ink.in(this);
+    ink.setAlphaF(0.75);
+    quiet.setColor(QPalette::WindowText, ink);
+    m_subtitle->setPalette(quiet);
+    column->addWidget(m_subtitle);
+    column->addSpacing(soundsPx(26));
+    column->addWidget(m_section);
+    column->addSpacing(soundsPx(6));
+    column->addWidget(m_grid);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    static_cast<SoundsGrid *>(m_grid)->placed = [this] { placeCards(); };
+    m_intro = new ConnectionsIntro(model, IntroState::Kind::sounds, this);
+    connect(&model, &AppModel::changed, this, [this] {
+        if (isVisible())
+            rebuild();
+    });
+    rebuild();
+}
+
+void HeardView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    rebuild();
+    m_intro->showIfNew();
+}
+
+void HeardView::rebuild()
+{
+    const SoundsRows rows = soundsRows(m_model);
+    m_heading->setCount(rows.shown.size());
+    m_subtitle->setVisible(!rows.all.isEmpty() || rows.busy);
+    const bool grid = !rows.all.isEmpty() && !rows.shown.isEmpty();
+    m_section->setVisible(grid);
+    m_grid->setVisible(grid);
+    if (rows.shown != m_built) {
+        qDeleteAll(m_cards);
+        m_cards.clear();
+        for (const LabelCount &row : rows.shown) {
+            auto *card = new LabelCard(m_model, row, m_grid);
+            card->show();
+            m_cards << card;
+        }
+        m_built = rows.shown;
+        placeCards();
+    }
+    if (rows.all.isEmpty())
+        m_emptyText = rows.busy ? kSoundsBusyLine : QStringLiteral("No memos yet.");
+    else
+        m_emptyText.reset();
+    m_empty = EmptyPageLine::attach(this, m_emptyText, 18 * interfaceScale(), BodyWeight::semibold, 0.6);
+    m_intro->raise();
+}
+
+// One adaptive column: as many cards a row as fit at 210 × s, each at most 300 × s wide.
+void HeardView::placeCards()
+{
+    const int gap = soundsPx(20);
+    const int width = std::max(1, m_grid->width());
+    const int perRow = std::max(1, (width + gap) / (soundsPx(210) + gap));
+    const int cardWidth = std::min(soundsPx(300), (width - gap * (perRow - 1)) / perRow);
+    int y = 0;
+    int rowHeight = 0;
+    for (int i = 0; i < m_cards.size(); ++i) {
+        LabelCard *card = m_cards[i];
+        const int col = i % perRow;
+        if (col == 0 && i > 0) {
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        const int h = card->sizeHint().height();
+        card->setGeometry(col * (cardWidth + gap), y, cardWidth, h);
+        rowHeight = std::max(rowHeight, h);
+    }
+    m_grid->setFixedHeight(m_cards.isEmpty() ? 0 : y + rowHeight);
+}
+
+void HeardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCards();
+}
+
+} // namespace vellory

@@ -1,0 +1,539 @@
+// The Connections and Sounds pages over a real app model: the card list with its new and
+// leaving cards, the count line, the answers and the toast they raise, the first-visit
+// intros, and the label cards that open the All page.
+#include "ui/design_test_support.h"
+#include "model/connections/connections_model.h"
+#include "model/model_fixture.h"
+#include "ui/connections/connection_rules.h"
+#include "ui/connections/connections_intro.h"
+#include "ui/connections/connections_nudge_card.h"
+#include "ui/connections/connections_page.h"
+#include "ui/connections/sounds_page.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/count_line.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/section_header.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/menus/toast_actions.h"
+#include "ui/menus/toast_view.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+namespace vellory::testing {
+namespace {
+
+using test::countNear;
+using test::render;
+using test::savePicture;
+
+// Two loose memos that sing the same line, and a loose memo that sounds like Ashes.
+Connection lyricCard()
+{
+    Connection c;
+    c.kind = Connection::memoToMemo;
+    c.origin = Connection::lyric;
+    c.memoA = "l1";
+    c.memoB = "l2";
+    c.reasons = {"You sang \"the road\""};
+    c.when = "Recorded 7 months apart (October and May)";
+    c.id = Connection::makeID(Connection::lyric, "l1", "l2");
+    return c;
+}
+
+Connection songCard()
+{
+    Connection c;
+    c.kind = Connection::memoToSong;
+    c.memoA = "l3";
+    c.memoB = "a1";
+    c.songB = songID("Ashes");
+    c.reasons = {"Same melody"};
+    c.when = "Recorded a day apart";
+    c.id = Connection::makeID(c.kind, "l3", Connection::songKey(songID("Ashes")));
+    return c;
+}
+
+QWidget *testMemoRow(const QString &memoID, std::optional<double>)
+{
+    auto *row = new QLabel(memoID);
+    row->setObjectName(QStringLiteral("TestMemoRow"));
+    return row;
+}
+
+class ConnectionsPages : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        SongNaming::resetSharedForTesting();
+        ConnectionsView::connectionsCountedOnce() = false;
+        IntroState::shared().tourRunning = nullptr;
+        const QList<Memo> memos{memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("l1", "Road", 20),
+                                memo("l2", "Road again", 30), memo("l3", "Hum", 40)};
+        writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"})}, {"l1", "l2", "l3"}));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app->songs().takeInLibrary(memos);
+        app->connectionsUI().setReduceMotion([] { return false; });
+    }
+    void TearDown() override
+    {
+        app.reset();
+        AppModel::waitForColourSaves();
+        SongNaming::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
+        AppAppearance::shared().apply(false);
+        test::DesignTest::TearDown();
+    }
+    void connections(const QList<Connection> &list)
+    {
+        ConnectionsFile file;
+        file.connections = list;
+        app->setConnectionsReady(true);
+        app->setConnectionsFile(file);
+    }
+    std::unique_ptr<ConnectionsView> page()
+    {
+        auto view = std::make_unique<ConnectionsView>(*app, testMemoRow);
+        view->resize(720, 760);
+        return view;
+    }
+    static QStringList titles(const ConnectionsView &view)
+    {
+        QStringList out;
+        for (ConnectionCard *card : view.cards())
+            out << card->connection().id + (card->leavingCard() ? QStringLiteral(" leaving") : QString());
+        return out;
+    }
+
+    FakeLibrary library;
+    std::unique_ptr<AppModel> app;
+};
+
+// ---- the rules ------------------------------------------------------------------------------
+
+TEST(ConnectionRules, LeavingCardsGoBackToTheirPlacesClampedToTheList)
+{
+    const auto live = [](const char *id) {
+        Connection c;
+        c.id = QString::fromUtf8(id);
+        return c;
+    };
+    const auto gone = [](const char *id, int index, bool withConnection = true) {
+        LeavingCard card;
+        card.id = QString::fromUtf8(id);
+        card.index = index;
+        if (withConnection)
+            card.connection = Connection{};
+        return card;
+    };
+    const QList<ConnectionItem> items =
+        connectionItems({live("x"), live("y"), live("b")}, {gone("a", 5), gone("b", 0), gone("c", 5)});
+    QStringList ids;
+    for (const ConnectionItem &item : items)
+        ids << item.id() + (item.leaving() ? "*" : "");
+    // "b" is leaving, so its live twin is left out.
+    EXPECT_EQ(ids, (QStringList{"b*", "x", "y", "a*", "c*"}));
+}
+
+TEST(ConnectionRules, ReasonLinesMapDropRepeatsAndAddTheTimeApart)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList reasons;
+        std::optional<QString> origin;
+        QString when;
+        QString line;
+    } cases[] = {
+        {"melody and chords", {"Same melody", "Same chords (C G Am F)"}, std::nullopt,
+         "Recorded 7 months apart (October and May)", "Same melody, same chords, 7 months apart"},
+        {"a lyric match", {"Same melody", "Same key", "Same tempo"}, QString("lyric"), "Recorded 7 months apart",
+         "Same line, 7 months apart"},
+        {"two chord lists", {"Same chords (C G)", "Same chords (Am F)"}, std::nullopt, "", "Same chords"},
+        {"sung words", {"You sang \"home\"", "Same key"}, std::nullopt, "", "Same line, same key"},
+        {"no reasons", {}, std::nullopt, "Recorded a day apart", "a day apart"},
+        {"nothing at all", {}, std::nullopt, "", ""},
+        {"no prefix", {}, std::nullopt, "Months apart (March)", "Months apart"},
+    };
+    for (const Case &c : cases) {
+        Connection connection;
+        connection.reasons = c.reasons;
+        connection.origin = c.origin;
+        connection.when = c.when;
+        EXPECT_EQ(connectionReasonLine(connection), c.line) << c.name;
+    }
+}
+
+TEST(ConnectionRules, TheMatchStartGoesToTheLaterMomentFromTwoSeconds)
+{
+    struct Case
+    {
+        std::optional<double> a, b;
+        MatchStart start;
+    } cases[] = {
+        {5.0, 5.0, {5.0, std::nullopt}},
+        {1.5, std::nullopt, {}},
+        {std::nullopt, 2.0, {std::nullopt, 2.0}},
+        {3.0, 8.0, {std::nullopt, 8.0}},
+    };
+    for (const Case &c : cases) {
+        Connection connection;
+        connection.momentA = c.a;
+        connection.momentB = c.b;
+        EXPECT_EQ(connectionMatchStart(connection), c.start);
+    }
+}
+
+TEST(ConnectionRules, TheCountLineAndItsSpokenForm)
+{
+    EXPECT_EQ(connectionsCountText(0, 0, 0, 0), "No connections right now.");
+    EXPECT_EQ(connectionsCountLabel(0, 0), "0 connections");
+    EXPECT_EQ(connectionsCountText(1, 0, 1, 0), "1 connection.");
+    EXPECT_EQ(connectionsCountText(1, 1, 1, 1), "1 connection. 1 new.");
+    EXPECT_EQ(connectionsCountText(0, 0, 12, 3), "0 connections. 0 new.");
+    EXPECT_EQ(connectionsCountText(6.5, 1.5, 12, 3), "7 connections. 2 new.");
+    EXPECT_EQ(connectionsCountLabel(12, 3), "12 connections, 3 new");
+    EXPECT_EQ(connectionsFoundText(1), "1 connection found.");
+    EXPECT_EQ(connectionsFoundText(18), "18 connections found.");
+}
+
+// ---- the page -------------------------------------------------------------------------------
+
+TEST_F(ConnectionsPages, AFirstVisitCountsUpAndMarksEveryCardNewALaterOneDoesNot)
+{
+    connections({lyricCard(), songCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    auto view = page();
+    view->show();
+    EXPECT_EQ(view->countLine()->text(), "0 connections. 0 new.");
+    EXPECT_EQ(view->countLine()->accessibleName(), "2 connections, 2 new");
+    view->finishMotion();
+    EXPECT_EQ(view->countLine()->text(), "2 connections. 2 new.");
+    ASSERT_EQ(view->cards().size(), 2);
+    for (ConnectionCard *card : view->cards())
+        EXPECT_TRUE(card->newPill()) << card->connection().id.toStdString();
+    EXPECT_EQ(view->cards()[0]->reasonLabel()->text(), "Same line, 7 months apart.");
+    EXPECT_EQ(view->cards()[1]->linkButton()->text(), "Add to Ashes");
+    EXPECT_EQ(view->cards()[1]->linkButton()->toolTip(), "Move the memo into that song");
+    EXPECT_EQ(view->cards()[0]->linkButton()->toolTip(), "Start a song with these two");
+
+    view->hide();
+    view->show();
+    EXPECT_EQ(view->countLine()->text(), "2 connections.") << "a second visit shows the final line at once";
+    for (ConnectionCard *card : view->cards())
+        EXPECT_FALSE(card->newPill());
+}
+
+TEST_F(ConnectionsPages, NothingToShowSaysSoUntilTheLastCardHasLeft)
+{
+    connections({lyricCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    auto view = page();
+    view->show();
+    EXPECT_FALSE(view->emptyLineShown());
+    QTest::mouseClick(view->cards()[0]->notSameButton(), Qt::LeftButton);
+    ASSERT_EQ(titles(*view), QStringList{lyricCard().id + " leaving"});
+    EXPECT_FALSE(view->emptyLineShown()) << "the leaving card still shows";
+    EXPECT_EQ(view->countLine()->text(), "No connections right now.");
+    clock.advance(1870);
+    EXPECT_TRUE(view->cards().isEmpty());
+    EXPECT_TRUE(view->emptyLineShown());
+}
+
+TEST_F(ConnectionsPages, MakeASongLinksOnceLeavesTheCardInPlaceAndTheToastCanUndoIt)
+{
+    connections({lyricCard(), songCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    auto view = page();
+    view->show();
+    ToastView toast(app.get());
+    QObject::connect(app.get(), &AppModel::changed, &toast, [&] { toast.show(app->toast(), false); });
+    BrandButton *make = view->cards()[0]->linkButton();
+    ASSERT_EQ(make->text(), "Make a Song");
+    QTest::mouseClick(make, Qt::LeftButton);
+    QTest::mouseClick(make, Qt::LeftButton); // a double press links once
+    ASSERT_EQ(app->songs().state().songs.size(), 2);
+    EXPECT_EQ(titles(*view), (QStringList{lyricCard().id + " leaving", songCard().id}));
+    const QString made = app->toast().value_or(QString());
+    EXPECT_TRUE(made.startsWith("New song: ")) << made.toStdString();
+    ASSERT_TRUE(toast.actions());
+    EXPECT_FALSE(toast.actions()->openSongButton()->isHidden());
+    EXPECT_FALSE(toast.actions()->undoButton()->isHidden());
+    EXPECT_TRUE(toast.actions()->playButton()->isHidden());
+    EXPECT_EQ(toast.actions()->shownCount(), 2);
+
+    QTest::mouseClick(toast.actions()->undoButton(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().state().songs.size(), 1) << "the link was undone";
+    EXPECT_TRUE(toast.isHidden());
+}
+
+TEST_F(ConnectionsPages, TheToastsOpenSongButtonGoesWhenItsSongDoes)
+{
+    const QUuid ashes = songID("Ashes");
+    ToastView toast(app.get());
+    app->showActionToast("Added to Ashes.", std::nullopt, ashes);
+    toast.show(app->toast(), false);
+    EXPECT_EQ(toast.actions()->shownCount(), 1);
+    app->songs().setState(sortOf({}, {"l1", "l2", "l3", "a1", "a2"}));
+    EXPECT_EQ(toast.actions()->shownCount(), 0) << "an empty row when nothing the action names is left";
+    app->showActionToast("Added to Ashes.", std::nullopt, ashes);
+    app->setToast(QStringLiteral("Something else."));
+    toast.show(app->toast(), false);
+    EXPECT_EQ(toast.actions()->shownCount(), 0) << "a plain text hides the action's buttons";
+}
+
+TEST_F(ConnectionsPages, RendersNewLiveAndLeavingCardsInBothAppearancesAndScales)
+{
+    Connection third = songCard();
+    third.id = "third";
+    third.memoA = "l2";
+    connections({lyricCard(), songCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    app->connectionsUI().beginVisit({songCard().id});
+    app->connectionsUI().addLeavingCard("third", third, std::nullopt, 2, "Not the same. It won't come back.");
+    for (double scale : {1.0, 1.2})
+        for (bool dark : {false, true}) {
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            app->connectionsUI().setSeen({songCard().id});
+            auto view = page();
+            view->resize(720, 1100); // every card whole on the page
+            view->show();
+            QCoreApplication::processEvents();
+            view->finishMotion();
+            const QImage image = render(view.get());
+            savePicture(image, QStringLiteral("connections-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            ASSERT_EQ(titles(*view), (QStringList{lyricCard().id, songCard().id, "third leaving"}));
+            // Each card's ground, and the accent curve between its two memo rows.
+            const QColor ground = dynamicColour(0xF5EEDD, 0x151F49).resolve(dark);
+            const QColor accent = Tint::shared().accentColour().resolve(dark);
+            for (ConnectionCard *card : view->cards()) {
+                const QRect face(card->mapTo(view.get(), QPoint(0, 0)), card->size());
+                EXPECT_GE(countNear(image.copy(face), ground, 6), face.width() * face.height() / 3) << scale << dark;
+                const QRect curve(card->curve()->mapTo(view.get(), QPoint(0, 0)), card->curve()->size());
+                EXPECT_GE(countNear(image.copy(curve), accent, 40), 40) << scale << dark;
+            }
+            EXPECT_EQ(view->countLine()->text(), "2 connections. 1 new.");
+            const QRect count(view->countLine()->mapTo(view.get(), QPoint(0, 0)), view->countLine()->size());
+            EXPECT_GE(countNear(image.copy(count), accent, 40), 30) << "the count line is drawn";
+        }
+}
+
+TEST_F(ConnectionsPages, TheNudgeCardOpensConnectionsAndGivesAWaitingCardItsChanceTwoSecondsLater)
+{
+    struct Case
+    {
+        const char *name;
+        bool look;
+    } cases[] = {{"Take a look", true}, {"Close", false}};
+    for (const Case &c : cases) {
+        app->storeTab(AppTab::home);
+        app->setCornerCard(CornerCard{CornerCard::Kind::connections, 1});
+        int waiting = 0;
+        auto *card = new ConnectionsNudgeCard(*app, 1, [&] { ++waiting; });
+        QPointer<ConnectionsNudgeCard> alive(card);
+        if (c.look)
+            QTest::mouseClick(card->takeALookButton(), Qt::LeftButton);
+        else
+            card->closeCard();
+        EXPECT_FALSE(app->cornerCard()) << c.name;
+        EXPECT_EQ(app->tab(), c.look ? AppTab::connections : AppTab::home) << c.name;
+        clock.advance(1999);
+        EXPECT_EQ(waiting, 0) << c.name;
+        clock.advance(1);
+        EXPECT_EQ(waiting, 1) << c.name;
+        delete alive.data();
+    }
+}
+
+// ---- the intros -----------------------------------------------------------------------------
+
+TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ConnectionsIntro &, ConnectionsView &)> answer;
+        bool closes;
+    } cases[] = {
+        {"Got it twice", [](ConnectionsIntro &i, ConnectionsView &) {
+             QTest::mouseClick(i.gotItButton(), Qt::LeftButton);
+             QTest::mouseClick(i.gotItButton(), Qt::LeftButton);
+         }, true},
+        {"a click on the dim", [](ConnectionsIntro &i, ConnectionsView &) { QTest::mouseClick(&i, Qt::LeftButton, {}, QPoint(4, 4)); }, true},
+        {"a right click outside", [](ConnectionsIntro &i, ConnectionsView &) { QTest::mouseClick(&i, Qt::RightButton, {}, QPoint(4, 4)); }, true},
+        {"a click inside the card", [](ConnectionsIntro &i, ConnectionsView &) { QTest::mouseClick(i.card(), Qt::LeftButton, {}, QPoint(8, 8)); }, false},
+        {"the page goes away", [](ConnectionsIntro &, ConnectionsView &v) { v.hide(); }, true},
+    };
+    for (const Case &c : cases) {
+        Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+        auto view = page();
+        view->show();
+        ConnectionsIntro &intro = *view->intro();
+        ASSERT_TRUE(intro.present()) << c.name;
+        EXPECT_TRUE(app->introUp()) << c.name;
+        EXPECT_TRUE(IntroState::shared().kindUp.has_value()) << c.name;
+        EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("connectionsBannerHidden"))) << "seen as it opens";
+        QSignalSpy followUps(&IntroState::shared(), &IntroState::followUpDue);
+        c.answer(intro, *view);
+        EXPECT_EQ(app->introUp(), !c.closes) << c.name;
+        clock.advance(400);
+        EXPECT_EQ(followUps.size(), c.closes ? 1 : 0) << c.name;
+        view->finishMotion();
+        if (c.closes) {
+            EXPECT_FALSE(intro.present()) << c.name;
+            view->hide();
+            view->show();
+            EXPECT_FALSE(intro.present()) << c.name << ": it does not come back";
+        } else {
+            intro.close();
+            clock.advance(400);
+        }
+    }
+}
+
+TEST_F(ConnectionsPages, NoIntroWhileTheTourRunsAndItOpensOnTheNextVisit)
+{
+    bool touring = true;
+    IntroState::shared().tourRunning = [&] { return touring; };
+    auto view = page();
+    view->show();
+    EXPECT_FALSE(view->intro()->present());
+    EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("connectionsBannerHidden")));
+    view->hide();
+    touring = false;
+    view->show();
+    EXPECT_TRUE(view->intro()->present());
+    IntroState::shared().tourRunning = nullptr;
+}
+
+TEST_F(ConnectionsPages, TheIntrosPicturesAreDrawnOverADimmedPage)
+{
+    desktop->setReducedMotion(true);
+    for (bool dark : {false, true}) {
+        AppAppearance::shared().apply(dark);
+        Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+        Defaults::shared().remove(QStringLiteral("soundsIntroSeen"));
+        auto connectionsPage = page();
+        HeardView sounds(*app);
+        sounds.resize(720, 760);
+        for (QWidget *view : {static_cast<QWidget *>(connectionsPage.get()), static_cast<QWidget *>(&sounds)}) {
+            view->show();
+            const QImage image = render(view);
+            const bool isSounds = view == &sounds;
+            savePicture(image, QStringLiteral("intro-%1-%2.png").arg(isSounds ? "sounds" : "connections", dark ? "dark" : "light"));
+            EXPECT_GE(countNear(image, Theme::card.resolve(dark), 4), 40000) << "the card's ground" << isSounds << dark;
+            // A corner of the page is darker under the dim than without it.
+            ConnectionsIntro *intro = isSounds ? sounds.intro() : connectionsPage->intro();
+            QTest::mouseClick(intro->gotItButton(), Qt::LeftButton);
+            const QImage undimmed = render(view);
+            const QPoint corner(3, image.height() - 3);
+            EXPECT_LT(image.pixelColor(corner).lightness() + 4, undimmed.pixelColor(corner).lightness()) << isSounds << dark;
+            view->hide();
+        }
+    }
+}
+
+TEST(IntrosBack, BothSeenIntrosComeBackOnceAndOnlyOnce)
+{
+    struct Case
+    {
+        const char *name;
+        bool connectionsSeen, soundsSeen, selfCheck;
+        bool connectionsAfter, soundsAfter;
+    } cases[] = {
+        {"both seen", true, true, false, false, false},
+        {"one seen", true, false, false, true, false},
+        {"self-check build", true, true, true, true, true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        Defaults defaults(dir.filePath("d.ini"));
+        defaults.setValue("connectionsBannerHidden", c.connectionsSeen);
+        defaults.setValue("soundsIntroSeen", c.soundsSeen);
+        bringIntrosBackOnce(defaults, c.selfCheck);
+        EXPECT_EQ(defaults.boolValue("connectionsBannerHidden"), c.connectionsAfter) << c.name;
+        EXPECT_EQ(defaults.boolValue("soundsIntroSeen"), c.soundsAfter) << c.name;
+        EXPECT_EQ(defaults.boolValue("popupsBackAfterTour"), !c.selfCheck) << c.name;
+        // Once "popupsBackAfterTour" is set nothing comes back again.
+        defaults.setValue("connectionsBannerHidden", true);
+        defaults.setValue("soundsIntroSeen", true);
+        bringIntrosBackOnce(defaults, false);
+        if (!c.selfCheck)
+            EXPECT_TRUE(defaults.boolValue("connectionsBannerHidden")) << c.name;
+    }
+}
+
+// ---- the Sounds page ------------------------------------------------------------------------
+
+TEST_F(ConnectionsPages, TheSoundsPageListsLabelsMostCommonFirstAndSaysWhatItHasNot)
+{
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+    HeardView view(*app);
+    view.resize(720, 760);
+    view.show();
+    // Memos but no labels yet: the subtitle, no section, the busy line.
+    EXPECT_FALSE(view.subtitle()->isHidden());
+    EXPECT_TRUE(view.section()->isHidden());
+    EXPECT_EQ(view.emptyLine(), "I'm still going through your memos.");
+
+    app->listener().keptLabels = {{"a1", {"Vocals", "Guitar"}}, {"a2", {"Guitar"}}, {"l1", {"Keys"}}, {"l2", {"Vocals"}}};
+    view.rebuild();
+    QStringList order;
+    for (LabelCard *card : view.cards())
+        order << card->accessibleName();
+    EXPECT_EQ(order, (QStringList{"Guitar, 2 memos", "Vocals, 2 memos", "Keys, 1 memos"}));
+    EXPECT_EQ(view.heading()->countLine()->count(), 3);
+    EXPECT_FALSE(view.emptyLine());
+
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            HeardView shown(*app);
+            shown.resize(720, 760);
+            shown.show();
+            const QImage image = render(&shown);
+            savePicture(image, QStringLiteral("sounds-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            ASSERT_EQ(shown.cards().size(), 3);
+            EXPECT_GE(countNear(image, Theme::card.resolve(dark), 4), 3 * 15000) << "a card ground per label";
+        }
+}
+
+TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)
+{
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+    app->listener().keptLabels = {{"a1", {"Guitar"}}};
+    app->setActiveFilters({"Keys", "Vocals"});
+    app->setSearch(QStringLiteral("road"));
+    HeardView view(*app);
+    view.resize(720, 760);
+    view.show();
+    ASSERT_EQ(view.cards().size(), 1);
+    QTest::mouseClick(view.cards()[0], Qt::LeftButton);
+    EXPECT_EQ(app->activeFilters(), QSet<QString>{"Guitar"});
+    EXPECT_EQ(app->search(), QString());
+    EXPECT_EQ(app->tab(), AppTab::all);
+}
+
+TEST_F(ConnectionsPages, AnEmptyLibrarySaysNoMemosYet)
+{
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+    ASSERT_TRUE(app->songs().memos().isEmpty());
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+    HeardView view(*app);
+    view.show();
+    EXPECT_EQ(view.emptyLine(), "No memos yet.");
+    EXPECT_TRUE(view.subtitle()->isHidden());
+    EXPECT_TRUE(view.cards().isEmpty());
+}
+
+} // namespace
+} // namespace vellory::testing
