@@ -12,6 +12,7 @@
 #include "songs/songs_model.h"
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
+#include "ui/memo/study_slider.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/interaction/space_owner.h"
 
@@ -44,11 +45,8 @@ bool &keysWithoutKeyWindow()
     return on;
 }
 
-QSet<QUuid> &focusedStudySliders()
-{
-    static QSet<QUuid> sliders;
-    return sliders;
-}
+// The memo screen's sliders keep the one set as they gain and lose the keyboard focus.
+QSet<QUuid> &focusedStudySliders() { return focusedSliderIDs(); }
 
 bool spaceBelongsToFocusedControl()
 {
