@@ -5,12 +5,12 @@
 namespace vellory {
 
 namespace {
-const QString kFileName = QStringLiteral("plays.json");
+const QString kPlayLogFile = QStringLiteral("plays.json");
 
 QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 } // namespace
 
-PlayLog::PlayLog() { m_plays = loadStateFile<QList<Play>>(kFileName).value_or(QList<Play>{}); }
+PlayLog::PlayLog() { m_plays = loadStateFile<QList<Play>>(kPlayLogFile).value_or(QList<Play>{}); }
 
 void PlayLog::add(const QUuid &song, const QDateTime &at)
 {
@@ -23,7 +23,7 @@ void PlayLog::add(const QUuid &song, const QDateTime &at)
     m_plays.append(Play{text, at});
     if (m_plays.size() > kKept)
         m_plays.remove(0, m_plays.size() - kKept);
-    saveStateFile(m_plays, kFileName);
+    saveStateFile(m_plays, kPlayLogFile);
 }
 
 QList<std::pair<QUuid, QDateTime>> PlayLog::songPlays() const

@@ -5,7 +5,7 @@
 namespace vellory {
 
 namespace {
-const QString kFileName = QStringLiteral("autosorted.json");
+const QString kAutoSortedFile = QStringLiteral("autosorted.json");
 } // namespace
 
 QString BatchSort::planName(Plan plan)
@@ -33,10 +33,10 @@ AutoSortedRows keptAutoSorted(const AutoSortedRows &rows, const QDateTime &now)
 
 AutoSortedRows readAutoSorted(const QDateTime &now)
 {
-    return keptAutoSorted(loadStateFile<AutoSortedRows>(kFileName).value_or(AutoSortedRows{}), now);
+    return keptAutoSorted(loadStateFile<AutoSortedRows>(kAutoSortedFile).value_or(AutoSortedRows{}), now);
 }
 
-void saveAutoSorted(const AutoSortedRows &rows) { saveStateFile(rows, kFileName); }
+void saveAutoSorted(const AutoSortedRows &rows) { saveStateFile(rows, kAutoSortedFile); }
 
 QString importSummaryLine(int added, int alreadyHere, int notAudio, int unreadable)
 {

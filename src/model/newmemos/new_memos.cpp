@@ -5,7 +5,7 @@
 namespace vellory {
 
 namespace {
-const QString kFileName = QStringLiteral("newmemos.json");
+const QString kNewMemosFile = QStringLiteral("newmemos.json");
 } // namespace
 
 void NewMemos::load()
@@ -13,10 +13,10 @@ void NewMemos::load()
     if (m_loaded)
         return;
     m_loaded = true; // before reading: a failed read is not tried again
-    setFile(loadStateFile<NewMemosFile>(kFileName).value_or(NewMemosFile{}));
+    setFile(loadStateFile<NewMemosFile>(kNewMemosFile).value_or(NewMemosFile{}));
 }
 
-void NewMemos::save() const { saveStateFile(m_file, kFileName); }
+void NewMemos::save() const { saveStateFile(m_file, kNewMemosFile); }
 
 const NewMemosFile &NewMemos::file()
 {

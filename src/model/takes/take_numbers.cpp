@@ -8,7 +8,7 @@
 namespace vellory {
 
 namespace {
-const QString kFileName = QStringLiteral("takes.json");
+const QString kTakeNumbersFile = QStringLiteral("takes.json");
 
 QString songKey(const QUuid &song) { return song.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -44,7 +44,7 @@ void TakesStore::load() const
     if (m_loaded)
         return;
     m_loaded = true;
-    m_file = loadStateFile<TakesFile>(kFileName).value_or(TakesFile{});
+    m_file = loadStateFile<TakesFile>(kTakeNumbersFile).value_or(TakesFile{});
     // A number no take can follow (or none at all) is left out; the file's other numbers stand.
     for (auto song = m_file.highest.begin(); song != m_file.highest.end();) {
         song->removeIf([&](const auto &entry) {
@@ -75,7 +75,7 @@ void TakesStore::recordTake(qint64 take, const QString &part, const QUuid &song)
         return;
     }
     parts.insert(part, take);
-    saveStateFile(m_file, kFileName);
+    saveStateFile(m_file, kTakeNumbersFile);
 }
 
 } // namespace vellory
