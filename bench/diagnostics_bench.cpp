@@ -68,9 +68,8 @@ double cpuSeconds(int who)
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Five seconds of pinging an idle main loop: the monitor thread's cpu time (the process's
-// less the main thread's, which answers the pings) over the wall time; the whole process's
-// share is reported beside it.
+// Five seconds of pinging an idle main loop: the monitor thread's own cpu time over the wall
+// time; the whole process's share, and that of its threads besides the two, beside it.
 void BM_StallMonitorShareOfACore(benchmark::State &state)
 {
     double share = 0, processShare = 0;
@@ -82,11 +81,13 @@ void BM_StallMonitorShareOfACore(benchmark::State &state)
         QEventLoop idle;
         QTimer::singleShot(5000, &idle, &QEventLoop::quit);
         idle.exec();
+        const double threadCpu = monitor.threadCpuSeconds();
         const StallMonitor::Reading reading = monitor.stop();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double process = cpuSeconds(RUSAGE_SELF) - processBefore;
         const double main = cpuSeconds(RUSAGE_THREAD) - mainBefore;
-        share = (process - main) / wall;
+        share = threadCpu / wall;
+        state.counters["others_core_pct"] = (process - main - threadCpu) / wall * 100.0;
         processShare = process / wall;
         state.counters["pings"] = reading.pings;
     }

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <time.h>
 
 namespace vellory {
 
@@ -98,6 +100,19 @@ StallMonitor::Reading StallMonitor::stop()
         m_thread.join();
     std::lock_guard guard(m_state->lock);
     return {m_state->over100, m_state->pings, m_state->longest * 1000.0};
+}
+
+double StallMonitor::threadCpuSeconds() const
+{
+    if (!m_thread.joinable())
+        return 0;
+    clockid_t clock{};
+    if (pthread_getcpuclockid(const_cast<std::thread &>(m_thread).native_handle(), &clock) != 0)
+        return 0;
+    timespec spent{};
+    if (clock_gettime(clock, &spent) != 0)
+        return 0;
+    return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
 }
 
 double StallMonitor::longestMs() const

@@ -28,6 +28,9 @@ public:
     Reading stop();
     // The longest wait so far, read while running.
     double longestMs() const;
+    // The processor time its pinging thread has used so far, in seconds (the benchmark's
+    // measure of what the monitor costs); 0 while stopped.
+    double threadCpuSeconds() const;
 
     struct State;
 
