@@ -111,9 +111,18 @@ void DecorationOverlay::watchChain()
 bool DecorationOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)) {
-        // A sibling added later would otherwise cover the overlay.
-        if (static_cast<QChildEvent *>(event)->child() != this)
-            raise();
+        // A sibling added later would otherwise cover the overlay. A list that adds hundreds of
+        // children at once asks once per child: raise once, after they are all in.
+        if (static_cast<QChildEvent *>(event)->child() != this && !m_raiseQueued) {
+            m_raiseQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_raiseQueued = false;
+                    raise();
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
     if (watched == m_host) {

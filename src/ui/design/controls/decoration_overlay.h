@@ -41,6 +41,8 @@ private:
     // sizes and visibility move the overlay.
     QList<QPointer<QWidget>> m_chain;
     bool m_wantsInside;
+    // A raise asked for by siblings being added, made once at the next turn of the event loop.
+    bool m_raiseQueued = false;
     // Inside the host when asked, or for as long as the host has no parent.
     bool m_insideHost;
 };
