@@ -2,6 +2,7 @@
 // paint after the tab switch and frames of scrolling through the cards; and the Sounds page
 // with 60 labels. Goals on one core: 50 ms, 8 ms a frame (p99), 30 ms.
 #include "bench_home.h"
+#include "frame_times.h"
 #include "analysis/connections/connection.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
@@ -130,9 +131,7 @@ void BM_ConnectionsPageScrollFrame(benchmark::State &state)
         paint(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty())
-        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    bench::reportFramesP99(state, frames);
 }
 BENCHMARK(BM_ConnectionsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 

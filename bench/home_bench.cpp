@@ -2,6 +2,7 @@
 // is made and shown (as choosing the Home tab does), and frames of scrolling the page while a
 // memo plays.
 #include "bench_home.h"
+#include "frame_times.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -133,9 +134,7 @@ void BM_HomeScrollFrame(benchmark::State &state)
         paintHome(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty())
-        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    bench::reportFramesP99(state, frames);
 }
 BENCHMARK(BM_HomeScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 

@@ -1,6 +1,7 @@
 // The All page over 5,000 memos in 400 songs: the first paint after the page is made and
 // shown (as the tab switch does), and frames of scrolling through every card.
 #include "bench_home.h"
+#include "frame_times.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -122,9 +123,7 @@ void BM_AllPageScrollFrame(benchmark::State &state)
         paintAllPage(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty())
-        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    bench::reportFramesP99(state, frames);
     state.counters["built_cards"] = double(page.list()->builtCards().size());
 }
 BENCHMARK(BM_AllPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);

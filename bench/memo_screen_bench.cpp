@@ -2,6 +2,7 @@
 // notes, 20 snippets and 12 chapters is opened, and frames while it plays and while a slider
 // is dragged (p99 reported).
 #include "bench_home.h"
+#include "frame_times.h"
 #include "model/app_model.h"
 #include "model/study/study_actions.h"
 #include "platform/app_identity.h"
@@ -74,12 +75,6 @@ MemoScreenLibrary &memoScreenLibrary()
     return l;
 }
 
-double memoScreenP99(std::vector<double> frames)
-{
-    std::sort(frames.begin(), frames.end());
-    return frames.empty() ? 0 : frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
-}
-
 // From opening the memo (as a double click does) to the screen's first picture.
 void BM_MemoScreenFirstPaint(benchmark::State &state)
 {
@@ -138,7 +133,7 @@ void BM_MemoScreenPlayingFrame(benchmark::State &state)
         memoScreenPaintParts({static_cast<QWidget *>(screen.timeline()), screen.playRow()}, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    state.counters["p99_ms"] = memoScreenP99(frames);
+    state.counters["p99_ms"] = bench::framesP99(frames);
     QElapsedTimer whole;
     whole.start();
     {
@@ -177,7 +172,7 @@ void BM_MemoScreenSliderDragFrame(benchmark::State &state)
         memoScreenPaintParts({static_cast<QWidget *>(screen.controls())}, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    state.counters["p99_ms"] = memoScreenP99(frames);
+    state.counters["p99_ms"] = bench::framesP99(frames);
 }
 BENCHMARK(BM_MemoScreenSliderDragFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 

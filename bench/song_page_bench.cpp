@@ -2,6 +2,7 @@
 // change to the first picture of the new page, opening a memo's side panel, and the frames of
 // the fade that brings the page in.
 #include "bench_home.h"
+#include "frame_times.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -168,9 +169,7 @@ void BM_FadeFrame(benchmark::State &state)
         paint(*s.stack, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty())
-        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    bench::reportFramesP99(state, frames);
     setWholeFade(page, 1);
     l.model->backFromSongPage();
 }

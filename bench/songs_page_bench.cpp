@@ -1,6 +1,7 @@
 // The Songs page over 5,000 memos in 400 songs: the first paint after the page is made and
 // shown, and frames of scrolling through all 400 cards with the gold glows breathing.
 #include "bench_home.h"
+#include "frame_times.h"
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/app_identity.h"
@@ -108,9 +109,7 @@ void BM_SongsPageScrollFrame(benchmark::State &state)
         paint(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty())
-        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    bench::reportFramesP99(state, frames);
     state.counters["cards"] = double(l.model->orderedSongs(l.model->songSort()).size());
 }
 BENCHMARK(BM_SongsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);

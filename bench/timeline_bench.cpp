@@ -2,6 +2,7 @@
 // holding 60 notes: the first paint of each after it is made, and frames of the timeline while
 // the memo plays, while it scrolls sideways and while it zooms (p99 reported).
 #include "bench_home.h"
+#include "frame_times.h"
 #include "model/app_model.h"
 #include "model/study/study_actions.h"
 #include "platform/app_identity.h"
@@ -159,9 +160,7 @@ void timelineFrames(benchmark::State &state, Motion motion)
         paintInto(timeline, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty())
-        state.counters["p99_ms"] = frames[size_t(std::min<double>(frames.size() - 1, frames.size() * 0.99))];
+    bench::reportFramesP99(state, frames);
 }
 
 void BM_TimelineFramePlaying(benchmark::State &state) { timelineFrames(state, Motion::playing); }
