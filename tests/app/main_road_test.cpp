@@ -47,6 +47,21 @@
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
+#include "analysis/stems/stem_model.h"
+#include "analysis/stems/stem_places.h"
+#include "app/settings_window.h"
+#include "model/owned_player.h"
+#include "platform/audio/audio_output.h"
+#include "playback/player.h"
+#include "ui/guide/guide_window.h"
+#include "ui/settings/brand_toggle.h"
+#include "ui/settings/settings_pages.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/song_detail.h"
+#include "ui/timeline/bar_controls.h"
+#include "ui/timeline/playback_bar.h"
+#include "ui/tour/tour_card.h"
+#include "ui/tour/tour_state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,6 +75,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QStandardPaths>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace vellory::testing {
 namespace {
@@ -213,6 +230,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The first run as a user takes it: give access, sort, wait for the building, "Show me".
+    void goInsideAsUser()
+    {
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        waitForScreen(Screen::sorting);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+        click(root()->currentScreen(), QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+    }
+
     // ---- checks at the steps --------------------------------------------------------------
     void expectWelcome(const std::optional<QString> &message)
     {
@@ -224,8 +253,9 @@ protected:
         EXPECT_EQ(heading->height(), heading->heightForWidth(heading->width())) << "the whole heading shows";
         EXPECT_GT(heading->lines(heading->width()).size(), 1) << "it wraps at the column's width";
         EXPECT_EQ(welcome->messageLine()->isVisible(), message.has_value());
-        if (message)
+        if (message) {
             EXPECT_EQ(welcome->messageLine()->text(), *message);
+        }
     }
     void expectGreeting(int memos)
     {
@@ -708,13 +738,7 @@ TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     expectInsideOn(QStringLiteral("HomeView"));
 
     click(root()->topBar(), QStringLiteral("Songs"));
@@ -778,13 +802,7 @@ TEST_F(MainRoad, SongSettingsFromACardsMenuRenameWithReturnAndKeepWithEsc)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     click(root()->topBar(), QStringLiteral("Songs"));
     auto *page = root()->currentPage()->findChild<SongsGridPage *>();
     ASSERT_TRUE(page && page->isVisible());
@@ -837,13 +855,7 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
     PickUpStore::shared().reset();
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     expectInsideOn(QStringLiteral("HomeView"));
     auto *home = qobject_cast<HomeView *>(root()->currentPage());
     ASSERT_TRUE(home) << "the Home page, not a placeholder";
@@ -889,37 +901,16 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
     PickUpStore::shared().reset();
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- Settings, the guide and the tour ---------------------------------------------------------
 // Inside, Ctrl+, opens Settings on General; a switch flipped there holds over a relaunch and
 // another page is picked from the sidebar. The Help menu opens the guide, whose search narrows
 // the sections; "Take the tour" starts the tour, which Return steps and Esc ends.
-#include "app/settings_window.h"
-#include "ui/guide/guide_window.h"
-#include "ui/settings/brand_toggle.h"
-#include "ui/settings/settings_pages.h"
-#include "ui/tour/tour_card.h"
-#include "ui/tour/tour_state.h"
-
-#include <QLabel>
-#include <QLineEdit>
-
-namespace vellory::testing {
-namespace {
 
 TEST_F(MainRoad, SettingsTheGuideAndTheTour)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
 
     const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
     const auto openSettings = [&] {
@@ -1014,20 +1005,7 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- playing a song from the Songs page: the playback bar and the playback keys ------------
-#include "analysis/stems/stem_model.h"
-#include "analysis/stems/stem_places.h"
-#include "model/owned_player.h"
-#include "platform/audio/audio_output.h"
-#include "playback/player.h"
-#include "ui/timeline/bar_controls.h"
-#include "ui/timeline/playback_bar.h"
-
-namespace vellory::testing {
-namespace {
 
 class MainRoadPlaying : public MainRoad
 {
@@ -1074,13 +1052,7 @@ TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launchSounding();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     giveEveryMemoStems();
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
@@ -1148,13 +1120,7 @@ protected:
     {
         ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
         launch();
-        giveAccess(memos.folder.path());
-        waitForScreen(Screen::greeting);
-        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-        waitForScreen(Screen::sorting);
-        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-        click(root()->currentScreen(), QStringLiteral("Show me"));
-        waitForScreen(Screen::songs);
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
         click(root()->topBar(), QStringLiteral("Songs"));
         auto *page = root()->currentPage()->findChild<SongsGridPage *>();
         ASSERT_TRUE(page);
@@ -1236,13 +1202,7 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
 
     QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
     QCoreApplication::processEvents();
@@ -1284,20 +1244,9 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     EXPECT_FALSE(app->songs().removedIDs().contains(second));
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- a song's page ----------------------------------------------------------------------------
 // Inside, the "Songs" tab, a click on a song card: the song's page fades in over the grid with
 // its name, its memo count and its memos by part; the "Songs" pill and then Ctrl+[ go back.
-#include "ui/memos/memo_list.h"
-#include "ui/songpage/page_stack.h"
-#include "ui/songpage/song_detail.h"
-
-#include <QLabel>
-
-namespace vellory::testing {
-namespace {
 
 class MainRoadSongPage : public MainRoad
 {
@@ -1333,13 +1282,7 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
 
@@ -1386,13 +1329,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     expectInsideOn(QStringLiteral("HomeView"));
 
     // The library as listening left it: a take that stayed loose and sounds like its song,
