@@ -2,6 +2,7 @@
 // paint after the tab switch and frames of scrolling through the cards; and the Sounds page
 // with 60 labels. Goals on one core: 50 ms, 8 ms a frame (p99), 30 ms.
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "frame_times.h"
 #include "analysis/connections/connection.h"
 #include "model/app_model.h"
@@ -85,12 +86,6 @@ MemoRowMaker rows(AppModel &model)
     };
 }
 
-void paint(QWidget &page, QImage &into)
-{
-    QPainter p(&into);
-    page.render(&p);
-}
-
 void BM_ConnectionsPageFirstPaint(benchmark::State &state)
 {
     Library &l = library();
@@ -100,7 +95,7 @@ void BM_ConnectionsPageFirstPaint(benchmark::State &state)
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
-        paint(page, frame);
+        bench::paintWidgetInto(page, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
     state.counters["cards"] = kShown;
@@ -128,7 +123,7 @@ void BM_ConnectionsPageScrollFrame(benchmark::State &state)
         }
         bar->setValue(next);
         QCoreApplication::processEvents();
-        paint(page, frame);
+        bench::paintWidgetInto(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
     bench::reportFramesP99(state, frames);
@@ -144,7 +139,7 @@ void BM_SoundsPageFirstPaint(benchmark::State &state)
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
-        paint(page, frame);
+        bench::paintWidgetInto(page, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
     state.counters["labels"] = 60;
@@ -154,15 +149,4 @@ BENCHMARK(BM_SoundsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

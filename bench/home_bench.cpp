@@ -2,6 +2,7 @@
 // is made and shown (as choosing the Home tab does), and frames of scrolling the page while a
 // memo plays.
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
@@ -36,9 +37,7 @@ struct HomeLibrary
     {
         bench::BenchLibrary library;
         const QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         model->setScreen(Screen::songs);
         QStringList fresh;
         for (int i = 0; i < 40; ++i)
@@ -53,30 +52,13 @@ HomeLibrary &homeLibrary()
     return l;
 }
 
-SongViewHooks homeSongHooks()
-{
-    SongViewHooks h;
-    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
-        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
-    };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
-}
-
-void paintHome(QWidget &page, QImage &into)
-{
-    QPainter p(&into);
-    page.render(&p);
-}
-
 // From choosing the Home tab to its first picture: the page stands made but hidden in the
 // page stack, out of date (the model changed while another tab showed), and is shown.
 void BM_HomeFirstPaint(benchmark::State &state)
 {
     HomeLibrary &l = homeLibrary();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
-    HomeView page(*l.model, HomeHooks{}, homeSongHooks());
+    HomeView page(*l.model, HomeHooks{}, bench::benchSongViewHooks());
     page.resize(1280, 760);
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,7 +68,7 @@ void BM_HomeFirstPaint(benchmark::State &state)
         state.ResumeTiming();
         page.show();
         QCoreApplication::processEvents();
-        paintHome(page, frame);
+        bench::paintWidgetInto(page, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
 }
@@ -96,11 +78,11 @@ void BM_HomeMadeAndPainted(benchmark::State &state)
     HomeLibrary &l = homeLibrary();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        HomeView page(*l.model, HomeHooks{}, homeSongHooks());
+        HomeView page(*l.model, HomeHooks{}, bench::benchSongViewHooks());
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
-        paintHome(page, frame);
+        bench::paintWidgetInto(page, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
 }
@@ -111,7 +93,7 @@ BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_HomeScrollFrame(benchmark::State &state)
 {
     HomeLibrary &l = homeLibrary();
-    HomeView page(*l.model, HomeHooks{}, homeSongHooks());
+    HomeView page(*l.model, HomeHooks{}, bench::benchSongViewHooks());
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
@@ -131,7 +113,7 @@ void BM_HomeScrollFrame(benchmark::State &state)
         }
         bar->setValue(next);
         QCoreApplication::processEvents();
-        paintHome(page, frame);
+        bench::paintWidgetInto(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
     bench::reportFramesP99(state, frames);
@@ -141,15 +123,4 @@ BENCHMARK(BM_HomeScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // The All page over 5,000 memos in 400 songs: the first paint after the page is made and
 // shown (as the tab switch does), and frames of scrolling through every card.
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
@@ -35,9 +36,7 @@ struct AllPageLibrary
     {
         bench::BenchLibrary library;
         const QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         model->setScreen(Screen::songs);
     }
 };
@@ -48,34 +47,16 @@ AllPageLibrary &allPageLibrary()
     return l;
 }
 
-MemoListHooks allPageHooks()
-{
-    MemoListHooks h;
-    h.clockText = [](std::optional<double> s) {
-        return s ? QStringLiteral("%1:%2").arg(int(*s) / 60).arg(int(*s) % 60, 2, 10, QLatin1Char('0')) : QString();
-    };
-    h.dateTimeText = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM, h:mm ap")); };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
-}
-
-void paintAllPage(QWidget &page, QImage &into)
-{
-    QPainter p(&into);
-    page.render(&p);
-}
-
 void BM_AllPageFirstPaint(benchmark::State &state)
 {
     AllPageLibrary &l = allPageLibrary();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        AllMemosView page(*l.model, allPageHooks());
+        AllMemosView page(*l.model, bench::benchMemoListHooks());
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
-        paintAllPage(page, frame);
+        bench::paintWidgetInto(page, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
 }
@@ -102,7 +83,7 @@ BENCHMARK(BM_AllPageModelReads)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)
 void BM_AllPageScrollFrame(benchmark::State &state)
 {
     AllPageLibrary &l = allPageLibrary();
-    AllMemosView page(*l.model, allPageHooks());
+    AllMemosView page(*l.model, bench::benchMemoListHooks());
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
@@ -120,7 +101,7 @@ void BM_AllPageScrollFrame(benchmark::State &state)
         }
         bar->setValue(next);
         QCoreApplication::processEvents();
-        paintAllPage(page, frame);
+        bench::paintWidgetInto(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
     bench::reportFramesP99(state, frames);
@@ -131,15 +112,4 @@ BENCHMARK(BM_AllPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400)
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

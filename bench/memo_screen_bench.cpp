@@ -2,6 +2,7 @@
 // notes, 20 snippets and 12 chapters is opened, and frames while it plays and while a slider
 // is dragged (p99 reported).
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
 #include "model/study/study_actions.h"
@@ -43,7 +44,6 @@ struct MemoScreenLibrary
         bench::BenchLibrary library;
         library.memoSeconds = [](int i) { return i == 0 ? 3600.0 : 60.0; };
         QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
         // The studied memo's recording must exist for the player to load it.
         studied = memos.first();
         studied.url = recordings.filePath(QStringLiteral("memo-0.m4a"));
@@ -51,8 +51,7 @@ struct MemoScreenLibrary
         if (file.open(QIODevice::WriteOnly))
             file.write("x");
         memos.first() = studied;
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         model->setFolder(recordings.path());
         model->setScreen(Screen::songs);
         StudyActions &study = model->study();
@@ -179,15 +178,4 @@ BENCHMARK(BM_MemoScreenSliderDragFrame)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

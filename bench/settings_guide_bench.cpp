@@ -2,6 +2,7 @@
 // PDF, the Settings content's first paint, one search keystroke in the guide, and one tour
 // step laid out (entered, its card and ring placed).
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -38,9 +39,7 @@ struct SettingsBenchLibrary
     {
         bench::BenchLibrary library;
         const QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         model->setScreen(Screen::songs);
     }
 };
@@ -120,15 +119,4 @@ BENCHMARK(BM_TourStepLaidOut)->Unit(benchmark::kMillisecond)->Iterations(40);
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

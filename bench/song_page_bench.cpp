@@ -2,6 +2,7 @@
 // change to the first picture of the new page, opening a memo's side panel, and the frames of
 // the fade that brings the page in.
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
@@ -79,12 +80,6 @@ PanelTexts texts()
     return t;
 }
 
-void paint(QWidget &widget, QImage &into)
-{
-    QPainter p(&into);
-    widget.render(&p);
-}
-
 struct Stack
 {
     QWidget grid;
@@ -114,7 +109,7 @@ void BM_SongPageFromChangeToFirstPaint(benchmark::State &state)
         // The push and the layer coming into view, each a turn of the main loop.
         while (!(s.stack->layers().back().key == PageKey::song(l.song)))
             QCoreApplication::processEvents();
-        paint(*s.stack, frame);
+        bench::paintWidgetInto(*s.stack, frame);
         benchmark::DoNotOptimize(frame.bits());
         state.PauseTiming();
         l.clock.advance(400);
@@ -141,7 +136,7 @@ void BM_MemoPanelOpen(benchmark::State &state)
         panel.resize(340, 760);
         panel.show();
         QCoreApplication::processEvents();
-        paint(panel, frame);
+        bench::paintWidgetInto(panel, frame);
         benchmark::DoNotOptimize(frame.bits());
         state.PauseTiming();
         l.model->setDetail(std::nullopt);
@@ -166,7 +161,7 @@ void BM_FadeFrame(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         setWholeFade(page, 0.05 + 0.9 * ((step++ % 9) / 8.0));
-        paint(*s.stack, frame);
+        bench::paintWidgetInto(*s.stack, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
     bench::reportFramesP99(state, frames);
@@ -178,15 +173,4 @@ BENCHMARK(BM_FadeFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

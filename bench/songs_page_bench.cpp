@@ -1,6 +1,7 @@
 // The Songs page over 5,000 memos in 400 songs: the first paint after the page is made and
 // shown, and frames of scrolling through all 400 cards with the gold glows breathing.
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
@@ -35,9 +36,7 @@ struct Library
     {
         bench::BenchLibrary library;
         const QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         // A few finished songs, so glows breathe while scrolling.
         const QList<Song> &songs = model->songs().state().songs;
         for (int i = 0; i < 40 && i < songs.size(); i += 4)
@@ -51,34 +50,17 @@ Library &library()
     return l;
 }
 
-SongViewHooks hooks()
-{
-    SongViewHooks h;
-    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
-        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
-    };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
-}
-
-void paint(QWidget &page, QImage &into)
-{
-    QPainter p(&into);
-    page.render(&p);
-}
-
 // From making the page (as the tab switch does) to its first picture.
 void BM_SongsPageFirstPaint(benchmark::State &state)
 {
     Library &l = library();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        SongsGridPage page(*l.model, hooks());
+        SongsGridPage page(*l.model, bench::benchSongViewHooks());
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
-        paint(page, frame);
+        bench::paintWidgetInto(page, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
 }
@@ -88,7 +70,7 @@ BENCHMARK(BM_SongsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20)
 void BM_SongsPageScrollFrame(benchmark::State &state)
 {
     Library &l = library();
-    SongsGridPage page(*l.model, hooks());
+    SongsGridPage page(*l.model, bench::benchSongViewHooks());
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
@@ -106,7 +88,7 @@ void BM_SongsPageScrollFrame(benchmark::State &state)
         }
         bar->setValue(next);
         QCoreApplication::processEvents();
-        paint(page, frame);
+        bench::paintWidgetInto(page, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
     bench::reportFramesP99(state, frames);
@@ -117,15 +99,4 @@ BENCHMARK(BM_SongsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(40
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

@@ -2,6 +2,7 @@
 // holding 60 notes: the first paint of each after it is made, and frames of the timeline while
 // the memo plays, while it scrolls sideways and while it zooms (p99 reported).
 #include "bench_home.h"
+#include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
 #include "model/study/study_actions.h"
@@ -40,9 +41,7 @@ struct TimelineLibrary
         bench::BenchLibrary library;
         library.memoSeconds = [](int i) { return i == 0 ? 3600.0 : 60.0; };
         const QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         hour = memos.first();
         std::vector<float> levels(kOverviewValues);
         for (size_t i = 0; i < levels.size(); ++i)
@@ -82,12 +81,6 @@ TimelineLibrary &timelineLibrary()
     return l;
 }
 
-void paintInto(QWidget &view, QImage &into)
-{
-    QPainter p(&into);
-    view.render(&p);
-}
-
 // From making the timeline (as the memo screen does on opening) to its first picture.
 void BM_TimelineFirstPaint(benchmark::State &state)
 {
@@ -102,7 +95,7 @@ void BM_TimelineFirstPaint(benchmark::State &state)
         timeline.resize(1280, timeline.sizeHint().height());
         timeline.show();
         QCoreApplication::processEvents();
-        paintInto(timeline, frame);
+        bench::paintWidgetInto(timeline, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
 }
@@ -118,7 +111,7 @@ void BM_PlaybackBarFirstPaint(benchmark::State &state)
         bar.resize(1280, bar.sizeHint().height());
         bar.show();
         QCoreApplication::processEvents();
-        paintInto(bar, frame);
+        bench::paintWidgetInto(bar, frame);
         benchmark::DoNotOptimize(frame.bits());
     }
 }
@@ -157,7 +150,7 @@ void timelineFrames(benchmark::State &state, Motion motion)
             break;
         }
         QCoreApplication::processEvents();
-        paintInto(timeline, frame);
+        bench::paintWidgetInto(timeline, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
     }
     bench::reportFramesP99(state, frames);
@@ -173,15 +166,4 @@ BENCHMARK(BM_TimelineFrameZooming)->Unit(benchmark::kMillisecond)->Iterations(30
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

@@ -1,0 +1,75 @@
+#pragma once
+// What the screen benchmarks share: the app model over the bench library, the hooks a page
+// is made with, one paint into a picture, and the run itself under a private home.
+#include "bench_home.h"
+#include "model/app_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "store/state_file.h"
+#include "support/bench_library.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/memos/memo_list.h"
+#include "ui/songs/song_view_hooks.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace vellory::bench {
+
+// The library's sort saved where the model reads it, and a model that has taken in `memos`.
+inline std::unique_ptr<AppModel> benchAppModel(Clock &clock, const BenchLibrary &library, const QList<Memo> &memos)
+{
+    saveStateFile(benchLibrarySort(library, memos), QStringLiteral("sort.json"));
+    auto model = std::make_unique<AppModel>(clock, Defaults::shared());
+    model->songs().takeInLibrary(memos);
+    return model;
+}
+
+inline SongViewHooks benchSongViewHooks()
+{
+    SongViewHooks h;
+    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
+        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
+    };
+    h.inputBlocked = [] { return false; };
+    h.typing = [] { return false; };
+    return h;
+}
+
+inline MemoListHooks benchMemoListHooks()
+{
+    MemoListHooks h;
+    h.clockText = [](std::optional<double> s) {
+        return s ? QStringLiteral("%1:%2").arg(int(*s) / 60).arg(int(*s) % 60, 2, 10, QLatin1Char('0')) : QString();
+    };
+    h.dateTimeText = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM, h:mm ap")); };
+    h.inputBlocked = [] { return false; };
+    h.typing = [] { return false; };
+    return h;
+}
+
+inline void paintWidgetInto(QWidget &widget, QImage &into)
+{
+    QPainter p(&into);
+    widget.render(&p);
+}
+
+// Offscreen, our fonts, every folder under a throw-away home.
+inline int runScreenBenchmarks(int argc, char **argv)
+{
+    QTemporaryDir home;
+    usePrivateHome(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace vellory::bench
