@@ -57,17 +57,18 @@ QString newSongName(const QStringList &titles)
     return QStringLiteral("New song");
 }
 
-LinkPlan planLink(const QStringList &memoIDs, const SortState &sort)
+namespace {
+template <class SongOf>
+LinkPlan planLinkOver(const QStringList &memoIDs, const SortState &sort, SongOf songOf)
 {
-    const QHash<QString, QUuid> songOf = songIDsByMemo(sort.songs);
     QList<QUuid> touched;
     int inNoSong = 0;
     for (const QString &id : memoIDs) {
-        const auto it = songOf.constFind(id);
-        if (it == songOf.cend())
+        const std::optional<QUuid> song = songOf(id);
+        if (!song)
             ++inNoSong;
-        else if (!touched.contains(*it))
-            touched.append(*it);
+        else if (!touched.contains(*song))
+            touched.append(*song);
     }
     if (touched.isEmpty())
         return LinkPlan::newSong();
@@ -87,6 +88,25 @@ LinkPlan planLink(const QStringList &memoIDs, const SortState &sort)
         }
     }
     return LinkPlan::join(best);
+}
+} // namespace
+
+LinkPlan planLink(const QStringList &memoIDs, const SortState &sort)
+{
+    const QHash<QString, QUuid> songOf = songIDsByMemo(sort.songs);
+    return planLinkOver(memoIDs, sort, [&](const QString &id) -> std::optional<QUuid> {
+        const auto it = songOf.constFind(id);
+        return it == songOf.cend() ? std::nullopt : std::optional<QUuid>(*it);
+    });
+}
+
+LinkPlan planLink(const QStringList &memoIDs, const SortState &sort,
+                  const QHash<QString, std::pair<QUuid, QString>> &songByMemo)
+{
+    return planLinkOver(memoIDs, sort, [&](const QString &id) -> std::optional<QUuid> {
+        const auto it = songByMemo.constFind(id);
+        return it == songByMemo.cend() ? std::nullopt : std::optional<QUuid>(it->first);
+    });
 }
 
 LinkButton linkButton(const LinkPlan &plan, const SortState &sort, qsizetype presentMemos)

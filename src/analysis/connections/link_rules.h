@@ -30,6 +30,9 @@ QString newSongName(const QStringList &titles);
 
 // What linking the memos (in the order given) does to this sort. Never a merge.
 LinkPlan planLink(const QStringList &memoIDs, const SortState &sort);
+// The same with the memo-to-song map already made (id to song id and name).
+LinkPlan planLink(const QStringList &memoIDs, const SortState &sort,
+                  const QHash<QString, std::pair<QUuid, QString>> &songByMemo);
 
 // The link button: "Add to " and the song's name for a join or a merge ("Loose ideas" for
 // its page, empty for a song that is gone), else "Make a Song"; on only with at least two

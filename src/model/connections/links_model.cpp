@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "songs/songs_model.h"
+#include "songs/text_order.h"
 #include "store/state_file.h"
 
 #include <QPointer>
@@ -17,13 +18,6 @@ namespace vellory {
 namespace {
 const QString kLinksFile = QStringLiteral("links.json");
 const QString kConnectionsFile = QStringLiteral("connections.json");
-
-// Oldest first by recording date; memos of one date keep their order.
-QList<Memo> oldestFirst(QList<Memo> memos)
-{
-    std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
-    return memos;
-}
 } // namespace
 
 LinksModel::LinksModel(AppModel &app, QObject *parent) : QObject(parent), m_app(app)
@@ -33,15 +27,23 @@ LinksModel::LinksModel(AppModel &app, QObject *parent) : QObject(parent), m_app(
 
 void LinksModel::saveLinks() const { saveStateFile(m_links, kLinksFile); }
 
+// Looked up by id: every connection card asks this, so it must not list the whole library.
 QStringList LinksModel::presentOldestFirst(const QSet<QString> &memoIDs) const
 {
-    QList<Memo> present;
-    for (const Memo &m : m_app.songs().allMemos())
-        if (memoIDs.contains(m.id))
-            present << m;
+    const SongsModel &songs = m_app.songs();
+    QList<const Memo *> present;
+    for (const QString &id : memoIDs) {
+        const auto it = songs.memos().constFind(id);
+        if (it != songs.memos().cend() && !songs.removedIDs().contains(id))
+            present << &*it;
+    }
+    // Oldest first by recording date; memos of one date in text order of their ids.
+    std::sort(present.begin(), present.end(), [](const Memo *a, const Memo *b) {
+        return a->date != b->date ? a->date < b->date : textLess(a->id, b->id);
+    });
     QStringList ids;
-    for (const Memo &m : oldestFirst(present))
-        ids << m.id;
+    for (const Memo *m : present)
+        ids << m->id;
     return ids;
 }
 
@@ -49,7 +51,7 @@ LinkButton LinksModel::linkPlanLabel(const QSet<QString> &memoIDs) const
 {
     const QStringList ids = presentOldestFirst(memoIDs);
     const SortState &sort = m_app.songs().state();
-    return linkButton(planLink(ids, sort), sort, ids.size());
+    return linkButton(planLink(ids, sort, m_app.songs().songByMemo()), sort, ids.size());
 }
 
 void LinksModel::linkMemos(const QSet<QString> &memoIDs, const std::optional<Connection> &connection)

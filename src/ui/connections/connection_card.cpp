@@ -85,12 +85,16 @@ void JoinCurve::paintEvent(QPaintEvent *)
     QPainterPath path(start);
     path.cubicTo(QPointF(-4 * s, start.y() + 4 * s), QPointF(-4 * s, end.y() - 4 * s), end);
     if (m_drawn > 0) {
-        // Trimmed to the drawn share of its length.
+        // While it draws in, trimmed to the drawn share of its length; measuring the curve is
+        // dear, and a drawn curve is painted whole on every scroll frame.
         QPainterPath trimmed(start);
-        const int steps = 64;
-        for (int i = 1; i <= steps; ++i) {
-            const double t = path.percentAtLength(path.length() * m_drawn * i / steps);
-            trimmed.lineTo(path.pointAtPercent(t));
+        if (m_drawn >= 1) {
+            trimmed = path;
+        } else {
+            const int steps = 64;
+            const double length = path.length();
+            for (int i = 1; i <= steps; ++i)
+                trimmed.lineTo(path.pointAtPercent(path.percentAtLength(length * m_drawn * i / steps)));
         }
         QPen pen(accent, 2.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         pen.setMiterLimit(10);

@@ -264,9 +264,6 @@ void ConnectionsView::rebuildOnce()
             h->box->setObjectName(QStringLiteral("ConnectionsItem"));
             auto *boxLayout = new QVBoxLayout(h->box);
             boxLayout->setContentsMargins(0, 0, 0, connPx(14));
-            h->opacity = new QGraphicsOpacityEffect(h->box);
-            h->opacity->setOpacity(1);
-            h->box->setGraphicsEffect(h->opacity);
             h->shrink = new QVariantAnimation(h->box);
             h->shrink->setDuration(200);
             h->shrink->setEasingCurve(easeOut());
@@ -337,7 +334,17 @@ void ConnectionsView::rebuildOnce()
 
 void ConnectionsView::applyCollapse(Holder &h, bool faded, bool collapsed)
 {
-    h.opacity->setOpacity(faded || collapsed ? 0 : 1);
+    // The fade's effect draws its box through a picture of its own: only leaving cards carry it.
+    if (faded || collapsed) {
+        if (!h.opacity) {
+            h.opacity = new QGraphicsOpacityEffect(h.box);
+            h.box->setGraphicsEffect(h.opacity);
+        }
+        h.opacity->setOpacity(0);
+    } else if (h.opacity) {
+        h.box->setGraphicsEffect(nullptr); // deletes the effect
+        h.opacity = nullptr;
+    }
     if (collapsed && !h.collapsed) {
         const int from = h.box->height() > 0 ? h.box->height() : h.box->sizeHint().height();
         if (reduceMotion()) {
