@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,6 +29,8 @@ namespace vellory {
 
 namespace {
 int connPx(double design) { return int(std::lround(design * interfaceScale())); }
+// How many cards are made at a time.
+constexpr int kConnectionCardsBatch = 6;
 QFont countUpFont() { return appFont(Face::instrumentSansSemiBold, 15 * interfaceScale()); }
 
 // The ground of the page: paper, then the accent wash at 0.45.
@@ -151,6 +154,15 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     m_topFade = new ConnectionsTopFade(m_scroll);
     m_topFade->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_topFade->hide();
+    const auto makeMoreNearTheEnd = [this] {
+        const QScrollBar *bar = m_scroll->verticalScrollBar();
+        if (m_madeLimit < m_holders.size() && bar->value() + 2 * std::max(bar->pageStep(), 1) >= bar->maximum()) {
+            m_madeLimit += kConnectionCardsBatch;
+            rebuild();
+        }
+    };
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, makeMoreNearTheEnd, Qt::QueuedConnection);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, makeMoreNearTheEnd);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         m_scrolled = value > 1;
         m_topFade->setGeometry(0, 0, m_scroll->viewport()->width(), connPx(22));
@@ -254,7 +266,12 @@ void ConnectionsView::rebuildOnce()
     for (Holder *h : m_holders)
         old.insert(h->id, h);
     QList<Holder *> next;
+    // Cards are made in batches as the list is scrolled towards its end: a long page opens
+    // with only the first screens made.
+    m_madeLimit = std::max(m_madeLimit, kConnectionCardsBatch);
+    int index = -1;
     for (const ConnectionItem &item : items) {
+        ++index;
         const QString id = item.id();
         Holder *h = old.take(id);
         if (!h) {
@@ -272,6 +289,11 @@ void ConnectionsView::rebuildOnce()
         }
         const bool leavingNow = item.leaving();
         const bool newNow = !leavingNow && fresh.contains(id);
+        if (index >= m_madeLimit && !h->card) {
+            h->box->hide();
+            next << h;
+            continue;
+        }
         const bool needsCard = !h->card || h->leaving != leavingNow || h->isNew != newNow;
         if (needsCard) {
             if (h->card) {

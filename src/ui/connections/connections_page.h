@@ -50,7 +50,7 @@ public:
     CountUpLine *countLine() const { return m_count; }
     ConnectionsIntro *intro() const { return m_intro; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    // The cards in list order (live and leaving).
+    // The cards made so far in list order (live and leaving); more are made as the list scrolls.
     QList<ConnectionCard *> cards() const;
     bool emptyLineShown() const;
     bool scrolled() const { return m_scrolled; }
@@ -88,6 +88,8 @@ private:
     bool m_rebuildAgain = false;
     QStringList m_shownIDs;
     QList<Holder *> m_holders;
+    // Entries up to this index have their card made.
+    int m_madeLimit = 0;
 };
 
 } // namespace vellory
