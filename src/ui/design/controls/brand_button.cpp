@@ -79,11 +79,16 @@ QFont BrandButton::labelFont() const
 
 QSizeF BrandButton::faceSize() const
 {
+    // Asked on every move of the button and its focus ring; measuring the text is the dear part.
     const double s = interfaceScale();
+    if (m_faceFor && m_faceFor->text == text() && m_faceFor->scale == s)
+        return m_faceFor->size;
     const QFontMetricsF metrics(labelFont());
     const double padH = (m_compact ? 14 : 26) * s;
     const double padV = (m_compact ? 7 : 12) * s;
-    return QSizeF(std::ceil(metrics.horizontalAdvance(text())) + 2 * padH, std::ceil(metrics.height()) + 2 * padV);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(text())) + 2 * padH, std::ceil(metrics.height()) + 2 * padV);
+    m_faceFor = MeasuredFace{text(), s, size};
+    return size;
 }
 
 QSize BrandButton::sizeHint() const

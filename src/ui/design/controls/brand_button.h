@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractButton>
 #include <QVariantAnimation>
+#include <optional>
 
 namespace vellory {
 
@@ -61,6 +62,13 @@ private:
     QVariantAnimation m_offsetMove;
     QVariantAnimation m_hotFade;
     FocusRing *m_ring = nullptr;
+    struct MeasuredFace
+    {
+        QString text;
+        double scale;
+        QSizeF size;
+    };
+    mutable std::optional<MeasuredFace> m_faceFor;
 };
 
 } // namespace vellory
