@@ -69,6 +69,10 @@ public:
     void moveTimeNote(const QUuid &note, const Memo &memo, double to);
     void setTimeNoteColour(const QUuid &note, const QString &memoID, std::optional<SongColour> colour);
     void finishEditingNote(const QUuid &note, const QString &memoID);
+    // A note field's two ends, wherever the field stands: the edit ends; an unchanged long
+    // note stays whole, a note left empty that never had text goes, else the typed text is kept.
+    void saveNoteEdit(const TimeNote &note, const QString &memoID, const QString &typed);
+    void cancelNoteEdit(const QUuid &note, const QString &memoID);
     void deleteTimeNote(const QUuid &note, const QString &memoID);
     bool notesMatch(const Memo &memo, const QString &query) const;
 

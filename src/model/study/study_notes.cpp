@@ -156,6 +156,27 @@ void StudyActions::setTimeNoteColour(const QUuid &id, const QString &memoID, std
     m_marks.edit(changingNote(memoID, id, [&](TimeNote &n) { n.colour = colour; }), m_app.songs());
 }
 
+void StudyActions::saveNoteEdit(const TimeNote &note, const QString &memoID, const QString &typed)
+{
+    m_study.setEditingNote(std::nullopt);
+    // The stored text as it is: nothing to store (a long note is not cut to 500).
+    if (typed == note.text && !note.text.isEmpty())
+        return;
+    if (cleanedNoteText(typed).isEmpty() && note.text.isEmpty()) {
+        finishEditingNote(note.id, memoID);
+        return;
+    }
+    editTimeNote(note.id, memoID, typed);
+}
+
+void StudyActions::cancelNoteEdit(const QUuid &id, const QString &memoID)
+{
+    m_study.setEditingNote(std::nullopt);
+    for (const TimeNote &stored : m_marks.notes(memoID))
+        if (stored.id == id && stored.text.isEmpty())
+            finishEditingNote(id, memoID);
+}
+
 void StudyActions::finishEditingNote(const QUuid &id, const QString &memoID)
 {
     if (m_study.editingNote() == id)

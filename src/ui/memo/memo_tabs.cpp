@@ -642,30 +642,9 @@ MemoTabRow *MemoTabList::noteRow(const TimeNote &note)
     return row;
 }
 
-void MemoTabList::saveNote(const TimeNote &note, const QString &typed)
-{
-    StudyActions &actions = m_model.study();
-    actions.study().setEditingNote(std::nullopt);
-    const QString t = cleanedNoteText(typed);
-    // The stored text as it is: nothing to store (a long note is not cut to 500).
-    if (typed == note.text && !note.text.isEmpty())
-        return;
-    if (t.isEmpty() && note.text.isEmpty()) {
-        actions.finishEditingNote(note.id, m_memo.id);
-        return;
-    }
-    actions.editTimeNote(note.id, m_memo.id, typed);
-}
+void MemoTabList::saveNote(const TimeNote &note, const QString &typed) { m_model.study().saveNoteEdit(note, m_memo.id, typed); }
 
-void MemoTabList::cancelNote(const TimeNote &note)
-{
-    StudyActions &actions = m_model.study();
-    actions.study().setEditingNote(std::nullopt);
-    const QList<TimeNote> notes = actions.marks().notes(m_memo.id);
-    for (const TimeNote &stored : notes)
-        if (stored.id == note.id && stored.text.isEmpty())
-            actions.finishEditingNote(note.id, m_memo.id);
-}
+void MemoTabList::cancelNote(const TimeNote &note) { m_model.study().cancelNoteEdit(note.id, m_memo.id); }
 
 MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
 {

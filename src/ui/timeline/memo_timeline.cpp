@@ -9,7 +9,9 @@
 #include "playback/waveform_overview.h"
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
+#include "ui/design/controls/focus_ring.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/space_owner.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -18,12 +20,15 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/export/memo_drag.h"
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/memo/ink_field.h"
 #include "ui/memo/memo_hint_pill.h"
+#include "ui/memo/memo_marks_menus.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/timeline/why_panel.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -61,6 +66,43 @@ QRectF timelineBand(double xStart, double xEnd, double width, double top, double
     return QRectF(x0, top, std::max(2 * s, std::min(xEnd, width) - x0), height);
 }
 
+
+// A note's flag: the triangle keeps fixed points; the pole runs the frame's height.
+void paintTimelineNoteFlag(QPainter &painter, QPointF topLeft, double height, const QColor &colour, const QColor &line,
+                           double s)
+{
+    painter.save();
+    painter.translate(topLeft);
+    const QPolygonF triangle{QPointF(2, 2), QPointF(12, 5.5), QPointF(2, 9)};
+    painter.setPen(QPen(line, s));
+    painter.setBrush(colour);
+    painter.drawPolygon(triangle);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRectF(1, 1, 1.5 * s, height - 2), line);
+    painter.restore();
+}
+
+// The small field at a note's flag: the bare flag, then the text field on its dark ground.
+class TimelineNoteFieldHost : public QWidget
+{
+public:
+    TimelineNoteFieldHost(QColor colour, QWidget *parent) : QWidget(parent), m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double flagTop = (height() - 18 * s) / 2;
+        paintTimelineNoteFlag(painter, QPointF(0, flagTop), 18 * s, m_colour, Theme::ink.in(this), s);
+        const QRectF ground(17 * s, 0, width() - 17 * s, height());
+        painter.fillPath(continuousRoundedRect(ground, 5 * s), QColor(14, 20, 48));
+    }
+
+private:
+    QColor m_colour;
+};
 } // namespace
 
 MemoTimeline::MemoTimeline(AppModel &model, QWidget *parent) : QWidget(parent), m_model(model)
@@ -79,6 +121,8 @@ MemoTimeline::MemoTimeline(AppModel &model, QWidget *parent) : QWidget(parent), 
                         &MemoStudy::whyOpenChanged, &MemoStudy::hoveredBlockChanged})
         connect(&st, signal, this, &MemoTimeline::follow);
     connect(&st, &MemoStudy::selectionChanged, this, &MemoTimeline::follow);
+    connect(&st, &MemoStudy::editingNoteChanged, this, &MemoTimeline::follow);
+    connect(&st, &MemoStudy::editingAtFlagChanged, this, &MemoTimeline::follow);
     connect(&st, &MemoStudy::loopPreviewChanged, this, &MemoTimeline::follow);
     connect(&st, &MemoStudy::othersChanged, this, &MemoTimeline::follow);
     connect(&m_model.study().marks(), &MemoMarks::revisionChanged, this, &MemoTimeline::follow);
@@ -110,16 +154,22 @@ MemoTimeline::MemoTimeline(AppModel &model, QWidget *parent) : QWidget(parent), 
         const QPointF p = mapFromGlobal(screenPoint.toPoint());
         if (const int block = chapterAt(p); block >= 0)
             return chapterBlockMenu(block);
-        if (const int d = diamondAt(p); d >= 0 && m_memo) {
-            const GoodBit bit = m_goodBits[size_t(d)];
-            const Memo memo = *m_memo;
-            return QList<BrandMenuItem>{BrandMenuItem::action(
-                QStringLiteral("Remove marker"), BrandIcon::symbol(QStringLiteral("xmark.diamond"), IconMove::wiggle),
-                [this, bit, memo] { m_model.removeMoment(bit, memo); })};
-        }
+        if (const auto note = noteAt(p); note && m_memo)
+            for (const TimeNote &n : noteLayout().notes)
+                if (n.id == *note)
+                    return timeNoteMenuItems(n, m_memo->id, true, m_model);
+        if (const int d = diamondAt(p); d >= 0 && m_memo)
+            return itemMenu({KeyItem::Kind::diamond, d, {}, {}, {}});
         const auto d = stretch();
         const std::optional<double> fallback = grabArea().contains(p) && d ? std::optional<double>(d->lower) : std::nullopt;
         return menuItems(menuTime(QPointF(mapTo(window(), p.toPoint())), fallback));
+    });
+    // The keyboard's place among the painted flags, diamonds and blocks.
+    m_ring = FocusRing::attach(
+        this, 4, [this] { return hasFocus() && m_keyItem.has_value(); },
+        [this] { return m_keyItem ? m_keyItem->rect : QRectF(); });
+    m_spaceOwner = SpaceOwner::attach(this, [this] {
+        return hasFocus() && m_keyItem && m_keyItem->kind == KeyItem::Kind::diamond;
     });
     m_pill = new MemoHintPill(m_model.study().hints(), this);
     m_pill->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -301,6 +351,17 @@ void MemoTimeline::follow()
 {
     syncTick();
     syncWhy();
+    syncNoteField();
+    if (m_keyItem) {
+        // The focused item follows its note, bit or block as the window moves; gone, the strip keeps focus.
+        const QList<KeyItem> items = keyItems();
+        const auto it = std::find(items.cbegin(), items.cend(), *m_keyItem);
+        if (it == items.cend())
+            m_keyItem.reset();
+        else
+            m_keyItem = *it;
+        focusChanged();
+    }
     placePill();
     reportFrame();
     updateAccessibility();
@@ -649,17 +710,11 @@ void MemoTimeline::paintMarkers(QPainter &painter, const TimelineLanes &l)
             const QRectF flag = noteFlagRect(note.id);
             if (flag.isEmpty())
                 continue;
+            // The field at the flag stands in for the flag while the note is edited there.
+            if (m_noteField && m_noteFieldFor == note.id)
+                continue;
             const QColor colour = note.colour ? songColour(*note.colour) : accent;
-            // The flag's triangle keeps fixed points; the pole runs its frame's height.
-            painter.save();
-            painter.translate(flag.topLeft());
-            const QPolygonF triangle{QPointF(2, 2), QPointF(12, 5.5), QPointF(2, 9)};
-            painter.setPen(QPen(line, s));
-            painter.setBrush(colour);
-            painter.drawPolygon(triangle);
-            painter.setPen(Qt::NoPen);
-            painter.fillRect(QRectF(1, 1, 1.5 * s, flag.height() - 2), line);
-            painter.restore();
+            paintTimelineNoteFlag(painter, flag.topLeft(), flag.height(), colour, line, s);
             const QString text = noteShortText(note.text);
             if (!text.isEmpty()) {
                 painter.setPen(colour);
@@ -1187,9 +1242,29 @@ void MemoTimeline::leaveEvent(QEvent *event)
     update();
 }
 
-// Adjusting from the keyboard or assistive tools: 5 s either way within the memo.
+// Adjusting from the keyboard or assistive tools: 5 s either way within the memo. With a
+// painted item focused, Return (and Space on a diamond) does what its click does, and the
+// menu key or Shift+F10 opens its menu.
 void MemoTimeline::keyPressEvent(QKeyEvent *event)
 {
+    if (m_keyItem) {
+        const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        const bool press = plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                                     || (event->key() == Qt::Key_Space && m_keyItem->kind == KeyItem::Kind::diamond));
+        if (press) {
+            activate(*m_keyItem);
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+            const QList<BrandMenuItem> rows = itemMenu(*m_keyItem);
+            if (!rows.isEmpty())
+                openBrandMenu(rows, QRectF(mapTo(window(), m_keyItem->rect.topLeft().toPoint()), m_keyItem->rect.size()),
+                              window());
+            event->accept();
+            return;
+        }
+    }
     PlayerSeam &player = m_model.player();
     if (m_memo && player.currentID == m_memo->id && event->modifiers() == Qt::NoModifier
         && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
@@ -1206,12 +1281,214 @@ void MemoTimeline::updateAccessibility()
 {
     if (!m_memo)
         return;
-    setAccessibleName(QStringLiteral("Waveform of ") + m_memo->title
-                      + QStringLiteral(". Drag across it to pick out a stretch."));
+    // A focused flag, diamond or block is what a screen reader names.
+    const QString name = m_keyItem && hasFocus() ? m_keyItem->label
+                                                 : QStringLiteral("Waveform of ") + m_memo->title
+                                                       + QStringLiteral(". Drag across it to pick out a stretch.");
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+        if (hasFocus()) {
+            QAccessibleEvent named(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
     const QString value = timelineClock(m_model.player().currentTime) + QStringLiteral(" of ")
                           + (m_memo->duration ? timelineClock(*m_memo->duration) : QStringLiteral("–"));
     if (accessibleDescription() != value)
         setAccessibleDescription(value);
+}
+
+// ---- the field at a note's flag ----------------------------------------------------------------
+
+std::optional<QUuid> MemoTimeline::noteEditedAtFlag() const
+{
+    const std::optional<QUuid> editing = study().editingNote();
+    if (!m_memo || !editing || !study().editingAtFlag())
+        return std::nullopt;
+    for (const TimeNote &note : noteLayout().notes)
+        if (note.id == *editing)
+            return editing;
+    return std::nullopt;
+}
+
+InkField *MemoTimeline::noteFieldNow() const { return m_noteField ? m_noteInk.data() : nullptr; }
+
+QRectF MemoTimeline::noteFieldRect() const
+{
+    const std::optional<QUuid> id = noteEditedAtFlag();
+    if (!id)
+        return {};
+    const double s = interfaceScale();
+    const NoteLayout &layout = noteLayout();
+    const int row = layout.rows.value(*id, 0);
+    const double x = xOf(layout.starts.value(*id));
+    const double fieldWidth = 240 * s;
+    const double left = std::max(0.0, std::min(std::max(0.0, w() - fieldWidth - 20 * s), x - 2 * s));
+    const double height = std::max(18 * s, m_noteInk ? double(m_noteInk->sizeHint().height()) : 18 * s);
+    return QRectF(left, 15 * s * (layout.highest - row), 17 * s + fieldWidth, height);
+}
+
+void MemoTimeline::syncNoteField()
+{
+    const std::optional<QUuid> id = noteEditedAtFlag();
+    if (m_noteField && (!id || *id != m_noteFieldFor)) {
+        if (m_noteInk && !m_noteInk->isDone())
+            m_noteInk->abandon();
+        m_noteField->hide();
+        m_noteField->deleteLater();
+        m_noteField = nullptr;
+        m_noteInk = nullptr;
+        m_noteFieldFor = QUuid();
+    }
+    if (!id)
+        return;
+    if (!m_noteField) {
+        TimeNote note;
+        for (const TimeNote &n : noteLayout().notes)
+            if (n.id == *id)
+                note = n;
+        const double s = interfaceScale();
+        const QString memoID = m_memo->id;
+        const QColor colour = note.colour ? songColour(*note.colour) : Tint::shared().accentColour().in(this);
+        auto *host = new TimelineNoteFieldHost(colour, this);
+        filmMark(host, "note:flagfield");
+        auto *ink = new InkField(
+            note.text, QStringLiteral("What to remember here"), 500, 12 * s, false,
+            [this, note, memoID](const QString &typed) { m_model.study().saveNoteEdit(note, memoID, typed); },
+            [this, id = note.id, memoID] { m_model.study().cancelNoteEdit(id, memoID); }, host);
+        m_noteField = host;
+        m_noteInk = ink;
+        m_noteFieldFor = *id;
+        host->show();
+        ink->editor()->setFocus(Qt::OtherFocusReason);
+    }
+    const QRect frame = noteFieldRect().toAlignedRect();
+    m_noteField->setGeometry(frame);
+    const double s = interfaceScale();
+    m_noteInk->setGeometry(int(std::lround(17 * s)), 0, frame.width() - int(std::lround(17 * s)), frame.height());
+    m_noteField->raise();
+}
+
+// ---- the keyboard among the painted items ------------------------------------------------------
+
+QList<MemoTimeline::KeyItem> MemoTimeline::keyItems() const
+{
+    QList<KeyItem> items;
+    if (!m_memo)
+        return items;
+    QList<TimeNote> notes = noteLayout().notes;
+    std::stable_sort(notes.begin(), notes.end(), [this](const TimeNote &a, const TimeNote &b) {
+        return noteLayout().starts.value(a.id) < noteLayout().starts.value(b.id);
+    });
+    for (const TimeNote &note : notes) {
+        const QRectF rect = noteFlagRect(note.id);
+        if (rect.isEmpty() || (m_noteField && m_noteFieldFor == note.id))
+            continue;
+        items.append({KeyItem::Kind::flag, -1, note.id, rect,
+                      QStringLiteral("Note at ") + timelineClock(note.start) + QStringLiteral(": ") + note.text});
+    }
+    if (!m_model.defaults().boolValue(QStringLiteral("hideMarkers")))
+        for (int i = 0; i < int(m_goodBits.size()); ++i)
+            if (const QRectF rect = diamondRect(i); !rect.isEmpty())
+                items.append({KeyItem::Kind::diamond, i, {}, rect, diamondLabel(i)});
+    for (int i = 0; i < m_chapters.size(); ++i)
+        if (const QRectF rect = chapterBlockRect(i); !rect.isEmpty())
+            items.append({KeyItem::Kind::block, i, {}, rect,
+                          QStringLiteral("Play from ") + timelineClock(m_chapters[i].start) + QStringLiteral(", ")
+                              + m_chapters[i].label});
+    return items;
+}
+
+std::optional<MemoTimeline::KeyItem> MemoTimeline::focusedItem() const { return hasFocus() ? m_keyItem : std::nullopt; }
+
+bool MemoTimeline::focusNextPrevChild(bool next)
+{
+    // Tab steps through the painted items before leaving the strip; Shift+Tab steps back.
+    if (hasFocus()) {
+        const QList<KeyItem> items = keyItems();
+        qsizetype at = m_keyItem ? items.indexOf(*m_keyItem) : -1;
+        at = next ? at + 1 : (at < 0 ? items.size() - 1 : at - 1);
+        if (at >= 0 && at < items.size()) {
+            m_keyItem = items[at];
+            focusChanged();
+            return true;
+        }
+        if (m_keyItem) {
+            m_keyItem.reset();
+            focusChanged();
+            if (!next)
+                return true; // back onto the strip itself
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void MemoTimeline::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Arriving backwards lands on the last item, as reading order would.
+    if (event->reason() == Qt::BacktabFocusReason) {
+        const QList<KeyItem> items = keyItems();
+        if (!items.isEmpty())
+            m_keyItem = items.last();
+    } else {
+        m_keyItem.reset();
+    }
+    focusChanged();
+}
+
+void MemoTimeline::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    focusChanged();
+}
+
+void MemoTimeline::focusChanged()
+{
+    if (m_ring)
+        m_ring->refresh();
+    if (m_spaceOwner)
+        m_spaceOwner->refresh();
+    updateAccessibility();
+    update();
+}
+
+void MemoTimeline::activate(const KeyItem &item)
+{
+    switch (item.kind) {
+    case KeyItem::Kind::flag:
+        for (const TimeNote &n : noteLayout().notes)
+            if (n.id == item.note) {
+                m_model.player().seek(n.start);
+                if (study().tab() != MemoStudy::Tab::notes)
+                    study().setTab(MemoStudy::Tab::notes);
+            }
+        break;
+    case KeyItem::Kind::diamond: toggleWhy(item.index); break;
+    case KeyItem::Kind::block: playChapter(item.index); break;
+    }
+}
+
+QList<BrandMenuItem> MemoTimeline::itemMenu(const KeyItem &item)
+{
+    switch (item.kind) {
+    case KeyItem::Kind::flag:
+        for (const TimeNote &n : noteLayout().notes)
+            if (n.id == item.note && m_memo)
+                return timeNoteMenuItems(n, m_memo->id, true, m_model);
+        return {};
+    case KeyItem::Kind::diamond: {
+        if (!m_memo || item.index < 0 || item.index >= int(m_goodBits.size()))
+            return {};
+        const GoodBit bit = m_goodBits[size_t(item.index)];
+        const Memo memo = *m_memo;
+        return {BrandMenuItem::action(QStringLiteral("Remove marker"),
+                                      BrandIcon::symbol(QStringLiteral("xmark.diamond"), IconMove::wiggle),
+                                      [this, bit, memo] { m_model.removeMoment(bit, memo); })};
+    }
+    case KeyItem::Kind::block: return chapterBlockMenu(item.index);
+    }
+    return {};
 }
 
 } // namespace vellory

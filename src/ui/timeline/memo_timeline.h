@@ -23,7 +23,10 @@
 namespace vellory {
 
 class AppModel;
+class FocusRing;
+class InkField;
 class MemoHintPill;
+class SpaceOwner;
 class WhyPanel;
 class MemoStudy;
 struct BrandMenuItem;
@@ -81,6 +84,27 @@ public:
     // The time of a right click at a window point; the playhead without a point on the strip.
     double menuTime(std::optional<QPointF> windowPoint, std::optional<double> fallback = std::nullopt) const;
 
+    // The note edited in the small field at its flag, and that field; none while no note of
+    // this memo is edited there.
+    std::optional<QUuid> noteEditedAtFlag() const;
+    InkField *noteFieldNow() const;
+    QRectF noteFieldRect() const;
+
+    // The painted things the keyboard reaches, in Tab order: the note flags, the good-bit
+    // diamonds, then the chapter blocks; each with its frame and what it is called.
+    struct KeyItem
+    {
+        enum class Kind { flag, diamond, block } kind;
+        int index = -1; // diamond or block index
+        QUuid note;     // the flag's note
+        QRectF rect;
+        QString label;
+        bool operator==(const KeyItem &o) const { return kind == o.kind && index == o.index && note == o.note; }
+    };
+    QList<KeyItem> keyItems() const;
+    // The item holding keyboard focus inside the strip; none while the strip itself has it.
+    std::optional<KeyItem> focusedItem() const;
+
     // Every drawing of the wave, process-wide (the self-check reads redraw rates).
     static qint64 waveformDrawCount();
 
@@ -96,6 +120,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     enum class Press { none, wave, grab, startHandle, endHandle, chapter, diamond, note, snippet };
@@ -130,6 +157,10 @@ private:
     void playChapter(int index);
     void updateAccessibility();
     void updateCursor(const QPointF &p);
+    void syncNoteField();
+    void activate(const KeyItem &item);
+    QList<BrandMenuItem> itemMenu(const KeyItem &item);
+    void focusChanged();
 
     AppModel &m_model;
     std::optional<Memo> m_memo;
@@ -180,6 +211,12 @@ private:
     QPointer<MemoHintPill> m_pill;
     QPointer<WhyPanel> m_why;
     void syncWhy();
+    QPointer<QWidget> m_noteField;
+    QPointer<InkField> m_noteInk;
+    QUuid m_noteFieldFor;
+    std::optional<KeyItem> m_keyItem;
+    FocusRing *m_ring = nullptr;
+    SpaceOwner *m_spaceOwner = nullptr;
     quint64 m_loadGeneration = 0;
 };
 

@@ -13,12 +13,15 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/memo/ink_field.h"
+#include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/timeline_geometry.h"
 #include "ui/timeline/why_panel.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
 
 namespace vellory::testing {
@@ -180,6 +183,13 @@ protected:
         test::DesignTest::TearDown();
     }
     MemoStudy &study() { return app->study().study(); }
+    void focusTheStrip(Qt::FocusReason reason)
+    {
+        timeline->activateWindow();
+        QApplication::setActiveWindow(timeline.get());
+        timeline->setFocus(reason);
+        ASSERT_TRUE(test::eventually([&] { return timeline->hasFocus(); }));
+    }
     // The memo loaded in the player at `t`.
     void loaded(double t, bool playing = false)
     {
@@ -608,6 +618,152 @@ TEST_F(MemoTimelineView, AFlagJumpsToItsNoteAndDragsItAlongTheMemo)
     const QList<TimeNote> notes = app->study().marks().notes(memo.id);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_NEAR(notes.first().start, 90, 0.05);
+}
+
+// A double click on a flag opens the small field right there; what each end of it does.
+TEST_F(MemoTimelineView, TheFieldAtAFlagEditsTheNoteWhereItStands)
+{
+    struct Case
+    {
+        const char *name;
+        QString stored;
+        std::function<void(QLineEdit *)> end;
+        std::optional<QString> kept; // the note's text after, or gone
+    };
+    const QList<Case> cases{
+        {"Return keeps what was typed", QStringLiteral("bridge"),
+         [](QLineEdit *e) {
+             e->selectAll();
+             QTest::keyClicks(e, QStringLiteral("  chorus lift "));
+             QTest::keyClick(e, Qt::Key_Return);
+         },
+         QStringLiteral("chorus lift")},
+        {"Esc leaves the text", QStringLiteral("bridge"),
+         [](QLineEdit *e) {
+             QTest::keyClicks(e, QStringLiteral("xyz"));
+             QTest::keyClick(e, Qt::Key_Escape);
+         },
+         QStringLiteral("bridge")},
+        {"an empty new note saved goes", QString(), [](QLineEdit *e) { QTest::keyClick(e, Qt::Key_Return); }, std::nullopt},
+        {"an empty new note cancelled goes", QString(), [](QLineEdit *e) { QTest::keyClick(e, Qt::Key_Escape); },
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const TimeNote &n : app->study().marks().notes(memo.id))
+            app->study().deleteTimeNote(n.id, memo.id);
+        const auto id = app->study().addTimeNote(memo, 20, std::nullopt, c.stored, std::nullopt);
+        ASSERT_TRUE(id);
+        const QRectF flag = timeline->noteFlagRect(*id);
+        QTest::mouseDClick(timeline.get(), Qt::LeftButton, {}, flag.center().toPoint());
+        ASSERT_EQ(timeline->noteEditedAtFlag(), id);
+        InkField *field = timeline->noteFieldNow();
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_EQ(field->text(), c.stored);
+        // The field stands at the flag, beside the bare flag.
+        EXPECT_NEAR(timeline->noteFieldRect().left(), flag.left(), 1);
+        c.end(qobject_cast<QLineEdit *>(field->editor()));
+        EXPECT_FALSE(study().editingNote());
+        EXPECT_TRUE(test::eventually([&] { return !timeline->noteFieldNow(); }));
+        std::optional<QString> after;
+        for (const TimeNote &n : app->study().marks().notes(memo.id))
+            if (n.id == *id)
+                after = n.text;
+        EXPECT_EQ(after, c.kept);
+    }
+}
+
+TEST_F(MemoTimelineView, TheFieldNearTheRightEdgeIsPulledInsideTheStrip)
+{
+    const double s = interfaceScale();
+    for (const double start : {0.0, 50.0, 99.0}) {
+        const auto id = app->study().addTimeNote(memo, start, std::nullopt, QStringLiteral("n"), std::nullopt);
+        study().setEditingAtFlag(true);
+        study().setEditingNote(*id);
+        const QRectF field = timeline->noteFieldRect();
+        const double expected = std::max(0.0, std::min(std::max(0.0, 1000 - 260 * s), start * 10 - 2 * s));
+        EXPECT_NEAR(field.left(), expected, 0.01) << start;
+        study().setEditingNote(std::nullopt);
+    }
+    // Edited elsewhere (the notes tab), the flag is drawn and no field shows.
+    const auto id = app->study().addTimeNote(memo, 30, std::nullopt, QStringLiteral("n"), std::nullopt);
+    study().setEditingAtFlag(false);
+    study().setEditingNote(*id);
+    EXPECT_FALSE(timeline->noteFieldNow());
+}
+
+TEST_F(MemoTimelineView, AFlagsRightClickOffersTheNotesRowsWithEditingAtTheFlag)
+{
+    const auto id = app->study().addTimeNote(memo, 20, std::nullopt, QStringLiteral("hook"), std::nullopt);
+    focusTheStrip(Qt::TabFocusReason);
+    QTest::keyClick(timeline.get(), Qt::Key_Tab);
+    ASSERT_TRUE(timeline->focusedItem());
+    EXPECT_EQ(timeline->focusedItem()->note, *id);
+    BrandMenuItems rows;
+    BrandMenuController::openHook = [&](BrandMenuItems items) {
+        rows = items;
+        return BrandMenuItems{};
+    };
+    QTest::keyClick(timeline.get(), Qt::Key_F10, Qt::ShiftModifier);
+    const BrandMenuItems byKey = rows;
+    rows.clear();
+    QTest::mouseClick(timeline.get(), Qt::RightButton, {}, timeline->noteFlagRect(*id).center().toPoint());
+    BrandMenuController::openHook = nullptr;
+    ASSERT_FALSE(rows.isEmpty()) << "a right click on the flag opens the note's menu";
+    ASSERT_EQ(byKey.size(), rows.size()) << "the keyboard opens the same menu";
+    const auto edit = std::find_if(rows.cbegin(), rows.cend(), [](const BrandMenuItem &r) { return r.title == QStringLiteral("Edit"); });
+    ASSERT_NE(edit, rows.cend());
+    std::get<BrandMenuItem::Action>(edit->kind).run();
+    EXPECT_TRUE(test::eventually([&] { return timeline->noteFieldNow() != nullptr; }))
+        << "the menu's Edit opens the field at the flag";
+}
+
+// Tab walks the painted flags, diamonds and chapter blocks before leaving the strip; Return
+// does what a click does on each.
+TEST_F(MemoTimelineView, TheKeyboardReachesFlagsDiamondsAndBlocks)
+{
+    loaded(0);
+    const auto note = app->study().addTimeNote(memo, 10, std::nullopt, QStringLiteral("hook"), std::nullopt);
+    timeline->setGoodBits({GoodBit{40, 45, 1, {}, {}}});
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
+    focusTheStrip(Qt::TabFocusReason);
+    struct Step
+    {
+        MemoTimeline::KeyItem::Kind kind;
+        QString label;
+    };
+    const QList<Step> steps{
+        {MemoTimeline::KeyItem::Kind::flag, QStringLiteral("Note at 0:10: hook")},
+        {MemoTimeline::KeyItem::Kind::diamond, QStringLiteral("Good bit 1 of 1, 0:40. Why this is marked.")},
+        {MemoTimeline::KeyItem::Kind::block, QStringLiteral("Play from 0:00, Verse")},
+        {MemoTimeline::KeyItem::Kind::block, QStringLiteral("Play from 0:50, Chorus")},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(timeline.get(), Qt::Key_Tab);
+        ASSERT_TRUE(timeline->focusedItem()) << step.label.toStdString();
+        EXPECT_EQ(timeline->focusedItem()->kind, step.kind);
+        EXPECT_EQ(timeline->accessibleName(), step.label);
+    }
+    QTest::keyClick(timeline.get(), Qt::Key_Tab);
+    EXPECT_FALSE(timeline->focusedItem()) << "past the last block, Tab leaves the painted items";
+    // Back in from behind lands on the last block; Shift+Tab steps back to the diamond.
+    timeline->clearFocus();
+    focusTheStrip(Qt::BacktabFocusReason);
+    ASSERT_TRUE(timeline->focusedItem());
+    EXPECT_EQ(timeline->focusedItem()->index, 1);
+    QTest::keyClick(timeline.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(timeline.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(timeline->focusedItem());
+    EXPECT_EQ(timeline->focusedItem()->kind, MemoTimeline::KeyItem::Kind::diamond);
+    QTest::keyClick(timeline.get(), Qt::Key_Return);
+    EXPECT_EQ(study().whyOpen(), 40.0) << "Return on a diamond opens its panel";
+    QTest::keyClick(timeline.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    study().setTab(MemoStudy::Tab::snippets);
+    QTest::keyClick(timeline.get(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(app->player().currentTime, 10) << "Return on a flag jumps to its note";
+    EXPECT_EQ(study().tab(), MemoStudy::Tab::notes);
+    ASSERT_TRUE(note);
 }
 
 } // namespace
