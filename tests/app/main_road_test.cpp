@@ -24,7 +24,9 @@
 #include "support/folder_snapshot.h"
 #include "support/local_https_server.h"
 #include "platform/maker_addresses.h"
+#include "ui/memo/ink_field.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/timeline/memo_timeline.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/menus/toast_view.h"
@@ -1382,6 +1384,88 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     click(root()->currentPage(), guitar);
     expectInsideOn(QStringLiteral("AllPage"));
     EXPECT_EQ(app->activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
+}
+
+
+
+// ---- on the memo screen: its keys, and a note written at its flag --------------------------
+// With the memo screen up, L loops the playing memo and again stops the loop, Ctrl+0 shows
+// the whole memo, and Space pauses. A right click on the waveform adds a note there; Tab
+// reaches its flag, and a double click on the flag opens a field right at it whose Return
+// keeps the typed words.
+TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    auto *timeline = screen->findChild<MemoTimeline *>();
+    ASSERT_TRUE(timeline && timeline->isVisible());
+    const Memo memo = *app->playingMemo();
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    screen->setFocus(Qt::OtherFocusReason);
+    const auto press = [&](int key, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : screen, Qt::Key(key), mods);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::Key_L);
+    EXPECT_TRUE(app->player().loop) << "L loops";
+    press(Qt::Key_L);
+    EXPECT_FALSE(app->player().loop) << "L again ends the loop";
+    MemoStudy &study = app->study().study();
+    QWidget *zoomIn = marked(screen, QStringLiteral("zoom:in"));
+    ASSERT_TRUE(zoomIn);
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    ASSERT_LT(study.span(), study.duration()) << "zoomed in";
+    screen->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(study.start(), 0);
+    EXPECT_DOUBLE_EQ(study.span(), study.duration()) << "Ctrl+0 shows the whole memo";
+    const bool playing = app->player().playing;
+    press(Qt::Key_Space);
+    EXPECT_NE(app->player().playing, playing) << "Space plays or pauses";
+
+    // A note through the waveform's own menu.
+    const QPoint at(timeline->width() / 3, int(timeline->lanes().waveTop + timeline->lanes().wave / 2));
+    QTest::mouseClick(timeline, Qt::RightButton, {}, at);
+    BrandMenuController *menu = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (menu = BrandMenuController::current()) != nullptr; }, 2000));
+    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Add a note here"), false);
+    ASSERT_TRUE(row);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(menu->rowFrame(*row, false)->center().toPoint()));
+    ASSERT_TRUE(test::eventually([&] { return app->study().marks().notes(memo.id).size() == 1; }, 2000));
+    const TimeNote note = app->study().marks().notes(memo.id).first();
+    // The new note opens its text in the Notes tab; Esc there leaves it empty and so takes it
+    // away, so the words go in first and Return keeps them.
+    if (study.editingNote()) {
+        InkField *field = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (InkField *f : screen->findChildren<InkField *>())
+                if (f->isVisible() && !f->isDone())
+                    field = f;
+            return field != nullptr;
+        }, 2000)) << "the new note's field";
+        QTest::keyClicks(field->editor(), QStringLiteral("hook"));
+        QTest::keyClick(field->editor(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(test::eventually([&] { return !study.editingNote(); }, 2000));
+    ASSERT_EQ(app->study().marks().notes(memo.id).size(), 1);
+    timeline->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(timeline->focusedItem());
+    EXPECT_EQ(timeline->focusedItem()->note, note.id) << "Tab reaches the flag";
+    const QRectF flag = timeline->noteFlagRect(note.id);
+    ASSERT_FALSE(flag.isEmpty());
+    QTest::mouseDClick(timeline, Qt::LeftButton, {}, flag.center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return timeline->noteFieldNow() != nullptr; }, 2000)) << "the field at the flag";
+    auto *line = qobject_cast<QLineEdit *>(timeline->noteFieldNow()->editor());
+    ASSERT_TRUE(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("the hook comes back here"));
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return !timeline->noteFieldNow(); }, 2000));
+    EXPECT_EQ(app->study().marks().notes(memo.id).first().text, QStringLiteral("the hook comes back here"));
 }
 
 } // namespace

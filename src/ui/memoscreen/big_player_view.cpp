@@ -680,27 +680,10 @@ void BigPlayerView::leave()
 
 void BigPlayerView::installKeys()
 {
-    // Esc is the back pill's; Space, L and Ctrl+0 stand in for the app-wide playback keys
-    // while the screen holds the focus.
-    const auto add = [this](const QKeySequence &keys, std::function<void()> run) {
-        auto *shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [run] { run(); });
-    };
-    add(QKeySequence(Qt::Key_Escape), [this] { leave(); });
-    add(QKeySequence(Qt::Key_Space), [this] {
-        m_model.study().spaceOnMemoScreen(true);
-        refresh();
-    });
-    add(QKeySequence(Qt::Key_L), [this] {
-        m_model.study().toggleLoop();
-        refresh();
-    });
-    add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] {
-        MemoStudy &study = m_model.study().study();
-        study.setWindow(0, study.duration());
-        m_model.study().hints().noteZoomed();
-    });
+    // Esc is the back pill's; Space, L and Ctrl+0 are the app-wide playback keys'.
+    auto *back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, [this] { leave(); });
 }
 
 void BigPlayerView::appear()
