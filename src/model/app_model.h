@@ -279,6 +279,9 @@ public:
     const QStringList &lastUnsettled() const { return m_lastUnsettled; }
     const QSet<QString> &stemsSeen() const { return m_stemsSeen; }
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
+    // The memo screen's view is on screen: kept by the view from its appearance to its going
+    // away; nothing observes it.
+    bool bigPlayerOnScreen = false;
 
     // ---- lookups ---------------------------------------------------------------------------
     std::optional<AnalysisResult> analysis(const Memo &memo);

@@ -1003,7 +1003,7 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     ASSERT_TRUE(test::eventually([&] { return tour.index() == before + 1 && tour.shown(); }, 3000));
     EXPECT_EQ(card->counter()->text(), QStringLiteral("%1 of %2").arg(before + 2).arg(tour.stops().size()));
     QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
-    EXPECT_FALSE(tour.running());
+    EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 2000));
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
 }
 
@@ -1399,6 +1399,7 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     ASSERT_TRUE(screen);
     auto *timeline = screen->findChild<MemoTimeline *>();
     ASSERT_TRUE(timeline && timeline->isVisible());
+    EXPECT_TRUE(app->bigPlayerOnScreen);
     const Memo memo = *app->playingMemo();
     window()->activateWindow();
     QApplication::setActiveWindow(window());
@@ -1466,6 +1467,9 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     QTest::keyClick(line, Qt::Key_Return);
     ASSERT_TRUE(test::eventually([&] { return !timeline->noteFieldNow(); }, 2000));
     EXPECT_EQ(app->study().marks().notes(memo.id).first().text, QStringLiteral("the hook comes back here"));
+    screen->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !app->bigPlayerOnScreen; }, 2000)) << "Esc takes the screen away";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "model/your_parts.h"
 #include "songs/songs_model.h"
@@ -52,7 +53,7 @@ BrandMenuItems snippetMenuItems(const Snippet &snippet, AppModel &model, std::op
     rows << BrandMenuItem::action(QStringLiteral("Play"), BrandIcon::symbol(QStringLiteral("play.fill"), IconMove::pop),
                                   [weak, snippet] {
                                       if (weak)
-                                          weak->study().playSnippet(snippet);
+                                          weak->demoActions().playAllSnippets({snippet});
                                   });
     rows << BrandMenuItem::action(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle),
                                   [weak, id] {

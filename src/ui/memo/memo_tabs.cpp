@@ -1,6 +1,7 @@
 #include "ui/memo/memo_tabs.h"
 
 #include "model/app_model.h"
+#include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "study/marks_rules.h"
 #include "ui/design/controls/focus_ring.h"
@@ -662,7 +663,7 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
     line->setSpacing(memoTabPx(10));
     const Snippet copy = snippet;
     line->addWidget(new MemoTabIconButton(QStringLiteral("play.fill"), 22, true, QStringLiteral("Play ") + snippet.name,
-                                          [this, copy] { m_model.study().playSnippet(copy); }, row));
+                                          [this, copy] { m_model.demoActions().playAllSnippets({copy}); }, row));
     row->findChildren<MemoTabIconButton *>().constLast()->setToolTip(QStringLiteral("Play this snippet"));
     const std::optional<SongColour> colour = snippet.colour;
     line->addWidget(new MemoTabPaint(QSize(memoTabPx(8), memoTabPx(20)), [colour](QPainter &p, const QRectF &r) {

@@ -2,6 +2,7 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "ui/design/motion/motion.h"
 #include "model/study/study_actions.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -33,6 +34,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QVariantAnimation>
+#include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -691,6 +694,7 @@ void BigPlayerView::appear()
     if (m_shown)
         return;
     m_shown = true;
+    m_model.bigPlayerOnScreen = true;
     m_memo = m_model.playingMemo();
     if (Player *real = studyRealPlayer(m_model))
         real->staysLoaded = true;
@@ -709,6 +713,7 @@ void BigPlayerView::disappear()
     if (!m_shown)
         return;
     m_shown = false;
+    m_model.bigPlayerOnScreen = false;
     m_model.study().hints().dismiss();
     if (Player *real = studyRealPlayer(m_model))
         real->staysLoaded = false;
@@ -745,6 +750,27 @@ void BigPlayerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     appear();
+    fadeIn();
+}
+
+// The screen comes up over the pages in 0.2 s; the effect goes once it is whole, as drawing
+// through it costs a picture of the whole screen on every frame.
+void BigPlayerView::fadeIn()
+{
+    // Standing alone in its own window, it has nothing to fade in over.
+    if (reduceMotion() || graphicsEffect() || isWindow())
+        return;
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    auto *fade = new QVariantAnimation(this);
+    fade->setDuration(200);
+    fade->setEasingCurve(easeOut());
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &v) { effect->setOpacity(v.toDouble()); });
+    connect(fade, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void BigPlayerView::hideEvent(QHideEvent *event)

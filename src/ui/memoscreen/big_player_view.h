@@ -65,6 +65,7 @@ private:
     void build();
     void follow();
     void appear();
+    void fadeIn();
     void disappear();
     void relayout();
     void refreshLive();
