@@ -21,6 +21,10 @@ SongsModel::SongsModel(QObject *parent) : QObject(parent), m_displayNames(Displa
     connect(&m_selection, &SongSelection::selectedMemoIDsChanged, this, &SongsModel::selectedMemoIDsChanged);
     connect(&m_selection, &SongSelection::renamingSongIDChanged, this, &SongsModel::renamingSongIDChanged);
     connect(&m_selection, &SongSelection::renamingMemoIDChanged, this, &SongsModel::renamingMemoIDChanged);
+    // Every write to the memos or the removed set tells one of these first: the listing made
+    // from them is made again on the next ask.
+    connect(this, &SongsModel::memosChanged, this, [this] { m_allMemosCache.reset(); });
+    connect(this, &SongsModel::removedIDsChanged, this, [this] { m_allMemosCache.reset(); });
 }
 
 SongsModel::~SongsModel() { cancelNameCascade(); }

@@ -306,6 +306,8 @@ private:
     QList<ExportRow> exportRows(std::optional<int> limit, std::optional<QUuid> only) const;
 
     QHash<QString, Memo> m_memos;
+    // allMemos() as last made; dropped whenever the memos or the removed set change.
+    mutable std::optional<QList<Memo>> m_allMemosCache;
     SortState m_state;
     UndoHistory m_history;
     DisplayNames m_displayNames;

@@ -50,12 +50,16 @@ QHash<QString, QUuid> SongsModel::placementsStillOpen(const QHash<QString, QUuid
 
 QList<Memo> SongsModel::allMemos() const
 {
+    // Pages ask for it many times a change; it is made once and shared.
+    if (m_allMemosCache)
+        return *m_allMemosCache;
     QList<Memo> list;
     list.reserve(m_memos.size());
     for (const Memo &memo : m_memos)
         if (!m_removedIDs.contains(memo.id))
             list.append(memo);
     std::sort(list.begin(), list.end(), newerFirst);
+    m_allMemosCache = list;
     return list;
 }
 
