@@ -3,6 +3,7 @@
 #include "app/app_wiring.h"
 #include "devtools/diagnostics/install_diagnostics.h"
 #include "devtools/eval/eval_run.h"
+#include "devtools/eval/label_pairs_root.h"
 #include "model/app_model.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     vellory::AppWiring::prepareProcess();
     vellory::installDiagnostics();
     vellory::installEvalRun();
+    vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());
     return app.exec();
 }

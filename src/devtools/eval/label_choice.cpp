@@ -51,10 +51,12 @@ QString labelReduced(const QString &word)
     return out;
 }
 
+// One known score of two evaluation memos; views into the score map's key, which outlives it.
 struct Candidate
 {
-    QString key, a, b;
-    ConnectionEngine::PairScore score;
+    const QString *key;
+    QStringView a, b;
+    const ConnectionEngine::PairScore *score;
 };
 
 struct PairChooser
@@ -64,16 +66,14 @@ struct PairChooser
     QHash<QString, QString> keySong;
     QSet<QString> taken;
     QList<PairsKeyFile::Pair> list;
+    QHash<QString, qsizetype> counts; // pairs per bucket
 
     bool sameKeySong(const QString &a, const QString &b) const
     {
         const auto x = keySong.constFind(a), y = keySong.constFind(b);
         return x != keySong.cend() && y != keySong.cend() && *x == *y;
     }
-    qsizetype countIn(const QString &bucket) const
-    {
-        return std::count_if(list.cbegin(), list.cend(), [&](const auto &p) { return p.bucket == bucket; });
-    }
+    qsizetype countIn(const QString &bucket) const { return counts.value(bucket); }
     bool add(QString a, QString b, const QString &bucket, const QString &why, std::optional<double> momentA = {},
              std::optional<double> momentB = {})
     {
@@ -115,6 +115,7 @@ struct PairChooser
         if (const auto s = keySong.constFind(b); s != keySong.cend())
             p.keySongB = *s;
         list.append(p);
+        ++counts[bucket];
         return true;
     }
     // Stages 8 and 11: random memos of different key songs.
@@ -174,15 +175,23 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
         if (it->song)
             c.keySong.insert(it.key(), *it->song);
 
+    QHash<QStringView, bool> evalIds;
+    for (auto it = c.memos.cbegin(); it != c.memos.cend(); ++it)
+        evalIds.insert(QStringView(it.key()), true);
     QList<Candidate> candidates;
+    candidates.reserve(in.scores.size());
     for (auto it = in.scores.cbegin(); it != in.scores.cend(); ++it) {
-        const QStringList ids = it.key().split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        if (ids.size() != 2 || !c.memos.contains(ids[0]) || !c.memos.contains(ids[1]))
+        const QString &key = it.key();
+        const qsizetype bar = key.indexOf(QLatin1Char('|'));
+        if (bar <= 0 || bar == key.size() - 1 || key.indexOf(QLatin1Char('|'), bar + 1) >= 0)
+            continue; // exactly two ids
+        const QStringView a = QStringView(key).left(bar), b = QStringView(key).mid(bar + 1);
+        if (!evalIds.contains(a) || !evalIds.contains(b))
             continue;
-        candidates.append({it.key(), ids[0], ids[1], *it});
+        candidates.append({&key, a, b, &*it});
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &x, const Candidate &y) {
-        return x.score.score != y.score.score ? x.score.score > y.score.score : evalTextLess(x.key, y.key);
+        return x.score->score != y.score->score ? x.score->score > y.score->score : evalTextLess(*x.key, *y.key);
     });
     SeededGenerator gen(22);
     const QString shown = QStringLiteral("shown"), under = QStringLiteral("under");
@@ -201,46 +210,69 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
         c.add(con.memoA, con.memoB, shown,
               QStringLiteral("card, ") + (lyric ? QStringLiteral("same line") : con.kind), ma, mb);
     }
+    // Key songs by views into the key's own ids, so the many candidates allocate nothing.
+    QHash<QStringView, QStringView> songOfView;
+    for (auto it = in.key.memos.cbegin(); it != in.key.memos.cend(); ++it)
+        if (it->song)
+            songOfView.insert(QStringView(it.key()), QStringView(*it->song));
+    auto sameSongView = [&songOfView](QStringView a, QStringView b) {
+        const auto x = songOfView.constFind(a), y = songOfView.constFind(b);
+        return x != songOfView.cend() && y != songOfView.cend() && *x == *y;
+    };
+    auto offer = [&c](const Candidate &k, const QString &bucket, const QString &why) {
+        return c.add(k.a.toString(), k.b.toString(), bucket, why);
+    };
     // 2 and 3: over the bar.
     QList<Candidate> overSame;
     for (const Candidate &k : candidates) {
-        if (k.score.score < kLabelBar)
+        if (k.score->score < kLabelBar)
             continue;
-        if (c.sameKeySong(k.a, k.b))
+        if (sameSongView(k.a, k.b))
             overSame.append(k);
         else if (c.countIn(shown) < 30)
-            c.add(k.a, k.b, shown, QStringLiteral("over the bar, different songs"));
+            offer(k, shown, QStringLiteral("over the bar, different songs"));
     }
     gen.shuffle(overSame);
     for (const Candidate &k : overSame)
         if (c.countIn(shown) < 30)
-            c.add(k.a, k.b, shown, QStringLiteral("over the bar, same song"));
+            offer(k, shown, QStringLiteral("over the bar, same song"));
     // 4 to 7: under the bar.
     QList<Candidate> underBar;
     for (const Candidate &k : candidates)
-        if (k.score.score < kLabelBar && !c.sameKeySong(k.a, k.b))
+        if (k.score->score < kLabelBar && !sameSongView(k.a, k.b))
             underBar.append(k);
-    for (const Candidate &k : underBar)
-        if (c.countIn(under) < 20)
-            c.add(k.a, k.b, under, QStringLiteral("just under the bar"));
+    for (const Candidate &k : underBar) {
+        if (c.countIn(under) >= 20)
+            break;
+        offer(k, under, QStringLiteral("just under the bar"));
+    }
     auto bestBy = [&](double ConnectionEngine::PairScore::*field, int most, const QString &why) {
-        QList<Candidate> sorted = underBar;
-        std::sort(sorted.begin(), sorted.end(), [field](const Candidate &x, const Candidate &y) {
-            return x.score.*field != y.score.*field ? x.score.*field > y.score.*field : evalTextLess(x.key, y.key);
-        });
+        QList<Candidate> sorted;
+        for (const Candidate &k : underBar)
+            if (k.score->*field > 0)
+                sorted.append(k);
+        auto first = [field](const Candidate &x, const Candidate &y) {
+            return x.score->*field != y.score->*field ? x.score->*field > y.score->*field : evalTextLess(*x.key, *y.key);
+        };
+        // Only taken pairs are refused, so the few added lie among the first (most + taken)
+        // of the order: sort that many, and the rest only if they run out.
+        const qsizetype head = std::min<qsizetype>(sorted.size(), most + c.taken.size() + 1);
+        std::partial_sort(sorted.begin(), sorted.begin() + head, sorted.end(), first);
         int added = 0;
-        for (const Candidate &k : sorted) {
-            if (added >= most)
-                break;
-            if (k.score.*field > 0 && c.add(k.a, k.b, under, why))
+        for (qsizetype i = 0; i < sorted.size() && added < most; ++i) {
+            if (i == head)
+                std::sort(sorted.begin() + head, sorted.end(), first);
+            if (offer(sorted[i], under, why))
                 ++added;
         }
     };
     bestBy(&ConnectionEngine::PairScore::melody, 3, QStringLiteral("under the bar, best melody match"));
     bestBy(&ConnectionEngine::PairScore::chords, 2, QStringLiteral("under the bar, best chord match"));
-    for (const Candidate &k : underBar)
-        if (c.countIn(under) < 25)
-            c.add(k.a, k.b, under, QStringLiteral("just under the bar"));
+    for (const Candidate &k : underBar) {
+        if (c.countIn(under) >= 25)
+            break;
+        offer(k, under, QStringLiteral("just under the bar"));
+    }
     // 8: random pairs of different songs.
     QStringList songMemos;
     for (auto it = c.memos.cbegin(); it != c.memos.cend(); ++it)
