@@ -54,9 +54,34 @@ QString labelReduced(const QString &word)
 // One known score of two evaluation memos; views into the score map's key, which outlives it.
 struct Candidate
 {
+    double score; // the overall score, kept at hand for the sort
     const QString *key;
     QStringView a, b;
-    const ConnectionEngine::PairScore *score;
+    const ConnectionEngine::PairScore *known;
+};
+
+// A list read front to back in a fixed order, sorted only as far as it is read: the stages
+// take a few dozen pairs from lists of up to every pair of the library.
+template <class Less>
+class LazyOrder
+{
+public:
+    LazyOrder(QList<Candidate> items, Less less) : m_items(std::move(items)), m_less(less) {}
+    qsizetype size() const { return m_items.size(); }
+    const Candidate &at(qsizetype i)
+    {
+        if (i >= m_sorted) {
+            const qsizetype upTo = std::min(m_items.size(), std::max(i + 1, 2 * m_sorted + 128));
+            std::partial_sort(m_items.begin() + m_sorted, m_items.begin() + upTo, m_items.end(), m_less);
+            m_sorted = upTo;
+        }
+        return m_items[i];
+    }
+
+private:
+    QList<Candidate> m_items;
+    Less m_less;
+    qsizetype m_sorted = 0;
 };
 
 struct PairChooser
@@ -175,24 +200,47 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
         if (it->song)
             c.keySong.insert(it.key(), *it->song);
 
-    QHash<QStringView, bool> evalIds;
-    for (auto it = c.memos.cbegin(); it != c.memos.cend(); ++it)
-        evalIds.insert(QStringView(it.key()), true);
-    QList<Candidate> candidates;
-    candidates.reserve(in.scores.size());
+    // Each evaluation memo's key song as a number (-1: none), looked up by views into the
+    // ids, so the many known scores cost two lookups each and no allocation.
+    QHash<QStringView, int> evalSong;
+    QHash<QString, int> songNumber;
+    for (auto it = c.memos.cbegin(); it != c.memos.cend(); ++it) {
+        const auto song = c.keySong.constFind(it.key());
+        int number = -1;
+        if (song != c.keySong.cend()) {
+            auto n = songNumber.find(*song);
+            if (n == songNumber.end())
+                n = songNumber.insert(*song, int(songNumber.size()));
+            number = *n;
+        }
+        evalSong.insert(QStringView(it.key()), number);
+    }
+    // Candidates over the bar (of different songs, and of one song) and under it (of
+    // different songs), each in no order yet.
+    QList<Candidate> overOther, overSame, underOther;
     for (auto it = in.scores.cbegin(); it != in.scores.cend(); ++it) {
         const QString &key = it.key();
+        // Split once: a second "|" stays in the second id, which then names no memo.
         const qsizetype bar = key.indexOf(QLatin1Char('|'));
-        if (bar <= 0 || bar == key.size() - 1 || key.indexOf(QLatin1Char('|'), bar + 1) >= 0)
-            continue; // exactly two ids
-        const QStringView a = QStringView(key).left(bar), b = QStringView(key).mid(bar + 1);
-        if (!evalIds.contains(a) || !evalIds.contains(b))
+        if (bar <= 0 || bar == key.size() - 1)
             continue;
-        candidates.append({&key, a, b, &*it});
+        const QStringView a = QStringView(key).left(bar), b = QStringView(key).mid(bar + 1);
+        const auto sa = evalSong.constFind(a);
+        if (sa == evalSong.cend())
+            continue;
+        const auto sb = evalSong.constFind(b);
+        if (sb == evalSong.cend())
+            continue;
+        const bool same = *sa >= 0 && *sa == *sb;
+        const Candidate k{it->score, &key, a, b, &*it};
+        if (k.score >= kLabelBar)
+            (same ? overSame : overOther).append(k);
+        else if (!same)
+            underOther.append(k);
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate &x, const Candidate &y) {
-        return x.score->score != y.score->score ? x.score->score > y.score->score : evalTextLess(*x.key, *y.key);
-    });
+    const auto byScore = [](const Candidate &x, const Candidate &y) {
+        return x.score != y.score ? x.score > y.score : evalTextLess(*x.key, *y.key);
+    };
     SeededGenerator gen(22);
     const QString shown = QStringLiteral("shown"), under = QStringLiteral("under");
 
@@ -210,69 +258,39 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
         c.add(con.memoA, con.memoB, shown,
               QStringLiteral("card, ") + (lyric ? QStringLiteral("same line") : con.kind), ma, mb);
     }
-    // Key songs by views into the key's own ids, so the many candidates allocate nothing.
-    QHash<QStringView, QStringView> songOfView;
-    for (auto it = in.key.memos.cbegin(); it != in.key.memos.cend(); ++it)
-        if (it->song)
-            songOfView.insert(QStringView(it.key()), QStringView(*it->song));
-    auto sameSongView = [&songOfView](QStringView a, QStringView b) {
-        const auto x = songOfView.constFind(a), y = songOfView.constFind(b);
-        return x != songOfView.cend() && y != songOfView.cend() && *x == *y;
-    };
     auto offer = [&c](const Candidate &k, const QString &bucket, const QString &why) {
         return c.add(k.a.toString(), k.b.toString(), bucket, why);
     };
-    // 2 and 3: over the bar.
-    QList<Candidate> overSame;
-    for (const Candidate &k : candidates) {
-        if (k.score->score < kLabelBar)
-            continue;
-        if (sameSongView(k.a, k.b))
-            overSame.append(k);
-        else if (c.countIn(shown) < 30)
-            offer(k, shown, QStringLiteral("over the bar, different songs"));
-    }
+    // 2 and 3: over the bar; the same-song ones all, in candidate order, for their shuffle.
+    LazyOrder over(std::move(overOther), byScore);
+    for (qsizetype i = 0; i < over.size() && c.countIn(shown) < 30; ++i)
+        offer(over.at(i), shown, QStringLiteral("over the bar, different songs"));
+    std::sort(overSame.begin(), overSame.end(), byScore);
     gen.shuffle(overSame);
     for (const Candidate &k : overSame)
         if (c.countIn(shown) < 30)
             offer(k, shown, QStringLiteral("over the bar, same song"));
     // 4 to 7: under the bar.
-    QList<Candidate> underBar;
-    for (const Candidate &k : candidates)
-        if (k.score->score < kLabelBar && !sameSongView(k.a, k.b))
-            underBar.append(k);
-    for (const Candidate &k : underBar) {
-        if (c.countIn(under) >= 20)
-            break;
-        offer(k, under, QStringLiteral("just under the bar"));
-    }
+    LazyOrder underBar(underOther, byScore);
+    for (qsizetype i = 0; i < underBar.size() && c.countIn(under) < 20; ++i)
+        offer(underBar.at(i), under, QStringLiteral("just under the bar"));
     auto bestBy = [&](double ConnectionEngine::PairScore::*field, int most, const QString &why) {
-        QList<Candidate> sorted;
-        for (const Candidate &k : underBar)
-            if (k.score->*field > 0)
-                sorted.append(k);
-        auto first = [field](const Candidate &x, const Candidate &y) {
-            return x.score->*field != y.score->*field ? x.score->*field > y.score->*field : evalTextLess(*x.key, *y.key);
-        };
-        // Only taken pairs are refused, so the few added lie among the first (most + taken)
-        // of the order: sort that many, and the rest only if they run out.
-        const qsizetype head = std::min<qsizetype>(sorted.size(), most + c.taken.size() + 1);
-        std::partial_sort(sorted.begin(), sorted.begin() + head, sorted.end(), first);
+        QList<Candidate> scored;
+        for (const Candidate &k : underOther)
+            if (k.known->*field > 0)
+                scored.append(k);
+        LazyOrder sorted(std::move(scored), [field](const Candidate &x, const Candidate &y) {
+            return x.known->*field != y.known->*field ? x.known->*field > y.known->*field : evalTextLess(*x.key, *y.key);
+        });
         int added = 0;
-        for (qsizetype i = 0; i < sorted.size() && added < most; ++i) {
-            if (i == head)
-                std::sort(sorted.begin() + head, sorted.end(), first);
-            if (offer(sorted[i], under, why))
+        for (qsizetype i = 0; i < sorted.size() && added < most; ++i)
+            if (offer(sorted.at(i), under, why))
                 ++added;
-        }
     };
     bestBy(&ConnectionEngine::PairScore::melody, 3, QStringLiteral("under the bar, best melody match"));
     bestBy(&ConnectionEngine::PairScore::chords, 2, QStringLiteral("under the bar, best chord match"));
-    for (const Candidate &k : underBar) {
-        if (c.countIn(under) >= 25)
-            break;
-        offer(k, under, QStringLiteral("just under the bar"));
-    }
+    for (qsizetype i = 0; i < underBar.size() && c.countIn(under) < 25; ++i)
+        offer(underBar.at(i), under, QStringLiteral("just under the bar"));
     // 8: random pairs of different songs.
     QStringList songMemos;
     for (auto it = c.memos.cbegin(); it != c.memos.cend(); ++it)
