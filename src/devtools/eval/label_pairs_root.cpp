@@ -11,6 +11,7 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 
@@ -37,13 +38,8 @@ QLabel *markingText(const QString &text, Face face, double points, QWidget *pare
     auto *label = new QLabel(text, parent);
     label->setFont(appFont(face, points));
     label->setWordWrap(true);
-    if (opacity < 1.0) {
-        QPalette p = label->palette();
-        QColor ink = p.color(QPalette::WindowText);
-        ink.setAlphaF(opacity);
-        p.setColor(QPalette::WindowText, ink);
-        label->setPalette(p);
-    }
+    if (opacity < 1.0)
+        label->setProperty("markingOpacity", opacity); // the ink is set by the screen as it shows
     return label;
 }
 
@@ -56,6 +52,7 @@ public:
         setFont(appFont(Face::instrumentSansSemiBold, 13));
         setContentsMargins(7, 2, 7, 2);
         setAccessibleName(QStringLiteral("Key ") + text);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
 protected:
@@ -147,9 +144,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(0, 0, -5, -5);
-        p.fillPath(continuousRoundedRect(card.translated(5, 5), 14), Theme::shadowInk.in(this));
-        p.fillPath(continuousRoundedRect(card, 14), Theme::card.in(this));
-        strokeInside(p, card, 14, 2, Theme::ink.in(this));
+        const double radius = 14 * InterfaceScale::shared().value();
+        p.fillPath(continuousRoundedRect(card.translated(5, 5), radius), Theme::shadowInk.in(this));
+        p.fillPath(continuousRoundedRect(card, radius), Theme::card.in(this));
+        strokeInside(p, card, radius, 2, Theme::ink.in(this));
     }
 
 private:
@@ -324,9 +322,30 @@ void LabelPairsRoot::refresh()
     m_progress->setText(progress);
     m_progress->setAccessibleName(progress);
     rebuildContent();
+    applyFadedInk();
     for (QWidget *child : findChildren<QWidget *>(QStringLiteral("labelMemoCard")))
         if (auto *card = dynamic_cast<LabelMemoCard *>(child))
             card->refresh();
+}
+
+void LabelPairsRoot::applyFadedInk()
+{
+    // Faded texts in the ink of the appearance shown now.
+    for (QLabel *label : findChildren<QLabel *>())
+        if (const QVariant opacity = label->property("markingOpacity"); opacity.isValid()) {
+            QColor ink = Theme::ink.in(this);
+            ink.setAlphaF(opacity.toDouble());
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, ink);
+            label->setPalette(p);
+        }
+}
+
+void LabelPairsRoot::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyFadedInk();
 }
 
 void LabelPairsRoot::rebuildContent()

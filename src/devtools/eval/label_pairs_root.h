@@ -31,10 +31,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
     void rebuildContent();
+    void applyFadedInk();
     QWidget *messagePage(const QString &title, const QString &detail);
     QWidget *pairPage();
     QWidget *lyricPage();
