@@ -91,7 +91,7 @@ void BM_ChooseEightyPairs(benchmark::State &state)
         s.score = p.score;
         s.melody = p.score * 0.5;
         s.chords = p.score * 0.25;
-        choice.scores.insert(p.a + QLatin1Char('|') + p.b, s);
+        choice.scores.insert(MemoPair{p.a, p.b}, s);
     }
     choice.partNames = [](const QString &) { return QStringList(); };
     for (auto _ : state) {

@@ -336,9 +336,11 @@ TEST(LabelChoice, PairsComeFromTheirBucketsWithinTheirLimits)
     PairChoiceInputs in;
     in.key = keyWith({{"S1", {"a", "b", "c", "d"}}, {"S2", {"e", "f"}}}, {"g"}, {"gone"});
     in.allMemos = memosOf({"g", "f", "e", "d", "c", "b", "a", "gone", "stranger"});
-    in.scores = {{"a|e", scoreOf(0.9)},          {"a|b", scoreOf(0.6)},         {"b|e", scoreOf(0.3, 0.5)},
-                 {"c|f", scoreOf(0.2, 0, 0.4)},  {"a|gone", scoreOf(0.95)},     {"a|stranger", scoreOf(0.9)},
-                 {"c|d", scoreOf(0.1, 0, 0, 0.2)}, {"x", scoreOf(0.99)}};
+    auto known = [](const char *a, const char *b) { return MemoPair::of(QString::fromLatin1(a), QString::fromLatin1(b)); };
+    in.scores = {{known("a", "e"), scoreOf(0.9)},       {known("a", "b"), scoreOf(0.6)},
+                 {known("b", "e"), scoreOf(0.3, 0.5)},  {known("c", "f"), scoreOf(0.2, 0, 0.4)},
+                 {known("a", "gone"), scoreOf(0.95)},   {known("a", "stranger"), scoreOf(0.9)},
+                 {known("c", "d"), scoreOf(0.1, 0, 0, 0.2)}};
     Connection twice;
     twice.kind = Connection::memoToMemo;
     twice.memoA = QStringLiteral("f");

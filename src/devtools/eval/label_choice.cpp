@@ -55,9 +55,10 @@ QString labelReduced(const QString &word)
 struct Candidate
 {
     double score; // the overall score, kept at hand for the sort
-    const QString *key;
-    QStringView a, b;
+    const MemoPair *pair;
     const ConnectionEngine::PairScore *known;
+    // Equal scores go by the pair key's text, made only for them.
+    static bool keyLess(const Candidate &x, const Candidate &y) { return evalTextLess(x.pair->key(), y.pair->key()); }
 };
 
 // A list read front to back in a fixed order, sorted only as far as it is read: the stages
@@ -119,7 +120,7 @@ struct PairChooser
         p.titleB = memos.value(b).title;
         p.bucket = bucket;
         p.why = why;
-        const auto known = in.scores.constFind(key);
+        const auto known = in.scores.constFind(MemoPair::of(a, b));
         if (known != in.scores.cend()) {
             p.score = known->score;
             p.words = known->words;
@@ -200,9 +201,9 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
         if (it->song)
             c.keySong.insert(it.key(), *it->song);
 
-    // Each evaluation memo's key song as a number (-1: none), looked up by views into the
-    // ids, so the many known scores cost two lookups each and no allocation.
-    QHash<QStringView, int> evalSong;
+    // Each evaluation memo's key song as a number (-1: none), so the many known scores cost
+    // two lookups each and no allocation.
+    QHash<QString, int> evalSong;
     QHash<QString, int> songNumber;
     for (auto it = c.memos.cbegin(); it != c.memos.cend(); ++it) {
         const auto song = c.keySong.constFind(it.key());
@@ -213,33 +214,29 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
                 n = songNumber.insert(*song, int(songNumber.size()));
             number = *n;
         }
-        evalSong.insert(QStringView(it.key()), number);
+        evalSong.insert(it.key(), number);
     }
     // Candidates over the bar (of different songs, and of one song) and under it (of
     // different songs), each in no order yet.
     QList<Candidate> overOther, overSame, underOther;
+    overOther.reserve(in.scores.size());
+    underOther.reserve(in.scores.size());
     for (auto it = in.scores.cbegin(); it != in.scores.cend(); ++it) {
-        const QString &key = it.key();
-        // Split once: a second "|" stays in the second id, which then names no memo.
-        const qsizetype bar = key.indexOf(QLatin1Char('|'));
-        if (bar <= 0 || bar == key.size() - 1)
-            continue;
-        const QStringView a = QStringView(key).left(bar), b = QStringView(key).mid(bar + 1);
-        const auto sa = evalSong.constFind(a);
+        const auto sa = evalSong.constFind(it.key().a);
         if (sa == evalSong.cend())
             continue;
-        const auto sb = evalSong.constFind(b);
-        if (sb == evalSong.cend())
+        const auto sb = evalSong.constFind(it.key().b);
+        if (sb == evalSong.cend() || it.key().a == it.key().b)
             continue;
         const bool same = *sa >= 0 && *sa == *sb;
-        const Candidate k{it->score, &key, a, b, &*it};
+        const Candidate k{it->score, &it.key(), &*it};
         if (k.score >= kLabelBar)
             (same ? overSame : overOther).append(k);
         else if (!same)
             underOther.append(k);
     }
     const auto byScore = [](const Candidate &x, const Candidate &y) {
-        return x.score != y.score ? x.score > y.score : evalTextLess(*x.key, *y.key);
+        return x.score != y.score ? x.score > y.score : Candidate::keyLess(x, y);
     };
     SeededGenerator gen(22);
     const QString shown = QStringLiteral("shown"), under = QStringLiteral("under");
@@ -259,7 +256,7 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
               QStringLiteral("card, ") + (lyric ? QStringLiteral("same line") : con.kind), ma, mb);
     }
     auto offer = [&c](const Candidate &k, const QString &bucket, const QString &why) {
-        return c.add(k.a.toString(), k.b.toString(), bucket, why);
+        return c.add(k.pair->a, k.pair->b, bucket, why);
     };
     // 2 and 3: over the bar; the same-song ones all, in candidate order, for their shuffle.
     LazyOrder over(std::move(overOther), byScore);
@@ -280,7 +277,7 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
             if (k.known->*field > 0)
                 scored.append(k);
         LazyOrder sorted(std::move(scored), [field](const Candidate &x, const Candidate &y) {
-            return x.known->*field != y.known->*field ? x.known->*field > y.known->*field : evalTextLess(*x.key, *y.key);
+            return x.known->*field != y.known->*field ? x.known->*field > y.known->*field : Candidate::keyLess(x, y);
         });
         int added = 0;
         for (qsizetype i = 0; i < sorted.size() && added < most; ++i)
@@ -332,7 +329,7 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
     for (const Triple &t : otherSame) {
         if (c.countIn(sameSong) >= 10 || perSong.value(t.song) >= 2)
             continue;
-        const auto known = in.scores.constFind(labelPairKey(t.a, t.b));
+        const auto known = in.scores.constFind(MemoPair::of(t.a, t.b));
         if (known != in.scores.cend() && known->words != 0)
             continue;
         if (c.add(t.a, t.b, sameSong, QStringLiteral("same song, nothing shared heard")))
@@ -431,8 +428,7 @@ std::optional<PairsKeyFile> choosePairs(AppModel &model)
     PairChoiceInputs in;
     in.key = *key;
     in.allMemos = model.songs().allMemos();
-    for (auto it = model.connections().pairScores().cbegin(); it != model.connections().pairScores().cend(); ++it)
-        in.scores.insert(it.key().key(), *it);
+    in.scores = model.connections().pairScores();
     in.shown = model.connections().shownConnections();
     in.heardLines = [&model](const QString &id) { return heardOf(model, id); };
     in.partNames = [](const QString &title) { return findPartNamesCached(title); };

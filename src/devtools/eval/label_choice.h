@@ -6,6 +6,7 @@
 #include "analysis/connections/connection.h"
 #include "analysis/connections/connection_engine.h"
 #include "analysis/listening/heard_word.h"
+#include "analysis/takes/memo_pair.h"
 #include "devtools/eval/label_key_files.h"
 #include "library/memo.h"
 
@@ -48,7 +49,7 @@ struct PairChoiceInputs
 {
     EvalReport::Key key;
     QList<Memo> allMemos;                                 // the library, newest first
-    QHash<QString, ConnectionEngine::PairScore> scores;   // by pair key "lower|higher"
+    QHash<MemoPair, ConnectionEngine::PairScore> scores;  // the known scores, as the app keeps them
     QList<Connection> shown;                              // in display order
     std::function<QList<HeardLine>(const QString &memoID)> heardLines;
     std::function<QStringList(const QString &title)> partNames;
