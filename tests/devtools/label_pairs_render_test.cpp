@@ -57,6 +57,11 @@ TEST_F(LabelRenderTest, PairAndLyricCardsInBothAppearancesAndScales)
         {"id": "a", "title": "Porch song", "bucket": "all", "words": 8, "confidence": 0.7, "labels": [],
          "lines": ["down by the river", "where the water goes"], "from": 4, "mark": "close",
          "markedAt": "2025-03-07T14:07:00Z"}]})");
+    HeardLine heard;
+    for (const auto &[text, confidence] : QList<std::pair<QString, double>>{
+             {"down", 0.9}, {"by", 0.6}, {"the", 0.4}, {"river", 0.8}})
+        heard.words.append(HeardWord{text, 4.0, 4.4, confidence});
+    model.listener().lyrics.insert(QStringLiteral("a"), {heard});
     LabelSession &session = LabelSession::shared();
     session.prepare(model);
     ASSERT_TRUE(session.prepared());

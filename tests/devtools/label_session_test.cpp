@@ -615,5 +615,30 @@ TEST_F(LabelTest, KeysAnswerPlayAndStep)
     EXPECT_FALSE(labelKeyDown(key("", LabelArrow::left), s, model)) << "with a problem even the arrows pass";
 }
 
+TEST(LabelKeys, TheBarPlaysFromWhereAPressEnds)
+{
+    struct Case
+    {
+        const char *what;
+        double x, width, duration;
+        std::optional<double> at;
+    };
+    const Case cases[] = {
+        {"the leading edge", 0, 200, 60, 0.0},
+        {"the trailing edge: never the last half second", 200, 200, 60, 59.5},
+        {"past the end", 250, 200, 60, 59.5},
+        {"a drag let go left of the bar", -30, 200, 60, 0.0},
+        {"halfway", 100, 200, 10.5, 5.0},
+        {"a memo of half a second or less", 150, 200, 0.4, 0.0},
+        {"no length", 100, 200, 0, std::nullopt},
+        {"no width", 0, 0, 60, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(labelBarTime(c.x, c.width, c.duration), c.at) << c.what;
+    EXPECT_EQ(labelSpot(1.9), 0.0);
+    EXPECT_EQ(labelSpot(2.0), 1.5);
+    EXPECT_EQ(labelSpot(std::nullopt), 0.0);
+}
+
 } // namespace
 } // namespace vellory

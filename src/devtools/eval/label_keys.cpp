@@ -4,9 +4,19 @@
 #include "model/app_model.h"
 #include "songs/songs_model.h"
 
+#include <algorithm>
+
 namespace vellory {
 
 double labelSpot(std::optional<double> moment) { return moment && *moment >= 2.0 ? *moment - 0.5 : 0.0; }
+
+std::optional<double> labelBarTime(double x, double width, double duration)
+{
+    if (!(duration > 0) || !(width > 0))
+        return std::nullopt;
+    const double f = x / width >= 0 ? std::min(x / width, 1.0) : 0.0;
+    return f * std::max(duration - 0.5, 0.0);
+}
 
 void playFromSpot(const QString &memoID, std::optional<double> moment, AppModel &model)
 {

@@ -29,5 +29,8 @@ bool labelKeyDown(const LabelKeyPress &press, LabelSession &session, AppModel &m
 void playFromSpot(const QString &memoID, std::optional<double> moment, AppModel &model);
 // The time `playFromSpot` starts from.
 double labelSpot(std::optional<double> moment);
+// Where a press that ends at `x` in a memo card's bar `width` wide plays from: its share of
+// the memo, never within the last half second; none when there is nothing to play.
+std::optional<double> labelBarTime(double x, double width, double duration);
 
 } // namespace vellory

@@ -21,7 +21,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +68,52 @@ protected:
         p.end();
         QLabel::paintEvent(event);
     }
+};
+
+// The card's bar: how far the memo has played, where the item's spot lies; a press plays
+// from where it is let go. Drawn only, so screen readers pass it by.
+class LabelMemoBar : public QWidget
+{
+public:
+    LabelMemoBar(std::function<void(double x, double width)> pressed, QWidget *parent)
+        : QWidget(parent), m_pressed(std::move(pressed))
+    {
+        setFixedHeight(10);
+        setAccessibleName(QString());
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void show(double position, double duration, double start)
+    {
+        m_position = position;
+        m_duration = duration;
+        m_start = start;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = width(), h = height();
+        const double fraction = m_duration > 0 ? std::min(m_position / m_duration, 1.0) : 0.0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Tint::shared().washColour().in(this));
+        p.drawRoundedRect(QRectF(0, 0, w, h), h / 2, h / 2);
+        p.setBrush(Tint::shared().accentColour().in(this));
+        p.drawRoundedRect(QRectF(0, 0, std::max(fraction * w, 8.0), h), h / 2, h / 2);
+        if (m_duration > 0 && m_start > 0)
+            p.fillRect(QRectF(w * std::min(m_start / m_duration, 1.0), 0, 2, h), Theme::ink.in(this));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_pressed)
+            m_pressed(event->position().x(), width());
+    }
+
+private:
+    std::function<void(double, double)> m_pressed;
+    double m_position = 0, m_duration = 0, m_start = 0;
 };
 
 // One memo of the item: its title and date, the play control that plays it from its spot,
@@ -123,6 +171,16 @@ public:
         m_clock->setWordWrap(false);
         row->addWidget(m_clock);
         column->addLayout(row);
+        m_duration = here ? found->duration.value_or(0.0) : 0.0;
+        m_bar = new LabelMemoBar(
+            [this](double x, double width) {
+                const auto memo = m_model->songs().memos().constFind(m_id);
+                const std::optional<double> at = labelBarTime(x, width, m_duration);
+                if (memo != m_model->songs().memos().cend() && at && m_model->folder())
+                    m_model->play(*memo, *at);
+            },
+            this);
+        column->addWidget(m_bar);
         setAccessibleName(title);
         refresh();
     }
@@ -132,7 +190,9 @@ public:
         const PlayerSeam &player = m_model->player();
         const bool loaded = player.currentID == m_id;
         m_play->setPlaying(loaded && player.playing);
-        m_clock->setText(clockText(loaded ? player.currentTime : labelSpot(m_moment)));
+        const double position = loaded ? player.currentTime : labelSpot(m_moment);
+        m_clock->setText(clockText(position));
+        m_bar->show(position, m_duration, labelSpot(m_moment));
         QPalette p = m_clock->palette();
         p.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
         m_clock->setPalette(p);
@@ -156,6 +216,8 @@ private:
     std::optional<double> m_moment;
     PlayButton *m_play = nullptr;
     QLabel *m_clock = nullptr;
+    LabelMemoBar *m_bar = nullptr;
+    double m_duration = 0;
 };
 
 struct MarkingAnswer
@@ -453,14 +515,28 @@ QWidget *LabelPairsRoot::lyricPage()
             heard->addWidget(markingText(line, Face::instrumentSansRegular, 17, page));
     } else {
         for (const HeardLine &line : lines) {
-            QStringList words;
+            // Words heard with less than 0.6 confidence are drawn faint.
+            QColor faint = Theme::ink.in(this);
+            faint.setAlphaF(0.45);
+            QString words;
             for (const HeardWord &w : line.words)
-                words << w.text;
+                words += (w.confidence >= 0.6 ? QStringLiteral("<span>")
+                                              : QStringLiteral("<span style=\"color:") + faint.name(QColor::HexArgb) +
+                                                    QStringLiteral("\">")) +
+                         w.text.toHtmlEscaped() + QStringLiteral("</span> ");
             const double start = line.words.isEmpty() ? 0.0 : line.words.first().start;
-            auto *button = new QPushButton(clockText(start) + QStringLiteral("  ") + words.join(QLatin1Char(' ')), page);
+            auto *button = new QPushButton(page);
             button->setFlat(true);
             button->setToolTip(QStringLiteral("Play from here"));
-            button->setFont(appFont(Face::instrumentSansRegular, 17));
+            button->setAccessibleName(clockText(start) + QLatin1Char(' ') + QString(words).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+            auto *text = new QLabel(QStringLiteral("<b>%1</b>&nbsp;&nbsp;%2").arg(clockText(start), words), button);
+            text->setFont(appFont(Face::instrumentSansRegular, 17));
+            text->setTextFormat(Qt::RichText);
+            text->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto *inside = new QHBoxLayout(button);
+            inside->setContentsMargins(0, 0, 0, 0);
+            inside->addWidget(text);
+            button->setMinimumHeight(text->sizeHint().height() + 4);
             QPointer<AppModel> model(m_model);
             const QString id = entry.id;
             connect(button, &QPushButton::clicked, this, [model, id, start] {
