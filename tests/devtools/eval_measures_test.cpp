@@ -17,7 +17,7 @@ namespace {
 using namespace EvalReport;
 
 // A key from "memo:song" items; a bare memo is loose.
-Key keyOf(std::initializer_list<const char *> items)
+Key evalKeyOf(std::initializer_list<const char *> items)
 {
     Key key;
     for (const char *item : items) {
@@ -30,7 +30,7 @@ Key keyOf(std::initializer_list<const char *> items)
     return key;
 }
 
-Memo memoTitled(const QString &id, const QString &title)
+Memo evalMemoTitled(const QString &id, const QString &title)
 {
     Memo m;
     m.id = id;
@@ -39,7 +39,6 @@ Memo memoTitled(const QString &id, const QString &title)
     return m;
 }
 
-QStringList idsOf(const Key &key) { return key.memos.keys(); }
 
 TEST(EvalMeasures, SortShareCountsAMemoRightOnlyWhenBothSidesAgree)
 {
@@ -51,18 +50,18 @@ TEST(EvalMeasures, SortShareCountsAMemoRightOnlyWhenBothSidesAgree)
         double share;
     };
     const Case cases[] = {
-        {"loose in the key and left loose by the sorter", keyOf({"a"}), {memoTitled("a", "Random thought")}, 1.0},
+        {"loose in the key and left loose by the sorter", evalKeyOf({"a"}), {evalMemoTitled("a", "Random thought")}, 1.0},
         // a is loose in the key only and is wrong; b's sorter song holds one "loose" and one
         // "S", and the tie goes to "S" (the smaller text), so b is right.
         {"loose on one side only",
-         keyOf({"a", "b:S"}),
-         {memoTitled("a", "Porch song 1"), memoTitled("b", "Porch song 2")},
+         evalKeyOf({"a", "b:S"}),
+         {evalMemoTitled("a", "Porch song 1"), evalMemoTitled("b", "Porch song 2")},
          0.5},
         {"two of a song of three sorted together, the third loose",
-         keyOf({"a:S", "b:S", "c:S"}),
-         {memoTitled("a", "Porch song 1"), memoTitled("b", "Porch song 2"), memoTitled("c", "Kitchen tune")},
+         evalKeyOf({"a:S", "b:S", "c:S"}),
+         {evalMemoTitled("a", "Porch song 1"), evalMemoTitled("b", "Porch song 2"), evalMemoTitled("c", "Kitchen tune")},
          2.0 / 3.0},
-        {"no keyed memos", keyOf({}), {}, 0.0},
+        {"no keyed memos", evalKeyOf({}), {}, 0.0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(sortShare(c.memos, c.key), c.share) << c.what;
@@ -99,7 +98,7 @@ TEST(EvalMeasures, TheGateNeverGoesBelowTheDefaultBar)
 TEST(EvalMeasures, ConnectionsAtTheBarAndTheCurve)
 {
     // a, b, c are one song; d is loose. a|b are joined, and so is a|x, a memo not measured.
-    Key key = keyOf({"a:S", "b:S", "c:S", "d"});
+    Key key = evalKeyOf({"a:S", "b:S", "c:S", "d"});
     key.joins = {Key::Join{{"b", "a"}, std::nullopt}, Key::Join{{"a", "x"}, std::nullopt}};
     const QList<PairResult> pairs = {{"a", "b", 0.354}, {"a", "c", 0.35}, {"a", "d", 0.9},
                                      {"b", "c", 0.2},   {"b", "d", std::nan("")}, {"c", "d", 0.0}};
@@ -119,11 +118,11 @@ TEST(EvalMeasures, ConnectionsAtTheBarAndTheCurve)
     EXPECT_DOUBLE_EQ(report.connectionCurve.last().bar, 1.0);
 
     Report empty;
-    measureConnections(empty, {}, keyOf({}), 0.354);
+    measureConnections(empty, {}, evalKeyOf({}), 0.354);
     ASSERT_EQ(empty.connectionCurve.size(), 15) << "the curve keeps its rows with no pairs";
     for (const Curve &row : empty.connectionCurve)
         EXPECT_TRUE(row.shown == 0 && row.precision == 0 && row.recall == 0);
-    EXPECT_EQ(connectionsAt(0.354, {}, keyOf({}), {}, 0), AtBar{}) << "zero divisors give 0";
+    EXPECT_EQ(connectionsAt(0.354, {}, evalKeyOf({}), {}, 0), AtBar{}) << "zero divisors give 0";
 }
 
 TEST(EvalMeasures, JudgingComparesEveryPairOnceAcrossBatches)
@@ -147,8 +146,9 @@ TEST(EvalMeasures, JudgingComparesEveryPairOnceAcrossBatches)
     for (const PairResult &p : pairs) {
         EXPECT_TRUE(evalTextLess(p.a, p.b)) << "a is the lesser id";
         seen.insert(p.a + QLatin1Char('|') + p.b);
-        if (p.a == QLatin1String("m07") || p.b == QLatin1String("m07"))
+        if (p.a == QLatin1String("m07") || p.b == QLatin1String("m07")) {
             EXPECT_EQ(p.score, 0.0) << "a memo without a side scores 0";
+        }
     }
     EXPECT_EQ(seen.size(), 780);
     EXPECT_TRUE(QCoro::waitFor(judgePairs({"only"}, sides, Gate{})).isEmpty());
@@ -173,7 +173,7 @@ TEST(EvalMeasures, TempoAgreesDoublesOrNeither)
                           {0.48, 0.0, 1.0}, // b: 2.083
                           {1.5, 0.0, 0.0}};
     for (const Case &c : cases) {
-        const Key key = keyOf({"a:S", "b:S", "c:S"});
+        const Key key = evalKeyOf({"a:S", "b:S", "c:S"});
         const QMap<QString, int> tempos{{"a", int(std::lround(100 * c.ratio))}, {"b", 100}};
         Report r;
         measureTempoAndKey(r, {"a", "b", "c"}, key, tempos, {});
@@ -183,7 +183,7 @@ TEST(EvalMeasures, TempoAgreesDoublesOrNeither)
         EXPECT_DOUBLE_EQ(r.tempoDoubleHalf, c.doubleHalf) << c.ratio;
     }
     Report alone;
-    measureTempoAndKey(alone, {"a", "b"}, keyOf({"a:S", "b:S"}), {{"a", 120}}, {});
+    measureTempoAndKey(alone, {"a", "b"}, evalKeyOf({"a:S", "b:S"}), {{"a", 120}}, {});
     EXPECT_EQ(alone.tempoJudged, 0) << "a tempo whose mates have none is not judged";
     EXPECT_EQ(alone.tempoAgree, 0.0);
     EXPECT_EQ(median({}), std::nullopt);
@@ -208,18 +208,18 @@ TEST(EvalMeasures, KeyAgreesWithTheMatesMostCommonKey)
     for (const Case &c : cases) {
         Report r;
         const QMap<QString, MusicalKey> keys{{"a", c.a}, {"b", c.b}, {"c", c.c}};
-        measureTempoAndKey(r, {"a", "b", "c"}, keyOf({"a:S", "b:S", "c:S"}), {}, keys);
+        measureTempoAndKey(r, {"a", "b", "c"}, evalKeyOf({"a:S", "b:S", "c:S"}), {}, keys);
         EXPECT_EQ(r.keyShown, 3) << c.what;
         EXPECT_EQ(r.keyJudged, 3) << c.what;
         EXPECT_DOUBLE_EQ(r.keyAgree, c.agree) << c.what;
     }
     Report loose;
-    measureTempoAndKey(loose, {"a", "b"}, keyOf({"a:S", "b"}), {}, {{"a", cMajor}, {"b", cMajor}});
+    measureTempoAndKey(loose, {"a", "b"}, evalKeyOf({"a:S", "b"}), {}, {{"a", cMajor}, {"b", cMajor}});
     EXPECT_EQ(loose.keyJudged, 0) << "a memo without mates, or loose in the key, is not judged";
 }
 
 // Vectors on a line: memos of one song sit together, far from the next song.
-StrayFeatures lineVectors(const QList<std::pair<const char *, double>> &at)
+StrayFeatures evalLineVectors(const QList<std::pair<const char *, double>> &at)
 {
     StrayFeatures v;
     for (const auto &[id, x] : at)
@@ -229,9 +229,9 @@ StrayFeatures lineVectors(const QList<std::pair<const char *, double>> &at)
 
 TEST(EvalMeasures, StraysOneOutTestsOnlySongsOfThreeOrMore)
 {
-    const Key key = keyOf({"a1:A", "a2:A", "a3:A", "b1:B", "b2:B", "c1"});
+    const Key key = evalKeyOf({"a1:A", "a2:A", "a3:A", "b1:B", "b2:B", "c1"});
     const StrayFeatures vectors =
-        lineVectors({{"a1", 0.0}, {"a2", 0.1}, {"a3", 0.2}, {"b1", 50.0}, {"b2", 50.1}, {"c1", 100.0}});
+        evalLineVectors({{"a1", 0.0}, {"a2", 0.1}, {"a3", 0.2}, {"b1", 50.0}, {"b2", 50.1}, {"c1", 100.0}});
     const QStringList ids{"a1", "a2", "a3", "b1", "b2", "c1"};
     Report r;
     measureStrays(r, ids, key, vectors);
@@ -253,7 +253,7 @@ TEST(EvalMeasures, StraysOneOutTestsOnlySongsOfThreeOrMore)
 
 TEST(EvalMeasures, WhatFitsTakesTheFiveBestNeighboursOverTheFloor)
 {
-    Key key = keyOf({"a:S", "b:S", "c:S", "d:T", "e:T", "f", "g"});
+    Key key = evalKeyOf({"a:S", "b:S", "c:S", "d:T", "e:T", "f", "g"});
     const QList<PairResult> pairs = {
         {"a", "b", 0.9}, {"a", "c", 0.5}, {"a", "d", 0.5}, {"a", "e", 0.6}, {"a", "f", 0.7},
         {"a", "g", 0.8}, {"b", "c", 0.353}, {"d", "e", 0.354},

@@ -16,9 +16,9 @@ namespace {
 
 using namespace vellory::testing;
 
-QDateTime at(int second) { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, second), Qt::UTC); }
+QDateTime labelAt(int second) { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, second), Qt::UTC); }
 
-PairsKeyFile::Pair pairOf(const QString &a, const QString &b, std::optional<QString> mark = {},
+PairsKeyFile::Pair labelPairOf(const QString &a, const QString &b, std::optional<QString> mark = {},
                           std::optional<QDateTime> when = {})
 {
     PairsKeyFile::Pair p;
@@ -31,19 +31,19 @@ PairsKeyFile::Pair pairOf(const QString &a, const QString &b, std::optional<QStr
     return p;
 }
 
-PairsKeyFile pairsFile(QList<PairsKeyFile::Pair> pairs)
+PairsKeyFile labelPairsFile(QList<PairsKeyFile::Pair> pairs)
 {
     PairsKeyFile f;
-    f.made = IsoSeconds{at(0)};
+    f.made = IsoSeconds{labelAt(0)};
     f.note = QStringLiteral("n");
     f.pairs = pairs;
     return f;
 }
 
-LyricsKeyFile lyricsFile(int count)
+LyricsKeyFile labelLyricsFile(int count)
 {
     LyricsKeyFile f;
-    f.made = IsoSeconds{at(0)};
+    f.made = IsoSeconds{labelAt(0)};
     for (int i = 0; i < count; ++i) {
         LyricsKeyFile::Entry e;
         e.id = QStringLiteral("l%1").arg(i);
@@ -53,13 +53,13 @@ LyricsKeyFile lyricsFile(int count)
     return f;
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readLabelFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes)
+void writeLabelFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -85,7 +85,7 @@ TEST(SeededGenerator, RepeatsOnEveryMachine)
 
 TEST(LabelKeyFiles, JsonLeavesOutWhatIsAbsentAndRefusesOtherForms)
 {
-    const QByteArray bytes = *encodeStateJson(pairsFile({pairOf("a", "b")}));
+    const QByteArray bytes = *encodeStateJson(labelPairsFile({labelPairOf("a", "b")}));
     const QJsonObject top = QJsonDocument::fromJson(bytes).object();
     EXPECT_EQ(top.keys(), QStringList({"bar", "made", "note", "pairs", "version"}));
     EXPECT_EQ(top.value("made").toString(), QStringLiteral("2025-03-07T14:05:00Z"));
@@ -121,7 +121,7 @@ TEST(LabelKeyFiles, JsonLeavesOutWhatIsAbsentAndRefusesOtherForms)
     const Result<PairsKeyFile> read = decodeStateJson<PairsKeyFile>(marked);
     ASSERT_TRUE(bool(read));
     EXPECT_EQ(read->pairs[0].mark, QStringLiteral("same"));
-    EXPECT_EQ(read->pairs[0].markedAt->at, at(9));
+    EXPECT_EQ(read->pairs[0].markedAt->at, labelAt(9));
 }
 
 class LabelTest : public ModelTest
@@ -154,15 +154,15 @@ TEST_F(LabelTest, LoadPrefersTheRepoUnlessTheDataCopyWasMarkedLater)
         QByteArray repoBytes; // used when set, in place of repoFile
         QString want;         // the first pair's b, or empty for none
     };
-    const PairsKeyFile older = pairsFile({pairOf("a", "repo", "same", at(1))});
-    const PairsKeyFile newer = pairsFile({pairOf("a", "data", "same", at(5))});
-    const PairsKeyFile unmarkedRepo = pairsFile({pairOf("a", "repo")});
-    const PairsKeyFile unmarkedData = pairsFile({pairOf("a", "data")});
+    const PairsKeyFile older = labelPairsFile({labelPairOf("a", "repo", "same", labelAt(1))});
+    const PairsKeyFile newer = labelPairsFile({labelPairOf("a", "data", "same", labelAt(5))});
+    const PairsKeyFile unmarkedRepo = labelPairsFile({labelPairOf("a", "repo")});
+    const PairsKeyFile unmarkedData = labelPairsFile({labelPairOf("a", "data")});
     const Case cases[] = {
         {"both unmarked: the repo", unmarkedRepo, unmarkedData, {}, "repo"},
-        {"the repo marked later", pairsFile({pairOf("a", "repo", "same", at(9))}), newer, {}, "repo"},
+        {"the repo marked later", labelPairsFile({labelPairOf("a", "repo", "same", labelAt(9))}), newer, {}, "repo"},
         {"a stale repo copy loses to newer marks", older, newer, {}, "data"},
-        {"a tie goes to the repo", pairsFile({pairOf("a", "repo", "same", at(5))}), newer, {}, "repo"},
+        {"a tie goes to the repo", labelPairsFile({labelPairOf("a", "repo", "same", labelAt(5))}), newer, {}, "repo"},
         {"a truncated repo copy", std::nullopt, unmarkedData, "{\"bar\": 0.3", "data"},
         {"only the repo", unmarkedRepo, std::nullopt, {}, "repo"},
         {"neither", std::nullopt, std::nullopt, {}, ""},
@@ -171,24 +171,24 @@ TEST_F(LabelTest, LoadPrefersTheRepoUnlessTheDataCopyWasMarkedLater)
         QFile::remove(repoCopy(name));
         QFile::remove(labelDataCopy(name));
         if (!c.repoBytes.isEmpty())
-            writeAll(repoCopy(name), c.repoBytes);
+            writeLabelFile(repoCopy(name), c.repoBytes);
         else if (c.repoFile)
-            writeAll(repoCopy(name), *encodeStateJson(*c.repoFile));
+            writeLabelFile(repoCopy(name), *encodeStateJson(*c.repoFile));
         if (c.dataFile)
-            writeAll(labelDataCopy(name), *encodeStateJson(*c.dataFile));
-        const QByteArray repoBefore = readAll(repoCopy(name));
+            writeLabelFile(labelDataCopy(name), *encodeStateJson(*c.dataFile));
+        const QByteArray repoBefore = readLabelFile(repoCopy(name));
         const std::optional<PairsKeyFile> got = loadPairsKeyFile(name);
         EXPECT_EQ(got ? got->pairs[0].b : QString(), c.want) << c.what;
-        EXPECT_EQ(readAll(repoCopy(name)), repoBefore) << c.what << ": a load changes nothing";
+        EXPECT_EQ(readLabelFile(repoCopy(name)), repoBefore) << c.what << ": a load changes nothing";
     }
 }
 
 TEST_F(LabelTest, SavingKeepsAnUnreadableCopyAndReportsTheRepo)
 {
     const QString name = QStringLiteral("pairs_key.json");
-    writeAll(labelDataCopy(name), "{ hand edited, marks inside");
+    writeLabelFile(labelDataCopy(name), "{ hand edited, marks inside");
     LabelSession &session = LabelSession::shared();
-    session.setPairs(pairsFile({pairOf("a", "b")}));
+    session.setPairs(labelPairsFile({labelPairOf("a", "b")}));
     useRepo(repo.filePath("no-such-folder"));
     session.save();
     EXPECT_TRUE(session.outFailed());
@@ -196,30 +196,30 @@ TEST_F(LabelTest, SavingKeepsAnUnreadableCopyAndReportsTheRepo)
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
         return line.startsWith(QStringLiteral("Label pairs: couldn't save pairs_key.json to the repo: "));
     }));
-    ASSERT_TRUE(decodeStateJson<PairsKeyFile>(readAll(labelDataCopy(name)))) << "the data copy is whole";
+    ASSERT_TRUE(decodeStateJson<PairsKeyFile>(readLabelFile(labelDataCopy(name)))) << "the data copy is whole";
     const QStringList kept =
         QDir(QFileInfo(labelDataCopy(name)).path()).entryList({QStringLiteral("pairs_key.json.unreadable-*")});
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(readAll(QDir(QFileInfo(labelDataCopy(name)).path()).filePath(kept[0])), "{ hand edited, marks inside");
+    EXPECT_EQ(readLabelFile(QDir(QFileInfo(labelDataCopy(name)).path()).filePath(kept[0])), "{ hand edited, marks inside");
 
     useRepo(repo.path());
     session.save();
     EXPECT_FALSE(session.outFailed());
-    EXPECT_EQ(readAll(repoCopy(name)), readAll(labelDataCopy(name)));
+    EXPECT_EQ(readLabelFile(repoCopy(name)), readLabelFile(labelDataCopy(name)));
 }
 
 TEST_F(LabelTest, TheSessionMovesThroughPairsThenLyricChecks)
 {
     AppModel &model = make();
     LabelSession &s = LabelSession::shared();
-    s.setPairs(pairsFile({pairOf("a", "b"), pairOf("a", "c"), pairOf("b", "c")}));
-    s.setLyrics(lyricsFile(2));
+    s.setPairs(labelPairsFile({labelPairOf("a", "b"), labelPairOf("a", "c"), labelPairOf("b", "c")}));
+    s.setLyrics(labelLyricsFile(2));
     s.answer(QStringLiteral("same"), model);
     EXPECT_FALSE(s.pairs()->pairs[0].mark) << "nothing before the preparation";
     EXPECT_FALSE(QFileInfo::exists(labelDataCopy("pairs_key.json")));
 
-    writeAll(labelDataCopy("pairs_key.json"), *encodeStateJson(*s.pairs()));
-    writeAll(labelDataCopy("lyrics_key.json"), *encodeStateJson(*s.lyrics()));
+    writeLabelFile(labelDataCopy("pairs_key.json"), *encodeStateJson(*s.pairs()));
+    writeLabelFile(labelDataCopy("lyrics_key.json"), *encodeStateJson(*s.lyrics()));
     s.resetForTests();
     s.prepare(model);
     ASSERT_TRUE(s.prepared());
@@ -232,7 +232,7 @@ TEST_F(LabelTest, TheSessionMovesThroughPairsThenLyricChecks)
     s.forward(model);
     EXPECT_EQ(s.index(), 0) << "an unmarked item is left only by answering";
 
-    clock.setNow(at(30));
+    clock.setNow(labelAt(30));
     s.answer(QStringLiteral("same"), model);
     EXPECT_EQ(model.player().currentID, std::nullopt) << "answering stops what plays";
     s.answer(QStringLiteral("different"), model);
@@ -251,16 +251,16 @@ TEST_F(LabelTest, TheSessionMovesThroughPairsThenLyricChecks)
     s.answer(QStringLiteral("right"), model);
     s.answer(QStringLiteral("wrong"), model);
     EXPECT_TRUE(s.finished());
-    const QByteArray saved = readAll(labelDataCopy("lyrics_key.json"));
-    clock.setNow(at(40));
+    const QByteArray saved = readLabelFile(labelDataCopy("lyrics_key.json"));
+    clock.setNow(labelAt(40));
     s.answer(QStringLiteral("close"), model);
     s.forward(model);
     EXPECT_EQ(s.index(), 5);
-    EXPECT_EQ(readAll(labelDataCopy("lyrics_key.json")), saved) << "nothing is saved once finished";
+    EXPECT_EQ(readLabelFile(labelDataCopy("lyrics_key.json")), saved) << "nothing is saved once finished";
     s.back(model);
     EXPECT_EQ(s.index(), 4);
     EXPECT_EQ(s.currentMark(), QStringLiteral("wrong"));
-    EXPECT_EQ(s.lyrics()->memos[1].markedAt->at, at(30));
+    EXPECT_EQ(s.lyrics()->memos[1].markedAt->at, labelAt(30));
 }
 
 TEST_F(LabelTest, FirstUnmarkedIndex)
@@ -281,12 +281,12 @@ TEST_F(LabelTest, FirstUnmarkedIndex)
     for (const Case &c : cases) {
         QList<PairsKeyFile::Pair> pairs;
         for (bool m : c.pairsMarked)
-            pairs.append(pairOf("a", "b", m ? std::optional<QString>("same") : std::nullopt));
-        LyricsKeyFile lyrics = lyricsFile(int(c.lyricsMarked.size()));
+            pairs.append(labelPairOf("a", "b", m ? std::optional<QString>("same") : std::nullopt));
+        LyricsKeyFile lyrics = labelLyricsFile(int(c.lyricsMarked.size()));
         for (qsizetype i = 0; i < c.lyricsMarked.size(); ++i)
             if (c.lyricsMarked[i])
                 lyrics.memos[i].mark = QStringLiteral("right");
-        s.setPairs(pairsFile(pairs));
+        s.setPairs(labelPairsFile(pairs));
         s.setLyrics(lyrics);
         EXPECT_EQ(s.firstUnmarkedIndex(), c.want) << c.what;
     }
@@ -295,7 +295,7 @@ TEST_F(LabelTest, FirstUnmarkedIndex)
 }
 
 // A key of songs by name ("S1:m1,m2"), memos of the library in the given order.
-EvalReport::Key keyWith(const QMap<QString, QStringList> &songs, const QStringList &loose = {},
+EvalReport::Key labelKeyWith(const QMap<QString, QStringList> &songs, const QStringList &loose = {},
                         const QStringList &removed = {})
 {
     EvalReport::Key key;
@@ -308,7 +308,7 @@ EvalReport::Key keyWith(const QMap<QString, QStringList> &songs, const QStringLi
     return key;
 }
 
-QList<Memo> memosOf(const QStringList &ids)
+QList<Memo> labelMemosOf(const QStringList &ids)
 {
     QList<Memo> memos;
     for (const QString &id : ids)
@@ -316,7 +316,7 @@ QList<Memo> memosOf(const QStringList &ids)
     return memos;
 }
 
-ConnectionEngine::PairScore scoreOf(double score, double melody = 0, double chords = 0, double words = 0)
+ConnectionEngine::PairScore labelScoreOf(double score, double melody = 0, double chords = 0, double words = 0)
 {
     ConnectionEngine::PairScore s;
     s.score = score;
@@ -326,7 +326,7 @@ ConnectionEngine::PairScore scoreOf(double score, double melody = 0, double chor
     return s;
 }
 
-int countBucket(const PairsKeyFile &f, const char *bucket)
+int labelCountBucket(const PairsKeyFile &f, const char *bucket)
 {
     return int(std::count_if(f.pairs.cbegin(), f.pairs.cend(), [&](const auto &p) { return p.bucket == bucket; }));
 }
@@ -334,13 +334,13 @@ int countBucket(const PairsKeyFile &f, const char *bucket)
 TEST(LabelChoice, PairsComeFromTheirBucketsWithinTheirLimits)
 {
     PairChoiceInputs in;
-    in.key = keyWith({{"S1", {"a", "b", "c", "d"}}, {"S2", {"e", "f"}}}, {"g"}, {"gone"});
-    in.allMemos = memosOf({"g", "f", "e", "d", "c", "b", "a", "gone", "stranger"});
+    in.key = labelKeyWith({{"S1", {"a", "b", "c", "d"}}, {"S2", {"e", "f"}}}, {"g"}, {"gone"});
+    in.allMemos = labelMemosOf({"g", "f", "e", "d", "c", "b", "a", "gone", "stranger"});
     auto known = [](const char *a, const char *b) { return MemoPair::of(QString::fromLatin1(a), QString::fromLatin1(b)); };
-    in.scores = {{known("a", "e"), scoreOf(0.9)},       {known("a", "b"), scoreOf(0.6)},
-                 {known("b", "e"), scoreOf(0.3, 0.5)},  {known("c", "f"), scoreOf(0.2, 0, 0.4)},
-                 {known("a", "gone"), scoreOf(0.95)},   {known("a", "stranger"), scoreOf(0.9)},
-                 {known("c", "d"), scoreOf(0.1, 0, 0, 0.2)}};
+    in.scores = {{known("a", "e"), labelScoreOf(0.9)},       {known("a", "b"), labelScoreOf(0.6)},
+                 {known("b", "e"), labelScoreOf(0.3, 0.5)},  {known("c", "f"), labelScoreOf(0.2, 0, 0.4)},
+                 {known("a", "gone"), labelScoreOf(0.95)},   {known("a", "stranger"), labelScoreOf(0.9)},
+                 {known("c", "d"), labelScoreOf(0.1, 0, 0, 0.2)}};
     Connection twice;
     twice.kind = Connection::memoToMemo;
     twice.memoA = QStringLiteral("f");
@@ -351,7 +351,7 @@ TEST(LabelChoice, PairsComeFromTheirBucketsWithinTheirLimits)
     in.shown = {twice, twice, songs};
     in.partNames = [](const QString &) { return QStringList(); };
 
-    const PairsKeyFile f = choosePairs(in, at(0));
+    const PairsKeyFile f = choosePairs(in, labelAt(0));
     EXPECT_EQ(f.bar, 0.354);
     QSet<QString> keys;
     for (const PairsKeyFile::Pair &p : f.pairs) {
@@ -359,10 +359,12 @@ TEST(LabelChoice, PairsComeFromTheirBucketsWithinTheirLimits)
         keys.insert(p.a + "|" + p.b);
         for (const QString &id : {p.a, p.b})
             EXPECT_TRUE(id != "gone" && id != "stranger") << "only evaluation memos";
-        if (p.bucket == QLatin1String("random"))
+        if (p.bucket == QLatin1String("random")) {
             EXPECT_TRUE(p.keySongA && p.keySongB && *p.keySongA != *p.keySongB) << "random pairs span two songs";
-        if (p.bucket == QLatin1String("sameSong"))
+        }
+        if (p.bucket == QLatin1String("sameSong")) {
             EXPECT_NE(p.a, QStringLiteral("g"));
+        }
     }
     EXPECT_EQ(keys.size(), f.pairs.size()) << "a pair is chosen once";
     auto find = [&](const char *a, const char *b) {
@@ -380,16 +382,16 @@ TEST(LabelChoice, PairsComeFromTheirBucketsWithinTheirLimits)
     EXPECT_FALSE(keys.contains("c|d") && find("c", "d").bucket == QLatin1String("sameSong") &&
                  find("c", "d").why == QLatin1String("same song, nothing shared heard"))
         << "a same-song pair whose words scored 0.2 is not offered for nothing heard";
-    EXPECT_LE(countBucket(f, "sameSong"), 4) << "at most two a song";
+    EXPECT_LE(labelCountBucket(f, "sameSong"), 4) << "at most two a song";
     EXPECT_TRUE(f.note.startsWith(QStringLiteral("Session 22. Pairs chosen once from the eval copy: 3 shown now, ")));
-    EXPECT_EQ(choosePairs(in, at(0)).pairs, f.pairs) << "the same inputs give the same pairs";
+    EXPECT_EQ(choosePairs(in, labelAt(0)).pairs, f.pairs) << "the same inputs give the same pairs";
 }
 
 TEST(LabelChoice, SongToSongCardsAndLyricMoments)
 {
     PairChoiceInputs in;
-    in.key = keyWith({{"S1", {"a"}}, {"S2", {"b"}}});
-    in.allMemos = memosOf({"a", "b"});
+    in.key = labelKeyWith({{"S1", {"a"}}, {"S2", {"b"}}});
+    in.allMemos = labelMemosOf({"a", "b"});
     Connection lyric;
     lyric.kind = Connection::memoToMemo;
     lyric.origin = Connection::lyric;
@@ -404,7 +406,7 @@ TEST(LabelChoice, SongToSongCardsAndLyricMoments)
             line.words.append(HeardWord{text, start + (id == "a" ? 10 : 0), start + 0.4, 0.9});
         return QList<HeardLine>{line};
     };
-    const PairsKeyFile f = choosePairs(in, at(0));
+    const PairsKeyFile f = choosePairs(in, labelAt(0));
     ASSERT_GE(f.pairs.size(), 1);
     const auto card = *std::find_if(f.pairs.cbegin(), f.pairs.cend(), [](const auto &p) { return p.bucket == "shown"; });
     EXPECT_EQ(card.why, QStringLiteral("card, same line"));
@@ -420,11 +422,11 @@ TEST(LabelChoice, SongToSongCardsAndLyricMoments)
 TEST(LabelChoice, RandomDrawsStopWhenOneSongHoldsEveryMemo)
 {
     PairChoiceInputs in;
-    in.key = keyWith({{"S1", {"a", "b", "c"}}}, {"loose1", "loose2"});
-    in.allMemos = memosOf({"a", "b", "c", "loose1", "loose2"});
-    const PairsKeyFile f = choosePairs(in, at(0));
-    EXPECT_EQ(countBucket(f, "random"), 0);
-    EXPECT_EQ(countBucket(f, "sameSong"), 2) << "a song of three gives at most two";
+    in.key = labelKeyWith({{"S1", {"a", "b", "c"}}}, {"loose1", "loose2"});
+    in.allMemos = labelMemosOf({"a", "b", "c", "loose1", "loose2"});
+    const PairsKeyFile f = choosePairs(in, labelAt(0));
+    EXPECT_EQ(labelCountBucket(f, "random"), 0);
+    EXPECT_EQ(labelCountBucket(f, "sameSong"), 2) << "a song of three gives at most two";
     EXPECT_TRUE(f.note.contains(QStringLiteral(": 0 shown now, 0 under the bar, 0 random")));
 }
 
@@ -435,8 +437,8 @@ TEST(LabelChoice, LyricChecksSpreadOverConfidence)
         QStringList ids;
         for (int i = 0; i < memos; ++i)
             ids << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-        in.key = keyWith({{"S", ids}}, {}, {"m00"});
-        in.allMemos = memosOf(ids);
+        in.key = labelKeyWith({{"S", ids}}, {}, {"m00"});
+        in.allMemos = labelMemosOf(ids);
         in.heardLines = [words](const QString &id) {
             HeardLine line;
             const double base = id.mid(1).toInt() / 100.0;
@@ -447,8 +449,8 @@ TEST(LabelChoice, LyricChecksSpreadOverConfidence)
         in.labels = [](const Memo &) { return QStringList{QStringLiteral("singing")}; };
         return in;
     };
-    EXPECT_TRUE(chooseLyricChecks(inputs(3, 7), at(0)).memos.isEmpty()) << "seven words are not enough";
-    const LyricsKeyFile eight = chooseLyricChecks(inputs(2, 8), at(0));
+    EXPECT_TRUE(chooseLyricChecks(inputs(3, 7), labelAt(0)).memos.isEmpty()) << "seven words are not enough";
+    const LyricsKeyFile eight = chooseLyricChecks(inputs(2, 8), labelAt(0));
     ASSERT_EQ(eight.memos.size(), 1) << "eight words are; the removed memo never is";
     EXPECT_EQ(eight.memos[0].id, QStringLiteral("m01"));
     EXPECT_NEAR(eight.memos[0].confidence, 0.5225, 0.0006) << "the mean to three decimals";
@@ -462,7 +464,7 @@ TEST(LabelChoice, LyricChecksSpreadOverConfidence)
         int low, middle, high, all;
     };
     for (const Case &c : {Case{11, 0, 0, 0, 11}, Case{12, 4, 4, 4, 0}, Case{20, 4, 4, 4, 0}}) {
-        const LyricsKeyFile f = chooseLyricChecks(inputs(c.qualifying + 1, 8), at(0));
+        const LyricsKeyFile f = chooseLyricChecks(inputs(c.qualifying + 1, 8), labelAt(0));
         QMap<QString, int> buckets;
         for (const auto &e : f.memos)
             ++buckets[e.bucket];
@@ -471,28 +473,29 @@ TEST(LabelChoice, LyricChecksSpreadOverConfidence)
         EXPECT_EQ(buckets.value("all"), c.all) << c.qualifying;
         if (c.qualifying == 20) // thirds of 6, 6 and 8: the high third starts at m13
             for (const auto &e : f.memos)
-                if (e.bucket == QLatin1String("high"))
+                if (e.bucket == QLatin1String("high")) {
                     EXPECT_GE(e.id, QStringLiteral("m13"));
+                }
     }
 }
 
 TEST(LabelChoice, TheMeanConfidenceRoundsHalfAwayFromZero)
 {
     LyricChoiceInputs in;
-    in.key = keyWith({{"S", {"m"}}});
-    in.allMemos = memosOf({"m"});
+    in.key = labelKeyWith({{"S", {"m"}}});
+    in.allMemos = labelMemosOf({"m"});
     in.heardLines = [](const QString &) {
         HeardLine line;
         for (int w = 0; w < 8; ++w)
             line.words.append(HeardWord{QStringLiteral("la"), double(w), w + 0.5, w == 7 ? 0.6 : 0.5});
         return QList<HeardLine>{line};
     };
-    EXPECT_DOUBLE_EQ(chooseLyricChecks(in, at(0)).memos.at(0).confidence, 0.513);
+    EXPECT_DOUBLE_EQ(chooseLyricChecks(in, labelAt(0)).memos.at(0).confidence, 0.513);
 }
 
 TEST_F(LabelTest, PreparationResumesSavedFilesOrChoosesAnew)
 {
-    AppModel &model = make(memosOf({"a", "b"}));
+    AppModel &model = make(labelMemosOf({"a", "b"}));
     LabelSession &s = LabelSession::shared();
     // No saved files and no answer key: the problem, and nothing prepared.
     s.prepare(model);
@@ -503,25 +506,25 @@ TEST_F(LabelTest, PreparationResumesSavedFilesOrChoosesAnew)
 
     // Both saved files hold items and are fully marked: no key is read, the end shows.
     s.resetForTests();
-    writeAll(labelDataCopy("pairs_key.json"), *encodeStateJson(pairsFile({pairOf("a", "b", "same", at(1))})));
-    LyricsKeyFile lyrics = lyricsFile(1);
+    writeLabelFile(labelDataCopy("pairs_key.json"), *encodeStateJson(labelPairsFile({labelPairOf("a", "b", "same", labelAt(1))})));
+    LyricsKeyFile lyrics = labelLyricsFile(1);
     lyrics.memos[0].mark = QStringLiteral("right");
-    writeAll(labelDataCopy("lyrics_key.json"), *encodeStateJson(lyrics));
+    writeLabelFile(labelDataCopy("lyrics_key.json"), *encodeStateJson(lyrics));
     s.prepare(model);
     EXPECT_TRUE(s.prepared());
     EXPECT_FALSE(s.problem().has_value());
     EXPECT_EQ(s.index(), 2);
     EXPECT_TRUE(log.contains("Label pairs: 1 pairs, 1 lyric checks, starting at 3"));
-    const QByteArray before = readAll(labelDataCopy("pairs_key.json"));
+    const QByteArray before = readLabelFile(labelDataCopy("pairs_key.json"));
     const int lines = int(log.lines().size());
     s.prepare(model);
     EXPECT_EQ(int(log.lines().size()), lines) << "a second call logs nothing";
-    EXPECT_EQ(readAll(labelDataCopy("pairs_key.json")), before);
+    EXPECT_EQ(readLabelFile(labelDataCopy("pairs_key.json")), before);
 
     // A saved pairs file with no pairs is chosen anew from the key and saved.
     s.resetForTests();
-    writeAll(labelDataCopy("pairs_key.json"), *encodeStateJson(pairsFile({})));
-    writeAll(EvalReport::answerKeyPath(),
+    writeLabelFile(labelDataCopy("pairs_key.json"), *encodeStateJson(labelPairsFile({})));
+    writeLabelFile(EvalReport::answerKeyPath(),
              R"({"songs": [], "loose": [], "memos": {"a": {"song": "S1"}, "b": {"song": "S2"}}, "joins": [],
                  "notThis": {}, "strayDismissals": {}, "removed": []})");
     s.prepare(model);
@@ -533,7 +536,7 @@ TEST_F(LabelTest, PreparationResumesSavedFilesOrChoosesAnew)
 TEST_F(LabelTest, KeysAnswerPlayAndStep)
 {
     QTemporaryDir recordings;
-    QList<Memo> memos = memosOf({"a", "b", "c", "l"});
+    QList<Memo> memos = labelMemosOf({"a", "b", "c", "l"});
     for (Memo &m : memos) {
         m.url = recordings.filePath(m.id + ".m4a");
         QFile f(m.url);
@@ -546,15 +549,15 @@ TEST_F(LabelTest, KeysAnswerPlayAndStep)
     press.text = QStringLiteral("y");
     EXPECT_FALSE(labelKeyDown(press, s, model)) << "before any pairs every key passes";
 
-    PairsKeyFile::Pair first = pairOf("a", "b");
+    PairsKeyFile::Pair first = labelPairOf("a", "b");
     first.momentA = 12;
     first.momentB = 1.5;
-    PairsKeyFile::Pair gone = pairOf("zy", "zz");
-    writeAll(labelDataCopy("pairs_key.json"), *encodeStateJson(pairsFile({first, pairOf("b", "c"), gone})));
-    LyricsKeyFile lyrics = lyricsFile(1);
+    PairsKeyFile::Pair gone = labelPairOf("zy", "zz");
+    writeLabelFile(labelDataCopy("pairs_key.json"), *encodeStateJson(labelPairsFile({first, labelPairOf("b", "c"), gone})));
+    LyricsKeyFile lyrics = labelLyricsFile(1);
     lyrics.memos[0].id = QStringLiteral("l");
     lyrics.memos[0].from = 3;
-    writeAll(labelDataCopy("lyrics_key.json"), *encodeStateJson(lyrics));
+    writeLabelFile(labelDataCopy("lyrics_key.json"), *encodeStateJson(lyrics));
     s.prepare(model);
     ASSERT_TRUE(s.prepared());
 

@@ -24,7 +24,7 @@ const QString kLooseLabel = QStringLiteral("loose");
 
 double evalShare(double count, double of) { return of > 0 ? count / of : 0.0; }
 
-QString pairText(const QString &a, const QString &b)
+QString evalPairText(const QString &a, const QString &b)
 {
     return evalTextLess(b, a) ? b + QLatin1Char('|') + a : a + QLatin1Char('|') + b;
 }
@@ -78,7 +78,7 @@ std::vector<JudgedFacts> evalFacts(const QList<PairResult> &pairs, const Key &ke
         const auto sa = songs.constFind(p.a);
         const auto sb = songs.constFind(p.b);
         const bool mates = p.a != p.b && sa != songs.cend() && sb != songs.cend() && *sa == *sb;
-        facts.push_back({p.score, mates, !joined.isEmpty() && joined.contains(pairText(p.a, p.b))});
+        facts.push_back({p.score, mates, !joined.isEmpty() && joined.contains(evalPairText(p.a, p.b))});
     }
     return facts;
 }
@@ -96,7 +96,7 @@ AtBar evalAtBar(double bar, const std::vector<JudgedFacts> &facts, qint64 joined
                  evalShare(double(joinedShown), double(joinedCount))};
 }
 
-QThreadPool &judgingPool()
+QThreadPool &evalJudgingPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
@@ -106,7 +106,7 @@ QThreadPool &judgingPool()
     return *pool;
 }
 
-double roundTwo(double value) { return std::round(value * 100.0) / 100.0; }
+double evalRoundTwo(double value) { return std::round(value * 100.0) / 100.0; }
 
 } // namespace
 
@@ -201,7 +201,7 @@ QCoro::Task<QList<PairResult>> judgePairs(QStringList ids, QHash<QString, Connec
     QList<QFuture<QList<PairResult>>> batches;
     for (qint64 first = 0; first < total; first += kJudgingBatch) {
         const qint64 count = std::min<qint64>(kJudgingBatch, total - first);
-        batches.append(QtConcurrent::run(&judgingPool(), [ids, sides, gate, first, count] {
+        batches.append(QtConcurrent::run(&evalJudgingPool(), [ids, sides, gate, first, count] {
             return judgeBatch(ids, sides, gate, first, count);
         }));
     }
@@ -241,7 +241,7 @@ void measureConnections(Report &report, const QList<PairResult> &pairs, const Ke
         if (rowBar > 1.0001)
             break;
         const AtBar row = evalAtBar(rowBar, facts, joined.size(), mates);
-        report.connectionCurve.append(Curve{roundTwo(rowBar), row.shown, row.precision, row.recallSongMates});
+        report.connectionCurve.append(Curve{evalRoundTwo(rowBar), row.shown, row.precision, row.recallSongMates});
     }
 }
 

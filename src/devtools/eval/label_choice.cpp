@@ -52,24 +52,24 @@ QString labelReduced(const QString &word)
 }
 
 // One known score of two evaluation memos; views into the score map's key, which outlives it.
-struct Candidate
+struct LabelCandidate
 {
     double score; // the overall score, kept at hand for the sort
     const MemoPair *pair;
     const ConnectionEngine::PairScore *known;
     // Equal scores go by the pair key's text, made only for them.
-    static bool keyLess(const Candidate &x, const Candidate &y) { return evalTextLess(x.pair->key(), y.pair->key()); }
+    static bool keyLess(const LabelCandidate &x, const LabelCandidate &y) { return evalTextLess(x.pair->key(), y.pair->key()); }
 };
 
 // A list read front to back in a fixed order, sorted only as far as it is read: the stages
 // take a few dozen pairs from lists of up to every pair of the library.
 template <class Less>
-class LazyOrder
+class LabelLazyOrder
 {
 public:
-    LazyOrder(QList<Candidate> items, Less less) : m_items(std::move(items)), m_less(less) {}
+    LabelLazyOrder(QList<LabelCandidate> items, Less less) : m_items(std::move(items)), m_less(less) {}
     qsizetype size() const { return m_items.size(); }
-    const Candidate &at(qsizetype i)
+    const LabelCandidate &at(qsizetype i)
     {
         if (i >= m_sorted) {
             const qsizetype upTo = std::min(m_items.size(), std::max(i + 1, 2 * m_sorted + 128));
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    QList<Candidate> m_items;
+    QList<LabelCandidate> m_items;
     Less m_less;
     qsizetype m_sorted = 0;
 };
@@ -218,7 +218,7 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
     }
     // Candidates over the bar (of different songs, and of one song) and under it (of
     // different songs), each in no order yet.
-    QList<Candidate> overOther, overSame, underOther;
+    QList<LabelCandidate> overOther, overSame, underOther;
     overOther.reserve(in.scores.size());
     underOther.reserve(in.scores.size());
     for (auto it = in.scores.cbegin(); it != in.scores.cend(); ++it) {
@@ -229,14 +229,14 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
         if (sb == evalSong.cend() || it.key().a == it.key().b)
             continue;
         const bool same = *sa >= 0 && *sa == *sb;
-        const Candidate k{it->score, &it.key(), &*it};
+        const LabelCandidate k{it->score, &it.key(), &*it};
         if (k.score >= kLabelBar)
             (same ? overSame : overOther).append(k);
         else if (!same)
             underOther.append(k);
     }
-    const auto byScore = [](const Candidate &x, const Candidate &y) {
-        return x.score != y.score ? x.score > y.score : Candidate::keyLess(x, y);
+    const auto byScore = [](const LabelCandidate &x, const LabelCandidate &y) {
+        return x.score != y.score ? x.score > y.score : LabelCandidate::keyLess(x, y);
     };
     SeededGenerator gen(22);
     const QString shown = QStringLiteral("shown"), under = QStringLiteral("under");
@@ -255,29 +255,29 @@ PairsKeyFile choosePairs(const PairChoiceInputs &in, const QDateTime &now)
         c.add(con.memoA, con.memoB, shown,
               QStringLiteral("card, ") + (lyric ? QStringLiteral("same line") : con.kind), ma, mb);
     }
-    auto offer = [&c](const Candidate &k, const QString &bucket, const QString &why) {
+    auto offer = [&c](const LabelCandidate &k, const QString &bucket, const QString &why) {
         return c.add(k.pair->a, k.pair->b, bucket, why);
     };
     // 2 and 3: over the bar; the same-song ones all, in candidate order, for their shuffle.
-    LazyOrder over(std::move(overOther), byScore);
+    LabelLazyOrder over(std::move(overOther), byScore);
     for (qsizetype i = 0; i < over.size() && c.countIn(shown) < 30; ++i)
         offer(over.at(i), shown, QStringLiteral("over the bar, different songs"));
     std::sort(overSame.begin(), overSame.end(), byScore);
     gen.shuffle(overSame);
-    for (const Candidate &k : overSame)
+    for (const LabelCandidate &k : overSame)
         if (c.countIn(shown) < 30)
             offer(k, shown, QStringLiteral("over the bar, same song"));
     // 4 to 7: under the bar.
-    LazyOrder underBar(underOther, byScore);
+    LabelLazyOrder underBar(underOther, byScore);
     for (qsizetype i = 0; i < underBar.size() && c.countIn(under) < 20; ++i)
         offer(underBar.at(i), under, QStringLiteral("just under the bar"));
     auto bestBy = [&](double ConnectionEngine::PairScore::*field, int most, const QString &why) {
-        QList<Candidate> scored;
-        for (const Candidate &k : underOther)
+        QList<LabelCandidate> scored;
+        for (const LabelCandidate &k : underOther)
             if (k.known->*field > 0)
                 scored.append(k);
-        LazyOrder sorted(std::move(scored), [field](const Candidate &x, const Candidate &y) {
-            return x.known->*field != y.known->*field ? x.known->*field > y.known->*field : Candidate::keyLess(x, y);
+        LabelLazyOrder sorted(std::move(scored), [field](const LabelCandidate &x, const LabelCandidate &y) {
+            return x.known->*field != y.known->*field ? x.known->*field > y.known->*field : LabelCandidate::keyLess(x, y);
         });
         int added = 0;
         for (qsizetype i = 0; i < sorted.size() && added < most; ++i)
@@ -417,7 +417,7 @@ LyricsKeyFile chooseLyricChecks(const LyricChoiceInputs &in, const QDateTime &no
 }
 
 namespace {
-QList<HeardLine> heardOf(AppModel &model, const QString &id) { return model.listener().lyrics.value(id); }
+QList<HeardLine> labelHeardOf(AppModel &model, const QString &id) { return model.listener().lyrics.value(id); }
 } // namespace
 
 std::optional<PairsKeyFile> choosePairs(AppModel &model)
@@ -430,7 +430,7 @@ std::optional<PairsKeyFile> choosePairs(AppModel &model)
     in.allMemos = model.songs().allMemos();
     in.scores = model.connections().pairScores();
     in.shown = model.connections().shownConnections();
-    in.heardLines = [&model](const QString &id) { return heardOf(model, id); };
+    in.heardLines = [&model](const QString &id) { return labelHeardOf(model, id); };
     in.partNames = [](const QString &title) { return findPartNamesCached(title); };
     return choosePairs(in, Clock::shared().now());
 }
@@ -443,7 +443,7 @@ std::optional<LyricsKeyFile> chooseLyricChecks(AppModel &model)
     LyricChoiceInputs in;
     in.key = *key;
     in.allMemos = model.songs().allMemos();
-    in.heardLines = [&model](const QString &id) { return heardOf(model, id); };
+    in.heardLines = [&model](const QString &id) { return labelHeardOf(model, id); };
     in.labels = [&model](const Memo &m) { return model.labels(m); };
     return chooseLyricChecks(in, Clock::shared().now());
 }

@@ -34,7 +34,7 @@ std::optional<File> decodeKeyFile(const std::optional<QByteArray> &bytes)
 }
 
 template <class File>
-std::optional<File> loadKeyFile(const QString &name)
+std::optional<File> loadLabelKeyFile(const QString &name)
 {
     std::optional<File> repo;
     if (const std::optional<QString> out = labelOutFolder())
@@ -64,7 +64,7 @@ void keepUnreadableCopy(const QString &path)
         kept.commit();
 }
 
-bool writeKeyCopy(const QString &path, const QByteArray &bytes, QString *error)
+bool writeLabelKeyCopy(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -76,7 +76,7 @@ bool writeKeyCopy(const QString &path, const QByteArray &bytes, QString *error)
 }
 
 template <class File>
-KeySaveOutcome saveKeyFile(const File &file, const QString &name)
+KeySaveOutcome saveLabelKeyFile(const File &file, const QString &name)
 {
     KeySaveOutcome outcome;
     const Result<QByteArray> bytes = encodeStateJson(file);
@@ -86,7 +86,7 @@ KeySaveOutcome saveKeyFile(const File &file, const QString &name)
     const QString data = labelDataCopy(name);
     QDir().mkpath(QFileInfo(data).path());
     keepUnreadableCopy<File>(data);
-    writeKeyCopy(data, *bytes, nullptr); // silent, as the repo copy is the one reported
+    writeLabelKeyCopy(data, *bytes, nullptr); // silent, as the repo copy is the one reported
     const std::optional<QString> out = labelOutFolder();
     if (!out)
         return outcome;
@@ -94,7 +94,7 @@ KeySaveOutcome saveKeyFile(const File &file, const QString &name)
     const QString repo = QDir(*out).filePath(name);
     if (QFileInfo(*out).isDir())
         keepUnreadableCopy<File>(repo);
-    outcome.repoSaved = QFileInfo(*out).isDir() && writeKeyCopy(repo, *bytes, &outcome.repoError);
+    outcome.repoSaved = QFileInfo(*out).isDir() && writeLabelKeyCopy(repo, *bytes, &outcome.repoError);
     if (!outcome.repoSaved) {
         if (outcome.repoError.isEmpty())
             outcome.repoError = QStringLiteral("no folder at %1").arg(*out);
@@ -104,7 +104,7 @@ KeySaveOutcome saveKeyFile(const File &file, const QString &name)
 }
 
 template <class Items>
-std::optional<QDateTime> latestOf(const Items &items)
+std::optional<QDateTime> latestMarkOf(const Items &items)
 {
     std::optional<QDateTime> latest;
     for (const auto &item : items)
@@ -125,13 +125,13 @@ std::optional<QString> labelOutFolder()
 
 QString labelDataCopy(const QString &name) { return QDir(dataFolder()).filePath(QStringLiteral("eval/") + name); }
 
-std::optional<QDateTime> latestMark(const PairsKeyFile &file) { return latestOf(file.pairs); }
-std::optional<QDateTime> latestMark(const LyricsKeyFile &file) { return latestOf(file.memos); }
+std::optional<QDateTime> latestMark(const PairsKeyFile &file) { return latestMarkOf(file.pairs); }
+std::optional<QDateTime> latestMark(const LyricsKeyFile &file) { return latestMarkOf(file.memos); }
 
-std::optional<PairsKeyFile> loadPairsKeyFile(const QString &name) { return loadKeyFile<PairsKeyFile>(name); }
-std::optional<LyricsKeyFile> loadLyricsKeyFile(const QString &name) { return loadKeyFile<LyricsKeyFile>(name); }
+std::optional<PairsKeyFile> loadPairsKeyFile(const QString &name) { return loadLabelKeyFile<PairsKeyFile>(name); }
+std::optional<LyricsKeyFile> loadLyricsKeyFile(const QString &name) { return loadLabelKeyFile<LyricsKeyFile>(name); }
 
-KeySaveOutcome savePairsKeyFile(const PairsKeyFile &file, const QString &name) { return saveKeyFile(file, name); }
-KeySaveOutcome saveLyricsKeyFile(const LyricsKeyFile &file, const QString &name) { return saveKeyFile(file, name); }
+KeySaveOutcome savePairsKeyFile(const PairsKeyFile &file, const QString &name) { return saveLabelKeyFile(file, name); }
+KeySaveOutcome saveLyricsKeyFile(const LyricsKeyFile &file, const QString &name) { return saveLabelKeyFile(file, name); }
 
 } // namespace vellory

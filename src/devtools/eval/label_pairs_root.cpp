@@ -225,7 +225,7 @@ struct MarkingAnswer
     const char *title, *key, *mark;
 };
 
-QWidget *answerRow(AppModel *model, const MarkingAnswer (&answers)[3], const std::optional<QString> &chosen,
+QWidget *markingAnswerRow(AppModel *model, const MarkingAnswer (&answers)[3], const std::optional<QString> &chosen,
                    QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -488,7 +488,7 @@ QWidget *LabelPairsRoot::pairPage()
     layout->addLayout(cards);
     static const MarkingAnswer answers[3] = {
         {"Same idea", "Y", "same"}, {"Not the same", "N", "different"}, {"Not sure", "S", "unsure"}};
-    layout->addWidget(answerRow(m_model, answers, pair.mark, page));
+    layout->addWidget(markingAnswerRow(m_model, answers, pair.mark, page));
     layout->addWidget(markingFooter(QStringLiteral("Space pauses."), page));
     return page;
 }
@@ -553,7 +553,7 @@ QWidget *LabelPairsRoot::lyricPage()
     row->addLayout(heard, 1);
     layout->addLayout(row);
     static const MarkingAnswer answers[3] = {{"Right", "1", "right"}, {"Close", "2", "close"}, {"Wrong", "3", "wrong"}};
-    layout->addWidget(answerRow(m_model, answers, entry.mark, page));
+    layout->addWidget(markingAnswerRow(m_model, answers, entry.mark, page));
     layout->addWidget(markingFooter(QStringLiteral("Click a line to play from it."), page));
     return page;
 }

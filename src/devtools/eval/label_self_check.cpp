@@ -59,7 +59,7 @@ bool savedMarksHold(const QString &path, qint64 pairCount)
 }
 
 // Both copies of both files as they were, to put back at the end.
-std::map<QString, std::optional<QByteArray>> keepKeyFiles()
+std::map<QString, std::optional<QByteArray>> keepLabelKeyFiles()
 {
     std::map<QString, std::optional<QByteArray>> kept;
     for (const char *name : {"pairs_key.json", "lyrics_key.json"}) {
@@ -74,7 +74,7 @@ std::map<QString, std::optional<QByteArray>> keepKeyFiles()
     return kept;
 }
 
-void putBack(const std::map<QString, std::optional<QByteArray>> &kept)
+void putKeyFilesBack(const std::map<QString, std::optional<QByteArray>> &kept)
 {
     for (const auto &[path, bytes] : kept) {
         if (!bytes) {
@@ -102,7 +102,7 @@ QCoro::Task<void> runLabelSelfCheck(AppModel &model, LabelSession &session, Labe
         lines << name + (held ? QStringLiteral(" ok") : QStringLiteral(" FAILED"));
         allHeld = allHeld && held;
     };
-    const std::map<QString, std::optional<QByteArray>> kept = keepKeyFiles();
+    const std::map<QString, std::optional<QByteArray>> kept = keepLabelKeyFiles();
     if (session.index() != 0)
         session.setIndex(0);
     const PairsKeyFile::Pair first = session.pairs()->pairs[0];
@@ -158,7 +158,7 @@ QCoro::Task<void> runLabelSelfCheck(AppModel &model, LabelSession &session, Labe
 
     lines << QStringLiteral("Self test. label pairs keys hold: ") + (allHeld ? QStringLiteral("true") : QStringLiteral("false"));
     // The check answered real items: the developer's own marks go back in both copies.
-    putBack(kept);
+    putKeyFilesBack(kept);
     QSaveFile report(QDir(dataFolder()).filePath(QStringLiteral("eval/label-selfcheck.txt")));
     const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     if (report.open(QIODevice::WriteOnly) && report.write(text) == text.size())
