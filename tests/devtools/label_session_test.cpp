@@ -107,6 +107,7 @@ TEST(LabelKeyFiles, JsonLeavesOutWhatIsAbsentAndRefusesOtherForms)
         {"fractional seconds", "14:05:00Z", "14:05:00.5Z", false, std::nullopt},
         {"an offset instead of Z", "14:05:00Z", "14:05:00+01:00", false, std::nullopt},
         {"no note", R"("note": "n",)", "", false, std::nullopt},
+        {"a score that is text", R"("score": 0)", R"("score": "high")", false, std::nullopt},
     };
     for (const Case &c : cases) {
         QByteArray changed = bytes;
@@ -115,6 +116,16 @@ TEST(LabelKeyFiles, JsonLeavesOutWhatIsAbsentAndRefusesOtherForms)
         const Result<PairsKeyFile> read = decodeStateJson<PairsKeyFile>(changed);
         EXPECT_EQ(bool(read), c.loads) << c.what;
     }
+    // Both files read back as written, marks and moments included.
+    PairsKeyFile full = labelPairsFile({labelPairOf("a", "b", "same", labelAt(9))});
+    full.pairs[0].momentA = 2.5;
+    full.pairs[0].keySongB = QStringLiteral("S2");
+    EXPECT_EQ(*decodeStateJson<PairsKeyFile>(*encodeStateJson(full)), full);
+    LyricsKeyFile lyrics = labelLyricsFile(2);
+    lyrics.memos[1].mark = QStringLiteral("close");
+    lyrics.memos[1].markedAt = IsoSeconds{labelAt(3)};
+    lyrics.memos[1].lines = {QStringLiteral("down by the river"), QString()};
+    EXPECT_EQ(*decodeStateJson<LyricsKeyFile>(*encodeStateJson(lyrics)), lyrics);
     // A mark written into the pair (the null case above put it at top level, which is ignored).
     QByteArray marked = bytes;
     marked.replace(R"("a": "a",)", R"("a": "a", "mark": "same", "markedAt": "2025-03-07T14:05:09Z",)");
