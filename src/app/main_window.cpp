@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/marking_root.h"
+#include "platform/eval_clock.h"
 
 #include "app/main_commands.h"
 #include "app/menu_bar_state.h"
@@ -82,6 +84,15 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent)
     m_root->topBar()->logo()->installEventFilter(this);
     if (m_frameless)
         addWindowButtons();
+    // The marking mode: its screen in place of the root view, which is never shown, so none
+    // of its launch hooks run.
+    if (labelPairsIsOn())
+        if (QWidget *marking = makeMarkingRoot(model, this)) {
+            takeCentralWidget();
+            m_root->setParent(this);
+            m_root->hide();
+            setCentralWidget(marking);
+        }
 }
 
 void MainWindow::addWindowButtons()

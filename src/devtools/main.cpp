@@ -2,6 +2,8 @@
 // launch runs attached first.
 #include "app/app_wiring.h"
 #include "devtools/diagnostics/install_diagnostics.h"
+#include "devtools/eval/eval_run.h"
+#include "devtools/eval/label_pairs_root.h"
 #include "model/app_model.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     vellory::AppWiring::prepareProcess();
     vellory::installDiagnostics();
+    vellory::installEvalRun();
+    vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());
     return app.exec();
 }

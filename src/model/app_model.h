@@ -499,6 +499,10 @@ public:
     void logSuggestions();
     int finishingHolds() const { return m_finishingHolds; }
     int connectionsRound() const { return m_connectionsRound; }
+    // The evaluation run was started in this process (once at most).
+    bool evalRan() const { return m_evalRan; }
+    // The stray finder's vector of every memo of the library, by memo id.
+    QHash<QString, std::vector<double>> strayVectors();
     bool listenerWired() const { return m_listenerWired; }
     // Whether a sleep lock is held for a finish under way.
     bool holdingSleep() const { return !m_finishLocks.empty(); }
@@ -850,6 +854,7 @@ private:
     bool m_listenerWired = false;
     int m_finishingHolds = 0;
     int m_connectionsRound = 0;
+    bool m_evalRan = false;
     std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
     QString m_shareFolder;
     std::unique_ptr<ImportModel> m_import; // import sources and drops

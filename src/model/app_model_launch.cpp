@@ -3,6 +3,7 @@
 #include "library/folder_scan.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "platform/eval_clock.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
 #include "platform/app_identity.h"
@@ -159,7 +160,8 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     const bool includeDeleted = m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted"));
     setCount(imported + (includeDeleted ? audio : visible));
     setVoiceMemoCount(m_count - imported);
-    if (sortFileExists() && !m_defaults.boolValue(QStringLiteral("showGreeting"))) {
+    // An evaluation run measures a first launch without anyone at the greeting.
+    if ((sortFileExists() && !m_defaults.boolValue(QStringLiteral("showGreeting"))) || evalReportIsOn()) {
         co_await loadLibraryAndSongs();
         co_return;
     }

@@ -4,9 +4,11 @@
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
 #include "model/connections/connections_model.h"
+#include "model/eval_run_hook.h"
 #include "model/tidy/tidy_model.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/defaults.h"
+#include "platform/eval_clock.h"
 #include "platform/logger.h"
 #include "platform/sleep_inhibitor.h"
 #include "songs/songs_model.h"
@@ -181,6 +183,11 @@ QCoro::Task<> AppModel::finishListen()
     else
         finish().logLibrarySummary();
     ++m_connectionsRound;
+    if (evalReportIsOn() && !m_evalRan) {
+        m_evalRan = true;
+        evalClockFullListenDone();
+        startEvalRunHook(*this);
+    }
     m_finishLocks.erase(lock);
 }
 

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,10 +39,21 @@ struct SelftestHome
         Defaults settings(home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
         settings.setValue(QStringLiteral("recordingsFolderBookmark"), Bookmark::create(folder)->data());
     }
+    QByteArray out, err; // what the last run printed
     // Runs the app to its end; the exit code, or -1 when it had to be stopped.
     int run(const QStringList &arguments, int seconds)
     {
         QProcess app;
+        struct Keep
+        {
+            QProcess &app;
+            SelftestHome &home;
+            ~Keep()
+            {
+                home.out = app.readAllStandardOutput();
+                home.err = app.readAllStandardError();
+            }
+        } keep{app, *this};
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(VELLORY_SELFTEST_EXE), arguments);
         if (!app.waitForStarted(10000))
@@ -51,6 +65,7 @@ struct SelftestHome
         }
         return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
     }
+    QString dataFile(const QString &name) const { return home.filePath("xdg_data_home/Vellory-selftest/") + name; }
     QString notes() const
     {
         QFile file(home.filePath("xdg_data_home/Vellory-selftest/eval/test-notes.txt"));
@@ -96,6 +111,72 @@ TEST(SelftestApp, TheResponseTestWritesItsLinesAndQuits)
                              "Response test: over 50 ms: ",
                              "Self test. every click answers within 50 ms while listening holds: "})
         EXPECT_NE(text.indexOf(QString::fromLatin1(line)), -1) << line << "\n" << text.toStdString();
+}
+
+// The evaluation run after the first full listen of a small library: with the answer key it
+// writes the report, its dated copy and the raw dump, prints the summary and quits; without
+// the key it says so and still quits.
+void addTwoTakes(fixtures::VoiceMemosFolder &folder)
+{
+    for (int i = 0; i < 2; ++i) {
+        fixtures::VoiceMemoRecording take;
+        take.fileName = QStringLiteral("River song %1.m4a").arg(i + 1);
+        take.title = QStringLiteral("River song %1").arg(i + 1);
+        take.uniqueId = QStringLiteral("EVAL-MEMO-%1").arg(i + 1);
+        take.seconds = 1;
+        take.toneHz = 440;
+        folder.add(take);
+    }
+}
+
+TEST(SelftestApp, TheEvaluationRunWritesItsReportAndQuits)
+{
+    fixtures::VoiceMemosFolder folder;
+    addTwoTakes(folder);
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    SelftestHome home;
+    home.keepFolder(folder.path());
+    const QString keyPath = home.dataFile("eval/answer_key.json");
+    QDir().mkpath(QFileInfo(keyPath).path());
+    QFile key(keyPath);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(R"({"songs": [{"id": "S1", "name": "River", "memos": ["EVAL-MEMO-1", "EVAL-MEMO-2"]}],
+                 "loose": [], "memos": {"EVAL-MEMO-1": {"song": "S1"}, "EVAL-MEMO-2": {"song": "S1"}},
+                 "joins": [{"memos": ["EVAL-MEMO-1", "EVAL-MEMO-2"]}], "notThis": {}, "strayDismissals": {},
+                 "removed": []})");
+    key.close();
+    const int code = home.run({"-evalReport", "YES", "-evalQuit", "YES", "-evalLabel", "ci"}, 120);
+    EXPECT_EQ(code, 0) << home.err.toStdString();
+    QFile latest(home.dataFile("eval/report-latest.json"));
+    ASSERT_TRUE(latest.open(QIODevice::ReadOnly)) << home.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(latest.readAll()).object();
+    EXPECT_EQ(report.value("memos").toInt(), 2);
+    EXPECT_EQ(report.value("label").toString(), QStringLiteral("ci"));
+    EXPECT_EQ(report.value("connectionPairs").toInt(), 1);
+    EXPECT_TRUE(report.value("stages").toObject().contains("waitedForBusyMac"));
+    const QStringList dated = QDir(home.dataFile("eval")).entryList({QStringLiteral("report-20*Z.json")});
+    EXPECT_EQ(dated.size(), 1);
+    QFile raw(home.dataFile("eval/raw-latest.json"));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(raw.readAll()).object().value("memos").toArray().size(), 2);
+    EXPECT_EQ(home.out.count("Eval. "), 11) << home.out.toStdString();
+    EXPECT_TRUE(home.out.contains("Eval. memos 2\n"));
+    EXPECT_TRUE(home.err.contains("Eval done"));
+}
+
+TEST(SelftestApp, WithoutAnAnswerKeyTheRunSaysSoAndQuits)
+{
+    fixtures::VoiceMemosFolder folder;
+    addTwoTakes(folder);
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    SelftestHome home;
+    home.keepFolder(folder.path());
+    const int code = home.run({"-evalReport", "YES", "-evalQuit", "YES"}, 120);
+    EXPECT_EQ(code, 0) << home.err.toStdString();
+    EXPECT_TRUE(home.err.contains("Eval: no answer key at " + home.dataFile("eval/answer_key.json").toUtf8()))
+        << home.err.toStdString();
+    EXPECT_TRUE(home.err.contains("Eval done"));
+    EXPECT_FALSE(QFileInfo::exists(home.dataFile("eval/report-latest.json")));
 }
 
 } // namespace

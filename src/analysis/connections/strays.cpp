@@ -30,12 +30,7 @@ struct StrayFileJson
     }
 };
 
-// One neighbour: the index of a usable memo (indices follow text order) and its distance.
-struct Near
-{
-    double distance;
-    qsizetype index;
-};
+using Near = StrayNeighbours::Near;
 
 // Smaller first, NaN after every number, ties by index (that is, by memo id).
 bool nearer(const Near &a, const Near &b)
@@ -96,92 +91,104 @@ qsizetype strayCutOffIndex(qsizetype distances, double fraction)
     return std::clamp(qsizetype(fraction * double(distances)), qsizetype(0), distances - 1);
 }
 
-QList<Stray> findStrays(const StrayFeatures &features, const QHash<QString, QUuid> &songOf,
-                        const QSet<QString> &candidates, const QHash<QString, QSet<QUuid>> &dismissed,
-                        double fraction, bool off)
+StrayNeighbours::StrayNeighbours(const StrayFeatures &features, double fraction) : m_features(features)
 {
-    QList<Stray> found;
-    if (off)
-        return found;
-    QStringList ids;
-    for (auto it = features.cbegin(); it != features.cend(); ++it)
+    for (auto it = m_features.cbegin(); it != m_features.cend(); ++it)
         if (usable(*it))
-            ids << it.key();
-    const qsizetype n = ids.size();
+            m_ids << it.key();
+    const qsizetype n = m_ids.size();
     if (n < 4)
-        return found;
-    std::sort(ids.begin(), ids.end(), textLess);
-
-    std::vector<const StrayVector *> vectors(n);
-    std::vector<std::optional<QUuid>> songs(n);
+        return;
+    std::sort(m_ids.begin(), m_ids.end(), textLess);
+    m_vectors.resize(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
-        vectors[i] = &*features.constFind(ids[i]);
-        const auto s = songOf.constFind(ids[i]);
-        if (s != songOf.cend())
-            songs[i] = *s;
+        m_vectors[size_t(i)] = &*m_features.constFind(m_ids[i]);
+        m_index.insert(m_ids[i], i);
     }
 
     // Each memo's three nearest, kept sorted while scanning: no list is sorted whole, and
     // each pair is measured once for both its memos. The order is total (distance, then
     // index), so the three found do not depend on the order of the scan.
     constexpr int k = 3;
-    struct Best
-    {
-        std::array<Near, k> near;
-        int held = 0;
-        void offer(const Near &candidate)
-        {
-            if (held == k && !nearer(candidate, near[k - 1]))
-                return;
-            int at = held < k ? held++ : k - 1;
-            while (at > 0 && nearer(candidate, near[at - 1])) {
-                near[at] = near[at - 1];
-                --at;
-            }
-            near[at] = candidate;
+    m_nearest.assign(size_t(n), {});
+    m_held.assign(size_t(n), 0);
+    auto offer = [this](qsizetype at, const Near &candidate) {
+        std::array<Near, k> &near = m_nearest[size_t(at)];
+        int &held = m_held[size_t(at)];
+        if (held == k && !nearer(candidate, near[k - 1]))
+            return;
+        int slot = held < k ? held++ : k - 1;
+        while (slot > 0 && nearer(candidate, near[slot - 1])) {
+            near[slot] = near[slot - 1];
+            --slot;
         }
+        near[slot] = candidate;
     };
-    std::vector<Best> nearest(n);
     for (qsizetype i = 0; i < n; ++i)
         for (qsizetype j = i + 1; j < n; ++j) {
-            const double d = featureDistance(*vectors[i], *vectors[j]);
-            nearest[i].offer({d, j});
-            nearest[j].offer({d, i});
+            const double d = featureDistance(*m_vectors[size_t(i)], *m_vectors[size_t(j)]);
+            offer(i, {d, j});
+            offer(j, {d, i});
         }
     std::vector<double> all;
     all.reserve(size_t(n) * k);
-    for (const Best &b : nearest)
-        for (const Near &near : b.near)
-            all.push_back(near.distance);
+    for (const auto &near : m_nearest)
+        for (const Near &one : near)
+            all.push_back(one.distance);
     std::sort(all.begin(), all.end(), [](double a, double b) { return nearer({a, 0}, {b, 0}); });
-    const double cutOff = all[size_t(strayCutOffIndex(qsizetype(all.size()), fraction))];
+    m_cutOff = all[size_t(strayCutOffIndex(qsizetype(all.size()), fraction))];
+}
 
+QList<Stray> StrayNeighbours::find(const QHash<QString, QUuid> &songOf, const QSet<QString> &candidates,
+                                   const QHash<QString, QSet<QUuid>> &dismissed) const
+{
+    QList<Stray> found;
+    const qsizetype n = m_ids.size();
+    if (n < 4)
+        return found;
+    std::vector<std::optional<QUuid>> songs(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
-        if (!candidates.contains(ids[i]))
+        const auto s = songOf.constFind(m_ids[i]);
+        if (s != songOf.cend())
+            songs[size_t(i)] = *s;
+    }
+    for (const QString &candidate : candidates) {
+        const auto at = m_index.constFind(candidate);
+        if (at == m_index.cend())
             continue;
+        const qsizetype i = *at;
         QHash<QUuid, int> votes;
         std::optional<QUuid> home;
-        for (const Near &b : nearest[i].near)
-            if (songs[b.index] && ++votes[*songs[b.index]] > 1)
-                home = songs[b.index];
+        for (const Near &b : m_nearest[size_t(i)])
+            if (songs[size_t(b.index)] && ++votes[*songs[size_t(b.index)]] > 1)
+                home = songs[size_t(b.index)];
         if (!home)
             continue;
-        if (const auto d = dismissed.constFind(ids[i]); d != dismissed.cend() && d->contains(*home))
+        if (const auto d = dismissed.constFind(m_ids[i]); d != dismissed.cend() && d->contains(*home))
             continue;
         double closest = std::numeric_limits<double>::infinity();
         for (qsizetype j = 0; j < n; ++j)
-            if (songs[j] == home) {
-                const double d = featureDistance(*vectors[i], *vectors[j]);
+            if (songs[size_t(j)] == home) {
+                const double d = featureDistance(*m_vectors[size_t(i)], *m_vectors[size_t(j)]);
                 if (d < closest) // NaN never counts as closer
                     closest = d;
             }
-        if (closest <= cutOff)
-            found.append(Stray{ids[i], *home, closest});
+        if (closest <= m_cutOff)
+            found.append(Stray{m_ids[i], *home, closest});
     }
     std::sort(found.begin(), found.end(), [](const Stray &a, const Stray &b) {
         return nearerFirst({a.memoID, a.distance}, {b.memoID, b.distance});
     });
     return found;
+}
+
+QList<Stray> findStrays(const StrayFeatures &features, const QHash<QString, QUuid> &songOf,
+                        const QSet<QString> &candidates, const QHash<QString, QSet<QUuid>> &dismissed,
+                        double fraction, bool off)
+{
+    if (off)
+        return {};
+    return StrayNeighbours(features, fraction).find(songOf, candidates, dismissed);
 }
 
 } // namespace vellory

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
+#include <array>
+#include <vector>
 
 namespace vellory {
 
@@ -39,6 +41,36 @@ StrayFile loadStrayFile(const QString &location);
 // Pretty-printed, sorted keys, written atomically (folders made as needed). A failure is
 // logged "Could not save strays.json: …" and gives false.
 bool saveStrayFile(const StrayFile &file, const QString &location);
+
+// The neighbour table the stray finder works from: every usable memo's three nearest and the
+// cut-off distance. It depends only on the vectors, so one table answers many questions that
+// differ only in the songs, the candidates or the dismissals (the evaluation asks once per
+// memo it takes out of its song).
+class StrayNeighbours
+{
+public:
+    StrayNeighbours(const StrayFeatures &features, double fraction);
+    // The strays among `candidates`, nearest first (ties by memo id); none with fewer than
+    // four usable memos.
+    QList<Stray> find(const QHash<QString, QUuid> &songOf, const QSet<QString> &candidates,
+                      const QHash<QString, QSet<QUuid>> &dismissed) const;
+
+    // One neighbour: the index of a usable memo (indices follow text order) and its distance.
+    struct Near
+    {
+        double distance;
+        qsizetype index;
+    };
+
+private:
+    QStringList m_ids; // usable memos in text order
+    QHash<QString, qsizetype> m_index;
+    std::vector<const StrayVector *> m_vectors;
+    std::vector<std::array<Near, 3>> m_nearest;
+    std::vector<int> m_held;
+    StrayFeatures m_features; // keeps the vectors the pointers name
+    double m_cutOff = 0;
+};
 
 // The strays among `candidates`, nearest first (ties by memo id). Memos whose vector is all
 // zeros take no part; fewer than four others leave nothing to measure. `fraction` places

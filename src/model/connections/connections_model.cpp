@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "platform/eval_clock.h"
 
 #include "analysis/connections/connection_finder.h"
 #include "analysis/connections/connection_spread.h"
@@ -94,6 +95,18 @@ ConnectionEngine::Side ConnectionsModel::connectionSide(const Memo &memo, const 
         side.sections = *it;
     side.spoken = SectionMatch::spokenWords(allWords(heard.value(memo.id)));
     return side;
+}
+
+QHash<QString, ConnectionEngine::Side> ConnectionsModel::sidesOf(const QList<Memo> &memos) const
+{
+    const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
+    const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
+    const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, QList<HeardLine>> heard = heardLines();
+    QHash<QString, ConnectionEngine::Side> sides;
+    for (const Memo &m : memos)
+        sides.insert(m.id, connectionSide(m, features, melody, chords, heard));
+    return sides;
 }
 
 QMap<QString, QList<HeardLine>> ConnectionsModel::heardLines() const
@@ -351,6 +364,7 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     const QMap<QString, QList<HeardLine>> heard = heardLines();
     const QList<Memo> memos = m_songs.allMemos();
     FairTest::Inputs fair;
+    fair.nearMisses = evalReportIsOn(); // the list of near misses is for evaluation runs
     QSet<QString> known;
     for (const Memo &m : memos) {
         fair.sides.insert(m.id, connectionSide(m, features, melody, chords, heard));

@@ -60,6 +60,8 @@ public:
     ConnectionEngine::Side connectionSide(const Memo &memo, const QMap<QString, MemoFeatures> &features,
                                           const MelodyFile &melody, const ChordFile &chords,
                                           const QMap<QString, QList<HeardLine>> &heard = {}) const;
+    // The sides of these memos from what listening kept now, as a connections run makes them.
+    QHash<QString, ConnectionEngine::Side> sidesOf(const QList<Memo> &memos) const;
     // Rebuilds the sung-section table that the sides carry, on the shared pool; an empty
     // table when sections are switched off.
     QCoro::Task<void> refreshSectionTable();

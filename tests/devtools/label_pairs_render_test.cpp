@@ -1,0 +1,100 @@
+// The marking screen's pictures: a pair and a lyric check, light and dark, at scales 1.0
+// and 1.2, saved as PNGs; each shows the page colour, the card ground, the key caps' wash and
+// the chosen answer's accent face.
+#include "devtools/eval/label_pairs_root.h"
+#include "devtools/eval/label_session.h"
+#include "model/app_model.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+#include "support/memos.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/design_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+class LabelRenderTest : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        LabelSession::shared().resetForTests();
+    }
+    void TearDown() override
+    {
+        LabelSession::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        test::DesignTest::TearDown();
+    }
+    static void save(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = labelDataCopy(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(LabelRenderTest, PairAndLyricCardsInBothAppearancesAndScales)
+{
+    AppModel model(clock, Defaults::shared());
+    model.songs().takeInLibrary({test::memo("a", "Porch song", 0, 62.0), test::memo("b", "Kitchen tune", 60, 95.0)});
+    save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
+        {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,
+         "sameKey": false, "sameTempo": false, "titleA": "Porch song", "titleB": "Kitchen tune", "momentA": 12,
+         "mark": "different", "markedAt": "2025-03-07T14:06:00Z"}]})");
+    save("lyrics_key.json", R"({"made": "2025-03-07T14:05:00Z", "version": 1, "memos": [
+        {"id": "a", "title": "Porch song", "bucket": "all", "words": 8, "confidence": 0.7, "labels": [],
+         "lines": ["down by the river", "where the water goes"], "from": 4, "mark": "close",
+         "markedAt": "2025-03-07T14:07:00Z"}]})");
+    HeardLine heard;
+    for (const auto &[text, confidence] : QList<std::pair<QString, double>>{
+             {"down", 0.9}, {"by", 0.6}, {"the", 0.4}, {"river", 0.8}})
+        heard.words.append(HeardWord{text, 4.0, 4.4, confidence});
+    model.listener().lyrics.insert(QStringLiteral("a"), {heard});
+    LabelSession &session = LabelSession::shared();
+    session.prepare(model);
+    ASSERT_TRUE(session.prepared());
+
+    struct Case
+    {
+        bool dark;
+        double scale;
+        bool lyric;
+    };
+    for (const Case &c : {Case{false, 1.0, false}, Case{true, 1.0, false}, Case{false, 1.2, false},
+                          Case{true, 1.2, true}, Case{false, 1.0, true}}) {
+        const QString name = QStringLiteral("label-%1-%2-%3.png")
+                                 .arg(c.lyric ? "lyric" : "pair", c.dark ? "dark" : "light")
+                                 .arg(c.scale, 0, 'f', 1);
+        SCOPED_TRACE(name.toStdString());
+        useScale(c.scale);
+        session.setIndex(c.lyric ? 1 : 0);
+        LabelPairsRoot root(&model);
+        setAppearanceOverride(&root, c.dark);
+        root.resize(1100, 700);
+        const QImage picture = test::render(&root);
+        test::savePicture(picture, name);
+        const QColor page = c.dark ? QColor(0x0E, 0x14, 0x30) : QColor(0xF5, 0xEE, 0xDD);
+        const QColor card = c.dark ? QColor(0x15, 0x1F, 0x49) : QColor(0xFB, 0xF7, 0xEC);
+        EXPECT_GT(test::countNear(picture, page), 100000) << "the page colour fills the screen";
+        EXPECT_GT(test::countNear(picture, card), 20000) << "a card ground";
+        EXPECT_GT(test::countNear(picture, Tint::shared().washColour().in(&root)), 200) << "key caps on the wash";
+        EXPECT_GT(test::countNear(picture, Tint::shared().accentColour().in(&root)), 2000)
+            << "the chosen answer's accent face and the title";
+        EXPECT_EQ(root.titleText(), c.lyric ? QStringLiteral("Are these the words?") : QStringLiteral("Same idea?"));
+    }
+}
+
+} // namespace
+} // namespace vellory
