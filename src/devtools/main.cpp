@@ -2,6 +2,7 @@
 // launch runs attached first.
 #include "app/app_wiring.h"
 #include "devtools/diagnostics/install_diagnostics.h"
+#include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     vellory::AppWiring::prepareProcess();
+    vellory::installDevTools();
     vellory::installDiagnostics();
     vellory::AppWiring wiring(vellory::AppModel::shared());
     return app.exec();
