@@ -91,14 +91,14 @@ QRectF globalFrame(const QWidget *widget)
 }
 
 // Keeps one widget's mark current from its own events.
-class FrameMarkWatcher : public QObject
+class FilmMarkWatcher : public QObject
 {
 public:
-    FrameMarkWatcher(QWidget *widget, const QString &name) : QObject(widget), m_widget(widget), name(name)
+    FilmMarkWatcher(QWidget *widget, const QString &name) : QObject(widget), m_widget(widget), name(name)
     {
         widget->installEventFilter(this);
     }
-    ~FrameMarkWatcher() override { FrameMarks::shared().widgetGone(m_widget, name); }
+    ~FilmMarkWatcher() override { FrameMarks::shared().widgetGone(m_widget, name); }
 
     QString name;
 
@@ -162,13 +162,17 @@ void FrameMarks::clear()
 
 void FrameMarks::watch(QWidget *widget, const QString &name)
 {
-    FrameMarkWatcher *watcher = widget->findChild<FrameMarkWatcher *>(QString(), Qt::FindDirectChildrenOnly);
+    // The watcher has no meta-object of its own, so it is told from other children by type.
+    FilmMarkWatcher *watcher = nullptr;
+    for (QObject *child : widget->children())
+        if ((watcher = dynamic_cast<FilmMarkWatcher *>(child)))
+            break;
     if (watcher && watcher->name != name) {
         if (m_widgets.value(watcher->name) == widget)
             m_widgets.remove(watcher->name);
         watcher->name = name;
     } else if (!watcher) {
-        watcher = new FrameMarkWatcher(widget, name);
+        watcher = new FilmMarkWatcher(widget, name);
     }
     m_widgets.insert(name, widget);
     if (widget->isVisible())

@@ -95,7 +95,7 @@ public:
     void watch(QWidget *widget, const QString &name);
 
 private:
-    friend class FrameMarkWatcher;
+    friend class FilmMarkWatcher;
     void widgetShown(QWidget *widget, const QString &name);
     void widgetGone(QWidget *widget, const QString &name);
 
