@@ -5,6 +5,8 @@
 #include "devtools/devmode/dev_menu.h"
 #include "devtools/devmode/dev_shots.h"
 #include "devtools/film/film_run.h"
+#include "devtools/launch_examples.h"
+#include "model/launch_examples_hook.h"
 
 namespace vellory {
 
@@ -14,6 +16,10 @@ void installDevTools()
     installSelectionClickMonitor();
     attachLaunchRun(QStringLiteral("devShots"), startDevShots);
     attachLaunchRun(QStringLiteral("film"), startFilmRun);
+    setLaunchExamples([](AppModel &model) {
+        runLinkAndWrappedExamples(model);
+        runLaunchExamples(model);
+    });
 }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 #include "devtools/film/film_live.h"
 
+#include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
@@ -9,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QLocale>
+#include <QWidget>
 #include <cmath>
 
 namespace vellory {
@@ -68,6 +70,8 @@ QCoro::Task<QString> playFilmSceneLive(FilmScene scene, AppModel &app, FilmLiveP
     resize(1024, 640);
     if (parts.orderMainFront)
         parts.orderMainFront();
+    else if (QWidget *main = mainWindowForTests())
+        main->raise();
     if (scene.setUp)
         scene.setUp(app);
     co_await liveWait(1500);

@@ -30,6 +30,7 @@ struct FilmLiveParts
     std::function<void(const QString &)> post = [](const QString &text) { postFilmMessage(text); };
     // Sets the main window's size; none uses resizeMainWindow.
     std::function<void(double, double)> resize;
+    // Orders the main window to the front; none raises it.
     std::function<void()> orderMainFront;
 };
 

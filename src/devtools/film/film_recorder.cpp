@@ -1,5 +1,6 @@
 #include "devtools/film/film_recorder.h"
 
+#include "app/window_registry.h"
 #include "devtools/window_picture.h"
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QWidget>
 #include <cmath>
 
 namespace vellory {
@@ -138,8 +140,12 @@ QCoro::Task<QString> recordFilmScene(FilmScene scene, AppModel &app, FilmRecorde
     FilmDirector &director = FilmDirector::shared();
     director.resetForScene();
     clearCornerCards(app);
-    if (parts.bringMainToFront)
+    if (parts.bringMainToFront) {
         parts.bringMainToFront();
+    } else if (QWidget *main = mainWindowForTests()) {
+        main->raise();
+        main->activateWindow();
+    }
     if (scene.setUp)
         scene.setUp(app);
     co_await filmPause(1.5);

@@ -24,7 +24,7 @@ struct FilmRecorderParts
     std::function<QImage()> capture;
     // The "Film" folder; empty: the data folder's.
     QString folder;
-    // Brings the main window to the front before the set-up; none does nothing.
+    // Brings the main window to the front before the set-up; none raises and activates it.
     std::function<void()> bringMainToFront;
 };
 
