@@ -9,14 +9,14 @@
 namespace vellory {
 namespace {
 
-bool standsAbove(const QWidget *window)
+bool windowStandsAbove(const QWidget *window)
 {
     const Qt::WindowType type = window->windowType();
     return type == Qt::Popup || type == Qt::ToolTip || type == Qt::Tool || type == Qt::Sheet ||
            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-bool pictured(const QWidget *window)
+bool windowPictured(const QWidget *window)
 {
     return window->isVisible() && !window->geometry().isEmpty();
 }
@@ -30,11 +30,11 @@ QList<QWidget *> windowsOver(const QWidget *target)
         return out;
     const QRect frame = target->geometry();
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window == target || !pictured(window) || !window->geometry().intersects(frame))
+        if (window == target || !windowPictured(window) || !window->geometry().intersects(frame))
             continue;
         const QWidget *parent = window->parentWidget();
         const bool ofTarget = parent && parent->window() == target;
-        if (ofTarget || standsAbove(window))
+        if (ofTarget || windowStandsAbove(window))
             out.append(window);
     }
     return out;

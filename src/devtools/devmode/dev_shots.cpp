@@ -23,7 +23,7 @@ QCoro::Task<> shotPause(double seconds)
     co_await ClockSleep{Clock::shared(), qint64(std::llround(seconds * 1000)), nullptr};
 }
 
-std::optional<QUuid> biggestSongID(AppModel &app)
+std::optional<QUuid> shotBiggestSongID(AppModel &app)
 {
     const Song *best = nullptr;
     for (const Song &song : app.songs().state().songs)
@@ -47,7 +47,7 @@ QList<DevShots::Shot> builtPageShots()
     return {
         {QStringLiteral("export"), 1.5,
          [](AppModel &app) {
-             const std::optional<QUuid> id = biggestSongID(app);
+             const std::optional<QUuid> id = shotBiggestSongID(app);
              if (!id)
                  return;
              app.showTab(AppTab::songs);
@@ -58,7 +58,7 @@ QList<DevShots::Shot> builtPageShots()
          {}},
         {QStringLiteral("songDetail"), 1.5,
          [](AppModel &app) {
-             const std::optional<QUuid> id = biggestSongID(app);
+             const std::optional<QUuid> id = shotBiggestSongID(app);
              if (!id)
                  return;
              app.showTab(AppTab::songs);

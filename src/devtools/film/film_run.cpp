@@ -29,11 +29,11 @@ namespace {
 
 QCoro::Task<> filmRunPause(qint64 ms) { co_await ClockSleep{Clock::shared(), ms, nullptr}; }
 
-QString cardMark(const QUuid &song) { return QStringLiteral("card:") + song.toString(QUuid::WithoutBraces).toUpper(); }
+QString filmCardMark(const QUuid &song) { return QStringLiteral("card:") + song.toString(QUuid::WithoutBraces).toUpper(); }
 
-void closeSidePanel(AppModel &app) { app.setDetail(std::nullopt); }
+void filmClosePanel(AppModel &app) { app.setDetail(std::nullopt); }
 
-std::optional<Connection> firstShownConnection(AppModel &app)
+std::optional<Connection> filmFirstConnection(AppModel &app)
 {
     const QList<Connection> shown = app.connections().shownConnections();
     if (shown.isEmpty())
@@ -41,7 +41,7 @@ std::optional<Connection> firstShownConnection(AppModel &app)
     return shown.first();
 }
 
-std::optional<Memo> memoByID(AppModel &app, const QString &id)
+std::optional<Memo> filmMemoByID(AppModel &app, const QString &id)
 {
     const auto &memos = app.songs().memos();
     const auto it = memos.constFind(id);
@@ -50,7 +50,7 @@ std::optional<Memo> memoByID(AppModel &app, const QString &id)
     return *it;
 }
 
-void pauseIfPlaying(AppModel &app)
+void filmPauseIfPlaying(AppModel &app)
 {
     if (app.player().playing)
         app.player().togglePlay();
@@ -61,7 +61,7 @@ FilmScene sortScene()
     FilmScene scene{QStringLiteral("sort"), QStringLiteral("film_1_sort"), 9.5, 4.4};
     scene.setUp = [](AppModel &app) {
         FilmDirector::shared().pointerShows = false;
-        closeSidePanel(app);
+        filmClosePanel(app);
         showListenPreview(app, 0.2);
         app.setSortingPreview(true);
         app.setBuildDone(false);
@@ -91,7 +91,7 @@ FilmScene songsScene(const std::optional<QUuid> &song, const std::optional<Memo>
 {
     FilmScene scene{QStringLiteral("songs"), QStringLiteral("film_2_songs"), 10, 3.6};
     scene.setUp = [](AppModel &app) {
-        closeSidePanel(app);
+        filmClosePanel(app);
         app.backFromSongPage();
         app.showTab(AppTab::home);
     };
@@ -105,7 +105,7 @@ FilmScene songsScene(const std::optional<QUuid> &song, const std::optional<Memo>
         {2.1,
          [song](AppModel &, FilmDirector &d) {
              if (song)
-                 d.moveToMark(cardMark(*song), 0.9, QPointF(0, -20));
+                 d.moveToMark(filmCardMark(*song), 0.9, QPointF(0, -20));
          }},
         {2.9, [song](AppModel &, FilmDirector &d) { d.setHoverSong(song); }},
         {4.1,
@@ -129,7 +129,7 @@ FilmScene songsScene(const std::optional<QUuid> &song, const std::optional<Memo>
         {7.2, [](AppModel &, FilmDirector &d) { d.moveTo(QPointF(900, 470), 1.2); }},
     };
     scene.tearDown = [](AppModel &app) {
-        pauseIfPlaying(app);
+        filmPauseIfPlaying(app);
         app.player().unload();
         app.backFromSongPage();
         app.showTab(AppTab::home);
@@ -147,17 +147,17 @@ FilmScene connectionsScene(AppModel &app)
     auto linkToken = std::make_shared<std::optional<QUuid>>();
     scene.setUp = [linkToken](AppModel &app) {
         linkToken->reset();
-        closeSidePanel(app);
+        filmClosePanel(app);
         addShotConnections(app);
         app.showTab(AppTab::home);
     };
     const auto playMemo = [](AppModel &app, bool second) {
-        if (const std::optional<Connection> c = firstShownConnection(app))
-            if (const std::optional<Memo> memo = memoByID(app, second ? c->memoB : c->memoA))
+        if (const std::optional<Connection> c = filmFirstConnection(app))
+            if (const std::optional<Memo> memo = filmMemoByID(app, second ? c->memoB : c->memoA))
                 app.play(*memo);
     };
     const auto moveToMini = [](AppModel &app, FilmDirector &d, bool second, double seconds) {
-        if (const std::optional<Connection> c = firstShownConnection(app))
+        if (const std::optional<Connection> c = filmFirstConnection(app))
             d.moveToMark(QStringLiteral("mini:") + (second ? c->memoB : c->memoA), seconds);
     };
     scene.steps = {
@@ -181,16 +181,16 @@ FilmScene connectionsScene(AppModel &app)
          }},
         {6.6,
          [](AppModel &app, FilmDirector &d) {
-             if (const std::optional<Connection> c = firstShownConnection(app))
+             if (const std::optional<Connection> c = filmFirstConnection(app))
                  d.moveToMark(QStringLiteral("add:") + c->id, 0.7);
          }},
         {7.4,
          [linkToken](AppModel &app, FilmDirector &d) {
              d.click();
-             const std::optional<Connection> c = firstShownConnection(app);
+             const std::optional<Connection> c = filmFirstConnection(app);
              if (!c)
                  return;
-             pauseIfPlaying(app);
+             filmPauseIfPlaying(app);
              const std::optional<ToastAction> before = app.connectionsUI().toastAction();
              app.linkMemos({c->memoA, c->memoB}, *c);
              const std::optional<ToastAction> after = app.connectionsUI().toastAction();
@@ -221,7 +221,7 @@ FilmScene wrappedScene()
     FilmScene scene{QStringLiteral("wrapped"), QStringLiteral("film_4_wrapped"), 9.5, 1.9};
     scene.setUp = [](AppModel &app) {
         FilmDirector::shared().pointerShows = false;
-        closeSidePanel(app);
+        filmClosePanel(app);
         app.showTab(AppTab::home);
     };
     scene.steps.append({0.3, [](AppModel &app, FilmDirector &) { app.setShowingWrapped(true); }});
