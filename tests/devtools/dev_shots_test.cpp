@@ -109,6 +109,33 @@ TEST_F(ModelTest, TheDeveloperRowsShowOnlyInDeveloperMode)
     EXPECT_EQ(Defaults::shared().stringValue("settingsPage"), "exporting");
 }
 
+TEST_F(ModelTest, SampleLyricsGoToTheLongestMemoInTheirOwnTimes)
+{
+    AppModel &empty = make();
+    fillSampleLyrics(empty);
+    EXPECT_TRUE(empty.listener().lyrics.isEmpty());
+    app.reset();
+
+    // "older" and "newer" are equally long: the newer, listed first, gets the words.
+    AppModel &m = make({memo("older", "Older", 1, 80.0), memo("newer", "Newer", 5, 80.0), memo("unknown", "Unknown", 9, std::nullopt)});
+    m.listener().lyrics.insert("newer", {HeardLine{{HeardWord{"old", 1, 1.2, 0.5}}}});
+    fillSampleLyrics(m);
+    ASSERT_EQ(m.listener().lyrics.keys(), QStringList{"newer"});
+    const QList<HeardLine> &lines = m.listener().lyrics.value("newer");
+    ASSERT_EQ(lines.size(), 8);
+    QList<qsizetype> counts;
+    for (const HeardLine &line : lines)
+        counts << line.words.size();
+    EXPECT_EQ(counts, (QList<qsizetype>{9, 9, 5, 6, 9, 6, 6, 9}));
+    EXPECT_EQ(lines[0].words[0].start, 2.5);
+    EXPECT_EQ(lines[0].words[0].end, 2.85);
+    EXPECT_NEAR(lines[1].words[0].start, 7.25, 1e-9);
+    EXPECT_NEAR(lines[7].words.last().end, 34.1, 1e-9);
+    EXPECT_EQ(lines[0].words[1].text, "sky,");
+    EXPECT_EQ(lines[0].words[5].text, "sky");
+    EXPECT_EQ(lines[4].words[0].text, lines[0].words[0].text) << "the chorus comes back";
+}
+
 // Mean brightness of a stretch of a picture.
 double brightness(const QImage &picture, const QRect &area)
 {

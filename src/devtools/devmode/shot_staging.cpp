@@ -44,6 +44,47 @@ void showMemoInSong(const Memo &memo, AppModel &app)
     app.songs().setSelectedMemoIDs({memo.id});
 }
 
+const QStringList &sampleLyricLines()
+{
+    static const QStringList lines{
+        QStringLiteral("Velvet sky, velvet sky, velvet sky over me now"),
+        QStringLiteral("I was waiting for the velvet sky to fall"),
+        QStringLiteral("Porch light burning low tonight"),
+        QStringLiteral("Every song I hum comes back"),
+        QStringLiteral("Velvet sky, velvet sky, velvet sky over me now"),
+        QStringLiteral("Keep the tape rolling, keep it"),
+        QStringLiteral("Old guitar and a paper cup"),
+        QStringLiteral("Velvet sky, velvet sky, velvet sky over me now"),
+    };
+    return lines;
+}
+
+void fillSampleLyrics(AppModel &app)
+{
+    const QList<Memo> memos = app.songs().allMemos();
+    if (memos.isEmpty())
+        return;
+    const Memo *longest = &memos.first();
+    for (const Memo &memo : memos)
+        if (memo.duration.value_or(0) > longest->duration.value_or(0))
+            longest = &memo;
+    QList<HeardLine> lines;
+    double lineStart = 2.5;
+    for (const QString &text : sampleLyricLines()) {
+        HeardLine line;
+        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype k = 0; k < words.size(); ++k) {
+            const double start = lineStart + 0.4 * double(k);
+            line.words.append(HeardWord{words[k], start, start + 0.35, 0.9});
+        }
+        lineStart = (line.words.isEmpty() ? lineStart : line.words.last().end) + 1.2;
+        lines.append(line);
+    }
+    app.listener().lyrics.insert(longest->id, lines);
+    // The views that show heard words follow the model's change.
+    emit app.changed();
+}
+
 QCoro::Task<void> pausePlayerSoon(AppModel &app)
 {
     co_await ClockSleep{Clock::shared(), 400, &app};

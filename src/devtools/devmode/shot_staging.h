@@ -3,6 +3,7 @@
 #include "library/memo.h"
 
 #include <QList>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -25,6 +26,12 @@ std::optional<Memo> richestMemo(AppModel &app);
 // Opens the page of the first song (in stored order) holding the memo, else Loose ideas,
 // and selects only that memo.
 void showMemoInSong(const Memo &memo, AppModel &app);
+
+// The eight sample lines whose words fillSampleLyrics gives out.
+const QStringList &sampleLyricLines();
+// Gives the longest memo (the newest of equal ones; an unknown length counts as 0) the
+// sample lines as its heard words, from 2.5 s on, replacing what it had. Nothing without memos.
+void fillSampleLyrics(AppModel &app);
 
 // Pauses the player 0.4 s from now when it is still playing then.
 QCoro::Task<void> pausePlayerSoon(AppModel &app);
