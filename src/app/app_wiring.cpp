@@ -20,6 +20,7 @@
 #include "platform/defaults.h"
 #include "store/stray_saves.h"
 #include "ui/connections/connections_intro.h"
+#include "ui/design/environment/hover_gate.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/export/export_sheet.h"
@@ -103,6 +104,9 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     m_model.study().pasteboard.changeCount = [clipboard = QPointer<ClipboardCounter>(clipboard)]() -> qint64 {
         return clipboard ? clipboard->changeCount() : 0;
     };
+    // No real hover takes effect during a film, a capture, behind a modal window or over
+    // covered pages.
+    installHoverGate(m_model);
     // Pick to finish waits while a page, a menu or an intro covers the window.
     m_model.finish().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
         return model && inputBlocked(*model);

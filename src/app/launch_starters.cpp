@@ -82,8 +82,9 @@ bool switchIsSet(const QString &key, bool selfCheckBuild, const Defaults &defaul
         return true;
     if (key == QLatin1String("devShots"))
         return defaults.contains(key);
+    // Any text names the scenes, the empty one too: the run still stages and restores.
     if (key == QLatin1String("devFilm"))
-        return !defaults.stringValue(key).trimmed().isEmpty();
+        return defaults.contains(key);
     // The bug list is never trimmed: a blank is a name, whose proof the run reports missing.
     if (key == QLatin1String("devBugProof"))
         return !defaults.stringValue(key).isEmpty();

@@ -105,7 +105,15 @@ constexpr Row kRows[] = {
      [](const Values &v) { return v.helpTiles; }},
 };
 
+MainCommands::MoreRows &moreRows()
+{
+    static MainCommands::MoreRows rows;
+    return rows;
+}
+
 } // namespace
+
+void MainCommands::setMoreRows(MoreRows rows) { moreRows() = std::move(rows); }
 
 MainCommands::MainCommands(AppModel *model, MenuBarState *bar, Hooks hooks, QWidget *host)
     : QObject(host), m_model(model), m_bar(bar), m_hooks(std::move(hooks)), m_host(host)
@@ -130,6 +138,12 @@ MainCommands::MainCommands(AppModel *model, MenuBarState *bar, Hooks hooks, QWid
             row.run(*this, *m_model);
         });
         m_host->addAction(action);
+        if (qstrcmp(row.text, "All") == 0 && moreRows() && m_model)
+            for (QAction *more : moreRows()(*m_model, m_host)) {
+                m_actions.append(more);
+                m_rows.append(-1);
+                m_host->addAction(more);
+            }
     }
     connect(m_bar, &MenuBarState::valuesChanged, this, &MainCommands::refresh);
     refresh();

@@ -26,6 +26,11 @@ public:
 
     MainCommands(AppModel *model, MenuBarState *bar, Hooks hooks, QWidget *host);
 
+    // Rows another part adds after the page rows (the developer block), made once for each
+    // command set on its host window, in menu order. Set before the main window opens.
+    using MoreRows = std::function<QList<QAction *>(AppModel &model, QWidget *host)>;
+    static void setMoreRows(MoreRows rows);
+
     // In menu order; separators are actions too.
     const QList<QAction *> &actions() const { return m_actions; }
     // The action with this exact text, or none.

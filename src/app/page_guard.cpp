@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/design/environment/environment.h"
 
 #include <QApplication>
@@ -64,6 +65,9 @@ QWidget *modalWindow()
 {
     if (g_heldModal && g_heldModal->isVisible())
         return g_heldModal;
+    // A self-check may ask for a window to be treated as the modal one (the hover gate too).
+    if (QWidget *held = hoverHolds().heldFrontWindow; held && held->isVisible())
+        return held;
     return QApplication::activeModalWidget();
 }
 

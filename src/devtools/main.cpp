@@ -4,6 +4,7 @@
 #include "devtools/diagnostics/install_diagnostics.h"
 #include "devtools/eval/eval_run.h"
 #include "devtools/eval/label_pairs_root.h"
+#include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     vellory::AppWiring::prepareProcess();
+    vellory::installDevTools();
     vellory::installDiagnostics();
     vellory::installEvalRun();
     vellory::installMarkingMode();

@@ -748,6 +748,8 @@ public:
     // Listens once for the app coming to the front: 0.6 s later a held card gets its chance.
     void startWatchingUse();
     const std::optional<CornerCard> &cornerCardWaiting() const { return m_cornerCardWaiting; }
+    // Films and shots keep corner cards out of their pictures.
+    void clearWaitingCornerCard() { m_cornerCardWaiting.reset(); }
     bool watchingUse() const { return m_watchingUse; }
 
 private:

@@ -1,5 +1,6 @@
 // Where the user starts: the welcome screen, the greeting, or straight into the library;
 // the folder scan and the road for imported recordings only.
+#include "library/dev_library.h"
 #include "library/folder_scan.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
@@ -37,6 +38,8 @@ QCoro::Task<> AppModel::launch()
     // Archives are unpacked only while a drop runs, and none runs yet: any left are from a
     // run that was ended mid-drop.
     removeTempItems({QStringLiteral("Vellory-unzip-")});
+    // A self-check build may be pointed at a folder of test recordings.
+    applyDevLibrary();
     if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {
         setScreen(Screen::welcome);
         co_return;

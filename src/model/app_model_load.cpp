@@ -1,5 +1,6 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
+#include "model/launch_examples_hook.h"
 #include "model/tidy/tidy_model.h"
 #include "model/import/import_model.h"
 #include "model/clock_sleep.h"
@@ -187,6 +188,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
     wireListener();
     m_listener->start(memos, folder, std::nullopt);
+    if (m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
+        launchExamples()(*this);
     if (resumed)
         showWelcomeBack();
     finish();

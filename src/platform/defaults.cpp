@@ -424,6 +424,8 @@ const QStringList &everyBuildSwitches()
         QStringLiteral("showNewMemos"),     QStringLiteral("showProgressStrip"),  QStringLiteral("showWhatHappened"),
         QStringLiteral("exportSelfTest"),   QStringLiteral("connectionSpread"),   QStringLiteral("deepPassNeverWaits"),
         QStringLiteral("devNudgeAfter"),    QStringLiteral("previewRecentlyDeleted"),
+        QStringLiteral("devFilmWidth"),     QStringLiteral("devFilmFps"),         QStringLiteral("devFilmBitRate"),
+        QStringLiteral("devFilmSlow"),      QStringLiteral("devSayYes"),
     };
     return keys;
 }

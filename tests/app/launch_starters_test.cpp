@@ -35,7 +35,8 @@ TEST(LaunchStarters, WakeByBuildAndSwitch)
         {"an ordinary build with no switch", false, {}, {}},
         {"an ordinary build wakes only the developer two", false, everything, {"devShots", "film"}},
         {"shots and film need the developer tools", false, {"-devShots", "YES", "-devFilm", "intro"}, {}},
-        {"an empty film list films nothing", false, {"-devTools", "YES", "-devFilm", " "}, {}},
+        // The run still waits, stages, puts the settings back and notes that it is done.
+        {"a blank film list still starts the run", false, {"-devTools", "YES", "-devFilm", " "}, {"film"}},
         {"the self-check build alone starts its base runs", true, {}, {"session16", "session17", "session27"}},
         {"a blank bug list still runs: a blank is a name", true, {"-devBugProof", " "},
          {"session16", "session17", "session27", "bugProofs"}},

@@ -3,6 +3,7 @@
 #include "app/settings_window.h"
 #include "app/window_registry.h"
 #include "app_under_test.h"
+#include "ui/design/environment/film_director.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -152,6 +153,20 @@ TEST_F(PageGuardTest, EventsForOtherWindowsPass)
                       Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(pageGuardDrops(app.get(), button, &press));
     EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
+}
+
+// A window a self-check holds in front stands for the modal one: the pages take no pointer.
+TEST_F(PageGuardTest, AHeldFrontWindowTakesThePointerLikeAModalOne)
+{
+    uncover();
+    EXPECT_TRUE(reaches(QEvent::MouseButtonPress));
+    QWidget held;
+    held.show();
+    hoverHolds().heldFrontWindow = &held;
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
+    held.hide();
+    EXPECT_TRUE(reaches(QEvent::MouseButtonPress)) << "a hidden held window holds nothing";
+    hoverHolds().heldFrontWindow = nullptr;
 }
 
 } // namespace

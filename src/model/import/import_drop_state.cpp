@@ -3,6 +3,7 @@
 #include "model/import/drop_files.h"
 #include "model/pool_job.h"
 #include "platform/defaults.h"
+#include "platform/dev_gates.h"
 #include "songs/songs_model.h"
 
 #include <QElapsedTimer>
@@ -71,7 +72,7 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
 
 void OutsideDrop::note(const QString &line)
 {
-    if (Defaults::shared().switchOn(QStringLiteral("devMarks")))
+    if (devMarksOn())
         keepTraceLine(trace, line);
 }
 

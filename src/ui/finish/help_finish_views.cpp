@@ -185,7 +185,7 @@ void HelpFinishPanel::rebuild()
                 box->addWidget(r);
         if (section.ideas.isEmpty()) {
             QLabel *nothing = helpFinishText(HelpFinish::nothingYetText(section.part), Face::instrumentSansRegular, 13, 0.75, page);
-            nothing->setProperty(filmMarkProperty(), QStringLiteral("helpfinish:nothing:") + section.part);
+            filmMark(nothing, QStringLiteral("helpfinish:nothing:") + section.part);
             box->addWidget(nothing);
         }
         column->addLayout(box);
@@ -229,7 +229,7 @@ QWidget *HelpFinishPanel::row(const HelpFinish::Idea &idea, QWidget *parent)
     const bool playing = loaded && m_source.playing && m_source.playing(memo->id);
 
     auto *card = new HelpFinishRowCard(parent);
-    card->setProperty(filmMarkProperty(), QStringLiteral("helpfinish:row:") + idea.identity());
+    filmMark(card, QStringLiteral("helpfinish:row:") + idea.identity());
     card->setAccessibleName(memo->title + QStringLiteral(", ") + origin + QStringLiteral(", ") + idea.reason);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(int(10 * s), int(10 * s), int(10 * s), int(10 * s));
@@ -241,7 +241,7 @@ QWidget *HelpFinishPanel::row(const HelpFinish::Idea &idea, QWidget *parent)
         if (m_source.play)
             m_source.play(m);
     }, card);
-    play->setProperty(filmMarkProperty(), QStringLiteral("helpfinish:play:") + idea.identity());
+    filmMark(play, QStringLiteral("helpfinish:play:") + idea.identity());
     top->addWidget(play, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(int(1 * s));
@@ -265,7 +265,7 @@ QWidget *HelpFinishPanel::row(const HelpFinish::Idea &idea, QWidget *parent)
     auto *add = new BrandButton(QStringLiteral("Add to ") + songName, BrandButton::Style::secondary, true, card);
     add->setToolTip(QStringLiteral("Move it into ") + songName + (idea.from ? QStringLiteral(" from its song") : QString()));
     add->setAccessibleName(QStringLiteral("Add to ") + songName);
-    add->setProperty(filmMarkProperty(), QStringLiteral("helpfinish:add:") + idea.identity());
+    filmMark(add, QStringLiteral("helpfinish:add:") + idea.identity());
     connect(add, &QAbstractButton::clicked, this, [this, idea] {
         if (m_source.take)
             m_source.take(idea);
@@ -277,7 +277,7 @@ QWidget *HelpFinishPanel::row(const HelpFinish::Idea &idea, QWidget *parent)
                                           m_source.notThisOne(idea);
                                   },
                                   card);
-    notThis->setProperty(filmMarkProperty(), QStringLiteral("helpfinish:notthis:") + idea.identity());
+    filmMark(notThis, QStringLiteral("helpfinish:notthis:") + idea.identity());
     actions->addWidget(notThis);
     actions->addStretch();
     column->addLayout(actions);

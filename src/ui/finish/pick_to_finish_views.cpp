@@ -32,7 +32,7 @@ public:
         const double s = interfaceScale();
         setToolTip(QStringLiteral("Finish ") + row.name + QStringLiteral(" first"));
         setAccessibleName(row.name + QStringLiteral(". ") + row.needs);
-        setProperty(filmMarkProperty(), QStringLiteral("pick:song:") + row.id.toString(QUuid::WithoutBraces).toUpper());
+        filmMark(this, QStringLiteral("pick:song:") + row.id.toString(QUuid::WithoutBraces).toUpper());
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(int(12 * s + 10 * s + 12 * s), int(12 * s), int(12 * s + 12 * s), int(12 * s));
         auto *texts = new QVBoxLayout;

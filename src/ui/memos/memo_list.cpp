@@ -6,6 +6,7 @@
 #include "model/study/study_actions.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/clock.h"
+#include "platform/selection_probe.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
@@ -171,6 +172,9 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialise(); });
     connect(&m_model, &AppModel::changed, this, &MemoList::follow);
     connect(&m_model, &AppModel::loadedMemoChanged, this, &MemoList::follow);
+    // The developer selection probe hears of a new selection once this list has taken it in.
+    connect(&m_model.songs(), &SongsModel::selectedMemoIDsChanged, this,
+            [] { QMetaObject::invokeMethod(qApp, [] { reportSelectionShown(); }, Qt::QueuedConnection); });
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         for (const QPointer<QWidget> &w : std::as_const(m_built))
             delete w.data();

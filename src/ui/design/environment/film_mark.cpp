@@ -1,5 +1,8 @@
 #include "ui/design/environment/film_mark.h"
 
+#include "platform/dev_gates.h"
+#include "ui/design/environment/film_director.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -7,6 +10,13 @@ namespace vellory {
 
 const char *filmMarkProperty() { return "vellory.filmMark"; }
 
-void filmMark(QWidget *widget, const char *name) { widget->setProperty(filmMarkProperty(), QString::fromUtf8(name)); }
+void filmMark(QWidget *widget, const QString &name)
+{
+    widget->setProperty(filmMarkProperty(), name);
+    if (frameMarksOn())
+        FrameMarks::shared().watch(widget, name);
+}
+
+void filmMark(QWidget *widget, const char *name) { filmMark(widget, QString::fromUtf8(name)); }
 
 } // namespace vellory

@@ -1,4 +1,7 @@
+// The plain executable: the app with the developer tools of every build attached (they
+// stay dormant unless devTools is set).
 #include "app/app_wiring.h"
+#include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
 
 #include <QApplication>
@@ -7,6 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     vellory::AppWiring::prepareProcess();
+    vellory::installDevTools();
     vellory::AppWiring wiring(vellory::AppModel::shared());
     return app.exec();
 }

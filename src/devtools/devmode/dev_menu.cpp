@@ -1,0 +1,81 @@
+#include "devtools/devmode/dev_menu.h"
+
+#include "app/event_hub.h"
+#include "devtools/devmode/shot_staging.h"
+#include "devtools/snapshots.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/selection_probe.h"
+#include "ui/settings/settings_pages.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace vellory {
+namespace {
+
+QAction *devRow(QWidget *host, const QString &text, std::function<void()> run, const QString &key = {})
+{
+    auto *action = new QAction(text, host);
+    if (!key.isEmpty()) {
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    QObject::connect(action, &QAction::triggered, host, std::move(run));
+    return action;
+}
+
+QAction *devDivider(QWidget *host)
+{
+    auto *action = new QAction(host);
+    action->setSeparator(true);
+    return action;
+}
+
+} // namespace
+
+QList<QAction *> devToolsRows(AppModel &model, QWidget *host)
+{
+    if (!Defaults::shared().boolValue(QStringLiteral("devTools")))
+        return {};
+    QPointer<AppModel> m(&model);
+    const auto withModel = [m](void (*run)(AppModel &)) {
+        return [m, run] {
+            if (m)
+                run(*m);
+        };
+    };
+    QList<QAction *> rows{devDivider(host)};
+    rows << devRow(host, QStringLiteral("Show Memo Detail"), withModel(showMemoDetail))
+         << devRow(host, QStringLiteral("Show Song Detail In Colour (not saved)"), withModel(showSongDetailInColour))
+         << devRow(host, QStringLiteral("Show Good Bits On The Playback Bar"), withModel(showGoodBitsOnPlaybackBar))
+         << devRow(host, QStringLiteral("Close Detail"), withModel([](AppModel &app) { app.setDetail(std::nullopt); }));
+    for (SettingsPage page : allSettingsPages())
+        rows << devRow(host, QStringLiteral("Settings: ") + settingsPageTitle(page),
+                       [page] { Defaults::shared().setValue(QStringLiteral("settingsPage"), storedText(page)); });
+    rows << devDivider(host)
+         << devRow(host, QStringLiteral("Save Snapshot"), [] { saveSnapshot(std::nullopt, false); },
+                   QStringLiteral("Ctrl+Alt+Shift+S"))
+         << devRow(host, QStringLiteral("Save Settings Snapshot"), [] { saveSnapshot(std::nullopt, true); })
+         << devRow(host, QStringLiteral("Window 1280 x 820"), [] { resizeMainWindow(1280, 820); })
+         << devRow(host, QStringLiteral("Window 980 x 640"), [] { resizeMainWindow(980, 640); })
+         << devRow(host, QStringLiteral("Light"), [] { applyAppearanceNow(QStringLiteral("light")); })
+         << devRow(host, QStringLiteral("Dark"), [] { applyAppearanceNow(QStringLiteral("dark")); });
+    return rows;
+}
+
+void installSelectionClickMonitor()
+{
+    if (!Defaults::shared().boolValue(QStringLiteral("devTools")))
+        return;
+    // The hub keeps one handler per id, so a second call changes nothing.
+    EventHub::shared().install(QStringLiteral("selectionClick"), [](QObject *, QEvent *event) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            markSelectionClick();
+        return false;
+    });
+}
+
+} // namespace vellory

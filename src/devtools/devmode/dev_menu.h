@@ -1,0 +1,19 @@
+#pragma once
+// The developer block of the View rows (devTools on, every build) and the left-press
+// monitor that arms the selection timing probe.
+#include <QList>
+
+class QAction;
+class QWidget;
+
+namespace vellory {
+
+class AppModel;
+
+// The block's actions on `host`, in menu order, a separator first; none with devTools off.
+QList<QAction *> devToolsRows(AppModel &model, QWidget *host);
+
+// Installs the left-press monitor once, when devTools is on.
+void installSelectionClickMonitor();
+
+} // namespace vellory

@@ -1,0 +1,66 @@
+#include "devtools/devmode/shot_connections.h"
+
+#include "model/app_model.h"
+#include "model/connections/connections_model.h"
+#include "model/connections/links_model.h"
+#include "songs/songs_model.h"
+
+#include <algorithm>
+
+namespace vellory {
+
+void sortSongsByMemoCount(QList<Song> &songs)
+{
+    std::stable_sort(songs.begin(), songs.end(), [](const Song &a, const Song &b) { return a.memoIDs.size() > b.memoIDs.size(); });
+}
+
+void addShotConnections(AppModel &app)
+{
+    if (!app.connections().shownConnections().isEmpty())
+        return;
+    QList<Song> songs = app.songs().state().songs;
+    sortSongsByMemoCount(songs);
+    const QList<Memo> loose = app.songs().memosOfSong(SongsModel::looseIdeasID());
+    const auto example = [](const char *id, const QString &kind, const QString &a, const QString &b, double score,
+                            const char *reason, const char *when, int monthsApart) {
+        Connection c;
+        c.id = QString::fromLatin1(id);
+        c.kind = kind;
+        c.memoA = a;
+        c.memoB = b;
+        c.score = score;
+        c.reasons = {QString::fromUtf8(reason)};
+        c.when = QString::fromUtf8(when);
+        c.monthsApart = monthsApart;
+        return c;
+    };
+    QList<Connection> made;
+    if (!songs.isEmpty() && !songs[0].memoIDs.isEmpty() && !loose.isEmpty()) {
+        Connection c = example("shot|1", Connection::memoToSong, loose[0].id, songs[0].memoIDs.first(), 1.0,
+                               "You sang 'i was velvet sky without you in my life' in both",
+                               "Recorded 7 months apart (October and May)", 7);
+        c.songB = songs[0].id;
+        c.origin = QStringLiteral("lyric");
+        made << c;
+    }
+    if (loose.size() >= 3)
+        made << example("shot|2", Connection::memoToMemo, loose[1].id, loose[2].id, 1.0, "Same hummed melody",
+                        "Recorded 3 days apart", 0);
+    if (songs.size() >= 2 && !songs[0].memoIDs.isEmpty() && !songs[1].memoIDs.isEmpty()) {
+        Connection c = example("shot|3", Connection::songToSong, songs[0].memoIDs.last(), songs[1].memoIDs.first(), 0.9,
+                               "Same chords (I, vi, IV, V)", "Recorded 2 months apart (March and May)", 2);
+        c.songA = songs[0].id;
+        c.songB = songs[1].id;
+        made << c;
+    }
+    ConnectionsFile file = app.connectionsFile();
+    file.connections = made;
+    app.setConnectionsFile(file);
+    if (app.links().groups.isEmpty() && loose.size() >= 5) {
+        LinksFile links = app.links();
+        links.groups = {LinkGroup{QUuid::createUuid(), {loose[3].id, loose[4].id}, QDateTime::currentDateTimeUtc(), std::nullopt}};
+        app.linksModel().setLinks(links);
+    }
+}
+
+} // namespace vellory
