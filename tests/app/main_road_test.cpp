@@ -1483,7 +1483,16 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
     click(root()->currentScreen(), QStringLiteral("Show me"));
     waitForScreen(Screen::songs);
-    ASSERT_TRUE(test::eventually([&] { return !app->sheetAttached(); }, 3000)) << "nothing covers the main window";
+    // With 20 memos or more the first build ends on "So what just happened?": Escape puts it away.
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
+    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    recap->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+    QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->sheetAttached(); }, 3000))
+        << "nothing covers the main window";
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     clock.advance(200);
     QCoreApplication::processEvents();
 
@@ -1502,7 +1511,10 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     };
     EXPECT_TRUE(cardShown().startsWith(QLatin1String("Card 1 of 4. Your songwriting, wrapped., ")))
         << cardShown().toStdString();
-    QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : wrapped;
+    // The sheet takes the keyboard as the desktop gives it to a new window (the offscreen one does not).
+    wrapped->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wrapped));
+    QWidget *keys = wrapped->focusWidget() ? wrapped->focusWidget() : wrapped;
     QTest::keyClick(keys, Qt::Key_Right);
     QTest::keyClick(keys, Qt::Key_Right);
     EXPECT_TRUE(cardShown().startsWith(QLatin1String("Card 3 of 4. Your songs"))) << cardShown().toStdString();

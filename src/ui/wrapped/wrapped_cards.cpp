@@ -8,6 +8,7 @@
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/motion.h"
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -173,6 +175,14 @@ WrappedCardView::WrappedCardView(double scale, QWidget *parent) : QWidget(parent
     setFixedSize(sizeHint());
     handPointer(this);
     setAccessibleDescription(QStringLiteral("Shows the next card"));
+    m_transition = new QVariantAnimation(this);
+    m_transition->setStartValue(0.0);
+    m_transition->setEndValue(1.0);
+    connect(m_transition, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_transition, &QVariantAnimation::finished, this, [this] {
+        m_leaving = QPixmap();
+        update();
+    });
     m_frames = new QTimer(this);
     m_frames->setInterval(16);
     connect(m_frames, &QTimer::timeout, this, [this] {
@@ -189,12 +199,18 @@ QSize WrappedCardView::sizeHint() const
     return QSize(int(std::lround(360 * m_scale)), int(std::lround(640 * m_scale)));
 }
 
-void WrappedCardView::present(const WrappedStats &stats, int index, const QString &identity)
+void WrappedCardView::present(const WrappedStats &stats, int index, const QString &identity, bool forward)
 {
-    m_stats = stats;
-    m_index = index;
-    setAccessibleName(wrappedCardAccessibleText(stats, index));
     if (identity != m_identity) {
+        // The leaving card slides out (or, with motion reduced, fades under the new one).
+        if (!m_identity.isEmpty() && isVisible()) {
+            m_transition->stop();
+            m_leaving = grab();
+            m_forward = forward;
+            m_transition->setDuration(reduceMotion() ? 150 : 300);
+            m_transition->setEasingCurve(reduceMotion() ? easeOut() : easeInEaseOut());
+            m_transition->start();
+        }
         m_identity = identity;
         m_animated = !reduceMotion();
         m_startedMs = wrappedNowMs();
@@ -203,6 +219,9 @@ void WrappedCardView::present(const WrappedStats &stats, int index, const QStrin
         else
             m_frames->stop();
     }
+    m_stats = stats;
+    m_index = index;
+    setAccessibleName(wrappedCardAccessibleText(stats, index));
     update();
 }
 
@@ -218,11 +237,23 @@ void WrappedCardView::showEvent(QShowEvent *event)
 void WrappedCardView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const double shift = reduceMotion() ? 0 : m_drag * 0.3;
+    const bool reduced = reduceMotion();
+    const double shift = reduced ? 0 : m_drag * 0.3;
     p.translate(shift, 0);
     WrappedMoment moment;
     if (m_animated)
         moment = (wrappedNowMs() - m_startedMs) / 1000.0;
+    const bool moving = !m_leaving.isNull() && m_transition->state() == QAbstractAnimation::Running;
+    const double t = moving ? m_transition->currentValue().toDouble() : 1.0;
+    const double w = width();
+    const double direction = m_forward ? 1 : -1;
+    if (moving && reduced) {
+        p.drawPixmap(0, 0, m_leaving);
+        p.setOpacity(t);
+    } else if (moving) {
+        p.drawPixmap(QPointF(-direction * w * t, 0), m_leaving);
+        p.translate(direction * w * (1 - t), 0);
+    }
     drawWrappedCard(p, QSizeF(size()), m_stats, m_index, false, moment);
 }
 
@@ -302,6 +333,7 @@ WrappedCards::WrappedCards(AppModel &model, double scale, std::function<void()> 
     auto *saveAll = new BrandButton(QStringLiteral("Save images"), BrandButton::Style::secondary, true, this);
     saveAll->setToolTip(QStringLiteral("Save all 4 cards as 1080 by 1920 pictures"));
     connect(saveAll, &QAbstractButton::clicked, this, &WrappedCards::saveAllCards);
+    filmMark(saveAll, "wrapped:saveimages");
     m_share = new BrandButton(QStringLiteral("Share"), BrandButton::Style::secondary, true, this);
     m_share->setToolTip(QStringLiteral("Share this card"));
     connect(m_share, &QAbstractButton::clicked, this, [this] {
@@ -313,6 +345,7 @@ WrappedCards::WrappedCards(AppModel &model, double scale, std::function<void()> 
     connect(m_shareAllButton, &QAbstractButton::clicked, this, [this] { share(m_shareAll, m_shareAllButton); });
     m_hide = new BrandCheckbox(QStringLiteral("Hide song names"), false, false, this);
     m_hide->setToolTip(QStringLiteral("Show every number without naming a song"));
+    filmMark(m_hide, "wrapped:hidenames");
     connect(m_hide, &QAbstractButton::toggled, this, [this](bool on) {
         m_hideNames = on;
         makeStats();
@@ -395,7 +428,7 @@ void WrappedCards::prepareShares()
 
 void WrappedCards::restate()
 {
-    m_card->present(m_stats, m_index, QStringLiteral("%1-%2").arg(m_index).arg(m_year.value_or(0)));
+    m_card->present(m_stats, m_index, QStringLiteral("%1-%2").arg(m_index).arg(m_year.value_or(0)), m_forward);
     m_dots->setIndex(m_index);
     m_previous->setEnabled(m_index > 0);
     m_next->setEnabled(m_index < 3);
@@ -408,6 +441,7 @@ void WrappedCards::move(int step)
     const int target = std::clamp(m_index + step, 0, 3);
     if (target == m_index)
         return;
+    m_forward = step > 0;
     m_index = target;
     prepareShares();
     restate();

@@ -4,6 +4,7 @@
 // names, done. It works out its own numbers from the app model for its year.
 #include "model/wrapped/wrapped_stats.h"
 
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -11,6 +12,8 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QTimer;
+class QVariantAnimation;
 
 namespace vellory {
 
@@ -73,6 +76,7 @@ private:
     std::optional<QString> m_shareURL;
     QStringList m_shareAll;
     bool m_hideNames = false;
+    bool m_forward = true;
     bool m_appeared = false;
 
     WrappedCardView *m_card = nullptr;
@@ -93,7 +97,7 @@ public:
     WrappedCardView(double scale, QWidget *parent = nullptr);
 
     // A new index or year starts the face over; new numbers alone only change the texts.
-    void present(const WrappedStats &stats, int index, const QString &identity);
+    void present(const WrappedStats &stats, int index, const QString &identity, bool forward = true);
     int index() const { return m_index; }
     double dragOffset() const { return m_drag; }
     QSize sizeHint() const override;
@@ -116,6 +120,9 @@ private:
     qint64 m_startedMs = 0;
     bool m_animated = true;
     QTimer *m_frames = nullptr;
+    QVariantAnimation *m_transition = nullptr;
+    QPixmap m_leaving;
+    bool m_forward = true;
     std::optional<QPointF> m_pressAt;
     bool m_dragging = false;
     double m_drag = 0;

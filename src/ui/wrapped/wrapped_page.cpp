@@ -167,10 +167,11 @@ WrappedPage::WrappedPage(AppModel &model, const QString &doneTitle, std::functio
     : QWidget(parent), m_model(model), m_year(wrappedStartYear())
 {
     setObjectName(QStringLiteral("WrappedPage"));
-    setFixedWidth(560);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 22, 28, 22);
     column->setSpacing(14);
+    // 560 points wide, or wider when a larger interface scale makes the actions need it.
+    column->addItem(new QSpacerItem(560 - 2 * 28, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     auto *heading = new PixelHeading(QStringLiteral("Your songwriting, wrapped."), 26, this);
     heading->setColour(Tint::shared().accentColour().in(this));
     heading->setAccessibleName(heading->text());

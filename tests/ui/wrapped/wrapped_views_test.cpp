@@ -76,7 +76,7 @@ TEST_F(WrappedArt, CardsDrawTheirGroundsAndFacesInEitherAccent)
         for (int index = 0; index < 4; ++index) {
             SCOPED_TRACE(QStringLiteral("card %1, %2").arg(index).arg(storedText(accent)).toStdString());
             const QImage card = drawCard(stats, index);
-            test::savePicture(card, QStringLiteral("wrapped-card-%1-%2").arg(index + 1).arg(storedText(accent)));
+            test::savePicture(card, QStringLiteral("wrapped-card-%1-%2.png").arg(index + 1).arg(storedText(accent)));
             // The left margin at mid height is plain ground; the corners are cut round.
             EXPECT_TRUE(test::near(card.pixelColor(20, 640), grounds[index]));
             EXPECT_EQ(card.pixelColor(1, 1), QColor(Qt::magenta));
@@ -177,7 +177,7 @@ TEST_F(WrappedArt, SavedPicturesAreStoryPicturesWithPlainBands)
             EXPECT_TRUE(check->bottomPlain);
             QImage image;
             ASSERT_TRUE(image.loadFromData(pngs[i], "PNG"));
-            test::savePicture(image, QStringLiteral("wrapped-story-%1-%2").arg(i + 1).arg(storedText(accent)));
+            test::savePicture(image, QStringLiteral("wrapped-story-%1-%2.png").arg(i + 1).arg(storedText(accent)));
             EXPECT_TRUE(test::near(image.pixelColor(5, 5), wrappedStoryBackground(i)));
             // The card stands in the middle: a band across it is anything but plain.
             const QImage middle = image.convertToFormat(QImage::Format_RGBA8888).copy(0, 250, 1080, 1330);
@@ -473,6 +473,8 @@ TEST_F(WrappedSheetTest, ManyYearsScrollWithinTheirWidth)
 
 TEST_F(WrappedSheetTest, Pictures)
 {
+    // Still pictures: the faces in their final state.
+    desktop->setReducedMotion(true);
     for (bool dark : {false, true}) {
         for (double scale : {1.0, 1.2}) {
             useScale(scale);
@@ -481,11 +483,20 @@ TEST_F(WrappedSheetTest, Pictures)
             sheet.show();
             sheet.adjustSize();
             const QImage picture = test::render(&sheet);
-            test::savePicture(picture, QStringLiteral("wrapped-sheet-%1-%2").arg(dark ? "dark" : "light").arg(scale));
+            test::savePicture(picture, QStringLiteral("wrapped-sheet-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
             EXPECT_TRUE(test::near(picture.pixelColor(3, 3), dark ? QColor(0x1B, 0x26, 0x5B) : QColor(0xF5, 0xEE, 0xDD)));
             // The first card on the poster accent, and the chips and buttons around it.
             EXPECT_GT(test::countNear(picture, QColor(0x23, 0x40, 0xFF), 4), 30000);
             EXPECT_GT(picture.height(), 560);
+            // However large the interface, the actions stand side by side, none cut.
+            QList<QAbstractButton *> actions;
+            for (const char *name : {"Save", "Save images", "Share", "Hide song names", "Done"})
+                actions << button(&sheet, QLatin1String(name));
+            for (int i = 0; i + 1 < int(actions.size()); ++i) {
+                ASSERT_TRUE(actions[i] && actions[i + 1]);
+                EXPECT_GE(actions[i]->width(), actions[i]->sizeHint().width()) << actions[i]->text().toStdString();
+                EXPECT_LE(actions[i]->geometry().right(), actions[i + 1]->geometry().left());
+            }
         }
     }
 }
