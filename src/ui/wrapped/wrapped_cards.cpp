@@ -337,12 +337,19 @@ WrappedCards::WrappedCards(AppModel &model, double scale, std::function<void()> 
     m_share = new BrandButton(QStringLiteral("Share"), BrandButton::Style::secondary, true, this);
     m_share->setToolTip(QStringLiteral("Share this card"));
     connect(m_share, &QAbstractButton::clicked, this, [this] {
+        // What is shared follows the numbers shown, also just after a change.
+        if (m_sharesPending)
+            prepareShares();
         if (m_shareURL)
             share({*m_shareURL}, m_share);
     });
     m_shareAllButton = new BrandButton(QStringLiteral("Share all 4"), BrandButton::Style::primary, true, this);
     m_shareAllButton->setToolTip(QStringLiteral("Share all four cards"));
-    connect(m_shareAllButton, &QAbstractButton::clicked, this, [this] { share(m_shareAll, m_shareAllButton); });
+    connect(m_shareAllButton, &QAbstractButton::clicked, this, [this] {
+        if (m_sharesPending)
+            prepareShares();
+        share(m_shareAll, m_shareAllButton);
+    });
     m_hide = new BrandCheckbox(QStringLiteral("Hide song names"), false, false, this);
     m_hide->setToolTip(QStringLiteral("Show every number without naming a song"));
     filmMark(m_hide, "wrapped:hidenames");
@@ -350,7 +357,7 @@ WrappedCards::WrappedCards(AppModel &model, double scale, std::function<void()> 
         m_hideNames = on;
         makeStats();
         m_shareAll.clear();
-        prepareShares();
+        scheduleShares();
         restate();
     });
     for (QWidget *w : std::initializer_list<QWidget *>{save, saveAll, m_share, m_shareAllButton, m_hide})
@@ -378,8 +385,8 @@ void WrappedCards::showEvent(QShowEvent *event)
         return;
     m_appeared = true;
     setFocus(Qt::OtherFocusReason);
-    // The numbers were made with the carousel; a later showing makes them afresh.
-    prepareShares();
+    // The numbers were made with the carousel; the share pictures follow its first picture.
+    scheduleShares();
     restate();
 }
 
@@ -390,7 +397,7 @@ void WrappedCards::setYear(std::optional<int> year)
     m_year = year;
     makeStats();
     m_shareAll.clear();
-    prepareShares();
+    scheduleShares();
     restate();
 }
 
@@ -404,6 +411,19 @@ void WrappedCards::makeStats()
     if (m_hideNames)
         numbers = numbers.hidingNames();
     m_stats = numbers;
+}
+
+void WrappedCards::scheduleShares()
+{
+    // Rendering a picture takes a tenth of a second: after the card has been drawn, once.
+    if (m_sharesPending)
+        return;
+    m_sharesPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sharesPending = false;
+        prepareShares();
+        restate();
+    });
 }
 
 void WrappedCards::prepareShares()
@@ -443,7 +463,7 @@ void WrappedCards::move(int step)
         return;
     m_forward = step > 0;
     m_index = target;
-    prepareShares();
+    scheduleShares();
     restate();
 }
 

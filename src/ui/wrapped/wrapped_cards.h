@@ -64,6 +64,7 @@ protected:
 private:
     void makeStats();
     void prepareShares();
+    void scheduleShares();
     void restate();
     void share(const QStringList &files, QWidget *anchor);
 
@@ -78,6 +79,7 @@ private:
     bool m_hideNames = false;
     bool m_forward = true;
     bool m_appeared = false;
+    bool m_sharesPending = false;
 
     WrappedCardView *m_card = nullptr;
     WrappedPageDots *m_dots = nullptr;

@@ -409,10 +409,12 @@ TEST_F(WrappedSheetTest, SaveImagesTwiceGivesEightPicturesAndShareAllFollowsTheL
     QAbstractButton *share = button(&sheet, QStringLiteral("Share"));
     QAbstractButton *shareAll = button(&sheet, QStringLiteral("Share all 4"));
     ASSERT_TRUE(share && shareAll);
+    QCoreApplication::processEvents(); // the pictures are made once the card has been drawn
     EXPECT_TRUE(share->isVisible());
     EXPECT_FALSE(shareAll->isVisible());
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(&cards, Qt::Key_Right);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(shareAll->isVisible());
     QTest::mouseClick(shareAll, Qt::LeftButton);
     ASSERT_EQ(shared.size(), 1);
@@ -481,6 +483,7 @@ TEST_F(WrappedSheetTest, Pictures)
             AppAppearance::shared().apply(dark);
             WrappedSheet sheet(*app);
             sheet.show();
+            QCoreApplication::processEvents();
             sheet.adjustSize();
             const QImage picture = test::render(&sheet);
             test::savePicture(picture, QStringLiteral("wrapped-sheet-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
