@@ -21,11 +21,11 @@ namespace vellory {
 
 namespace {
 
-constexpr double kCardW = 360;
-constexpr double kCardH = 640;
-constexpr double kCardInset = 28;
+constexpr double wrKCardW = 360;
+constexpr double wrKCardH = 640;
+constexpr double wrKCardInset = 28;
 
-QColor withAlpha(QColor colour, double alpha)
+QColor wrWithAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(alpha);
     return colour;
@@ -54,10 +54,10 @@ double wrappedSpring(WrappedMoment moment, double delay, double response, double
     return t > response * 4 ? 1 : value;
 }
 
-double lineHeight(const QFont &font) { return QFontMetricsF(font).height(); }
+double wrLineHeight(const QFont &font) { return QFontMetricsF(font).height(); }
 
 // One line of text from `topLeft`, shrunk down to `minScale` to fit `width`.
-double drawOneLine(QPainter &p, const QPointF &topLeft, double width, const QString &text, Face face, double size,
+double wrDrawOneLine(QPainter &p, const QPointF &topLeft, double width, const QString &text, Face face, double size,
                    const QColor &colour, double minScale = 1.0)
 {
     QFont font = appFont(face, size);
@@ -73,7 +73,7 @@ double drawOneLine(QPainter &p, const QPointF &topLeft, double width, const QStr
 }
 
 // Wrapped text within `width`, all its lines; returns the height it took.
-double measureWrapped(const QString &text, const QFont &font, double width, int maxLines = 0)
+double wrMeasureWrapped(const QString &text, const QFont &font, double width, int maxLines = 0)
 {
     const QFontMetricsF metrics(font);
     QRectF box = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
@@ -83,11 +83,11 @@ double measureWrapped(const QString &text, const QFont &font, double width, int 
     return h;
 }
 
-double drawWrapped(QPainter &p, const QRectF &area, const QString &text, Face face, double size, const QColor &colour,
+double wrDrawWrapped(QPainter &p, const QRectF &area, const QString &text, Face face, double size, const QColor &colour,
                    Qt::Alignment align = Qt::AlignLeft, int maxLines = 0)
 {
     const QFont font = appFont(face, size);
-    const double h = measureWrapped(text, font, area.width(), maxLines);
+    const double h = wrMeasureWrapped(text, font, area.width(), maxLines);
     p.setFont(font);
     p.setPen(colour);
     p.drawText(QRectF(area.left(), area.top(), area.width(), h), int(align) | int(Qt::AlignTop) | int(Qt::TextWordWrap), text);
@@ -95,7 +95,7 @@ double drawWrapped(QPainter &p, const QRectF &area, const QString &text, Face fa
 }
 
 // A pixel heading of one line, shrunk to no less than half size to fit.
-double pixelSizeToFit(const QString &text, double size, double width, double minScale = 0.5)
+double wrPixelSizeToFit(const QString &text, double size, double width, double minScale = 0.5)
 {
     const double natural = QFontMetricsF(appFont(Face::dotoExtraBold, size)).horizontalAdvance(text) + size * 0.06;
     if (natural <= width || natural <= 0)
@@ -103,7 +103,7 @@ double pixelSizeToFit(const QString &text, double size, double width, double min
     return size * std::max(minScale, width / natural);
 }
 
-double drawPixel(QPainter &p, const QPointF &topLeft, const QString &text, double size, const QColor &colour)
+double wrDrawPixel(QPainter &p, const QPointF &topLeft, const QString &text, double size, const QColor &colour)
 {
     const QFontMetricsF metrics(appFont(Face::dotoExtraBold, size));
     PixelHeading::paint(p, QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text, size, colour);
@@ -111,7 +111,7 @@ double drawPixel(QPainter &p, const QPointF &topLeft, const QString &text, doubl
 }
 
 // A pixel heading wrapped at word gaps onto at most `maxLines` lines, shrunk so each fits.
-double drawPixelLines(QPainter &p, const QRectF &area, const QString &text, double size, const QColor &colour,
+double wrDrawPixelLines(QPainter &p, const QRectF &area, const QString &text, double size, const QColor &colour,
                       int maxLines)
 {
     const QFont font = appFont(Face::dotoExtraBold, size);
@@ -131,13 +131,13 @@ double drawPixelLines(QPainter &p, const QRectF &area, const QString &text, doub
         lines << current;
     double y = area.top();
     for (const QString &line : lines) {
-        const double fitted = pixelSizeToFit(line, size, area.width());
-        y += drawPixel(p, QPointF(area.left(), y), line, fitted, colour);
+        const double fitted = wrPixelSizeToFit(line, size, area.width());
+        y += wrDrawPixel(p, QPointF(area.left(), y), line, fitted, colour);
     }
     return y - area.top();
 }
 
-double pixelLinesHeight(const QString &text, double size, double width, int maxLines)
+double wrPixelLinesHeight(const QString &text, double size, double width, int maxLines)
 {
     const QFontMetricsF metrics(appFont(Face::dotoExtraBold, size));
     const int natural = int(std::ceil(metrics.horizontalAdvance(text) / std::max(1.0, width)));
@@ -146,7 +146,7 @@ double pixelLinesHeight(const QString &text, double size, double width, int maxL
 
 // ---- pieces of the faces ---------------------------------------------------------------
 
-void drawMiniCassette(QPainter &p, const QPointF &topLeft)
+void wrDrawMiniCassette(QPainter &p, const QPointF &topLeft)
 {
     const QRectF body(topLeft, QSizeF(46, 30));
     p.fillPath(continuousRoundedRect(body, 5), wrappedCream());
@@ -160,9 +160,9 @@ void drawMiniCassette(QPainter &p, const QPointF &topLeft)
     p.drawEllipse(QPointF(centre.x() + 6, centre.y()), 4.5, 4.5);
 }
 
-constexpr double kStackH = 30 * 2 + 4;
+constexpr double wrKStackH = 30 * 2 + 4;
 
-void drawCassetteStack(QPainter &p, const QRectF &area, WrappedMoment moment)
+void wrDrawCassetteStack(QPainter &p, const QRectF &area, WrappedMoment moment)
 {
     const double rowW = 6 * 46 + 5 * 4;
     const double left = area.left() + (area.width() - rowW) / 2;
@@ -175,13 +175,13 @@ void drawCassetteStack(QPainter &p, const QRectF &area, WrappedMoment moment)
         p.setOpacity(std::clamp(drop, 0.0, 1.0));
         p.translate(place + QPointF(23, 15 - 420 * (1 - drop)));
         p.rotate(((d * 7) % 11) - 5);
-        drawMiniCassette(p, QPointF(-23, -15));
+        wrDrawMiniCassette(p, QPointF(-23, -15));
         p.restore();
     }
 }
 
 // The picture of the favourite-song face: the resource robot when there is one, else ours.
-void drawRobotPicture(QPainter &p, const QRectF &box)
+void wrDrawRobotPicture(QPainter &p, const QRectF &box)
 {
     p.save();
     QPainterPath clip = continuousRoundedRect(box, 14);
@@ -211,7 +211,7 @@ void drawRobotPicture(QPainter &p, const QRectF &box)
     strokeInside(p, box, 14, 2, wrappedNavy());
 }
 
-void drawLogo(QPainter &p, const QRectF &fit, Qt::Alignment align)
+void wrDrawLogo(QPainter &p, const QRectF &fit, Qt::Alignment align)
 {
     const auto picture = LogoImage::tinted(QStringLiteral("LogoLarge"));
     if (!picture || picture->representations.isEmpty())
@@ -232,71 +232,71 @@ void drawLogo(QPainter &p, const QRectF &fit, Qt::Alignment align)
 
 // A face's items stacked: `top` after a flexible space of at least `topMin`, `bottom`
 // after one of at least `bottomMin`; what is left over is shared by the two spaces.
-struct FaceItem
+struct wrFaceItem
 {
     double height;
     std::function<void(double y)> draw;
 };
 
-void stackFace(const QRectF &area, double topMin, const QList<FaceItem> &top, double bottomMin,
-               const QList<FaceItem> &bottom)
+void wrStackFace(const QRectF &area, double topMin, const QList<wrFaceItem> &top, double bottomMin,
+               const QList<wrFaceItem> &bottom)
 {
     double topH = 0, bottomH = 0;
-    for (const FaceItem &item : top)
+    for (const wrFaceItem &item : top)
         topH += item.height;
-    for (const FaceItem &item : bottom)
+    for (const wrFaceItem &item : bottom)
         bottomH += item.height;
     const double spare = std::max(0.0, area.height() - topH - bottomH - topMin - bottomMin) / 2;
     double y = area.top() + topMin + spare;
-    for (const FaceItem &item : top) {
+    for (const wrFaceItem &item : top) {
         item.draw(y);
         y += item.height;
     }
     y += bottomMin + spare;
-    for (const FaceItem &item : bottom) {
+    for (const wrFaceItem &item : bottom) {
         item.draw(y);
         y += item.height;
     }
 }
 
-void drawMemosFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
+void wrDrawMemosFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
 {
     const QColor cream = wrappedCream();
     const double shown = wrappedEase(moment, 0, 0.9);
     const QString count = QString::number(std::llround(double(stats.memos) * shown));
     const double countSize =
-        pixelSizeToFit(QString::number(stats.memos), stats.memos >= 10000 ? 72 : 96, area.width());
+        wrPixelSizeToFit(QString::number(stats.memos), stats.memos >= 10000 ? 72 : 96, area.width());
     const QString line = (stats.memos == 1 ? QStringLiteral("memo") : QStringLiteral("memos")) + QStringLiteral(". ") +
                          stats.hoursText() + QStringLiteral(".");
     const QFont title = appFont(Face::instrumentSansBold, 19);
     const QFont lineFont = appFont(Face::instrumentSansSemiBold, 20);
-    const double countH = lineHeight(appFont(Face::dotoExtraBold, countSize));
-    stackFace(area, 18,
-              {{lineHeight(title),
-                [&](double y) { drawOneLine(p, {area.left(), y}, area.width(), QStringLiteral("Your songwriting, wrapped."), Face::instrumentSansBold, 19, cream); }},
-               {6 + countH, [&](double y) { drawPixel(p, {area.left(), y + 6}, count, countSize, cream); }},
-               {measureWrapped(line, lineFont, area.width()),
-                [&](double y) { drawWrapped(p, {area.left(), y, area.width(), 1e4}, line, Face::instrumentSansSemiBold, 20, cream); }}},
-              10, {{kStackH + 14, [&](double y) { drawCassetteStack(p, {area.left(), y, area.width(), kStackH}, moment); }}});
+    const double countH = wrLineHeight(appFont(Face::dotoExtraBold, countSize));
+    wrStackFace(area, 18,
+              {{wrLineHeight(title),
+                [&](double y) { wrDrawOneLine(p, {area.left(), y}, area.width(), QStringLiteral("Your songwriting, wrapped."), Face::instrumentSansBold, 19, cream); }},
+               {6 + countH, [&](double y) { wrDrawPixel(p, {area.left(), y + 6}, count, countSize, cream); }},
+               {wrMeasureWrapped(line, lineFont, area.width()),
+                [&](double y) { wrDrawWrapped(p, {area.left(), y, area.width(), 1e4}, line, Face::instrumentSansSemiBold, 20, cream); }}},
+              10, {{wrKStackH + 14, [&](double y) { wrDrawCassetteStack(p, {area.left(), y, area.width(), wrKStackH}, moment); }}});
 }
 
-void drawTile(QPainter &p, const QPointF &topLeft, double width, const QString &value, const QString &label,
+void wrDrawTile(QPainter &p, const QPointF &topLeft, double width, const QString &value, const QString &label,
               double reveal)
 {
     const QColor cream = wrappedCream();
-    const double size = pixelSizeToFit(value, value.size() < 5 ? 64 : 48, width);
-    const double valueH = lineHeight(appFont(Face::dotoExtraBold, size));
+    const double size = wrPixelSizeToFit(value, value.size() < 5 ? 64 : 48, width);
+    const double valueH = wrLineHeight(appFont(Face::dotoExtraBold, size));
     p.save();
     // Folded away about its top edge until shown: drawn squashed towards that edge.
     p.setOpacity(p.opacity() * std::clamp(reveal, 0.0, 1.0));
     p.translate(topLeft);
     p.scale(1, std::max(0.001, reveal));
-    drawPixel(p, {0, 0}, value, size, cream);
-    drawOneLine(p, {0, valueH + 2}, width, label, Face::instrumentSansSemiBold, 14, withAlpha(cream, 0.7));
+    wrDrawPixel(p, {0, 0}, value, size, cream);
+    wrDrawOneLine(p, {0, valueH + 2}, width, label, Face::instrumentSansSemiBold, 14, wrWithAlpha(cream, 0.7));
     p.restore();
 }
 
-QList<QSizeF> chipSizes(const QStringList &sounds)
+QList<QSizeF> wrChipSizes(const QStringList &sounds)
 {
     const QFontMetricsF metrics(appFont(Face::instrumentSansSemiBold, 16));
     QList<QSizeF> sizes;
@@ -305,31 +305,31 @@ QList<QSizeF> chipSizes(const QStringList &sounds)
     return sizes;
 }
 
-void drawSoundFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
+void wrDrawSoundFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
 {
     const QColor cream = wrappedCream();
     const QString key = stats.favouriteKey ? wrappedShortKeyName(*stats.favouriteKey) : QStringLiteral("–");
     const QString tempo = stats.favouriteTempo ? QString::number(*stats.favouriteTempo) : QStringLiteral("–");
     const double tileW = (area.width() - 18) / 2;
     const auto tileHeight = [&](const QString &value) {
-        return lineHeight(appFont(Face::dotoExtraBold, value.size() < 5 ? 64 : 48)) + 2 +
-               lineHeight(appFont(Face::instrumentSansSemiBold, 14));
+        return wrLineHeight(appFont(Face::dotoExtraBold, value.size() < 5 ? 64 : 48)) + 2 +
+               wrLineHeight(appFont(Face::instrumentSansSemiBold, 14));
     };
-    QList<FaceItem> top{
-        {lineHeight(appFont(Face::instrumentSansBold, 19)),
-         [&](double y) { drawOneLine(p, {area.left(), y}, area.width(), QStringLiteral("Your sound"), Face::instrumentSansBold, 19, cream); }},
+    QList<wrFaceItem> top{
+        {wrLineHeight(appFont(Face::instrumentSansBold, 19)),
+         [&](double y) { wrDrawOneLine(p, {area.left(), y}, area.width(), QStringLiteral("Your sound"), Face::instrumentSansBold, 19, cream); }},
         {14 + std::max(tileHeight(key), tileHeight(tempo)), [&](double y) {
-             drawTile(p, {area.left(), y + 14}, tileW, key, QStringLiteral("favourite key"), wrappedEase(moment, 0, 0.35));
-             drawTile(p, {area.left() + tileW + 18, y + 14}, tileW, tempo, QStringLiteral("bpm"), wrappedEase(moment, 0.15, 0.35));
+             wrDrawTile(p, {area.left(), y + 14}, tileW, key, QStringLiteral("favourite key"), wrappedEase(moment, 0, 0.35));
+             wrDrawTile(p, {area.left() + tileW + 18, y + 14}, tileW, tempo, QStringLiteral("bpm"), wrappedEase(moment, 0.15, 0.35));
          }}};
     if (!stats.topSounds.isEmpty()) {
-        top << FaceItem{26 + lineHeight(appFont(Face::instrumentSansSemiBold, 14)), [&](double y) {
-                            drawOneLine(p, {area.left(), y + 26}, area.width(), QStringLiteral("Heard most"),
-                                        Face::instrumentSansSemiBold, 14, withAlpha(cream, 0.7));
+        top << wrFaceItem{26 + wrLineHeight(appFont(Face::instrumentSansSemiBold, 14)), [&](double y) {
+                            wrDrawOneLine(p, {area.left(), y + 26}, area.width(), QStringLiteral("Heard most"),
+                                        Face::instrumentSansSemiBold, 14, wrWithAlpha(cream, 0.7));
                         }};
-        const QList<QSizeF> sizes = chipSizes(stats.topSounds);
+        const QList<QSizeF> sizes = wrChipSizes(stats.topSounds);
         const QSizeF flow = FlowLayout::measure(sizes, area.width(), 8);
-        top << FaceItem{8 + flow.height(), [&, sizes, flow](double y) {
+        top << wrFaceItem{8 + flow.height(), [&, sizes, flow](double y) {
                             const QList<QRectF> places = FlowLayout::place(sizes, QRectF(area.left(), y + 8, area.width(), flow.height()), 8);
                             for (int i = 0; i < int(places.size()); ++i) {
                                 const double grow = wrappedSpring(moment, 0.5 + 0.08 * i, 0.35, 0.55);
@@ -350,36 +350,36 @@ void drawSoundFace(QPainter &p, const QRectF &area, const WrappedStats &stats, W
                             }
                         }};
     }
-    QList<FaceItem> bottom;
+    QList<wrFaceItem> bottom;
     if (stats.busiestMonth) {
         const QString line = QStringLiteral("Busiest month: ") + *stats.busiestMonth + QStringLiteral(".");
-        bottom << FaceItem{measureWrapped(line, appFont(Face::instrumentSansSemiBold, 20), area.width()) + 16,
-                           [&, line](double y) { drawWrapped(p, {area.left(), y, area.width(), 1e4}, line, Face::instrumentSansSemiBold, 20, cream); }};
+        bottom << wrFaceItem{wrMeasureWrapped(line, appFont(Face::instrumentSansSemiBold, 20), area.width()) + 16,
+                           [&, line](double y) { wrDrawWrapped(p, {area.left(), y, area.width(), 1e4}, line, Face::instrumentSansSemiBold, 20, cream); }};
     }
-    stackFace(area, 18, top, 16, bottom);
+    wrStackFace(area, 18, top, 16, bottom);
 }
 
-void drawSongsFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
+void wrDrawSongsFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
 {
     const QColor navy = wrappedNavy();
     const QString big = stats.songsOnTheGo > 0 || stats.songsFinished > 0 ? stats.onTheGoText() : QStringLiteral("No songs yet");
     const double filled = wrappedEase(moment, 0.2, 0.7);
     const QFont nameFont = appFont(Face::instrumentSansSemiBold, 15);
-    const double barH = lineHeight(nameFont) + 5 + 12;
-    QList<FaceItem> top{
-        {lineHeight(appFont(Face::instrumentSansBold, 19)),
-         [&](double y) { drawOneLine(p, {area.left(), y}, area.width(), QStringLiteral("Your songs"), Face::instrumentSansBold, 19, navy); }},
-        {10 + pixelLinesHeight(big, 44, area.width(), 3),
-         [&](double y) { drawPixelLines(p, {area.left(), y + 10, area.width(), 1e4}, big, 44, posterAccent(), 3); }}};
+    const double barH = wrLineHeight(nameFont) + 5 + 12;
+    QList<wrFaceItem> top{
+        {wrLineHeight(appFont(Face::instrumentSansBold, 19)),
+         [&](double y) { wrDrawOneLine(p, {area.left(), y}, area.width(), QStringLiteral("Your songs"), Face::instrumentSansBold, 19, navy); }},
+        {10 + wrPixelLinesHeight(big, 44, area.width(), 3),
+         [&](double y) { wrDrawPixelLines(p, {area.left(), y + 10, area.width(), 1e4}, big, 44, posterAccent(), 3); }}};
     if (!stats.closest.isEmpty()) {
         const double barsH = int(stats.closest.size()) * barH + (int(stats.closest.size()) - 1) * 14;
-        top << FaceItem{24 + barsH, [&](double y) {
+        top << wrFaceItem{24 + barsH, [&](double y) {
                             double at = y + 24;
                             for (const WrappedStats::SongBar &bar : stats.closest) {
-                                drawOneLine(p, {area.left(), at}, area.width(), bar.name, Face::instrumentSansSemiBold, 15, navy);
-                                const QRectF track(area.left(), at + lineHeight(nameFont) + 5, area.width(), 12);
+                                wrDrawOneLine(p, {area.left(), at}, area.width(), bar.name, Face::instrumentSansSemiBold, 15, navy);
+                                const QRectF track(area.left(), at + wrLineHeight(nameFont) + 5, area.width(), 12);
                                 p.setPen(Qt::NoPen);
-                                p.setBrush(withAlpha(navy, 0.12));
+                                p.setBrush(wrWithAlpha(navy, 0.12));
                                 p.drawRoundedRect(track, 6, 6);
                                 const double w = std::max(10.0, track.width() * std::clamp(bar.fraction, 0.0, 1.0) * filled);
                                 p.setBrush(posterAccent());
@@ -389,15 +389,15 @@ void drawSongsFace(QPainter &p, const QRectF &area, const WrappedStats &stats, W
                             }
                         }};
     }
-    QList<FaceItem> bottom;
+    QList<wrFaceItem> bottom;
     const QString line = stats.songsLine();
     if (!line.isEmpty())
-        bottom << FaceItem{measureWrapped(line, appFont(Face::instrumentSansSemiBold, 20), area.width()) + 16,
-                           [&, line](double y) { drawWrapped(p, {area.left(), y, area.width(), 1e4}, line, Face::instrumentSansSemiBold, 20, navy); }};
-    stackFace(area, 18, top, 16, bottom);
+        bottom << wrFaceItem{wrMeasureWrapped(line, appFont(Face::instrumentSansSemiBold, 20), area.width()) + 16,
+                           [&, line](double y) { wrDrawWrapped(p, {area.left(), y, area.width(), 1e4}, line, Face::instrumentSansSemiBold, 20, navy); }};
+    wrStackFace(area, 18, top, 16, bottom);
 }
 
-void drawFavouriteFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
+void wrDrawFavouriteFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
 {
     const QColor navy = wrappedNavy();
     const QString song = stats.mostRecorded.value_or(QStringLiteral("–"));
@@ -409,20 +409,20 @@ void drawFavouriteFace(QPainter &p, const QRectF &area, const WrappedStats &stat
     int typed = int(line.size());
     if (moment)
         typed = std::clamp(int(std::floor((*moment - 0.5) / 0.03)), 0, int(line.size()));
-    QList<FaceItem> top{
-        {measureWrapped(heading, headingFont, area.width()),
-         [&](double y) { drawWrapped(p, {area.left(), y, area.width(), 1e4}, heading, Face::instrumentSansBold, 19, navy); }},
-        {10 + pixelLinesHeight(song, songSize, area.width(), 3),
-         [&](double y) { drawPixelLines(p, {area.left(), y + 10, area.width(), 1e4}, song, songSize, navy, 3); }}};
+    QList<wrFaceItem> top{
+        {wrMeasureWrapped(heading, headingFont, area.width()),
+         [&](double y) { wrDrawWrapped(p, {area.left(), y, area.width(), 1e4}, heading, Face::instrumentSansBold, 19, navy); }},
+        {10 + wrPixelLinesHeight(song, songSize, area.width(), 3),
+         [&](double y) { wrDrawPixelLines(p, {area.left(), y + 10, area.width(), 1e4}, song, songSize, navy, 3); }}};
     if (!line.isEmpty())
-        top << FaceItem{14 + measureWrapped(line, lineFont, area.width()), [&](double y) {
-                            drawWrapped(p, {area.left(), y + 14, area.width(), 1e4}, line.left(typed),
+        top << wrFaceItem{14 + wrMeasureWrapped(line, lineFont, area.width()), [&](double y) {
+                            wrDrawWrapped(p, {area.left(), y + 14, area.width(), 1e4}, line.left(typed),
                                         Face::instrumentSansSemiBold, 22, posterAccent());
                         }};
     // The picture reaches 36 points below the face, into the card's margin.
     const double bob = moment ? 3 * std::cos(*moment * M_PI / 1.1) * -1 : 0;
-    stackFace(area, 18, top, 0, {{118 - 36, [&](double y) {
-                                      drawRobotPicture(p, QRectF(area.right() - 118, y + bob, 118, 118));
+    wrStackFace(area, 18, top, 0, {{118 - 36, [&](double y) {
+                                      wrDrawRobotPicture(p, QRectF(area.right() - 118, y + bob, 118, 118));
                                   }}});
 }
 
@@ -495,36 +495,36 @@ void drawWrappedCard(QPainter &painter, const QSizeF &size, const WrappedStats &
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size.width() / kCardW, size.height() / kCardH);
-    const QRectF card(0, 0, kCardW, kCardH);
+    p.scale(size.width() / wrKCardW, size.height() / wrKCardH);
+    const QRectF card(0, 0, wrKCardW, wrKCardH);
     const double radius = fullBleed ? 0 : 22;
     const QPainterPath outline = continuousRoundedRect(card, radius);
     p.setClipPath(outline);
     p.fillRect(card, wrappedCardBackground(index));
 
-    const QRectF inner = card.adjusted(kCardInset, kCardInset, -kCardInset, -kCardInset);
+    const QRectF inner = card.adjusted(wrKCardInset, wrKCardInset, -wrKCardInset, -wrKCardInset);
     const QColor ink = wrappedCardInk(index);
     // Header: the counter, and the comparison line at the trailing edge.
     const QFont counterFont = appFont(Face::instrumentSansSemiBold, 13);
     const QString counter = QString::number(index + 1) + QStringLiteral("/4");
     const double counterW = QFontMetricsF(counterFont).horizontalAdvance(counter);
-    double headerH = lineHeight(counterFont);
-    drawOneLine(p, inner.topLeft(), counterW + 1, counter, Face::instrumentSansSemiBold, 13, ink);
+    double headerH = wrLineHeight(counterFont);
+    wrDrawOneLine(p, inner.topLeft(), counterW + 1, counter, Face::instrumentSansSemiBold, 13, ink);
     if (const std::optional<QString> compare = stats.compareLine(index)) {
         const QRectF lineArea(inner.left() + counterW + 10, inner.top(), inner.width() - counterW - 10, 1e4);
         double lineSize = 14;
         // At most two lines, shrinking to three quarters to fit them.
         while (lineSize > 14 * 0.75 &&
-               measureWrapped(*compare, appFont(Face::instrumentSansSemiBold, lineSize), lineArea.width()) >
+               wrMeasureWrapped(*compare, appFont(Face::instrumentSansSemiBold, lineSize), lineArea.width()) >
                    2 * QFontMetricsF(appFont(Face::instrumentSansSemiBold, lineSize)).lineSpacing() + 0.5)
             lineSize -= 0.25;
-        headerH = std::max(headerH, drawWrapped(p, lineArea, *compare, Face::instrumentSansSemiBold, lineSize, ink,
+        headerH = std::max(headerH, wrDrawWrapped(p, lineArea, *compare, Face::instrumentSansSemiBold, lineSize, ink,
                                                 Qt::AlignRight, 2));
     }
     // Footer: the product word, and the logo on the sound and songs cards.
     const QFont word = appFont(Face::instrumentSansBold, 18);
     const bool logo = index == 1 || index == 2;
-    const double footerH = logo ? 58 : lineHeight(word);
+    const double footerH = logo ? 58 : wrLineHeight(word);
     {
         QFont spaced = word;
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, -0.7);
@@ -533,14 +533,14 @@ void drawWrappedCard(QPainter &painter, const QSizeF &size, const WrappedStats &
         p.setPen(index == 0 || index == 1 ? wrappedCream() : wrappedNavy());
         p.drawText(QPointF(inner.left(), inner.bottom() - metrics.descent()), QStringLiteral("vellory"));
         if (logo)
-            drawLogo(p, QRectF(inner.right() - 80, inner.bottom() - 58, 80, 58), Qt::AlignRight | Qt::AlignBottom);
+            wrDrawLogo(p, QRectF(inner.right() - 80, inner.bottom() - 58, 80, 58), Qt::AlignRight | Qt::AlignBottom);
     }
     const QRectF face(inner.left(), inner.top() + headerH, inner.width(), inner.height() - headerH - footerH);
     switch (index) {
-    case 0: drawMemosFace(p, face, stats, moment); break;
-    case 1: drawSoundFace(p, face, stats, moment); break;
-    case 2: drawSongsFace(p, face, stats, moment); break;
-    default: drawFavouriteFace(p, face, stats, moment); break;
+    case 0: wrDrawMemosFace(p, face, stats, moment); break;
+    case 1: wrDrawSoundFace(p, face, stats, moment); break;
+    case 2: wrDrawSongsFace(p, face, stats, moment); break;
+    default: wrDrawFavouriteFace(p, face, stats, moment); break;
     }
     p.setClipping(false);
     if (!fullBleed)
@@ -553,13 +553,13 @@ void drawWrappedStory(QPainter &painter, const QSizeF &size, const WrappedStats 
     QPainter &p = painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size.width() / kCardW, size.height() / kCardH);
-    p.fillRect(QRectF(0, 0, kCardW, kCardH), wrappedStoryBackground(index));
+    p.scale(size.width() / wrKCardW, size.height() / wrKCardH);
+    p.fillRect(QRectF(0, 0, wrKCardW, wrKCardH), wrappedStoryBackground(index));
     const double k = 307.0 / 480.0;
-    const QSizeF cardSize(kCardW * k, kCardH * k);
+    const QSizeF cardSize(wrKCardW * k, wrKCardH * k);
     const double top = 250.0 / 3;
     p.save();
-    p.translate((kCardW - cardSize.width()) / 2, top);
+    p.translate((wrKCardW - cardSize.width()) / 2, top);
     drawWrappedCard(p, cardSize, stats, index, false);
     p.restore();
     // The brand line: the logo, and the maker's domain when the build names one.
@@ -570,8 +570,8 @@ void drawWrappedStory(QPainter &painter, const QSizeF &size, const WrappedStats 
     const double logoW = logo ? logo->size.width() * 18 / logo->size.height() : 0;
     const double domainW = domain.isEmpty() ? 0 : QFontMetricsF(domainFont).horizontalAdvance(domain);
     const double lineW = logoW + (domain.isEmpty() ? 0 : 7 + domainW);
-    const double left = (kCardW - lineW) / 2;
-    drawLogo(p, QRectF(left, lineTop + 2, logoW, 18), Qt::AlignLeft);
+    const double left = (wrKCardW - lineW) / 2;
+    wrDrawLogo(p, QRectF(left, lineTop + 2, logoW, 18), Qt::AlignLeft);
     if (!domain.isEmpty()) {
         p.setFont(domainFont);
         p.setPen(index == 1 ? wrappedNavy() : wrappedCream());

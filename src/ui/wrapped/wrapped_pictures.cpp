@@ -19,8 +19,8 @@ namespace vellory {
 
 namespace {
 
-constexpr int kPictureW = 1080;
-constexpr int kPictureH = 1920;
+constexpr int kWrappedPictureW = 1080;
+constexpr int kWrappedPictureH = 1920;
 
 // Text in the pictures measures as it does on screen: the bitmap takes the screen's dots per inch.
 void matchScreenDensity(QImage &image)
@@ -36,13 +36,13 @@ void matchScreenDensity(QImage &image)
 
 QImage wrappedCardImage(const WrappedStats &stats, int index)
 {
-    QImage image(kPictureW, kPictureH, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kWrappedPictureW, kWrappedPictureH, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     matchScreenDensity(image);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawWrappedStory(painter, QSizeF(kPictureW, kPictureH), stats, index);
+    drawWrappedStory(painter, QSizeF(kWrappedPictureW, kWrappedPictureH), stats, index);
     painter.end();
     return image;
 }
@@ -50,7 +50,7 @@ QImage wrappedCardImage(const WrappedStats &stats, int index)
 std::optional<QByteArray> wrappedCardPNG(const WrappedStats &stats, int index)
 {
     const QImage image = wrappedCardImage(stats, index);
-    if (image.width() != kPictureW || image.height() != kPictureH)
+    if (image.width() != kWrappedPictureW || image.height() != kWrappedPictureH)
         return std::nullopt;
     QByteArray data;
     QBuffer buffer(&data);
