@@ -360,6 +360,12 @@ WrappedCards::WrappedCards(AppModel &model, double scale, std::function<void()> 
         scheduleShares();
         restate();
     });
+    // The share buttons keep their room while hidden, so the sheet keeps its width as they come and go.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_share, m_shareAllButton}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     for (QWidget *w : std::initializer_list<QWidget *>{save, saveAll, m_share, m_shareAllButton, m_hide})
         actions->addWidget(w, 0, Qt::AlignVCenter);
     if (m_onDone) {
