@@ -40,6 +40,7 @@
 #include "app/recordings_folder_picker.h"
 #include "app/settings_window.h"
 #include "ui/feedback/feedback_sheet.h"
+#include "ui/wrapped/wrapped_page.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 #include "ui/memoscreen/big_player_view.h"
@@ -541,6 +542,8 @@ void RootView::syncSheets()
                     if (model)
                         model->setSheetShowing(AppSheet::feedback, false);
                 });
+            else if (which == AppSheet::wrapped)
+                content = new WrappedSheet(*m_model);
             up = content ? new SheetWindow(sheetName(which), content, escapeCloses, window())
                          : new SheetWindow(sheetName(which), escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);

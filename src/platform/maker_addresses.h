@@ -12,6 +12,7 @@ struct MakerAddresses
     QString feedbackAddress;    // where feedback mail goes
     QString gmailComposeHost;   // the web compose page of Gmail
     QString outlookComposeHost; // the web compose page of Outlook on the web
+    QString webDomain;          // the domain named under saved year-in-review pictures
 
     // The built-in values; tests point them at their own servers.
     static MakerAddresses &shared();

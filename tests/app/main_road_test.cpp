@@ -1474,3 +1474,96 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- the year in review, from the app menu ----------------------------------------------------
+// After the first sort: "Your songwriting, wrapped" opens the sheet on its first card; the
+// arrow keys page, "Hide song names" takes the names off, "Save images" saves the four
+// pictures where the user chose, and "Done" puts the sheet away.
+#include "ui/wrapped/wrapped_cards.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
+{
+    // The year in review comes alive at 20 memos: takes of two songs.
+    ProgressionSpec summer;
+    summer.repeats = 1;
+    ProgressionSpec night;
+    night.key = KeySpec{9, true};
+    night.numerals = {"i", "VI", "III", "VII"};
+    night.timbre = Timbre::Guitar;
+    night.repeats = 1;
+    ASSERT_TRUE(writeProgression(memos.source("summer.wav"), summer) && writeProgression(memos.source("night.wav"), night));
+    for (int i = 1; i <= 11; ++i) {
+        memos.add(QStringLiteral("Summer %1").arg(i), QStringLiteral("summer.wav"));
+        memos.add(QStringLiteral("Night drive %1").arg(i), QStringLiteral("night.wav"));
+    }
+    ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    // With 20 memos or more the first build ends on "So what just happened?": Escape puts it away.
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
+    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    recap->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+    QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->sheetAttached(); }, 3000))
+        << "nothing covers the main window";
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    clock.advance(200);
+    QCoreApplication::processEvents();
+
+    QTemporaryDir saveHere;
+    WrappedChoosers::shared().folder = [&](QWidget *) { return std::optional<QString>(saveHere.path()); };
+    pickFromAppMenu(root(), QStringLiteral("Your songwriting, wrapped"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WrappedSheet")) != nullptr; }, 3000));
+    QDialog *wrapped = sheet(QStringLiteral("WrappedSheet"));
+    EXPECT_TRUE(button(wrapped, QStringLiteral("Your songwriting, wrapped."))) << "the page, not a placeholder";
+    const auto cardShown = [&] {
+        for (QWidget *w : wrapped->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName().startsWith(QLatin1String("Card ")) &&
+                w->accessibleName().contains(QLatin1String(". ")))
+                return w->accessibleName();
+        return QString();
+    };
+    EXPECT_TRUE(cardShown().startsWith(QLatin1String("Card 1 of 4. Your songwriting, wrapped., ")))
+        << cardShown().toStdString();
+    // The sheet takes the keyboard as the desktop gives it to a new window (the offscreen one does not).
+    wrapped->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wrapped));
+    QWidget *keys = wrapped->focusWidget() ? wrapped->focusWidget() : wrapped;
+    QTest::keyClick(keys, Qt::Key_Right);
+    QTest::keyClick(keys, Qt::Key_Right);
+    EXPECT_TRUE(cardShown().startsWith(QLatin1String("Card 3 of 4. Your songs"))) << cardShown().toStdString();
+
+    // Names hidden: no song the sort made is named on any card.
+    QStringList names;
+    for (const Song &song : app->songs().state().songs)
+        names << app->songs().songName(song.id);
+    ASSERT_FALSE(names.isEmpty());
+    click(wrapped, QStringLiteral("Hide song names"));
+    for (int i = 0; i < 4; ++i) {
+        for (const QString &name : names)
+            EXPECT_FALSE(cardShown().contains(name)) << name.toStdString();
+        QTest::keyClick(keys, i < 2 ? Qt::Key_Right : Qt::Key_Left);
+    }
+
+    click(wrapped, QStringLiteral("Save images"));
+    EXPECT_EQ(app->toast(), QStringLiteral("Saved 4 images."));
+    EXPECT_EQ(QDir(saveHere.path()).entryList(QDir::Files).size(), 4);
+    click(wrapped, QStringLiteral("Done"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
+    EXPECT_FALSE(app->showingWrapped());
+    WrappedChoosers::shared() = {};
+}
+
+} // namespace
+} // namespace vellory::testing
