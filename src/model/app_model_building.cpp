@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "platform/trash.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -173,7 +174,7 @@ int AppModel::trashCancelledBuild()
         if (item != name && QDir().rename(data.filePath(item), QDir(leftovers).filePath(item)))
             ++moved;
     }
-    if (!QFile::moveToTrash(leftovers))
+    if (!moveToTrash(leftovers))
         appLogger().error("Cancelled build: couldn't reach the Trash, left in %{public}s", name);
     return moved;
 }
@@ -258,19 +259,12 @@ QList<Memo> AppModel::wallMemos()
     return memos;
 }
 
-QHash<QString, SongColour> AppModel::wallSongColours() const
+QHash<QString, SongColour> AppModel::wallSongColours()
 {
+    // The same rule as the song cards, so a square and its song's card agree.
     QHash<QString, SongColour> colours;
-    const QList<SongColour> &all = allSongColours();
-    const QList<Song> &songs = m_songs->state().songs;
-    for (qsizetype i = 0; i < songs.size(); ++i) {
-        const Song &song = songs[i];
-        SongColour colour = all[i % all.size()];
-        if (const std::optional<SongColour> picked = pickedColour(song.id))
-            colour = *picked;
-        else if (const auto automatic = m_autoColours.songs.constFind(song.id.toString(QUuid::WithoutBraces).toUpper());
-                 automatic != m_autoColours.songs.cend())
-            colour = all[qsizetype(std::abs(*automatic)) % all.size()];
+    for (const Song &song : m_songs->state().songs) {
+        const SongColour colour = songColour(song.id);
         for (const QString &id : song.memoIDs)
             colours.insert(id, colour);
     }
@@ -349,7 +343,7 @@ QCoro::Task<> AppModel::cancelImport(ImportInHand hand)
         if (taken.contains(id))
             continue;
         const auto memo = library.constFind(id);
-        if (memo != library.cend() && QDir::cleanPath(memo->url).startsWith(imported) && QFile::moveToTrash(memo->url))
+        if (memo != library.cend() && QDir::cleanPath(memo->url).startsWith(imported) && moveToTrash(memo->url))
             taken.insert(id);
     }
     if (!ownSources.isEmpty()) {

@@ -42,6 +42,28 @@ void BuildText::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    if (m_fades && isVisible() && !reduceMotion()) {
+        if (!m_fade) {
+            m_fade = new QVariantAnimation(this);
+            m_fade->setStartValue(0.0);
+            m_fade->setEndValue(1.0);
+            m_fade->setDuration(150);
+            m_fade->setEasingCurve(easeInEaseOut());
+            connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+                m_progress = value.toDouble();
+                update();
+            });
+            connect(m_fade, &QVariantAnimation::finished, this, [this] {
+                m_progress = 1;
+                m_old.clear();
+                update();
+            });
+        }
+        m_fade->stop();
+        m_old = m_text;
+        m_progress = 0;
+        m_fade->start();
+    }
     m_text = text;
     setAccessibleName(text);
     updateGeometry();
@@ -101,14 +123,21 @@ void BuildText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
-    painter.setPen(m_colour ? m_colour(this) : withAlpha(Theme::ink.in(this), m_opacity));
-    if (m_wraps) {
-        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
-        return;
-    }
+    const QColor colour = m_colour ? m_colour(this) : withAlpha(Theme::ink.in(this), m_opacity);
     const QFontMetricsF metrics(font());
-    const QString shown = metrics.elidedText(m_text, Qt::ElideMiddle, width());
-    painter.drawText(QPointF(0, metrics.ascent()), shown);
+    const auto draw = [&](const QString &text, double share) {
+        if (text.isEmpty() || share <= 0)
+            return;
+        painter.setPen(withAlpha(colour, share));
+        if (m_wraps)
+            painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        else
+            painter.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(text, Qt::ElideMiddle, width()));
+    };
+    // Mid-crossfade the old text goes as the new one comes.
+    if (m_progress < 1)
+        draw(m_old, 1 - m_progress);
+    draw(m_text, m_progress);
 }
 
 // ---- BuildRing --------------------------------------------------------------------------
