@@ -140,7 +140,7 @@ void BM_BuildingFirstPaintCold(benchmark::State &state)
 BENCHMARK(BM_BuildingFirstPaintCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One second of the build: seven more memos heard (a square turns), the clock's tick works
-// every figure out again, and the whole screen is painted.
+// every figure out again, and the screen repaints what changed (as the window does).
 void BM_BuildingRefreshTick(benchmark::State &state)
 {
     BuildingLibrary &l = buildingLibrary();
@@ -148,7 +148,6 @@ void BM_BuildingRefreshTick(benchmark::State &state)
     view.resize(kBuildingWidth, kBuildingHeight);
     view.show();
     QCoreApplication::processEvents();
-    QImage frame(kBuildingWidth, kBuildingHeight, QImage::Format_ARGB32_Premultiplied);
     ListenerSeam &listener = l.model->listener();
     const QList<Memo> order = l.model->wallMemos();
     int next = listener.rawProgress.heavyDone;
@@ -164,11 +163,12 @@ void BM_BuildingRefreshTick(benchmark::State &state)
                 listener.wallNow.hearing.insert(order[next + 4].id);
         }
         listener.shownProgress.heavyDone = listener.rawProgress.heavyDone = next;
+        const int paintsBefore = view.wall()->paints();
         l.clock.advance(1000);
         QCoreApplication::processEvents();
-        paintInto(view, frame);
         frames.push_back(timer.nsecsElapsed() / 1e6);
-        benchmark::DoNotOptimize(frame.bits());
+        if (view.wall()->paints() == paintsBefore)
+            state.SkipWithError("the wall was not repainted");
     }
     if (view.ticks() - ticksBefore < int(state.iterations()))
         state.SkipWithError("the screen did not tick once a second");

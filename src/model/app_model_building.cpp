@@ -42,6 +42,18 @@ const QSet<QString> &cancelKeepNames()
                                      QStringLiteral("applenotes.json")};
     return names;
 }
+// The library's memos whose shown analysis `holds`. A count needs no order: the library as
+// held, less the memos removed, with no sorted copy made (the counters ask every second).
+template <class Holds> int buildingMemosWhoseAnalysis(AppModel &model, Holds holds)
+{
+    int count = 0;
+    const QSet<QString> &removed = model.songs().removedIDs();
+    for (const Memo &memo : model.songs().memos())
+        if (!removed.contains(memo.id))
+            if (const std::optional<AnalysisResult> shown = model.analysis(memo); shown && holds(*shown))
+                ++count;
+    return count;
+}
 } // namespace
 
 bool AppModel::canThrowAwayFirstBuild() const
@@ -230,20 +242,12 @@ void AppModel::showWelcomeBack()
 
 int AppModel::keyCount()
 {
-    int count = 0;
-    for (const Memo &memo : m_songs->allMemos())
-        if (const std::optional<AnalysisResult> shown = analysis(memo); shown && shown->key)
-            ++count;
-    return count;
+    return buildingMemosWhoseAnalysis(*this, [](const AnalysisResult &shown) { return shown.key.has_value(); });
 }
 
 int AppModel::tempoCount()
 {
-    int count = 0;
-    for (const Memo &memo : m_songs->allMemos())
-        if (const std::optional<AnalysisResult> shown = analysis(memo); shown && shown->bpm)
-            ++count;
-    return count;
+    return buildingMemosWhoseAnalysis(*this, [](const AnalysisResult &shown) { return shown.bpm.has_value(); });
 }
 
 QList<Memo> AppModel::wallMemos()

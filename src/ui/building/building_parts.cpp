@@ -12,6 +12,7 @@
 #include "ui/design/tokens/tint.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -250,14 +251,38 @@ QRectF MemoWall::squareRect(int index) const
 void MemoWall::paintEvent(QPaintEvent *)
 {
     ++m_paints;
+    const qreal ratio = devicePixelRatioF();
+    if (m_tilesScale != s() || m_tilesRatio != ratio) {
+        m_tiles.clear();
+        m_tilesScale = s();
+        m_tilesRatio = ratio;
+    }
+    const auto tileOf = [&](const QColor &colour) -> QPixmap {
+        auto found = m_tiles.find(colour.rgba());
+        if (found == m_tiles.end()) {
+            const int side = int(std::ceil(10 * s() * ratio));
+            QPixmap tile(side, side);
+            tile.setDevicePixelRatio(ratio);
+            tile.fill(Qt::transparent);
+            QPainter paint(&tile);
+            paint.setRenderHint(QPainter::Antialiasing);
+            paint.fillPath(continuousRoundedRect(QRectF(0, 0, 10 * s(), 10 * s()), 2 * s()), colour);
+            paint.end();
+            found = m_tiles.insert(colour.rgba(), tile);
+        }
+        return *found;
+    };
+    // The fills are asked for at each paint (they follow the accent and the appearance), once
+    // for each look the wall holds.
+    QList<std::pair<WallLook, QPixmap>> shown;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     for (int i = 0; i < m_looks.size(); ++i) {
         if (m_looks[i].kind == WallLook::Kind::hearing)
             continue; // the pulsing layer draws it
-        painter.setBrush(fill(m_looks[i]));
-        painter.drawPath(continuousRoundedRect(squareRect(i), 2 * s()));
+        auto known = std::find_if(shown.begin(), shown.end(), [&](const auto &seen) { return seen.first == m_looks[i]; });
+        if (known == shown.end())
+            known = shown.insert(shown.end(), {m_looks[i], tileOf(fill(m_looks[i]))});
+        painter.drawPixmap(squareRect(i).topLeft(), known->second);
     }
 }
 

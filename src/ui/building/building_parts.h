@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QHash>
+#include <QPixmap>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
@@ -119,6 +121,11 @@ private:
     QList<WallLook> m_looks;
     WallLayout m_layout;
     int m_paints = 0;
+    // One drawn square a fill, at the scale and pixel ratio it was drawn for: a paint copies
+    // it to each square instead of filling a rounded outline per square.
+    QHash<QRgb, QPixmap> m_tiles;
+    double m_tilesScale = 0;
+    qreal m_tilesRatio = 0;
 };
 
 // A number in the pixel heading face, its "of" and its label; enlarged for a moment after
