@@ -12,9 +12,9 @@
 namespace vellory {
 namespace {
 
-QString homeTrash() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"); }
+QString trashTestHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"); }
 
-void writeFile(const QString &path)
+void writeTrashTestFile(const QString &path)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -26,14 +26,14 @@ class TrashTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QDir(homeTrash()).removeRecursively();
-        QFile::remove(homeTrash());
+        QDir(trashTestHome()).removeRecursively();
+        QFile::remove(trashTestHome());
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     }
     void TearDown() override
     {
-        QDir(homeTrash()).removeRecursively();
-        QFile::remove(homeTrash());
+        QDir(trashTestHome()).removeRecursively();
+        QFile::remove(trashTestHome());
     }
     QTemporaryDir work{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/trash-test-XXXXXX")};
 };
@@ -42,29 +42,29 @@ TEST_F(TrashTest, AnItemGoesToTheHomeTrashMadeWhenMissing)
 {
     const QString folder = work.filePath(QStringLiteral("Vellory cancelled build 2026-12-16 01.23.45"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    writeFile(folder + QStringLiteral("/analysis.json"));
+    writeTrashTestFile(folder + QStringLiteral("/analysis.json"));
     ASSERT_TRUE(moveToTrash(folder));
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(QFileInfo::exists(homeTrash() + QStringLiteral("/files/Vellory cancelled build 2026-12-16 01.23.45/analysis.json")));
-    EXPECT_TRUE(QFileInfo::exists(homeTrash() + QStringLiteral("/info/Vellory cancelled build 2026-12-16 01.23.45.trashinfo")));
+    EXPECT_TRUE(QFileInfo::exists(trashTestHome() + QStringLiteral("/files/Vellory cancelled build 2026-12-16 01.23.45/analysis.json")));
+    EXPECT_TRUE(QFileInfo::exists(trashTestHome() + QStringLiteral("/info/Vellory cancelled build 2026-12-16 01.23.45.trashinfo")));
 }
 
 TEST_F(TrashTest, ALinkGoesAsALink)
 {
     QTemporaryDir outside;
-    writeFile(outside.filePath(QStringLiteral("mine.txt")));
+    writeTrashTestFile(outside.filePath(QStringLiteral("mine.txt")));
     const QString link = work.filePath(QStringLiteral("link"));
     ASSERT_TRUE(QFile::link(outside.path(), link));
     ASSERT_TRUE(moveToTrash(link));
-    EXPECT_TRUE(QFileInfo(homeTrash() + QStringLiteral("/files/link")).isSymLink());
+    EXPECT_TRUE(QFileInfo(trashTestHome() + QStringLiteral("/files/link")).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("mine.txt")))) << "what it points to stays";
 }
 
 TEST_F(TrashTest, WithSomethingElseWhereTheTrashBelongsNothingMoves)
 {
-    writeFile(homeTrash()); // a file, not a folder
+    writeTrashTestFile(trashTestHome()); // a file, not a folder
     const QString item = work.filePath(QStringLiteral("analysis.json"));
-    writeFile(item);
+    writeTrashTestFile(item);
     EXPECT_FALSE(moveToTrash(item));
     EXPECT_TRUE(QFileInfo::exists(item)) << "left where it was";
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("files/analysis.json"))))
