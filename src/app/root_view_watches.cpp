@@ -5,6 +5,9 @@
 #include "model/finish/finish_model.h"
 #include "study/pick_to_finish.h"
 #include "platform/clock.h"
+#include "songs/songs_model.h"
+#include "ui/design/tokens/song_colours.h"
+#include "ui/finish/pick_to_finish_views.h"
 
 #include <QWidget>
 
@@ -12,9 +15,25 @@ namespace vellory {
 
 namespace {
 constexpr qint64 kPickToFinishWaitMs = 700;
-}
 
-RootViewWatches::RootViewWatches(AppModel *model, QWidget *host) : QObject(host), m_model(model), m_host(host)
+// The card's rows: the first three songs closest to finished, each with its score's share of
+// six, its needs line and its colour.
+QList<PickRow> pickToFinishRows(AppModel &model)
+{
+    QList<PickRow> rows;
+    for (const QUuid &id : model.finish().unfinishedSongsByCloseness()) {
+        if (rows.size() == 3)
+            break;
+        const FinishLine::Progress progress = model.finish().finishProgress(id);
+        rows.append({id, model.songs().songName(id), progress.fraction(), progress.needsText(),
+                     songColour(model.songColour(id))});
+    }
+    return rows;
+}
+} // namespace
+
+RootViewWatches::RootViewWatches(AppModel *model, QWidget *host)
+    : QObject(host), m_model(model), m_clock(model ? model->clock() : Clock::shared()), m_host(host)
 {
     // The pick-to-finish card's flag is shared state of its own.
     connect(&PickToFinishState::shared(), &PickToFinishState::showingChanged, this, &RootViewWatches::syncSheet);
@@ -23,7 +42,7 @@ RootViewWatches::RootViewWatches(AppModel *model, QWidget *host) : QObject(host)
 RootViewWatches::~RootViewWatches()
 {
     if (m_pendingAsk)
-        Clock::shared().cancel(*m_pendingAsk);
+        m_clock.cancel(*m_pendingAsk);
 }
 
 void RootViewWatches::follow()
@@ -62,14 +81,14 @@ void RootViewWatches::dueChanged(bool due)
 {
     // A wait cut short by a change still asks: the model's own second check decides.
     if (m_pendingAsk) {
-        Clock::shared().cancel(*m_pendingAsk);
+        m_clock.cancel(*m_pendingAsk);
         m_pendingAsk.reset();
         if (m_model)
             m_model->finish().showPickToFinishIfDue();
     }
     if (!due)
         return;
-    m_pendingAsk = Clock::shared().schedule(kPickToFinishWaitMs, [this] {
+    m_pendingAsk = m_clock.schedule(kPickToFinishWaitMs, [this] {
         m_pendingAsk.reset();
         if (m_model)
             m_model->finish().showPickToFinishIfDue();
@@ -82,7 +101,15 @@ void RootViewWatches::syncSheet()
         return;
     const bool wanted = PickToFinishState::shared().showing();
     if (wanted && !m_sheet && m_host->isVisible()) {
-        m_sheet = new SheetWindow(QStringLiteral("PickToFinishCard"), true, m_host->window());
+        QPointer<AppModel> model = m_model;
+        auto *card = new PickToFinishCard(
+            pickToFinishRows(*m_model),
+            [model](const QUuid &songID) {
+                if (model)
+                    model->finish().pickSongToFinish(songID);
+            },
+            [] { PickToFinishState::shared().setShowing(false); });
+        m_sheet = new SheetWindow(QStringLiteral("PickToFinishCard"), card, true, m_host->window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         // Closing the sheet by any means clears the flag.
         connect(m_sheet.data(), &QDialog::finished, this, [this] {

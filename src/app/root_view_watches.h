@@ -9,6 +9,7 @@ class QWidget;
 namespace vellory {
 
 class AppModel;
+class Clock;
 
 // Reactions to model changes that belong to no single screen: loading a memo into the
 // player ends hearing a song as its best takes, a stale help-to-finish panel closes, the
@@ -31,6 +32,7 @@ private:
     void syncSheet();
 
     QPointer<AppModel> m_model;
+    Clock &m_clock; // the model's: the card's wait runs on the clock the app runs on
     QWidget *m_host;
     bool m_first = true;
     std::optional<QString> m_playing;

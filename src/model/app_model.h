@@ -548,6 +548,9 @@ public:
     void setSortingPreview(bool on) { m_sortingPreview = on; }
     bool firstListen() const { return m_firstListen; }
     bool sawWaitScreen() const { return m_sawWaitScreen; }
+    // Set by the building screen once it is on screen (plain: no change notice).
+    bool sortingScreenShown() const { return m_sortingScreenShown; }
+    void setSortingScreenShown(bool on) { m_sortingScreenShown = on; }
     bool watchingBuild() const { return m_watchingBuild; }
     void setWatchingBuild(bool on) { m_watchingBuild = on; }
     const std::optional<ImportInHand> &importInHand() const { return m_importInHand; }
@@ -589,8 +592,8 @@ public:
     int tempoCount();
     // The memos in wall order: by date, then in the heavy pass's order; cached.
     QList<Memo> wallMemos();
-    // Memo id to the colour of its song (the later song wins).
-    QHash<QString, SongColour> wallSongColours() const;
+    // Memo id to the colour of its song as songColour() gives it (the later song wins).
+    QHash<QString, SongColour> wallSongColours();
     std::optional<QDateTime> stoppedBuildAt() const { return m_stoppedBuildAt; }
     // Starts or grows the import in hand with newly taken-in imported memos (after the first
     // build, inside, or while watching a build).
@@ -872,6 +875,7 @@ private:
     bool m_sortingPreview = false;
     bool m_firstListen = false;
     bool m_sawWaitScreen = false;
+    bool m_sortingScreenShown = false;
     bool m_watchingBuild = false;
     std::optional<ImportInHand> m_importInHand;
     bool m_finishHeldAtDone = false;

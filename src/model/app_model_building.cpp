@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "platform/trash.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -40,6 +41,18 @@ const QSet<QString> &cancelKeepNames()
                                      QStringLiteral("dupes.json"),    QStringLiteral("deletedplaces.json"),
                                      QStringLiteral("applenotes.json")};
     return names;
+}
+// The library's memos whose shown analysis `holds`. A count needs no order: the library as
+// held, less the memos removed, with no sorted copy made (the counters ask every second).
+template <class Holds> int buildingMemosWhoseAnalysis(AppModel &model, Holds holds)
+{
+    int count = 0;
+    const QSet<QString> &removed = model.songs().removedIDs();
+    for (const Memo &memo : model.songs().memos())
+        if (!removed.contains(memo.id))
+            if (const std::optional<AnalysisResult> shown = model.analysis(memo); shown && holds(*shown))
+                ++count;
+    return count;
 }
 } // namespace
 
@@ -173,7 +186,7 @@ int AppModel::trashCancelledBuild()
         if (item != name && QDir().rename(data.filePath(item), QDir(leftovers).filePath(item)))
             ++moved;
     }
-    if (!QFile::moveToTrash(leftovers))
+    if (!moveToTrash(leftovers))
         appLogger().error("Cancelled build: couldn't reach the Trash, left in %{public}s", name);
     return moved;
 }
@@ -229,20 +242,12 @@ void AppModel::showWelcomeBack()
 
 int AppModel::keyCount()
 {
-    int count = 0;
-    for (const Memo &memo : m_songs->allMemos())
-        if (const std::optional<AnalysisResult> shown = analysis(memo); shown && shown->key)
-            ++count;
-    return count;
+    return buildingMemosWhoseAnalysis(*this, [](const AnalysisResult &shown) { return shown.key.has_value(); });
 }
 
 int AppModel::tempoCount()
 {
-    int count = 0;
-    for (const Memo &memo : m_songs->allMemos())
-        if (const std::optional<AnalysisResult> shown = analysis(memo); shown && shown->bpm)
-            ++count;
-    return count;
+    return buildingMemosWhoseAnalysis(*this, [](const AnalysisResult &shown) { return shown.bpm.has_value(); });
 }
 
 QList<Memo> AppModel::wallMemos()
@@ -258,19 +263,12 @@ QList<Memo> AppModel::wallMemos()
     return memos;
 }
 
-QHash<QString, SongColour> AppModel::wallSongColours() const
+QHash<QString, SongColour> AppModel::wallSongColours()
 {
+    // The same rule as the song cards, so a square and its song's card agree.
     QHash<QString, SongColour> colours;
-    const QList<SongColour> &all = allSongColours();
-    const QList<Song> &songs = m_songs->state().songs;
-    for (qsizetype i = 0; i < songs.size(); ++i) {
-        const Song &song = songs[i];
-        SongColour colour = all[i % all.size()];
-        if (const std::optional<SongColour> picked = pickedColour(song.id))
-            colour = *picked;
-        else if (const auto automatic = m_autoColours.songs.constFind(song.id.toString(QUuid::WithoutBraces).toUpper());
-                 automatic != m_autoColours.songs.cend())
-            colour = all[qsizetype(std::abs(*automatic)) % all.size()];
+    for (const Song &song : m_songs->state().songs) {
+        const SongColour colour = songColour(song.id);
         for (const QString &id : song.memoIDs)
             colours.insert(id, colour);
     }
@@ -349,7 +347,7 @@ QCoro::Task<> AppModel::cancelImport(ImportInHand hand)
         if (taken.contains(id))
             continue;
         const auto memo = library.constFind(id);
-        if (memo != library.cend() && QDir::cleanPath(memo->url).startsWith(imported) && QFile::moveToTrash(memo->url))
+        if (memo != library.cend() && QDir::cleanPath(memo->url).startsWith(imported) && moveToTrash(memo->url))
             taken.insert(id);
     }
     if (!ownSources.isEmpty()) {

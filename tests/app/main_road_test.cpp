@@ -37,6 +37,8 @@
 #include "ui/songs/songs_grid_page.h"
 #include "model/home/greeting.h"
 #include "study/pick_to_finish.h"
+#include "model/finish/finish_model.h"
+#include "ui/finish/pick_to_finish_views.h"
 #include "ui/home/compact_memo_row.h"
 #include "ui/home/home_view.h"
 #include "ui/home/pick_up_card.h"
@@ -1563,6 +1565,104 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
     EXPECT_FALSE(app->showingWrapped());
     WrappedChoosers::shared() = {};
+}
+
+} // namespace
+} // namespace vellory::testing
+
+// ---- a first build big enough for the recap, and the song to finish first ------------------
+
+namespace vellory::testing {
+namespace {
+
+class MainRoadRecap : public MainRoadBuilding
+{
+protected:
+    // Twenty-two takes of two songs: enough memos for the recap, two songs to pick from.
+    bool buildTwoSongs()
+    {
+        ProgressionSpec summer;
+        summer.repeats = 1;
+        ProgressionSpec night;
+        night.key = KeySpec{9, true};
+        night.numerals = {"i", "VI", "III", "VII"};
+        night.timbre = Timbre::Guitar;
+        night.repeats = 1;
+        if (!writeProgression(memos.source("summer.wav"), summer) || !writeProgression(memos.source("night.wav"), night))
+            return false;
+        for (int take = 1; take <= 11; ++take) {
+            memos.add(QStringLiteral("Summer %1").arg(take), QStringLiteral("summer.wav"));
+            memos.add(QStringLiteral("Night drive %1").arg(take), QStringLiteral("night.wav"));
+        }
+        return memos.folder.build();
+    }
+};
+
+TEST_F(MainRoadRecap, TheFirstBuildEndsInTheRecapAndTheCardAsksWhichSongToFinishFirst)
+{
+    PickUpStore::shared().reset();
+    PickToFinishState::shared().setStripSong(std::nullopt);
+    ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
+    launchHeld();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    expectGreeting(22);
+    sortThem(false);
+
+    // The building screen: the ring at its start and a square for each memo.
+    BuildingView *view = onScreen<BuildingView>();
+    ASSERT_TRUE(view) << "on " << screenName().toStdString();
+    ASSERT_TRUE(test::eventually([&] { return view->wall()->looks().size() == 22; }, 5000));
+    EXPECT_EQ(view->ring()->accessibleName(), QStringLiteral("Progress"));
+    EXPECT_EQ(view->ring()->percentText(), QStringLiteral("0%"));
+
+    // "Cancel", then Return in the popup: the build goes on.
+    click(view, QStringLiteral("Cancel"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("StopBuildSheet")); }));
+    key(sheet(QStringLiteral("StopBuildSheet")), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("StopBuildSheet")); }));
+    EXPECT_EQ(app->screen(), Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the listen runs on";
+
+    // Everything in: "Show me" goes inside and the recap follows with the counts.
+    edge->finish();
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+    EXPECT_EQ(view->heading()->text(), QStringLiteral("All 22 memos are in."));
+    click(view, QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
+    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    ASSERT_TRUE(test::eventually([&] { return button(recap, QStringLiteral("Skip")); }));
+    const int songs = int(app->songs().state().songs.size());
+    ASSERT_GE(songs, 2) << "the first sort made the two songs";
+    EXPECT_TRUE(button(recap, QStringLiteral("22 memos found")));
+    EXPECT_TRUE(button(recap, QStringLiteral("%1 songs made").arg(songs)));
+    click(recap, QStringLiteral("Skip"));
+    if (QDialog *names = sheet(QStringLiteral("WhatHappenedSheet")))
+        click(names, QStringLiteral("Not now")); // wild names get their page first
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")); }));
+    expectInsideOn(QStringLiteral("HomeView"));
+
+    // With nothing over the window the card asks which song to finish first; picking one opens it.
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("PickToFinishCard")); }, 5000));
+    QDialog *ask = sheet(QStringLiteral("PickToFinishCard"));
+    auto *card = ask->findChild<PickToFinishCard *>();
+    ASSERT_TRUE(card) << "the card itself, not a stand-in";
+    ASSERT_EQ(card->rowButtons().size(), std::min(3, songs));
+    const QList<QUuid> closest = app->finish().unfinishedSongsByCloseness();
+    const QString first = app->songs().songName(closest.first());
+    EXPECT_TRUE(card->rowButtons().first()->accessibleName().startsWith(first + QStringLiteral(". ")))
+        << card->rowButtons().first()->accessibleName().toStdString();
+    QTest::mouseClick(card->rowButtons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")); }));
+    EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    EXPECT_EQ(app->songs().selectedSongID(), closest.first());
+    EXPECT_EQ(PickUpStore::shared().picked(), closest.first()) << "Home offers it to pick up";
+    EXPECT_EQ(PickToFinishState::shared().stripSong(), closest.first());
+    EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey))) << "asked once only";
+
+    PickUpStore::shared().reset();
+    PickToFinishState::shared().setStripSong(std::nullopt);
 }
 
 } // namespace

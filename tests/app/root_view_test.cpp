@@ -6,6 +6,9 @@
 #include "model/finish/finish_model.h"
 #include "model/import/import_model.h"
 #include "study/pick_to_finish.h"
+#include "ui/finish/pick_to_finish_views.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/plain_whole_button.h"
 #include "support/eventually.h"
 #include "platform/clock.h"
 #include "songs/song_pages.h"
@@ -257,9 +260,57 @@ TEST_F(RootViewTest, PickToFinishIsAskedForAfterItsWaitAlsoWhenDueAtFirstLook)
     QDialog *sheet = root.watches()->pickToFinishSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->objectName(), QStringLiteral("PickToFinishCard"));
+    auto *card = sheet->findChild<PickToFinishCard *>();
+    ASSERT_TRUE(card) << "the card itself, not a stand-in";
+    EXPECT_EQ(card->rowButtons().size(), 2);
     sheet->reject();
     EXPECT_FALSE(PickToFinishState::shared().showing());
     EXPECT_FALSE(app->finish().pickToFinishDue());
+}
+
+TEST_F(RootViewTest, ThePickToFinishCardOffersTheThreeClosestAndPicksOrSaysNotNow)
+{
+    withMemos({QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3"), QStringLiteral("m7")});
+    for (const char *id : {"m1", "m2", "m3", "m7"})
+        app->songs().makeSong({QString::fromLatin1(id)});
+    for (const bool pick : {true, false}) {
+        SCOPED_TRACE(pick ? "a row picked" : "Not now");
+        Defaults::shared().remove(QString::fromLatin1(kPickToFinishDoneKey));
+        Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDueKey), true);
+        PickToFinishState::shared().setStripSong(std::nullopt);
+        RootView &root = showRoot();
+        clock.advance(700);
+        QDialog *sheet = root.watches()->pickToFinishSheet();
+        ASSERT_TRUE(sheet);
+        auto *card = sheet->findChild<PickToFinishCard *>();
+        ASSERT_TRUE(card);
+        const QList<QUuid> closest = app->finish().unfinishedSongsByCloseness();
+        ASSERT_GE(closest.size(), 4);
+        ASSERT_EQ(card->rowButtons().size(), 3) << "the first three only";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(card->rowButtons()[i]->accessibleName().startsWith(app->songs().songName(closest[i]) +
+                                                                            QStringLiteral(". ")))
+                << i << ": " << card->rowButtons()[i]->accessibleName().toStdString();
+        if (pick)
+            QTest::mouseClick(card->rowButtons()[1], Qt::LeftButton);
+        else
+            QTest::mouseClick(card->notNowButton(), Qt::LeftButton);
+        EXPECT_FALSE(PickToFinishState::shared().showing());
+        EXPECT_TRUE(test::eventually([&] { return !root.watches()->pickToFinishSheet(); }));
+        if (pick) {
+            EXPECT_EQ(PickToFinishState::shared().stripSong(), closest[1]);
+            EXPECT_TRUE(app->showingSongPage());
+            EXPECT_EQ(app->songs().selectedSongID(), closest[1]);
+        } else {
+            EXPECT_FALSE(PickToFinishState::shared().stripSong());
+        }
+        EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey)));
+        clock.advance(2000);
+        EXPECT_FALSE(PickToFinishState::shared().showing()) << "it asks once";
+        views.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    PickToFinishState::shared().setStripSong(std::nullopt);
 }
 
 TEST_F(RootViewTest, AWaitCutShortByACoverAsksAtOnceAndTheModelSaysNotNow)

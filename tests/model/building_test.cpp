@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/building_figures.h"
 #include "model/first_run.h"
+#include "model/model_records.h"
 #include "model_fixture.h"
 #include "platform/announce.h"
 #include "songs/songs_model.h"
@@ -326,6 +327,45 @@ TEST_F(BuildingModel, ClearOutLeavesLinkTargetsAlone)
     EXPECT_EQ(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
 }
 
+TEST_F(BuildingModel, WithoutATrashTheLeftoversStayInTheDataFolderUnderTheirDatedName)
+{
+    make();
+    clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(1, 23, 45), Qt::LocalTime));
+    const QStringList kept{"Imported", "No Voice Memos", "applenotes.json", "deletedplaces.json",
+                           "dupes.json", "eval", "sources.json"};
+    QDir data(dataFolder());
+    for (const QString &name : kept)
+        name.contains(QLatin1Char('.')) ? writeData(name, "{}") : void(data.mkpath(name));
+    writeData(QStringLiteral("analysis.json"), "{}");
+    writeData(QStringLiteral(".hidden.json"), "{}");
+    // A file where the Trash folder would be: nothing can go to the Trash.
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    QFile blocker(trash);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_EQ(app->trashCancelledBuild(), 2) << "both build files moved, the hidden one too";
+    const QString leftovers = QStringLiteral("Vellory cancelled build 2026-12-16 01.23.45");
+    QStringList left = data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QStringList expected = kept + QStringList{leftovers};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    QStringList inside = QDir(data.filePath(leftovers)).entryList(QDir::Files | QDir::Hidden);
+    inside.sort();
+    EXPECT_EQ(inside, (QStringList{".hidden.json", "analysis.json"}));
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+        return l.contains(QStringLiteral("Cancelled build: couldn't reach the Trash, left in ") + leftovers);
+    })) << lines.join(QLatin1Char('\n')).toStdString();
+
+    // Only kept names and the old leftovers: the next clear-out takes the old leftovers along.
+    clock.advance(1000);
+    EXPECT_EQ(app->trashCancelledBuild(), 1);
+    EXPECT_FALSE(data.exists(leftovers));
+    QFile::remove(trash);
+}
+
 TEST_F(BuildingModel, NoStopWhenItIsNotAllowed)
 {
     AppModel &m = building();
@@ -383,6 +423,31 @@ TEST_F(BuildingModel, WallOrderIsCachedAndFollowsTheSongs)
     EXPECT_EQ(first[1].id, QStringLiteral("m1"));
     EXPECT_EQ(m.wallSongColours().value(QStringLiteral("m0")), m.wallSongColours().value(QStringLiteral("m1")));
     EXPECT_FALSE(m.wallSongColours().contains(QStringLiteral("m4")));
+}
+
+TEST_F(BuildingModel, AWallSquareTakesTheColourItsSongsCardShows)
+{
+    // A colour file that has handed numbers out before (so the next song's is not its place
+    // in the list), one stored number below zero and one picked colour.
+    writeData(QStringLiteral("autocolours.json"),
+              QStringLiteral(R"({"next": 5, "songs": {"%1": -1}})").arg(songKey(songID("Summer"))).toUtf8());
+    AppModel &m = make(memos(6), sortOf({song("Summer", {"m0"}), song("Autumn", {"m1", "m2"}), song("Winter", {"m3"})}));
+    m.setPickedColour(SongColour::green, songID("Winter"));
+    m.startBuilding();
+    const QHash<QString, SongColour> wall = m.wallSongColours();
+    const struct
+    {
+        const char *memo;
+        const char *song;
+        SongColour colour;
+    } cases[] = {{"m0", "Summer", SongColour::purple}, {"m1", "Autumn", AutoColourFile::colourOf(5)},
+                 {"m2", "Autumn", AutoColourFile::colourOf(5)}, {"m3", "Winter", SongColour::green}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(wall.value(QString::fromLatin1(c.memo)), m.songColour(songID(QString::fromLatin1(c.song)))) << c.memo;
+        EXPECT_EQ(wall.value(QString::fromLatin1(c.memo)), c.colour) << c.memo;
+    }
+    EXPECT_FALSE(wall.contains(QStringLiteral("m4"))) << "a loose memo has no song colour";
+    AppModel::waitForColourSaves();
 }
 
 TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)

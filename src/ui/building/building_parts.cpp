@@ -12,6 +12,7 @@
 #include "ui/design/tokens/tint.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -42,6 +43,28 @@ void BuildText::setText(const QString &text)
 {
     if (text == m_text)
         return;
+    if (m_fades && isVisible() && !reduceMotion()) {
+        if (!m_fade) {
+            m_fade = new QVariantAnimation(this);
+            m_fade->setStartValue(0.0);
+            m_fade->setEndValue(1.0);
+            m_fade->setDuration(150);
+            m_fade->setEasingCurve(easeInEaseOut());
+            connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+                m_progress = value.toDouble();
+                update();
+            });
+            connect(m_fade, &QVariantAnimation::finished, this, [this] {
+                m_progress = 1;
+                m_old.clear();
+                update();
+            });
+        }
+        m_fade->stop();
+        m_old = m_text;
+        m_progress = 0;
+        m_fade->start();
+    }
     m_text = text;
     setAccessibleName(text);
     updateGeometry();
@@ -101,14 +124,21 @@ void BuildText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
-    painter.setPen(m_colour ? m_colour(this) : withAlpha(Theme::ink.in(this), m_opacity));
-    if (m_wraps) {
-        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_text);
-        return;
-    }
+    const QColor colour = m_colour ? m_colour(this) : withAlpha(Theme::ink.in(this), m_opacity);
     const QFontMetricsF metrics(font());
-    const QString shown = metrics.elidedText(m_text, Qt::ElideMiddle, width());
-    painter.drawText(QPointF(0, metrics.ascent()), shown);
+    const auto draw = [&](const QString &text, double share) {
+        if (text.isEmpty() || share <= 0)
+            return;
+        painter.setPen(withAlpha(colour, share));
+        if (m_wraps)
+            painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        else
+            painter.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(text, Qt::ElideMiddle, width()));
+    };
+    // Mid-crossfade the old text goes as the new one comes.
+    if (m_progress < 1)
+        draw(m_old, 1 - m_progress);
+    draw(m_text, m_progress);
 }
 
 // ---- BuildRing --------------------------------------------------------------------------
@@ -221,14 +251,38 @@ QRectF MemoWall::squareRect(int index) const
 void MemoWall::paintEvent(QPaintEvent *)
 {
     ++m_paints;
+    const qreal ratio = devicePixelRatioF();
+    if (m_tilesScale != s() || m_tilesRatio != ratio) {
+        m_tiles.clear();
+        m_tilesScale = s();
+        m_tilesRatio = ratio;
+    }
+    const auto tileOf = [&](const QColor &colour) -> QPixmap {
+        auto found = m_tiles.find(colour.rgba());
+        if (found == m_tiles.end()) {
+            const int side = int(std::ceil(10 * s() * ratio));
+            QPixmap tile(side, side);
+            tile.setDevicePixelRatio(ratio);
+            tile.fill(Qt::transparent);
+            QPainter paint(&tile);
+            paint.setRenderHint(QPainter::Antialiasing);
+            paint.fillPath(continuousRoundedRect(QRectF(0, 0, 10 * s(), 10 * s()), 2 * s()), colour);
+            paint.end();
+            found = m_tiles.insert(colour.rgba(), tile);
+        }
+        return *found;
+    };
+    // The fills are asked for at each paint (they follow the accent and the appearance), once
+    // for each look the wall holds.
+    QList<std::pair<WallLook, QPixmap>> shown;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     for (int i = 0; i < m_looks.size(); ++i) {
         if (m_looks[i].kind == WallLook::Kind::hearing)
             continue; // the pulsing layer draws it
-        painter.setBrush(fill(m_looks[i]));
-        painter.drawPath(continuousRoundedRect(squareRect(i), 2 * s()));
+        auto known = std::find_if(shown.begin(), shown.end(), [&](const auto &seen) { return seen.first == m_looks[i]; });
+        if (known == shown.end())
+            known = shown.insert(shown.end(), {m_looks[i], tileOf(fill(m_looks[i]))});
+        painter.drawPixmap(squareRect(i).topLeft(), known->second);
     }
 }
 

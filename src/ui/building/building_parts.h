@@ -6,6 +6,9 @@
 
 #include <QColor>
 #include <QList>
+#include <QHash>
+#include <QPixmap>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -35,6 +38,12 @@ public:
     void setColour(Colour colour) { m_colour = std::move(colour); }
     // Wraps onto more lines instead of shortening.
     void setWraps(bool wraps);
+    // A new text replaces the old one with a crossfade of 0.15 s while shown, unless motion
+    // is reduced.
+    void setFades(bool fades) { m_fades = fades; }
+    // How far the crossfade has come (1 when none runs), and the text fading out.
+    double fadeProgress() const { return m_progress; }
+    QString fadingOut() const { return m_progress < 1 ? m_old : QString(); }
     QFont font() const;
 
     QSize sizeHint() const override;
@@ -52,6 +61,10 @@ private:
     double m_opacity;
     Colour m_colour;
     bool m_wraps = false;
+    bool m_fades = false;
+    QString m_old;
+    double m_progress = 1;
+    QVariantAnimation *m_fade = nullptr;
 };
 
 // The ring of the overall fraction with the floored percentage over its centre; heard as
@@ -108,6 +121,11 @@ private:
     QList<WallLook> m_looks;
     WallLayout m_layout;
     int m_paints = 0;
+    // One drawn square a fill, at the scale and pixel ratio it was drawn for: a paint copies
+    // it to each square instead of filling a rounded outline per square.
+    QHash<QRgb, QPixmap> m_tiles;
+    double m_tilesScale = 0;
+    qreal m_tilesRatio = 0;
 };
 
 // A number in the pixel heading face, its "of" and its label; enlarged for a moment after

@@ -7,6 +7,7 @@
 #include "platform/announce.h"
 #include "platform/clock.h"
 #include "platform/stem_availability.h"
+#include "platform/uptime.h"
 #include "songs/songs_model.h"
 #include "ui/building/building_parts.h"
 #include "ui/design/art/hard_shadow.h"
@@ -126,6 +127,9 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     auto *nowColumn = new QWidget;
     auto *nowLayout = column(nowColumn, px(14));
     m_welcome->setColour([](const QWidget *w) { return Tint::shared().accentColour().in(w); });
+    // The "now" line and the welcome-back line change by a crossfade.
+    m_welcome->setFades(true);
+    m_now->setFades(true);
     nowLayout->addWidget(m_welcome);
     auto *nowRowLayout = row(m_nowRow, px(12));
     // The link keeps its width; the line gives way and is shortened in the middle.
@@ -236,8 +240,13 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
         connect(shortcut, &QShortcut::activated, this, &BuildingView::returnPressed);
     }
 
+    // Hidden (inside the app) it has nothing to show: it works its figures out again when it
+    // is shown.
     if (model)
-        connect(model, &AppModel::changed, this, &BuildingView::refresh);
+        connect(model, &AppModel::changed, this, [this] {
+            if (isVisible())
+                refresh();
+        });
     refresh();
 }
 
@@ -258,9 +267,19 @@ void BuildingView::returnPressed()
         m_showMe->click();
 }
 
+std::optional<double> &BuildingView::shownAtUptime()
+{
+    static std::optional<double> at;
+    return at;
+}
+
 void BuildingView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Noted for whoever waits for the screen to be up.
+    if (m_model)
+        m_model->setSortingScreenShown(true);
+    shownAtUptime() = systemUptime();
     if (m_model && !m_startedAt)
         m_startedAt = overallFraction(m_model->listener().progress());
     refresh();

@@ -33,6 +33,8 @@ public:
 
     // Works every figure out again and shows it.
     void refresh();
+    // The system uptime when a building screen last came on screen (read by the self-checks).
+    static std::optional<double> &shownAtUptime();
 
     const BuildingFigures &figures() const { return m_figures; }
     PixelHeading *heading() const { return m_heading; }

@@ -105,7 +105,8 @@ void waitForTour(AppModel &model, std::function<void()> start, int looksLeft)
         if (!alive)
             return;
         const bool covered = alive->sheetUp() || alive->sheetAttached() || alive->windowInFront() ||
-                             alive->popoverUp() || alive->menuOpen() || alive->showingWhatHappened();
+                             alive->popoverUp() || alive->menuOpen() || alive->introUp() ||
+                             alive->showingWhatHappened();
         if (!covered || looksLeft <= 1) {
             start();
             return;

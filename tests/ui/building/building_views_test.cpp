@@ -7,6 +7,7 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/eventually.h"
 #include "support/memos.h"
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
@@ -208,6 +209,44 @@ TEST_F(BuildingViews, CountersBumpOnlyWhenTheyRise)
     EXPECT_EQ(counter.accessibleName(), QStringLiteral("Keys 147 of 254"));
 }
 
+TEST_F(BuildingViews, ComingOnScreenIsNotedAndAHiddenScreenLeavesModelChangesAlone)
+{
+    AppModel &m = midBuild(24);
+    BuildingView::shownAtUptime().reset();
+    view = std::make_unique<BuildingView>(app.get());
+    view->resize(1280, 800);
+    EXPECT_FALSE(m.sortingScreenShown());
+    m.setLeavingBuild(true);
+    EXPECT_FALSE(view->leavePanel()->isVisibleTo(view.get())) << "hidden, it works nothing out";
+    view->show();
+    EXPECT_TRUE(m.sortingScreenShown());
+    EXPECT_TRUE(BuildingView::shownAtUptime().has_value());
+    EXPECT_TRUE(view->leavePanel()->isVisible()) << "shown, it catches up";
+}
+
+TEST_F(BuildingViews, TheNowLineCrossfadesToItsNextTextUnlessMotionIsReduced)
+{
+    midBuild(24);
+    BuildingView &screen = show();
+    QCoreApplication::processEvents();
+    for (bool reduce : {false, true}) {
+        desktop->setReducedMotion(reduce);
+        const QString before = screen.nowLine()->text();
+        const QString next = QStringLiteral("kitchen keys ") + QString::number(reduce);
+        app->listener().activity = ListenerActivity::splitting(next);
+        screen.refresh();
+        EXPECT_EQ(screen.nowLine()->text(), QStringLiteral("Splitting voice from music in \"%1\"").arg(next));
+        if (reduce) {
+            EXPECT_EQ(screen.nowLine()->fadeProgress(), 1) << "changed at once";
+            continue;
+        }
+        EXPECT_LT(screen.nowLine()->fadeProgress(), 1);
+        EXPECT_EQ(screen.nowLine()->fadingOut(), before);
+        EXPECT_TRUE(test::eventually([&] { return screen.nowLine()->fadeProgress() == 1; }, 2000));
+        EXPECT_TRUE(screen.nowLine()->fadingOut().isEmpty());
+    }
+}
+
 TEST_F(BuildingViews, StopPopupDrawsAndAnswers)
 {
     for (bool dark : {false, true})
@@ -330,19 +369,30 @@ TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
 
 TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
 {
-    open(false);
-    app->setMenuOpen(true);
-    ASSERT_TRUE(button(QStringLiteral("Show me around")));
-    button(QStringLiteral("Show me around"))->click();
-    // The names page follows only when there are wild names to offer.
-    if (QAbstractButton *notNow = button(QStringLiteral("Not now")))
-        notNow->click();
-    EXPECT_FALSE(app->showingWhatHappened());
-    clock.advance(1000);
-    EXPECT_EQ(tours, 0) << "the menu still covers the window";
-    app->setMenuOpen(false);
-    clock.advance(100);
-    EXPECT_EQ(tours, 1);
+    const struct
+    {
+        const char *cover;
+        void (AppModel::*set)(const bool &);
+    } covers[] = {{"an open menu", &AppModel::setMenuOpen}, {"the connections intro", &AppModel::setIntroUp},
+                  {"a popover", &AppModel::setPopoverUp}};
+    for (const auto &c : covers) {
+        SCOPED_TRACE(c.cover);
+        tours = 0;
+        open(false);
+        (app.get()->*c.set)(true);
+        ASSERT_TRUE(button(QStringLiteral("Show me around")));
+        button(QStringLiteral("Show me around"))->click();
+        // The names page follows only when there are wild names to offer.
+        if (QAbstractButton *notNow = button(QStringLiteral("Not now")))
+            notNow->click();
+        EXPECT_FALSE(app->showingWhatHappened());
+        clock.advance(1000);
+        EXPECT_EQ(tours, 0) << "still covered";
+        (app.get()->*c.set)(false);
+        clock.advance(100);
+        EXPECT_EQ(tours, 1);
+    }
+    tours = 1;
 
     open(false);
     app->setMenuOpen(true);
