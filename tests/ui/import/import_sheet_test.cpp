@@ -10,6 +10,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
+#include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
 #include "support/folder_snapshot.h"
 
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -312,6 +314,19 @@ TEST_F(ImportSheetTest, CountAndCardDrawnInBothAppearances)
                 << "the primary button is filled";
             sheet.reset();
         }
+}
+
+// The sheet's pickers share one file dialog: after a folder pick the files picker shows files
+// again, takes several and any type; the drop zone's three looks differ.
+TEST(ImportPickers, OneDialogServesBothPickers)
+{
+    EXPECT_TRUE(dropBoxExamplesHold());
+    QFileDialog one;
+    setUpImportFolderPicker(one, QDir::tempPath());
+    setUpImportFilesPicker(one, QDir::tempPath());
+    EXPECT_FALSE(one.testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(one.fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(one.testOption(QFileDialog::ReadOnly));
 }
 
 } // namespace
