@@ -36,23 +36,12 @@ void ImportSettingsPage::follow()
         auto *section = new SettingsSection(QStringLiteral("Import"));
         auto *rows = new SourcesSettings(m_model);
         section->addRow(rows);
-        m_sources = rows;
-        if (width() > 0)
-            rows->setFixedWidth(width());
         m_shown = section;
     }
     layout()->addWidget(m_shown);
     m_shown->show();
     if (sheet)
         m_shown->setFocus();
-}
-
-// The section lays its rows at their own width; the sources take all of it.
-void ImportSettingsPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_sources)
-        m_sources->setFixedWidth(width());
 }
 
 } // namespace vellory

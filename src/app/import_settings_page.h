@@ -18,16 +18,12 @@ public:
 
     QWidget *shown() const { return m_shown; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void follow();
 
     AppModel &m_model;
     std::function<void()> m_connect;
     QPointer<QWidget> m_shown;
-    QPointer<QWidget> m_sources;
     bool m_sheetShown = false;
 };
 

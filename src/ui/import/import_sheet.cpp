@@ -159,6 +159,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAcceptDrops(true);
         filmMark(this, "import:dropbox");
+        focusRingModifier(this, 14);
     }
     bool dragOver = false;
     std::function<void(const QStringList &)> dropped;
@@ -258,7 +259,11 @@ ImportSheet::ImportSheet(AppModel &model, std::function<void()> connectVoiceMemo
       m_heading(new PixelHeading(QString(), 30 * s())), m_body(new QWidget), m_alive(std::make_shared<bool>(true))
 {
     setObjectName(QStringLiteral("ImportView"));
-    setFixedWidth(px(640));
+    // Over the main window the sheet is 640 wide; in Settings it takes the page's width.
+    if (m_fromSettings)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    else
+        setFixedWidth(px(640));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(px(28), px(28), px(28), px(28));
     column->setSpacing(px(18));
@@ -344,6 +349,7 @@ void ImportSheet::close() { m_model.closeImport(); }
 void ImportSheet::rebuild()
 {
     const State now = state();
+    m_columns = placeColumns(m_fromSettings ? width() : px(640));
     const QString text = heading();
     m_heading->setText(text);
     m_heading->setAccessibleName(text);
@@ -384,7 +390,9 @@ void ImportSheet::rebuild()
             int i = 0;
             for (ImportTile *tile : {memos, folder, drive, dropbox}) {
                 filmMark(tile, marks[i]);
-                gridLayout->addWidget(tile, i / 2, i % 2);
+                if (m_fromSettings)
+                    tile->setMinimumWidth(0); // the columns follow the page's width instead
+                gridLayout->addWidget(tile, i / m_columns, i % m_columns);
                 ++i;
             }
             body->addWidget(grid);
@@ -450,7 +458,10 @@ void ImportSheet::rebuild()
         break;
     }
     }
-    adjustSize();
+    if (m_fromSettings)
+        updateGeometry();
+    else
+        adjustSize();
     update();
 }
 
@@ -535,6 +546,22 @@ void ImportSheet::bringThemIn()
         if (model)
             model->closeImport();
     }(&m_model, m_picked->first, m_picked->second, m_keepWatching);
+}
+
+// Columns at least 250 wide, 14 apart, as many as the width takes.
+int ImportSheet::placeColumns(int width)
+{
+    const int inner = width - 2 * px(28);
+    return std::max(1, (inner + px(14)) / (px(250) + px(14)));
+}
+
+void ImportSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (const int columns = placeColumns(width()); columns != m_columns && state() == State::places) {
+        m_columns = columns;
+        rebuild();
+    }
 }
 
 void ImportSheet::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }

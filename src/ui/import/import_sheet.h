@@ -58,11 +58,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     void rebuild();
+    static int placeColumns(int width);
     void importFiles(const QStringList &paths);
     void close();
 
@@ -73,6 +75,7 @@ private:
     std::shared_ptr<ScanCount> m_counting;
     std::optional<CloudService> m_missing;
     bool m_fromSettings = false;
+    int m_columns = 2;
     bool m_keepWatching = true;
     PixelHeading *m_heading;
     QWidget *m_body;

@@ -21,6 +21,15 @@ namespace {
 
 int sourcesPx(double design) { return int(std::lround(design * interfaceScale())); }
 
+// Wider than any page, so a left-aligned row takes all the width there is.
+int sourcesWideHint() { return 100000; }
+
+class SourcesWideColumn : public QWidget
+{
+public:
+    QSize sizeHint() const override { return {sourcesWideHint(), QWidget::sizeHint().height()}; }
+};
+
 // A place row: title, quiet subtitle and, for an import source, "Remove"; boxed on the field colour.
 class SourcePlaceRow : public QWidget
 {
@@ -120,7 +129,7 @@ void SourcesSettings::rebuild()
     const auto addRow = [rows](QWidget *row) { rows->addWidget(row, 0, Qt::AlignLeft); };
     m_column->addWidget(m_rows);
 
-    auto *places = new QWidget;
+    auto *places = new SourcesWideColumn;
     auto *list = new QVBoxLayout(places);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(sourcesPx(8));
@@ -139,9 +148,6 @@ void SourcesSettings::rebuild()
         list->addWidget(new SourcePlaceRow(source.name, source.watching ? QStringLiteral("Watching") : QString(), remove));
     }
     addRow(places);
-    m_places = places;
-    if (width() > 0)
-        places->setFixedWidth(width());
 
     auto *add = new BrandButton(QStringLiteral("Add a folder"), BrandButton::Style::secondary, true);
     add->setToolTip(QStringLiteral("Bring in memos from another folder"));
@@ -185,12 +191,6 @@ void SourcesSettings::rebuild()
     adjustSize();
 }
 
-// The places list takes the whole width; the other rows keep their own.
-void SourcesSettings::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_places && m_places->width() != width())
-        m_places->setFixedWidth(width());
-}
+QSize SourcesSettings::sizeHint() const { return {sourcesWideHint(), QWidget::sizeHint().height()}; }
 
 } // namespace vellory

@@ -18,16 +18,14 @@ public:
     explicit SourcesSettings(AppModel &model, QWidget *parent = nullptr);
 
     bool showDupes() const { return m_showDupes; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // As wide as it is let be: a section lays its rows at their preferred width.
+    QSize sizeHint() const override;
 
 private:
     void rebuild();
 
     AppModel &m_model;
     bool m_showDupes = false;
-    QPointer<QWidget> m_places;
     QPointer<QWidget> m_rows;
     QVBoxLayout *m_column;
 };

@@ -246,6 +246,12 @@ TEST_F(ImportSheetTest, FromSettingsItHasAWayBack)
     app->setShowingImport(false);
     app->setImportInSettings(true);
     ImportSheet &s = open(true);
+    // The Settings page is narrower than the sheet over the main window: one column of places.
+    s.resize(480, s.height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(button(QStringLiteral("A folder")) && button(QStringLiteral("Dropbox")));
+    EXPECT_EQ(button(QStringLiteral("A folder"))->x(), button(QStringLiteral("Dropbox"))->x());
+    EXPECT_LE(button(QStringLiteral("A folder"))->geometry().right(), 480) << s.width() << " " << s.minimumSizeHint().width();
     ASSERT_TRUE(button(QStringLiteral("Back to Settings")));
     EXPECT_TRUE(s.fromSettings());
     button(QStringLiteral("Back to Settings"))->click();
