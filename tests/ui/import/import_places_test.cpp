@@ -23,7 +23,7 @@
 namespace vellory::test {
 namespace {
 
-struct FakeHome
+struct CloudFakeHome
 {
     QTemporaryDir home;
     QTemporaryDir runtime;
@@ -41,7 +41,7 @@ struct FakeHome
     }
 };
 
-using K = CloudService::Place::Kind;
+using PlaceKind = CloudService::Place::Kind;
 
 TEST(CloudPlaces, FoundOnMadeUpHomes)
 {
@@ -49,36 +49,36 @@ TEST(CloudPlaces, FoundOnMadeUpHomes)
     {
         const char *name;
         CloudService::Kind service;
-        std::function<void(FakeHome &)> setUp;
-        K kind;
+        std::function<void(CloudFakeHome &)> setUp;
+        PlaceKind kind;
         QString where; // "home/…", "gvfs/…" or "home"
         const char *log;
     };
     const Case cases[] = {
-        {"nothing there", CloudService::dropbox, [](FakeHome &) {}, K::missing, {}, "Cloud check: Dropbox CloudStorage listing not allowed, folder not found, app not installed"},
-        {"Dropbox folder", CloudService::dropbox, [](FakeHome &h) { h.folder("Dropbox"); }, K::folder, "home/Dropbox", "folder found, app not installed"},
-        {"a file named Dropbox is no folder", CloudService::dropbox, [](FakeHome &h) { h.file("Dropbox"); }, K::missing, {}, "folder not found"},
+        {"nothing there", CloudService::dropbox, [](CloudFakeHome &) {}, PlaceKind::missing, {}, "Cloud check: Dropbox CloudStorage listing not allowed, folder not found, app not installed"},
+        {"Dropbox folder", CloudService::dropbox, [](CloudFakeHome &h) { h.folder("Dropbox"); }, PlaceKind::folder, "home/Dropbox", "folder found, app not installed"},
+        {"a file named Dropbox is no folder", CloudService::dropbox, [](CloudFakeHome &h) { h.file("Dropbox"); }, PlaceKind::missing, {}, "folder not found"},
         {"a file is no folder, but the app is there", CloudService::dropbox,
-         [](FakeHome &h) { h.file("Dropbox"); h.apps = {"dropbox"}; }, K::cloudStorage, "home", "folder not found, app installed"},
-        {"OneDrive folder", CloudService::oneDrive, [](FakeHome &h) { h.folder("OneDrive"); }, K::folder, "home/OneDrive", "found"},
-        {"OneDrive client only", CloudService::oneDrive, [](FakeHome &h) { h.apps = {"onedriver"}; }, K::cloudStorage, "home", "app installed"},
+         [](CloudFakeHome &h) { h.file("Dropbox"); h.apps = {"dropbox"}; }, PlaceKind::cloudStorage, "home", "folder not found, app installed"},
+        {"OneDrive folder", CloudService::oneDrive, [](CloudFakeHome &h) { h.folder("OneDrive"); }, PlaceKind::folder, "home/OneDrive", "found"},
+        {"OneDrive client only", CloudService::oneDrive, [](CloudFakeHome &h) { h.apps = {"onedriver"}; }, PlaceKind::cloudStorage, "home", "app installed"},
         {"OneDrive account mounts, first in order", CloudService::oneDrive,
-         [](FakeHome &h) { h.mount("onedrive:host=b"); h.mount("onedrive:host=a"); }, K::folder, "gvfs/onedrive:host=a", "listing 2 folders"},
+         [](CloudFakeHome &h) { h.mount("onedrive:host=b"); h.mount("onedrive:host=a"); }, PlaceKind::folder, "gvfs/onedrive:host=a", "listing 2 folders"},
         {"Google Drive, spaced name first", CloudService::googleDrive,
-         [](FakeHome &h) { h.folder("GoogleDrive"); h.folder("Google Drive"); }, K::folder, "home/Google Drive", "found"},
-        {"GoogleDrive", CloudService::googleDrive, [](FakeHome &h) { h.folder("GoogleDrive"); }, K::folder, "home/GoogleDrive", "found"},
+         [](CloudFakeHome &h) { h.folder("GoogleDrive"); h.folder("Google Drive"); }, PlaceKind::folder, "home/Google Drive", "found"},
+        {"GoogleDrive", CloudService::googleDrive, [](CloudFakeHome &h) { h.folder("GoogleDrive"); }, PlaceKind::folder, "home/GoogleDrive", "found"},
         {"Google account mount before home folders", CloudService::googleDrive,
-         [](FakeHome &h) { h.folder("Google Drive"); h.mount("google-drive:host=gmail.com,user=me"); h.mount("sftp:host=x"); },
-         K::folder, "gvfs/google-drive:host=gmail.com,user=me", "listing 2 folders, folder found"},
-        {"mount names are case-sensitive", CloudService::googleDrive, [](FakeHome &h) { h.mount("Google-Drive:host=x"); },
-         K::missing, {}, "listing 1 folders, folder not found"},
+         [](CloudFakeHome &h) { h.folder("Google Drive"); h.mount("google-drive:host=gmail.com,user=me"); h.mount("sftp:host=x"); },
+         PlaceKind::folder, "gvfs/google-drive:host=gmail.com,user=me", "listing 2 folders, folder found"},
+        {"mount names are case-sensitive", CloudService::googleDrive, [](CloudFakeHome &h) { h.mount("Google-Drive:host=x"); },
+         PlaceKind::missing, {}, "listing 1 folders, folder not found"},
         {"iCloud Drive is never here", CloudService::iCloud,
-         [](FakeHome &h) { h.folder("iCloud Drive"); h.folder("Library/Mobile Documents/com~apple~CloudDocs"); h.apps = {"icloud"}; },
-         K::missing, {}, "Cloud check: iCloud Drive CloudStorage listing not allowed, folder not found, app not installed"},
+         [](CloudFakeHome &h) { h.folder("iCloud Drive"); h.folder("Library/Mobile Documents/com~apple~CloudDocs"); h.apps = {"icloud"}; },
+         PlaceKind::missing, {}, "Cloud check: iCloud Drive CloudStorage listing not allowed, folder not found, app not installed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHome h;
+        CloudFakeHome h;
         c.setUp(h);
         LogCapture log;
         const CloudService::Place place = CloudService{c.service}.findPlace(h.probe());
@@ -109,11 +109,11 @@ TEST(CloudPlaces, NamesAndTheOverride)
     EXPECT_EQ(CloudService{CloudService::oneDrive}.brand(), ImportBrand::oneDrive);
     EXPECT_EQ(CloudService{CloudService::dropbox}.pickMessage(),
               QStringLiteral("Pick the folder in your Dropbox that holds your recordings."));
-    FakeHome h;
+    CloudFakeHome h;
     h.folder("Dropbox");
     LogCapture log;
     CloudService::placeOverride() = [](const CloudService &) { return CloudService::Place{}; };
-    EXPECT_EQ(CloudService{CloudService::dropbox}.findPlace(h.probe()).kind, K::missing);
+    EXPECT_EQ(CloudService{CloudService::dropbox}.findPlace(h.probe()).kind, PlaceKind::missing);
     CloudService::placeOverride() = nullptr;
     EXPECT_TRUE(log.entries().isEmpty()) << "the hook answers alone, with no log line";
 }
