@@ -162,11 +162,14 @@ TEST_F(ImportSheetTest, ACountEndingAfterTheSheetClosedIsDropped)
     touch(folder.filePath(QStringLiteral("a.m4a")));
     pickerGives({folder.path()});
     open();
+    clearAnnouncements();
     button(QStringLiteral("A folder"))->click();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->state() == ImportSheet::State::counting; }, 5000));
     sheet.reset();
     QTest::qWait(300); // the count ends with no sheet to tell
-    SUCCEED();
+    EXPECT_EQ(announcements(), QStringList{QStringLiteral("Looking for your memos")}) << "its result is dropped, unspoken";
+    // A new sheet starts from the places, whatever an earlier count did.
+    EXPECT_EQ(open().state(), ImportSheet::State::places);
 }
 
 // Every state of the sheet: its heading, what its body offers, and what Return presses.

@@ -237,6 +237,12 @@ TEST_F(SourcesSettingsTest, TheToastIsNeverSqueezed)
     EXPECT_TRUE(near(picture.pixelColor(picture.width() / 2, 2), Theme::ink.in(&toast), 8)) << "an ink capsule";
     EXPECT_GT(countNear(picture, Theme::paper.in(&toast), 60), 100) << "its text in the page colour";
     EXPECT_FALSE(toast.undoShown()) << "no held action for this text";
+    // A toast whose text is the held action's shows that action's buttons beside it.
+    const QString moved = QStringLiteral("Moved to Chorus idea.");
+    model().showActionToast(moved, QUuid::createUuid());
+    toast.show(moved, false);
+    settle();
+    EXPECT_TRUE(toast.undoShown());
 }
 
 } // namespace
