@@ -18,6 +18,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -206,8 +207,15 @@ void openCloudLink(const QUrl &url) { openLink(url); }
 
 ImportTile::ImportTile(ImportBrand brand, const QString &title, const QString &detail, std::function<void()> action,
                        QWidget *parent)
-    : QAbstractButton(parent), m_brand(brand), m_detail(detail), m_action(std::move(action))
+    : QAbstractButton(parent), m_brand(brand), m_detail(detail), m_action(std::move(action)),
+      m_liftMotion(new QVariantAnimation(this))
 {
+    m_liftMotion->setDuration(120);
+    m_liftMotion->setEasingCurve(easeOut());
+    connect(m_liftMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_lift = value.toDouble();
+        update();
+    });
     setText(title);
     setAccessibleName(detail.isEmpty() ? title : title + QStringLiteral(". ") + detail);
     setToolTip(m_action ? QStringLiteral("Pick a folder in ") + title : QStringLiteral("Already connected"));
@@ -226,17 +234,35 @@ ImportTile::ImportTile(ImportBrand brand, const QString &title, const QString &d
 
 QSize ImportTile::sizeHint() const { return {placesPx(300), placesPx(76)}; }
 
-double ImportTile::lift() const { return m_hovering && m_action && !reduceMotion() ? 2 * placesScale() : 0; }
+double ImportTile::lift() const { return m_action && !reduceMotion() ? 2 * placesScale() * m_lift : 0; }
+
+namespace {
+// Eases the tile's lift toward `to`; with Reduce Motion on it stands still.
+void moveTileLift(QVariantAnimation *motion, double from, double to, double &lift)
+{
+    motion->stop();
+    if (reduceMotion()) {
+        lift = to;
+        return;
+    }
+    motion->setStartValue(from);
+    motion->setEndValue(to);
+    motion->start();
+}
+} // namespace
 
 void ImportTile::enterEvent(QEnterEvent *)
 {
     m_hovering = bool(m_action);
+    if (m_hovering)
+        moveTileLift(m_liftMotion, m_lift, 1, m_lift);
     update();
 }
 
 void ImportTile::leaveEvent(QEvent *)
 {
     m_hovering = false;
+    moveTileLift(m_liftMotion, m_lift, 0, m_lift);
     update();
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QPainter;
+class QVariantAnimation;
 
 namespace vellory {
 
@@ -39,7 +40,7 @@ public:
     QString detail() const { return m_detail; }
     bool hasAction() const { return bool(m_action); }
     bool hovering() const { return m_hovering; }
-    // How far the face is lifted now (0 to 2 × s).
+    // How far the face is lifted now (0 to 2 × s), eased over 0.12 s.
     double lift() const;
     QSize sizeHint() const override;
 
@@ -53,6 +54,8 @@ private:
     QString m_detail;
     std::function<void()> m_action;
     bool m_hovering = false;
+    double m_lift = 0; // 0 to 1
+    QVariantAnimation *m_liftMotion;
 };
 
 // How to get recordings out of a drive that is not here: its web page, a drop zone for

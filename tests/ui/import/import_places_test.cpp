@@ -4,17 +4,20 @@
 #include "model/app_model.h"
 #include "model/import/cloud_service.h"
 #include "platform/defaults.h"
+#include "platform/desktop_settings.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design_test_support.h"
 #include "ui/import/import_places.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,6 +217,20 @@ TEST_F(CloudCardTest, TilesAndTheElsewhereLink)
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(still.testAttribute(Qt::WA_TransparentForMouseEvents)) << "no action: no clicks, no hover";
     EXPECT_EQ(still.lift(), 0.0);
+
+    // Hover lifts a live tile by 2 over 0.12 s; with Reduce Motion on it never moves.
+    for (bool reduced : {false, true}) {
+        desktop->setReducedMotion(reduced);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&live, &enter);
+        EXPECT_TRUE(live.hovering());
+        QTest::qWait(200);
+        EXPECT_DOUBLE_EQ(live.lift(), reduced ? 0.0 : 2.0 * interfaceScale()) << reduced;
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&live, &leave);
+        QTest::qWait(200);
+        EXPECT_EQ(live.lift(), 0.0);
+    }
 
     AppModel model(clock, Defaults::shared());
     ImportElsewhereLink link(&model);
