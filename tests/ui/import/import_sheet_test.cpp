@@ -10,6 +10,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
+#include "model/import/drop_files.h"
 #include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
 #include "support/folder_snapshot.h"
@@ -67,9 +68,10 @@ protected:
     // The picker answers with `answer` and records what it was asked.
     void pickerGives(QStringList answer)
     {
-        ImportSheet::setPicker([this, answer](bool foldersOnly, const QString &message, const QString &) {
+        ImportSheet::setPicker([this, answer](bool foldersOnly, const QString &message, const QString &start) {
             asked.append(message);
             lastFoldersOnly = foldersOnly;
+            lastStart = start;
             return answer;
         });
     }
@@ -84,6 +86,7 @@ protected:
     std::unique_ptr<ImportSheet> sheet;
     QStringList asked;
     bool lastFoldersOnly = false;
+    QString lastStart;
     int connects = 0;
 };
 
@@ -96,6 +99,10 @@ TEST_F(ImportSheetTest, PlacesDrawInBothAppearancesAndScales)
             ImportSheet &s = open();
             EXPECT_EQ(s.state(), ImportSheet::State::places);
             EXPECT_EQ(s.heading(), QStringLiteral("Where are your memos?"));
+            // Two columns and two rows at the sheet's width.
+            EXPECT_EQ(button(QStringLiteral("Voice Memos"))->y(), button(QStringLiteral("A folder"))->y());
+            EXPECT_EQ(button(QStringLiteral("Voice Memos"))->x(), button(QStringLiteral("Google Drive"))->x());
+            EXPECT_GT(button(QStringLiteral("Dropbox"))->y(), button(QStringLiteral("A folder"))->y());
             const QImage picture = render(&s);
             savePicture(picture, QStringLiteral("import-places-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
             EXPECT_EQ(picture.width(), int(std::lround(640 * scale)));
@@ -323,6 +330,46 @@ TEST_F(ImportSheetTest, CountAndCardDrawnInBothAppearances)
                 << "the primary button is filled";
             sheet.reset();
         }
+}
+
+// The drop zone's picker opens where the last chosen place was, unless that place is empty or
+// inside an app's own container; files chosen there are copied in and the sheet closes.
+TEST_F(ImportSheetTest, TheDropZonePickerOpensAtTheRememberedPlace)
+{
+    QTemporaryDir place;
+    const QString home = realHomeFolder();
+    struct Case
+    {
+        std::optional<QString> stored;
+        QString start;
+    };
+    const Case cases[] = {
+        {place.path(), place.path()},
+        {QString(), home},
+        {QStringLiteral("/home/me/Library/Containers/app/Data"), home},
+        {std::nullopt, home},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.value_or(QStringLiteral("(none)")).toStdString());
+        if (c.stored)
+            Defaults::shared().setValue(QStringLiteral("importPickerPlace"), *c.stored);
+        else
+            Defaults::shared().remove(QStringLiteral("importPickerPlace"));
+        pickerGives({});
+        open();
+        button(QStringLiteral("Add memos here"))->click();
+        QTest::qWait(20);
+        EXPECT_FALSE(lastFoldersOnly) << "files and folders";
+        EXPECT_EQ(lastStart, c.start);
+        EXPECT_TRUE(app->showingImport()) << "a cancelled panel changes nothing";
+    }
+    QTemporaryDir chosen;
+    touch(chosen.filePath(QStringLiteral("take.m4a")));
+    pickerGives({chosen.filePath(QStringLiteral("take.m4a"))});
+    open();
+    button(QStringLiteral("Add memos here"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "closed once the files are in";
+    EXPECT_TRUE(QFileInfo::exists(chosen.filePath(QStringLiteral("take.m4a")))) << "copied, never moved";
 }
 
 // The sheet's pickers share one file dialog: after a folder pick the files picker shows files
