@@ -151,6 +151,17 @@ TEST_F(SourcesSettingsTest, PlacesTable)
     }
 }
 
+TEST_F(SourcesSettingsTest, AnUnreadableSourcesFileIsSetAsideAndListsNone)
+{
+    writeStateBytesForTest(QStringLiteral("sources.json"), "[{\"id\": 12");
+    show();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Voice Memos, Not connected")});
+    int setAside = 0;
+    for (const QString &name : QDir(QFileInfo(sortFileLocation()).path()).entryList(QDir::Files))
+        setAside += name.startsWith(QStringLiteral("sources.json.unreadable-"));
+    EXPECT_EQ(setAside, 1) << "kept beside, not lost";
+}
+
 TEST_F(SourcesSettingsTest, RemoveAndAddAFolder)
 {
     // The dropped-files source empties the Imported folder into the Trash, at once.
