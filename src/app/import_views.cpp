@@ -2,6 +2,7 @@
 
 #include "model/import/arrival_texts.h"
 #include "model/import/import_drop_state.h"
+#include "ui/import/drop_overlay.h"
 #include "ui/import/last_checked_line.h"
 #include "ui/import/outside_drop_card.h"
 
@@ -35,6 +36,25 @@ OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double 
     QObject::connect(&OutsideDrop::shared(), &OutsideDrop::effectChanged, target, follow);
     follow();
     return target;
+}
+
+DropOverlay *makeDropOverlay(QWidget *parent)
+{
+    auto *overlay = new DropOverlay(parent);
+    overlay->setObjectName(QStringLiteral("DropOverlay"));
+    DropOverlayState &state = DropOverlayState::shared();
+    const auto follow = [overlay] {
+        const DropOverlayState &now = DropOverlayState::shared();
+        DropOverlayView view = overlay->view();
+        view.big = now.isShowing() && now.big();
+        view.line = now.line();
+        overlay->setView(view);
+    };
+    for (auto signal : {&DropOverlayState::targetedChanged, &DropOverlayState::countChanged,
+                        &DropOverlayState::previewChanged, &DropOverlayState::bigChanged})
+        QObject::connect(&state, signal, overlay, follow);
+    follow();
+    return overlay;
 }
 
 } // namespace vellory

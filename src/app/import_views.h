@@ -10,6 +10,7 @@ class QWidget;
 
 namespace vellory {
 
+class DropOverlay;
 class LastCheckedLine;
 class OutsideDropCard;
 
@@ -19,5 +20,9 @@ LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent);
 // page it sits on, and it shows when its song is the target.
 OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double radius,
                                      const std::optional<AppModel::PageKey> &page);
+
+// The whole-window drop words over the main window, following the drop state: shown while
+// files from another app are over a screen that takes them.
+DropOverlay *makeDropOverlay(QWidget *parent);
 
 } // namespace vellory

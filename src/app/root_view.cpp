@@ -36,6 +36,7 @@
 #include "ui/building/building_view.h"
 #include "ui/building/stop_build_sheet.h"
 #include "ui/building/what_happened_sheet.h"
+#include "ui/import/drop_overlay.h"
 #include "ui/import/import_sheet.h"
 #include "app/recordings_folder_picker.h"
 #include "app/settings_window.h"
@@ -211,7 +212,9 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_toast = new ToastView(model, this);
     m_toast->setObjectName(QStringLiteral("ToastView"));
     m_toast->hide();
-    QWidget *drop = addLayer(QStringLiteral("DropOverlay"), QSize(), this);
+    QWidget *drop = makeDropOverlay(this);
+    drop->hide();
+    m_layers.insert(QStringLiteral("DropOverlay"), drop);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Files dragged in from other apps are taken anywhere on the window.
     setAcceptDrops(true);

@@ -1,12 +1,14 @@
 #include "app/settings_window.h"
 
 #include "app/app_tidy_source.h"
-#include "app/placeholder.h"
+#include "app/recordings_folder_picker.h"
 #include "app/window_frame.h"
 #include "app/window_registry.h"
 #include "ui/design/environment/windows.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "app/import_settings_page.h"
 #include "ui/settings/settings_pages.h"
+#include "model/app_model.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -31,8 +33,17 @@ SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     SettingsContent::Pages pages;
     pages.names = m_names.get();
-    // The import sources view belongs to the import screens; it stands here by name until then.
-    pages.importing = [] { return new Placeholder(QStringLiteral("SourcesSettings"), QSize(440, 300)); };
+    pages.importing = [this, model]() -> QWidget * {
+        if (!model)
+            return new QWidget;
+        return new ImportSettingsPage(*model, [this, model = QPointer<AppModel>(model)] {
+            // After the sheet has gone: the Recordings folder is asked for.
+            QTimer::singleShot(0, this, [this, model] {
+                if (const std::optional<QString> folder = chooseRecordingsFolder(this); folder && model)
+                    model->useChosenFolder(*folder);
+            });
+        });
+    };
     m_content = new SettingsContent(model, std::move(pages), this);
     layout->addWidget(m_content);
     const auto fit = [this] { setFixedSize(m_content->size()); };

@@ -190,6 +190,8 @@ public:
     VELLORY_OBSERVED(bool, narrowWindow, setNarrowWindow, false)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
     VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
+    // The import sheet stands in place of the Settings window's Import page.
+    VELLORY_OBSERVED(bool, importInSettings, setImportInSettings, false)
     VELLORY_OBSERVED(bool, showingDeletedWarning, setShowingDeletedWarning, false)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
     VELLORY_OBSERVED(int, recentlyDeletedCount, setRecentlyDeletedCount, 0)
@@ -440,6 +442,8 @@ public:
 
     // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
     ImportModel &importModel();
+    // Puts the import sheet away, over the main window or in Settings.
+    void closeImport();
     // The import run of a load or refresh; a test's readImportSources stands in when set.
     QCoro::Task<QList<Memo>> scanImportSources(QList<Memo> library, QSet<QString> known);
     // Import sources as watching and the safety net see them (a test's `sources` when set).

@@ -14,6 +14,7 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/import/import_sheet.h"
+#include "model/import/import_model.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -1663,6 +1664,111 @@ TEST_F(MainRoadRecap, TheFirstBuildEndsInTheRecapAndTheCardAsksWhichSongToFinish
 
     PickUpStore::shared().reset();
     PickToFinishState::shared().setStripSong(std::nullopt);
+}
+
+// ---- bringing memos in from inside, taking the import back, removing a source ------------------
+// Inside, the top bar's "Import" opens the sheet (Escape puts it away); a loose folder is
+// brought in; "Watch it build", "Cancel" and "Stop building" take the import back; brought in
+// again, Settings' Import page removes its source. The folder itself is never touched.
+TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    const QMap<QString, QString> before = test::folderSnapshot(memos.folder.path());
+    launchHeld();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    sortThem(false);
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+    edge->finish();
+    BuildingView *view = onScreen<BuildingView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+    click(view, QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    const int inside = int(app->songs().allMemos().size());
+
+    QTemporaryDir loose;
+    ProgressionSpec bridge;
+    bridge.key = KeySpec{2, false};
+    bridge.repeats = 1;
+    ProgressionSpec chorus;
+    chorus.key = KeySpec{7, false};
+    chorus.timbre = Timbre::Guitar;
+    chorus.repeats = 1;
+    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Bridge idea.wav")), bridge));
+    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Chorus idea.wav")), chorus));
+    const QMap<QString, QString> looseBefore = test::folderSnapshot(loose.path());
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{loose.path()}; });
+    const QString sheetName = QStringLiteral("ImportSheet");
+    const auto bringIn = [&] {
+        click(root()->topBar(), QStringLiteral("Import"));
+        ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
+        click(sheet(sheetName), QStringLiteral("A folder"));
+        ASSERT_TRUE(test::eventually([&] { return button(sheet(sheetName), QStringLiteral("Bring them in")); }, 10'000));
+        click(sheet(sheetName), QStringLiteral("Bring them in"));
+        ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }, 10'000));
+        ASSERT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside + 2; }, 20'000));
+    };
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
+    key(sheet(sheetName), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }));
+    bringIn();
+    ASSERT_TRUE(app->importInHand()) << "the import can still be taken back while it is listened to";
+    ASSERT_EQ(app->importModel().sources().size(), 1);
+
+    // The import is listened to: Home offers to watch it, and from there to stop it.
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+    edge->shownProgress = edge->rawProgress = ListenProgress{ListenProgress::Phase::Heavy, 0, 8, 8, 6, 8, 6, 3, 8, 8, 0, 1};
+    QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Watch it build")); }, 5000));
+    click(root()->currentPage(), QStringLiteral("Watch it build"));
+    waitForScreen(Screen::sorting);
+    view = onScreen<BuildingView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Cancel")); }));
+    click(view, QStringLiteral("Cancel"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("StopBuildSheet")); }));
+    click(sheet(QStringLiteral("StopBuildSheet")), QStringLiteral("Stop building"));
+    waitForScreen(Screen::songs);
+    EXPECT_TRUE(test::eventually([&] { return !app->stoppingBuild(); }, 5000));
+    EXPECT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside; }, 10'000))
+        << "only the import's memos went";
+    EXPECT_TRUE(app->importModel().sources().isEmpty()) << "the source came only from the import";
+    EXPECT_TRUE(test::eventually([&] {
+        return root()->toastView()->text() == QStringLiteral("Import stopped. Nothing from it was kept.");
+    }));
+
+    // Brought in again, and its source removed on Settings' Import page.
+    edge->finish();
+    bringIn();
+    ASSERT_EQ(app->importModel().sources().size(), 1);
+    const QString sourceName = app->importModel().sources().first().name;
+    key(window(), Qt::Key_Escape); // makes the main window the active one again, as it is for the user
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
+    ASSERT_TRUE(test::eventually([&] { return shownSettings() != nullptr; }, 5000));
+    SettingsWindow *settings = shownSettings();
+    click(settings, QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Remove ") + sourceName); }));
+    EXPECT_TRUE(button(settings, sourceName + QStringLiteral(", Watching")));
+    click(settings, QStringLiteral("Remove ") + sourceName);
+    EXPECT_TRUE(app->importModel().sources().isEmpty());
+    EXPECT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside; }, 20'000))
+        << "the library is read again without it";
+    // "Add a folder" puts the import sheet in the page's place; Escape brings the page back.
+    click(settings, QStringLiteral("Add a folder"));
+    ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Back to Settings")); }));
+    key(button(settings, QStringLiteral("Back to Settings")), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Add a folder")); }));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ImportSheet::setPicker(nullptr);
+
+    wiring.reset();
+    EXPECT_EQ(test::folderSnapshot(loose.path()), looseBefore) << "nothing in the imported folder changed";
+    EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
+        .removeRecursively();
 }
 
 } // namespace

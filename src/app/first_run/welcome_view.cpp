@@ -1,5 +1,5 @@
 #include "app/first_run/welcome_view.h"
-#include "ui/design/controls/quiet_link.h"
+#include "ui/import/import_places.h"
 
 #include "app/first_run/brand_picture.h"
 #include "app/first_run/first_run_heading.h"
@@ -52,14 +52,7 @@ WelcomeView::WelcomeView(AppModel *model, QWidget *parent)
     column->addWidget(above);
     column->addWidget(m_access, 0, Qt::AlignLeft);
     // Memos kept elsewhere come in through the import sheet.
-    auto *elsewhere = new QuietLink(QStringLiteral("Use a different folder"), 14 * interfaceScale(),
-                                    QStringLiteral("Bring in memos from a folder, Google Drive or Dropbox"),
-                                    QuietLink::accent(), [this] {
-                                        if (m_model)
-                                            m_model->setShowingImport(true);
-                                    });
-    elsewhere->setObjectName(QStringLiteral("ImportElsewhereLink"));
-    elsewhere->setAccessibleName(QStringLiteral("Use a different folder"));
+    auto *elsewhere = new ImportElsewhereLink(m_model);
     column->addWidget(elsewhere, 0, Qt::AlignLeft);
     column->addWidget(m_message);
     const auto rescale = [above] { above->setFixedHeight(int(std::lround(8 * interfaceScale()))); };

@@ -28,6 +28,12 @@ ImportModel &AppModel::importModel()
     return *m_import;
 }
 
+void AppModel::closeImport()
+{
+    setShowingImport(false);
+    setImportInSettings(false);
+}
+
 QCoro::Task<QList<Memo>> AppModel::scanImportSources(QList<Memo> library, QSet<QString> known)
 {
     if (m_services.readImportSources)

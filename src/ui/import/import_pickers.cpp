@@ -24,6 +24,8 @@ void setUpImportFilesPicker(QFileDialog &dialog, const QString &start)
     dialog.setWindowTitle(QStringLiteral("Choose files\u2026"));
     dialog.setDirectory(start);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    // The one dialog is shared with the folder picker: files must show again.
+    dialog.setOption(QFileDialog::ShowDirsOnly, false);
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.setNameFilters({}); // zips and any kind of audio
 }
@@ -58,12 +60,13 @@ bool dropBoxExamplesHold()
         if (hover.fill.alpha() == 0 || hover.fill == drag.fill || hover.border != drag.border)
             return false;
     }
-    QFileDialog files;
-    setUpImportFilesPicker(files, QString());
-    QFileDialog folder;
-    setUpImportFolderPicker(folder, QString());
-    return files.fileMode() == QFileDialog::ExistingFiles && pickerTakesAnyType(files) &&
-           folder.fileMode() == QFileDialog::Directory;
+    // One dialog serves both pickers, one after the other.
+    QFileDialog one;
+    setUpImportFolderPicker(one, QString());
+    const bool folders = one.fileMode() == QFileDialog::Directory && one.testOption(QFileDialog::ShowDirsOnly);
+    setUpImportFilesPicker(one, QString());
+    return folders && one.fileMode() == QFileDialog::ExistingFiles && pickerTakesAnyType(one) &&
+           !one.testOption(QFileDialog::ShowDirsOnly);
 }
 
 } // namespace vellory

@@ -9,6 +9,7 @@
 #include "platform/defaults.h"
 #include "ui/building/building_parts.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
@@ -17,6 +18,8 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/import/import_pickers.h"
+#include "ui/import/import_places.h"
+#include "ui/design/controls/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -74,24 +77,23 @@ QStringList pick(bool foldersOnly, const QString &message, const QString &start)
     return runDialog(foldersOnly, message, start);
 }
 
-QString cloudName(ImportSheet::Cloud cloud)
+std::optional<CloudService> &startMissingPreset()
 {
-    return cloud == ImportSheet::Cloud::dropbox ? QStringLiteral("Dropbox") : QStringLiteral("Google Drive");
+    static std::optional<CloudService> preset;
+    return preset;
 }
 
-// A place of the grid: a card with its title and an optional detail; the whole card clicks.
-class ImportTile : public QAbstractButton
+// The square close button: an "xmark" on the button face, outlined in ink.
+class SheetCloseButton : public QAbstractButton
 {
 public:
-    ImportTile(const QString &title, const QString &detail)
+    SheetCloseButton()
     {
-        setText(title);
-        m_detail = detail;
-        setAccessibleName(detail.isEmpty() ? title : title + QStringLiteral(". ") + detail);
+        setAccessibleName(QStringLiteral("Close"));
+        setToolTip(QStringLiteral("Close"));
         setCursor(Qt::PointingHandCursor);
-        setMinimumWidth(px(250));
-        setFixedHeight(px(detail.isEmpty() ? 62 : 78));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedSize(px(28), px(28));
+        focusRingModifier(this, 8);
     }
 
 protected:
@@ -99,30 +101,48 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF face = QRectF(rect()).adjusted(0, 0, -3 * s(), -3 * s());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::shadowInk.in(this));
-        painter.drawPath(continuousRoundedRect(face.translated(3 * s(), 3 * s()), 12 * s()));
-        painter.setBrush(underMouse() ? Tint::shared().washColour().in(this) : Theme::card.in(this));
-        painter.drawPath(continuousRoundedRect(face, 12 * s()));
-        strokeInside(painter, face, 12 * s(), 1.5 * s(), Theme::ink.in(this));
-        painter.setPen(Theme::ink.in(this));
-        painter.setFont(appFont(Face::instrumentSansBold, 16 * s()));
-        const QRectF text = face.adjusted(16 * s(), 12 * s(), -16 * s(), -12 * s());
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, this->text());
-        if (!m_detail.isEmpty()) {
-            QColor quiet = Theme::ink.in(this);
-            quiet.setAlphaF(0.7f);
-            painter.setPen(quiet);
-            painter.setFont(appFont(Face::instrumentSansMedium, 13 * s()));
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom, m_detail);
-        }
+        const QRectF face = QRectF(rect());
+        painter.fillPath(continuousRoundedRect(face, 8 * s()), Theme::buttonFill.in(this));
+        strokeInside(painter, face, 8 * s(), 1.5 * s(), Theme::ink.in(this));
+        const double half = 4.5 * s();
+        const QPointF c = face.center();
+        painter.setPen(QPen(Theme::ink.in(this), 2 * s(), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(c + QPointF(-half, -half), c + QPointF(half, half));
+        painter.drawLine(c + QPointF(-half, half), c + QPointF(half, -half));
     }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
+};
 
-private:
-    QString m_detail;
+// "‹ Settings": back to the Settings window's Import page.
+class SettingsBackRow : public QAbstractButton
+{
+public:
+    SettingsBackRow()
+    {
+        setText(QStringLiteral("Settings"));
+        setAccessibleName(QStringLiteral("Back to Settings"));
+        setToolTip(QStringLiteral("Back to Settings"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(appFont(Face::instrumentSansSemiBold, 14 * s()));
+        return {px(12) + px(4) + metrics.horizontalAdvance(text()), std::max(metrics.height(), px(16))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor accent = Tint::shared().accentColour().in(this);
+        if (isDown())
+            accent.setAlphaF(0.75f);
+        const double mid = height() / 2.0;
+        painter.setPen(QPen(accent, 2 * s(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF{QPointF(8 * s(), mid - 5 * s()), QPointF(3 * s(), mid), QPointF(8 * s(), mid + 5 * s())});
+        painter.setFont(appFont(Face::instrumentSansSemiBold, 14 * s()));
+        painter.drawText(QRectF(px(16), 0, width() - px(16), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
 };
 
 // The dashed drop zone: files dragged onto it, or chosen with a click, are copied in.
@@ -139,6 +159,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAcceptDrops(true);
         filmMark(this, "import:dropbox");
+        focusRingModifier(this, 14);
     }
     bool dragOver = false;
     std::function<void(const QStringList &)> dropped;
@@ -230,36 +251,27 @@ QLayout *clearLayout(QWidget *host)
 
 void ImportSheet::setPicker(Picker picker) { pickerSeam() = std::move(picker); }
 
-std::optional<QString> ImportSheet::cloudFolder(Cloud cloud, const QString &home, const QString &runtimeDir)
-{
-    const auto isFolder = [](const QString &path) {
-        const QFileInfo info(path);
-        return info.isDir();
-    };
-    const QStringList names = cloud == Cloud::dropbox ? QStringList{QStringLiteral("Dropbox")}
-                                                       : QStringList{QStringLiteral("Google Drive"),
-                                                                     QStringLiteral("GoogleDrive")};
-    for (const QString &name : names)
-        if (const QString path = QDir(home).filePath(name); isFolder(path))
-            return path;
-    if (cloud == Cloud::googleDrive && !runtimeDir.isEmpty()) {
-        const QDir gvfs(QDir(runtimeDir).filePath(QStringLiteral("gvfs")));
-        for (const QString &mount : gvfs.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (mount.startsWith(QStringLiteral("google-drive:")))
-                return gvfs.filePath(mount);
-    }
-    return std::nullopt;
-}
+void ImportSheet::setStartMissing(std::optional<CloudService> service) { startMissingPreset() = service; }
 
-ImportSheet::ImportSheet(AppModel &model, std::function<void()> connectVoiceMemos, QWidget *parent)
-    : QWidget(parent), m_model(model), m_connect(std::move(connectVoiceMemos)),
+ImportSheet::ImportSheet(AppModel &model, std::function<void()> connectVoiceMemos, bool fromSettings, QWidget *parent)
+    : QWidget(parent), m_model(model), m_connect(std::move(connectVoiceMemos)), m_missing(startMissingPreset()),
+      m_fromSettings(fromSettings),
       m_heading(new PixelHeading(QString(), 30 * s())), m_body(new QWidget), m_alive(std::make_shared<bool>(true))
 {
     setObjectName(QStringLiteral("ImportView"));
-    setFixedWidth(px(640));
+    // Over the main window the sheet is 640 wide; in Settings it takes the page's width.
+    if (m_fromSettings)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    else
+        setFixedWidth(px(640));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(px(28), px(28), px(28), px(28));
     column->setSpacing(px(18));
+    if (m_fromSettings) {
+        auto *back = new SettingsBackRow;
+        connect(back, &QAbstractButton::clicked, this, [this] { this->close(); });
+        column->addWidget(back, 0, Qt::AlignLeft);
+    }
     auto *header = new QWidget;
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
@@ -267,9 +279,7 @@ ImportSheet::ImportSheet(AppModel &model, std::function<void()> connectVoiceMemo
     filmMark(m_heading, "import:heading");
     headerRow->addWidget(m_heading, 0, Qt::AlignVCenter);
     headerRow->addStretch(1);
-    auto *close = new BrandButton(QStringLiteral("×"), BrandButton::Style::secondary, true);
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setToolTip(QStringLiteral("Close"));
+    auto *close = new SheetCloseButton;
     connect(close, &QAbstractButton::clicked, this, [this] { this->close(); });
     headerRow->addWidget(close, 0, Qt::AlignVCenter);
     column->addWidget(header);
@@ -286,6 +296,10 @@ ImportSheet::ImportSheet(AppModel &model, std::function<void()> connectVoiceMemo
                 m_default->click();
         });
     }
+    // Escape closes the sheet in every state, in Settings as over the main window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { this->close(); });
     // The running count is polled four times a second, not told at every recording.
     m_poll.setInterval(250);
     connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -330,11 +344,12 @@ QString ImportSheet::line() const
 
 void ImportSheet::setKeepWatching(bool on) { m_keepWatching = on; }
 
-void ImportSheet::close() { m_model.setShowingImport(false); }
+void ImportSheet::close() { m_model.closeImport(); }
 
 void ImportSheet::rebuild()
 {
     const State now = state();
+    m_columns = placeColumns(m_fromSettings ? width() : px(640));
     const QString text = heading();
     m_heading->setText(text);
     m_heading->setAccessibleName(text);
@@ -354,56 +369,45 @@ void ImportSheet::rebuild()
             gridLayout->setContentsMargins(0, 0, 0, 0);
             gridLayout->setSpacing(px(14));
             const bool connected = m_model.hasVoiceMemosFolder();
-            auto *memos = new ImportTile(QStringLiteral("Voice Memos"),
+            std::function<void()> connectAction;
+            if (!connected)
+                connectAction = [this] {
+                    close();
+                    if (m_connect)
+                        m_connect();
+                };
+            auto *memos = new ImportTile(ImportBrand::voiceMemos, QStringLiteral("Voice Memos"),
                                          connected ? QStringLiteral("Connected: %1 memos.").arg(m_model.voiceMemoCount())
-                                                   : QStringLiteral("Not connected. Click to add."));
-            auto *folder = new ImportTile(QStringLiteral("A folder"), QStringLiteral("Any folder on this computer"));
-            auto *drive = new ImportTile(QStringLiteral("Google Drive"), QString());
-            auto *dropbox = new ImportTile(QStringLiteral("Dropbox"), QString());
+                                                   : QStringLiteral("Not connected. Click to add."),
+                                         connectAction);
+            auto *folder = new ImportTile(ImportBrand::folder, QStringLiteral("A folder"),
+                                          QStringLiteral("Any folder on this computer"), [this] { pickFolder(); });
+            auto *drive = new ImportTile(ImportBrand::googleDrive, QStringLiteral("Google Drive"), QString(),
+                                         [this] { pickCloudFolder({CloudService::googleDrive}); });
+            auto *dropbox = new ImportTile(ImportBrand::dropbox, QStringLiteral("Dropbox"), QString(),
+                                           [this] { pickCloudFolder({CloudService::dropbox}); });
             const char *marks[] = {"import:tile:0", "import:tile:1", "import:tile:2", "import:tile:3"};
             int i = 0;
             for (ImportTile *tile : {memos, folder, drive, dropbox}) {
                 filmMark(tile, marks[i]);
-                gridLayout->addWidget(tile, i / 2, i % 2);
+                if (m_fromSettings)
+                    tile->setMinimumWidth(0); // the columns follow the page's width instead
+                gridLayout->addWidget(tile, i / m_columns, i % m_columns);
                 ++i;
             }
-            connect(memos, &QAbstractButton::clicked, this, [this, connected] {
-                if (connected)
-                    return;
-                close();
-                if (m_connect)
-                    m_connect();
-            });
-            connect(folder, &QAbstractButton::clicked, this, &ImportSheet::pickFolder);
-            connect(drive, &QAbstractButton::clicked, this, [this] { pickCloudFolder(Cloud::googleDrive); });
-            connect(dropbox, &QAbstractButton::clicked, this, [this] { pickCloudFolder(Cloud::dropbox); });
             body->addWidget(grid);
         } else {
-            const QString name = cloudName(*m_missing);
-            auto *card = new QWidget;
-            auto *cardLayout = new QVBoxLayout(card);
-            cardLayout->setContentsMargins(0, 0, 0, 0);
-            cardLayout->setSpacing(px(10));
-            auto *title = new BuildText(name + QStringLiteral(" isn't on this computer."), Face::instrumentSansBold, 20);
-            markAsHeading(title);
-            cardLayout->addWidget(title);
-            auto *hint = new BuildText(QStringLiteral("Download your recordings from ") + name +
-                                           QStringLiteral(" and drop them below."),
-                                       Face::instrumentSansRegular, 14);
-            hint->setWraps(true);
-            cardLayout->addWidget(hint);
-            auto *back = new BrandButton(QStringLiteral("Back"), BrandButton::Style::secondary, true);
-            connect(back, &QAbstractButton::clicked, this, [this] {
+            auto *zone = new DropZone(QStringLiteral("Drop your download here"), QStringLiteral("Or click to choose it."));
+            zone->dropped = [this](const QStringList &paths) { importFiles(paths); };
+            connect(zone, &QAbstractButton::clicked, this, &ImportSheet::chooseFiles);
+            body->addWidget(new CloudMissingView(*m_missing, [this] {
                 m_missing.reset();
                 rebuild();
-            });
-            cardLayout->addWidget(back, 0, Qt::AlignLeft);
-            body->addWidget(card);
+            }, zone));
+            m_poll.stop();
+            break;
         }
-        auto *zone = now == State::places
-                         ? new DropZone(QStringLiteral("Add memos here"),
-                                        QStringLiteral("Drag in files or folders, or click to choose."))
-                         : new DropZone(QStringLiteral("Drop your download here"), QStringLiteral("Or click to choose it."));
+        auto *zone = new DropZone(QStringLiteral("Add memos here"), QStringLiteral("Drag in files or folders, or click to choose."));
         zone->dropped = [this](const QStringList &paths) { importFiles(paths); };
         connect(zone, &QAbstractButton::clicked, this, &ImportSheet::chooseFiles);
         body->addSpacing(px(2));
@@ -426,11 +430,9 @@ void ImportSheet::rebuild()
         auto *result = new BuildText(line(), Face::instrumentSansRegular, 16);
         result->setWraps(true);
         body->addWidget(result);
-        auto *watch = new QCheckBox(QStringLiteral("Keep watching this folder"));
-        watch->setFont(appFont(Face::instrumentSansMedium, 14 * s()));
+        auto *watch = new BrandCheckbox(QStringLiteral("Keep watching this folder"), m_keepWatching);
         watch->setToolTip(QStringLiteral("Bring in new recordings from here"));
-        watch->setChecked(m_keepWatching);
-        connect(watch, &QCheckBox::toggled, this, [this](bool on) { m_keepWatching = on; });
+        connect(watch, &QAbstractButton::toggled, this, [this](bool on) { m_keepWatching = on; });
         body->addWidget(watch);
         auto *bring = new BrandButton(QStringLiteral("Bring them in"), BrandButton::Style::primary);
         bring->setToolTip(QStringLiteral("Add these recordings to Vellory"));
@@ -456,7 +458,10 @@ void ImportSheet::rebuild()
         break;
     }
     }
-    adjustSize();
+    if (m_fromSettings)
+        updateGeometry();
+    else
+        adjustSize();
     update();
 }
 
@@ -469,20 +474,16 @@ void ImportSheet::pickFolder()
     });
 }
 
-void ImportSheet::pickCloudFolder(Cloud cloud)
+void ImportSheet::pickCloudFolder(CloudService service)
 {
-    const std::optional<QString> place = cloudFolder(cloud, realHomeFolder(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (!place) {
-        m_missing = cloud;
+    const CloudService::Place place = service.findPlace();
+    if (place.kind == CloudService::Place::Kind::missing) {
+        m_missing = service;
         rebuild();
         return;
     }
-    const QString name = cloudName(cloud);
-    QTimer::singleShot(0, this, [this, name, start = *place] {
-        folderPicked(pick(true, QStringLiteral("Pick the folder in your ") + name +
-                                    QStringLiteral(" that holds your recordings."),
-                          start),
-                     name);
+    QTimer::singleShot(0, this, [this, service, start = place.path] {
+        folderPicked(pick(true, service.pickMessage(), start), service.displayName());
     });
 }
 
@@ -530,7 +531,7 @@ void ImportSheet::importFiles(const QStringList &paths)
             co_return;
         co_await model->importModel().importDroppedFiles(paths);
         if (model)
-            model->setShowingImport(false);
+            model->closeImport();
     }(&m_model, paths);
 }
 
@@ -543,8 +544,24 @@ void ImportSheet::bringThemIn()
             co_return;
         co_await model->importModel().addImportFolder(path, name, watching);
         if (model)
-            model->setShowingImport(false);
+            model->closeImport();
     }(&m_model, m_picked->first, m_picked->second, m_keepWatching);
+}
+
+// Columns at least 250 wide, 14 apart, as many as the width takes.
+int ImportSheet::placeColumns(int width)
+{
+    const int inner = width - 2 * px(28);
+    return std::max(1, (inner + px(14)) / (px(250) + px(14)));
+}
+
+void ImportSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (const int columns = placeColumns(width()); columns != m_columns && state() == State::places) {
+        m_columns = columns;
+        rebuild();
+    }
 }
 
 void ImportSheet::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }

@@ -3,6 +3,8 @@
 // places are the Voice Memos library, any folder, and the Google Drive and Dropbox folders;
 // a drop zone takes files dragged onto it or chosen with a click. A picked folder is counted
 // (with a running count), then brought in with "Bring them in", kept watched or not.
+#include "model/import/cloud_service.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QString>
@@ -25,41 +27,44 @@ class ImportSheet : public QWidget
     Q_OBJECT
 public:
     enum class State { places, serviceCard, counting, found, nothingFound };
-    enum class Cloud { googleDrive, dropbox };
 
     // The one seam for every picker of the sheet: folders only or files and folders, the
     // panel's message and its start folder; gives the chosen paths (none when cancelled).
     using Picker = std::function<QStringList(bool foldersOnly, const QString &message, const QString &start)>;
     static void setPicker(Picker picker);
-    // Where a cloud drive's folder is on this computer, looked for under `home`; none when
-    // it is not here. Google Drive: "Google Drive" or "GoogleDrive", or a Google mount of the
-    // desktop's virtual file system. A "folder" that is a file does not count.
-    static std::optional<QString> cloudFolder(Cloud cloud, const QString &home, const QString &runtimeDir);
+    // The drive whose card the next sheet opens on (self-checks and pictures).
+    static void setStartMissing(std::optional<CloudService> service);
 
     // `connectVoiceMemos` asks for the Recordings folder (the sheet is closed first).
-    ImportSheet(AppModel &model, std::function<void()> connectVoiceMemos, QWidget *parent = nullptr);
+    // `fromSettings`: shown in place of the Settings window's Import page, with a way back.
+    ImportSheet(AppModel &model, std::function<void()> connectVoiceMemos, bool fromSettings = false,
+                QWidget *parent = nullptr);
     ~ImportSheet() override;
 
     State state() const;
     QString heading() const;
     QString line() const;
     bool keepWatching() const { return m_keepWatching; }
+    bool fromSettings() const { return m_fromSettings; }
+    std::optional<CloudService> missing() const { return m_missing; }
     void setKeepWatching(bool on);
 
     // The places' actions, as the tiles and the drop zone run them.
     void pickFolder();
-    void pickCloudFolder(Cloud cloud);
+    void pickCloudFolder(CloudService service);
     void folderPicked(const QStringList &paths, const QString &name);
     void chooseFiles();
     void bringThemIn();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     void rebuild();
+    static int placeColumns(int width);
     void importFiles(const QStringList &paths);
     void close();
 
@@ -68,7 +73,9 @@ private:
     std::optional<std::pair<QString, QString>> m_picked; // path and name
     std::optional<std::pair<int, int>> m_scan;           // found, already here
     std::shared_ptr<ScanCount> m_counting;
-    std::optional<Cloud> m_missing;
+    std::optional<CloudService> m_missing;
+    bool m_fromSettings = false;
+    int m_columns = 2;
     bool m_keepWatching = true;
     PixelHeading *m_heading;
     QWidget *m_body;

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <algorithm>
 
 namespace vellory {
 
@@ -27,9 +26,10 @@ ToastView::ToastView(AppModel *model, QWidget *parent) : QWidget(parent)
     row->setSpacing(int(14 * s));
     m_label = new QLabel(this);
     m_label->setFont(appFont(Face::instrumentSansSemiBold, 14 * s));
-    m_label->setWordWrap(true);
-    m_label->setMaximumWidth(int(300 * s));
-    row->addWidget(m_label, 1);
+    // The toast keeps its ideal size: a long text is never wrapped or cut.
+    m_label->setWordWrap(false);
+    m_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_label, 0);
     if (model) {
         m_actions = new ToastActions(*model, this);
         row->addWidget(m_actions, 0, Qt::AlignVCenter);
@@ -75,8 +75,7 @@ void ToastView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect());
-    const double radius = std::min(capsule.height() / 2, 22 * interfaceScale());
-    painter.fillPath(continuousRoundedRect(capsule, radius), Theme::ink.in(this));
+    painter.fillPath(continuousRoundedRect(capsule, 10 * interfaceScale()), Theme::ink.in(this));
 }
 
 } // namespace vellory

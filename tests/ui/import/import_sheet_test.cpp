@@ -2,6 +2,7 @@
 // scales, a folder picked through the picker seam counted and brought in, an empty folder
 // and its way on, and where the cloud drives' folders are found on made-up home folders.
 #include "model/app_model.h"
+#include "platform/announce.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -9,15 +10,21 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
+#include "model/import/drop_files.h"
+#include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
+#include "support/folder_snapshot.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vellory::test {
 namespace {
@@ -36,14 +43,16 @@ protected:
     void TearDown() override
     {
         ImportSheet::setPicker(nullptr);
+        ImportSheet::setStartMissing(std::nullopt);
+        CloudService::placeOverride() = nullptr;
         sheet.reset();
         app.reset();
         QDir(QFileInfo(sortFileLocation()).path()).removeRecursively();
         DesignTest::TearDown();
     }
-    ImportSheet &open()
+    ImportSheet &open(bool fromSettings = false)
     {
-        sheet = std::make_unique<ImportSheet>(*app, [this] { ++connects; });
+        sheet = std::make_unique<ImportSheet>(*app, [this] { ++connects; }, fromSettings);
         sheet->show();
         QCoreApplication::processEvents();
         return *sheet;
@@ -59,9 +68,10 @@ protected:
     // The picker answers with `answer` and records what it was asked.
     void pickerGives(QStringList answer)
     {
-        ImportSheet::setPicker([this, answer](bool foldersOnly, const QString &message, const QString &) {
+        ImportSheet::setPicker([this, answer](bool foldersOnly, const QString &message, const QString &start) {
             asked.append(message);
             lastFoldersOnly = foldersOnly;
+            lastStart = start;
             return answer;
         });
     }
@@ -76,6 +86,7 @@ protected:
     std::unique_ptr<ImportSheet> sheet;
     QStringList asked;
     bool lastFoldersOnly = false;
+    QString lastStart;
     int connects = 0;
 };
 
@@ -88,6 +99,10 @@ TEST_F(ImportSheetTest, PlacesDrawInBothAppearancesAndScales)
             ImportSheet &s = open();
             EXPECT_EQ(s.state(), ImportSheet::State::places);
             EXPECT_EQ(s.heading(), QStringLiteral("Where are your memos?"));
+            // Two columns and two rows at the sheet's width.
+            EXPECT_EQ(button(QStringLiteral("Voice Memos"))->y(), button(QStringLiteral("A folder"))->y());
+            EXPECT_EQ(button(QStringLiteral("Voice Memos"))->x(), button(QStringLiteral("Google Drive"))->x());
+            EXPECT_GT(button(QStringLiteral("Dropbox"))->y(), button(QStringLiteral("A folder"))->y());
             const QImage picture = render(&s);
             savePicture(picture, QStringLiteral("import-places-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
             EXPECT_EQ(picture.width(), int(std::lround(640 * scale)));
@@ -154,35 +169,220 @@ TEST_F(ImportSheetTest, ACountEndingAfterTheSheetClosedIsDropped)
     touch(folder.filePath(QStringLiteral("a.m4a")));
     pickerGives({folder.path()});
     open();
+    clearAnnouncements();
     button(QStringLiteral("A folder"))->click();
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->state() == ImportSheet::State::counting; }, 5000));
     sheet.reset();
     QTest::qWait(300); // the count ends with no sheet to tell
-    SUCCEED();
+    EXPECT_EQ(announcements(), QStringList{QStringLiteral("Looking for your memos")}) << "its result is dropped, unspoken";
+    // A new sheet starts from the places, whatever an earlier count did.
+    EXPECT_EQ(open().state(), ImportSheet::State::places);
 }
 
-TEST(ImportCloudPlaces, FoundOnMadeUpHomes)
+// Every state of the sheet: its heading, what its body offers, and what Return presses.
+TEST_F(ImportSheetTest, StatesTable)
 {
-    QTemporaryDir home;
-    QTemporaryDir runtime;
-    const auto make = [&](const QString &path) { QDir(home.path()).mkpath(path); };
-    using C = ImportSheet::Cloud;
-    EXPECT_FALSE(ImportSheet::cloudFolder(C::dropbox, home.path(), runtime.path()));
-    EXPECT_FALSE(ImportSheet::cloudFolder(C::googleDrive, home.path(), runtime.path()));
-    QFile file(QDir(home.path()).filePath(QStringLiteral("Dropbox")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    EXPECT_FALSE(ImportSheet::cloudFolder(C::dropbox, home.path(), runtime.path())) << "a file is no folder";
-    make(QStringLiteral("GoogleDrive"));
-    EXPECT_EQ(ImportSheet::cloudFolder(C::googleDrive, home.path(), runtime.path()),
-              QDir(home.path()).filePath(QStringLiteral("GoogleDrive")));
-    make(QStringLiteral("Google Drive"));
-    EXPECT_EQ(ImportSheet::cloudFolder(C::googleDrive, home.path(), runtime.path()),
-              QDir(home.path()).filePath(QStringLiteral("Google Drive"))) << "the spaced name first";
-    QTemporaryDir bare;
-    QDir(runtime.path()).mkpath(QStringLiteral("gvfs/google-drive:host=gmail.com,user=me"));
-    EXPECT_EQ(ImportSheet::cloudFolder(C::googleDrive, bare.path(), runtime.path()),
-              QDir(runtime.path()).filePath(QStringLiteral("gvfs/google-drive:host=gmail.com,user=me")));
+    QTemporaryDir samples;
+    touch(samples.filePath(QStringLiteral("a.m4a")));
+    QTemporaryDir empty;
+    struct Case
+    {
+        const char *name;
+        std::optional<CloudService> startMissing;
+        std::function<void(ImportSheet &)> reach;
+        ImportSheet::State state;
+        QString heading;
+        QStringList buttons; // shown in the body
+        QStringList absent;
+    };
+    const QString places = QStringLiteral("Where are your memos?");
+    const Case cases[] = {
+        {"places", std::nullopt, [](ImportSheet &) {}, ImportSheet::State::places, places,
+         {"Voice Memos", "A folder", "Google Drive", "Dropbox", "Add memos here"}, {"Back"}},
+        {"service card", CloudService{CloudService::dropbox}, [](ImportSheet &) {},
+         ImportSheet::State::serviceCard, QString(), {"Open Dropbox", "Drop your download here", "Back", "Close"}, {"A folder"}},
+        {"a drive not here", std::nullopt, [this](ImportSheet &) {
+             CloudService::placeOverride() = [](const CloudService &) { return CloudService::Place{}; };
+             button(QStringLiteral("Google Drive"))->click();
+         }, ImportSheet::State::serviceCard, QString(), {"Open Google Drive"}, {"Dropbox"}},
+        {"found", std::nullopt, [&](ImportSheet &s) { s.folderPicked({samples.path()}, QString()); }, ImportSheet::State::found,
+         QFileInfo(samples.path()).fileName(), {"Bring them in", "Keep watching this folder"}, {"A folder", "Try another folder"}},
+        {"nothing found", std::nullopt, [&](ImportSheet &s) { s.folderPicked({empty.path()}, QString()); }, ImportSheet::State::nothingFound,
+         QStringLiteral("No memos in there."), {"Try another folder"}, {"Bring them in", "Keep watching this folder"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportSheet::setStartMissing(c.startMissing);
+        CloudService::placeOverride() = nullptr;
+        ImportSheet &s = open();
+        c.reach(s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.state() == c.state; }, 10'000));
+        EXPECT_EQ(s.heading(), c.heading);
+        for (const QString &b : c.buttons)
+            EXPECT_TRUE(button(b)) << b.toStdString();
+        for (const QString &b : c.absent)
+            EXPECT_FALSE(button(b)) << b.toStdString();
+        EXPECT_TRUE(button(QStringLiteral("Close")));
+        EXPECT_FALSE(button(QStringLiteral("Back to Settings"))) << "opened over the main window";
+    }
+    // Return presses the way on: "Try another folder" opens the folder panel again.
+    pickerGives({});
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Pick the folder your memos are in.")});
+    EXPECT_EQ(sheet->state(), ImportSheet::State::places);
+}
+
+TEST_F(ImportSheetTest, ACloudFolderIsKeptUnderTheDrivesName)
+{
+    QTemporaryDir drive;
+    touch(drive.filePath(QStringLiteral("take.m4a")));
+    CloudService::placeOverride() = [&](const CloudService &) {
+        return CloudService::Place{CloudService::Place::Kind::folder, drive.path()};
+    };
+    pickerGives({drive.path()});
+    clearAnnouncements();
+    ImportSheet &s = open();
+    button(QStringLiteral("Dropbox"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.state() == ImportSheet::State::found; }, 10'000));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Pick the folder in your Dropbox that holds your recordings.")});
+    EXPECT_EQ(s.heading(), QStringLiteral("Dropbox"));
+    EXPECT_EQ(s.line(), QStringLiteral("Found 1 recording in Dropbox."));
+    EXPECT_EQ(announcements(), (QStringList{"Looking for your memos", "Found 1 recording in Dropbox."}));
+}
+
+TEST_F(ImportSheetTest, FromSettingsItHasAWayBack)
+{
+    app->setShowingImport(false);
+    app->setImportInSettings(true);
+    ImportSheet &s = open(true);
+    // The Settings page is narrower than the sheet over the main window: one column of places.
+    s.resize(480, s.height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(button(QStringLiteral("A folder")) && button(QStringLiteral("Dropbox")));
+    EXPECT_EQ(button(QStringLiteral("A folder"))->x(), button(QStringLiteral("Dropbox"))->x());
+    EXPECT_LE(button(QStringLiteral("A folder"))->geometry().right(), 480) << s.width() << " " << s.minimumSizeHint().width();
+    ASSERT_TRUE(button(QStringLiteral("Back to Settings")));
+    EXPECT_TRUE(s.fromSettings());
+    button(QStringLiteral("Back to Settings"))->click();
+    EXPECT_FALSE(app->importInSettings());
+    app->setImportInSettings(true);
+    QTest::keyClick(&s, Qt::Key_Escape);
+    EXPECT_FALSE(app->importInSettings()) << "Escape closes it in every state";
+}
+
+// Folders no one would choose on purpose: the count goes through them and names none.
+TEST_F(ImportSheetTest, AwkwardFoldersAreCountedSafely)
+{
+    QTemporaryDir folder;
+    touch(folder.filePath(QStringLiteral("plain.m4a")));
+    // A name that is not UTF-8.
+    const QByteArray odd = QFile::encodeName(folder.path()) + "/caf\xe9-\xff.wav";
+    const int fd = ::open(odd.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "odd", 3), 3);
+    ::close(fd);
+    // A folder that cannot be read.
+    QDir(folder.path()).mkpath(QStringLiteral("locked"));
+    touch(folder.filePath(QStringLiteral("locked/hidden.m4a")));
+    QFile::setPermissions(folder.filePath(QStringLiteral("locked")), QFileDevice::Permissions());
+    // Many files that are not recordings.
+    for (int i = 0; i < 400; ++i)
+        touch(folder.filePath(QStringLiteral("note %1.txt").arg(i)));
+    const QMap<QString, QString> before = test::folderSnapshot(folder.path());
+    ImportSheet &s = open();
+    s.folderPicked({folder.path()}, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.state() != ImportSheet::State::counting; }, 20'000));
+    QFile::setPermissions(folder.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                        QFileDevice::ExeOwner);
+    EXPECT_EQ(s.state(), ImportSheet::State::found);
+    EXPECT_TRUE(s.line().startsWith(QStringLiteral("Found 2 recordings in "))) << s.line().toStdString();
+    EXPECT_EQ(test::folderSnapshot(folder.path()), before) << "counting writes nothing in the folder";
+}
+
+TEST_F(ImportSheetTest, CountAndCardDrawnInBothAppearances)
+{
+    QTemporaryDir folder;
+    touch(folder.filePath(QStringLiteral("a.m4a")));
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            ImportSheet::setStartMissing(CloudService{CloudService::googleDrive});
+            ImportSheet &card = open();
+            ASSERT_EQ(card.state(), ImportSheet::State::serviceCard);
+            const QImage cardPicture = render(&card);
+            savePicture(cardPicture, QStringLiteral("import-card-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            EXPECT_GT(countNear(cardPicture, QColor(0x42, 0x85, 0xF4), 8), int(60 * scale * scale)) << "the Drive mark";
+            EXPECT_GT(countNear(cardPicture, Tint::shared().accentColour().in(&card), 12), int(400 * scale * scale))
+                << "the Open button and the app link";
+            ImportSheet::setStartMissing(std::nullopt);
+            ImportSheet &found = open();
+            found.folderPicked({folder.path()}, QStringLiteral("Samples"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return found.state() == ImportSheet::State::found; }, 10'000));
+            QCoreApplication::processEvents(); // the new body shows in the next turn
+            const QImage picture = render(&found);
+            savePicture(picture, QStringLiteral("import-found-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            QAbstractButton *bring = button(QStringLiteral("Bring them in"));
+            ASSERT_TRUE(bring);
+            const QRect at(bring->mapTo(&found, QPoint(0, 0)), bring->size());
+            EXPECT_GT(countNear(picture.copy(at), Tint::shared().accentColour().in(&found), 20), at.width() * at.height() / 4)
+                << "the primary button is filled";
+            sheet.reset();
+        }
+}
+
+// The drop zone's picker opens where the last chosen place was, unless that place is empty or
+// inside an app's own container; files chosen there are copied in and the sheet closes.
+TEST_F(ImportSheetTest, TheDropZonePickerOpensAtTheRememberedPlace)
+{
+    QTemporaryDir place;
+    const QString home = realHomeFolder();
+    struct Case
+    {
+        std::optional<QString> stored;
+        QString start;
+    };
+    const Case cases[] = {
+        {place.path(), place.path()},
+        {QString(), home},
+        {QStringLiteral("/home/me/Library/Containers/app/Data"), home},
+        {std::nullopt, home},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.value_or(QStringLiteral("(none)")).toStdString());
+        if (c.stored)
+            Defaults::shared().setValue(QStringLiteral("importPickerPlace"), *c.stored);
+        else
+            Defaults::shared().remove(QStringLiteral("importPickerPlace"));
+        pickerGives({});
+        open();
+        button(QStringLiteral("Add memos here"))->click();
+        QTest::qWait(20);
+        EXPECT_FALSE(lastFoldersOnly) << "files and folders";
+        EXPECT_EQ(lastStart, c.start);
+        EXPECT_TRUE(app->showingImport()) << "a cancelled panel changes nothing";
+    }
+    QTemporaryDir chosen;
+    touch(chosen.filePath(QStringLiteral("take.m4a")));
+    pickerGives({chosen.filePath(QStringLiteral("take.m4a"))});
+    open();
+    button(QStringLiteral("Add memos here"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "closed once the files are in";
+    EXPECT_TRUE(QFileInfo::exists(chosen.filePath(QStringLiteral("take.m4a")))) << "copied, never moved";
+}
+
+// The sheet's pickers share one file dialog: after a folder pick the files picker shows files
+// again, takes several and any type; the drop zone's three looks differ.
+TEST(ImportPickers, OneDialogServesBothPickers)
+{
+    EXPECT_TRUE(dropBoxExamplesHold());
+    QFileDialog one;
+    setUpImportFolderPicker(one, QDir::tempPath());
+    setUpImportFilesPicker(one, QDir::tempPath());
+    EXPECT_FALSE(one.testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(one.fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(one.testOption(QFileDialog::ReadOnly));
 }
 
 } // namespace
