@@ -17,6 +17,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/library/recently_deleted_badge.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/memos/row_click.h"
 #include "ui/memos/tick_box.h"
@@ -332,8 +333,7 @@ void MemoCard::ensurePart(Part part)
     case Part::deleted:
         if (m_deleted)
             return;
-        m_deleted = new Chip(QStringLiteral("Recently deleted"), Chip::Kind::part, false, this);
-        m_deleted->setToolTip(QStringLiteral("In Voice Memos' Recently Deleted"));
+        m_deleted = new RecentlyDeletedBadge(m_model, memo, this);
         placeOptional(m_deleted);
         return;
     case Part::junk:
@@ -418,12 +418,37 @@ void MemoCard::ensurePart(Part part)
 void MemoCard::setFields(const Fields &fields)
 {
     const bool songNameChanged = fields.songName.has_value() != m_fields.songName.has_value();
+    const bool otherMemo = fields.memo.id != m_fields.memo.id;
     m_fields = fields;
-    if (songNameChanged && m_songLink) {
+    // The song link is made for one memo: a card shown for another memo gets a new one.
+    if ((songNameChanged || otherMemo) && m_songLink) {
         delete m_songLink;
         m_songLink = nullptr;
     }
+    if (otherMemo)
+        showAnotherMemo();
     refresh();
+}
+
+void MemoCard::showAnotherMemo()
+{
+    const std::string id = m_fields.memo.id.toStdString();
+    m_pressed = false;
+    m_dragged = false;
+    if (m_hovering) {
+        m_hovering = false;
+        m_tick->setHovering(false);
+    }
+    m_tick->setMemoID(m_fields.memo.id);
+    m_info->setMemoID(m_fields.memo.id);
+    filmMark(this, ("memo:" + id).c_str());
+    filmMark(m_play, ("play:" + id).c_str());
+    if (m_newPill)
+        filmMark(m_newPill, ("new:" + id).c_str());
+    if (m_suggestion)
+        filmMark(m_suggestion, ("couldbe:" + id).c_str());
+    if (m_add)
+        filmMark(m_add, ("couldbe:add:" + id).c_str());
 }
 
 void MemoCard::refresh()
@@ -464,8 +489,10 @@ void MemoCard::refresh()
     const bool deletedBadge = memo.recentlyDeleted && m_model.deletedChipShows();
     if (deletedBadge)
         ensurePart(Part::deleted);
-    if (m_deleted)
+    if (m_deleted) {
+        m_deleted->setMemo(memo);
         m_deleted->setVisible(deletedBadge);
+    }
     if (m_fields.junkReason)
         ensurePart(Part::junk);
     if (m_junk) {

@@ -104,6 +104,14 @@ InfoButton::InfoButton(AppModel &model, const QString &memoID, const QString &ti
     setShowing(false);
 }
 
+void InfoButton::setMemoID(const QString &memoID)
+{
+    if (m_memoID == memoID)
+        return;
+    m_memoID = memoID;
+    filmMark(this, ("info:" + memoID.toStdString()).c_str());
+}
+
 int &InfoButton::presses()
 {
     static int count = 0;

@@ -67,6 +67,8 @@ public:
                QWidget *parent = nullptr);
     void setShowing(bool showing);
     void setTitle(const QString &title);
+    // A reused row's button stands for another memo.
+    void setMemoID(const QString &memoID);
     bool showing() const { return m_showing; }
     // Opens or closes the memo's panel; counted for the self-checks.
     static void toggle(AppModel &model, const QString &memoID, bool inputBlocked);
