@@ -31,6 +31,8 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -614,28 +616,60 @@ void MemoCard::titleClicked(int count)
 void MemoCard::paintEvent(QPaintEvent *)
 {
     const double s = memoCardScale();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = faceRect();
-    const double radius = kMemoCardRadius * s;
-    paintHardShadow(p, this, face, kMemoCardShadow * s, radius, m_fields.isSelected);
     const bool lit = m_hovering || m_fields.isSelected;
-    p.fillPath(continuousRoundedRect(face, radius), lit ? Tint::shared().washColour().in(this) : Theme::card.in(this));
-    if (m_fields.songColour) {
-        const double inset = 1.5 * s;
-        p.save();
-        p.setClipPath(continuousRoundedRect(face.adjusted(inset, inset, 0, -inset), radius - inset));
-        p.fillRect(QRectF(face.left() + inset, face.top() + inset, 4 * s, face.height() - 2 * inset),
-                   songColour(*m_fields.songColour));
-        p.restore();
+    const QColor fill = lit ? Tint::shared().washColour().in(this) : Theme::card.in(this);
+    const QColor ink = Theme::ink.in(this);
+    const bool shadow = m_fields.isSelected && !hardShadowsHidden(this);
+    const QColor shadowInk = shadow ? Theme::shadowInk.in(this) : QColor();
+    const bool ring = m_fields.isSelected && m_fields.showsFocus;
+    const QColor ringColour = ring ? Tint::shared().accentColour().in(this) : QColor();
+    const QColor stripe = m_fields.songColour ? songColour(*m_fields.songColour) : QColor();
+    const double dpr = devicePixelRatioF();
+    // Cards of one size and look share one picture of their face: a list of many cards
+    // scrolls without drawing the same rounded shapes again.
+    const QString key = QStringLiteral("memocard|%1x%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(s)
+                            .arg(fill.rgba())
+                            .arg(ink.rgba())
+                            .arg(shadow ? shadowInk.rgba() : 0u)
+                            .arg(ring ? ringColour.rgba() : 0u)
+                            .arg(m_fields.songColour ? stripe.rgba() : 0u);
+    QPixmap face;
+    if (!QPixmapCache::find(key, &face)) {
+        face = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        face.setDevicePixelRatio(dpr);
+        face.fill(Qt::transparent);
+        QPainter p(&face);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF rect = faceRect();
+        const double radius = kMemoCardRadius * s;
+        if (shadow) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(shadowInk);
+            p.drawPath(continuousRoundedRect(rect.translated(kMemoCardShadow * s, kMemoCardShadow * s), radius));
+        }
+        p.fillPath(continuousRoundedRect(rect, radius), fill);
+        if (m_fields.songColour) {
+            const double inset = 1.5 * s;
+            p.save();
+            p.setClipPath(continuousRoundedRect(rect.adjusted(inset, inset, 0, -inset), radius - inset));
+            p.fillRect(QRectF(rect.left() + inset, rect.top() + inset, 4 * s, rect.height() - 2 * inset), stripe);
+            p.restore();
+        }
+        strokeInside(p, rect, radius, 1.5 * s, ink);
+        if (ring) {
+            p.setPen(QPen(ringColour, 2 * s));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(continuousRoundedRect(rect.adjusted(s, s, -s, -s), radius - s));
+        }
+        p.end();
+        QPixmapCache::insert(key, face);
     }
-    strokeInside(p, face, radius, 1.5 * s, Theme::ink.in(this));
-    if (m_fields.isSelected && m_fields.showsFocus) {
-        QColor ring = Tint::shared().accentColour().in(this);
-        p.setPen(QPen(ring, 2 * s));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(continuousRoundedRect(face.adjusted(s, s, -s, -s), radius - s));
-    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, face);
 }
 
 void MemoCard::resizeEvent(QResizeEvent *event)

@@ -357,6 +357,7 @@ GeneralSettings::GeneralSettings(AppModel &model, QWidget *parent) : QWidget(par
     auto *deletedRows = new QVBoxLayout(m_deletedRows);
     deletedRows->setContentsMargins(0, 0, 0, 0);
     deletedRows->setSpacing(int(8 * s));
+    m_deletedRows->hide();
     general->addRow(m_deletedRows);
     column->addWidget(general);
 
