@@ -1,6 +1,7 @@
 // A long memo list shows cards scrolled away again for the rows scrolled in: every card on
 // screen must then speak for its own memo (title, song, tick, info button, marks), also after
-// a removal moves the rows up.
+// a removal moves the rows up. A double click on a card, or Return on the picked one, opens
+// that memo full-window.
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "ui/design/environment/film_mark.h"
@@ -10,7 +11,10 @@
 #include "ui/memos/tick_box.h"
 #include "ui/songs/song_link.h"
 
+#include <QGuiApplication>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace vellory::testing {
@@ -27,7 +31,11 @@ protected:
         QStringList night, summer;
         for (int i = 0; i < 60; ++i) {
             const QString id = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
-            all << memo(id, QStringLiteral("Memo %1").arg(i), 600 - i);
+            Memo m = memo(id, QStringLiteral("Memo %1").arg(i), 600 - i);
+            // A file the player can open (it only looks that one is there).
+            m.url = recordings.filePath(id + QStringLiteral(".m4a"));
+            QFile(m.url).open(QIODevice::WriteOnly);
+            all << m;
             (i % 2 ? night : summer) << id;
         }
         writeState(QStringLiteral("sort.json"), sortOf({song("Night drive", night), song("Summer", summer)}));
@@ -76,6 +84,7 @@ protected:
     }
 
     FakeLibrary library;
+    QTemporaryDir recordings;
     QList<Memo> all;
     std::unique_ptr<AppModel> app;
     std::unique_ptr<MemoList> list;
@@ -116,6 +125,42 @@ TEST_F(MemoCardReuse, CardsShownAgainSpeakForTheirNewMemo)
     bar->setValue(0);
     QCoreApplication::processEvents();
     expectCardsTrue("back at the top");
+}
+
+TEST_F(MemoCardReuse, ADoubleClickOrReturnOpensTheMemoFullWindow)
+{
+    app->setFolder(recordings.path());
+    list = std::make_unique<MemoList>(*app, hooks(), true, std::nullopt);
+    setSections();
+    list->resize(1000, 500);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    const auto dateOf = [](MemoCard *card) {
+        for (CardText *text : card->findChildren<CardText *>())
+            if (text->text() == QStringLiteral("1 Mar"))
+                return text->geometry().center();
+        return QPoint();
+    };
+
+    MemoCard *second = list->builtCards().at(1);
+    const QPoint date = dateOf(second);
+    ASSERT_FALSE(date.isNull());
+    QTest::mouseClick(second, Qt::LeftButton, {}, date);
+    QTest::mouseDClick(second, Qt::LeftButton, {}, date);
+    QTest::mouseRelease(second, Qt::LeftButton, {}, date);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->showingBigPlayer(); }, 2000)) << "a double click opens it";
+    EXPECT_EQ(app->player().currentID, second->memo().id);
+    EXPECT_FALSE(app->songs().renamingMemoID()) << "away from the title a double click does not rename";
+    app->closeMemoScreen();
+    ASSERT_FALSE(app->showingBigPlayer());
+
+    MemoCard *first = list->builtCards().first();
+    QTest::mouseClick(first, Qt::LeftButton, {}, dateOf(first));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    EXPECT_FALSE(app->showingBigPlayer()) << "one click only picks it";
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->showingBigPlayer(); }, 2000)) << "Return opens the picked memo";
+    EXPECT_EQ(app->player().currentID, first->memo().id);
 }
 
 } // namespace
