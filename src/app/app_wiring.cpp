@@ -131,6 +131,11 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     m_model.firstRunHooks().applicationActive = [] {
         return QGuiApplication::applicationState() == Qt::ApplicationActive;
     };
+    // The Recently Deleted warning waits while the Settings window is the key one.
+    m_model.deletedWarningHooks().settingsWindowIsKey = [] {
+        const QWidget *key = QApplication::activeWindow();
+        return key && key->isVisible() && key->objectName().contains(QLatin1String("settings"), Qt::CaseInsensitive);
+    };
     m_model.firstRunHooks().requestAttention = [this] {
         if (m_main)
             QApplication::alert(m_main);
@@ -197,6 +202,7 @@ AppWiring::~AppWiring()
     m_model.study().hints().setTourRunning(nullptr);
     TourState::shared().hooks() = {};
     m_model.firstRunHooks() = {};
+    m_model.deletedWarningHooks() = {};
     setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;
     m_model.study().pasteboard.changeCount = nullptr;

@@ -43,6 +43,7 @@
 #include "ui/feedback/feedback_sheet.h"
 #include "ui/wrapped/wrapped_page.h"
 #include "ui/library/looks_empty_sheet.h"
+#include "ui/memos/deleted_warning_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 #include "ui/memoscreen/big_player_view.h"
 #include "ui/memos/all_memos_view.h"
@@ -510,6 +511,8 @@ void RootView::syncSheets()
                 content = new RecentlyDeletedSheet(*m_model);
             else if (which == AppSheet::looksEmpty)
                 content = new LooksEmptySheet(*m_model);
+            else if (which == AppSheet::deletedWarning)
+                content = new DeletedWarningSheet(*m_model);
             else if (which == AppSheet::removeConfirm && m_model->removeRequest())
                 content = new RemoveConfirmSheet(*m_model, *m_model->removeRequest());
             else if (which == AppSheet::askingStopBuild)

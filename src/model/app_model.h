@@ -37,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -48,6 +49,7 @@ namespace vellory {
 class Clock;
 class Defaults;
 class Exporter;
+struct ExportSummary;
 class ConnectionsModel;
 class LinksModel;
 class GoodBitsModel;
@@ -255,6 +257,45 @@ public:
     QCoro::Task<void> afterRecentlyDeletedSwitch(bool include);
     // The memos in Recently Deleted that take part, oldest first, and which are backed up.
     RecentlyDeleted::Listing recentlyDeletedMemos() const;
+
+    // ---- the rescue and the warning (app_model_rescue.cpp, app_model_deleted_warning.cpp) ----
+    // Copies of every memo at risk into a folder the user picks; the warning shows the copy.
+    void rescueRecentlyDeleted();
+    // Copies of these memos through the exporter (the toast when it is busy); the ones being
+    // copied are `rescuing` until the run ends.
+    void rescueMemos(const QList<Memo> &memos);
+    void rescueMemo(const Memo &memo) { rescueMemos({memo}); }
+    // The end of a rescue run: only a clean copy of every memo counts them as backed up.
+    void finishRescue(const ExportSummary &summary);
+    const QStringList &rescuing() const { return m_rescuing; }
+    // Starts the warning's 0.25 s tick once per process.
+    void startDeletedWarningTimer();
+    bool deletedWarningTimerStarted() const { return m_warningTimerStarted; }
+    bool deletedWarningTimerEnded() const { return m_warningTimerEnded; }
+    // Nothing else is on screen: the songs screen, no recap, sheet, menu, loading or intro,
+    // and the Settings window is not the key one.
+    bool canShowDeletedWarning() const;
+    // "Done" (and the results' close) and "Remind me tomorrow".
+    void closeDeletedWarning();
+    void askAgainTomorrow();
+    int deletedWarningWaits() const { return m_deletedWarningWaits; }
+    // What the windows answer for the clear-screen test; unset, no window counts.
+    struct DeletedWarningHooks
+    {
+        std::function<bool()> settingsWindowIsKey;
+    };
+    DeletedWarningHooks &deletedWarningHooks() { return m_deletedWarningHooks; }
+
+private:
+    void deletedWarningTick();
+    QStringList m_rescuing;
+    int m_deletedWarningWaits = 0;
+    bool m_warningTimerStarted = false;
+    bool m_warningTimerEnded = false;
+    double m_warningCounted = 0;
+    bool m_warningFlagRead = false;
+    bool m_warningCountedBefore = false;
+    DeletedWarningHooks m_deletedWarningHooks;
 
 public:
     // Has no equality: every store notifies and raises connectionsRevision.

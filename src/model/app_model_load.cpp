@@ -126,6 +126,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
     startWatchingUse();
+    startDeletedWarningTimer();
     pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();
@@ -238,6 +239,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!m_libraryWatched) {
         m_libraryWatched = true;
         watchLibrary(*m_folder);
+        startDeletedWarningTimer();
     }
 
     QSet<QString> known = memoIDsOfSort(m_songs->state());

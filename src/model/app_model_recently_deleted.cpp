@@ -51,6 +51,8 @@ void AppModel::closeLooksEmpty()
         return;
     m_libraryWatched = true;
     watchLibrary(*m_folder);
+    startWatchingUse();
+    startDeletedWarningTimer();
 }
 
 void AppModel::applyRecentlyDeletedRule(QList<Memo> &memos, const QSet<QString> &known)

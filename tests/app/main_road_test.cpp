@@ -1114,9 +1114,8 @@ TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
 }
 
 // ---- The memo screen: one memo studied full-window ---------------------------------------------
-// Until the memo lists open the screen by a double click, the nearest road a user has is the
-// Songs page: a song card's Space plays its best take, which loads that memo. Opening it
-// full-window is the one step not yet made by user input (openMemoScreenAsUser says where).
+// The Songs page: a song card's Space plays its best take; on the All page a click on that
+// memo's card and Return open it full-window, and Esc comes back to the All page.
 class MainRoadMemoScreen : public MainRoad
 {
 protected:
@@ -1143,9 +1142,23 @@ protected:
         playABestTakeAsUser();
         if (::testing::Test::HasFatalFailure())
             return nullptr;
-        // The one step not made by user input: the memo lists' double click lands here.
-        app->study().openMemoStudy(*app->playingMemo());
+        // On the All page, Return on the playing memo's card opens it full-window.
+        const QString playing = app->playingMemo()->id;
+        QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
         QCoreApplication::processEvents();
+        auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+        EXPECT_TRUE(all) << "on the All page";
+        if (!all)
+            return nullptr;
+        MemoCard *card = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(playing)) != nullptr; }));
+        if (!card)
+            return nullptr;
+        // A click picks the card, and Return opens its memo.
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+        EXPECT_EQ(app->songs().selectedMemoIDs(), QSet<QString>{playing});
+        QTest::keyClick(all->list(), Qt::Key_Return);
+        EXPECT_TRUE(test::eventually([&] { return app->showingBigPlayer(); }));
         return qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
     }
     QWidget *marked(QWidget *in, const QString &mark) const
@@ -1195,7 +1208,7 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
     QCoreApplication::processEvents();
     EXPECT_FALSE(root()->memoScreenUp());
     EXPECT_FALSE(screen->isVisible());
-    expectInsideOn(QStringLiteral("SongsPage"));
+    expectInsideOn(QStringLiteral("AllPage"));
 }
 
 
@@ -1769,6 +1782,114 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
+}
+
+} // namespace
+} // namespace vellory::testing
+
+// ---- memos in Recently Deleted: the warning and the rescue -------------------------------------
+// Inside over a folder with one memo in Recently Deleted (dug through at the question):
+// Settings tells it is at risk, "Rescue all" asks for a place, the warning sheet shows the
+// copy and "All safe.", and "Done" closes it; the row then tells it is backed up. On the All
+// page the memo's card carries the badge, whose "Rescue" copies it again. Nothing in the
+// Recordings folder changes.
+#include "export/exporter.h"
+#include "model/model_records.h"
+#include "ui/library/recently_deleted_badge.h"
+#include "ui/memos/deleted_warning_sheet.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    const QMap<QString, QString> before = test::folderSnapshot(memos.folder.path());
+    QTemporaryDir copies;
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    // The folder panel: the user picks `copies`.
+    app->songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
+
+    // The question's sheet has gone: the main window is the active one again.
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    auto *general = settings->content()->findChild<GeneralSettings *>();
+    ASSERT_TRUE(general);
+    const QString atRisk = QStringLiteral("1 of your memos is in Voice Memos' Recently Deleted. Voice Memos may clear it.");
+    const auto rowShows = [&](const QString &text) {
+        for (QLabel *label : general->deletedRows()->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == text)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::eventually([&] { return rowShows(atRisk); }));
+    click(general->deletedRows(), QStringLiteral("Rescue all"));
+
+    QDialog *warning = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (warning = sheet(QStringLiteral("DeletedWarningSheet"))) != nullptr; }));
+    auto *content = warning->findChild<DeletedWarningSheet *>();
+    ASSERT_TRUE(content) << "the warning, not a placeholder";
+    EXPECT_FALSE(sheet(QStringLiteral("ExportSheet"))) << "the warning shows the copy; the chooser stays down";
+    ASSERT_TRUE(test::eventually([&] { return button(warning, QStringLiteral("Done")); }, 20'000));
+    EXPECT_EQ(content->shown().heading, QStringLiteral("All safe."));
+    EXPECT_EQ(content->shown().line, QStringLiteral("1 memo is backed up in %1.").arg(QFileInfo(copies.path()).fileName()));
+    click(warning, QStringLiteral("Done"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("DeletedWarningSheet")); }));
+
+    const QString oldIdea = [&] {
+        for (const Memo &m : app->songs().allMemos())
+            if (m.recentlyDeleted)
+                return m.id;
+        return QString();
+    }();
+    EXPECT_EQ(app->rescued().ids, QStringList{oldIdea});
+    EXPECT_EQ(app->rescued().folder, QDir(copies.path()).filePath(QStringLiteral("Vellory Songs")));
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("deletedWarningSaved")));
+    EXPECT_TRUE(test::eventually([&] { return rowShows(QStringLiteral("1 memo from Recently Deleted is backed up.")); }));
+    // Back in Settings (the warning had the focus), Ctrl+W closes it.
+    QApplication::setActiveWindow(settings);
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([&] { return !shownSettingsWindow(); }));
+
+    // The card's badge copies the memo once more; the export sheet shows that copy.
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(test::eventually([&] { return !app->pageCovered(); }));
+    click(root()->topBar(), QStringLiteral("All"));
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    RecentlyDeletedBadge *badge = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        MemoCard *card = page->list()->cardFor(oldIdea);
+        badge = card ? card->findChild<RecentlyDeletedBadge *>() : nullptr;
+        return badge && badge->isVisible();
+    }));
+    QTest::mouseClick(badge->rescueButton(), Qt::LeftButton);
+    EXPECT_FALSE(app->showingDeletedWarning()) << "the badge never raises the warning";
+    QDialog *exporting = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+    ASSERT_TRUE(test::eventually([&] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 20'000));
+    ASSERT_TRUE(test::eventually([&] { return button(exporting, QStringLiteral("Done")); }));
+    click(exporting, QStringLiteral("Done"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
+    EXPECT_EQ(app->rescued().ids, QStringList{oldIdea});
+
+    wiring.reset();
+    EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
 }
 
 } // namespace

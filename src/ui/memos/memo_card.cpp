@@ -17,6 +17,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/library/recently_deleted_badge.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/memos/row_click.h"
 #include "ui/memos/tick_box.h"
@@ -30,6 +31,8 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -332,8 +335,7 @@ void MemoCard::ensurePart(Part part)
     case Part::deleted:
         if (m_deleted)
             return;
-        m_deleted = new Chip(QStringLiteral("Recently deleted"), Chip::Kind::part, false, this);
-        m_deleted->setToolTip(QStringLiteral("In Voice Memos' Recently Deleted"));
+        m_deleted = new RecentlyDeletedBadge(m_model, memo, this);
         placeOptional(m_deleted);
         return;
     case Part::junk:
@@ -418,12 +420,37 @@ void MemoCard::ensurePart(Part part)
 void MemoCard::setFields(const Fields &fields)
 {
     const bool songNameChanged = fields.songName.has_value() != m_fields.songName.has_value();
+    const bool otherMemo = fields.memo.id != m_fields.memo.id;
     m_fields = fields;
-    if (songNameChanged && m_songLink) {
+    // The song link is made for one memo: a card shown for another memo gets a new one.
+    if ((songNameChanged || otherMemo) && m_songLink) {
         delete m_songLink;
         m_songLink = nullptr;
     }
+    if (otherMemo)
+        showAnotherMemo();
     refresh();
+}
+
+void MemoCard::showAnotherMemo()
+{
+    const std::string id = m_fields.memo.id.toStdString();
+    m_pressed = false;
+    m_dragged = false;
+    if (m_hovering) {
+        m_hovering = false;
+        m_tick->setHovering(false);
+    }
+    m_tick->setMemoID(m_fields.memo.id);
+    m_info->setMemoID(m_fields.memo.id);
+    filmMark(this, ("memo:" + id).c_str());
+    filmMark(m_play, ("play:" + id).c_str());
+    if (m_newPill)
+        filmMark(m_newPill, ("new:" + id).c_str());
+    if (m_suggestion)
+        filmMark(m_suggestion, ("couldbe:" + id).c_str());
+    if (m_add)
+        filmMark(m_add, ("couldbe:add:" + id).c_str());
 }
 
 void MemoCard::refresh()
@@ -464,8 +491,10 @@ void MemoCard::refresh()
     const bool deletedBadge = memo.recentlyDeleted && m_model.deletedChipShows();
     if (deletedBadge)
         ensurePart(Part::deleted);
-    if (m_deleted)
+    if (m_deleted) {
+        m_deleted->setMemo(memo);
         m_deleted->setVisible(deletedBadge);
+    }
     if (m_fields.junkReason)
         ensurePart(Part::junk);
     if (m_junk) {
@@ -587,28 +616,60 @@ void MemoCard::titleClicked(int count)
 void MemoCard::paintEvent(QPaintEvent *)
 {
     const double s = memoCardScale();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = faceRect();
-    const double radius = kMemoCardRadius * s;
-    paintHardShadow(p, this, face, kMemoCardShadow * s, radius, m_fields.isSelected);
     const bool lit = m_hovering || m_fields.isSelected;
-    p.fillPath(continuousRoundedRect(face, radius), lit ? Tint::shared().washColour().in(this) : Theme::card.in(this));
-    if (m_fields.songColour) {
-        const double inset = 1.5 * s;
-        p.save();
-        p.setClipPath(continuousRoundedRect(face.adjusted(inset, inset, 0, -inset), radius - inset));
-        p.fillRect(QRectF(face.left() + inset, face.top() + inset, 4 * s, face.height() - 2 * inset),
-                   songColour(*m_fields.songColour));
-        p.restore();
+    const QColor fill = lit ? Tint::shared().washColour().in(this) : Theme::card.in(this);
+    const QColor ink = Theme::ink.in(this);
+    const bool shadow = m_fields.isSelected && !hardShadowsHidden(this);
+    const QColor shadowInk = shadow ? Theme::shadowInk.in(this) : QColor();
+    const bool ring = m_fields.isSelected && m_fields.showsFocus;
+    const QColor ringColour = ring ? Tint::shared().accentColour().in(this) : QColor();
+    const QColor stripe = m_fields.songColour ? songColour(*m_fields.songColour) : QColor();
+    const double dpr = devicePixelRatioF();
+    // Cards of one size and look share one picture of their face: a list of many cards
+    // scrolls without drawing the same rounded shapes again.
+    const QString key = QStringLiteral("memocard|%1x%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(s)
+                            .arg(fill.rgba())
+                            .arg(ink.rgba())
+                            .arg(shadow ? shadowInk.rgba() : 0u)
+                            .arg(ring ? ringColour.rgba() : 0u)
+                            .arg(m_fields.songColour ? stripe.rgba() : 0u);
+    QPixmap face;
+    if (!QPixmapCache::find(key, &face)) {
+        face = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        face.setDevicePixelRatio(dpr);
+        face.fill(Qt::transparent);
+        QPainter p(&face);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF rect = faceRect();
+        const double radius = kMemoCardRadius * s;
+        if (shadow) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(shadowInk);
+            p.drawPath(continuousRoundedRect(rect.translated(kMemoCardShadow * s, kMemoCardShadow * s), radius));
+        }
+        p.fillPath(continuousRoundedRect(rect, radius), fill);
+        if (m_fields.songColour) {
+            const double inset = 1.5 * s;
+            p.save();
+            p.setClipPath(continuousRoundedRect(rect.adjusted(inset, inset, 0, -inset), radius - inset));
+            p.fillRect(QRectF(rect.left() + inset, rect.top() + inset, 4 * s, rect.height() - 2 * inset), stripe);
+            p.restore();
+        }
+        strokeInside(p, rect, radius, 1.5 * s, ink);
+        if (ring) {
+            p.setPen(QPen(ringColour, 2 * s));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(continuousRoundedRect(rect.adjusted(s, s, -s, -s), radius - s));
+        }
+        p.end();
+        QPixmapCache::insert(key, face);
     }
-    strokeInside(p, face, radius, 1.5 * s, Theme::ink.in(this));
-    if (m_fields.isSelected && m_fields.showsFocus) {
-        QColor ring = Tint::shared().accentColour().in(this);
-        p.setPen(QPen(ring, 2 * s));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(continuousRoundedRect(face.adjusted(s, s, -s, -s), radius - s));
-    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, face);
 }
 
 void MemoCard::resizeEvent(QResizeEvent *event)

@@ -30,6 +30,7 @@ class SongLink;
 class TakeStar;
 class TickSlot;
 class Chip;
+class RecentlyDeletedBadge;
 class BrandButton;
 
 class MemoCard : public QWidget
@@ -117,6 +118,8 @@ protected:
 
 private:
     void build();
+    // The list shows this card for another memo now: its parts follow.
+    void showAnotherMemo();
     enum class Part { star, newPill, deleted, junk, suggestion, goodBit, chapters, labels };
     void ensurePart(Part part);
     void placeOptional(QWidget *part);
@@ -143,7 +146,7 @@ private:
     NewMemoPill *m_newPill = nullptr;
     SongLink *m_songLink = nullptr;
     QPointer<MemoRenameField> m_rename;
-    Chip *m_deleted = nullptr;
+    RecentlyDeletedBadge *m_deleted = nullptr;
     Chip *m_junk = nullptr;
     BrandButton *m_keep = nullptr;
     ChipButton *m_suggestion = nullptr;

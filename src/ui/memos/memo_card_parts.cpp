@@ -37,33 +37,70 @@ void CardText::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    m_hint.reset();
+    m_shownWidth = -1;
     updateGeometry();
     update();
 }
 
 QFont CardText::font() const
 {
-    QFont f = appFont(m_face, m_size * cardPartsScale());
-    f.setStyleHint(QFont::SansSerif);
-    return f;
+    const double scale = cardPartsScale();
+    if (scale != m_fontScale) {
+        m_fontScale = scale;
+        m_font = appFont(m_face, m_size * scale);
+        m_font.setStyleHint(QFont::SansSerif);
+        m_hint.reset();
+        m_shownWidth = -1;
+    }
+    return m_font;
 }
 
-QString CardText::shownText() const { return QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width()); }
+void CardText::prepareShown() const
+{
+    const QFont f = font();
+    if (m_shownWidth == width())
+        return;
+    m_shownWidth = width();
+    const QFontMetricsF metrics(f);
+    m_shown = metrics.elidedText(m_text, Qt::ElideRight, width());
+    m_shownAdvance = metrics.horizontalAdvance(m_shown);
+    m_shownLayout = QStaticText(m_shown);
+    m_shownLayout.setTextFormat(Qt::PlainText);
+    m_shownLayout.prepare(QTransform(), f);
+}
+
+QString CardText::shownText() const
+{
+    prepareShown();
+    return m_shown;
+}
 
 QSize CardText::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
+    const QFont f = font();
+    if (!m_hint) {
+        const QFontMetricsF metrics(f);
+        m_hint = QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
+    }
+    return *m_hint;
 }
 
 QSize CardText::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
 void CardText::paintEvent(QPaintEvent *)
 {
+    prepareShown();
     QPainter p(this);
-    p.setFont(font());
+    p.setFont(m_font);
     p.setPen(m_colour(this));
-    p.drawText(rect(), int(m_align | Qt::AlignVCenter), shownText());
+    double x = 0;
+    if (m_align & Qt::AlignRight)
+        x = width() - m_shownAdvance;
+    else if (m_align & Qt::AlignHCenter)
+        x = (width() - m_shownAdvance) / 2;
+    const double y = (height() - QFontMetricsF(m_font).height()) / 2;
+    p.drawStaticText(QPointF(x, y), m_shownLayout);
 }
 
 ChipButton::ChipButton(const QString &text, Chip::Kind kind, bool active, QWidget *parent)
@@ -102,6 +139,14 @@ InfoButton::InfoButton(AppModel &model, const QString &memoID, const QString &ti
             toggle(m_model, m_memoID, m_inputBlocked && m_inputBlocked());
     });
     setShowing(false);
+}
+
+void InfoButton::setMemoID(const QString &memoID)
+{
+    if (m_memoID == memoID)
+        return;
+    m_memoID = memoID;
+    filmMark(this, ("info:" + memoID.toStdString()).c_str());
 }
 
 int &InfoButton::presses()

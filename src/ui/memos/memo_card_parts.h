@@ -7,7 +7,9 @@
 #include "ui/design/tokens/fonts.h"
 
 #include <QLineEdit>
+#include <QStaticText>
 #include <functional>
+#include <optional>
 
 namespace vellory {
 
@@ -33,11 +35,21 @@ protected:
 
 private:
     QFont font() const;
+    // The font, the natural size and the text laid out at the present width, kept between
+    // paints: a long list scrolls through many cards, and shaping text is what costs.
+    void prepareShown() const;
     QString m_text;
     Face m_face;
     double m_size;
     Colour m_colour;
     Qt::Alignment m_align;
+    mutable double m_fontScale = -1;
+    mutable QFont m_font;
+    mutable std::optional<QSize> m_hint;
+    mutable int m_shownWidth = -1;
+    mutable QString m_shown;
+    mutable QStaticText m_shownLayout;
+    mutable double m_shownAdvance = 0;
 };
 
 // A chip that is a button; its press is its own, never the row's.
@@ -67,6 +79,8 @@ public:
                QWidget *parent = nullptr);
     void setShowing(bool showing);
     void setTitle(const QString &title);
+    // A reused row's button stands for another memo.
+    void setMemoID(const QString &memoID);
     bool showing() const { return m_showing; }
     // Opens or closes the memo's panel; counted for the self-checks.
     static void toggle(AppModel &model, const QString &memoID, bool inputBlocked);

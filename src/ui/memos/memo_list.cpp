@@ -43,6 +43,9 @@ constexpr double kMemoListBottom = 24;
 constexpr double kMemoListTickRoom = 64;
 constexpr double kMemoListCard = 59; // the card and its shadow's room
 constexpr double kMemoListBuildMargin = 300;
+// Cards scrolled out of view wait here for the next rows: making a card costs far more
+// than pointing one at another memo.
+constexpr qsizetype kMemoListSpareCards = 24;
 constexpr double kMemoListShelf = 160;
 constexpr qint64 kMemoListRevealMs = 150;
 constexpr qint64 kMemoListTicksQuietMs = 400;
@@ -179,6 +182,9 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
         for (const QPointer<QWidget> &w : std::as_const(m_built))
             delete w.data();
         m_built.clear();
+        for (const QPointer<MemoCard> &card : std::as_const(m_spareCards))
+            delete card.data();
+        m_spareCards.clear();
         relayout();
     });
 }
@@ -332,14 +338,35 @@ void MemoList::materialise()
     // Rows are found by binary search on their tops.
     auto first = std::lower_bound(m_layout.cbegin(), m_layout.cend(), top,
                                   [](const Row &row, double at) { return row.y + row.height < at; });
-    QSet<QString> wanted;
     MemoTicks &ticks = MemoTicks::of(m_model);
+    QSet<QString> wanted;
+    for (auto it = first; it != m_layout.cend() && it->y <= bottom; ++it)
+        wanted.insert(it->key());
+    // Rows that left first, so their cards can show the rows coming in.
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (auto *card = qobject_cast<MemoCard *>(it.value().data())) {
+            ticks.dropRowOnScreen(card->memo().id);
+            if (m_spareCards.size() < kMemoListSpareCards) {
+                card->hide();
+                m_spareCards.append(card);
+                it = m_built.erase(it);
+                continue;
+            }
+        }
+        delete it.value().data();
+        it = m_built.erase(it);
+    }
     for (auto it = first; it != m_layout.cend() && it->y <= bottom; ++it) {
         const QString key = it->key();
-        wanted.insert(key);
         QWidget *w = m_built.value(key);
         if (!w) {
-            w = makeRow(*it);
+            w = it->kind == RowKind::card ? spareCardFor(*it) : nullptr;
+            if (!w)
+                w = makeRow(*it);
             m_built.insert(key, w);
             if (auto *card = qobject_cast<MemoCard *>(w))
                 ticks.setRowOnScreen(card->memo().id, it->place);
@@ -354,16 +381,18 @@ void MemoList::materialise()
         }
         w->show();
     }
-    for (auto it = m_built.begin(); it != m_built.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
+}
+
+MemoCard *MemoList::spareCardFor(const Row &row)
+{
+    while (!m_spareCards.isEmpty()) {
+        MemoCard *card = m_spareCards.takeLast().data();
+        if (!card)
             continue;
-        }
-        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
-            ticks.dropRowOnScreen(card->memo().id);
-        delete it.value().data();
-        it = m_built.erase(it);
+        cardFields(card, row);
+        return card;
     }
+    return nullptr;
 }
 
 QWidget *MemoList::makeRow(const Row &row)

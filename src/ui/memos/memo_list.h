@@ -130,6 +130,8 @@ private:
     void materialise();
     QWidget *makeRow(const Row &row);
     MemoCard *makeCard(const Row &row);
+    // A spare card pointed at the row's memo; none when no card is spare.
+    MemoCard *spareCardFor(const Row &row);
     void cardFields(MemoCard *card, const Row &row) const;
     void setFocused(bool focused);
     void revealIfHere(const std::optional<QString> &memoID);
@@ -150,6 +152,7 @@ private:
 
     QList<Row> m_layout;
     QHash<QString, QPointer<QWidget>> m_built; // row key -> its widget
+    QList<QPointer<MemoCard>> m_spareCards;    // cards scrolled away, kept to show other memos
     QHash<QString, int> m_positions;           // memo id -> first place in all memos
     QHash<QString, int> m_rowIndex;            // row key -> its place in the layout
     qint64 m_songsRevision = -1;

@@ -181,6 +181,15 @@ void TickSlot::setHovering(bool hovering)
 
 void TickSlot::setTitle(const QString &title) { m_box->setTitle(title); }
 
+void TickSlot::setMemoID(const QString &memoID)
+{
+    if (m_memoID == memoID)
+        return;
+    m_memoID = memoID;
+    m_hovering = false;
+    refresh();
+}
+
 void TickSlot::refresh()
 {
     const bool ticked = m_model.songs().selectedMemoIDs().contains(m_memoID);

@@ -57,6 +57,8 @@ public:
     // The row's hover; the slot reads tick state from the model on each refresh.
     void setHovering(bool hovering);
     void setTitle(const QString &title);
+    // A reused row's slot stands for another memo.
+    void setMemoID(const QString &memoID);
     void refresh();
     bool shown() const { return m_shown; }
     TickBox *box() const { return m_box; }

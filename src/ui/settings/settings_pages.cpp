@@ -5,6 +5,7 @@
 #include "model/study/study_actions.h"
 #include "platform/defaults.h"
 #include "platform/maker_addresses.h"
+#include "platform/reveal_in_files.h"
 #include "platform/stem_availability.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -12,6 +13,7 @@
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
@@ -349,6 +351,14 @@ GeneralSettings::GeneralSettings(AppModel &model, QWidget *parent) : QWidget(par
         });
         general->addRow(m_includeDeleted);
     }
+    // What of Recently Deleted is backed up, with the ways to back up the rest.
+    m_deletedRows = new QWidget(general);
+    m_deletedRows->setObjectName(QStringLiteral("settings:deletedRows"));
+    auto *deletedRows = new QVBoxLayout(m_deletedRows);
+    deletedRows->setContentsMargins(0, 0, 0, 0);
+    deletedRows->setSpacing(int(8 * s));
+    m_deletedRows->hide();
+    general->addRow(m_deletedRows);
     column->addWidget(general);
 
     auto *removed = new SettingsSection(QStringLiteral("Removed"), this);
@@ -416,12 +426,54 @@ void GeneralSettings::refresh()
     m_removedLine->setFixedHeight(m_removedLine->heightForWidth(m_removedLine->width()));
     m_bringBack->setVisible(n > 0);
     m_resort->setEnabled(m_model.screen() == Screen::songs && !m_model.songs().memos().isEmpty());
+    refreshDeletedRows();
     if (m_includeDeleted) {
         const bool locked = m_model.everyMemoDeleted() && m_includeDeleted->isChecked();
         m_includeDeleted->setEnabled(!locked);
         m_includeDeleted->setToolTip(locked ? QStringLiteral("Every memo in Voice Memos is in Recently Deleted, so they're always used")
                                             : QStringLiteral("Sort memos from Voice Memos' Recently Deleted too"));
     }
+}
+
+void GeneralSettings::refreshDeletedRows()
+{
+    using RecentlyDeleted::SettingsRow;
+    const RecentlyDeleted::Listing listing = m_model.recentlyDeletedMemos();
+    const QList<SettingsRow> rows = RecentlyDeleted::settingsRows(listing.rescued.size(), listing.notRescued.size());
+    if (rows == m_deletedRowsShown)
+        return;
+    m_deletedRowsShown = rows;
+    auto *layout = static_cast<QVBoxLayout *>(m_deletedRows->layout());
+    // A row's own button may be the one telling us: let it finish before it goes.
+    for (QWidget *old : m_deletedRows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    while (layout->count() > 0)
+        delete layout->takeAt(0);
+    const double s = interfaceScale();
+    for (const SettingsRow &row : rows) {
+        QLabel *line = settingsCaption(row.line, 12, 0.75, m_deletedRows);
+        line->setFixedWidth(int(300 * s));
+        line->setFixedHeight(line->heightForWidth(line->width()));
+        QWidget *action = nullptr;
+        if (row.action == SettingsRow::Action::showInFiles) {
+            action = new QuietLink(row.button, 12 * s, QStringLiteral("Show the backed up copies in Files"),
+                                   QuietLink::accent(), [this] {
+                                       if (const std::optional<QString> folder = m_model.rescued().folder)
+                                           revealInFiles(*folder);
+                                   });
+        } else {
+            auto *button = new BrandButton(row.button, BrandButton::Style::secondary, true);
+            button->setToolTip(QStringLiteral("Copy them to a folder you choose, before Voice Memos clears them"));
+            connect(button, &QAbstractButton::clicked, this, [this] { m_model.rescueRecentlyDeleted(); });
+            action = button;
+        }
+        action->setAccessibleName(row.button);
+        layout->addWidget(settingsRowOf(m_deletedRows, {line, action}, int(12 * s)));
+    }
+    m_deletedRows->setVisible(!rows.isEmpty());
 }
 
 void GeneralSettings::askResort()

@@ -3,6 +3,8 @@
 // stored "settingsPage" so Settings opens where the user left it, and the General, Export
 // and About pages. The Theme page is the design system's, the Names page the naming view,
 // the Import page the import sources (made by whoever owns them and handed in).
+#include "library/recently_deleted_texts.h"
+
 #include <QAbstractButton>
 #include <QList>
 #include <QPointer>
@@ -85,10 +87,16 @@ public:
     // Works the model's parts of the page out again.
     void refresh();
 
+    // The Recently Deleted rows: what is backed up, and the ways to back up the rest.
+    QWidget *deletedRows() const { return m_deletedRows; }
+
 private:
     void askResort();
+    void refreshDeletedRows();
 
     AppModel &m_model;
+    QWidget *m_deletedRows = nullptr;
+    QList<RecentlyDeleted::SettingsRow> m_deletedRowsShown;
     BrandToggle *m_keepTidy;
     BrandToggle *m_chapters;
     BrandToggle *m_checkUpdates;

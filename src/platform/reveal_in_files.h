@@ -1,0 +1,15 @@
+#pragma once
+// Shows a file or folder selected in the desktop's file manager: the file manager's
+// ShowItems over the session bus, else the folder that holds it opened. Main thread.
+#include <QString>
+#include <functional>
+
+namespace vellory {
+
+// False when `path` does not exist or nothing could show it.
+bool revealInFiles(const QString &path);
+
+// Tests: the shown paths go here instead of the desktop; nullptr puts the desktop back.
+void setRevealInFilesForTests(std::function<void(const QString &path)> shown);
+
+} // namespace vellory
