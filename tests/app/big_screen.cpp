@@ -1,13 +1,15 @@
 // The offscreen screen is 800 by 600, below the main window's smallest size: before
 // the test program starts Qt, give it one large screen through its config file.
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryFile>
 
 namespace {
 
 struct BigOffscreenScreen
 {
-    QTemporaryFile file{QStringLiteral("vellory-app-tests-screen-XXXXXX.json")};
+    // In the temporary folder: a killed run leaves nothing where it was started.
+    QTemporaryFile file{QDir::tempPath() + QStringLiteral("/vellory-app-tests-screen-XXXXXX.json")};
 
     BigOffscreenScreen()
     {
