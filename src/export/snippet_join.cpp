@@ -33,7 +33,7 @@ struct SnippetJoinFormat
 
 constexpr qint64 kSnippetJoinBlock = 256 * 1024;
 
-bool readAt(QFile &file, qint64 offset, char *into, qint64 length)
+bool snippetJoinReadAt(QFile &file, qint64 offset, char *into, qint64 length)
 {
     return file.seek(offset) && file.read(into, length) == length;
 }
@@ -44,20 +44,20 @@ bool walkSnippetInput(QFile &file, int index, std::optional<SnippetJoinFormat> &
 {
     const qint64 size = file.size();
     char head[12];
-    if (size < 12 || !readAt(file, 0, head, 12) || memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WAVE", 4) != 0)
+    if (size < 12 || !snippetJoinReadAt(file, 0, head, 12) || memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WAVE", 4) != 0)
         return false;
     SnippetJoinFormat own;
     bool sawFmt = false;
     qint64 at = 12;
     while (at + 8 <= size) {
         char chunk[8];
-        if (!readAt(file, at, chunk, 8))
+        if (!snippetJoinReadAt(file, at, chunk, 8))
             return false;
         const quint32 length = qFromLittleEndian<quint32>(chunk + 4);
         const qint64 body = at + 8;
         if (memcmp(chunk, "fmt ", 4) == 0) {
             char fmt[16];
-            if (body + 16 > size || !readAt(file, body, fmt, 16))
+            if (body + 16 > size || !snippetJoinReadAt(file, body, fmt, 16))
                 return false;
             own.channels = qFromLittleEndian<quint16>(fmt + 2);
             own.rate = qFromLittleEndian<quint32>(fmt + 4);

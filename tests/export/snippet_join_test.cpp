@@ -15,33 +15,33 @@ using namespace vellory;
 
 namespace {
 
-QByteArray le32(quint32 v)
+QByteArray joinLe32(quint32 v)
 {
     QByteArray b(4, '\0');
     qToLittleEndian(v, b.data());
     return b;
 }
-QByteArray le16(quint16 v)
+QByteArray joinLe16(quint16 v)
 {
     QByteArray b(2, '\0');
     qToLittleEndian(v, b.data());
     return b;
 }
 
-QByteArray fmtChunk(int channels, quint32 rate, int bits)
+QByteArray joinFmt(int channels, quint32 rate, int bits)
 {
-    return QByteArray("fmt ") + le32(16) + le16(1) + le16(quint16(channels)) + le32(rate)
-           + le32(rate * quint32(channels) * quint32(bits / 8)) + le16(quint16(channels * bits / 8)) + le16(quint16(bits));
+    return QByteArray("fmt ") + joinLe32(16) + joinLe16(1) + joinLe16(quint16(channels)) + joinLe32(rate)
+           + joinLe32(rate * quint32(channels) * quint32(bits / 8)) + joinLe16(quint16(channels * bits / 8)) + joinLe16(quint16(bits));
 }
-QByteArray chunk(const char *id, const QByteArray &body, std::optional<quint32> claimed = std::nullopt)
+QByteArray joinChunk(const char *id, const QByteArray &body, std::optional<quint32> claimed = std::nullopt)
 {
-    QByteArray out = QByteArray(id, 4) + le32(claimed.value_or(quint32(body.size()))) + body;
+    QByteArray out = QByteArray(id, 4) + joinLe32(claimed.value_or(quint32(body.size()))) + body;
     if (body.size() % 2 == 1 && !claimed)
         out.append('\0');
     return out;
 }
-QByteArray riff(const QByteArray &chunks) { return QByteArray("RIFF") + le32(quint32(4 + chunks.size())) + "WAVE" + chunks; }
-QByteArray samples(int count, char seed)
+QByteArray joinRiff(const QByteArray &chunks) { return QByteArray("RIFF") + joinLe32(quint32(4 + chunks.size())) + "WAVE" + chunks; }
+QByteArray joinSamples(int count, char seed)
 {
     QByteArray b(count, '\0');
     for (int i = 0; i < count; ++i)
@@ -50,19 +50,19 @@ QByteArray samples(int count, char seed)
 }
 
 // What libavformat reads back from a WAV: format and the number of frames.
-struct AvRead
+struct JoinAvRead
 {
     int rate = 0;
     int channels = 0;
     int bits = 0;
     qint64 frames = 0;
 };
-std::optional<AvRead> avRead(const QString &path)
+std::optional<JoinAvRead> joinAvRead(const QString &path)
 {
     AVFormatContext *context = nullptr;
     if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) != 0)
         return std::nullopt;
-    AvRead out;
+    JoinAvRead out;
     if (avformat_find_stream_info(context, nullptr) >= 0 && context->nb_streams == 1) {
         const AVCodecParameters *p = context->streams[0]->codecpar;
         out.rate = p->sample_rate;
@@ -105,11 +105,11 @@ protected:
 
 TEST_F(SnippetJoin, JoinsDataBehindOneFreshHeaderByteForByte)
 {
-    const QByteArray a = samples(6 * 10, 1), b = samples(6 * 7, 50);
-    const QByteArray info = chunk("LIST", QByteArray("INFOINAM") + le32(4) + "Hook");
-    const QByteArray id3 = chunk("id3 ", samples(11, 9));
-    const QString first = write("a.wav", riff(fmtChunk(2, 48000, 24) + chunk("data", a) + info + id3));
-    const QString second = write("b.wav", riff(fmtChunk(2, 48000, 24) + id3 + chunk("data", b)));
+    const QByteArray a = joinSamples(6 * 10, 1), b = joinSamples(6 * 7, 50);
+    const QByteArray info = joinChunk("LIST", QByteArray("INFOINAM") + joinLe32(4) + "Hook");
+    const QByteArray id3 = joinChunk("id3 ", joinSamples(11, 9));
+    const QString first = write("a.wav", joinRiff(joinFmt(2, 48000, 24) + joinChunk("data", a) + info + id3));
+    const QString second = write("b.wav", joinRiff(joinFmt(2, 48000, 24) + id3 + joinChunk("data", b)));
     const QString out = dir.filePath("joined.wav");
     ASSERT_TRUE(joinSnippetWavs({first, second}, out));
 
@@ -117,7 +117,7 @@ TEST_F(SnippetJoin, JoinsDataBehindOneFreshHeaderByteForByte)
     qToLittleEndian<quint32>(quint32(expected.size() - 8), expected.data() + 4);
     qToLittleEndian<quint32>(quint32(a.size() + b.size()), expected.data() + 40);
     EXPECT_EQ(read(out), expected);
-    const std::optional<AvRead> back = avRead(out);
+    const std::optional<JoinAvRead> back = joinAvRead(out);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->rate, 48000);
     EXPECT_EQ(back->channels, 2);
@@ -127,7 +127,7 @@ TEST_F(SnippetJoin, JoinsDataBehindOneFreshHeaderByteForByte)
 
 TEST_F(SnippetJoin, OddDataEndsInOnePadByteCountedByRiffOnly)
 {
-    const QString mono = write("m.wav", riff(fmtChunk(1, 44100, 24) + chunk("data", samples(3 * 5, 3))));
+    const QString mono = write("m.wav", joinRiff(joinFmt(1, 44100, 24) + joinChunk("data", joinSamples(3 * 5, 3))));
     const QString out = dir.filePath("joined.wav");
     ASSERT_TRUE(joinSnippetWavs({mono}, out));
     const QByteArray bytes = read(out);
@@ -135,29 +135,29 @@ TEST_F(SnippetJoin, OddDataEndsInOnePadByteCountedByRiffOnly)
     EXPECT_EQ(bytes.back(), '\0');
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), quint32(bytes.size() - 8));
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), 15u);
-    EXPECT_EQ(avRead(out)->frames, 5);
+    EXPECT_EQ(joinAvRead(out)->frames, 5);
 }
 
 TEST_F(SnippetJoin, ChunkWalkCases)
 {
-    const QByteArray d1 = samples(12, 1), d2 = samples(6, 2);
+    const QByteArray d1 = joinSamples(12, 1), d2 = joinSamples(6, 2);
     struct Case
     {
         const char *name;
         QByteArray file;
         std::optional<QByteArray> data; // none: the join refuses
     };
-    const QByteArray fmt = fmtChunk(2, 48000, 24);
+    const QByteArray fmt = joinFmt(2, 48000, 24);
     const Case cases[] = {
-        {"two data chunks both count, in order", riff(fmt + chunk("data", d1) + chunk("data", d2)), d1 + d2},
-        {"a chunk id that is no text is skipped", riff(fmt + chunk("\xff\xfe\x01\x02", samples(5, 4)) + chunk("data", d1)), d1},
-        {"a data size claiming too much is cut at the end", riff(fmt) + "data" + le32(5000) + d1, d1},
-        {"data before fmt", riff(chunk("data", d1) + fmt), std::nullopt},
-        {"fmt running past the end", riff(QByteArray("fmt ") + le32(16) + samples(8, 0)), std::nullopt},
-        {"16-bit samples", riff(fmtChunk(2, 48000, 16) + chunk("data", d1)), std::nullopt},
-        {"no data at all", riff(fmt + chunk("LIST", samples(4, 0))), std::nullopt},
-        {"empty data", riff(fmt + chunk("data", {})), std::nullopt},
-        {"not a WAV", QByteArray("RIFX") + le32(4) + "WAVE", std::nullopt},
+        {"two data chunks both count, in order", joinRiff(fmt + joinChunk("data", d1) + joinChunk("data", d2)), d1 + d2},
+        {"a chunk id that is no text is skipped", joinRiff(fmt + joinChunk("\xff\xfe\x01\x02", joinSamples(5, 4)) + joinChunk("data", d1)), d1},
+        {"a data size claiming too much is cut at the end", joinRiff(fmt) + "data" + joinLe32(5000) + d1, d1},
+        {"data before fmt", joinRiff(joinChunk("data", d1) + fmt), std::nullopt},
+        {"fmt running past the end", joinRiff(QByteArray("fmt ") + joinLe32(16) + joinSamples(8, 0)), std::nullopt},
+        {"16-bit samples", joinRiff(joinFmt(2, 48000, 16) + joinChunk("data", d1)), std::nullopt},
+        {"no data at all", joinRiff(fmt + joinChunk("LIST", joinSamples(4, 0))), std::nullopt},
+        {"empty data", joinRiff(fmt + joinChunk("data", {})), std::nullopt},
+        {"not a WAV", QByteArray("RIFX") + joinLe32(4) + "WAVE", std::nullopt},
         {"under 12 bytes", QByteArray("RIFF"), std::nullopt},
         {"empty file", QByteArray(), std::nullopt},
     };
@@ -176,9 +176,9 @@ TEST_F(SnippetJoin, ChunkWalkCases)
 
 TEST_F(SnippetJoin, RefusesMixedFormatsExistingDestinationsAndNoInputs)
 {
-    const QString stereo48 = write("a.wav", riff(fmtChunk(2, 48000, 24) + chunk("data", samples(12, 1))));
-    const QString stereo44 = write("b.wav", riff(fmtChunk(2, 44100, 24) + chunk("data", samples(12, 1))));
-    const QString mono48 = write("c.wav", riff(fmtChunk(1, 48000, 24) + chunk("data", samples(12, 1))));
+    const QString stereo48 = write("a.wav", joinRiff(joinFmt(2, 48000, 24) + joinChunk("data", joinSamples(12, 1))));
+    const QString stereo44 = write("b.wav", joinRiff(joinFmt(2, 44100, 24) + joinChunk("data", joinSamples(12, 1))));
+    const QString mono48 = write("c.wav", joinRiff(joinFmt(1, 48000, 24) + joinChunk("data", joinSamples(12, 1))));
     const QString out = dir.filePath("out.wav");
     EXPECT_FALSE(joinSnippetWavs({stereo48, stereo44}, out));
     EXPECT_FALSE(joinSnippetWavs({stereo48, mono48}, out));
@@ -204,7 +204,7 @@ TEST_F(SnippetJoin, RefusesBeforeWritingWhenTheDataWouldPassTheBound)
         const QString path = dir.filePath(QStringLiteral("big%1.wav").arg(i));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(riff(fmtChunk(2, 48000, 24)) + "data" + le32(quint32(claimed)));
+        f.write(joinRiff(joinFmt(2, 48000, 24)) + "data" + joinLe32(quint32(claimed)));
         ASSERT_TRUE(f.resize(f.size() + claimed));
         inputs << path;
     }

@@ -17,7 +17,7 @@
 namespace vellory::testing {
 namespace {
 
-QCoro::Task<void> exportInto(AppModel *model, QUuid song, QString folder, std::optional<QString> *out, bool *done)
+QCoro::Task<void> exportSnippetsInto(AppModel *model, QUuid song, QString folder, std::optional<QString> *out, bool *done)
 {
     *out = co_await exportSnippets(*model, song, folder);
     *done = true;
@@ -63,7 +63,7 @@ protected:
     {
         std::optional<QString> out;
         bool done = false;
-        exportInto(app.get(), porch(), target(), &out, &done);
+        exportSnippetsInto(app.get(), porch(), target(), &out, &done);
         EXPECT_TRUE(test::eventually([&] { return done; }, 20000));
         return out;
     }
@@ -241,7 +241,7 @@ TEST_F(SnippetExportTest, RefusesAFolderTheAppReadsFrom)
     snip("chorus", 0.0, 1.0);
     std::optional<QString> out;
     bool done = false;
-    exportInto(app.get(), porch(), recordings.path(), &out, &done);
+    exportSnippetsInto(app.get(), porch(), recordings.path(), &out, &done);
     ASSERT_TRUE(test::eventually([&] { return done; }));
     EXPECT_FALSE(out);
     EXPECT_FALSE(QFileInfo::exists(recordings.filePath(QStringLiteral("Porch Light Snippets"))));

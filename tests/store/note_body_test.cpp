@@ -6,19 +6,19 @@ using namespace vellory;
 
 namespace {
 
-QByteArray lengthField(quint64 field, const QByteArray &body)
+QByteArray noteLengthField(quint64 field, const QByteArray &body)
 {
     return protobufVarint(field << 3 | 2) + protobufVarint(quint64(body.size())) + body;
 }
 
 // A note body in the stored layout: the text in field 2 of field `noteField` of field 2.
-QByteArray noteRoot(const QByteArray &text, quint64 noteField = 3, const QByteArray &before = {})
+QByteArray noteRootOf(const QByteArray &text, quint64 noteField = 3, const QByteArray &before = {})
 {
-    const QByteArray note = protobufVarint(1 << 3) + protobufVarint(300) + lengthField(2, text);
-    return lengthField(2, before + protobufVarint(2 << 3) + protobufVarint(0) + lengthField(noteField, note));
+    const QByteArray note = protobufVarint(1 << 3) + protobufVarint(300) + noteLengthField(2, text);
+    return noteLengthField(2, before + protobufVarint(2 << 3) + protobufVarint(0) + noteLengthField(noteField, note));
 }
 
-QByteArray gzipOf(const QByteArray &root, quint8 flags = 0, const QByteArray &extras = {}, const QByteArray &trailer = QByteArray(8, '\0'))
+QByteArray noteGzipOf(const QByteArray &root, quint8 flags = 0, const QByteArray &extras = {}, const QByteArray &trailer = QByteArray(8, '\0'))
 {
     QByteArray out("\x1F\x8B\x08", 3);
     out.append(char(flags));
@@ -47,17 +47,17 @@ TEST(NotesParser, GzipMembersAndTheirHeaders)
         QByteArray gzip;
         std::optional<QString> expected;
     };
-    const QByteArray plain = gzipOf(noteRoot(text));
+    const QByteArray plain = noteGzipOf(noteRootOf(text));
     const Case cases[] = {
         {"plain member", plain, QString::fromUtf8(text)},
-        {"FNAME and FCOMMENT are skipped", gzipOf(noteRoot(text), 8 | 16, QByteArray("note.pb\0a comment\0", 18)), QString::fromUtf8(text)},
-        {"FEXTRA is skipped by its length", gzipOf(noteRoot(text), 4, QByteArray("\x03\x00xyz", 5)), QString::fromUtf8(text)},
-        {"FHCRC is skipped", gzipOf(noteRoot(text), 2, QByteArray("\x12\x34", 2)), QString::fromUtf8(text)},
-        {"a wrong CRC and length do not matter", gzipOf(noteRoot(text), 0, {}, QByteArray("\xDE\xAD\xBE\xEF\x01\x02\x03\x04", 8)),
+        {"FNAME and FCOMMENT are skipped", noteGzipOf(noteRootOf(text), 8 | 16, QByteArray("note.pb\0a comment\0", 18)), QString::fromUtf8(text)},
+        {"FEXTRA is skipped by its length", noteGzipOf(noteRootOf(text), 4, QByteArray("\x03\x00xyz", 5)), QString::fromUtf8(text)},
+        {"FHCRC is skipped", noteGzipOf(noteRootOf(text), 2, QByteArray("\x12\x34", 2)), QString::fromUtf8(text)},
+        {"a wrong CRC and length do not matter", noteGzipOf(noteRootOf(text), 0, {}, QByteArray("\xDE\xAD\xBE\xEF\x01\x02\x03\x04", 8)),
          QString::fromUtf8(text)},
-        {"the note under field 4 instead of 3", gzipOf(noteRoot(text, 4)), std::nullopt},
-        {"a group before the wanted field", gzipOf(noteRoot(text, 3, protobufVarint(7 << 3 | 3))), std::nullopt},
-        {"text that is not UTF-8", gzipOf(noteRoot(QByteArray("ok \xC3\x28 no", 8))), std::nullopt},
+        {"the note under field 4 instead of 3", noteGzipOf(noteRootOf(text, 4)), std::nullopt},
+        {"a group before the wanted field", noteGzipOf(noteRootOf(text, 3, protobufVarint(7 << 3 | 3))), std::nullopt},
+        {"text that is not UTF-8", noteGzipOf(noteRootOf(QByteArray("ok \xC3\x28 no", 8))), std::nullopt},
         {"not gzip", QByteArray(plain).replace(0, 1, "\x1E"), std::nullopt},
         {"truncated deflate data", plain.left(plain.size() - 12) + QByteArray(8, '\0'), std::nullopt},
     };
