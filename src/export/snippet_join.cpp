@@ -31,7 +31,8 @@ struct SnippetJoinFormat
     bool operator==(const SnippetJoinFormat &) const = default;
 };
 
-constexpr qint64 kSnippetJoinBlock = 256 * 1024;
+// The one copy buffer: the join's memory stays this small whatever the inputs' sizes.
+constexpr qint64 kSnippetJoinBlock = 128 * 1024;
 
 bool snippetJoinReadAt(QFile &file, qint64 offset, char *into, qint64 length)
 {
@@ -91,7 +92,7 @@ bool joinSnippetWavs(const QStringList &inputs, const QString &destination)
     std::optional<SnippetJoinFormat> recorded;
     for (int i = 0; i < inputs.size(); ++i) {
         auto file = std::make_unique<QFile>(inputs[i]);
-        if (!file->open(QIODevice::ReadOnly) || !walkSnippetInput(*file, i, recorded, pieces))
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !walkSnippetInput(*file, i, recorded, pieces))
             return false;
         files.push_back(std::move(file));
     }
@@ -110,7 +111,7 @@ bool joinSnippetWavs(const QStringList &inputs, const QString &destination)
 
     const QString part = partPathBeside(destination, QStringLiteral("join-"));
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return false;
     bool ok = out.write(header) == header.size();
     QByteArray block(kSnippetJoinBlock, Qt::Uninitialized);
