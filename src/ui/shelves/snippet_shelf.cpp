@@ -436,7 +436,13 @@ void SnippetShelf::hideEvent(QHideEvent *event)
     leaveScreen();
 }
 
-int SnippetShelf::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : 0; }
+int SnippetShelf::heightForWidth(int width) const
+{
+    // With no snippet area shown nothing inside wraps, and the layout's plain height holds.
+    if (!layout())
+        return 0;
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
+}
 
 QSize SnippetShelf::sizeHint() const
 {

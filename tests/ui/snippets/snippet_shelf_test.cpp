@@ -184,6 +184,7 @@ TEST_F(SnippetShelfTest, HeaderFollowsTheNumberOfSnippetsAndTheDemoJob)
     EXPECT_TRUE(s.demoButton()->isEnabled());
     EXPECT_FALSE(s.tipLabel()->isVisible());
     EXPECT_FALSE(s.snippetArea()->isVisible());
+    EXPECT_GT(s.heightForWidth(820), 40) << "the header alone still takes its room in the list";
 
     snip("verse", 0.5, 1.5, "Opening");
     settle();
