@@ -8,11 +8,14 @@
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/export/memo_drag.h"
 #include "ui/shelves/drag_shelf.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 
 namespace vellory::testing {
 namespace {
@@ -321,6 +324,36 @@ TEST_F(DragShelfTest, Pictures)
             EXPECT_GT(test::countNear(picture, ground), picture.width() * picture.height() / 5) << "the shelf ground";
             DragShelfState::shared().setHovered(std::nullopt);
         }
+}
+
+} // namespace vellory::testing
+
+namespace vellory::testing {
+
+// A memo drag out of a list brings the shelf up for its memos and takes it away 0.12 s after
+// the drag ends, whatever ends it.
+TEST_F(DragShelfTest, AMemoDragRaisesTheShelfUntilItEnds)
+{
+    make(1);
+    DragShelfState &state = DragShelfState::shared();
+    ASSERT_FALSE(state.showing());
+    QList<std::pair<bool, int>> seen; // showing and count at each change
+    QObject watch;
+    QObject::connect(&state, &DragShelfState::showingChanged, &watch, [&] { seen.append({state.showing(), state.count()}); });
+    DragRender::Entry entry{QStringLiteral("loose"), QStringLiteral("/nowhere/loose.m4a"), QStringLiteral("Loose take"), {}};
+    beginMemoDrag(host.get(), DragRender::make({entry}), {DragKind{QStringLiteral("loose"), QStringLiteral("Loose take")}},
+                  QStringLiteral("Loose take"), {});
+    EXPECT_EQ(seen, (QList<std::pair<bool, int>>{{true, 1}})) << "up for one memo";
+    EXPECT_TRUE(state.showing()) << "still up for 0.12 s after the drag";
+    clock.advance(120);
+    EXPECT_EQ(seen, (QList<std::pair<bool, int>>{{true, 1}, {false, 1}}));
+
+    // A drag that carries a song does not bring it up.
+    seen.clear();
+    beginMemoDrag(host.get(), DragRender::make({entry}), {DragKind{QStringList{QStringLiteral("loose")}, QStringLiteral("Song 1")}},
+                  QStringLiteral("Song 1"), {});
+    clock.advance(120);
+    EXPECT_TRUE(seen.isEmpty());
 }
 
 } // namespace vellory::testing
