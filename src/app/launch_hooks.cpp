@@ -13,11 +13,13 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "store/note_body.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/menu_monitor.h"
+#include "ui/shelves/field_rule.h"
 #include "ui/updates/update_check.h"
 
 #include <QMouseEvent>
@@ -113,6 +115,19 @@ void installAppHooks(AppModel *model)
         orderingNoted = true;
         appLogger().info("%{public}s", notAvailableHere(QStringLiteral("First click and window ordering")));
     }
+    static bool notesNoted = false;
+    if (!notesNoted) {
+        notesNoted = true;
+        appLogger().info("%{public}s", notAvailableHere(QStringLiteral("Notes from a notes app"),
+                                                        QStringLiteral("no notes app keeps notes here; a song's notes "
+                                                                       "section stays empty")));
+        appLogger().log("Self test. notes parser examples hold: %{bool,public}d", notesParserExamplesHold());
+    }
+    // A press outside the text field being edited ends its editing, in every window.
+    hub.install(QStringLiteral("fieldRule"), [](QObject *watched, QEvent *event) {
+        endFieldEditingOnOutsideClick(watched, event);
+        return false;
+    });
     hub.install(QStringLiteral("keyboardMode"), [](QObject *, QEvent *event) {
         if (event->type() == QEvent::KeyPress)
             InputMode::shared().notePress(true);

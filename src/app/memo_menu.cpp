@@ -4,13 +4,13 @@
 #include "app/menu_sources.h"
 #include "app/wording.h"
 #include "app/page_guard.h"
-#include "app/placeholder.h"
 #include "model/app_model.h"
 #include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
 #include "ui/menus/part_menu.h"
 #include "ui/menus/song_menus.h"
 #include "ui/newmemos/new_memo_marks.h"
+#include "ui/shelves/snippet_shelf.h"
 
 #include <QPointer>
 
@@ -164,10 +164,11 @@ MemoListHooks appMemoListHooks(AppModel &model)
     };
     hooks.inputBlocked = [weak] { return weak && inputBlocked(*weak); };
     hooks.typing = [] { return isTypingInTextField(); };
-    // Until the snippets land, a named stand-in ends a song's list.
-    hooks.snippetShelf = [](const QUuid &, QWidget *parent) {
-        return static_cast<QWidget *>(new Placeholder(QStringLiteral("SnippetShelf"), QSize(600, 160), parent));
+    // A song's own list ends with its snippet shelf.
+    hooks.snippetShelf = [weak](const QUuid &songID, QWidget *parent) -> QWidget * {
+        return weak ? new SnippetShelf(*weak, songID, parent) : new QWidget(parent);
     };
+    hooks.showsSnippetShelf = [weak](const QUuid &songID) { return weak && showsSnippetShelf(songID, *weak); };
     return hooks;
 }
 

@@ -52,6 +52,7 @@
 #include "ui/songs/songs_grid_page.h"
 #include "ui/home/home_view.h"
 #include "ui/newmemos/new_memos_sheet.h"
+#include "ui/shelves/drag_shelf.h"
 #include "ui/playback/hear_bar.h"
 #include "ui/timeline/playback_bar.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -217,6 +218,11 @@ RootView::RootView(AppModel *model, QWidget *parent)
     drop->hide();
     m_layers.insert(QStringLiteral("DropOverlay"), drop);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The drag shelf spans the window's bottom edge while memos are dragged.
+    if (model) {
+        m_layers.insert(QStringLiteral("DragShelf"), new DragShelf(*model, this));
+        connect(&DragShelfState::shared(), &DragShelfState::showingChanged, this, &RootView::syncLayers);
+    }
     // Files dragged in from other apps are taken anywhere on the window.
     setAcceptDrops(true);
 
@@ -444,8 +450,9 @@ void RootView::syncLayers()
     if (m_pages)
         m_pages->setAttribute(Qt::WA_TransparentForMouseEvents, memoScreen);
     layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
-    // The selection bar steps aside while the drag shelf shows (the shelf is not built yet).
-    const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
+    // The selection bar steps aside while the drag shelf shows.
+    const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
+                           && !DragShelfState::shared().showing();
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
     // The hear bar follows the model's one session from the first time it shows.
     if (auto *hearBar = static_cast<HearBar *>(m_hearBar); hearBarShown() && hearBar->property("following").isNull()) {
@@ -474,6 +481,8 @@ void RootView::placeOverlays()
                          size.width(), size.height());
         bar->raise();
     }
+    if (auto *shelf = qobject_cast<DragShelf *>(m_layers.value(QStringLiteral("DragShelf"))))
+        shelf->place();
     {
         const QSize size = m_toast->sizeHint();
         m_toast->setGeometry((width() - size.width()) / 2, height() - size.height() - toastBottomSpace(), size.width(),

@@ -144,6 +144,16 @@ void setDragOutActive(bool active)
         g_currentRefs.clear();
 }
 
+namespace {
+std::optional<QUuid> g_draggedSnippet;
+std::optional<LastMemoDrag> g_lastMemoDrag;
+} // namespace
+
+std::optional<QUuid> draggedSnippetID() { return g_draggedSnippet; }
+void setDraggedSnippetID(const std::optional<QUuid> &id) { g_draggedSnippet = id; }
+const std::optional<LastMemoDrag> &lastMemoDrag() { return g_lastMemoDrag; }
+void setLastMemoDrag(const std::optional<LastMemoDrag> &drag) { g_lastMemoDrag = drag; }
+
 QStringList currentDragRefs() { return g_dragOutActive ? g_currentRefs : QStringList(); }
 void setCurrentDragRefs(const QStringList &refs) { g_currentRefs = refs; }
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,21 @@ void setDragOutActive(bool active);
 // unrelated drop later never takes the last drag's memos.
 QStringList currentDragRefs();
 void setCurrentDragRefs(const QStringList &refs);
+
+// The snippet whose card is being dragged, for as long as that drag lasts; the shelf's drop
+// targets move the snippet named here and never read the drag's data for it.
+std::optional<QUuid> draggedSnippetID();
+void setDraggedSnippetID(const std::optional<QUuid> &id);
+
+// The "memo:" refs of the latest memo drag and when it began (the shared clock's elapsedMs).
+// The app's own drag under way is dragOutActive().
+struct LastMemoDrag
+{
+    QStringList refs;
+    qint64 beganMs = 0;
+};
+const std::optional<LastMemoDrag> &lastMemoDrag();
+void setLastMemoDrag(const std::optional<LastMemoDrag> &drag);
 
 // Finished copies of earlier drags: key to file (memo) or folder (song).
 QMap<QString, QString> &readyDrags();

@@ -1894,3 +1894,74 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- snippets on a song's page ----------------------------------------------------------------
+// On the memo screen a stretch dragged out on the timeline becomes a snippet with Shift+Ctrl+S;
+// back on the Songs page the memo's song card opens its page, whose list ends with the
+// "Snippets" shelf showing that snippet as a card.
+#include "ui/shelves/snippet_shelf.h"
+#include "ui/snippets/snippet_card.h"
+#include "ui/timeline/memo_timeline.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    const Memo studied = *app->playingMemo();
+    const std::optional<QUuid> holder = app->songAndPosition(studied.id).second;
+    ASSERT_TRUE(holder) << "the best take belongs to its song";
+
+    auto *timeline = screen->findChild<MemoTimeline *>();
+    ASSERT_TRUE(timeline && timeline->isVisible());
+    const TimelineLanes lanes = timeline->lanes();
+    const int y = int(lanes.waveTop + lanes.wave / 2);
+    QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(timeline->width() / 5, y));
+    for (int x = timeline->width() / 5; x <= timeline->width() / 2; x += 10)
+        QTest::mouseMove(timeline, QPoint(x, y));
+    QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(timeline->width() / 2, y));
+    ASSERT_TRUE(app->study().study().selection()) << "a stretch is selected";
+    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(app->study().snippetsForSong(*holder).size(), 1) << "Shift+Ctrl+S keeps it as a snippet";
+    const QString name = app->study().snippetsForSong(*holder).first().name;
+
+    screen->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *songCard = nullptr;
+    for (SongCard *card : grid->grid()->cardsInOrder())
+        if (card->songID() == *holder)
+            songCard = card;
+    ASSERT_TRUE(songCard);
+    QTest::mouseClick(songCard, Qt::LeftButton, {}, songCard->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && app->songs().selectedSongID() == holder; }));
+
+    // The shelf ends the song's list: scrolled to by the wheel as a user would.
+    SnippetShelf *shelf = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        shelf = root()->findChild<SnippetShelf *>();
+        if (!shelf || !shelf->isVisible()) {
+            for (auto *list : root()->findChildren<QAbstractScrollArea *>(QStringLiteral("MemoList")))
+                if (list->isVisible()) {
+                    QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -240),
+                                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(list->viewport(), &wheel);
+                }
+            return false;
+        }
+        return true;
+    }, 10'000)) << "the song page ends with its snippet shelf";
+    EXPECT_EQ(shelf->songID(), *holder);
+    ASSERT_EQ(shelf->cards().size(), 1);
+    EXPECT_EQ(shelf->cards().first()->snippet().name, name);
+    EXPECT_TRUE(shelf->cards().first()->isVisible());
+    EXPECT_TRUE(shelf->playAllButton()->isVisible());
+    EXPECT_EQ(shelf->cards().first()->accessibleName().left(8), QStringLiteral("Snippet "));
+}
+
+} // namespace
+} // namespace vellory::testing

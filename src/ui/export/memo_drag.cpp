@@ -1,7 +1,9 @@
 #include "ui/export/memo_drag.h"
 
 #include "export/drag_mime.h"
+#include "platform/clock.h"
 #include "ui/export/drag_image.h"
+#include "ui/export/drag_shelf_state.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -30,6 +32,11 @@ void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QL
         }
     }
     setCurrentDragRefs(refs);
+    setLastMemoDrag(LastMemoDrag{refs, Clock::shared().elapsedMs()});
+    // Memos only bring the drag shelf up; a drag that carries a song does not.
+    const bool shelf = memoCount == kinds.size();
+    if (shelf)
+        DragShelfState::shared().show(memoCount);
 
     const std::optional<QStringList> ready = readyCopies(kinds);
     auto *data = new DragMimeData(ready ? nullptr : render, kinds, ready);
@@ -50,6 +57,8 @@ void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QL
     const Qt::DropAction done = drag.exec(Qt::CopyAction);
 
     setDragOutActive(false);
+    if (shelf)
+        DragShelfState::shared().startLeaving();
     dragFolderEnded(render->baseFolder());
     if (done != Qt::IgnoreAction || ready || !notTaken)
         return;
@@ -76,6 +85,7 @@ void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, co
     setDragOutActive(true);
     if (!snippet)
         render->start();
+    setDraggedSnippetID(snippet);
     auto *data = new StretchMimeData(render, snippet);
     QDrag drag(source);
     drag.setMimeData(data);
@@ -84,9 +94,11 @@ void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, co
     drag.setHotSpot(QPoint(24, int(image.height() / image.devicePixelRatio() / 2)));
     const Qt::DropAction done = drag.exec(snippet ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction);
     setDragOutActive(false);
+    setDraggedSnippetID(std::nullopt);
     // A receiver may go on copying after the drop; a taken file stays in the private folder
     // for the day-old clean-up at launch. Nothing taken: the folder goes now.
-    if (done == Qt::IgnoreAction)
+    // A snippet moved along its shelf was taken inside the app: its render is not needed.
+    if (done == Qt::IgnoreAction || (snippet && done == Qt::MoveAction))
         render->removeWhenDone();
 }
 

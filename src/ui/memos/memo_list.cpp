@@ -138,6 +138,13 @@ protected:
         if (event->button() == Qt::LeftButton)
             m_list->tapBackground();
     }
+    bool event(QEvent *event) override
+    {
+        // A row that changed its wanted height (the snippet shelf) asks for a new layout.
+        if (event->type() == QEvent::LayoutRequest)
+            m_list->relayout();
+        return QWidget::event(event);
+    }
 
 private:
     MemoList *m_list;
@@ -203,7 +210,8 @@ bool MemoList::showsShelf() const
 {
     static const QSet<QUuid> special{SongsModel::looseIdeasID(), QUuid(QStringLiteral("00000000-0000-0000-0000-000000000002")),
                                      QUuid(QStringLiteral("00000000-0000-0000-0000-000000000003")), probablyNothingID()};
-    return !m_showsSong && m_currentSongID && !special.contains(*m_currentSongID) && bool(m_hooks.snippetShelf);
+    return !m_showsSong && m_currentSongID && !special.contains(*m_currentSongID) && bool(m_hooks.snippetShelf)
+           && (!m_hooks.showsSnippetShelf || m_hooks.showsSnippetShelf(*m_currentSongID));
 }
 
 void MemoList::setSections(const QList<MemoListSection> &sections)
@@ -307,8 +315,16 @@ void MemoList::relayout()
             }
         }
     }
-    if (showsShelf())
-        add(Row{RowKind::shelf, int(m_sections.size()), -1, place}, std::round(kMemoListShelf * s));
+    if (showsShelf()) {
+        // A built shelf is as tall as its content at the row's width.
+        const Row shelfRow{RowKind::shelf, int(m_sections.size()), -1, place};
+        double shelfHeight = std::round(kMemoListShelf * s);
+        if (QWidget *shelf = m_built.value(shelfRow.key()); shelf && shelf->hasHeightForWidth()) {
+            const double lead = std::max(0.0, pageSideMargin() - 4 * s);
+            shelfHeight = shelf->heightForWidth(std::max(0, int(viewport()->width() - lead - pageSideMargin())));
+        }
+        add(shelfRow, shelfHeight);
+    }
     m_layout = rows;
     m_rowIndex.clear();
     for (int i = 0; i < m_layout.size(); ++i)
@@ -368,6 +384,8 @@ void MemoList::materialise()
             if (!w)
                 w = makeRow(*it);
             m_built.insert(key, w);
+            if (it->kind == RowKind::shelf && w->hasHeightForWidth() && w->heightForWidth(width) != int(std::round(it->height)))
+                QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
             if (auto *card = qobject_cast<MemoCard *>(w))
                 ticks.setRowOnScreen(card->memo().id, it->place);
         }

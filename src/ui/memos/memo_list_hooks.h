@@ -24,6 +24,8 @@ struct MemoListHooks
     std::function<bool()> typing;       // a text field has the keyboard
     // The snippet shelf that ends a song's list, made for `songID` on `parent`; unset: none.
     std::function<QWidget *(const QUuid &songID, QWidget *parent)> snippetShelf;
+    // Whether the song's page has a shelf at all; unset: whenever snippetShelf is set.
+    std::function<bool(const QUuid &songID)> showsSnippetShelf;
 };
 
 } // namespace vellory

@@ -1,0 +1,62 @@
+#include "ui/export/drag_shelf_state.h"
+
+#include <QCursor>
+#include <QPointer>
+
+namespace vellory {
+
+DragShelfState &DragShelfState::shared()
+{
+    static DragShelfState *state = new DragShelfState;
+    return *state;
+}
+
+void DragShelfState::show(int memoCount)
+{
+    if (m_leaving) {
+        Clock::shared().cancel(m_leaving);
+        m_leaving = 0;
+    }
+    setCount(memoCount);
+    pointer = QCursor::pos();
+    setShowing(true);
+}
+
+void DragShelfState::startLeaving()
+{
+    if (!showing())
+        return;
+    if (m_leaving)
+        Clock::shared().cancel(m_leaving);
+    QPointer<DragShelfState> weak(this);
+    m_leaving = Clock::shared().schedule(
+        kLeavingMs,
+        [weak] {
+            if (!weak)
+                return;
+            weak->m_leaving = 0;
+            weak->setShowing(false);
+            weak->pointer.reset();
+            weak->setHovered(std::nullopt);
+        },
+        this);
+}
+
+std::optional<DragShelfState::Tile> DragShelfState::tile(const QPointF &at) const
+{
+    if (!shelfFrame.contains(at))
+        return std::nullopt;
+    for (auto it = tileFrames.cbegin(); it != tileFrames.cend(); ++it)
+        if (it.value().contains(at) && it.value().intersects(shelfFrame))
+            return Tile{it.key()};
+    return std::nullopt;
+}
+
+void DragShelfState::drop(const QSet<QString> &memoIDs, const Tile &target)
+{
+    setHovered(std::nullopt);
+    if (onDrop)
+        onDrop(target, memoIDs);
+}
+
+} // namespace vellory

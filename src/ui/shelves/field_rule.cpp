@@ -1,0 +1,52 @@
+#include "ui/shelves/field_rule.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace vellory {
+
+int &fieldEditingEndedCount()
+{
+    static int count = 0;
+    return count;
+}
+
+void endFieldEditingOnOutsideClick(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return;
+    // One press reaches the filter once per widget it passes through; the first one counts.
+    auto *target = static_cast<QWidget *>(watched);
+    const auto *press = static_cast<QMouseEvent *>(event);
+    const QPointF global = press->globalPosition();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        QWidget *focused = window->focusWidget();
+        if (!focused)
+            continue;
+        QWidget *field = nullptr;
+        if (qobject_cast<QLineEdit *>(focused))
+            field = focused;
+        else if (auto *edit = qobject_cast<QAbstractScrollArea *>(focused);
+                 edit && (qobject_cast<QTextEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit)))
+            field = edit;
+        else if (QWidget *parent = focused->parentWidget();
+                 parent && (qobject_cast<QTextEdit *>(parent) || qobject_cast<QPlainTextEdit *>(parent)))
+            field = parent; // the viewport of a multi-line field
+        if (!field)
+            continue;
+        const bool inside = target->window() == window && field->rect().contains(field->mapFromGlobal(global).toPoint());
+        if (inside)
+            continue;
+        ++fieldEditingEndedCount();
+        focused->clearFocus();
+    }
+}
+
+} // namespace vellory
