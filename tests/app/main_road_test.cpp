@@ -1930,6 +1930,7 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     screen->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(screen, Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    click(root()->topBar(), QStringLiteral("Songs"));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
     ASSERT_TRUE(grid);
     SongCard *songCard = nullptr;
