@@ -9,6 +9,7 @@
 #include "platform/bookmark.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/trash.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -121,8 +122,11 @@ void trashImportedFiles()
     const QString imported = importedFolderPath();
     const QStringList entries =
         QDir(imported).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // Our own Trash move: the system one drops items in the working folder when the Trash
+    // folder is not one.
     for (const QString &entry : entries)
-        QFile::moveToTrash(imported + QLatin1Char('/') + entry);
+        if (!moveToTrash(imported + QLatin1Char('/') + entry))
+            appLogger().error("Could not move an imported copy to the Trash: %{public}s", entry);
 }
 
 int countNotAudio(const QString &folder)
