@@ -121,4 +121,23 @@ void MemoTicks::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID, boo
     m_model.showActionToast(text, token, loose ? std::nullopt : std::optional<QUuid>(songID));
 }
 
+void MemoTicks::newSongFromMemos(const QSet<QString> &memoIDs, bool openToName)
+{
+    const std::optional<std::pair<QUuid, QUuid>> made = m_model.songs().makeSong(memoIDs);
+    if (!made)
+        return;
+    const auto [song, token] = *made;
+    m_model.setTicking(false);
+    const QString name = m_model.songs().songName(song);
+    const int count = int(memoIDs.size());
+    const QString text = count == 1 ? QStringLiteral("New song: %1.").arg(name)
+                                    : QStringLiteral("New song: %1, with %2 memos.").arg(name).arg(count);
+    m_model.showActionToast(text, token, song);
+    if (!openToName)
+        return;
+    m_model.openSong(song, false);
+    m_model.setNewSongToName(song);
+    m_model.songs().setRenamingSongID(song);
+}
+
 } // namespace vellory

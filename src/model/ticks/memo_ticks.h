@@ -59,6 +59,9 @@ public:
     // One undoable move into a song (or Loose ideas) with an Undo toast; `wording`: the
     // "3 memos moved to …" form. Nothing at all when no id names a known memo.
     void moveMemos(const QSet<QString> &memoIDs, const QUuid &songID, bool wording);
+    // One undoable new song of the known memos with an Undo toast ("New song: …"); with
+    // `openToName` its page opens with the name ready to type. Nothing when none is known.
+    void newSongFromMemos(const QSet<QString> &memoIDs, bool openToName);
 
     // A click on the list's empty background: ticks cleared, the side panel closed.
     void tapBackground();

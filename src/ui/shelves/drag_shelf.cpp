@@ -218,7 +218,7 @@ void DragShelf::showingChanged()
             if (known.isEmpty())
                 return;
             if (tile.isNewSong())
-                weak->newSongFromMemos(known);
+                MemoTicks::of(*weak).newSongFromMemos(known, true);
             else
                 MemoTicks::of(*weak).moveMemos(known, tile.song, true);
         };

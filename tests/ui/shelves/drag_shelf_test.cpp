@@ -167,6 +167,10 @@ TEST_F(DragShelfTest, DropsFileMemosIntoASongOrANewOne)
     ASSERT_TRUE(app->newSongToName());
     EXPECT_EQ(app->songs().selectedSongID(), app->newSongToName());
     EXPECT_EQ(app->songs().memosOfSong(*app->newSongToName()).size(), 2);
+    const QString made = app->songs().songName(*app->newSongToName());
+    EXPECT_EQ(app->toast(), QStringLiteral("New song: %1, with 2 memos.").arg(made));
+    EXPECT_TRUE(app->toastCanUndo());
+    EXPECT_EQ(app->songs().renamingSongID(), app->newSongToName()) << "its name is ready to type";
 }
 
 TEST_F(DragShelfTest, AMemoDragJustBegunStillDropsWithoutRefs)
