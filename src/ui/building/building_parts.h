@@ -2,6 +2,7 @@
 // The moving pieces of the building screen: a line of text, the progress ring with its
 // percentage, the memo wall, the counters that bump when they rise, and a step row.
 #include "model/building_figures.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/tokens/fonts.h"
 
 #include <QColor>
@@ -20,52 +21,6 @@ class BarsLayer;
 class PixelHeading;
 class PulsingSquares;
 class RingLayer;
-
-// One line of text in a face at a design size (scaled at every drawing), in ink at an
-// opacity or in a colour asked for at each drawing; shortened in the middle when too long.
-class BuildText : public QWidget
-{
-    Q_OBJECT
-public:
-    using Colour = std::function<QColor(const QWidget *)>;
-    BuildText(const QString &text, Face face, double designSize, double opacity = 1, QWidget *parent = nullptr);
-
-    void setText(const QString &text);
-    QString text() const { return m_text; }
-    void setFace(Face face);
-    Face face() const { return m_face; }
-    void setOpacity(double opacity);
-    void setColour(Colour colour) { m_colour = std::move(colour); }
-    // Wraps onto more lines instead of shortening.
-    void setWraps(bool wraps);
-    // A new text replaces the old one with a crossfade of 0.15 s while shown, unless motion
-    // is reduced.
-    void setFades(bool fades) { m_fades = fades; }
-    // How far the crossfade has come (1 when none runs), and the text fading out.
-    double fadeProgress() const { return m_progress; }
-    QString fadingOut() const { return m_progress < 1 ? m_old : QString(); }
-    QFont font() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return m_wraps; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_text;
-    Face m_face;
-    double m_designSize;
-    double m_opacity;
-    Colour m_colour;
-    bool m_wraps = false;
-    bool m_fades = false;
-    QString m_old;
-    double m_progress = 1;
-    QVariantAnimation *m_fade = nullptr;
-};
 
 // The ring of the overall fraction with the floored percentage over its centre; heard as
 // "Progress" with the rounded percentage.

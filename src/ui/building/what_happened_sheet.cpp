@@ -14,6 +14,8 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/tour/tour_state.h"
+#include "ui/wrapped/wrapped_page.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -151,6 +153,19 @@ WhatHappenedSheet::WhatHappenedSheet(AppModel &model, std::function<void()> star
 {
     setObjectName(QStringLiteral("WhatHappenedView"));
     m_fromHelp = std::exchange(openFromHelp(), false);
+    // At the end of a completed tour the recap is the year in review instead of its pages.
+    if (std::exchange(TourState::shared().openRecapOnWrapped, false)) {
+        m_content->setParent(this);
+        m_bar->setParent(this);
+        m_content->hide();
+        m_bar->hide();
+        auto *whole = new QVBoxLayout(this);
+        whole->setContentsMargins(0, 0, 0, 0);
+        m_wrapped = new WrappedPage(model, m_fromHelp ? QStringLiteral("Done") : QStringLiteral("Let's go"),
+                                    [this] { dismiss(); }, this);
+        whole->addWidget(m_wrapped);
+        return;
+    }
     setFixedWidth(px(600));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(px(30), px(30), px(30), px(30));

@@ -13,6 +13,8 @@
 
 namespace vellory {
 
+class WrappedPage;
+
 class AppModel;
 class BrandButton;
 class QuietLink;
@@ -46,6 +48,8 @@ public:
     int page() const { return m_page; }
     int pageCount() const;
     bool fromHelp() const { return m_fromHelp; }
+    // The year in review the sheet shows in place of its pages; none for the pages.
+    WrappedPage *wrappedPage() const { return m_wrapped; }
     bool namesOffer() const;
     QList<CountRow> countRows() const;
     QList<NameRow> nameRows() const;
@@ -66,6 +70,7 @@ private:
     std::function<void()> m_showSettings;
     int m_page = 0;
     bool m_fromHelp = false;
+    WrappedPage *m_wrapped = nullptr;
     std::optional<QList<NameRow>> m_keptNames;
     std::optional<bool> m_showAround;
     QWidget *m_content;

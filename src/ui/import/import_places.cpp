@@ -1,7 +1,7 @@
 #include "ui/import/import_places.h"
 
 #include "model/app_model.h"
-#include "ui/building/building_parts.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/focus_ring.h"

@@ -7,7 +7,7 @@
 #include "model/import/import_texts.h"
 #include "platform/announce.h"
 #include "platform/defaults.h"
-#include "ui/building/building_parts.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/pixel_heading.h"

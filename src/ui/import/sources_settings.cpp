@@ -2,7 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/import/import_model.h"
-#include "ui/building/building_parts.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"

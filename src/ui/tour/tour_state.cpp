@@ -432,8 +432,10 @@ void TourState::end(bool done)
         return;
     ++finished;
     model->showTab(AppTab::home);
-    if (model->songs().allMemos().size() >= 20 && !model->songs().state().songs.isEmpty())
+    if (model->songs().allMemos().size() >= 20 && !model->songs().state().songs.isEmpty()) {
+        openRecapOnWrapped = true;
         model->setShowingWhatHappened(true);
+    }
 }
 
 bool TourState::handleKey(QObject *watched, QEvent *event)

@@ -77,6 +77,8 @@ public:
 public:
     int finished = 0;
     QString lastEnd;
+    // A completed tour asks the recap it opens to show the year in review; the recap takes it.
+    bool openRecapOnWrapped = false;
     QList<std::pair<double, double>> moves;
     int moving = 0;
     std::optional<int> pending;

@@ -12,6 +12,8 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/building/stop_build_sheet.h"
+#include "ui/tour/tour_state.h"
+#include "ui/wrapped/wrapped_page.h"
 #include "ui/building/what_happened_sheet.h"
 #include "ui/design/tokens/theme.h"
 #include <QAbstractButton>
@@ -416,6 +418,27 @@ TEST_F(Recap, FromHelpIsOnePageWithDone)
     button(QStringLiteral("Done"))->click();
     EXPECT_FALSE(app->showingWhatHappened());
     EXPECT_EQ(app->tab(), AppTab::songs) << "Done switches no page";
+}
+
+// At the end of a completed tour the recap opens on the year in review, once; its Done
+// closes the sheet. The next recap shows its own pages again.
+TEST_F(Recap, AfterACompletedTourItOpensOnTheYearInReviewOnce)
+{
+    for (const bool fromHelp : {false, true}) {
+        SCOPED_TRACE(fromHelp);
+        TourState::shared().openRecapOnWrapped = true;
+        WhatHappenedSheet &recap = open(fromHelp);
+        EXPECT_FALSE(TourState::shared().openRecapOnWrapped) << "taken by the sheet";
+        ASSERT_TRUE(recap.wrappedPage());
+        EXPECT_TRUE(recap.wrappedPage()->isVisible());
+        EXPECT_TRUE(recap.findChildren<QWidget *>(QStringLiteral("CountCell")).isEmpty());
+        QAbstractButton *done = button(fromHelp ? QStringLiteral("Done") : QStringLiteral("Let's go"));
+        ASSERT_TRUE(done);
+        done->click();
+        EXPECT_FALSE(app->showingWhatHappened());
+        WhatHappenedSheet &again = open(fromHelp);
+        EXPECT_FALSE(again.wrappedPage());
+    }
 }
 
 } // namespace
