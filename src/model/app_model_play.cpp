@@ -21,7 +21,7 @@ constexpr double kForwardMargin = 0.5;
 constexpr double kBackwardMargin = 2.0;
 constexpr double kEndMargin = 0.5;
 
-QString safeFileName(QString name)
+QString playFileName(QString name)
 {
     name.replace(QLatin1Char('/'), QLatin1Char(' ')).replace(QLatin1Char(':'), QLatin1Char(' '));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -140,7 +140,7 @@ QCoro::Task<QStringList> AppModel::shareCopies(QList<Memo> memos)
     QSet<QString> taken;
     QStringList copies;
     for (const Memo &memo : memos) {
-        QString base = safeFileName(memo.title);
+        QString base = playFileName(memo.title);
         if (base.isEmpty())
             base = QStringLiteral("Memo");
         QString name = base;
