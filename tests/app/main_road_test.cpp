@@ -62,6 +62,7 @@
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/songpage/page_stack.h"
+#include "ui/songpage/songs_screen.h"
 #include "ui/songpage/song_detail.h"
 #include "ui/timeline/bar_controls.h"
 #include "ui/timeline/playback_bar.h"
@@ -69,6 +70,7 @@
 #include "ui/tour/tour_state.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -1416,6 +1418,10 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     auto *timeline = screen->findChild<MemoTimeline *>();
     ASSERT_TRUE(timeline && timeline->isVisible());
     EXPECT_TRUE(app->bigPlayerOnScreen);
+    auto *pages = root()->findChild<SongsScreen *>();
+    ASSERT_TRUE(pages);
+    const auto readOut = [&] { return !QAccessible::queryAccessibleInterface(pages)->state().invisible; };
+    EXPECT_FALSE(readOut()) << "the pages under the memo screen are not read out";
     const Memo memo = *app->playingMemo();
     window()->activateWindow();
     QApplication::setActiveWindow(window());
@@ -1486,6 +1492,7 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     screen->setFocus(Qt::OtherFocusReason);
     press(Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !app->bigPlayerOnScreen; }, 2000)) << "Esc takes the screen away";
+    EXPECT_TRUE(readOut()) << "and the pages are read out again";
 }
 
 } // namespace

@@ -147,6 +147,17 @@ void markAsHeading(QWidget *widget) { mark(widget, kHeading, true); }
 
 void hideFromAccessibility(QWidget *widget) { mark(widget, kHidden, true); }
 
+void setHiddenFromAccessibility(QWidget *widget, bool hidden)
+{
+    installFactoryOnce();
+    if (widget->property(kHidden).toBool() == hidden)
+        return;
+    widget->setProperty(kHidden, hidden);
+    // The interface made for the old state goes; the next question gets one for the new.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelected, selected); }
 
 void markAsCheckBox(QAbstractButton *button) { mark(button, kCheckBox, true); }
