@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cmath>
+#include <chrono>
 #include <future>
 #include <latch>
 #include <random>
@@ -250,6 +251,31 @@ TEST_F(SplitEngineTest, WindowsJoinIntoStemsThatAddBackToTheCleanedRecording)
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end())) << c.name;
         EXPECT_LE(fractions.back(), 1.0);
     }
+}
+
+TEST_F(SplitEngineTest, TheModelRunsAtMostTwoOutputsAheadOfTheWriting)
+{
+    // Writing held at the first window: that output is being written, the next one waits
+    // decoded, and the model loop holds a third until there is room again.
+    const size_t samples = size_t(5 * StemEngine::kHop + StemEngine::kWindow); // six windows
+    const QString path = input(recording(samples));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    *writeHook = [released](qint64) -> std::optional<Failure> {
+        released.wait();
+        return std::nullopt;
+    };
+    auto splitting = std::async(std::launch::async, [&] { return StemEngine::split(path, id, nullptr, nullptr, rawEnvironment()); });
+    for (int i = 0; i < 400 && model->predictions < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(model->predictions, 3);
+    release.set_value();
+    auto record = splitting.get();
+    ASSERT_TRUE(record.ok()) << record.error().toStdString();
+    EXPECT_EQ(model->predictions, 6);
+    EXPECT_EQ(readRaw(stemVoiceURL(id)).size(), samples);
+    EXPECT_EQ(readRaw(stemMusicURL(id)).size(), samples);
 }
 
 TEST_F(SplitEngineTest, TheGainBringsTheRecordingToMinusSixteen)
