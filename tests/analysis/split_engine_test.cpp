@@ -403,6 +403,90 @@ TEST_F(SplitEngineTest, CancellingAnswersAtOnceAndTheJobCleansUpAfterItself)
     EXPECT_EQ(model->predictions, 2) << "no window after the cancel";
 }
 
+// The built-in splitter with its frame work spread over a pool, able to hold one prediction.
+class PooledSplitter : public StemSplitter
+{
+public:
+    explicit PooledSplitter(int threads) : m_inner(threads) {}
+    std::atomic<int> predictions{0};
+    std::function<void(int)> during; // called after each prediction's pooled work
+
+    Result<StemFeatures> predict(const StemFeatures &input) override
+    {
+        const int index = predictions++;
+        auto output = m_inner.predict(input);
+        if (during)
+            during(index);
+        return output;
+    }
+
+private:
+    VoiceMusicSplitter m_inner;
+};
+
+TEST_F(SplitEngineTest, PooledSplitsWriteTheSameStemsAndTheirAACDecodesBackClose)
+{
+    const QString path = input(recording(20 * 44100));
+    auto env = rawEnvironment();
+    env.model = [] { return std::make_shared<PooledSplitter>(1); };
+    ASSERT_TRUE(StemEngine::split(path, id, nullptr, nullptr, env).ok());
+    const std::vector<float> voice = readRaw(stemVoiceURL(id)), music = readRaw(stemMusicURL(id));
+    ASSERT_EQ(voice.size(), size_t(20 * 44100));
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        env.model = [threads] { return std::make_shared<PooledSplitter>(threads); };
+        ASSERT_TRUE(StemEngine::split(path, id, nullptr, nullptr, env).ok());
+        EXPECT_TRUE(readRaw(stemVoiceURL(id)) == voice) << "voice, sample for sample";
+        EXPECT_TRUE(readRaw(stemMusicURL(id)) == music) << "music, sample for sample";
+    }
+
+    SplitEnvironment aac;
+    aac.model = [] { return std::make_shared<PooledSplitter>(8); };
+    ASSERT_TRUE(StemEngine::split(path, id, nullptr, nullptr, aac).ok());
+    // Each stem's coding error against the level of the whole recording (a stem may be silent).
+    double level = 0;
+    for (size_t i = 0; i < voice.size(); ++i)
+        level += double(voice[i] + music[i]) * (voice[i] + music[i]);
+    const std::pair<QString, const std::vector<float> *> stems[] = {{stemVoiceURL(id), &voice}, {stemMusicURL(id), &music}};
+    for (const auto &[stem, raw] : stems) {
+        auto decoded = audio::readMono(stem, {.sampleRate = 44100});
+        ASSERT_TRUE(decoded.ok()) << stem.toStdString();
+        ASSERT_EQ(decoded->size(), raw->size()) << stem.toStdString();
+        double error = 0;
+        for (size_t i = 0; i < raw->size(); ++i)
+            error += double((*decoded)[i] - (*raw)[i]) * ((*decoded)[i] - (*raw)[i]);
+        EXPECT_LT(10 * std::log10(std::max(error, 1e-30) / level), -20) << stem.toStdString() << ": within the encoder's own error";
+    }
+}
+
+TEST_F(SplitEngineTest, CancellingAPooledSplitLeavesNoFile)
+{
+    auto pooled = std::make_shared<PooledSplitter>(8);
+    std::latch inModel(1), release(1);
+    pooled->during = [&](int index) {
+        if (index == 1) {
+            inModel.count_down();
+            release.wait();
+        }
+    };
+    SplitEnvironment env;
+    env.model = [pooled] { return pooled; };
+    CancelToken cancel;
+    const QString path = input(recording(30 * 44100));
+    auto running = std::async(std::launch::async, [&] { return StemEngine::split(path, id, nullptr, &cancel, env); });
+    inModel.wait();
+    cancel.cancel();
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "answered while the model runs";
+    EXPECT_TRUE(running.get().failure().isCancellation());
+    release.count_down();
+    splitQueue().waitForIdle();
+    closingSplitQueue().waitForIdle();
+    EXPECT_TRUE(writingFiles(id).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(stemVoiceURL(id)));
+    EXPECT_FALSE(QFileInfo::exists(stemMusicURL(id)));
+    EXPECT_EQ(pooled->predictions, 2) << "no window after the cancel";
+}
+
 TEST_F(SplitEngineTest, ACancelAfterTheStemsWereReplacedBringsBackThePreviousOnes)
 {
     struct Case
