@@ -6,7 +6,8 @@
 // (listener_bench.sh runs it on 2, 8 and all). Prints the wall time and aggregate speed against
 // real time, memos per minute, the quick pass alone, the processor seconds of the listener's
 // own threads (the bench's waiting main thread left out) and the cores they kept busy on
-// average, processor seconds per stage, recogniser set-ups and the peak resident memory.
+// average, processor seconds per stage (the split's as what the stages leave), recogniser
+// set-ups and the peak resident memory.
 #include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/features_stage.h"
@@ -296,6 +297,12 @@ void BM_ListenToALibrary(benchmark::State &state)
         state.counters["core_s_features"] = featuresCore.seconds();
         state.counters["core_s_stems_heard"] = heardCore.seconds();
         state.counters["core_s_take"] = takeCore.seconds();
+        // The split runs on its own queues, threads and frame pool: its processor seconds (with
+        // the measure and the listener's own bookkeeping) are what the stages above leave.
+        const double staged = quickCore.seconds() + melodyCore.seconds() + chordsCore.seconds() + wordsCore.seconds()
+                              + bitsCore.seconds() + junkCore.seconds() + featuresCore.seconds() + heardCore.seconds()
+                              + takeCore.seconds();
+        state.counters["core_s_split_and_rest"] = allSeconds - mainSeconds - staged;
         state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
         state.SetIterationTime(seconds);
     }

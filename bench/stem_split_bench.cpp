@@ -26,8 +26,8 @@ QString makeMemo()
     return fixtures::writeSungSongMemo(QDir(fixtures::freshFolder()).filePath("memo.m4a"), kMemoSeconds);
 }
 
-// Keeps this process and the threads it starts after to the first `count` processors it was
-// given; false when it cannot.
+// Keeps this process, every thread it has and the threads it starts after to the first `count`
+// processors it was given; false when it cannot.
 bool keepToCores(int count)
 {
     // What the process was given at its start: an earlier run may have kept it to fewer.
@@ -49,7 +49,12 @@ bool keepToCores(int count)
             ++taken;
         }
     }
-    return sched_setaffinity(0, sizeof kept, &kept) == 0;
+    // Every thread the process has: threads made by an earlier run (the split queue's, the frame
+    // pool's) keep the processors they were given, and the threads they start inherit them.
+    bool all = sched_setaffinity(0, sizeof kept, &kept) == 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        all = sched_setaffinity(pid_t(task.toInt()), sizeof kept, &kept) == 0 && all;
+    return all;
 }
 
 void BM_SplitThreeMinuteMemo(benchmark::State &state)

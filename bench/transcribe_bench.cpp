@@ -2,8 +2,10 @@
 // 44.1 kHz: phrases with pauses between them over a faint noise floor) transcribed with the
 // on-device recogniser. Goal: at least 5x real time on one core (CPU time of the one thread).
 // Then the per-memo set-up: many short stems one after another, with the recogniser kept
-// between them and, to compare, with a new one made for each.
+// between them and, to compare, with a new one made for each; and the kept recogniser's own
+// set-up between memos (its reset) timed alone.
 #include "analysis/listening/speech_transcription.h"
+#include "platform/audio/audio_file.h"
 #include "platform/speech/speech_recognizer.h"
 #include "bench_support.h"
 #include "fixtures/audio_fixtures.h"
@@ -142,7 +144,35 @@ void shortStemsOneAfterAnother(benchmark::State &state)
     state.counters["ms_per_memo"] = 1000 * seconds / double(memos);
 }
 
+// The set-up a kept recogniser costs a memo after the first: putting it back as it was made
+// (a new stream and the cepstral mean it started with), timed apart from hearing the words.
+void resetBetweenMemos(benchmark::State &state)
+{
+    auto made = vellory::speech::SpeechRecognizer::make(QStringLiteral("en_US"));
+    if (!made) {
+        state.SkipWithError("no recogniser");
+        return;
+    }
+    vellory::speech::SpeechRecognizer &recognizer = **made;
+    auto samples = vellory::audio::readMono(shortStemFile(), {.sampleRate = vellory::speech::kSampleRate});
+    const std::vector<float> heard = samples ? *samples : std::vector<float>(16000, 0.0f);
+    double seconds = 0;
+    qint64 resets = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        recognizer.recognise(heard.data(), heard.size()); // a memo heard before
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        recognizer.reset();
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        ++resets;
+    }
+    state.counters["set_up_ms_per_memo"] = 1000 * seconds / double(std::max<qint64>(resets, 1));
+}
+
 } // namespace
 
 BENCHMARK(transcribeVoiceStem)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(shortStemsOneAfterAnother)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(resetBetweenMemos)->Unit(benchmark::kMillisecond)->Iterations(10);

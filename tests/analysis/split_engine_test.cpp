@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <cmath>
+#include <chrono>
 #include <future>
 #include <latch>
 #include <random>
@@ -252,6 +253,31 @@ TEST_F(SplitEngineTest, WindowsJoinIntoStemsThatAddBackToTheCleanedRecording)
     }
 }
 
+TEST_F(SplitEngineTest, TheModelRunsAtMostTwoOutputsAheadOfTheWriting)
+{
+    // Writing held at the first window: that output is being written, the next one waits
+    // decoded, and the model loop holds a third until there is room again.
+    const size_t samples = size_t(5 * StemEngine::kHop + StemEngine::kWindow); // six windows
+    const QString path = input(recording(samples));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    *writeHook = [released](qint64) -> std::optional<Failure> {
+        released.wait();
+        return std::nullopt;
+    };
+    auto splitting = std::async(std::launch::async, [&] { return StemEngine::split(path, id, nullptr, nullptr, rawEnvironment()); });
+    for (int i = 0; i < 400 && model->predictions < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(model->predictions, 3);
+    release.set_value();
+    auto record = splitting.get();
+    ASSERT_TRUE(record.ok()) << record.error().toStdString();
+    EXPECT_EQ(model->predictions, 6);
+    EXPECT_EQ(readRaw(stemVoiceURL(id)).size(), samples);
+    EXPECT_EQ(readRaw(stemMusicURL(id)).size(), samples);
+}
+
 TEST_F(SplitEngineTest, TheGainBringsTheRecordingToMinusSixteen)
 {
     struct Case
@@ -375,6 +401,90 @@ TEST_F(SplitEngineTest, CancellingAnswersAtOnceAndTheJobCleansUpAfterItself)
     EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice");
     EXPECT_EQ(contentOf(stemMusicURL(id)), "old music");
     EXPECT_EQ(model->predictions, 2) << "no window after the cancel";
+}
+
+// The built-in splitter with its frame work spread over a pool, able to hold one prediction.
+class PooledSplitter : public StemSplitter
+{
+public:
+    explicit PooledSplitter(int threads) : m_inner(threads) {}
+    std::atomic<int> predictions{0};
+    std::function<void(int)> during; // called after each prediction's pooled work
+
+    Result<StemFeatures> predict(const StemFeatures &input) override
+    {
+        const int index = predictions++;
+        auto output = m_inner.predict(input);
+        if (during)
+            during(index);
+        return output;
+    }
+
+private:
+    VoiceMusicSplitter m_inner;
+};
+
+TEST_F(SplitEngineTest, PooledSplitsWriteTheSameStemsAndTheirAACDecodesBackClose)
+{
+    const QString path = input(recording(20 * 44100));
+    auto env = rawEnvironment();
+    env.model = [] { return std::make_shared<PooledSplitter>(1); };
+    ASSERT_TRUE(StemEngine::split(path, id, nullptr, nullptr, env).ok());
+    const std::vector<float> voice = readRaw(stemVoiceURL(id)), music = readRaw(stemMusicURL(id));
+    ASSERT_EQ(voice.size(), size_t(20 * 44100));
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        env.model = [threads] { return std::make_shared<PooledSplitter>(threads); };
+        ASSERT_TRUE(StemEngine::split(path, id, nullptr, nullptr, env).ok());
+        EXPECT_TRUE(readRaw(stemVoiceURL(id)) == voice) << "voice, sample for sample";
+        EXPECT_TRUE(readRaw(stemMusicURL(id)) == music) << "music, sample for sample";
+    }
+
+    SplitEnvironment aac;
+    aac.model = [] { return std::make_shared<PooledSplitter>(8); };
+    ASSERT_TRUE(StemEngine::split(path, id, nullptr, nullptr, aac).ok());
+    // Each stem's coding error against the level of the whole recording (a stem may be silent).
+    double level = 0;
+    for (size_t i = 0; i < voice.size(); ++i)
+        level += double(voice[i] + music[i]) * (voice[i] + music[i]);
+    const std::pair<QString, const std::vector<float> *> stems[] = {{stemVoiceURL(id), &voice}, {stemMusicURL(id), &music}};
+    for (const auto &[stem, raw] : stems) {
+        auto decoded = audio::readMono(stem, {.sampleRate = 44100});
+        ASSERT_TRUE(decoded.ok()) << stem.toStdString();
+        ASSERT_EQ(decoded->size(), raw->size()) << stem.toStdString();
+        double error = 0;
+        for (size_t i = 0; i < raw->size(); ++i)
+            error += double((*decoded)[i] - (*raw)[i]) * ((*decoded)[i] - (*raw)[i]);
+        EXPECT_LT(10 * std::log10(std::max(error, 1e-30) / level), -20) << stem.toStdString() << ": within the encoder's own error";
+    }
+}
+
+TEST_F(SplitEngineTest, CancellingAPooledSplitLeavesNoFile)
+{
+    auto pooled = std::make_shared<PooledSplitter>(8);
+    std::latch inModel(1), release(1);
+    pooled->during = [&](int index) {
+        if (index == 1) {
+            inModel.count_down();
+            release.wait();
+        }
+    };
+    SplitEnvironment env;
+    env.model = [pooled] { return pooled; };
+    CancelToken cancel;
+    const QString path = input(recording(30 * 44100));
+    auto running = std::async(std::launch::async, [&] { return StemEngine::split(path, id, nullptr, &cancel, env); });
+    inModel.wait();
+    cancel.cancel();
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "answered while the model runs";
+    EXPECT_TRUE(running.get().failure().isCancellation());
+    release.count_down();
+    splitQueue().waitForIdle();
+    closingSplitQueue().waitForIdle();
+    EXPECT_TRUE(writingFiles(id).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(stemVoiceURL(id)));
+    EXPECT_FALSE(QFileInfo::exists(stemMusicURL(id)));
+    EXPECT_EQ(pooled->predictions, 2) << "no window after the cancel";
 }
 
 TEST_F(SplitEngineTest, ACancelAfterTheStemsWereReplacedBringsBackThePreviousOnes)

@@ -47,6 +47,10 @@ void spreadFrames(int count, int width, const std::function<void(int begin, int 
         work(0, count);
         return;
     }
+    // The pool was sized to the processors at its first use; a wider spread (more processors
+    // given since, or a width of a test's own) gets the threads it asks for.
+    if (framePool().maxThreadCount() < pieces - 1)
+        framePool().setMaxThreadCount(pieces - 1);
     auto bounds = [&](int piece) { return std::pair(int(qint64(count) * piece / pieces), int(qint64(count) * (piece + 1) / pieces)); };
     const WorkPriority priority = currentWorkPriority();
     std::latch done(pieces - 1);

@@ -100,8 +100,9 @@ private:
     std::shared_ptr<SplitTurn::Later<Input>> prepareNext();
     void prepareWindow(SplitTurn::Later<Input> &later);
     Result<std::optional<std::vector<float>>> nextWindow();
-    void takeOutput(const StemFeatures &output);
-    std::optional<Failure> placeOutput(const StemFeatures &output);
+    void takeOutput(std::shared_ptr<StemFeatures> output);
+    void handOn(std::optional<std::pair<std::vector<float>, std::vector<float>>> decoded);
+    std::optional<Failure> placeOutput(std::vector<float> &voice, std::vector<float> &music);
     std::optional<Failure> write(std::span<float> voice, std::span<float> music);
     Result<StemRecord> finish();
     std::optional<Failure> putInPlace();
@@ -131,7 +132,10 @@ private:
 
     std::shared_ptr<SplitTurn::Later<Input>> m_upcoming;
 
-    // After queue only (and closing, once both queues are drained).
+    // The after stage is two queues in a row: one brings the model's outputs back to samples (its
+    // two DSPs only there), the other cross-fades and encodes them (the tail, the count written
+    // and the writers only there, and in closing once both have drained). So the next output is
+    // decoded while the last one is still being encoded; `room` still holds both to two.
     std::unique_ptr<WindowDSP> m_afterDSP, m_afterMusicDSP; // the two stems are brought back side by side
     WaitGroup m_writing;
     std::counting_semaphore<2> m_room{2};
@@ -142,6 +146,7 @@ private:
     // Last, so they are stopped first when the job goes, while everything above still exists.
     std::unique_ptr<SerialQueue> m_before;
     std::unique_ptr<SerialQueue> m_after;
+    std::unique_ptr<SerialQueue> m_afterWrite;
 };
 
 Result<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, CleanCopy::Measure measure,
@@ -154,6 +159,7 @@ Result<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, Clea
     job->m_before = std::make_unique<SerialQueue>(QStringLiteral(".split.before"));
     job->m_beforeDSP = std::make_unique<WindowDSP>();
     job->m_after = std::make_unique<SerialQueue>(QStringLiteral(".split.after"));
+    job->m_afterWrite = std::make_unique<SerialQueue>(QStringLiteral(".split.after.write"));
     job->m_afterDSP = std::make_unique<WindowDSP>();
     job->m_afterMusicDSP = std::make_unique<WindowDSP>();
     job->m_model = std::move(model);
@@ -209,9 +215,11 @@ Result<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, Clea
 
 Job::~Job()
 {
-    // Queues first: nothing queued may outlive the state it works on.
+    // Queues first: nothing queued may outlive the state it works on. The decoding queue hands
+    // on to the writing one, so it goes first.
     m_before.reset();
     m_after.reset();
+    m_afterWrite.reset();
 }
 
 void Job::start(std::shared_ptr<Job> self, std::shared_ptr<Record> answer)
@@ -257,10 +265,7 @@ void Job::feedModel()
         m_room.acquire();
         m_writing.enter();
         auto shared = std::make_shared<StemFeatures>(std::move(*output));
-        m_after->async([this, shared] {
-            takeOutput(*shared);
-            m_writing.leave();
-        });
+        m_after->async([this, shared]() mutable { takeOutput(std::move(shared)); });
         if (!urgent())
             giveWay.afterWindow(*m_stop, uptime() - t1);
     }
@@ -323,22 +328,32 @@ Result<std::optional<std::vector<float>>> Job::nextWindow()
     return std::optional<std::vector<float>>(std::move(window));
 }
 
-void Job::takeOutput(const StemFeatures &output)
+void Job::takeOutput(std::shared_ptr<StemFeatures> output)
 {
+    std::optional<std::pair<std::vector<float>, std::vector<float>>> decoded;
     if (!m_failure.any() && !m_stop->isSet()) {
-        if (auto error = placeOutput(output))
+        auto samples = decodeStemOutputs(*output, *m_afterDSP, *m_afterMusicDSP);
+        if (samples)
+            decoded = std::move(*samples);
+        else
+            m_failure.record(samples.failure());
+    }
+    output.reset(); // the model's output is done with once it is samples
+    m_afterWrite->async([this, decoded = std::move(decoded)]() mutable { handOn(std::move(decoded)); });
+}
+
+void Job::handOn(std::optional<std::pair<std::vector<float>, std::vector<float>>> decoded)
+{
+    if (decoded && !m_failure.any() && !m_stop->isSet()) {
+        if (auto error = placeOutput(decoded->first, decoded->second))
             m_failure.record(*error);
     }
     m_room.release();
+    m_writing.leave();
 }
 
-std::optional<Failure> Job::placeOutput(const StemFeatures &output)
+std::optional<Failure> Job::placeOutput(std::vector<float> &voice, std::vector<float> &music)
 {
-    auto decoded = decodeStemOutputs(output, *m_afterDSP, *m_afterMusicDSP);
-    if (!decoded)
-        return decoded.failure();
-    std::vector<float> &voice = decoded->first;
-    std::vector<float> &music = decoded->second;
     if (m_tail) {
         for (qsizetype i = 0; i < kOverlap; ++i) {
             const float m = float(i) / float(kOverlap);
