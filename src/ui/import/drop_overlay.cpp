@@ -19,7 +19,7 @@ const DynamicColour kInk(QColor(0x0E, 0x14, 0x30), QColor(0xF5, 0xEE, 0xDD));
 const DynamicColour kCard(QColor(0xFB, 0xF7, 0xEC), QColor(0x1B, 0x26, 0x5B));
 
 // An edge drawn inside `rect`.
-void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double width,
+void dropEdgeInside(QPainter &painter, const QRectF &rect, double radius, const QColor &colour, double width,
                   const QList<qreal> &dashes = {})
 {
     QPen pen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -128,7 +128,7 @@ void DropOverlay::paintBig(QPainter &painter, double s)
     dim.setAlphaF(0.8);
     painter.fillRect(rect(), dim);
     const QColor accent = Tint::shared().accentColour().resolve(dark);
-    strokeInside(painter, QRectF(rect()).adjusted(8 * s, 8 * s, -8 * s, -8 * s), 14 * s, accent, 2 * s, {8, 6});
+    dropEdgeInside(painter, QRectF(rect()).adjusted(8 * s, 8 * s, -8 * s, -8 * s), 14 * s, accent, 2 * s, {8, 6});
     const double size = 28 * s;
     QFont font = appFont(Face::dotoExtraBold, size);
     const double textWidth = QFontMetricsF(font).horizontalAdvance(m_view.line);
@@ -143,25 +143,25 @@ void DropOverlay::paintHint(QPainter &painter, double s)
     const QColor accent = Tint::shared().accentColour().resolve(dark);
     const QRectF &p = m_view.pageArea;
     if (m_view.hint == DropOverlayView::Hint::page && p.width() > 0) {
-        strokeInside(painter, QRectF(p.left() + 6 * s, p.top() + 6 * s, p.width() - 12 * s, p.height() - 12 * s), 12 * s,
+        dropEdgeInside(painter, QRectF(p.left() + 6 * s, p.top() + 6 * s, p.width() - 12 * s, p.height() - 12 * s), 12 * s,
                      accent, 1.5 * s, {6, 5});
         const QRectF pill = pillRect();
         painter.setPen(Qt::NoPen);
         painter.setBrush(kCard.resolve(dark));
         painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        strokeInside(painter, pill, pill.height() / 2, accent, 1.5 * s);
+        dropEdgeInside(painter, pill, pill.height() / 2, accent, 1.5 * s);
         painter.setFont(tagFont(s));
         painter.setPen(kInk.resolve(dark));
         painter.drawText(pill, Qt::AlignCenter, m_view.line);
     } else if (m_view.hint == DropOverlayView::Hint::song) {
         if (m_view.songPageOpen && p.width() > 0)
-            strokeInside(painter, QRectF(p.left() + 4 * s, p.top() + 4 * s, p.width() - 8 * s, p.height() - 8 * s), 12 * s,
+            dropEdgeInside(painter, QRectF(p.left() + 4 * s, p.top() + 4 * s, p.width() - 8 * s, p.height() - 8 * s), 12 * s,
                          accent, 3 * s);
         const QRectF tag = tagRect();
         painter.setPen(Qt::NoPen);
         painter.setBrush(kCard.resolve(dark));
         painter.drawRoundedRect(tag, 8 * s, 8 * s);
-        strokeInside(painter, tag, 8 * s, accent, 1.5 * s);
+        dropEdgeInside(painter, tag, 8 * s, accent, 1.5 * s);
         painter.setFont(tagFont(s));
         painter.setPen(kInk.resolve(dark));
         painter.drawText(tag.adjusted(10 * s, 0, -10 * s, 0), Qt::AlignVCenter | Qt::AlignLeft, elidedTag(s));
