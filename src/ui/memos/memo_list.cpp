@@ -358,23 +358,33 @@ void MemoList::materialise()
     QSet<QString> wanted;
     for (auto it = first; it != m_layout.cend() && it->y <= bottom; ++it)
         wanted.insert(it->key());
-    // Rows that left first, so their cards can show the rows coming in.
+    // Rows that left first, so their cards can show the rows coming in. They are taken out of
+    // the list before any is hidden or deleted: hiding a focused card or deleting a row can
+    // come back here through focus and model changes while the list is walked.
+    QList<QWidget *> spare;
+    QList<QPointer<QWidget>> gone;
     for (auto it = m_built.begin(); it != m_built.end();) {
         if (wanted.contains(it.key())) {
             ++it;
             continue;
         }
-        if (auto *card = qobject_cast<MemoCard *>(it.value().data())) {
-            ticks.dropRowOnScreen(card->memo().id);
-            if (m_spareCards.size() < kMemoListSpareCards) {
-                card->hide();
-                m_spareCards.append(card);
-                it = m_built.erase(it);
-                continue;
-            }
-        }
-        delete it.value().data();
+        QWidget *row = it.value().data();
         it = m_built.erase(it);
+        if (auto *card = qobject_cast<MemoCard *>(row); card && m_spareCards.size() + spare.size() < kMemoListSpareCards)
+            spare << card;
+        else if (row)
+            gone << row;
+    }
+    for (QWidget *row : spare) {
+        auto *card = static_cast<MemoCard *>(row);
+        ticks.dropRowOnScreen(card->memo().id);
+        card->hide();
+        m_spareCards.append(card);
+    }
+    for (const QPointer<QWidget> &row : gone) {
+        if (auto *card = qobject_cast<MemoCard *>(row.data()))
+            ticks.dropRowOnScreen(card->memo().id);
+        delete row.data();
     }
     for (auto it = first; it != m_layout.cend() && it->y <= bottom; ++it) {
         const QString key = it->key();
