@@ -215,7 +215,7 @@ TEST_F(LabelScreenTest, TheSelfCheckHoldsAndLeavesEarlierMarks)
         clock.advance(100);
     }
     ASSERT_TRUE(ended);
-    const QStringList lines = QString::fromUtf8(readFile(dataFolder() + "/eval/label-selfcheck.txt")).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(readFile(::vellory::dataFolder() + "/eval/label-selfcheck.txt")).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 17) << lines.join('\n').toStdString();
     for (qsizetype i = 0; i < 16; ++i)
         EXPECT_TRUE(lines[i].endsWith(" ok")) << lines[i].toStdString();
@@ -241,7 +241,7 @@ TEST_F(LabelScreenTest, TheSelfCheckWaitsForEnoughItems)
     clock.advance(20000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ended) << "three pairs are not enough";
-    EXPECT_FALSE(QFileInfo::exists(dataFolder() + "/eval/label-selfcheck.txt"));
+    EXPECT_FALSE(QFileInfo::exists(::vellory::dataFolder() + "/eval/label-selfcheck.txt"));
 }
 
 } // namespace
