@@ -2,6 +2,7 @@
 // first paint after the screen is put up, one once-a-second refresh while the wall fills,
 // and the processor time the app takes from one second after a stop (target: under a quarter
 // of one core over 5 s).
+#include "screen_bench.h"
 #include "app/main_window.h"
 #include "bench_home.h"
 #include "frame_times.h"
@@ -236,15 +237,4 @@ BENCHMARK(BM_AfterAStop)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

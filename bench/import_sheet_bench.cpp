@@ -1,6 +1,7 @@
 // The import sheet over 5,000 memos in 400 songs: from the top bar's click to the sheet's
 // first picture (places), the Settings window's Import page, and the running count's
 // redraw while a folder is counted.
+#include "screen_bench.h"
 #include "bench_home.h"
 #include "frame_times.h"
 #include "model/app_model.h"
@@ -35,9 +36,7 @@ struct ImportBenchLibrary
     {
         bench::BenchLibrary library;
         const QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         model->setScreen(Screen::songs);
         model->setFolder(QStringLiteral("/recordings"));
         model->setVoiceMemoCount(int(memos.size()));
@@ -89,15 +88,4 @@ BENCHMARK(BM_SourcesSettingsFirstPaint)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // Snippets and the drag shelf over 5,000 memos in 400 songs: a song's shelf of 40 snippets
 // made and drawn, 20 stereo 48 kHz 24-bit snippets of 30 s joined into one WAV (with the
 // process's peak memory growth), and the drag shelf's 400 song tiles brought up and drawn.
+#include "screen_bench.h"
 #include "bench_home.h"
 #include "export/snippet_join.h"
 #include "export/wav_format.h"
@@ -148,15 +149,4 @@ BENCHMARK(BM_DragShelfOf400TilesUpAndDrawn)->Unit(benchmark::kMillisecond)->Iter
 } // namespace
 } // namespace vellory
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }

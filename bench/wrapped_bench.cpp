@@ -2,6 +2,7 @@
 // numbers for all time and one year, with a key, a tempo and sound labels heard for every
 // memo (goal ≤ 20 ms each); each 1080 × 1920 picture drawn and encoded (≤ 500 ms); the
 // sheet's first paint (≤ 50 ms).
+#include "screen_bench.h"
 #include "bench_home.h"
 #include "model/app_model.h"
 #include "platform/app_identity.h"
@@ -38,9 +39,7 @@ struct Fixture
     {
         bench::BenchLibrary library;
         const QList<Memo> memos = bench::benchLibraryMemos(library);
-        saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
-        model->songs().takeInLibrary(memos);
+        model = bench::benchAppModel(clock, library, memos);
         static const QStringList keys{"A minor", "C major", "F minor", "G major", "D minor"};
         static const QStringList sounds{"Guitar", "Singing", "Piano", "Humming", "Not sure"};
         for (int i = 0; i < int(memos.size()); ++i) {
@@ -102,15 +101,4 @@ BENCHMARK(BM_WrappedSheetFirstPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    vellory::bench::usePrivateHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vellory::registerFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return vellory::bench::runScreenBenchmarks(argc, argv); }
