@@ -307,13 +307,22 @@ const MemoTimeline::NoteLayout &MemoTimeline::noteLayout() const
     layout.key = key;
     if (m_memo) {
         layout.notes = m_model.study().marks().notes(m_memo->id);
+        // Label widths outlive a layout: zooming and scrolling make a new one every frame.
+        if (m_labelWidthsScale != s) {
+            m_labelWidths.clear();
+            m_labelWidthsScale = s;
+        }
         const QFontMetricsF metrics(timelineTagFont());
         QList<NoteFlagPlace> places;
         for (const TimeNote &note : layout.notes) {
             const QString shortText = noteShortText(note.text);
             double width = 14 * s;
-            if (!shortText.isEmpty())
-                width += 3 * s + std::ceil(metrics.horizontalAdvance(shortText));
+            if (!shortText.isEmpty()) {
+                auto known = m_labelWidths.constFind(shortText);
+                if (known == m_labelWidths.constEnd())
+                    known = m_labelWidths.insert(shortText, std::ceil(metrics.horizontalAdvance(shortText)));
+                width += 3 * s + *known;
+            }
             const double start = m_noteDrag && m_noteDrag->first == note.id ? m_noteDrag->second : note.start;
             layout.widths.insert(note.id, width);
             layout.starts.insert(note.id, start);

@@ -13,6 +13,7 @@
 #include "study/marks_file.h"
 #include "ui/timeline/timeline_geometry.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -206,6 +207,8 @@ private:
     };
     const NoteLayout &noteLayout() const;
     mutable std::optional<NoteLayout> m_notes;
+    mutable QHash<QString, double> m_labelWidths;
+    mutable double m_labelWidthsScale = 0;
 
     QTimer m_tick;
     QPointer<MemoHintPill> m_pill;
