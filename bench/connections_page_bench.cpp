@@ -109,24 +109,7 @@ void BM_ConnectionsPageScrollFrame(benchmark::State &state)
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
-    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
-    QScrollBar *bar = page.scrollArea()->verticalScrollBar();
-    std::vector<double> frames;
-    int step = 120;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        int next = bar->value() + step;
-        if (next > bar->maximum() || next < 0) {
-            step = -step;
-            next = bar->value() + step;
-        }
-        bar->setValue(next);
-        QCoreApplication::processEvents();
-        bench::paintWidgetInto(page, frame);
-        frames.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    bench::reportFramesP99(state, frames);
+    bench::scrollFrames(state, page.scrollArea()->verticalScrollBar(), page, 120);
 }
 BENCHMARK(BM_ConnectionsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 

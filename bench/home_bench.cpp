@@ -99,24 +99,7 @@ void BM_HomeScrollFrame(benchmark::State &state)
     QCoreApplication::processEvents();
     l.model->play(l.model->songs().allMemos().first());
     QCoreApplication::processEvents();
-    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
-    QScrollBar *bar = page.scrollArea()->verticalScrollBar();
-    std::vector<double> frames;
-    int step = 60;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        int next = bar->value() + step;
-        if (next > bar->maximum() || next < 0) {
-            step = -step;
-            next = std::clamp(bar->value() + step, 0, bar->maximum());
-        }
-        bar->setValue(next);
-        QCoreApplication::processEvents();
-        bench::paintWidgetInto(page, frame);
-        frames.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    bench::reportFramesP99(state, frames);
+    bench::scrollFrames(state, page.scrollArea()->verticalScrollBar(), page, 60);
 }
 BENCHMARK(BM_HomeScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 

@@ -10,13 +10,18 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/memos/memo_list.h"
 #include "ui/songs/song_view_hooks.h"
+#include "frame_times.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace vellory::bench {
 
@@ -56,6 +61,28 @@ inline void paintWidgetInto(QWidget &widget, QImage &into)
 {
     QPainter p(&into);
     widget.render(&p);
+}
+
+// One frame per iteration: `bar` moves by `step` (turning back at either end), the page
+// settles and is painted; the frames' p99 is reported.
+inline void scrollFrames(benchmark::State &state, QScrollBar *bar, QWidget &page, int step)
+{
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        int next = bar->value() + step;
+        if (next > bar->maximum() || next < 0) {
+            step = -step;
+            next = std::clamp(bar->value() + step, 0, bar->maximum());
+        }
+        bar->setValue(next);
+        QCoreApplication::processEvents();
+        paintWidgetInto(page, frame);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    reportFramesP99(state, frames);
 }
 
 // Offscreen, our fonts, every folder under a throw-away home.

@@ -504,6 +504,20 @@ public:
 class MainRoadBuilding : public MainRoad
 {
 protected:
+    // A loose folder of two ideas with sounds of their own: copies of memos already here
+    // would be left out as duplicates.
+    static bool writeLooseIdeas(const QTemporaryDir &loose)
+    {
+        ProgressionSpec bridge;
+        bridge.key = KeySpec{2, false};
+        bridge.repeats = 1;
+        ProgressionSpec chorus;
+        chorus.key = KeySpec{7, false};
+        chorus.timbre = Timbre::Guitar;
+        chorus.repeats = 1;
+        return writeProgression(loose.filePath(QStringLiteral("Bridge idea.wav")), bridge)
+               && writeProgression(loose.filePath(QStringLiteral("Chorus idea.wav")), chorus);
+    }
     void launchHeld()
     {
         wiring.reset();
@@ -635,16 +649,7 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
 
     // Inside, the top bar's "Import" brings a loose folder in; Escape puts the sheet away.
     QTemporaryDir loose;
-    // Sounds of their own: copies of memos already here would be left out as duplicates.
-    ProgressionSpec bridge;
-    bridge.key = KeySpec{2, false};
-    bridge.repeats = 1;
-    ProgressionSpec chorus;
-    chorus.key = KeySpec{7, false};
-    chorus.timbre = Timbre::Guitar;
-    chorus.repeats = 1;
-    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Bridge idea.wav")), bridge));
-    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Chorus idea.wav")), chorus));
+    ASSERT_TRUE(writeLooseIdeas(loose));
     const QMap<QString, QString> looseBefore = test::folderSnapshot(loose.path());
     ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{loose.path()}; });
     click(root()->topBar(), QStringLiteral("Import"));
@@ -1708,15 +1713,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     const int inside = int(app->songs().allMemos().size());
 
     QTemporaryDir loose;
-    ProgressionSpec bridge;
-    bridge.key = KeySpec{2, false};
-    bridge.repeats = 1;
-    ProgressionSpec chorus;
-    chorus.key = KeySpec{7, false};
-    chorus.timbre = Timbre::Guitar;
-    chorus.repeats = 1;
-    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Bridge idea.wav")), bridge));
-    ASSERT_TRUE(writeProgression(loose.filePath(QStringLiteral("Chorus idea.wav")), chorus));
+    ASSERT_TRUE(writeLooseIdeas(loose));
     const QMap<QString, QString> looseBefore = test::folderSnapshot(loose.path());
     ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{loose.path()}; });
     const QString sheetName = QStringLiteral("ImportSheet");
