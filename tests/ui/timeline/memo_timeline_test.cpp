@@ -676,14 +676,18 @@ TEST_F(MemoTimelineView, TheFieldAtAFlagEditsTheNoteWhereItStands)
 
 TEST_F(MemoTimelineView, TheFieldNearTheRightEdgeIsPulledInsideTheStrip)
 {
-    const double s = interfaceScale();
-    for (const double start : {0.0, 50.0, 99.0}) {
-        const auto id = app->study().addTimeNote(memo, start, std::nullopt, QStringLiteral("n"), std::nullopt);
+    ASSERT_DOUBLE_EQ(interfaceScale(), 1.0);
+    // The strip is 1000 wide, 10 points a second: the field keeps 240 + 20 inside it.
+    const struct
+    {
+        double start;
+        double left;
+    } places[]{{0, 0}, {50, 498}, {99, 740}};
+    for (const auto &place : places) {
+        const auto id = app->study().addTimeNote(memo, place.start, std::nullopt, QStringLiteral("n"), std::nullopt);
         study().setEditingAtFlag(true);
         study().setEditingNote(*id);
-        const QRectF field = timeline->noteFieldRect();
-        const double expected = std::max(0.0, std::min(std::max(0.0, 1000 - 260 * s), start * 10 - 2 * s));
-        EXPECT_NEAR(field.left(), expected, 0.01) << start;
+        EXPECT_NEAR(timeline->noteFieldRect().left(), place.left, 0.01) << place.start;
         study().setEditingNote(std::nullopt);
     }
     // Edited elsewhere (the notes tab), the flag is drawn and no field shows.
