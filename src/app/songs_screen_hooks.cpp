@@ -2,14 +2,17 @@
 
 #include "app/first_run/loading_view.h"
 #include "app/memo_menu.h"
-#include "app/placeholder.h"
 #include "app/sheet_window.h"
 #include "app/wording.h"
 #include "model/app_model.h"
 #include "songs/songs_model.h"
+#include "ui/finish/help_finish_views.h"
 #include "ui/goodbits/junk_view.h"
 #include "ui/memos/confirm_sheet.h"
+#include "ui/newmemos/auto_sorted_view.h"
 #include "ui/panels/detail_panel.h"
+#include "ui/songpage/auto_sorted_for.h"
+#include "ui/songpage/help_finish_panel_for.h"
 
 #include <QPointer>
 
@@ -27,7 +30,11 @@ SongsScreen::Hooks songsScreenHooks(AppModel &model, QWidget *window)
         texts.dateTime = [](const QDateTime &date) { return dateTimeText(date); };
         texts.durationWords = [](double seconds) { return durationWords(seconds); };
         return new DetailPanel(*m, std::move(texts),
-                               [](const QUuid &) { return new Placeholder(QStringLiteral("HelpFinishPanel")); });
+                               [m](const QUuid &songID) -> QWidget * {
+                                   return helpFinishPanelFor(*m, songID, [m](const Memo &memo) {
+                                       return memoMenuItems(*m, memo, std::nullopt, false);
+                                   });
+                               });
     };
     hooks.sheet = [host](const QString &name, QWidget *content) -> QDialog * {
         auto *sheet = new SheetWindow(name, content, true, host ? host->window() : nullptr);
@@ -45,7 +52,7 @@ SongsScreen::Hooks songsScreenHooks(AppModel &model, QWidget *window)
     hooks.songPage.summary.days = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
     hooks.songPage.specialPage = [m](const QUuid &pageID) -> QWidget * {
         if (pageID == SongsModel::sortedAwayID())
-            return new Placeholder(QStringLiteral("AutoSortedView"));
+            return autoSortedViewFor(*m);
         auto *junk = new JunkView;
         QList<Memo> set;
         for (const Memo &memo : m->songs().allMemos())

@@ -3,6 +3,7 @@
 #include "model/finish/finish_model.h"
 #include "model/song_memo_sorts.h"
 #include "songs/songs_model.h"
+#include "study/pick_to_finish.h"
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
@@ -13,11 +14,16 @@
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/finish/finished_heading.h"
 #include "ui/finish/help_finish_views.h"
+#include "ui/finish/pick_to_finish_views.h"
 #include "ui/finish/song_progress_bar.h"
 #include "ui/memos/memo_list.h"
+#include "ui/menus/menu_entry.h"
+#include "ui/songpage/song_drag_out.h"
 #include "ui/songs/song_ink.h"
 #include "ui/songs/song_memo_sort_button.h"
+#include "ui/songs/song_menu.h"
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/sound_chip.h"
 #include "ui/tour/tour_spots.h"
@@ -31,6 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 namespace {
@@ -85,6 +92,7 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHoo
     m_builtFor = shownSongID();
     rebuild();
     connect(&model, &AppModel::changed, this, &SongDetail::refresh);
+    connect(&PickToFinishState::shared(), &PickToFinishState::stripSongChanged, this, &SongDetail::refreshStrip);
 }
 
 std::optional<QUuid> SongDetail::shownSongID() const { return m_pinned ? m_pinned : m_model.songs().selectedSongID(); }
@@ -192,12 +200,15 @@ void SongDetail::refresh()
     const bool gone = pinnedSongGone();
     const QList<Memo> all = shown ? m_model.songs().memosOfSong(*shown) : QList<Memo>();
     const QStringList memos = songPageMemoIDs(all);
-    if (gone != m_builtGone || memos != m_builtMemos || songPageMemoIDs(suggested(all)) != m_builtSuggested) {
+    const bool finished = shown && m_model.isFinished(*shown);
+    if (gone != m_builtGone || memos != m_builtMemos || songPageMemoIDs(suggested(all)) != m_builtSuggested
+        || finished != m_builtFinished) {
         rebuild();
         return;
     }
     if (m_band)
         m_band->refresh();
+    refreshStrip();
     EmptyPageLine::attach(this, emptyLine(), songPageScaled(14), BodyWeight::regular, 0.7);
     update();
 }
@@ -210,6 +221,18 @@ void SongDetail::shownSongChanged()
     SongsModel &songs = m_model.songs();
     if (songs.renamingSongID() != songs.selectedSongID())
         songs.setRenamingSongID(std::nullopt);
+}
+
+void SongDetail::refreshStrip()
+{
+    if (!m_strip)
+        return;
+    const QUuid song = *m_builtFor;
+    const bool shows = PickToFinishState::shared().stripSong() == song && !m_model.isFinished(song);
+    if (shows)
+        m_strip->setLine(finishStripLine(m_model.songs().songName(song),
+                                         m_model.finish().finishProgress(song).needsText()));
+    m_strip->setVisible(shows);
 }
 
 void SongDetail::rebuild()
@@ -226,10 +249,13 @@ void SongDetail::rebuild()
     m_list = nullptr;
     m_special = nullptr;
     m_filter = nullptr;
+    m_strip = nullptr;
+    m_finishedHeading = nullptr;
     const std::optional<QUuid> shown = shownSongID();
     m_builtGone = pinnedSongGone();
     m_builtMemos.clear();
     m_builtSuggested.clear();
+    m_builtFinished = shown && m_model.isFinished(*shown);
     const std::optional<SongColour> colour = shownSongColour();
     // Buttons, chips and marks inside a coloured page take the song's colour.
     setEnvironmentValue(this, env::accentOverride,
@@ -272,7 +298,11 @@ void SongDetail::rebuild()
             chips->addStretch(1);
             info->addLayout(chips);
         }
-        if (*shown != SongsModel::looseIdeasID() && !m_model.isFinished(*shown)) {
+        if (*shown != SongsModel::looseIdeasID() && m_builtFinished) {
+            const QUuid song = *shown;
+            m_finishedHeading = new FinishedHeading([m = &m_model, song] { m->finish().markNotFinished(song); });
+            info->addWidget(m_finishedHeading, 0, Qt::AlignLeft);
+        } else if (*shown != SongsModel::looseIdeasID()) {
             const FinishLine::Progress progress = m_model.finish().finishProgress(*shown);
             auto *line = new QWidget;
             line->setAccessibleName(progress.needsText());
@@ -311,6 +341,16 @@ void SongDetail::rebuild()
         }
         summary->addStretch(1);
         m_column->addWidget(m_info);
+        if (*shown != SongsModel::looseIdeasID()) {
+            const QUuid song = *shown;
+            FinishStrip::Actions actions;
+            actions.helpMeFinish = [m = &m_model, song] { m->finish().openHelpFinish(song); };
+            actions.findBestTakes = [m = &m_model, song] { m->finish().findDemoTakes(song); };
+            actions.close = [] { PickToFinishState::shared().setStripSong(std::nullopt); };
+            m_strip = new FinishStrip(QString(), std::move(actions));
+            m_column->addWidget(m_strip);
+            refreshStrip();
+        }
         const QList<Memo> shownMemos = m_onlySuggested && !maybe.isEmpty() ? maybe : memos;
 
         if (!shownMemos.isEmpty()) {
@@ -412,7 +452,13 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         actions->setContentsMargins(0, 0, 0, 0);
         actions->setSpacing(int(songPageScaled(8)));
         auto *help = new HelpFinishButton;
-        connect(help, &QAbstractButton::clicked, this, [this] { m_model.setDetail(Detail::helpFinish(m_songID)); });
+        connect(help, &QAbstractButton::clicked, this, [this] {
+            // A second press while the panel shows this song closes it.
+            if (m_model.detail() == Detail::helpFinish(m_songID))
+                m_model.setDetail(std::nullopt);
+            else
+                m_model.finish().openHelpFinish(m_songID);
+        });
         m_helpFinish = help;
         actions->addWidget(help);
         m_sort = new SongMemoSortButton(songID);
@@ -422,6 +468,9 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
     column->addLayout(nameRow);
     // The guided tour can point at the whole band.
     TourSpotMark::mark(this, QStringLiteral("song:page"), 8, 16);
+    // A right click anywhere on the band (its labels and buttons pass it on) opens the song's menu.
+    if (!isLoose())
+        BrandMenuCatcher::attach(this, [this](QPointF) { return headingMenuItems(); });
     refresh();
 }
 
@@ -458,8 +507,12 @@ void SongHeadingBand::refresh()
         m_finished->setVisible(finished);
     if (m_actions)
         m_actions->setVisible(!renaming);
-    if (m_helpFinish)
+    if (m_helpFinish) {
         m_helpFinish->setVisible(!finished);
+        if (!finished && !renaming)
+            static_cast<HelpFinishButton *>(m_helpFinish)
+                ->setCount(partIdeaCount(m_model.finish().helpFinishIdeas(m_songID).parts));
+    }
     if (m_sort)
         m_sort->setVisible(memos >= 2);
 
@@ -490,6 +543,19 @@ void SongHeadingBand::nameClicked(int count)
         m_model.songs().setRenamingSongID(m_songID);
 }
 
+void SongHeadingBand::nameDragged()
+{
+    if (!isLoose())
+        dragSongOut(m_model, m_songID, this);
+}
+
+BrandMenuItems SongHeadingBand::headingMenuItems() const
+{
+    return isLoose() ? BrandMenuItems{} : songMenuItems(m_model, m_songID);
+}
+
+QAbstractButton *SongHeadingBand::helpFinishButton() const { return static_cast<QAbstractButton *>(m_helpFinish); }
+
 void SongHeadingBand::submitName()
 {
     // Saved once at most: Return, then the focus leaving, find the rename already ended.
@@ -518,6 +584,18 @@ bool SongHeadingBand::eventFilter(QObject *watched, QEvent *event)
             if (mouse->button() == Qt::LeftButton) {
                 m_pressed = true;
                 m_pressAt = mouse->position().toPoint();
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint moved = mouse->position().toPoint() - m_pressAt;
+            if (m_pressed && (mouse->buttons() & Qt::LeftButton)
+                && std::hypot(double(moved.x()), double(moved.y())) >= 6) {
+                // The press is a drag now, never a click.
+                m_pressed = false;
+                nameDragged();
+                return true;
             }
             break;
         }

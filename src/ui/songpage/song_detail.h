@@ -5,6 +5,7 @@
 // stays on it; unpinned it follows the selected song.
 #include "model/app_model.h"
 #include "model/song_memo_sorts.h"
+#include "ui/menus/brand_menu_item.h"
 #include "ui/songpage/song_page_hooks.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ class QVBoxLayout;
 
 namespace vellory {
 
+class FinishStrip;
 class SongHeadingBand;
 
 class SongDetail : public QWidget
@@ -44,6 +46,11 @@ public:
 
     SongHeadingBand *band() const { return m_band; }
     QWidget *memoList() const { return m_list; }
+    // The pick-to-finish strip under the heading, on an ordinary song's page; it takes room
+    // only while the song is the picked one and not finished.
+    FinishStrip *finishStrip() const { return m_strip; }
+    // The finished heading of the info block, while the song is finished.
+    QWidget *finishedHeading() const { return m_finishedHeading; }
 
     // The song whose page was drawn last; read by the diagnostics' response probe.
     static std::optional<QUuid> &songPageShownID();
@@ -56,6 +63,7 @@ private:
     void refresh();
     void rebuild();
     void shownSongChanged();
+    void refreshStrip();
 
     AppModel &m_model;
     std::optional<QUuid> m_pinned;
@@ -65,6 +73,9 @@ private:
     QWidget *m_info = nullptr;
     QWidget *m_list = nullptr;
     QWidget *m_special = nullptr;
+    FinishStrip *m_strip = nullptr;
+    QWidget *m_finishedHeading = nullptr;
+    bool m_builtFinished = false;
     std::optional<QUuid> m_builtFor;
     QStringList m_builtMemos;
     QStringList m_builtSuggested;
@@ -89,6 +100,11 @@ public:
     QLabel *countLabel() const { return m_count; }
     void refresh();
     void nameClicked(int count);
+    // A press on the name moved 6 points: the song goes out as a folder of copies.
+    void nameDragged();
+    // The band's right-click rows: the song's menu; none for Loose ideas.
+    BrandMenuItems headingMenuItems() const;
+    QAbstractButton *helpFinishButton() const;
     void submitName();
     void escapeName();
 

@@ -18,6 +18,19 @@
 #include "ui/songpage/song_detail.h"
 #include "ui/songpage/song_summary_line.h"
 #include "ui/songpage/songs_screen.h"
+#include "model/finish/finish_model.h"
+#include "study/pick_to_finish.h"
+#include "support/eventually.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/finish/finished_heading.h"
+#include "ui/finish/help_finish_views.h"
+#include "ui/finish/pick_to_finish_views.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/newmemos/auto_sorted_view.h"
+#include "ui/songpage/auto_sorted_for.h"
+#include "ui/songpage/help_finish_panel_for.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -586,6 +599,311 @@ TEST_F(SongPageTest, TheSummaryLineByTheTable)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SongSummaryLine::summaryText(c.memos, c.analyses, c.showsCount, words), c.text) << c.name;
+}
+
+// ---- finishing on the song page --------------------------------------------------------------
+
+class SongPageFinishTest : public SongPageTest
+{
+protected:
+    void SetUp() override
+    {
+        SongPageTest::SetUp();
+        PickToFinishState::shared().setStripSong(std::nullopt);
+    }
+    void TearDown() override
+    {
+        if (BrandMenuController *menu = BrandMenuController::current())
+            menu->close(false, QStringLiteral("test"));
+        PickToFinishState::shared().setStripSong(std::nullopt);
+        SongPageTest::TearDown();
+    }
+    static QStringList titles(const BrandMenuItems &items)
+    {
+        QStringList out;
+        for (const BrandMenuItem &item : items)
+            out << item.title;
+        return out;
+    }
+    static QLabel *needsLine(QWidget *page)
+    {
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible() && label->property(filmMarkProperty()).toString() == QStringLiteral("song:needs"))
+                return label;
+        return nullptr;
+    }
+};
+
+TEST_F(SongPageFinishTest, AFinishedSongShowsFinishedWhoseMenuTakesTheMarkAway)
+{
+    const QUuid ashes = songID("Ashes");
+    app->finish().markFinished(ashes);
+    auto p = page("Ashes");
+    p->show();
+    QCoreApplication::processEvents();
+    auto *heading = qobject_cast<FinishedHeading *>(p->finishedHeading());
+    ASSERT_TRUE(heading);
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_EQ(heading->text(), QStringLiteral("Finished."));
+    EXPECT_FALSE(p->band()->helpFinishButton()->isVisible()) << "a finished song needs no help";
+
+    // A plain click opens nothing; a right click anywhere in its frame opens its one row.
+    QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(BrandMenuController::current());
+    QTest::mouseClick(heading, Qt::RightButton, {}, QPoint(heading->width() - 2, heading->height() - 2));
+    ASSERT_TRUE(BrandMenuController::current());
+    BrandMenuController::current()->close(false, QStringLiteral("test"));
+    const BrandMenuItems items = heading->menuItems();
+    ASSERT_EQ(titles(items), QStringList{QStringLiteral("Mark not finished")});
+
+    // Taking the mark away shows the song's progress in its place.
+    std::get<BrandMenuItem::Action>(items.first().kind).run();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->isFinished(ashes));
+    EXPECT_FALSE(p->finishedHeading());
+    EXPECT_TRUE(needsLine(p.get()));
+    EXPECT_TRUE(p->band()->helpFinishButton()->isVisible());
+
+    // And marking it finished again from elsewhere brings the heading back.
+    app->finish().markFinished(ashes);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p->finishedHeading());
+    EXPECT_FALSE(needsLine(p.get()));
+}
+
+TEST_F(SongPageFinishTest, TheFinishStripStandsOnlyOnThePickedUnfinishedSongsPage)
+{
+    const QUuid ashes = songID("Ashes");
+    const struct
+    {
+        const char *name;
+        std::optional<QUuid> strip;
+        bool finished;
+        bool shows;
+    } cases[] = {
+        {"no song picked", std::nullopt, false, false},
+        {"another song picked", songID("Blue Sky"), false, false},
+        {"this song picked", ashes, false, true},
+        {"this song picked but finished", ashes, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PickToFinishState::shared().setStripSong(c.strip);
+        if (c.finished)
+            app->finish().markFinished(ashes);
+        else if (app->isFinished(ashes))
+            app->finish().markNotFinished(ashes);
+        auto p = page("Ashes");
+        p->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(p->finishStrip());
+        EXPECT_EQ(p->finishStrip()->isVisible(), c.shows);
+    }
+    app->finish().markNotFinished(ashes);
+    SongDetail loose(*app, SongsModel::looseIdeasID(), hooks());
+    ASSERT_TRUE(loose.band());
+    EXPECT_FALSE(loose.finishStrip()) << "Loose ideas is no song to finish";
+}
+
+TEST_F(SongPageFinishTest, TheStripFollowsTheMarkItsLineAndItsButtons)
+{
+    const QUuid ashes = songID("Ashes");
+    app->setScreen(Screen::songs);
+    PickToFinishState::shared().setStripSong(ashes);
+    auto p = page("Ashes");
+    p->show();
+    QCoreApplication::processEvents();
+    FinishStrip *strip = p->finishStrip();
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->line(), finishStripLine(QStringLiteral("Ashes"), app->finish().finishProgress(ashes).needsText()));
+    const int listTop = p->memoList()->geometry().top();
+    EXPECT_GE(listTop, strip->geometry().bottom()) << "between the heading and the memo list";
+    EXPECT_GE(strip->geometry().top(), p->band()->geometry().bottom());
+
+    // Finished hides it; not finished again brings it back while the song is still picked.
+    app->finish().markFinished(ashes);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(p->finishStrip()->isVisible());
+    app->finish().markNotFinished(ashes);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p->finishStrip()->isVisible());
+
+    QTest::mouseClick(p->finishStrip()->helpButton(), Qt::LeftButton);
+    EXPECT_EQ(app->detail(), Detail::helpFinish(ashes)) << "Help me finish opens the side panel";
+    QTest::mouseClick(p->finishStrip()->closeButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PickToFinishState::shared().stripSong(), std::nullopt);
+    EXPECT_FALSE(p->finishStrip()->isVisible()) << "closed until the app quits";
+}
+
+TEST_F(SongPageFinishTest, TheBandsMenuAndHelpButton)
+{
+    const QUuid ashes = songID("Ashes");
+    app->setScreen(Screen::songs);
+    auto p = page("Ashes");
+    p->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(titles(p->band()->headingMenuItems()).contains(QStringLiteral("Rename")));
+    // A right click on the name (or anywhere on the band) opens the song's menu.
+    QTest::mouseClick(p->band()->nameLabel(), Qt::RightButton);
+    ASSERT_TRUE(BrandMenuController::current());
+    BrandMenuController::current()->close(false, QStringLiteral("test"));
+    EXPECT_FALSE(app->detail()) << "a right click is no click on the name";
+
+    auto *help = qobject_cast<HelpFinishButton *>(p->band()->helpFinishButton());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->count(), partIdeaCount(app->finish().helpFinishIdeas(ashes).parts));
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_EQ(app->detail(), Detail::helpFinish(ashes));
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_FALSE(app->detail()) << "a second press closes the panel again";
+
+    // A press on the name that moves 4 points is no click.
+    QLabel *name = p->band()->nameLabel();
+    QTest::mousePress(name, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(name, Qt::LeftButton, {}, QPoint(9, 5));
+    EXPECT_FALSE(app->detail());
+
+    SongDetail loose(*app, SongsModel::looseIdeasID(), hooks());
+    ASSERT_TRUE(loose.band());
+    EXPECT_TRUE(loose.band()->headingMenuItems().isEmpty());
+    EXPECT_FALSE(loose.band()->helpFinishButton());
+}
+
+TEST_F(SongPageFinishTest, TheHelpFinishPanelFollowsTheSongAndClosesItself)
+{
+    const QUuid ashes = songID("Ashes");
+    app->setDetail(Detail::helpFinish(ashes));
+    std::unique_ptr<HelpFinishPanel> panel(helpFinishPanelFor(*app, ashes, [](const Memo &) { return BrandMenuItems{}; }));
+    panel->resize(340, 700);
+    panel->QWidget::show();
+    QCoreApplication::processEvents();
+    const auto heading = [&]() -> QString {
+        for (QLabel *label : panel->content()->findChildren<QLabel *>())
+            if (label->property(filmMarkProperty()).toString() == QStringLiteral("helpfinish:heading"))
+                return label->text();
+        return {};
+    };
+    EXPECT_EQ(heading(), QStringLiteral("Bits that could fit Ashes"));
+    const HelpFinishIdeas ideas = app->finish().helpFinishIdeas(ashes);
+    for (const HelpFinishIdeas::Section &section : ideas.parts)
+        if (section.ideas.isEmpty()) {
+            bool found = false;
+            for (QLabel *label : panel->content()->findChildren<QLabel *>())
+                found |= label->text() == HelpFinish::nothingYetText(section.part);
+            EXPECT_TRUE(found) << section.part.toStdString();
+        }
+
+    // A rename shows in the heading, and "Show me more" stays open across the redraw.
+    panel->setShowsMore(true);
+    app->songs().renameSong(ashes, QStringLiteral("Embers"));
+    ASSERT_TRUE(test::eventually([&] { return heading() == QStringLiteral("Bits that could fit Embers"); }, 2000));
+    EXPECT_TRUE(panel->showsMore());
+
+    for (QAbstractButton *button : panel->content()->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("Close")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    EXPECT_FALSE(app->detail());
+}
+
+TEST_F(SongPageFinishTest, SortedWhileAwayRowsPutBackAndLooksGood)
+{
+    app->setAutoSorted({{QStringLiteral("a1"), songID("Ashes"), QStringLiteral("Old name"), QDateTime::currentDateTimeUtc()},
+                        {QStringLiteral("gone"), songID("Ashes"), QStringLiteral("Old name"), QDateTime::currentDateTimeUtc()}});
+    std::unique_ptr<AutoSortedView> view(autoSortedViewFor(*app));
+    view->resize(900, 600);
+    view->show();
+    QCoreApplication::processEvents();
+    const QList<AutoSortedView::Row> expected = {{QStringLiteral("a1"), QStringLiteral("Ashes"), QStringLiteral("Old name")},
+                                                 {QStringLiteral("gone"), QStringLiteral("gone"), QStringLiteral("Old name")}};
+    EXPECT_EQ(view->rows(), expected) << "a memo the library lacks shows its id; the name is the one at placement";
+
+    QTest::mouseClick(view->undoButtons().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return view->rows().size() == 1; }, 2000));
+    QStringList loose;
+    for (const Memo &memo : app->songs().memosOfSong(SongsModel::looseIdeasID()))
+        loose << memo.id;
+    EXPECT_TRUE(loose.contains(QStringLiteral("a1"))) << "the memo went back to Loose ideas";
+
+    QTest::mouseClick(view->looksGoodButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return app->autoSorted().isEmpty(); }, 2000));
+    EXPECT_TRUE(view->rows().isEmpty());
+}
+
+// Each finishing view drawn light and dark at 1.0 and 1.2: real pixels where a blank page or a
+// stand-in would have none.
+TEST_F(SongPageFinishTest, TheFinishingViewsDrawn)
+{
+    const QUuid ashes = songID("Ashes"), blue = songID("Blue Sky");
+    app->setAutoSorted({{QStringLiteral("a1"), ashes, QStringLiteral("Ashes"), QDateTime::currentDateTimeUtc()}});
+    for (const double scale : {1.0, 1.2})
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(scale).arg(dark).toStdString());
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            const QString suffix = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(scale);
+
+            // A finished song's page: "Finished." in the accent colour.
+            app->finish().markFinished(ashes);
+            auto finished = page("Ashes");
+            finished->show();
+            QCoreApplication::processEvents();
+            QImage picture = test::render(finished.get());
+            test::savePicture(picture, QStringLiteral("song_page_finished_") + suffix);
+            ASSERT_TRUE(finished->finishedHeading());
+            const QRect headingRect(finished->finishedHeading()->mapTo(finished.get(), QPoint()),
+                                    finished->finishedHeading()->size());
+            EXPECT_GT(test::countNear(picture.copy(headingRect), Tint::shared().accentColour().in(finished.get()), 12),
+                      headingRect.width() * headingRect.height() / 10);
+            app->finish().markNotFinished(ashes);
+
+            // The picked song's page: the strip on the accent wash with its ink rule.
+            PickToFinishState::shared().setStripSong(blue);
+            auto picked = page("Blue Sky");
+            picked->show();
+            QCoreApplication::processEvents();
+            picture = test::render(picked.get());
+            test::savePicture(picture, QStringLiteral("song_page_strip_") + suffix);
+            const QRect stripRect = picked->finishStrip()->geometry();
+            ASSERT_TRUE(picked->finishStrip()->isVisible());
+            EXPECT_GT(test::countNear(picture.copy(stripRect), Tint::shared().washColour().in(picked.get())),
+                      stripRect.width() * stripRect.height() / 2);
+            EXPECT_TRUE(test::near(picture.pixelColor(stripRect.center().x(), stripRect.bottom()),
+                                   Theme::ink.in(picked.get())));
+            PickToFinishState::shared().setStripSong(std::nullopt);
+
+            // The help-finish panel: its heading in ink.
+            std::unique_ptr<HelpFinishPanel> panel(
+                helpFinishPanelFor(*app, ashes, [](const Memo &) { return BrandMenuItems{}; }));
+            panel->resize(int(340 * scale), 600);
+            panel->QWidget::show();
+            QCoreApplication::processEvents();
+            picture = test::render(panel.get());
+            test::savePicture(picture, QStringLiteral("help_finish_panel_") + suffix);
+            QLabel *title = nullptr;
+            for (QLabel *label : panel->content()->findChildren<QLabel *>())
+                if (label->property(filmMarkProperty()).toString() == QStringLiteral("helpfinish:heading"))
+                    title = label;
+            ASSERT_TRUE(title);
+            const QRect titleRect(title->mapTo(panel.get(), QPoint()), title->size());
+            EXPECT_GT(test::countNear(picture.copy(titleRect), Theme::ink.in(panel.get()), 40), 50);
+
+            // The sorted-while-away page: its row on paper, outlined in ink.
+            std::unique_ptr<AutoSortedView> away(autoSortedViewFor(*app));
+            away->resize(900, 400);
+            away->show();
+            QCoreApplication::processEvents();
+            picture = test::render(away.get());
+            test::savePicture(picture, QStringLiteral("sorted_while_away_") + suffix);
+            ASSERT_EQ(away->rowWidgets().size(), 1);
+            QWidget *row = away->rowWidgets().first();
+            const QRect rowRect(row->mapTo(away.get(), QPoint()), row->size());
+            EXPECT_EQ(rowRect.height(), int(52 * scale));
+            EXPECT_GT(test::countNear(picture.copy(rowRect), Theme::paper.in(away.get())), rowRect.width() * rowRect.height() / 2);
+        }
+    AppAppearance::shared().apply(false);
 }
 
 } // namespace
