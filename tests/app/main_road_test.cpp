@@ -39,6 +39,7 @@
 #include "model/home/greeting.h"
 #include "study/pick_to_finish.h"
 #include "model/finish/finish_model.h"
+#include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/home/compact_memo_row.h"
 #include "ui/home/home_view.h"
@@ -1966,6 +1967,73 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     EXPECT_TRUE(shelf->cards().first()->isVisible());
     EXPECT_TRUE(shelf->playAllButton()->isVisible());
     EXPECT_EQ(shelf->cards().first()->accessibleName().left(8), QStringLiteral("Snippet "));
+}
+
+// ---- finishing from a song's page ---------------------------------------------------------------
+// On a song's page "Help me finish" opens the help panel at the side, whose close button puts it
+// away; the band's right click opens the song's menu; the gear marks the song finished, the
+// page says "Finished.", and that heading's right click takes the mark away again.
+TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    SongDetail *page = songPage();
+    const QString name = app->songs().songName(opened);
+
+    // Help me finish: the real panel, headed with the song's name, not a stand-in.
+    click(page->band(), QStringLiteral("Help me finish"));
+    HelpFinishPanel *help = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        help = root()->findChild<HelpFinishPanel *>();
+        return help && help->isVisible();
+    }));
+    EXPECT_EQ(app->detail(), Detail::helpFinish(opened));
+    bool headed = false;
+    for (QLabel *label : help->findChildren<QLabel *>())
+        headed |= label->isVisible() && label->text() == QStringLiteral("Bits that could fit ") + name;
+    EXPECT_TRUE(headed);
+    for (QWidget *w : root()->findChildren<QWidget *>())
+        EXPECT_NE(w->objectName(), QStringLiteral("HelpFinishPanel")) << "no placeholder";
+    click(help, QStringLiteral("Close"));
+    ASSERT_TRUE(test::eventually([&] { return !app->detail(); }));
+
+    // The band's right click: the song's menu.
+    QTest::mouseClick(page->band()->nameLabel(), Qt::RightButton);
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    EXPECT_TRUE(BrandMenuController::current()->indexOfTitle(QStringLiteral("Rename"), false));
+    QTest::keyClick(BrandMenuController::current()->rootPanel(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000));
+
+    // The gear's Finished toggle: the page says "Finished." where the progress stood.
+    auto *gear = page->band()->findChild<SongSettingsButton *>();
+    ASSERT_TRUE(gear);
+    QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+    click(gear->panel(), QStringLiteral("Finished"));
+    ASSERT_TRUE(test::eventually([&] { return app->isFinished(opened); }));
+    if (gear->panel())
+        QTest::keyClick(gear->panel(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return songPage() && songPage()->finishedHeading(); }));
+    QWidget *heading = songPage()->finishedHeading();
+    ASSERT_TRUE(test::eventually([&] { return heading->isVisible(); }));
+    EXPECT_FALSE(songPage()->band()->helpFinishButton()->isVisible());
+
+    QTest::mouseClick(heading, Qt::RightButton, {}, heading->rect().center());
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Mark not finished"), false);
+    ASSERT_TRUE(row);
+    const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+    ASSERT_TRUE(frame);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
+    ASSERT_TRUE(test::eventually([&] { return !app->isFinished(opened); }));
+    ASSERT_TRUE(test::eventually([&] { return songPage() && !songPage()->finishedHeading(); }));
+    EXPECT_TRUE(test::eventually([&] { return songPage()->band()->helpFinishButton()->isVisible(); }));
 }
 
 } // namespace
