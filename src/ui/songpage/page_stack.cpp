@@ -5,6 +5,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/songpage/page_fade.h"
 #include "ui/design/tokens/theme.h"
 
 #include <QMetaObject>
@@ -137,7 +138,7 @@ void PageStack::push(const PageKey &key, double asked)
     QWidget *page = widgetFor(key);
     m_widgets.insert(id, page);
     if (page) {
-        setWholeFade(page, 0);
+        beginPageFade(page, 0);
         page->setGeometry(rect().translated(0, -lift(key)));
         page->show();
         page->raise();

@@ -31,6 +31,8 @@
 #include "ui/newmemos/auto_sorted_view.h"
 #include "ui/songpage/auto_sorted_for.h"
 #include "ui/songpage/help_finish_panel_for.h"
+#include "ui/songpage/page_fade.h"
+#include "ui/design/motion/whole_fade.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -252,6 +254,49 @@ TEST_F(SongPageTest, TheBandIsInTheSongsColourWithAnInkRule)
             EXPECT_FALSE(test::near(picture.pixelColor(bandRect.center().x(), bandRect.bottom() - int(3 * scale)), ink));
         }
     AppAppearance::shared().apply(false);
+}
+
+// The page fade keeps one picture for the fade's life; each frame must come out as the design
+// system's whole fade draws it, pixel for pixel, and follow what changes on the page between frames.
+TEST_F(SongPageTest, APageFadingInIsDrawnAsTheWholeFadeDrawsIt)
+{
+    for (const double scale : {1.0, 1.2}) {
+        SCOPED_TRACE(scale);
+        useScale(scale);
+        QWidget under;
+        under.resize(1000, 700);
+        under.setAutoFillBackground(true);
+        QPalette palette = under.palette();
+        palette.setColor(QPalette::Window, QColor(20, 120, 60));
+        under.setPalette(palette);
+        SongDetail *p = new SongDetail(*app, songID("Ashes"), hooks(), &under);
+        p->setGeometry(under.rect());
+        under.show();
+        QCoreApplication::processEvents();
+        const auto drawn = [&](bool pageFade, double opacity) {
+            if (pageFade)
+                beginPageFade(p, opacity);
+            else
+                p->setGraphicsEffect(nullptr), setWholeFade(p, opacity);
+            return test::render(&under);
+        };
+        for (const double opacity : {0.05, 0.5, 0.95}) {
+            SCOPED_TRACE(opacity);
+            const QImage plain = drawn(false, opacity);
+            EXPECT_EQ(drawn(true, opacity), plain);
+        }
+        // A frame after the page changed shows the change.
+        beginPageFade(p, 0.5);
+        const QImage before = test::render(&under);
+        app->finish().markFinished(songID("Ashes"));
+        QCoreApplication::processEvents();
+        const QImage after = test::render(&under);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, drawn(false, 0.5));
+        setWholeFade(p, 1);
+        EXPECT_FALSE(p->graphicsEffect()) << "whole again, the page draws as itself";
+        app->finish().markNotFinished(songID("Ashes"));
+    }
 }
 
 // ---- the songs screen -----------------------------------------------------------------------

@@ -1,0 +1,28 @@
+#pragma once
+// The fade of a page coming in over the page left. It draws what the design system's whole
+// fade draws, the page as one picture at the fade's opacity, but into one picture kept for
+// the fade's life instead of a new one for every frame.
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QPointer>
+
+namespace vellory {
+
+class PageFadeEffect : public QGraphicsOpacityEffect
+{
+    Q_OBJECT
+public:
+    explicit PageFadeEffect(QWidget *page);
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    QPointer<QWidget> m_page;
+    QImage m_picture;
+};
+
+// Puts a fresh page fade on `page` at `opacity` (whole fade's own calls then reuse it).
+void beginPageFade(QWidget *page, double opacity);
+
+} // namespace vellory
