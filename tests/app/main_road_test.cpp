@@ -162,6 +162,9 @@ protected:
     {
         wiring.reset();
         WelcomeView::setFolderChooser(nullptr);
+        // The pick card's state lives for the process: a card asked for as one test ends
+        // must not come up over the next test's welcome.
+        PickToFinishState::shared().setShowing(false);
         ModelTest::TearDown();
     }
 
@@ -2034,6 +2037,55 @@ TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
     ASSERT_TRUE(test::eventually([&] { return !app->isFinished(opened); }));
     ASSERT_TRUE(test::eventually([&] { return songPage() && !songPage()->finishedHeading(); }));
     EXPECT_TRUE(test::eventually([&] { return songPage()->band()->helpFinishButton()->isVisible(); }));
+}
+
+// After the first build the card asks which song to finish first; the picked song's page shows
+// the finish strip under its heading: its "Help me finish" opens the help panel and its close
+// button puts the strip away.
+TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
+{
+    PickUpStore::shared().reset();
+    PickToFinishState::shared().setStripSong(std::nullopt);
+    ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
+    launchHeld();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    sortThem(false);
+    BuildingView *view = onScreen<BuildingView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+    edge->finish();
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+    click(view, QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
+    click(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip"));
+    if (QDialog *names = sheet(QStringLiteral("WhatHappenedSheet")))
+        click(names, QStringLiteral("Not now"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("PickToFinishCard")); }, 5000));
+    auto *card = sheet(QStringLiteral("PickToFinishCard"))->findChild<PickToFinishCard *>();
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->rowButtons().first(), Qt::LeftButton);
+    const QUuid picked = app->finish().unfinishedSongsByCloseness().value(0);
+    ASSERT_TRUE(test::eventually([&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        return page && page->shownSongID() == picked && page->finishStrip() && page->finishStrip()->isVisible();
+    }));
+    auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+    FinishStrip *strip = page->finishStrip();
+    EXPECT_TRUE(strip->line().startsWith(app->songs().songName(picked))) << strip->line().toStdString();
+
+    click(strip, QStringLiteral("Help me finish"));
+    ASSERT_TRUE(test::eventually([&] {
+        auto *help = root()->findChild<HelpFinishPanel *>();
+        return help && help->isVisible();
+    }));
+    EXPECT_EQ(app->detail(), Detail::helpFinish(picked));
+    click(strip, QStringLiteral("Close"));
+    EXPECT_TRUE(test::eventually([&] { return !strip->isVisible(); }));
+    EXPECT_EQ(PickToFinishState::shared().stripSong(), std::nullopt);
+    PickUpStore::shared().reset();
 }
 
 } // namespace
