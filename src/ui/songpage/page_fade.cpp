@@ -25,7 +25,9 @@ void PageFadeEffect::draw(QPainter *painter)
         m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(ratio);
     }
-    m_picture.fill(Qt::transparent);
+    // A page that paints every pixel of itself opaque leaves nothing of the last frame to clear.
+    if (!m_page->testAttribute(Qt::WA_OpaquePaintEvent))
+        m_picture.fill(Qt::transparent);
     // Inside this draw the page paints as itself, its children over it, as the plain effect
     // has it painted.
     m_page->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);

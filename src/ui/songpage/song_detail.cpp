@@ -86,6 +86,8 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHoo
     : QWidget(parent), m_model(model), m_pinned(pinned), m_hooks(std::move(hooks)), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("SongDetail"));
+    // The page colour covers every pixel (see paintEvent).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);

@@ -256,6 +256,21 @@ TEST_F(SongPageTest, TheBandIsInTheSongsColourWithAnInkRule)
     AppAppearance::shared().apply(false);
 }
 
+// The largest difference of any channel of any pixel; a different size counts as 255.
+int songPageFadeDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
 // The page fade keeps one picture for the fade's life; each frame must come out as the design
 // system's whole fade draws it, pixel for pixel, and follow what changes on the page between frames.
 TEST_F(SongPageTest, APageFadingInIsDrawnAsTheWholeFadeDrawsIt)
@@ -283,7 +298,7 @@ TEST_F(SongPageTest, APageFadingInIsDrawnAsTheWholeFadeDrawsIt)
         for (const double opacity : {0.05, 0.5, 0.95}) {
             SCOPED_TRACE(opacity);
             const QImage plain = drawn(false, opacity);
-            EXPECT_EQ(drawn(true, opacity), plain);
+            EXPECT_EQ(songPageFadeDifference(drawn(true, opacity), plain), 0);
         }
         // A frame after the page changed shows the change.
         beginPageFade(p, 0.5);
@@ -291,8 +306,8 @@ TEST_F(SongPageTest, APageFadingInIsDrawnAsTheWholeFadeDrawsIt)
         app->finish().markFinished(songID("Ashes"));
         QCoreApplication::processEvents();
         const QImage after = test::render(&under);
-        EXPECT_NE(after, before);
-        EXPECT_EQ(after, drawn(false, 0.5));
+        EXPECT_GT(songPageFadeDifference(after, before), 0);
+        EXPECT_EQ(songPageFadeDifference(after, drawn(false, 0.5)), 0);
         setWholeFade(p, 1);
         EXPECT_FALSE(p->graphicsEffect()) << "whole again, the page draws as itself";
         app->finish().markNotFinished(songID("Ashes"));
