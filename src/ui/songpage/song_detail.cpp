@@ -509,12 +509,8 @@ void SongHeadingBand::refresh()
         m_finished->setVisible(finished);
     if (m_actions)
         m_actions->setVisible(!renaming);
-    if (m_helpFinish) {
+    if (m_helpFinish)
         m_helpFinish->setVisible(!finished);
-        if (!finished && !renaming)
-            static_cast<HelpFinishButton *>(m_helpFinish)
-                ->setCount(partIdeaCount(m_model.finish().helpFinishIdeas(m_songID).parts));
-    }
     if (m_sort)
         m_sort->setVisible(memos >= 2);
 

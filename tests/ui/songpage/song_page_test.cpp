@@ -812,7 +812,6 @@ TEST_F(SongPageFinishTest, TheBandsMenuAndHelpButton)
 
     auto *help = qobject_cast<HelpFinishButton *>(p->band()->helpFinishButton());
     ASSERT_TRUE(help);
-    EXPECT_EQ(help->count(), partIdeaCount(app->finish().helpFinishIdeas(ashes).parts));
     QTest::mouseClick(help, Qt::LeftButton);
     EXPECT_EQ(app->detail(), Detail::helpFinish(ashes));
     QTest::mouseClick(help, Qt::LeftButton);
