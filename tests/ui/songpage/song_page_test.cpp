@@ -20,6 +20,7 @@
 #include "ui/songpage/songs_screen.h"
 #include "model/finish/finish_model.h"
 #include "study/pick_to_finish.h"
+#include "export/drag_render.h"
 #include "support/eventually.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
@@ -889,6 +890,43 @@ TEST_F(SongPageFinishTest, SortedWhileAwayRowsPutBackAndLooksGood)
     QTest::mouseClick(view->looksGoodButton(), Qt::LeftButton);
     ASSERT_TRUE(test::eventually([&] { return app->autoSorted().isEmpty(); }, 2000));
     EXPECT_TRUE(view->rows().isEmpty());
+}
+
+// A press on the name: under 4 points it is a click (the song's notes), from 6 points it takes the
+// song out as a folder, in between it is neither; on Loose ideas it is nothing at all.
+TEST_F(SongPageFinishTest, APressOnTheNameClicksOrDragsTheSongOutByHowFarItMoves)
+{
+    const struct
+    {
+        const char *name;
+        bool loose;
+        int moved;
+        bool clicked;
+        bool dragged;
+    } cases[] = {
+        {"a still press is a click", false, 3, true, false},
+        {"5 points is neither", false, 5, false, false},
+        {"6 points drags the song out", false, 6, false, true},
+        {"Loose ideas drags nothing", true, 8, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->setDetail(std::nullopt);
+        setLastMemoDrag(std::nullopt);
+        SongDetail p(*app, c.loose ? SongsModel::looseIdeasID() : songID("Ashes"), hooks());
+        p.resize(1000, 700);
+        p.show();
+        QCoreApplication::processEvents();
+        QLabel *name = p.band()->nameLabel();
+        QTest::mousePress(name, Qt::LeftButton, {}, QPoint(4, 4));
+        QMouseEvent move(QEvent::MouseMove, QPointF(4 + c.moved, 4), name->mapToGlobal(QPointF(4 + c.moved, 4)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(name, &move);
+        QTest::mouseRelease(name, Qt::LeftButton, {}, QPoint(4 + c.moved, 4));
+        EXPECT_EQ(app->detail() == Detail::song(songID("Ashes")), c.clicked);
+        EXPECT_EQ(lastMemoDrag().has_value(), c.dragged);
+    }
+    setLastMemoDrag(std::nullopt);
 }
 
 // Each finishing view drawn light and dark at 1.0 and 1.2: real pixels where a blank page or a
