@@ -81,6 +81,38 @@ TEST(InstrumentPart, KeyAndTempoComeFromTheRecordingWhenTheStemLostTheInstrument
         EXPECT_EQ(StemHeard::keyAndTempoSource(c.music, c.recording, 0), c.source) << c.name;
 }
 
+// The splitter lost a plucked string and left a music stem of faint clicks at another tempo: the
+// tempo heard from the stems is the recording's, not the clicks'.
+TEST(InstrumentPart, StemsThatLostTheGuitarGiveTheRecordingsTempo)
+{
+    using namespace fixtures::realistic;
+    MemoSpec spec;
+    spec.name = "lost-guitar";
+    spec.music = Music::PluckedModel;
+    spec.voice = Voice::Plain;
+    spec.bpm = 96;
+    const Memo *memo = cachedMemo(spec);
+    ASSERT_NE(memo, nullptr);
+    const auto own = AudioAnalysis::estimateFromFile(memo->path, 0);
+    ASSERT_TRUE(own && own->bpm);
+
+    const int rate = 44100;
+    std::vector<float> clicks(size_t(memo->seconds * rate), 0.0f);
+    for (double at = 0.1; at < memo->seconds; at += 60.0 / 157)
+        for (size_t i = 0; i < 200 && size_t(at * rate) + i < clicks.size(); ++i)
+            clicks[size_t(at * rate) + i] = float(0.004 * std::exp(-double(i) / 40));
+    const QString music = QDir(fixtures::freshFolder()).filePath("clicks.wav");
+    ASSERT_TRUE(fixtures::writeFixtureWav(music, clicks, true));
+
+    const auto fromStems = StemHeard::hearFiles(memo->voicePath, music, 0, nullptr);
+    const auto withRecording = StemHeard::hearFiles(memo->voicePath, music, 0, nullptr, memo->path);
+    ASSERT_TRUE(fromStems && withRecording);
+    ASSERT_TRUE(fromStems->analysis.heard && withRecording->analysis.heard);
+    ASSERT_TRUE(fromStems->labels.contains("Vocals")) << fromStems->labels.join(',').toStdString();
+    EXPECT_NE(fromStems->analysis.heard->bpm, own->bpm) << "the clicks give a tempo of their own";
+    EXPECT_EQ(withRecording->analysis.heard->bpm, own->bpm);
+}
+
 TEST(InstrumentPart, RealisticMemosMeasureTheirInstrumentAndNotTheirVoice)
 {
     using namespace fixtures::realistic;
