@@ -181,8 +181,9 @@ Outcome measureCase(const Case &c, const QString &folder)
     if (heard) {
         o.labels = heard->shown.join(',');
         const QString instrument = instrumentLabel(c.spec.music), voice = voiceLabel(c.spec.voice);
-        if (!instrument.isEmpty() && c.spec.voice != Voice::None)
-            o.instrumentLabelled = heard->shown.contains(instrument);
+        if (!instrument.isEmpty() && c.spec.voice != Voice::None) // a bass line tells drums and bass as well
+            o.instrumentLabelled = heard->shown.contains(instrument) ||
+                                   (c.spec.music == Music::DrumsAndBass && heard->shown.contains("Bass"));
         if (c.spec.voice == Voice::Hummed || c.spec.voice == Voice::Whistled)
             o.voiceLabelled = heard->shown.contains(voice);
         if (c.spec.music != Music::None) {

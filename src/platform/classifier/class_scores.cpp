@@ -67,9 +67,12 @@ SoundScores scoreWindow(const WindowFeatures &w)
     const double tuneful = ramp(speechLike, 0.6, 0.3);
 
     // Whistling: nearly all the power in one partial, high above a voice's pitch, without
-    // overtones.
-    const double whistle = ramp(w.peakiness, 0.8, 0.95) * ramp(w.peakFrequency, 550, 800) *
-                           ramp(w.peakCount, 3, 1.5) * ramp(w.tonalPeakShare, 0.4, 0.8);
+    // overtones. A lone partial is told by few peaks beside it, or, where an instrument's faint
+    // partials stay beside it (in a voice stem they are the splitter's leftovers), by nearly
+    // all of the power lying at that one partial: a voice spreads its power over its harmonics.
+    const double lonePartial = std::max(ramp(w.peakCount, 3, 1.5), ramp(w.peakiness, 0.95, 0.97));
+    const double whistle = ramp(w.peakiness, 0.8, 0.95) * ramp(w.peakFrequency, 550, 800) * lonePartial *
+                           ramp(w.tonalPeakShare, 0.4, 0.8);
 
     // Humming: the closed mouth leaves the power on the fundamental, with few overtones.
     const double centroidOverPitch = w.pitchMedian > 0 ? w.centroid / w.pitchMedian : 10.0;
