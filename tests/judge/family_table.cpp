@@ -83,7 +83,10 @@ std::vector<Case> cases()
     for (const auto &[family, voice] : singers) {
         for (int n = 0; n < 4; ++n)
             add(family, under[n].first, family == Family::SungVoice && n % 2 ? Voice::Vibrato : voice, under[n].second, n);
+        // Alone in a room: the clean fixtures' digital silence between notes would leave a
+        // steady whistle nothing to stand over, and the gate closes on a steady level.
         add(family, Music::None, voice, Sounds::FluidR3, 4);
+        out.back().spec.condition = Condition::Room;
     }
     return out;
 }
@@ -184,8 +187,8 @@ Outcome measureCase(const Case &c, const QString &folder)
         if (!instrument.isEmpty() && c.spec.voice != Voice::None) // a bass line tells drums and bass as well
             o.instrumentLabelled = heard->shown.contains(instrument) ||
                                    (c.spec.music == Music::DrumsAndBass && heard->shown.contains("Bass"));
-        if (c.spec.voice == Voice::Hummed || c.spec.voice == Voice::Whistled)
-            o.voiceLabelled = heard->shown.contains(voice);
+        if (c.spec.voice == Voice::Hummed || c.spec.voice == Voice::Whistled) // and not taken for singing
+            o.voiceLabelled = heard->shown.contains(voice) && !heard->shown.contains("Vocals");
         if (c.spec.music != Music::None) {
             std::optional<HeardAnalysis> original;
             if (const auto own = AudioAnalysis::estimateFromFile(memo->path, 0))
