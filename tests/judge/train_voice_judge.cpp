@@ -9,11 +9,18 @@
 // second harmonic, which the tracker moves down (voice_octave_trees.inc).
 //
 //   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--examples FILE] [--write FILE]
-//                     [--write-octave FILE]
+//                     [--write-octave FILE] [--families FILE]
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X]
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
 // can be grown again without making the memos again.
+//
+// --families FILE writes the leave-one-family-out table: for each sound family (realistic_memos.h)
+// trees grown on the memos of every other family, measured on the memos of that family (left
+// out), beside the trees grown on all memos measured on the check memos of that family (seen).
+// A figure that holds only when its family was seen is the judge learning that family's sound.
+// The pool holds every family, the plucked-string model, bowed strings, the freepats set and
+// the whistle among them; the held-out set's sounds are never used.
 #include "judge_trees.h"
 #include "split_quality.h"
 
@@ -31,6 +38,7 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
@@ -57,12 +65,14 @@ MemoSpec specOf(int i)
     spec.set = (Set[]){Set::Tuned, Set::Wider, Set::Mixed}[i % 3];
     // 6 in 12 a voice over music, 2 the music alone, 1 the voice alone, 2 talk over music, 1 talk alone
     const int kind = pick(12);
-    const Music musics[] = {Music::Strummed, Music::FingerPicked, Music::Piano, Music::ElectricPiano, Music::DrumsAndBass};
-    const Voice voices[] = {Voice::Plain, Voice::Vibrato, Voice::Breathy, Voice::Hummed};
+    const Music musics[] = {Music::Strummed, Music::FingerPicked, Music::Piano,        Music::ElectricPiano,
+                            Music::DrumsAndBass, Music::PluckedModel, Music::Bowed};
+    const Voice voices[] = {Voice::Plain, Voice::Vibrato, Voice::Breathy, Voice::Hummed, Voice::Whistled};
     const Condition conditions[] = {Condition::Clean, Condition::Room, Condition::Phone, Condition::Noise, Condition::Aac128};
     const bool talk = kind >= 9;
-    spec.music = kind == 8 || kind == 11 ? Music::None : musics[pick(5)];
-    spec.voice = kind == 6 || kind == 7 ? Voice::None : talk ? Voice::Talk : voices[pick(4)];
+    spec.music = kind == 8 || kind == 11 ? Music::None : musics[pick(7)];
+    spec.voice = kind == 6 || kind == 7 ? Voice::None : talk ? Voice::Talk : voices[pick(5)];
+    spec.sounds = pick(3) == 0 ? Sounds::FreePats : Sounds::FluidR3;
     // Talk's line comes from its voice alone, which only a linear condition keeps.
     spec.condition = conditions[pick(talk ? 3 : 5)];
     spec.key = {pick(12), pick(2) == 1};
@@ -226,13 +236,58 @@ double framesRight(const std::vector<Labelled> &xs, const std::function<bool(con
     return all > 0 ? right / all : 0;
 }
 
+bool inFamily(int memo, Family family)
+{
+    const std::vector<Family> families = familiesOf(specOf(memo));
+    return std::find(families.begin(), families.end(), family) != families.end();
+}
+
+// The leave-one-family-out table, one line per family.
+QString familyTable(const std::vector<Labelled> &all, const judge::Growth &growth, const judge::Trees &seenTrees)
+{
+    QString table = QStringLiteral("| family | memos | contours | rules | trees, family seen | trees, family left out |\n"
+                                   "|---|---|---|---|---|---|\n");
+    for (int f = 0; f < int(Family::Count); ++f) {
+        const Family family = Family(f);
+        std::vector<judge::Example> train, check;
+        std::vector<Labelled> leftOut, seenChecked;
+        std::set<int> memos;
+        for (const Labelled &x : all) {
+            if (inFamily(x.memo, family)) {
+                leftOut.push_back(x);
+                memos.insert(x.memo);
+                if (x.memo % 5 == 0)
+                    seenChecked.push_back(x);
+            } else {
+                (x.memo % 5 == 0 ? check : train).push_back(x.example);
+            }
+        }
+        if (leftOut.empty())
+            continue;
+        const judge::Trees trees = judge::grow(train, check, growth);
+        const auto byTrees = [](const judge::Trees &t) {
+            return [&t](const Labelled &x) { return t.likelihood(x.example.inputs) >= 0.5; };
+        };
+        table += QString("| %1 | %2 | %3 | %4 % | %5 | %6 % |\n")
+                     .arg(familyName(family))
+                     .arg(memos.size())
+                     .arg(leftOut.size())
+                     .arg(100 * framesRight(leftOut, [](const Labelled &x) { return x.ruled; }), 0, 'f', 1)
+                     .arg(seenChecked.empty() ? QString("-")
+                                              : QString("%1 %").arg(100 * framesRight(seenChecked, byTrees(seenTrees)), 0, 'f', 1))
+                     .arg(100 * framesRight(leftOut, byTrees(trees)), 0, 'f', 1);
+        std::fprintf(stderr, "%s", qPrintable(table.section('\n', -2, -2) + "\n"));
+    }
+    return table;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int memos = 300, threads = 6;
-    QString folder = QDir::temp().filePath("vellory-judge"), write, writeOctave, examples;
+    QString folder = QDir::temp().filePath("vellory-judge"), write, writeOctave, examples, families;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--memos")
@@ -247,6 +302,8 @@ int main(int argc, char **argv)
             write = args[a + 1];
         else if (args[a] == "--write-octave")
             writeOctave = args[a + 1];
+        else if (args[a] == "--families")
+            families = args[a + 1];
     }
     QDir().mkpath(folder);
 
@@ -303,6 +360,15 @@ int main(int argc, char **argv)
     std::printf("frames judged right in the check memos: rules %.1f %%, trees %.1f %%\n",
                 100 * framesRight(checked, [](const Labelled &x) { return x.ruled; }),
                 100 * framesRight(checked, [&](const Labelled &x) { return trees.likelihood(x.example.inputs) >= 0.5; }));
+
+    if (!families.isEmpty()) {
+        QFile out(families);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(familyTable(all, growth, trees).toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(families));
+            return 1;
+        }
+    }
 
     // The octave trees: of the contours on the line, which are read an octave above it.
     std::vector<judge::Example> octaveTrain, octaveCheck;

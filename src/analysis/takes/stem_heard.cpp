@@ -4,6 +4,7 @@
 #include "analysis/listening/sound_labeler.h"
 #include "analysis/stems/mono_reader.h"
 #include "analysis/stems/stem_places.h"
+#include "analysis/takes/instrument_part.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,8 +252,26 @@ AnalysisResult stemAnalysis(const QStringList &labels, const std::optional<Audio
     return analysis;
 }
 
+QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, double start,
+                          const std::atomic<bool> *stop)
+{
+    if (recordingPath.isEmpty())
+        return musicPath;
+    const std::optional<InstrumentPart::Energies> recording = InstrumentPart::measureFile(recordingPath, start, stop);
+    if (!recording)
+        return musicPath;
+    const vellory::Result<std::vector<float>> music = AudioAnalysis::readMono(musicPath, start, 90, stop);
+    if (!music)
+        return musicPath;
+    double sum = 0;
+    for (float v : *music)
+        sum += double(v) * v;
+    const double meanSquare = music->empty() ? 0 : sum / double(music->size());
+    return InstrumentPart::stemKeepsTheMusic(meanSquare, *recording) ? musicPath : recordingPath;
+}
+
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
-                                const std::atomic<bool> *stop)
+                                const std::atomic<bool> *stop, const QString &recordingPath)
 {
     const auto voice = classify(voicePath, stop);
     if (!voice)
@@ -269,15 +288,17 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
     const bool noTune = std::all_of(result.labels.cbegin(), result.labels.cend(),
                                     [](const QString &l) { return noTuneSounds().contains(l); });
     const auto musicEstimate =
-        noTune ? std::nullopt : AudioAnalysis::estimateFromFile(musicPath, start, stop);
+        noTune ? std::nullopt
+               : AudioAnalysis::estimateFromFile(keyAndTempoSource(musicPath, recordingPath, start, stop), start, stop);
     result.analysis = stemAnalysis(result.labels, musicEstimate,
                                    [&] { return AudioAnalysis::estimateFromFile(voicePath, start, stop); });
     return result;
 }
 
-std::optional<Result> hear(const QString &memoID, double start, const std::atomic<bool> *stop)
+std::optional<Result> hear(const QString &memoID, double start, const std::atomic<bool> *stop,
+                           const QString &recordingPath)
 {
-    return hearFiles(stemVoiceURL(memoID), stemMusicURL(memoID), start, stop);
+    return hearFiles(stemVoiceURL(memoID), stemMusicURL(memoID), start, stop, recordingPath);
 }
 
 } // namespace vellory::StemHeard

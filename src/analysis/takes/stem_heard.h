@@ -65,11 +65,20 @@ AnalysisResult stemAnalysis(const QStringList &labels, const std::optional<Audio
 // The estimate of stems heard that gave no key or tempo.
 HeardAnalysis emptyEstimate();
 
+// Which file the key and tempo are read from: the music stem, unless the recording at
+// `recordingPath` has an instrument part that the stem lost (InstrumentPart::stemKeepsTheMusic);
+// then the recording itself, so that a nearly empty stem's reading never replaces the
+// recording's. An empty `recordingPath`, or one that cannot be read, keeps the music stem.
+QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, double start,
+                          const std::atomic<bool> *stop = nullptr);
+
 // Hears the stems at the two paths; none when a stem cannot be classified either way.
+// `recordingPath` is the memo's own recording, for keyAndTempoSource.
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
-                                const std::atomic<bool> *stop = nullptr);
+                                const std::atomic<bool> *stop = nullptr, const QString &recordingPath = {});
 // Hears the memo's stems in their places.
-std::optional<Result> hear(const QString &memoID, double start, const std::atomic<bool> *stop = nullptr);
+std::optional<Result> hear(const QString &memoID, double start, const std::atomic<bool> *stop = nullptr,
+                           const QString &recordingPath = {});
 
 } // namespace vellory::StemHeard
 

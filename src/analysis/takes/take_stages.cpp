@@ -13,7 +13,7 @@ namespace {
 
 std::optional<Listener::StemsHeard> hearStems(const ListenerJob &job, const std::atomic<bool> &stop)
 {
-    const std::optional<StemHeard::Result> result = StemHeard::hear(job.memo.id, job.start, &stop);
+    const std::optional<StemHeard::Result> result = StemHeard::hear(job.memo.id, job.start, &stop, job.memo.url);
     if (!result)
         return std::nullopt;
     return Listener::StemsHeard{result->labels, result->shown, result->voice,

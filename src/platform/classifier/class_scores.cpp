@@ -67,14 +67,20 @@ SoundScores scoreWindow(const WindowFeatures &w)
     const double tuneful = ramp(speechLike, 0.6, 0.3);
 
     // Whistling: nearly all the power in one partial, high above a voice's pitch, without
-    // overtones.
-    const double whistle = ramp(w.peakiness, 0.8, 0.95) * ramp(w.peakFrequency, 550, 800) *
-                           ramp(w.peakCount, 3, 1.5) * ramp(w.tonalPeakShare, 0.4, 0.8);
+    // overtones. A lone partial is told by few peaks beside it, or, where an instrument's faint
+    // partials stay beside it (in a voice stem they are the splitter's leftovers), by nearly
+    // all of the power lying at that one partial: a voice spreads its power over its harmonics.
+    const double lonePartial = std::max(ramp(w.peakCount, 3, 1.5), ramp(w.peakiness, 0.93, 0.96));
+    const double whistle = ramp(w.peakiness, 0.8, 0.95) * ramp(w.peakFrequency, 550, 800) * lonePartial *
+                           ramp(w.tonalPeakShare, 0.4, 0.8);
 
     // Humming: the closed mouth leaves the power on the fundamental, with few overtones.
     const double centroidOverPitch = w.pitchMedian > 0 ? w.centroid / w.pitchMedian : 10.0;
-    const double wholeHum =
-        (ramp(centroidOverPitch, 1.6, 1.2) + ramp(w.upperShare, 0.2, 0.05) + ramp(w.peakCount, 4, 2)) / 3;
+    // Its shape (a strong first formant at the pitch, little above it) says so on its own where
+    // almost nothing lies above 2.5 times the pitch, though faint partials of an instrument left
+    // beside it (in a voice stem) raise the peak count; a sung vowel always has its upper formants.
+    const double humShape = (ramp(centroidOverPitch, 1.6, 1.2) + ramp(w.upperShare, 0.2, 0.05)) / 2;
+    const double wholeHum = std::max((2 * humShape + ramp(w.peakCount, 4, 2)) / 3, humShape * ramp(w.upperShare, 0.08, 0.03));
     // Under an instrument the whole spectrum says little about the voice; its held partials
     // do: a hum keeps them low, near its pitch and under 1 kHz.
     const double heldHum = w.heldAbove1k >= 0 ? ramp(w.heldAbove1k, 0.3, 0.2) : 0.0;

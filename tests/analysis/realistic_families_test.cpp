@@ -1,0 +1,70 @@
+// The families of sound no rule or judge was tuned or trained on, heard end to end: a plucked
+// string from a physical model and the freepats set's guitars under sung lines, and a whistle
+// over instruments and alone (with a hum beside it). Their figures are left-out figures; the floors are the goals.
+#include "family_hearing.h"
+
+#include "fixtures/audio_fixtures.h"
+
+#include <QDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+using namespace fixtures::realistic;
+using family_hearing::Case;
+using family_hearing::Outcome;
+
+std::vector<Outcome> heardFamily(Family family)
+{
+    const QString folder = fixtures::freshFolder();
+    std::vector<Outcome> out;
+    int n = 0;
+    for (const Case &c : family_hearing::casesOf(family)) {
+        const QString own = QDir(folder).filePath(QString::number(n++));
+        QDir().mkpath(own);
+        out.push_back(family_hearing::measure(c, own, false));
+        EXPECT_TRUE(out.back().made) << qPrintable(c.spec.name);
+        std::printf("%-22s %-14s gain %5.1f dB | labels %s\n", familyName(family), qPrintable(c.spec.name),
+                    out.back().gainDb, qPrintable(out.back().labels));
+    }
+    return out;
+}
+
+TEST(RealisticFamilies, InstrumentsNeverTunedOnSeparateAndAreFoundUnderAVoice)
+{
+    for (Family family : {Family::PluckedString, Family::OtherSampledGuitar}) {
+        double gain = 0, least = 1e9;
+        int separate = 0, found = 0, under = 0;
+        for (const Outcome &o : heardFamily(family)) {
+            if (o.separate) {
+                gain += o.gainDb, least = std::min(least, o.gainDb), ++separate;
+            }
+            if (o.instrumentOnly) // the voice stem of the instrument alone stays under its music
+                EXPECT_GE(o.voiceUnderMusicDb, 12) << familyName(family);
+            if (o.instrumentLabelled)
+                found += *o.instrumentLabelled, ++under;
+        }
+        ASSERT_GT(separate, 0);
+        EXPECT_GE(gain / separate, 4) << familyName(family) << ": voice SDR gain on average";
+        EXPECT_GE(least, 2) << familyName(family) << ": voice SDR gain at least";
+        EXPECT_GE(double(found), 0.9 * under) << familyName(family) << ": the instrument shown under a voice";
+    }
+}
+
+// The hum was heard in tuning, but in a voice stem only by its shape, which this holds to.
+TEST(RealisticFamilies, AWhistleOrAHumIsShownAsSuchOverInstrumentsAndAlone)
+{
+    for (Family family : {Family::Whistle, Family::Hum}) {
+        int right = 0, of = 0;
+        for (const Outcome &o : heardFamily(family))
+            if (o.voiceLabelled)
+                right += *o.voiceLabelled, ++of;
+        ASSERT_GT(of, 0);
+        EXPECT_GE(double(right), 0.8 * of) << familyName(family) << ": shown as such, without Vocals";
+    }
+}
+
+} // namespace
+} // namespace vellory

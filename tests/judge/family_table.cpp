@@ -1,0 +1,124 @@
+// Measures the whole hearing, family by family of sound (realistic_memos.h): the splitter, the
+// notes read back from the voice stem, the labels and the tempo shown once the stems are heard.
+// A developer's tool, not a test: it makes and splits some eighty memos, all in the held-out
+// set's keys, tempi and sounds. The families our rules and judges were never tuned or trained
+// on (the plucked-string model, freepats guitars, bowed strings, the whistle) measure as left
+// out as they stand; tests/judge/voice_judge_families.md holds the judge's own table with each
+// family left out in turn.
+//
+//   family_table [--threads N] [--write FILE]
+#include "family_hearing.h"
+
+#include "fixtures/audio_fixtures.h"
+#include "platform/app_identity.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+using namespace vellory;
+using namespace vellory::fixtures::realistic;
+
+namespace {
+
+using namespace vellory::family_hearing;
+
+QString under(double db) { return db > 200 ? QString("silent") : QString("%1 dB").arg(db, 0, 'f', 1); }
+
+QString percent(double part, int of) { return of ? QString("%1 %").arg(100 * part / of, 0, 'f', 0) : QString("-"); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int threads = 4;
+    QString write;
+    const QStringList args = app.arguments();
+    for (int a = 1; a + 1 < args.size(); a += 2) {
+        if (args[a] == "--threads")
+            threads = args[a + 1].toInt();
+        else if (args[a] == "--write")
+            write = args[a + 1];
+    }
+    const QString folder = fixtures::freshFolder();
+    const std::vector<Case> all = cases();
+    std::vector<Outcome> outcomes(all.size());
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < all.size(); i = next++) {
+                const QString own = QDir(folder).filePath(QString::number(i));
+                QDir().mkpath(own);
+                outcomes[i] = measure(all[i], own);
+                std::lock_guard<std::mutex> hold(lock);
+                const Outcome &o = outcomes[i];
+                std::fprintf(stderr, "%-22s %-14s gain %5.1f kept %3.0f %% labels %-20s bpm %3d of %3.0f%s\n",
+                             familyName(all[i].family), qPrintable(all[i].spec.name), o.gainDb, 100 * o.keptShare,
+                             qPrintable(o.labels), o.bpm.value_or(0), all[i].spec.bpm, o.made ? "" : " NOT MADE");
+            }
+        });
+    for (std::thread &t : pool)
+        t.join();
+
+    QString table = "| family | voice SDR gain, mean / least | music kept | voice under instrument alone | music under "
+                    "voice alone | notes found | instrument labelled | hum / whistle labelled | tempo right | tempo right, "
+                    "any stem's reading standing |\n"
+                    "|---|---|---|---|---|---|---|---|---|---|\n";
+    for (int f = 0; f < int(Family::Count); ++f) {
+        double gain = 0, least = 1e9, kept = 0, keptLeast = 1e9, underInstrument = 1e9, underVoice = 1e9, notes = 0;
+        int separate = 0, noted = 0, instrumentRight = 0, instrumentOf = 0, voiceRight = 0, voiceOf = 0, tempoRight = 0,
+            tempoOf = 0, stemTempoRight = 0, stemTempoOf = 0;
+        bool anyInstrumentOnly = false, anyVoiceOnly = false;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (int(all[i].family) != f)
+                continue;
+            const Outcome &o = outcomes[i];
+            if (o.separate) {
+                gain += o.gainDb, least = std::min(least, o.gainDb), kept += o.keptShare;
+                keptLeast = std::min(keptLeast, o.keptShare), ++separate;
+            }
+            if (o.instrumentOnly)
+                underInstrument = std::min(underInstrument, o.voiceUnderMusicDb), anyInstrumentOnly = true;
+            if (o.voiceOnly)
+                underVoice = std::min(underVoice, o.musicUnderVoiceDb), anyVoiceOnly = true;
+            if (o.notesFound)
+                notes += *o.notesFound, ++noted;
+            if (o.instrumentLabelled)
+                instrumentRight += *o.instrumentLabelled, ++instrumentOf;
+            if (o.voiceLabelled)
+                voiceRight += *o.voiceLabelled, ++voiceOf;
+            if (o.tempoRight)
+                tempoRight += *o.tempoRight, ++tempoOf;
+            if (o.tempoRightFromStem)
+                stemTempoRight += *o.tempoRightFromStem, ++stemTempoOf;
+        }
+        table += QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
+                     .arg(familyName(Family(f)))
+                     .arg(separate ? QString("%1 / %2 dB").arg(gain / separate, 0, 'f', 1).arg(least, 0, 'f', 1) : "-")
+                     .arg(separate ? QString("%1 % / %2 %").arg(100 * kept / separate, 0, 'f', 0).arg(100 * keptLeast, 0, 'f', 0) : "-")
+                     .arg(anyInstrumentOnly ? under(underInstrument) : "-")
+                     .arg(anyVoiceOnly ? under(underVoice) : "-")
+                     .arg(percent(notes, noted))
+                     .arg(percent(instrumentRight, instrumentOf))
+                     .arg(percent(voiceRight, voiceOf))
+                     .arg(percent(tempoRight, tempoOf))
+                     .arg(percent(stemTempoRight, stemTempoOf));
+    }
+    std::printf("%s", qPrintable(table));
+    if (!write.isEmpty()) {
+        QFile out(write);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(table.toUtf8()) < 0)
+            return 1;
+    }
+    return 0;
+}
