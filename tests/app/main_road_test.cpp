@@ -51,6 +51,7 @@
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
+#include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
@@ -1995,7 +1996,7 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
     }));
     const QString memoID = card->memo().id;
     QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
-    QAbstractButton *info = card->infoButton();
+    InfoButton *info = card->infoButton();
     ASSERT_TRUE(info);
     ASSERT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
     QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());

@@ -1,6 +1,7 @@
 #include "ui/panels/detail_panel.h"
 
 #include "model/app_model.h"
+#include "model/finish/finish_model.h"
 #include "model/owned_player.h"
 #include "model/song_facts.h"
 #include "model/takes/goodbits_model.h"
@@ -17,6 +18,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/finish/finished_control.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/panels/brand_editor.h"
 #include "ui/panels/brand_field.h"
@@ -27,6 +29,7 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/panels/what_fits_section.h"
 #include "ui/playback/waveform_track.h"
+#include "ui/songs/song_colour_picker.h"
 #include "ui/songs/song_link.h"
 
 #include <QHBoxLayout>
@@ -445,6 +448,12 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
 
     m_facts = new SongFactsSection(m_texts);
     column->addWidget(m_facts);
+    AppModel *finishing = &model;
+    const QUuid id = songID;
+    m_finished = new FinishedControl({[finishing, id] { return finishing->finish().isFinished(id); },
+                                      [finishing, id] { finishing->finish().markFinished(id); },
+                                      [finishing, id] { finishing->finish().markNotFinished(id); }});
+    column->addWidget(m_finished, 0, Qt::AlignLeft);
 
     m_vibe = new BrandField(QStringLiteral("dark, bouncy, sad"));
     m_vibe->line()->setAccessibleName(QStringLiteral("Vibe"));
@@ -455,6 +464,7 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
         m_model.setSongVibe(word, m_songID);
     });
     column->addWidget(detailTitled(QStringLiteral("Vibe"), m_vibe, 6));
+    column->addWidget(detailTitled(QStringLiteral("Colour"), new SongColourPicker(model, songID), 8));
     m_lyrics = new BrandEditor(QStringLiteral("Lyrics go here."), 240, true);
     connect(m_lyrics->editor(), &QPlainTextEdit::textChanged, this, [this] {
         if (m_lyrics->editor()->toPlainText() != m_model.songNotes(m_songID).lyrics)
@@ -496,6 +506,7 @@ void SongDetailPanel::refresh()
     m_name->setText(m_model.songs().songName(m_songID));
     m_count->setText(QStringLiteral("%1 %2").arg(memos.size()).arg(memos.size() == 1 ? "memo" : "memos"));
     m_facts->setFacts(songFactsOf(m_model, memos));
+    m_finished->refresh();
     const SongNotes notes = m_model.songNotes(m_songID);
     if (!m_vibe->line()->hasFocus() && m_vibe->line()->text() != notes.vibe)
         m_vibe->line()->setText(notes.vibe);

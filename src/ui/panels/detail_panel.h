@@ -23,6 +23,7 @@ class AppModel;
 class BrandEditor;
 class BrandField;
 class Fact;
+class FinishedControl;
 class GoodBitsSection;
 class HeardInMemoSection;
 class Player;
@@ -135,6 +136,7 @@ private:
     QLabel *m_name;
     QLabel *m_count;
     SongFactsSection *m_facts;
+    FinishedControl *m_finished;
     BrandField *m_vibe;
     BrandEditor *m_lyrics;
     BrandEditor *m_notes;

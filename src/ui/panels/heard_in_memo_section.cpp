@@ -89,13 +89,13 @@ void HeardInMemoSection::refresh()
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 2, 0, 2);
         layout->setSpacing(10);
-        auto *time = new QLabel(at);
+        // The colour goes in the text, which outlives the palettes the window hands down.
+        const QColor accent = Tint::shared().accentColour().in(this);
+        auto *time = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent.name(), at.toHtmlEscaped()));
+        time->setTextFormat(Qt::RichText);
         time->setFont(appFont(Face::instrumentSansSemiBold, 12));
         time->setFixedWidth(40);
         time->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        QPalette palette = time->palette();
-        palette.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-        time->setPalette(palette);
         auto *words = new QLabel(heardRowWords(line, ink));
         words->setTextFormat(Qt::RichText);
         words->setWordWrap(true);

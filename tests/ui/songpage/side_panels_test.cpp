@@ -4,6 +4,7 @@
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "model/song_memo_sorts.h"
+#include "model/study/study_actions.h"
 #include "platform/mail_files.h"
 #include "platform/reveal_in_files.h"
 #include "support/eventually.h"
@@ -360,6 +361,24 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
     EXPECT_TRUE(panel.whatFits()->openButton());
     EXPECT_EQ(panel.shareButton()->text(), QStringLiteral("Share"));
     EXPECT_TRUE(panel.shareButton()->isEnabled());
+}
+
+TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)
+{
+    app->listener().keptChapters.insert(QStringLiteral("a1"), {Chapter{0, QStringLiteral("Verse")},
+                                                               Chapter{12, QStringLiteral("Chorus")}});
+    ++app->listener().analysisRevision;
+    ChapterSetting &setting = app->study().chapterSetting();
+    setting.setOn(true);
+    MemoDetail on(*app, QStringLiteral("a1"), texts());
+    ASSERT_EQ(on.chapterRows().size(), 2);
+    EXPECT_EQ(on.waveform()->state().chapters.size(), 2u);
+    setting.setOn(false);
+    EXPECT_TRUE(on.chapterRows().isEmpty()) << "the open panel follows the switch";
+    EXPECT_TRUE(on.waveform()->state().chapters.empty());
+    MemoDetail off(*app, QStringLiteral("a1"), texts());
+    EXPECT_TRUE(off.chapterRows().isEmpty());
+    setting.setOn(true);
 }
 
 // ---- pictures -------------------------------------------------------------------------------------
