@@ -36,6 +36,19 @@ BrandEditorText::BrandEditorText(bool returnIsNewLine, QWidget *parent)
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
 }
 
+bool BrandEditorText::event(QEvent *event)
+{
+    // Esc and Return belong to the input while it has focus, before any panel's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void BrandEditorText::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

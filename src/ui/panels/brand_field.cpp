@@ -17,6 +17,19 @@ BrandFieldLine::BrandFieldLine(QWidget *parent) : QLineEdit(parent)
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
 }
 
+bool BrandFieldLine::event(QEvent *event)
+{
+    // Esc and Return belong to the input while it has focus, before any panel's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void BrandFieldLine::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

@@ -174,6 +174,20 @@ TEST_F(SidePanelsTest, EscInTheVibeFieldPutsTheStoredVibeBackAndReturnOnlyEndsEd
     EXPECT_EQ(app->songNotes(songID("Ashes")).vibe, QStringLiteral("dark")) << "the restored text reaches the song";
 }
 
+TEST_F(SidePanelsTest, EscInAnEditorRestoresItsTextBeforeThePanelHearsIt)
+{
+    app->setDetail(Detail::song(songID("Ashes")));
+    DetailPanel panel(*app, texts(), nullptr);
+    auto *song = qobject_cast<SongDetailPanel *>(panel.content());
+    ASSERT_TRUE(song);
+    focusIn(&panel, song->lyricsEditor());
+    QTest::keyClicks(song->lyricsEditor(), QStringLiteral("la la"));
+    EXPECT_EQ(app->songNotes(songID("Ashes")).lyrics, QStringLiteral("la la"));
+    QTest::keyClick(song->lyricsEditor(), Qt::Key_Escape);
+    EXPECT_TRUE(app->songNotes(songID("Ashes")).lyrics.isEmpty()) << "the text focus found is back";
+    EXPECT_TRUE(app->detail()) << "the panel stays open";
+}
+
 // ---- a song's facts -----------------------------------------------------------------------------
 
 TEST_F(SidePanelsTest, TheSongPanelsKeysTemposAndPlaces)
