@@ -19,6 +19,7 @@
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/panel_parts.h"
 #include "ui/panels/share_button.h"
+#include "ui/panels/sounds_like_section.h"
 #include "ui/panels/what_fits_section.h"
 #include "ui/playback/waveform_track.h"
 
@@ -363,6 +364,27 @@ TEST_F(SidePanelsTest, SharingWhenEveryCopyFailsOpensNoMenu)
     EXPECT_EQ(BrandMenuController::openCount, opened);
 }
 
+TEST_F(SidePanelsTest, AButtonThatLeavesBeforeTheCopiesAreMadeOpensNoMenu)
+{
+    QTemporaryDir folder;
+    app->setFolder(folder.path());
+    Memo kept = memo(QStringLiteral("kept"), QStringLiteral("Kept"));
+    kept.url = folder.filePath(QStringLiteral("kept.m4a"));
+    QFile file(kept.url);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("audio");
+    file.close();
+    auto *top = new QWidget;
+    auto *share = new ShareButton(*app, {kept}, top);
+    top->show();
+    const qint64 opened = BrandMenuController::openCount;
+    share->press();
+    delete top; // the panel closes at once
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BrandMenuController::openCount, opened);
+}
+
 // ---- the memo panel -------------------------------------------------------------------------------
 
 TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
@@ -372,6 +394,7 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
     EXPECT_EQ(panel.waveform()->state().title, QStringLiteral("Ashes"));
     EXPECT_TRUE(panel.goodBits()->isHidden()) << "no good bits: nothing shown";
     EXPECT_TRUE(panel.heard()->isHidden());
+    EXPECT_TRUE(panel.findChild<SoundsLikeSection *>()->isHidden()) << "sounding like nothing leaves no gap";
     EXPECT_TRUE(panel.whatFits()->openButton());
     EXPECT_EQ(panel.shareButton()->text(), QStringLiteral("Share"));
     EXPECT_TRUE(panel.shareButton()->isEnabled());
