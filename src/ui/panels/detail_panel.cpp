@@ -260,8 +260,13 @@ void MemoDetail::followPlayer()
         disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
     if (player) {
-        connect(player, &Player::isPlayingChanged, this, &MemoDetail::refresh);
-        connect(player, &Player::currentTimeChanged, this, &MemoDetail::refresh);
+        // Only the waveform moves with the time; the rest of the panel stays as drawn.
+        const auto moveWaveform = [this] {
+            if (const auto it = m_model.songs().memos().constFind(m_memoID); it != m_model.songs().memos().constEnd())
+                refreshWaveform(*it);
+        };
+        connect(player, &Player::isPlayingChanged, this, moveWaveform);
+        connect(player, &Player::currentTimeChanged, this, moveWaveform);
     }
 }
 
