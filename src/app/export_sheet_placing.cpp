@@ -4,10 +4,9 @@
 #include "export/exporter.h"
 #include "model/app_model.h"
 #include "model/study/export_actions.h"
+#include "songs/songs_model.h"
 #include "ui/export/export_sheet.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <QWidget>
 
 namespace vellory {
@@ -25,17 +24,14 @@ void ExportSheetPlacing::sync()
     // The rescue's warning shows the copy itself; the chooser stays down under it.
     const bool wanted = exporter.isActive() && !m_model.showingDeletedWarning();
     if (wanted && !m_sheet) {
-        auto *content = new ExportSheet(exporter);
+        AppModel *model = &m_model;
+        auto *content = new ExportSheet(exporter, [model](const QUuid &id) { return model->songs().songName(id); });
         m_sheet = new SheetWindow(QStringLiteral("ExportSheet"), content, true, m_host->window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(content, &ExportSheet::confirmed, this, [this] {
             // The chooser's song, read before the run replaces the phase.
             const std::optional<QUuid> song = m_model.songExporter().phase().songID;
             startExport(m_model, song);
-        });
-        connect(content, &ExportSheet::revealRequested, this, [this] {
-            if (const std::optional<QString> root = m_model.songExporter().lastRoot())
-                QDesktopServices::openUrl(QUrl::fromLocalFile(*root));
         });
         connect(content, &ExportSheet::closed, m_sheet.data(), &QDialog::close);
         // Closed by any means: a chooser or a finished run is put away; a run goes on.

@@ -111,8 +111,10 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     move.enabled = memoMenuEnabledSubmenu(move.submenuItems());
     items.append(move);
     items.append(memoMenuAction(QStringLiteral("What fits this?"), BrandIcon::magnifierQuestion(), [weak, id] {
-        if (weak)
-            weak->setDetail(Detail::memo(id));
+        if (!weak)
+            return;
+        weak->setWhatFitsFor(id);
+        weak->setDetail(Detail::memo(id));
     }));
     const QSet<QString> unseen = model.newMemos().unseenIDs();
     if (std::any_of(targets.cbegin(), targets.cend(), [&](const QString &t) { return unseen.contains(t); }))

@@ -20,6 +20,7 @@
 #include "model/import/arrival_tracker.h"
 #include "model/newmemos/auto_sorted.h"
 #include "model/newmemos/new_memos.h"
+#include "model/what_fits.h"
 #include "platform/observable.h"
 #include "playback/hear_as_song.h"
 #include "songs/song_style.h"
@@ -170,6 +171,8 @@ public:
     VELLORY_OBSERVED(bool, sortWaiting, setSortWaiting, false)
     VELLORY_OBSERVED(bool, confirmingResort, setConfirmingResort, false)
     VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
+    // The memo whose "What fits this?" list is open; at most one in the whole app.
+    VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
     VELLORY_OBSERVED(QDateTime, sortingStarted, setSortingStarted)
     VELLORY_OBSERVED_CUSTOM(std::optional<CornerCard>, cornerCard, setCornerCard)
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
@@ -672,6 +675,8 @@ public:
     // The export sheet is open or working: the exporter's phase is anything but idle.
     bool exportOpen() const;
     QCoro::Task<QStringList> shareCopies(QList<Memo> memos);
+    // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
+    QList<WhatFitsEntry> whatFits(const QString &memoID);
     // The share folder of the last shareCopies call.
     const QString &lastShareFolder() const { return m_shareFolder; }
 

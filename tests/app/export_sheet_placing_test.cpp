@@ -48,9 +48,9 @@ protected:
         Clock::setShared(nullptr);
     }
 
-    QPushButton *button(const char *name) const
+    QAbstractButton *button(const char *name) const
     {
-        return placing->sheet() ? placing->sheet()->findChild<QPushButton *>(name) : nullptr;
+        return placing->sheet() ? placing->sheet()->findChild<QAbstractButton *>(name) : nullptr;
     }
     bool sheetDown() const { return test::eventually([this] { return placing->sheet() == nullptr; }, 2000); }
 

@@ -52,6 +52,7 @@
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
+#include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
@@ -65,6 +66,8 @@
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/songpage/song_detail.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/panels/share_button.h"
 #include "ui/timeline/bar_controls.h"
 #include "ui/timeline/playback_bar.h"
 #include "ui/tour/tour_card.h"
@@ -74,6 +77,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -1891,8 +1895,8 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
     QDialog *exporting = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
     ASSERT_TRUE(test::eventually([&] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 20'000));
-    ASSERT_TRUE(test::eventually([&] { return button(exporting, QStringLiteral("Done")); }));
-    click(exporting, QStringLiteral("Done"));
+    ASSERT_TRUE(test::eventually([&] { return button(exporting, QStringLiteral("Close")); }));
+    click(exporting, QStringLiteral("Close"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
     EXPECT_EQ(app->rescued().ids, QStringList{oldIdea});
 
@@ -2086,6 +2090,68 @@ TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
     EXPECT_TRUE(test::eventually([&] { return !strip->isVisible(); }));
     EXPECT_EQ(PickToFinishState::shared().stripSong(), std::nullopt);
     PickUpStore::shared().reset();
+}
+
+// ---- a memo's panel on a song page, and sharing it --------------------------------------------
+// Songs tab → a card → the pointer over a memo card shows its info button → the memo's panel
+// opens beside the page → "Share" copies the memo and its menu lists the copy → "Copy" puts
+// the copy on the clipboard for a file manager.
+TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    auto *list = qobject_cast<MemoList *>(songPage()->memoList());
+    ASSERT_TRUE(list);
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        const QList<MemoCard *> cards = list->builtCards();
+        card = cards.isEmpty() ? nullptr : cards.first();
+        return card && card->isVisible();
+    }));
+    const QString memoID = card->memo().id;
+    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+    InfoButton *info = card->infoButton();
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+
+    MemoDetail *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        panel = root()->findChild<MemoDetail *>();
+        return panel && panel->isVisible();
+    })) << "the memo's panel opens beside the page";
+    ShareButton *share = panel->shareButton();
+    ASSERT_TRUE(share && share->isEnabled());
+    QTest::mouseClick(share, Qt::LeftButton, {}, share->rect().center());
+    BrandMenuController *menu = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (menu = BrandMenuController::current()) != nullptr; }, 10'000))
+        << "the copy is made, then the share menu opens";
+    ASSERT_EQ(share->lastCopies().size(), 1);
+    const QString copy = share->lastCopies().first();
+    EXPECT_TRUE(QFileInfo(copy).isFile());
+    QStringList titles;
+    for (const BrandMenuItem &item : menu->rootItems())
+        titles << item.title;
+    EXPECT_EQ(titles.first(), QFileInfo(copy).fileName()) << "the menu lists the copy";
+    EXPECT_TRUE(titles.contains(QStringLiteral("Show in Files")));
+    const std::optional<int> copyRow = menu->indexOfTitle(QStringLiteral("Copy"), false);
+    ASSERT_TRUE(copyRow);
+    const std::optional<QRectF> row = menu->rowFrame(*copyRow, false);
+    ASSERT_TRUE(row);
+    QWidget *menuPanel = menu->rootPanel();
+    ASSERT_TRUE(menuPanel && menuPanel->isVisible());
+    QTest::mouseClick(menuPanel, Qt::LeftButton, {}, menuPanel->mapFromGlobal(row->center().toPoint()));
+    ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }));
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(copy)});
+    EXPECT_TRUE(copied->hasFormat(QStringLiteral("x-special/gnome-copied-files")));
+    EXPECT_EQ(app->detail(), Detail::memo(memoID));
 }
 
 } // namespace

@@ -94,6 +94,15 @@ TEST_F(MemoMenuTest, RenameFromAwayOpensTheSongFirst)
     EXPECT_EQ(app->songs().selectedSongID(), songID("Night drive"));
 }
 
+TEST_F(MemoMenuTest, WhatFitsOpensThatMemosListInItsPanel)
+{
+    for (const BrandMenuItem &row : memoMenuItems(*app, memoOf("a"), std::nullopt, false))
+        if (row.title == QStringLiteral("What fits this?"))
+            std::get<BrandMenuItem::Action>(row.kind).run();
+    EXPECT_EQ(app->whatFitsFor(), QStringLiteral("a"));
+    EXPECT_EQ(app->detail(), Detail::memo(QStringLiteral("a")));
+}
+
 TEST_F(MemoMenuTest, CtrlAAndCtrlBackspaceAreTheListsOnlyOnTheSongsScreenWithNothingInTheWay)
 {
     QWidget main;

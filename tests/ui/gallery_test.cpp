@@ -948,25 +948,33 @@ TEST_F(GalleryTest, DragImageSizesItsPillToTheLabelAndBadgesCounts)
 TEST_F(GalleryTest, ExportSheetFollowsTheExportersPhase)
 {
     Exporter exporter;
-    ExportSheet sheet(exporter);
+    const QUuid song = QUuid::createUuid();
+    ExportSheet sheet(exporter, [song](const QUuid &id) { return id == song ? QStringLiteral("Loose ideas") : QString(); });
     int confirmed = 0;
     QObject::connect(&sheet, &ExportSheet::confirmed, [&] { ++confirmed; });
-    sheet.resize(420, 180);
     auto texts = [&sheet] {
         QStringList out;
         for (QLabel *label : sheet.findChildren<QLabel *>())
-            out << label->text();
-        return out.join(QLatin1Char('|'));
+            if (!label->isHidden() || label->parentWidget()->isVisible())
+                out << label->text();
+        return out;
     };
-    auto primary = [&sheet] { return sheet.findChild<QPushButton *>(QStringLiteral("primary")); };
+    auto primary = [&sheet] { return sheet.findChild<QAbstractButton *>(QStringLiteral("primary")); };
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
 
     exporter.setPhase(Exporter::Phase::choosing(std::nullopt));
-    EXPECT_TRUE(texts().contains("Export all songs"));
+    settle();
+    EXPECT_TRUE(texts().contains("Export"));
+    exporter.setPhase(Exporter::Phase::choosing(song));
+    settle();
+    EXPECT_TRUE(texts().contains("Export Loose ideas"));
+    EXPECT_TRUE(texts().contains("Copies this song into a folder, named and tidy. Your originals stay where they are."));
     QTest::mouseClick(primary(), Qt::LeftButton);
     EXPECT_EQ(confirmed, 1);
 
     exporter.setPhase(Exporter::Phase::running(3, 20));
-    EXPECT_TRUE(texts().contains("3 of 20"));
+    settle();
+    EXPECT_TRUE(texts().contains("Copying 3 of 20"));
     savePicture(render(&sheet), QStringLiteral("export-sheet-running.png"));
 
     ExportSummary s;
@@ -974,13 +982,21 @@ TEST_F(GalleryTest, ExportSheetFollowsTheExportersPhase)
     s.written = 17;
     s.skipped = 1;
     s.errors = 2;
+    s.folders = 3;
     s.firstError = QStringLiteral("No space left on device");
     exporter.setPhase(Exporter::Phase::finished(s));
-    EXPECT_TRUE(texts().contains("17 of 20 files written, 1 already there."));
-    EXPECT_TRUE(texts().contains("2 could not be copied: No space left on device"));
+    settle();
+    EXPECT_TRUE(texts().contains("Done. 18 memos in 3 song folders."));
+    EXPECT_TRUE(texts().contains("2 couldn't be copied."));
+    EXPECT_TRUE(sheet.findChild<QWidget *>(QStringLiteral("Tapes")));
     savePicture(render(&sheet), QStringLiteral("export-sheet-finished.png"));
-    QTest::mouseClick(primary(), Qt::LeftButton);
+    QAbstractButton *closeButton = sheet.findChild<QAbstractButton *>(QStringLiteral("secondary"));
+    ASSERT_TRUE(closeButton);
+    EXPECT_EQ(closeButton->text(), QStringLiteral("Close"));
+    QTest::mouseClick(closeButton, Qt::LeftButton);
     EXPECT_EQ(exporter.phase(), Exporter::Phase::idle());
+    settle();
+    EXPECT_TRUE(texts().contains("Done. 18 memos in 3 song folders.")) << "a closing sheet still shows the result";
 }
 
 // ---- demos: a demo card of four blocks and the building card -------------------------------------

@@ -1,102 +1,344 @@
 #include "ui/export/export_sheet.h"
 
+#include "platform/reveal_in_files.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/export/tapes_picture.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace vellory {
+namespace {
 
-ExportSheet::ExportSheet(Exporter &exporter, QWidget *parent) : QWidget(parent), m_exporter(exporter)
+int exportPixels(double points) { return int(std::lround(points * interfaceScale())); }
+
+QString exportCount(int n) { return n == 1 ? QStringLiteral("1 memo") : QStringLiteral("%1 memos").arg(n); }
+
+QLabel *exportText(const QString &text, Face face, double size, double opacity, Qt::Alignment align, QWidget *context)
 {
-    auto *layout = new QVBoxLayout(this);
-    m_title = new QLabel(this);
-    QFont heading = m_title->font();
-    heading.setBold(true);
-    m_title->setFont(heading);
-    m_detail = new QLabel(this);
-    m_detail->setWordWrap(true);
-    m_progress = new QProgressBar(this);
-    m_primary = new QPushButton(this);
-    m_secondary = new QPushButton(this);
-    m_primary->setObjectName(QStringLiteral("primary"));
-    m_secondary->setObjectName(QStringLiteral("secondary"));
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(m_secondary);
-    buttons->addWidget(m_primary);
-    layout->addWidget(m_title);
-    layout->addWidget(m_detail);
-    layout->addWidget(m_progress);
-    layout->addLayout(buttons);
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(align);
+    label->setFont(appFont(face, size * interfaceScale()));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    QColor ink = Theme::ink.in(context);
+    ink.setAlphaF(opacity);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    label->setPalette(palette);
+    return label;
+}
 
-    connect(m_primary, &QPushButton::clicked, this, [this] {
-        switch (m_exporter.phase().kind) {
-        case Exporter::Phase::Kind::choosing:
-            emit confirmed();
-            break;
-        case Exporter::Phase::Kind::running:
-            m_exporter.cancel();
-            break;
-        default:
-            m_exporter.dismiss();
-            emit closed();
-        }
-    });
-    connect(m_secondary, &QPushButton::clicked, this, [this] {
-        if (m_exporter.phase().kind == Exporter::Phase::Kind::finished) {
-            emit revealRequested();
+// The bar under "Copying n of m", filled in the accent.
+class ExportProgressBar : public QWidget
+{
+public:
+    ExportProgressBar(double fraction, QWidget *parent = nullptr) : QWidget(parent), m_fraction(fraction)
+    {
+        setFixedHeight(exportPixels(6));
+        setAccessibleName(QStringLiteral("Progress"));
+    }
+    double fraction() const { return m_fraction; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF track(rect());
+        const double r = track.height() / 2;
+        QColor under = Theme::ink.in(this);
+        under.setAlphaF(0.15);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(under);
+        painter.drawRoundedRect(track, r, r);
+        if (m_fraction <= 0)
             return;
-        }
-        m_exporter.dismiss();
-        emit closed();
+        painter.setBrush(Tint::shared().accentColour().in(this));
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::min(1.0, m_fraction), track.height()),
+                                r, r);
+    }
+
+private:
+    double m_fraction;
+};
+
+// "Tapes", 344 × 220, in a rounded clip with an ink edge; silent to screen readers.
+class ExportTapes : public QWidget
+{
+public:
+    explicit ExportTapes(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("Tapes"));
+        setFixedSize(exportPixels(344), exportPixels(220));
+        hideFromAccessibility(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(rect());
+        const bool dark = isDarkAppearance(this);
+        painter.save();
+        painter.setClipPath(continuousRoundedRect(frame, 14 * s));
+        paintTapesPicture(painter, frame, dark);
+        painter.restore();
+        strokeInside(painter, frame, 14 * s, 2 * s, Theme::ink.in(this));
+    }
+};
+
+} // namespace
+
+ExportSheet::ExportSheet(Exporter &exporter, std::function<QString(const QUuid &)> songName, QWidget *parent)
+    : QWidget(parent), m_exporter(exporter), m_songName(std::move(songName)), m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("ExportSheetView"));
+    setFixedWidth(exportPixels(400));
+    const int inset = exportPixels(28);
+    m_column->setContentsMargins(inset, inset, inset, inset);
+    m_column->setSpacing(exportPixels(18));
+    m_column->setSizeConstraint(QLayout::SetMinimumSize);
+    // Return and Esc mean what the phase's buttons say they mean.
+    auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    auto *enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    auto *escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    for (QShortcut *key : {returnKey, enterKey, escapeKey})
+        key->setContext(Qt::WindowShortcut);
+    const auto onReturn = [this] {
+        if (shown().kind == Exporter::Phase::Kind::choosing && m_exporter.phase().kind == Exporter::Phase::Kind::choosing)
+            emit confirmed();
+        else if (shown().kind == Exporter::Phase::Kind::finished)
+            close();
+    };
+    connect(returnKey, &QShortcut::activated, this, onReturn);
+    connect(enterKey, &QShortcut::activated, this, onReturn);
+    connect(escapeKey, &QShortcut::activated, this, [this] {
+        if (m_exporter.phase().kind == Exporter::Phase::Kind::running)
+            cancelCopying();
+        else
+            close();
     });
-    connect(&m_exporter, &Exporter::phaseChanged, this, &ExportSheet::refresh);
-    refresh();
+    connect(&m_exporter, &Exporter::phaseChanged, this, &ExportSheet::remember);
+    remember();
 }
 
-QString ExportSheet::summaryText(const ExportSummary &s)
+const Exporter::Phase &ExportSheet::shown() const
 {
-    QStringList lines;
-    lines << tr("%1 of %2 files written, %3 already there.").arg(s.written).arg(s.total).arg(s.skipped);
-    if (s.failedConversions > 0)
-        lines << tr("%1 copied unchanged because they could not be converted.").arg(s.failedConversions);
-    if (s.errors > 0)
-        lines << tr("%1 could not be copied: %2").arg(s.errors).arg(s.firstError.value_or(QString()));
-    if (s.cancelled)
-        lines << tr("Stopped before the end.");
-    return lines.join(QLatin1Char('\n'));
+    return m_exporter.phase().kind == Exporter::Phase::Kind::idle ? m_last : m_exporter.phase();
 }
 
-void ExportSheet::refresh()
+void ExportSheet::remember()
 {
-    const Exporter::Phase &phase = m_exporter.phase();
-    m_progress->setVisible(phase.kind == Exporter::Phase::Kind::running);
-    m_secondary->setVisible(phase.kind != Exporter::Phase::Kind::running);
+    if (m_exporter.phase().kind != Exporter::Phase::Kind::idle)
+        m_last = m_exporter.phase();
+    rebuild();
+}
+
+void ExportSheet::close()
+{
+    const Exporter::Phase::Kind kind = m_exporter.phase().kind;
+    if (kind != Exporter::Phase::Kind::choosing && kind != Exporter::Phase::Kind::finished)
+        return;
+    m_exporter.dismiss();
+    emit closed();
+}
+
+void ExportSheet::cancelCopying() { m_exporter.cancel(); }
+
+void ExportSheet::showInFiles()
+{
+    if (const std::optional<QString> root = m_exporter.lastRoot())
+        revealInFiles(*root);
+}
+
+void ExportSheet::clearColumn()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        if (QLayout *inner = item->layout())
+            delete inner;
+        delete item;
+    }
+}
+
+void ExportSheet::rebuild()
+{
+    const Exporter::Phase phase = shown();
+    if (m_built == phase)
+        return;
+    m_built = phase;
+    clearColumn();
+    auto *body = new QWidget;
+    // The column's width is fixed, so wrapped lines find their height.
+    body->setFixedWidth(exportPixels(400) - 2 * exportPixels(28));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(exportPixels(18));
+    m_column->addWidget(body);
+    const auto buttonRow = [](Qt::Alignment align) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(exportPixels(12));
+        if (align != Qt::AlignCenter)
+            row->addStretch(1);
+        return row;
+    };
+
     switch (phase.kind) {
-    case Exporter::Phase::Kind::idle:
-    case Exporter::Phase::Kind::choosing:
-        m_title->setText(phase.songID ? tr("Export this song") : tr("Export all songs"));
-        m_detail->setText(tr("Vellory makes copies. Your voice memos stay where they are."));
-        m_primary->setText(tr("Export"));
-        m_secondary->setText(tr("Cancel"));
-        break;
-    case Exporter::Phase::Kind::running:
-        m_title->setText(tr("Exporting"));
-        m_detail->setText(tr("%1 of %2").arg(phase.done).arg(phase.total));
-        m_progress->setRange(0, std::max(phase.total, 1));
-        m_progress->setValue(phase.done);
-        m_primary->setText(tr("Stop"));
-        break;
-    case Exporter::Phase::Kind::finished:
-        m_title->setText(tr("Export finished"));
-        m_detail->setText(summaryText(phase.summary));
-        m_primary->setText(tr("Done"));
-        m_secondary->setText(tr("Show in Files"));
+    case Exporter::Phase::Kind::idle: break;
+    case Exporter::Phase::Kind::choosing: {
+        column->setSpacing(exportPixels(14));
+        const QString name = phase.songID ? (m_songName ? m_songName(*phase.songID) : QString()) : QString();
+        auto *title = exportText(phase.songID ? QStringLiteral("Export ") + name : QStringLiteral("Export"),
+                                 Face::instrumentSansBold, 24, 1, Qt::AlignLeft, this);
+        markAsHeading(title);
+        filmMark(title, "export:title");
+        auto *line = exportText(phase.songID ? QStringLiteral("Copies this song into a folder, named and tidy. Your "
+                                                              "originals stay where they are.")
+                                             : QStringLiteral("Copies your songs into a folder, one folder per song, "
+                                                              "named and tidy. Your originals stay where they are."),
+                                Face::instrumentSansRegular, 14, 1, Qt::AlignLeft, this);
+        filmMark(line, "export:line");
+        column->addWidget(title);
+        column->addWidget(line);
+        QHBoxLayout *row = buttonRow(Qt::AlignRight);
+        auto *cancel = new BrandButton(QStringLiteral("Cancel"), BrandButton::Style::secondary, true);
+        cancel->setObjectName(QStringLiteral("secondary"));
+        cancel->setToolTip(QStringLiteral("Close this"));
+        filmMark(cancel, "export:cancel");
+        connect(cancel, &QAbstractButton::clicked, this, &ExportSheet::close);
+        auto *go = new BrandButton(QStringLiteral("Export"), BrandButton::Style::primary, true);
+        go->setObjectName(QStringLiteral("primary"));
+        go->setToolTip(QStringLiteral("Choose a folder and copy"));
+        filmMark(go, "export:go");
+        connect(go, &QAbstractButton::clicked, this, &ExportSheet::confirmed);
+        row->addWidget(cancel);
+        row->addWidget(go);
+        column->addSpacing(exportPixels(4));
+        column->addLayout(row);
         break;
     }
+    case Exporter::Phase::Kind::running: {
+        column->addWidget(exportText(QStringLiteral("Copying %1 of %2").arg(phase.done).arg(phase.total),
+                                     Face::instrumentSansBold, 20, 1, Qt::AlignCenter, this));
+        column->addWidget(new ExportProgressBar(double(phase.done) / std::max(phase.total, 1)));
+        QHBoxLayout *row = buttonRow(Qt::AlignCenter);
+        auto *cancel = new BrandButton(QStringLiteral("Cancel"), BrandButton::Style::secondary, true);
+        cancel->setObjectName(QStringLiteral("secondary"));
+        cancel->setToolTip(QStringLiteral("Stop copying"));
+        connect(cancel, &QAbstractButton::clicked, this, &ExportSheet::cancelCopying);
+        row->addWidget(cancel);
+        column->addLayout(row);
+        column->setAlignment(row, Qt::AlignHCenter);
+        break;
+    }
+    case Exporter::Phase::Kind::finished: {
+        if (showsPicture(phase.summary))
+            column->addWidget(new ExportTapes, 0, Qt::AlignHCenter);
+        column->addWidget(exportText(headline(phase.summary), Face::instrumentSansBold, 20, 1, Qt::AlignCenter, this));
+        for (const QString &text : detailLines(phase.summary))
+            column->addWidget(exportText(text, Face::instrumentSansRegular, 13, 0.7, Qt::AlignCenter, this));
+        QHBoxLayout *row = buttonRow(Qt::AlignCenter);
+        auto *show = new BrandButton(QStringLiteral("Show in Files"), BrandButton::Style::primary, true);
+        show->setObjectName(QStringLiteral("primary"));
+        show->setToolTip(QStringLiteral("Show the folder in Files"));
+        connect(show, &QAbstractButton::clicked, this, &ExportSheet::showInFiles);
+        auto *closeButton = new BrandButton(QStringLiteral("Close"), BrandButton::Style::secondary, true);
+        closeButton->setObjectName(QStringLiteral("secondary"));
+        closeButton->setToolTip(QStringLiteral("Close this"));
+        connect(closeButton, &QAbstractButton::clicked, this, &ExportSheet::close);
+        row->addWidget(show);
+        row->addWidget(closeButton);
+        column->addLayout(row);
+        column->setAlignment(row, Qt::AlignHCenter);
+        break;
+    }
+    }
+    adjustSize();
+}
+
+void ExportSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::panel.in(this));
+}
+
+bool ExportSheet::showsPicture(const ExportSummary &s)
+{
+    return !s.cancelled && (s.written + s.skipped != 0 || s.errors <= 0);
+}
+
+QString ExportSheet::headline(const ExportSummary &s)
+{
+    if (s.cancelled)
+        return QStringLiteral("Stopped. ") + exportCount(s.written) + QStringLiteral(" copied.");
+    const int n = s.written + s.skipped;
+    if (n == 0 && s.errors > 0)
+        return QStringLiteral("Couldn't copy anything there.");
+    const QString folders = s.folders == 1 ? QStringLiteral("1 song folder") : QStringLiteral("%1 song folders").arg(s.folders);
+    return QStringLiteral("Done. ") + exportCount(n) + QStringLiteral(" in ") + folders + QLatin1Char('.');
+}
+
+QStringList ExportSheet::detailLines(const ExportSummary &s)
+{
+    if (!s.cancelled && s.written + s.skipped == 0 && s.errors > 0)
+        return s.firstError ? QStringList{*s.firstError} : QStringList{};
+    QStringList lines;
+    if (s.skipped == 1)
+        lines << QStringLiteral("1 was already there, so I left it alone.");
+    else if (s.skipped > 0)
+        lines << QStringLiteral("%1 were already there, so I left them alone.").arg(s.skipped);
+    if (s.failedConversions > 0)
+        lines << QStringLiteral("%1 couldn't be converted, so I copied them as they are.").arg(s.failedConversions);
+    if (s.errors > 0)
+        lines << QStringLiteral("%1 couldn't be copied.").arg(s.errors);
+    return lines;
+}
+
+bool ExportSheet::examplesHold()
+{
+    ExportSummary one;
+    one.written = 1;
+    one.folders = 1;
+    ExportSummary five;
+    five.total = 5;
+    five.written = 3;
+    five.skipped = 2;
+    five.folders = 2;
+    ExportSummary skippedOne;
+    skippedOne.skipped = 1;
+    ExportSummary stopped;
+    stopped.total = 9;
+    stopped.written = 1;
+    stopped.cancelled = true;
+    ExportSummary readOnly;
+    readOnly.total = 4;
+    readOnly.errors = 4;
+    readOnly.firstError = QStringLiteral("The volume is read only.");
+    return headline(one) == QLatin1String("Done. 1 memo in 1 song folder.")
+        && headline(five) == QLatin1String("Done. 5 memos in 2 song folders.")
+        && detailLines(five) == QStringList{QStringLiteral("2 were already there, so I left them alone.")}
+        && detailLines(skippedOne) == QStringList{QStringLiteral("1 was already there, so I left it alone.")}
+        && headline(stopped) == QLatin1String("Stopped. 1 memo copied.")
+        && headline(readOnly) == QLatin1String("Couldn't copy anything there.")
+        && detailLines(readOnly) == QStringList{QStringLiteral("The volume is read only.")};
 }
 
 std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn)

@@ -1,13 +1,15 @@
 #pragma once
-// The export sheet: confirm while choosing, progress while running (with Stop), the counts
-// when finished. It only observes the Exporter; its buttons are signals for the app.
+// The export sheet: the chooser, the progress while copies are made, and then plain
+// sentences about what happened. It holds no export state: it draws the exporter's phase
+// (or, while that phase is idle, the last other phase it drew, so a closing sheet never goes
+// blank) and hands every action to the exporter or, for "Export", to its `confirmed` signal.
 #include "export/exporter.h"
 
+#include <QUuid>
 #include <QWidget>
+#include <functional>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
+class QVBoxLayout;
 
 namespace vellory {
 
@@ -15,25 +17,42 @@ class ExportSheet : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ExportSheet(Exporter &exporter, QWidget *parent = nullptr);
+    // `songName` names the chooser's song.
+    explicit ExportSheet(Exporter &exporter, std::function<QString(const QUuid &)> songName = {},
+                         QWidget *parent = nullptr);
 
-    // The lines shown for a finished run.
-    static QString summaryText(const ExportSummary &summary);
+    // The finished run's one sentence, and its further lines (none to three).
+    static QString headline(const ExportSummary &summary);
+    static QStringList detailLines(const ExportSummary &summary);
+    // The fixed summaries give their fixed words.
+    static bool examplesHold();
+    // The picture beside a finished run: never beside "Stopped. …" or "Couldn't copy anything there."
+    static bool showsPicture(const ExportSummary &summary);
+
+    // The phase drawn now.
+    const Exporter::Phase &shown() const;
+
+    void close();
+    void cancelCopying();
+    void showInFiles();
 
 signals:
     void confirmed();
     void closed();
-    void revealRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void refresh();
+    void remember();
+    void rebuild();
+    void clearColumn();
 
     Exporter &m_exporter;
-    QLabel *m_title = nullptr;
-    QLabel *m_detail = nullptr;
-    QProgressBar *m_progress = nullptr;
-    QPushButton *m_primary = nullptr;
-    QPushButton *m_secondary = nullptr;
+    std::function<QString(const QUuid &)> m_songName;
+    Exporter::Phase m_last;
+    std::optional<Exporter::Phase> m_built;
+    QVBoxLayout *m_column;
 };
 
 // The folder panel: folders only, new folders allowed, the message in its title and "Save

@@ -1,6 +1,13 @@
 #include "ui/panels/detail_panel.h"
 
 #include "model/app_model.h"
+#include "model/finish/finish_model.h"
+#include "model/owned_player.h"
+#include "model/song_facts.h"
+#include "model/takes/goodbits_model.h"
+#include "playback/player.h"
+#include "model/study/study_actions.h"
+#include "playback/waveform_overview.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_control.h"
@@ -10,9 +17,19 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/finish/finished_control.h"
+#include "ui/goodbits/good_bits_section.h"
+#include "ui/panels/brand_editor.h"
+#include "ui/panels/brand_field.h"
 #include "ui/panels/flow_chips.h"
+#include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/panel_parts.h"
+#include "ui/panels/share_button.h"
 #include "ui/panels/sounds_like_section.h"
+#include "ui/panels/what_fits_section.h"
+#include "ui/playback/waveform_track.h"
+#include "ui/songs/song_colour_picker.h"
 #include "ui/songs/song_link.h"
 
 #include <QHBoxLayout>
@@ -23,6 +40,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 namespace vellory {
 namespace {
@@ -79,18 +97,6 @@ QWidget *detailTitled(const QString &title, QWidget *body, double spacing)
     layout->addWidget(new SectionHeader(title));
     layout->addWidget(body);
     return box;
-}
-
-QPlainTextEdit *detailEditor(const QString &placeholder, double height, bool returnIsNewLine)
-{
-    auto *editor = new QPlainTextEdit;
-    editor->setPlaceholderText(placeholder);
-    editor->setAccessibleName(placeholder);
-    editor->setFixedHeight(int(std::lround(detailScaled(height))));
-    editor->setFont(appFont(Face::instrumentSansRegular, detailScaled(13)));
-    editor->setTabChangesFocus(true);
-    Q_UNUSED(returnIsNewLine);
-    return editor;
 }
 
 // Shows `text` unless the user is typing in it, so a redraw never moves the caret.
@@ -184,23 +190,115 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
     titleColumn->addWidget(new SongLink(model, memoID, look), 0, Qt::AlignLeft);
     m_column->addWidget(titleBlock);
 
+    m_wave = new WaveformTrack(64);
+    m_wave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_wave, &WaveformTrack::togglePlay, this, [this] { m_model.togglePlay(); });
+    connect(m_wave, &WaveformTrack::seekToFraction, this, [this](double f) { m_model.seekPlaying(f); });
+    connect(m_wave, &WaveformTrack::playMemoFrom, this, [this](double seconds) {
+        if (const auto it = m_model.songs().memos().constFind(m_memoID); it != m_model.songs().memos().constEnd())
+            m_model.play(*it, seconds);
+    });
+    connect(m_wave, &WaveformTrack::skipBy, this, [this](double by) {
+        PlayerSeam &player = m_model.player();
+        const auto memo = m_model.playingMemo();
+        const double limit = memo && memo->duration ? *memo->duration : std::numeric_limits<double>::infinity();
+        player.seek(std::clamp(player.currentTime + by, 0.0, limit));
+    });
+    m_column->addWidget(m_wave);
+
     for (const QString &label : {QStringLiteral("Date"), QStringLiteral("Duration"), QStringLiteral("Key"),
                                  QStringLiteral("Tempo")})
         m_facts.append(new Fact(label, QString(), label == QLatin1String("Duration")));
     m_column->addWidget(detailFactRow(m_facts[0], m_facts[1]));
     m_column->addWidget(detailFactRow(m_facts[2], m_facts[3]));
     m_chipsAt = m_column->count();
+    m_whatFits = new WhatFitsSection(model, memoID, m_texts);
+    m_column->addWidget(m_whatFits);
     m_column->addWidget(new SoundsLikeSection(model, memoID, m_texts));
+    m_goodBits = new GoodBitsSection;
+    connect(m_goodBits, &GoodBitsSection::playFrom, this, [this](double seconds) {
+        if (const auto it = m_model.songs().memos().constFind(m_memoID); it != m_model.songs().memos().constEnd())
+            m_model.goodBitsModel().playFrom(*it, seconds);
+    });
+    connect(m_goodBits, &GoodBitsSection::jumpToGoodBit, this, [this] {
+        if (const auto it = m_model.songs().memos().constFind(m_memoID); it != m_model.songs().memos().constEnd())
+            m_model.goodBitsModel().playGoodBit(*it);
+    });
+    m_column->addWidget(m_goodBits);
+    m_heard = new HeardInMemoSection(model, memoID, m_texts);
+    m_column->addWidget(m_heard);
 
-    m_notes = detailEditor(QStringLiteral("Notes. What's this one for?"), 130, false);
-    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_notes->toPlainText() != m_model.memoNotes(m_memoID))
-            m_model.setMemoNotes(m_notes->toPlainText(), m_memoID);
+    m_notes = new BrandEditor(QStringLiteral("Notes. What's this one for?"), 130, false);
+    connect(m_notes->editor(), &QPlainTextEdit::textChanged, this, [this] {
+        if (m_notes->editor()->toPlainText() != m_model.memoNotes(m_memoID))
+            m_model.setMemoNotes(m_notes->editor()->toPlainText(), m_memoID);
     });
     m_column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
+    QList<Memo> shared;
+    if (const auto it = model.songs().memos().constFind(memoID); it != model.songs().memos().constEnd())
+        shared.append(*it);
+    m_share = new ShareButton(model, shared);
+    m_column->addWidget(m_share, 0, Qt::AlignLeft);
     m_column->addStretch(1);
     connect(&model, &AppModel::changed, this, &MemoDetail::refresh);
+    connect(&model, &AppModel::loadedMemoChanged, this, &MemoDetail::refresh);
+    connect(&model.waveforms(), &WaveformOverviews::waveformsChanged, this, &MemoDetail::refresh);
+    connect(&model.study().chapterSetting(), &ChapterSetting::onChanged, this, &MemoDetail::refresh);
     refresh();
+}
+
+QPlainTextEdit *MemoDetail::notesEditor() const { return m_notes->editor(); }
+
+void MemoDetail::followPlayer()
+{
+    // The played part moves with the real player's time.
+    auto *owned = dynamic_cast<OwnedPlayer *>(&m_model.player());
+    Player *player = owned ? &owned->real() : nullptr;
+    if (player == m_player)
+        return;
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    m_player = player;
+    if (player) {
+        // Only the waveform moves with the time; the rest of the panel stays as drawn.
+        const auto moveWaveform = [this] {
+            if (const auto it = m_model.songs().memos().constFind(m_memoID); it != m_model.songs().memos().constEnd())
+                refreshWaveform(*it);
+        };
+        connect(player, &Player::isPlayingChanged, this, moveWaveform);
+        connect(player, &Player::currentTimeChanged, this, moveWaveform);
+    }
+}
+
+void MemoDetail::refreshWaveform(const Memo &memo)
+{
+    if (!m_waveAsked) {
+        m_waveAsked = true;
+        m_model.loadWaveform(memo, true);
+    }
+    WaveformTrackState track;
+    track.title = memo.title;
+    track.duration = memo.duration;
+    if (const auto found = m_model.waveforms().waveforms().constFind(memo.id);
+        found != m_model.waveforms().waveforms().constEnd())
+        track.values = *found;
+    if (m_model.study().chapterSetting().on())
+        for (const Chapter &chapter : m_model.chapters(memo))
+            track.chapters.push_back({chapter.start, chapter.label});
+    std::vector<double> starts;
+    for (const GoodBit &bit : m_model.goodBitsModel().goodBits(memo)) {
+        track.goodBits.emplace_back(bit.start, bit.end);
+        starts.push_back(bit.start);
+    }
+    track.hideMarkers = m_model.defaults().boolValue(QStringLiteral("hideMarkers"));
+    const PlayerSeam &player = m_model.player();
+    track.isCurrent = player.currentID == memo.id;
+    track.isPlaying = track.isCurrent && player.playing;
+    track.time = track.isCurrent ? player.currentTime : 0;
+    m_wave->setState(track);
+    if (starts != m_goodBits->starts())
+        m_goodBits->setStarts(starts);
+    m_goodBits->setVisible(!starts.empty());
 }
 
 Fact *MemoDetail::fact(const QString &label) const { return detailFindFact(m_facts, label); }
@@ -216,6 +314,9 @@ void MemoDetail::refresh()
     if (found == m_model.songs().memos().constEnd())
         return;
     const Memo memo = *found;
+    followPlayer();
+    refreshWaveform(memo);
+    m_share->setMemos({memo});
     m_title->setText(memo.title);
     m_facts[0]->setValue(m_texts.dateTime ? m_texts.dateTime(memo.date) : QString());
     m_facts[1]->setValue(m_texts.clock ? m_texts.clock(memo.duration) : QString());
@@ -236,7 +337,8 @@ void MemoDetail::refresh()
         }
     }
 
-    const QList<Chapter> chapters = m_model.chapters(memo);
+    // With the chapters switch off, neither the section nor the waveform's marks show.
+    const QList<Chapter> chapters = m_model.study().chapterSetting().on() ? m_model.chapters(memo) : QList<Chapter>{};
     QList<double> starts;
     for (const Chapter &chapter : chapters)
         starts.append(chapter.start);
@@ -281,7 +383,7 @@ void MemoDetail::refresh()
             m_column->insertWidget(m_column->indexOf(m_notes->parentWidget()), m_chapters);
         }
     }
-    detailShowText(m_notes, m_model.memoNotes(m_memoID));
+    detailShowText(m_notes->editor(), m_model.memoNotes(m_memoID));
 }
 
 // ---- a song -----------------------------------------------------------------------------
@@ -291,6 +393,46 @@ QString SongDetailPanel::oneWordVibe(const QString &typed)
     const qsizetype space = typed.indexOf(QLatin1Char(' '));
     return space < 0 ? typed : typed.left(space);
 }
+
+// ---- a song's facts ---------------------------------------------------------------------
+
+SongFactsSection::SongFactsSection(PanelTexts texts, QWidget *parent) : QWidget(parent), m_texts(std::move(texts))
+{
+    setAccessibleName(QStringLiteral("Song facts"));
+    filmMark(this, "songinfo:facts");
+    for (const QString &label : {QStringLiteral("Memos"), QStringLiteral("Total length"), QStringLiteral("First"),
+                                 QStringLiteral("Last"), QStringLiteral("Keys"), QStringLiteral("Tempo"),
+                                 QStringLiteral("Where its memos live")})
+        m_facts.append(new Fact(label, QString(), label == QLatin1String("Memos")));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(std::lround(detailScaled(12))));
+    column->addWidget(detailFactRow(m_facts[0], m_facts[1]));
+    column->addWidget(detailFactRow(m_facts[2], m_facts[3]));
+    column->addWidget(detailFactRow(m_facts[4], m_facts[5]));
+    column->addWidget(m_facts[6]);
+}
+
+Fact *SongFactsSection::fact(const QString &label) const { return detailFindFact(m_facts, label); }
+
+void SongFactsSection::setFacts(const SongFacts &facts)
+{
+    m_facts[0]->setValue(QString::number(facts.count));
+    m_facts[1]->setValue(facts.total > 0 && m_texts.durationWords ? m_texts.durationWords(facts.total)
+                                                                  : QStringLiteral("Not known yet"));
+    const auto day = [this](const std::optional<QDateTime> &date) {
+        return date && m_texts.dateTime ? m_texts.dateTime(*date) : QStringLiteral("No memos yet");
+    };
+    m_facts[2]->setValue(day(facts.first));
+    m_facts[3]->setValue(day(facts.last));
+    m_facts[4]->setLabel(facts.keys.size() == 1 ? QStringLiteral("Key") : QStringLiteral("Keys"));
+    m_facts[4]->setValue(facts.keys.isEmpty() ? QStringLiteral("Not sure") : facts.keys.join(QStringLiteral(", ")));
+    m_facts[5]->setValue(facts.tempos.value_or(QStringLiteral("Not sure")));
+    m_facts[6]->setValue(facts.places.isEmpty() ? QStringLiteral("No memos yet")
+                                                : facts.places.join(QStringLiteral(", ")));
+}
+
+// ---- a song -----------------------------------------------------------------------------
 
 SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelTexts texts, QWidget *parent)
     : QWidget(parent), m_model(model), m_songID(songID), m_texts(std::move(texts))
@@ -309,79 +451,74 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
     names->addWidget(m_count);
     column->addWidget(nameBlock);
 
-    for (const QString &label : {QStringLiteral("Memos"), QStringLiteral("Total length"), QStringLiteral("First"),
-                                 QStringLiteral("Last")})
-        m_facts.append(new Fact(label, QString(), label == QLatin1String("Memos")));
-    auto *facts = new QWidget;
-    auto *factColumn = new QVBoxLayout(facts);
-    factColumn->setContentsMargins(0, 0, 0, 0);
-    factColumn->setSpacing(int(std::lround(detailScaled(12))));
-    factColumn->addWidget(detailFactRow(m_facts[0], m_facts[1]));
-    factColumn->addWidget(detailFactRow(m_facts[2], m_facts[3]));
-    column->addWidget(facts);
+    m_facts = new SongFactsSection(m_texts);
+    column->addWidget(m_facts);
+    AppModel *finishing = &model;
+    const QUuid id = songID;
+    m_finished = new FinishedControl({[finishing, id] { return finishing->finish().isFinished(id); },
+                                      [finishing, id] { finishing->finish().markFinished(id); },
+                                      [finishing, id] { finishing->finish().markNotFinished(id); }});
+    column->addWidget(m_finished, 0, Qt::AlignLeft);
 
-    m_vibe = new QLineEdit;
-    m_vibe->setPlaceholderText(QStringLiteral("dark, bouncy, sad"));
-    m_vibe->setAccessibleName(QStringLiteral("Vibe"));
-    connect(m_vibe, &QLineEdit::textEdited, this, [this](const QString &typed) {
+    m_vibe = new BrandField(QStringLiteral("dark, bouncy, sad"));
+    m_vibe->line()->setAccessibleName(QStringLiteral("Vibe"));
+    connect(m_vibe->line(), &QLineEdit::textEdited, this, [this](const QString &typed) {
         const QString word = oneWordVibe(typed);
         if (word != typed)
-            m_vibe->setText(word);
+            m_vibe->line()->setText(word);
         m_model.setSongVibe(word, m_songID);
     });
     column->addWidget(detailTitled(QStringLiteral("Vibe"), m_vibe, 6));
-    m_lyrics = detailEditor(QStringLiteral("Lyrics go here."), 240, true);
-    connect(m_lyrics, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_lyrics->toPlainText() != m_model.songNotes(m_songID).lyrics)
-            m_model.setSongLyrics(m_lyrics->toPlainText(), m_songID);
+    column->addWidget(detailTitled(QStringLiteral("Colour"), new SongColourPicker(model, songID), 8));
+    m_lyrics = new BrandEditor(QStringLiteral("Lyrics go here."), 240, true);
+    connect(m_lyrics->editor(), &QPlainTextEdit::textChanged, this, [this] {
+        if (m_lyrics->editor()->toPlainText() != m_model.songNotes(m_songID).lyrics)
+            m_model.setSongLyrics(m_lyrics->editor()->toPlainText(), m_songID);
     });
     column->addWidget(detailTitled(QStringLiteral("Lyrics"), m_lyrics, 6));
-    m_notes = detailEditor(QStringLiteral("Notes for this song."), 120, false);
-    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_notes->toPlainText() != m_model.songNotes(m_songID).notes)
-            m_model.setSongNotes(m_notes->toPlainText(), m_songID);
+    m_notes = new BrandEditor(QStringLiteral("Notes for this song."), 120, false);
+    connect(m_notes->editor(), &QPlainTextEdit::textChanged, this, [this] {
+        if (m_notes->editor()->toPlainText() != m_model.songNotes(m_songID).notes)
+            m_model.setSongNotes(m_notes->editor()->toPlainText(), m_songID);
     });
     column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
+    auto *buttons = new QWidget;
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(int(std::lround(detailScaled(10))));
     auto *exportButton = new BrandButton(QStringLiteral("Export"), BrandButton::Style::secondary, true);
     exportButton->setToolTip(QStringLiteral("Copy this song into a folder"));
     connect(exportButton, &QAbstractButton::clicked, this, [this] { m_model.askExport(m_songID); });
     m_export = exportButton;
-    column->addWidget(exportButton, 0, Qt::AlignLeft);
+    m_share = new ShareButton(model, {});
+    buttonRow->addWidget(exportButton, 0, Qt::AlignVCenter);
+    buttonRow->addWidget(m_share, 0, Qt::AlignVCenter);
+    buttonRow->addStretch(1);
+    column->addWidget(buttons);
     column->addStretch(1);
     connect(&model, &AppModel::changed, this, &SongDetailPanel::refresh);
     refresh();
 }
 
-Fact *SongDetailPanel::fact(const QString &label) const { return detailFindFact(m_facts, label); }
+Fact *SongDetailPanel::fact(const QString &label) const { return m_facts->fact(label); }
+QLineEdit *SongDetailPanel::vibeField() const { return m_vibe->line(); }
+QPlainTextEdit *SongDetailPanel::lyricsEditor() const { return m_lyrics->editor(); }
+QPlainTextEdit *SongDetailPanel::notesEditor() const { return m_notes->editor(); }
 
 void SongDetailPanel::refresh()
 {
     const QList<Memo> memos = m_model.songs().memosOfSong(m_songID);
     m_name->setText(m_model.songs().songName(m_songID));
     m_count->setText(QStringLiteral("%1 %2").arg(memos.size()).arg(memos.size() == 1 ? "memo" : "memos"));
-    double total = 0;
-    std::optional<QDateTime> first, last;
-    for (const Memo &memo : memos) {
-        total += memo.duration.value_or(0);
-        if (!first || memo.date < *first)
-            first = memo.date;
-        if (!last || memo.date > *last)
-            last = memo.date;
-    }
-    m_facts[0]->setValue(QString::number(memos.size()));
-    m_facts[1]->setValue(total > 0 && m_texts.durationWords ? m_texts.durationWords(total)
-                                                            : QStringLiteral("Not known yet"));
-    const auto day = [this](const std::optional<QDateTime> &date) {
-        return date && m_texts.dateTime ? m_texts.dateTime(*date) : QStringLiteral("No memos yet");
-    };
-    m_facts[2]->setValue(day(first));
-    m_facts[3]->setValue(day(last));
+    m_facts->setFacts(songFactsOf(m_model, memos));
+    m_finished->refresh();
     const SongNotes notes = m_model.songNotes(m_songID);
-    if (!m_vibe->hasFocus() && m_vibe->text() != notes.vibe)
-        m_vibe->setText(notes.vibe);
-    detailShowText(m_lyrics, notes.lyrics);
-    detailShowText(m_notes, notes.notes);
+    if (!m_vibe->line()->hasFocus() && m_vibe->line()->text() != notes.vibe)
+        m_vibe->line()->setText(notes.vibe);
+    detailShowText(m_lyrics->editor(), notes.lyrics);
+    detailShowText(m_notes->editor(), notes.notes);
     m_export->setEnabled(!memos.isEmpty());
+    m_share->setMemos(memos);
 }
 
 } // namespace vellory

@@ -20,8 +20,18 @@ class QVBoxLayout;
 namespace vellory {
 
 class AppModel;
+class BrandEditor;
+class BrandField;
 class Fact;
+class FinishedControl;
+class GoodBitsSection;
+class HeardInMemoSection;
+class Player;
+class ShareButton;
+class WaveformTrack;
+class WhatFitsSection;
 struct Memo;
+struct SongFacts;
 
 class DetailPanel : public QWidget
 {
@@ -51,14 +61,21 @@ class MemoDetail : public QWidget
 public:
     MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts, QWidget *parent = nullptr);
     Fact *fact(const QString &label) const;
-    QPlainTextEdit *notesEditor() const { return m_notes; }
+    QPlainTextEdit *notesEditor() const;
     QWidget *chips() const { return m_chips; }
     QList<QAbstractButton *> chapterRows() const;
+    WaveformTrack *waveform() const { return m_wave; }
+    GoodBitsSection *goodBits() const { return m_goodBits; }
+    WhatFitsSection *whatFits() const { return m_whatFits; }
+    HeardInMemoSection *heard() const { return m_heard; }
+    ShareButton *shareButton() const { return m_share; }
     static QString keyText(const std::optional<QString> &key);
     static QString tempoText(const std::optional<int> &bpm);
 
 private:
     void refresh();
+    void followPlayer();
+    void refreshWaveform(const Memo &memo);
 
     AppModel &m_model;
     QString m_memoID;
@@ -71,7 +88,29 @@ private:
     int m_chipsAt = 0;
     QStringList m_chipTexts;
     QList<double> m_chapterStarts;
-    QPlainTextEdit *m_notes;
+    WaveformTrack *m_wave;
+    bool m_waveAsked = false;
+    Player *m_player = nullptr;
+    GoodBitsSection *m_goodBits;
+    WhatFitsSection *m_whatFits;
+    HeardInMemoSection *m_heard;
+    BrandEditor *m_notes;
+    ShareButton *m_share;
+};
+
+// The song's facts in its panel: memos and length, first and last, keys and tempo, and where
+// its memos live, as one element for screen readers.
+class SongFactsSection : public QWidget
+{
+    Q_OBJECT
+public:
+    SongFactsSection(PanelTexts texts, QWidget *parent = nullptr);
+    void setFacts(const SongFacts &facts);
+    Fact *fact(const QString &label) const;
+
+private:
+    PanelTexts m_texts;
+    QList<Fact *> m_facts;
 };
 
 class SongDetailPanel : public QWidget
@@ -80,10 +119,11 @@ class SongDetailPanel : public QWidget
 public:
     SongDetailPanel(AppModel &model, const QUuid &songID, PanelTexts texts, QWidget *parent = nullptr);
     Fact *fact(const QString &label) const;
-    QLineEdit *vibeField() const { return m_vibe; }
-    QPlainTextEdit *lyricsEditor() const { return m_lyrics; }
-    QPlainTextEdit *notesEditor() const { return m_notes; }
+    QLineEdit *vibeField() const;
+    QPlainTextEdit *lyricsEditor() const;
+    QPlainTextEdit *notesEditor() const;
     QAbstractButton *exportButton() const { return m_export; }
+    ShareButton *shareButton() const { return m_share; }
     // A vibe is one word: what comes before the first space.
     static QString oneWordVibe(const QString &typed);
 
@@ -95,11 +135,13 @@ private:
     PanelTexts m_texts;
     QLabel *m_name;
     QLabel *m_count;
-    QList<Fact *> m_facts;
-    QLineEdit *m_vibe;
-    QPlainTextEdit *m_lyrics;
-    QPlainTextEdit *m_notes;
+    SongFactsSection *m_facts;
+    FinishedControl *m_finished;
+    BrandField *m_vibe;
+    BrandEditor *m_lyrics;
+    BrandEditor *m_notes;
     QAbstractButton *m_export;
+    ShareButton *m_share;
 };
 
 } // namespace vellory

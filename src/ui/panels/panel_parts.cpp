@@ -97,6 +97,12 @@ void Fact::setValue(const QString &value)
     setAccessibleName(m_label->text() + QStringLiteral(", ") + value);
 }
 
+void Fact::setLabel(const QString &label)
+{
+    m_label->setText(label);
+    setAccessibleName(label + QStringLiteral(", ") + m_value->text());
+}
+
 QString Fact::value() const { return m_value->text(); }
 
 void Fact::colour()

@@ -42,6 +42,7 @@ class Fact : public QWidget
 public:
     Fact(const QString &label, const QString &value, bool number, QWidget *parent = nullptr);
     void setValue(const QString &value);
+    void setLabel(const QString &label);
     QString value() const;
     bool number() const { return m_number; }
     QLabel *valueLabel() const { return m_value; }

@@ -17,6 +17,8 @@ SoundsLikeSection::SoundsLikeSection(AppModel &model, const QString &memoID, Pan
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
     connect(&model, &AppModel::changed, this, &SoundsLikeSection::refresh);
+    // Nothing to show yet leaves no gap in the panel's column.
+    hide();
     refresh();
 }
 

@@ -15,10 +15,10 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/panels/share_button.h"
 #include "ui/wrapped/wrapped_art.h"
 #include "ui/wrapped/wrapped_pictures.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -26,8 +26,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -534,22 +532,7 @@ void WrappedCards::share(const QStringList &files, QWidget *anchor)
         return;
     if (const auto &hook = WrappedChoosers::shared().share)
         return hook(anchor, files);
-    // Until the desktop offers a share menu of its own: copy the pictures, or show them.
-    auto *menu = new QMenu(anchor);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(files.size() == 1 ? QStringLiteral("Copy picture") : QStringLiteral("Copy pictures"), [files] {
-        auto *data = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString &file : files)
-            urls << QUrl::fromLocalFile(file);
-        data->setUrls(urls);
-        if (files.size() == 1)
-            data->setImageData(QImage(files.first()));
-        QGuiApplication::clipboard()->setMimeData(data);
-    });
-    menu->addAction(QStringLiteral("Show in Files"),
-                    [files] { openLink(QUrl::fromLocalFile(QFileInfo(files.first()).absolutePath())); });
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    openShareMenu(anchor, files);
 }
 
 } // namespace vellory

@@ -1,0 +1,13 @@
+#include "model/app_model.h"
+
+#include "model/connections/connections_model.h"
+#include "songs/songs_model.h"
+
+namespace vellory {
+
+QList<WhatFitsEntry> AppModel::whatFits(const QString &memoID)
+{
+    return whatFitsFrom(memoID, m_songs->allMemos(), connections().likeness());
+}
+
+} // namespace vellory

@@ -1,0 +1,173 @@
+#include "ui/panels/heard_in_memo_section.h"
+
+#include "model/app_model.h"
+#include "platform/stem_availability.h"
+#include "model/takes/goodbits_model.h"
+#include "songs/songs_model.h"
+#include "ui/design/controls/plain_control.h"
+#include "ui/design/controls/section_header.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vellory {
+namespace {
+
+QString heardRowWords(const HeardLine &line, const QColor &ink)
+{
+    QColor faint = ink;
+    faint.setAlphaF(0.45);
+    QString html;
+    for (const HeardWord &word : line.words) {
+        const QColor &colour = word.confidence >= HeardInMemoSection::kSureWord ? ink : faint;
+        html += QStringLiteral("<span style=\"color:rgba(%1,%2,%3,%4)\">%5 </span>")
+                    .arg(colour.red())
+                    .arg(colour.green())
+                    .arg(colour.blue())
+                    .arg(colour.alphaF())
+                    .arg(word.text.toHtmlEscaped());
+    }
+    return html;
+}
+
+} // namespace
+
+void playHeardFrom(AppModel &model, const Memo &memo, double seconds)
+{
+    model.goodBitsModel().playFrom(memo, seconds);
+}
+
+double HeardInMemoSection::lineTime(const HeardLine &line) { return line.words.isEmpty() ? 0 : line.words.first().start; }
+
+double HeardInMemoSection::playFrom(const HeardLine &line)
+{
+    return line.words.isEmpty() ? 0 : std::max(0.0, line.words.first().start - 0.2);
+}
+
+HeardInMemoSection::HeardInMemoSection(AppModel &model, const QString &memoID, PanelTexts texts, QWidget *parent)
+    : QWidget(parent), m_model(model), m_memoID(memoID), m_texts(std::move(texts)), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(6);
+    connect(&model, &AppModel::changed, this, &HeardInMemoSection::refresh);
+    refresh();
+}
+
+QList<QAbstractButton *> HeardInMemoSection::rows() const { return findChildren<QAbstractButton *>(); }
+
+void HeardInMemoSection::refresh()
+{
+    // Words are heard only through stems: where none can be made, nothing shows.
+    const bool stems = m_model.services().stemsAvailable ? m_model.services().stemsAvailable()
+                                                         : StemAvailability::isAvailable();
+    const QList<HeardLine> lines = stems ? m_model.listener().lyrics.value(m_memoID) : QList<HeardLine>{};
+    if (m_shown == lines)
+        return;
+    m_shown = lines;
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    setVisible(!lines.isEmpty());
+    if (lines.isEmpty())
+        return;
+    m_column->addWidget(new SectionHeader(QStringLiteral("Heard in this memo")));
+    const QColor ink = Theme::ink.in(this);
+    for (const HeardLine &line : lines) {
+        auto *row = new PlainWholeButton;
+        row->setCursor(Qt::PointingHandCursor);
+        const QString at = m_texts.clock ? m_texts.clock(lineTime(line)) : QString();
+        row->setAccessibleName(line.text() + QStringLiteral(", at ") + at);
+        row->setAccessibleDescription(QStringLiteral("Plays from this line"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 2, 0, 2);
+        layout->setSpacing(10);
+        // The colour goes in the text, which outlives the palettes the window hands down.
+        const QColor accent = Tint::shared().accentColour().in(this);
+        auto *time = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent.name(), at.toHtmlEscaped()));
+        time->setTextFormat(Qt::RichText);
+        time->setFont(appFont(Face::instrumentSansSemiBold, 12));
+        time->setFixedWidth(40);
+        time->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        auto *words = new QLabel(heardRowWords(line, ink));
+        words->setTextFormat(Qt::RichText);
+        words->setWordWrap(true);
+        words->setFont(appFont(Face::instrumentSansRegular, 13));
+        words->setAttribute(Qt::WA_TransparentForMouseEvents);
+        time->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(time, 0, Qt::AlignTop);
+        layout->addWidget(words, 1);
+        const double from = playFrom(line);
+        setUpPlainControl(row, {.help = QStringLiteral("Play from here"), .ringRadius = 6, .action = [this, from] {
+                                    const auto it = m_model.songs().memos().constFind(m_memoID);
+                                    if (it != m_model.songs().memos().constEnd())
+                                        playHeardFrom(m_model, *it, from);
+                                }});
+        m_column->addWidget(row);
+    }
+}
+
+// ---- a lyric hit ------------------------------------------------------------------------------
+
+double LyricHitRow::playFrom(const LyricHit &hit) { return std::max(0.0, hit.word.start - 0.15); }
+
+LyricHitRow::LyricHitRow(AppModel &model, const Memo &memo, const LyricHit &hit, PanelTexts texts, QWidget *parent)
+    : PlainWholeButton(parent), m_model(model), m_memo(memo), m_hit(hit),
+      m_time(texts.clock ? texts.clock(hit.word.start) : QString())
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(30);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(QStringLiteral("Heard: ") + hit.line.text());
+    setAccessibleDescription(QStringLiteral("Plays from ") + hit.word.text);
+    setUpPlainControl(this, {.help = QStringLiteral("Play from this word"), .ringRadius = 6, .action = [this] {
+                                 playHeardFrom(m_model, m_memo, playFrom(m_hit));
+                             }});
+}
+
+QSize LyricHitRow::sizeHint() const { return QSize(320, 30); }
+
+QRectF LyricHitRow::lineRoom() const
+{
+    // 46 of indent, 12 of padding, the quote mark and 8, then the time and 8 at the end.
+    const QFontMetricsF timeMetrics(appFont(Face::instrumentSansSemiBold, 12));
+    const double left = 46 + 12 + 10 + 8;
+    const double right = 12 + timeMetrics.horizontalAdvance(m_time) + 8;
+    return QRectF(left, 0, std::max(0.0, width() - left - right), height());
+}
+
+QString LyricHitRow::shownLine() const
+{
+    return QFontMetricsF(appFont(Face::instrumentSansMedium, 13)).elidedText(m_hit.line.text(), Qt::ElideRight,
+                                                                              lineRoom().width());
+}
+
+void LyricHitRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(labelOpacity());
+    const QRectF face = QRectF(rect()).adjusted(46, 0, 0, 0);
+    painter.fillPath(continuousRoundedRect(face, 6), Theme::card.in(this));
+    strokeInside(painter, face, 6, 1.5, Theme::ink.in(this));
+    const QColor accent = Tint::shared().accentColour().in(this);
+    QFont quote = appFont(Face::instrumentSansBold, 14);
+    painter.setFont(quote);
+    painter.setPen(accent);
+    painter.drawText(QRectF(face.left() + 12, 0, 10, height()), Qt::AlignCenter, QStringLiteral("\u201C"));
+    painter.setFont(appFont(Face::instrumentSansMedium, 13));
+    painter.setPen(Theme::ink.in(this));
+    painter.drawText(lineRoom(), Qt::AlignLeft | Qt::AlignVCenter, shownLine());
+    painter.setFont(appFont(Face::instrumentSansSemiBold, 12));
+    painter.setPen(accent);
+    painter.drawText(face.adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, m_time);
+}
+
+} // namespace vellory
