@@ -2,6 +2,7 @@
 // menu, the new-since card, compact rows, the small cards, the layout of the two columns and
 // pictures of the page.
 #include "ui/design_test_support.h"
+#include "support/eventually.h"
 #include "model/home/greeting.h"
 #include "model/home/new_since_list.h"
 #include "model/model_fixture.h"
@@ -18,6 +19,11 @@
 #include "ui/home/new_since_card.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
+#include "ui/home/waiting_line.h"
+#include "model/home/waiting_line_rule.h"
+#include "model/ticks/memo_ticks.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/tidy/tidy_close_button.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 
@@ -71,9 +77,9 @@ protected:
         app->setScreen(Screen::songs);
         app->newMemos().markArrived({"n1", "n2"}, clock.now());
     }
-    HomeView &home(int width = 1400)
+    HomeView &home(int width = 1400, HomeHooks hooks = {})
     {
-        auto view = std::make_unique<HomeView>(*app, HomeHooks{}, SongViewHooks{});
+        auto view = std::make_unique<HomeView>(*app, std::move(hooks), SongViewHooks{});
         view->resize(width, 1400);
         view->show();
         QCoreApplication::processEvents();
@@ -376,6 +382,91 @@ TEST_F(HomeViews, AddFilesANewMemoIntoTheSongItSoundsLikeAsOneUndoableStep)
     app->songs().undo();
     EXPECT_EQ(app->songs().memosOfSong(songID("Coda")).size(), 1) << "one undo puts it back";
     EXPECT_FALSE(app->songs().songByMemo().contains("n1")) << "and the memo-to-song look-up says so";
+}
+
+TEST_F(HomeViews, TheWaitingLineStandsWhileMemosWaitAndItsCloseHidesItUntilFiveMore)
+{
+    library(8);
+    HomeHooks hooks;
+    hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 waiting").arg(n); };
+    app->setArrivals({"x0", "x1"});
+    HomeView &page = home(1400, std::move(hooks));
+    WaitingLine *line = page.waitingLine();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->line(), "2 waiting");
+
+    QTest::mouseClick(line->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(line->isVisible()) << "hidden by its close";
+    const WaitingLineHide kept = WaitingLineHide::read(Defaults::shared());
+    EXPECT_EQ(kept.count, 2);
+    EXPECT_EQ(kept.at, double(clock.now().toMSecsSinceEpoch()) / 1000);
+
+    const auto waitOn = [&](const QSet<QString> &ids) {
+        app->setArrivals(ids);
+        QCoreApplication::processEvents();
+        return line->isVisible();
+    };
+    EXPECT_FALSE(waitOn({"x0", "x1", "x2", "x3", "x4", "x5"})) << "four more are not enough";
+    EXPECT_TRUE(waitOn({"x0", "x1", "x2", "x3", "x4", "x5", "x6"})) << "five more bring it back";
+    EXPECT_EQ(line->line(), "7 waiting");
+    EXPECT_FALSE(waitOn({"x0", "x1"}));
+    clock.advance(qint64(WaitingLineHide::kWeekSeconds * 1000));
+    EXPECT_TRUE(waitOn({"x0", "x1", "x3"})) << "a week on it stands again";
+
+    // "Sort them" files the waiting memos; with none left the line takes no room.
+    QTest::mouseClick(line->sortButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->arrivals().isEmpty());
+    EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(HomeViews, ComingOnScreenListsTheLatestMemosAndAsksForTheConnectionsNudge)
+{
+    library();
+    HomeView &page = home();
+    QStringList latest;
+    for (CompactMemoRow *row : page.latestRows())
+        latest.append(row->memo().id);
+    ASSERT_EQ(latest.size(), 5);
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), latest);
+    // Another list wrote its own while Home was away; Home writes its own again on coming back.
+    page.hide();
+    MemoTicks::of(*app).setListOnScreen({"c1"});
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), latest);
+}
+
+TEST_F(HomeViews, AClosestCardThatComesOrGoesFadesWhileTheOthersStay)
+{
+    library();
+    HomeView &page = home();
+    const QList<SongCard *> before = page.closestCards();
+    ASSERT_GE(before.size(), 2);
+    // Picking one of the closest songs to pick up takes it out of the grid and brings in the next.
+    const QUuid wasPickUp = page.pickUpCard()->songID();
+    const QUuid leaving = before.first()->songID();
+    PickUpStore::shared().pick(leaving);
+    QCoreApplication::processEvents();
+    const QList<SongCard *> after = page.closestCards();
+    QList<QUuid> ids;
+    for (SongCard *card : after)
+        ids.append(card->songID());
+    EXPECT_FALSE(ids.contains(leaving));
+    EXPECT_TRUE(ids.contains(wasPickUp)) << "the song that was on the card comes into the grid";
+    for (SongCard *card : after) {
+        if (card->songID() == wasPickUp)
+            EXPECT_LT(wholeFade(card), 1) << "the newcomer fades in";
+        else
+            EXPECT_TRUE(before.contains(card) && wholeFade(card) == 1) << "a card that stays is not made again";
+    }
+    ASSERT_EQ(page.leavingClosestCards().size(), 1) << "the one that went fades out where it stood";
+    QPointer<QWidget> gone = page.leavingClosestCards().first();
+    EXPECT_TRUE(gone->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return !gone; })) << "and is gone after its fade";
+    for (SongCard *card : page.closestCards())
+        EXPECT_EQ(wholeFade(card), 1);
 }
 
 } // namespace
