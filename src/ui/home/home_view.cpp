@@ -25,6 +25,7 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
+#include "ui/home/home_scroll_bar.h"
 #include "ui/home/new_since_card.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
@@ -86,6 +87,7 @@ HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QW
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBar(new HomeScrollBar);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(m_content);
     buildFull();
