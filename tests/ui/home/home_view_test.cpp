@@ -511,5 +511,32 @@ TEST(HomeScrollBarPictures, DrawTheBarAsThePlainOneAtEveryPlace)
     EXPECT_EQ(kept.redraws(), made) << "moving the handle in the middle draws nothing anew";
 }
 
+TEST_F(HomeViews, PicturesOfTheWaitingLineShowItsCardAndControls)
+{
+    library(2);
+    for (const bool dark : {false, true})
+        for (const double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            AppAppearance::shared().apply(dark);
+            useScale(scale);
+            views.clear();
+            app->setArrivals({"x0", "x1"});
+            HomeHooks hooks;
+            hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 memos are waiting.").arg(n); };
+            HomeView &page = home(int(1500 * scale), std::move(hooks));
+            WaitingLine *line = page.waitingLine();
+            ASSERT_TRUE(line->isVisible());
+            const QImage picture = test::render(line);
+            test::savePicture(picture, QStringLiteral("home-waiting-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            const int width = picture.width();
+            EXPECT_GT(test::countNear(picture, Tint::shared().washColour().resolve(dark), 6), width * int(20 * scale))
+                << "the wash card";
+            EXPECT_GT(test::countNear(picture, Theme::ink.resolve(dark), 8), 2 * width) << "its outline and words";
+            EXPECT_GT(line->sortButton()->width(), 0);
+            EXPECT_TRUE(line->closeButton()->isVisible());
+            EXPECT_EQ(line->closeButton()->accessibleName(), "Close");
+        }
+}
+
 } // namespace
 } // namespace vellory::testing
