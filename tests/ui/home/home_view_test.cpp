@@ -439,6 +439,28 @@ TEST_F(HomeViews, ComingOnScreenListsTheLatestMemosAndAsksForTheConnectionsNudge
     page.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), latest);
+
+    // With a connection found and the first listen done, coming on screen starts the nudge's wait.
+    Connection found;
+    found.kind = Connection::memoToMemo;
+    found.memoA = QStringLiteral("n1");
+    found.memoB = QStringLiteral("n2");
+    found.origin = Connection::lyric;
+    found.id = Connection::makeID(found.kind, found.memoA, found.memoB);
+    ConnectionsFile file;
+    file.connections = {found};
+    app->setConnectionsFile(file);
+    Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
+    EXPECT_FALSE(app->nudgeTimer());
+    page.hide();
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->nudgeTimer()) << "coming on screen asks for the nudge";
+    clock.advance(30'000);
+    const CornerCard nudge{CornerCard::Kind::connections, 1};
+    EXPECT_TRUE(app->cornerCard() == nudge || app->cornerCardWaiting() == nudge);
+    Defaults::shared().remove(QStringLiteral("firstListenFinished"));
+    Defaults::shared().remove(QStringLiteral("connectionsNudged"));
 }
 
 TEST_F(HomeViews, AClosestCardThatComesOrGoesFadesWhileTheOthersStay)
