@@ -3,6 +3,9 @@
 #include "app/event_hub.h"
 #include "app/page_guard.h"
 #include "app/wording.h"
+#include "model/app_model.h"
+#include "model/connections/connections_model.h"
+#include "ui/connections/connection_card.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/connections/connections_page.h"
 #include "ui/connections/sounds_page.h"
@@ -64,6 +67,14 @@ QWidget *makeConnectionsPage(AppModel &model)
     // A corner card held back while either intro was up gets its chance.
     QObject::connect(&IntroState::shared(), &IntroState::followUpDue, page, [&model] { model.showWaitingCornerCard(); });
     return page;
+}
+
+QWidget *makeHomeConnectionCard(AppModel &model, int index)
+{
+    const QList<Connection> shown = model.connections().shownConnections();
+    if (index < 0 || index >= shown.size())
+        return nullptr;
+    return new ConnectionCard(model, shown[index], std::nullopt, false, std::nullopt, connectionsMemoRow(model));
 }
 
 QWidget *makeSoundsPage(AppModel &model)

@@ -10,5 +10,8 @@ class AppModel;
 
 QWidget *makeConnectionsPage(AppModel &model);
 QWidget *makeSoundsPage(AppModel &model);
+// Home's card of the connection at `index` of the shown list (none past its end): no
+// message, not marked new, no draw order.
+QWidget *makeHomeConnectionCard(AppModel &model, int index);
 
 } // namespace vellory

@@ -9,6 +9,7 @@
 #include "ui/tidy/song_rename_card.h"
 #include "ui/connections/connections_nudge_card.h"
 #include "ui/home/corner_card_host.h"
+#include "ui/export/drag_shelf_state.h"
 #include "ui/tour/tour_state.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -77,7 +78,11 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
             return new ConnectionsNudgeCard(*model, count, [model] { model->showWaitingCornerCard(); }, parent);
         };
         hooks.tourRunning = [] { return TourState::shared().running(); };
+        hooks.dragShelfUp = [] { return DragShelfState::shared().showing(); };
         m_cornerCard = new CornerCardHost(*model, std::move(hooks), this);
+        // The card hides while the shelf is up or the tour runs, and comes back after.
+        connect(&TourState::shared(), &TourState::runningChanged, m_cornerCard, &CornerCardHost::follow);
+        connect(&DragShelfState::shared(), &DragShelfState::showingChanged, m_cornerCard, &CornerCardHost::follow);
         column->addWidget(m_cornerCard, 0, Qt::AlignRight);
     } else {
         addPlaceholder("CornerCardHost");

@@ -284,9 +284,7 @@ QWidget *RootView::makeHomePage()
     hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
         makeOutsideDropCard(card, songID, radius, PageKey::home());
     };
-    hooks.connectionCard = [](int) -> QWidget * {
-        return new Placeholder(QStringLiteral("ConnectionCard"), QSize(360, 120));
-    };
+    hooks.connectionCard = [model](int index) { return makeHomeConnectionCard(*model, index); };
     hooks.startTour = [model] { TourState::shared().startOnceClear(*model); };
     hooks.memoMenuItems = [model](const Memo &memo) { return memoMenuItems(*model, memo, std::nullopt, true); };
     hooks.canHearAsSong = [model](const QUuid &songID) { return model->hearAsSongSteps(songID).has_value(); };

@@ -1,5 +1,7 @@
 #include "app/corner_stack.h"
 #include "app_under_test.h"
+#include "ui/export/drag_shelf_state.h"
+#include "ui/tour/tour_state.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/home/corner_card_frame.h"
 #include "ui/home/corner_card_host.h"
@@ -149,6 +151,34 @@ TEST_F(CornerCardHostTest, TheCornerStackHoldsTheHost)
     app->setCornerCard(kDone);
     stack.cornerCardHost()->finishMotion();
     EXPECT_FALSE(stack.cornerCardHost()->isHidden());
+
+    // The app's own drag shelf and tour hide the card as they come and bring it back as they go.
+    const struct
+    {
+        const char *name;
+        std::function<void(bool)> set;
+    } cases[] = {
+        {"the drag shelf", [](bool on) { DragShelfState::shared().setShowing(on); }},
+        {"the tour", [](bool on) { TourState::shared().setRunning(on); }},
+        {"a toast's action alone",
+         [this](bool on) {
+             if (on)
+                 app->setToast(QStringLiteral("Linked."));
+             app->connectionsUI().setToastAction(on ? std::optional<ToastAction>(ToastAction{QUuid::createUuid(),
+                                                                                              QStringLiteral("Linked.")})
+                                                    : std::nullopt);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(true);
+        stack.cornerCardHost()->finishMotion();
+        EXPECT_TRUE(stack.cornerCardHost()->isHidden());
+        c.set(false);
+        stack.cornerCardHost()->finishMotion();
+        EXPECT_FALSE(stack.cornerCardHost()->isHidden());
+        EXPECT_EQ(app->cornerCard(), kDone);
+    }
 }
 
 } // namespace

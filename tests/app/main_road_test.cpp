@@ -2156,3 +2156,129 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- Home after the first build: the year tile, a connection card, its list and the tour -------
+// Inside over 22 memos, Home's "Your Wrapped" tile opens the year in review; a connection the
+// listening found shows as a real card in Home's Connections column, whose link leads to the
+// Connections page; coming back, Home's latest memos are the list on screen again; and while
+// the library is listened to again, "What am I looking at?" starts the tour, which Esc ends.
+#include "model/ticks/memo_ticks.h"
+#include "ui/connections/connection_card.h"
+#include "ui/design/controls/quiet_link.h"
+#include "ui/home/home_cards.h"
+#include "ui/songs/quiet_tile.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
+{
+    PickUpStore::shared().reset();
+    ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
+    launchHeld();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    sortThem(false);
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+    edge->finish();
+    BuildingView *view = onScreen<BuildingView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+    click(view, QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
+    click(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip"));
+    if (QDialog *names = sheet(QStringLiteral("WhatHappenedSheet")))
+        click(names, QStringLiteral("Not now")); // wild names get their page first
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")); }));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("PickToFinishCard")); }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now")); }));
+    click(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now"));
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->sheetAttached(); }));
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+
+    // The year tile: alive at 22 memos, it opens the year in review.
+    QuietTile *year = home->tiles().value(2);
+    ASSERT_TRUE(year && year->isEnabled() && year->isVisible());
+    QTest::mouseClick(year, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WrappedSheet")) != nullptr; }, 3000));
+    EXPECT_TRUE(button(sheet(QStringLiteral("WrappedSheet")), QStringLiteral("Your songwriting, wrapped.")))
+        << "the year in review, not a placeholder";
+    click(sheet(QStringLiteral("WrappedSheet")), QStringLiteral("Done"));
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")) && !app->sheetAttached(); }, 3000));
+
+    // A connection as listening leaves it: a take that stayed loose sounds like its song.
+    const Song target = app->songs().state().songs.first();
+    ASSERT_GE(target.memoIDs.size(), 2);
+    app->moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
+    Connection found;
+    found.kind = Connection::memoToSong;
+    found.memoA = target.memoIDs.last();
+    found.memoB = target.memoIDs.value(0);
+    found.songB = target.id;
+    found.reasons = {QStringLiteral("Same melody")};
+    found.when = QStringLiteral("Recorded a day apart");
+    found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
+    ConnectionsFile file = app->connectionsFile();
+    file.connections = {found};
+    app->setConnectionsFile(file);
+
+    click(root()->topBar(), QStringLiteral("All"));
+    expectInsideOn(QStringLiteral("AllPage"));
+    click(root()->topBar(), QStringLiteral("Home"));
+    expectInsideOn(QStringLiteral("HomeView"));
+    ASSERT_TRUE(test::eventually([&] { return home->connectionCards().size() == 1; }));
+    auto *card = qobject_cast<ConnectionCard *>(home->connectionCards().first());
+    ASSERT_TRUE(card) << "a connection card, not a placeholder";
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->connection().id, found.id);
+    QStringList latest;
+    for (CompactMemoRow *row : home->latestRows())
+        latest.append(row->memo().id);
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), latest) << "Home's latest memos are the list on screen";
+    ASSERT_TRUE(home->connectionsLink());
+    EXPECT_EQ(home->connectionsLink()->text(), QStringLiteral("See it in Connections"));
+    QTest::mouseClick(home->connectionsLink(), Qt::LeftButton);
+    expectInsideOn(QStringLiteral("ConnectionsPage"));
+    if (button(root()->currentPage(), QStringLiteral("Got it")))
+        click(root()->currentPage(), QStringLiteral("Got it"));
+    click(root()->topBar(), QStringLiteral("Home"));
+    expectInsideOn(QStringLiteral("HomeView"));
+    // Once the page under has gone, what is listed on screen is Home's again.
+    const auto listsUnder = [&] {
+        for (auto *list : root()->findChildren<QAbstractScrollArea *>(QStringLiteral("MemoList")))
+            if (list->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::eventually([&] { return !listsUnder(); }, 3000));
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), latest) << "and again after another page";
+
+    // Listened to again: the still-building card's "What am I looking at?" starts the tour.
+    edge->running = true;
+    edge->shownProgress = edge->rawProgress = ListenProgress{ListenProgress::Phase::Heavy, 0, 8, 8, 6, 8, 6, 3, 8, 8, 0, 1};
+    click(root()->topBar(), QStringLiteral("Songs"));
+    click(root()->topBar(), QStringLiteral("Home"));
+    ASSERT_TRUE(test::eventually([&] { return home->stillBuildingCard()->isVisible(); }, 3000));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    clock.advance(200);
+    QCoreApplication::processEvents();
+    TourState &tour = TourState::shared();
+    QTest::mouseClick(home->stillBuildingCard()->whatButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] {
+        clock.advance(50);
+        return tour.running();
+    }, 3000)) << "the tour starts";
+    ASSERT_TRUE(test::eventually([&] { return tour.shown(); }, 3000));
+    QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 2000));
+    edge->running = false;
+    PickUpStore::shared().reset();
+}
+
+} // namespace
+} // namespace vellory::testing

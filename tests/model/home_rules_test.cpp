@@ -3,6 +3,7 @@
 #include "model/home/home_texts.h"
 #include "model/home/new_since_list.h"
 #include "model/home/pick_up.h"
+#include "model/home/waiting_line_rule.h"
 #include "platform/defaults.h"
 #include "study/pick_to_finish.h"
 
@@ -278,6 +279,53 @@ TEST(PickUpStoreTour, BadStoredValuesAreSkipped)
     EXPECT_EQ(store.picked(), std::nullopt);
     EXPECT_EQ(store.touched().size(), 1) << "only the entry with a UUID and a number";
     Defaults::shared().resetForTests();
+}
+
+TEST(WaitingLineRule, HiddenUntilFiveMoreWaitOrAWeekHasPassed)
+{
+    constexpr double now = 1'800'000'000;
+    constexpr double week = WaitingLineHide::kWeekSeconds;
+    const struct
+    {
+        const char *name;
+        qint64 waiting;
+        WaitingLineHide hide;
+        bool shows;
+    } cases[] = {
+        {"never hidden", 3, {-1, 0}, true},
+        {"nothing waits", 0, {-1, 0}, false},
+        {"hidden at 3, 7 wait", 7, {3, now - 60}, false},
+        {"hidden at 3, 8 wait", 8, {3, now - 60}, true},
+        {"hidden at 0, 4 wait", 4, {0, now}, false},
+        {"hidden at 0, 5 wait", 5, {0, now}, true},
+        {"hidden just under a week ago", 3, {3, now - week + 1}, false},
+        {"hidden a week ago", 3, {3, now - week}, true},
+        {"a hide stamped in the future", 3, {3, now + 3600}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(waitingLineShows(c.waiting, c.hide, now), c.shows) << c.name;
+}
+
+TEST(WaitingLineRule, TheHideIsKeptAndBadStoredValuesReadAsUnset)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    EXPECT_EQ(WaitingLineHide::read(defaults).count, -1) << "the default";
+    EXPECT_EQ(WaitingLineHide::read(defaults).at, 0);
+    WaitingLineHide{6, 1'700'000'000.5}.write(defaults);
+    EXPECT_EQ(WaitingLineHide::read(defaults).count, 6);
+    EXPECT_EQ(WaitingLineHide::read(defaults).at, 1'700'000'000.5);
+    const struct
+    {
+        QVariant count, at;
+    } bad[] = {{QStringLiteral("six"), QStringLiteral("yesterday")}, {2.5, QVariantList{1}}, {QVariantMap{}, qInf()}};
+    for (const auto &b : bad) {
+        defaults.setValue(QStringLiteral("waitingHiddenCount"), b.count);
+        defaults.setValue(QStringLiteral("waitingHiddenAt"), b.at);
+        EXPECT_EQ(WaitingLineHide::read(defaults).count, -1) << b.count.toString().toStdString();
+        EXPECT_EQ(WaitingLineHide::read(defaults).at, 0);
+    }
+    defaults.resetForTests();
 }
 
 } // namespace

@@ -21,6 +21,8 @@ CornerCardHost::CornerCardHost(AppModel &model, Hooks hooks, QWidget *parent)
             hide();
     });
     connect(&model, &AppModel::changed, this, &CornerCardHost::follow);
+    // The toast's action can go on its own, with the toast's text left standing.
+    connect(&model.connectionsUI(), &ConnectionsUI::toastActionChanged, this, &CornerCardHost::follow);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         m_for.reset(); // made again at the new scale
         follow();

@@ -1,5 +1,6 @@
 #include "ui/home/home_text.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -22,6 +23,7 @@ void HomeText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    m_linesWidth = -1;
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -36,6 +38,7 @@ void HomeText::setColour(Colour colour)
 void HomeText::setTextFont(const QFont &font)
 {
     setFont(font);
+    m_linesWidth = -1;
     updateGeometry();
     update();
 }
@@ -82,6 +85,13 @@ int HomeText::heightForWidth(int width) const
     return int(std::ceil(linesAt(width).size() * metrics.lineSpacing()));
 }
 
+void HomeText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_linesWidth = -1;
+    QWidget::changeEvent(event);
+}
+
 void HomeText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -89,8 +99,12 @@ void HomeText::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(m_colour(this));
     const QFontMetricsF metrics(font());
+    if (m_linesWidth != width()) {
+        m_lines = linesAt(width());
+        m_linesWidth = width();
+    }
     double y = 0;
-    for (const QString &line : linesAt(width())) {
+    for (const QString &line : std::as_const(m_lines)) {
         painter.drawText(QRectF(0, y, width(), metrics.height()), m_align | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();
     }

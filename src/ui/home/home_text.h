@@ -30,12 +30,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString m_text;
     Colour m_colour;
     int m_maxLines;
     Qt::Alignment m_align = Qt::AlignLeft;
+    // The lines last laid out, kept until the text, the font or the width changes: a
+    // scrolled page paints every frame, and the layout is the costly part of a paint.
+    mutable QStringList m_lines;
+    mutable int m_linesWidth = -1;
 };
 
 } // namespace vellory

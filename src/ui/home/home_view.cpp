@@ -1,6 +1,7 @@
 #include "ui/home/home_view.h"
 
 #include "model/app_model.h"
+#include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
 #include "model/home/home_texts.h"
 #include "model/home/pick_up.h"
@@ -14,6 +15,8 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -22,15 +25,18 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
+#include "ui/home/home_scroll_bar.h"
 #include "ui/home/new_since_card.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
+#include "ui/home/waiting_line.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 
 #include <QGridLayout>
 #include <QPainter>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -39,10 +45,14 @@ namespace {
 int homeScaled(double design) { return int(std::lround(design * interfaceScale())); }
 const QUuid kHomeNothingID(QStringLiteral("00000000-0000-0000-0000-000000000004"));
 constexpr int kHomeLatest = 5;
+constexpr int kHomeCardFadeMs = 250;
 
-// The paper behind the page.
+// The paper behind the page. It covers its whole rectangle, so nothing behind it is painted.
 class HomePaper : public QWidget
 {
+public:
+    HomePaper() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }
 };
@@ -77,6 +87,7 @@ HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QW
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBar(new HomeScrollBar);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(m_content);
     buildFull();
@@ -121,7 +132,8 @@ void HomeView::buildFull()
 
     m_building = new StillBuildingCard(m_model, m_hooks.startTour);
     column->addWidget(m_building);
-    column->addSpacing(0);
+    m_waitingLine = new WaitingLine(m_model, m_hooks.waitingMemosText);
+    column->addWidget(m_waitingLine);
 
     // The top column beside (or above) the new-since card.
     auto *top = new QWidget;
@@ -309,6 +321,7 @@ void HomeView::refreshFull()
         m_heading->setColour(homeAccent(this));
     m_status->setText(homeStatusLine(memos, songs, connections));
     m_building->refresh();
+    m_waitingLine->refresh();
 
     const QList<Memo> all = m_model.songs().allMemos();
     const QList<QUuid> candidates = unfinishedSongsByCloseness(m_model);
@@ -375,13 +388,63 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
             card->refreshSoon();
         return;
     }
-    qDeleteAll(m_closest);
-    m_closest.clear();
-    for (int i = 0; i < ids.size(); ++i) {
-        auto *card = new SongCard(m_model, ids[i], m_songHooks);
-        m_closestGrid->addWidget(card, 0, i, Qt::AlignTop);
-        m_closest.append(card);
+    // Cards that stay keep their place in line; one that comes fades in and one that goes
+    // fades out where it stood (not on the first fill, nor while the page is out of sight).
+    const bool fade = m_closestFilled && isVisible();
+    QList<SongCard *> next;
+    for (const QUuid &id : ids) {
+        SongCard *card = nullptr;
+        for (SongCard *old : std::as_const(m_closest))
+            if (old->songID() == id)
+                card = old;
+        if (card) {
+            m_closestGrid->removeWidget(card);
+        } else {
+            card = new SongCard(m_model, id, m_songHooks);
+            if (fade)
+                fadeClosestCard(card, true);
+        }
+        next.append(card);
     }
+    for (SongCard *old : std::as_const(m_closest)) {
+        if (next.contains(old))
+            continue;
+        if (!fade) {
+            delete old;
+            continue;
+        }
+        const QRect stood = old->geometry();
+        m_closestGrid->removeWidget(old);
+        old->setGeometry(stood);
+        old->setAttribute(Qt::WA_TransparentForMouseEvents);
+        old->setAccessibleName(QString());
+        m_leavingClosest.append(old);
+        fadeClosestCard(old, false);
+    }
+    m_closest = next;
+    for (int i = 0; i < m_closest.size(); ++i)
+        m_closestGrid->addWidget(m_closest[i], 0, i, Qt::AlignTop);
+    m_closestFilled = true;
+}
+
+void HomeView::fadeClosestCard(QWidget *card, bool in)
+{
+    auto *motion = new QVariantAnimation(card);
+    motion->setStartValue(in ? 0.0 : 1.0);
+    motion->setEndValue(in ? 1.0 : 0.0);
+    motion->setDuration(kHomeCardFadeMs);
+    motion->setEasingCurve(easeInEaseOut());
+    setWholeFade(card, in ? 0.0 : 1.0);
+    connect(motion, &QVariantAnimation::valueChanged, card, [card](const QVariant &v) { setWholeFade(card, v.toDouble()); });
+    connect(motion, &QVariantAnimation::finished, card, [this, card, in] {
+        if (in) {
+            setWholeFade(card, 1);
+            return;
+        }
+        m_leavingClosest.removeOne(card);
+        card->deleteLater();
+    });
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void HomeView::refreshLatest(const QList<Memo> &all)
@@ -390,7 +453,8 @@ void HomeView::refreshLatest(const QList<Memo> &all)
     QStringList ids;
     for (const Memo &memo : latest)
         ids.append(memo.id);
-    MemoTicks::of(m_model).setListOnScreen(ids);
+    m_latestIDs = ids;
+    publishListOnScreen();
     while (m_latest.size() > latest.size())
         delete m_latest.takeLast();
     for (int i = 0; i < latest.size(); ++i) {
@@ -404,13 +468,29 @@ void HomeView::refreshLatest(const QList<Memo> &all)
     }
 }
 
+// The latest memos are the list on screen while the full page shows; another page that
+// showed meanwhile wrote its own.
+void HomeView::publishListOnScreen()
+{
+    // A page still standing under Home while it comes in may write its own list meanwhile;
+    // each look at the model while Home is the page shown writes Home's again.
+    if (m_form == Form::full && isVisible() && m_model.tab() == AppTab::home)
+        MemoTicks::of(m_model).setListOnScreen(m_latestIDs);
+}
+
 void HomeView::refreshConnections()
 {
     const qint64 count = m_model.shownConnections();
     m_connectionsColumn->setVisible(count > 0);
-    if (count == m_connectionsShown)
+    QStringList ids;
+    if (count > 0)
+        for (const Connection &connection : m_model.connections().shownConnections().mid(0, 2))
+            ids.append(connection.id);
+    ids.append(QString::number(count));
+    if (m_connectionsBuilt && ids == m_connectionIDs)
         return;
-    m_connectionsShown = count;
+    m_connectionsBuilt = true;
+    m_connectionIDs = ids;
     qDeleteAll(m_connectionCards);
     m_connectionCards.clear();
     delete m_connectionsLink;
@@ -435,8 +515,10 @@ void HomeView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_stale)
         refresh();
+    publishListOnScreen();
     if (!m_model.sortWaiting() && m_model.songs().allMemosCount() > 0)
         m_model.defaults().setValue(QStringLiteral("homeSeen"), true);
+    m_model.scheduleConnectionsNudge();
 }
 
 void HomeView::resizeEvent(QResizeEvent *event)

@@ -29,6 +29,7 @@ class QuietLink;
 class QuietTile;
 class SongCard;
 class StillBuildingCard;
+class WaitingLine;
 class WaitingToSortCard;
 
 class HomeView : public QWidget
@@ -57,6 +58,9 @@ public:
     HomeEmptyCard *emptyCard() const { return m_empty; }
     WaitingToSortCard *waitingCard() const { return m_waiting; }
     StillBuildingCard *stillBuildingCard() const { return m_building; }
+    WaitingLine *waitingLine() const { return m_waitingLine; }
+    // Closest-song cards still fading out after their song left the list.
+    QList<QWidget *> leavingClosestCards() const { return m_leavingClosest; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QList<QWidget *> connectionCards() const { return m_connectionCards; }
     QuietLink *connectionsLink() const { return m_connectionsLink; }
@@ -72,6 +76,8 @@ private:
     void refreshLatest(const QList<Memo> &all);
     void refreshConnections();
     void fitGreeting();
+    void fadeClosestCard(QWidget *card, bool in);
+    void publishListOnScreen();
 
     AppModel &m_model;
     HomeHooks m_hooks;
@@ -101,6 +107,11 @@ private:
     QHBoxLayout *m_seeAllRow = nullptr;
     QGridLayout *m_closestGrid = nullptr;
     QList<SongCard *> m_closest;
+    QList<QWidget *> m_leavingClosest;
+    bool m_closestFilled = false;
+    WaitingLine *m_waitingLine = nullptr;
+    QStringList m_latestIDs;
+    QStringList m_connectionIDs;
     NewSinceCard *m_newSince = nullptr;
     QVBoxLayout *m_latestBox = nullptr;
     QList<CompactMemoRow *> m_latest;
@@ -108,7 +119,7 @@ private:
     QVBoxLayout *m_connectionsBox = nullptr;
     QList<QWidget *> m_connectionCards;
     QuietLink *m_connectionsLink = nullptr;
-    qint64 m_connectionsShown = -1;
+    bool m_connectionsBuilt = false;
     QuietTile *m_looseTile = nullptr;
     QuietTile *m_nothingTile = nullptr;
     QuietTile *m_wrappedTile = nullptr;

@@ -2,6 +2,7 @@
 // menu, the new-since card, compact rows, the small cards, the layout of the two columns and
 // pictures of the page.
 #include "ui/design_test_support.h"
+#include "support/eventually.h"
 #include "model/home/greeting.h"
 #include "model/home/new_since_list.h"
 #include "model/model_fixture.h"
@@ -18,9 +19,17 @@
 #include "ui/home/new_since_card.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
+#include "ui/home/waiting_line.h"
+#include "ui/home/home_scroll_bar.h"
+#include "model/home/waiting_line_rule.h"
+#include "model/ticks/memo_ticks.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/tidy/tidy_close_button.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 
+#include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vellory::testing {
@@ -71,9 +80,9 @@ protected:
         app->setScreen(Screen::songs);
         app->newMemos().markArrived({"n1", "n2"}, clock.now());
     }
-    HomeView &home(int width = 1400)
+    HomeView &home(int width = 1400, HomeHooks hooks = {})
     {
-        auto view = std::make_unique<HomeView>(*app, HomeHooks{}, SongViewHooks{});
+        auto view = std::make_unique<HomeView>(*app, std::move(hooks), SongViewHooks{});
         view->resize(width, 1400);
         view->show();
         QCoreApplication::processEvents();
@@ -376,6 +385,179 @@ TEST_F(HomeViews, AddFilesANewMemoIntoTheSongItSoundsLikeAsOneUndoableStep)
     app->songs().undo();
     EXPECT_EQ(app->songs().memosOfSong(songID("Coda")).size(), 1) << "one undo puts it back";
     EXPECT_FALSE(app->songs().songByMemo().contains("n1")) << "and the memo-to-song look-up says so";
+}
+
+TEST_F(HomeViews, TheWaitingLineStandsWhileMemosWaitAndItsCloseHidesItUntilFiveMore)
+{
+    library(8);
+    HomeHooks hooks;
+    hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 waiting").arg(n); };
+    app->setArrivals({"x0", "x1"});
+    HomeView &page = home(1400, std::move(hooks));
+    WaitingLine *line = page.waitingLine();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->line(), "2 waiting");
+
+    QTest::mouseClick(line->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(line->isVisible()) << "hidden by its close";
+    const WaitingLineHide kept = WaitingLineHide::read(Defaults::shared());
+    EXPECT_EQ(kept.count, 2);
+    EXPECT_EQ(kept.at, double(clock.now().toMSecsSinceEpoch()) / 1000);
+
+    const auto waitOn = [&](const QSet<QString> &ids) {
+        app->setArrivals(ids);
+        QCoreApplication::processEvents();
+        return line->isVisible();
+    };
+    EXPECT_FALSE(waitOn({"x0", "x1", "x2", "x3", "x4", "x5"})) << "four more are not enough";
+    EXPECT_TRUE(waitOn({"x0", "x1", "x2", "x3", "x4", "x5", "x6"})) << "five more bring it back";
+    EXPECT_EQ(line->line(), "7 waiting");
+    EXPECT_FALSE(waitOn({"x0", "x1"}));
+    clock.advance(qint64(WaitingLineHide::kWeekSeconds * 1000));
+    EXPECT_TRUE(waitOn({"x0", "x1", "x3"})) << "a week on it stands again";
+
+    // "Sort them" files the waiting memos; with none left the line takes no room.
+    QTest::mouseClick(line->sortButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->arrivals().isEmpty());
+    EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(HomeViews, ComingOnScreenListsTheLatestMemosAndAsksForTheConnectionsNudge)
+{
+    library();
+    HomeView &page = home();
+    QStringList latest;
+    for (CompactMemoRow *row : page.latestRows())
+        latest.append(row->memo().id);
+    ASSERT_EQ(latest.size(), 5);
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), latest);
+    // Another list wrote its own while Home was away; Home writes its own again on coming back.
+    page.hide();
+    MemoTicks::of(*app).setListOnScreen({"c1"});
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), latest);
+
+    // With a connection found and the first listen done, coming on screen starts the nudge's wait.
+    Connection found;
+    found.kind = Connection::memoToMemo;
+    found.memoA = QStringLiteral("n1");
+    found.memoB = QStringLiteral("n2");
+    found.origin = Connection::lyric;
+    found.id = Connection::makeID(found.kind, found.memoA, found.memoB);
+    ConnectionsFile file;
+    file.connections = {found};
+    app->setConnectionsFile(file);
+    Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
+    EXPECT_FALSE(app->nudgeTimer());
+    page.hide();
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->nudgeTimer()) << "coming on screen asks for the nudge";
+    clock.advance(30'000);
+    const CornerCard nudge{CornerCard::Kind::connections, 1};
+    EXPECT_TRUE(app->cornerCard() == nudge || app->cornerCardWaiting() == nudge);
+    Defaults::shared().remove(QStringLiteral("firstListenFinished"));
+    Defaults::shared().remove(QStringLiteral("connectionsNudged"));
+}
+
+TEST_F(HomeViews, AClosestCardThatComesOrGoesFadesWhileTheOthersStay)
+{
+    library();
+    HomeView &page = home();
+    const QList<SongCard *> before = page.closestCards();
+    ASSERT_GE(before.size(), 2);
+    // Picking one of the closest songs to pick up takes it out of the grid and brings in the next.
+    const QUuid wasPickUp = page.pickUpCard()->songID();
+    const QUuid leaving = before.first()->songID();
+    PickUpStore::shared().pick(leaving);
+    QCoreApplication::processEvents();
+    const QList<SongCard *> after = page.closestCards();
+    QList<QUuid> ids;
+    for (SongCard *card : after)
+        ids.append(card->songID());
+    EXPECT_FALSE(ids.contains(leaving));
+    EXPECT_TRUE(ids.contains(wasPickUp)) << "the song that was on the card comes into the grid";
+    for (SongCard *card : after) {
+        if (card->songID() == wasPickUp)
+            EXPECT_LT(wholeFade(card), 1) << "the newcomer fades in";
+        else
+            EXPECT_TRUE(before.contains(card) && wholeFade(card) == 1) << "a card that stays is not made again";
+    }
+    ASSERT_EQ(page.leavingClosestCards().size(), 1) << "the one that went fades out where it stood";
+    QPointer<QWidget> gone = page.leavingClosestCards().first();
+    EXPECT_TRUE(gone->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return !gone; })) << "and is gone after its fade";
+    for (SongCard *card : page.closestCards())
+        EXPECT_EQ(wholeFade(card), 1);
+}
+
+// The kept pictures must draw the bar exactly as the style does, wherever the handle is.
+TEST(HomeScrollBarPictures, DrawTheBarAsThePlainOneAtEveryPlace)
+{
+    HomeScrollBar kept;
+    QScrollBar plain(Qt::Vertical);
+    for (QScrollBar *bar : {static_cast<QScrollBar *>(&kept), &plain}) {
+        bar->setRange(0, 2000);
+        bar->setPageStep(700);
+        bar->resize(bar->sizeHint().width(), 700);
+    }
+    const auto picture = [](QScrollBar &bar) {
+        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        bar.render(&painter);
+        return image;
+    };
+    for (const int value : {0, 1, 640, 1999, 2000, 300}) {
+        SCOPED_TRACE(value);
+        kept.setValue(value);
+        plain.setValue(value);
+        const QImage a = picture(kept), b = picture(plain);
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(worst, 2);
+    }
+    const int made = kept.redraws();
+    kept.setValue(500);
+    picture(kept);
+    kept.setValue(900);
+    picture(kept);
+    EXPECT_EQ(kept.redraws(), made) << "moving the handle in the middle draws nothing anew";
+}
+
+TEST_F(HomeViews, PicturesOfTheWaitingLineShowItsCardAndControls)
+{
+    library(2);
+    for (const bool dark : {false, true})
+        for (const double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            AppAppearance::shared().apply(dark);
+            useScale(scale);
+            views.clear();
+            app->setArrivals({"x0", "x1"});
+            HomeHooks hooks;
+            hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 memos are waiting.").arg(n); };
+            HomeView &page = home(int(1500 * scale), std::move(hooks));
+            WaitingLine *line = page.waitingLine();
+            ASSERT_TRUE(line->isVisible());
+            const QImage picture = test::render(line);
+            test::savePicture(picture, QStringLiteral("home-waiting-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            const int width = picture.width();
+            EXPECT_GT(test::countNear(picture, Tint::shared().washColour().resolve(dark), 6), width * int(20 * scale))
+                << "the wash card";
+            EXPECT_GT(test::countNear(picture, Theme::ink.resolve(dark), 8), 2 * width) << "its outline and words";
+            EXPECT_GT(line->sortButton()->width(), 0);
+            EXPECT_TRUE(line->closeButton()->isVisible());
+            EXPECT_EQ(line->closeButton()->accessibleName(), "Close");
+        }
 }
 
 } // namespace

@@ -13,7 +13,13 @@ QEvent::Type environmentChangeEvent()
 
 QVariant environmentValue(const QWidget *widget, const char *key)
 {
+    // The keys are dynamic properties (their dotted names are never a class's own), so a
+    // widget without one is passed over without searching its class's property table,
+    // which is most of the cost when colours are looked up on every paint.
+    const QByteArray name = QByteArray::fromRawData(key, qstrlen(key));
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (!w->dynamicPropertyNames().contains(name))
+            continue;
         const QVariant v = w->property(key);
         if (v.isValid())
             return v;
