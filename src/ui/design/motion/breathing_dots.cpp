@@ -271,7 +271,24 @@ void BreathingDotsView::paintField(QPainter &painter, const QImage &small, const
 void BreathingDotsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintField(painter, m_smallTile, m_bigTile, m_breathing ? m_bandClock.elapsed() / 1000.0 : 0, m_breathing);
+    if (m_breathing) {
+        paintField(painter, m_smallTile, m_bigTile, m_bandClock.elapsed() / 1000.0, true);
+        return;
+    }
+    // The still field is the same picture on every frame of a page scrolling over it.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_stillField.size() != pixels || m_stillFieldTile != m_smallTile.cacheKey()) {
+        QImage field(pixels, QImage::Format_ARGB32_Premultiplied);
+        field.setDevicePixelRatio(ratio);
+        field.fill(Qt::transparent);
+        QPainter fieldPainter(&field);
+        paintField(fieldPainter, m_smallTile, m_bigTile, 0, false);
+        fieldPainter.end();
+        m_stillField = field;
+        m_stillFieldTile = m_smallTile.cacheKey();
+    }
+    painter.drawImage(QPointF(0, 0), m_stillField);
 }
 
 } // namespace vellory

@@ -67,6 +67,8 @@ private:
     double m_smallOpacity = 0.16;
     QImage m_smallTile;
     QImage m_bigTile;
+    QImage m_stillField; // the still field at the view's size, made from m_smallTile
+    qint64 m_stillFieldTile = 0;
     QTimer m_frames;
     QElapsedTimer m_bandClock;
     QPointer<QObject> m_watchedWindow;
