@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QWindow>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace vellory {
@@ -295,9 +296,14 @@ void BreathingDotsView::paintEvent(QPaintEvent *)
         m_bigField = tiledField(m_bigTile, ratio);
         m_bigFieldTile = m_bigTile.cacheKey();
     }
-    QImage big = m_bigField.copy();
-    maskBand(big, m_bandClock.elapsed() / 1000.0);
-    painter.drawImage(QPointF(0, 0), big);
+    // The masked copy goes into one kept buffer: a fresh one a frame costs more than the copy.
+    if (m_bandFrame.size() != m_bigField.size()) {
+        m_bandFrame = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
+        m_bandFrame.setDevicePixelRatio(ratio);
+    }
+    std::memcpy(m_bandFrame.bits(), m_bigField.constBits(), size_t(m_bigField.sizeInBytes()));
+    maskBand(m_bandFrame, m_bandClock.elapsed() / 1000.0);
+    painter.drawImage(QPointF(0, 0), m_bandFrame);
 }
 
 } // namespace vellory

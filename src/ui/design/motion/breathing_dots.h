@@ -76,6 +76,7 @@ private:
     qint64 m_smallFieldTile = 0;
     QImage m_bigField;
     qint64 m_bigFieldTile = 0;
+    QImage m_bandFrame; // the big field masked by the band, drawn anew each frame
     QTimer m_frames;
     QElapsedTimer m_bandClock;
     QPointer<QObject> m_watchedWindow;
