@@ -19,7 +19,7 @@ using test::render;
 using CachedDrawingTest = DesignTest;
 
 // Counts the pixels near `colour`.
-int pixelsOf(const QImage &image, const QColor &colour)
+int cachedDrawingPixelsOf(const QImage &image, const QColor &colour)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -83,11 +83,11 @@ TEST_F(CachedDrawingTest, KeptTextPicturesFollowTheirWidthAndColour)
     EXPECT_GT(text.heightForWidth(120), text.heightForWidth(800)) << "a narrow width wraps onto more lines";
     text.resize(800, text.heightForWidth(800));
     text.setColour(QColor(200, 0, 0));
-    EXPECT_GT(pixelsOf(render(&text), QColor(200, 0, 0)), 20);
+    EXPECT_GT(cachedDrawingPixelsOf(render(&text), QColor(200, 0, 0)), 20);
     text.setColour(QColor(0, 0, 200));
     const QImage blue = render(&text);
-    EXPECT_EQ(pixelsOf(blue, QColor(200, 0, 0)), 0) << "the old colour's picture is not reused";
-    EXPECT_GT(pixelsOf(blue, QColor(0, 0, 200)), 20);
+    EXPECT_EQ(cachedDrawingPixelsOf(blue, QColor(200, 0, 0)), 0) << "the old colour's picture is not reused";
+    EXPECT_GT(cachedDrawingPixelsOf(blue, QColor(0, 0, 200)), 20);
     // Narrower, the words that went onto a second line still show.
     text.resize(120, text.heightForWidth(120));
     const QImage narrow = render(&text);
@@ -101,9 +101,9 @@ TEST_F(CachedDrawingTest, KeptTextPicturesFollowTheirWidthAndColour)
     PixelHeading heading(QStringLiteral("Piano"), 28);
     heading.resize(heading.sizeHint());
     heading.setColour(QColor(200, 0, 0));
-    EXPECT_GT(pixelsOf(render(&heading), QColor(200, 0, 0)), 20);
+    EXPECT_GT(cachedDrawingPixelsOf(render(&heading), QColor(200, 0, 0)), 20);
     heading.setColour(QColor(0, 0, 200));
-    EXPECT_EQ(pixelsOf(render(&heading), QColor(200, 0, 0)), 0) << "a heading in a new colour is drawn anew";
+    EXPECT_EQ(cachedDrawingPixelsOf(render(&heading), QColor(200, 0, 0)), 0) << "a heading in a new colour is drawn anew";
 }
 
 } // namespace
