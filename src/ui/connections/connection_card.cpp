@@ -4,8 +4,10 @@
 #include "model/connections/connections_model.h"
 #include "platform/clock.h"
 #include "ui/connections/connection_rules.h"
+#include "ui/design/art/cached_face.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/wrapped_text.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
@@ -32,20 +34,13 @@ const DynamicColour &connectionCardFill()
     return fill;
 }
 
-QLabel *connectionCardLabel(const QString &text, Face face, double size, QWidget *parent)
+// The card's texts wrap; they are laid out once per width, not on every scroll frame.
+WrappedText *connectionCardLabel(const QString &text, Face face, double size, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(appFont(face, size * interfaceScale()));
-    label->setWordWrap(true);
-    return label;
+    return new WrappedText(text, appFont(face, size * interfaceScale()), parent);
 }
 
-void paintLabelColour(QLabel *label, const QColor &colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
+void paintLabelColour(WrappedText *label, const QColor &colour) { label->setColour(colour); }
 } // namespace
 
 // ---- the curve --------------------------------------------------------------------------------
@@ -153,7 +148,7 @@ ConnectionCard::ConnectionCard(AppModel &model, const Connection &connection, st
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(cardPx(8));
-    QLabel *title = connectionCardLabel(model.connections().connectionHeadline(connection), Face::instrumentSansBold, 16, this);
+    WrappedText *title = connectionCardLabel(model.connections().connectionHeadline(connection), Face::instrumentSansBold, 16, this);
     title->setObjectName(QStringLiteral("ConnectionTitle"));
     title->setAccessibleName(title->text());
     titleRow->addWidget(title, 1, Qt::AlignBaseline);
@@ -181,7 +176,7 @@ ConnectionCard::ConnectionCard(AppModel &model, const Connection &connection, st
     column->addLayout(joined);
 
     if (m_message) {
-        QLabel *said = connectionCardLabel(*m_message, Face::instrumentSansSemiBold, 15, this);
+        WrappedText *said = connectionCardLabel(*m_message, Face::instrumentSansSemiBold, 15, this);
         said->setObjectName(QStringLiteral("ConnectionMessage"));
         paintLabelColour(said, accent);
         said->setAccessibleName(*m_message);
@@ -273,12 +268,18 @@ void ConnectionCard::finishDrawing()
 void ConnectionCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double s = interfaceScale();
-    const QRectF face = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
-    paintHardShadow(painter, this, face, 3 * s, 14 * s);
-    painter.fillPath(continuousRoundedRect(face, 14 * s), connectionCardFill().in(this));
-    strokeInside(painter, face, 14 * s, 2 * s, Theme::ink.in(this));
+    const bool shadow = !hardShadowsHidden(this);
+    const QColor fill = connectionCardFill().in(this);
+    const QColor ink = Theme::ink.in(this);
+    const QColor shadowInk = shadow ? Theme::shadowInk.in(this) : QColor();
+    const QString key = QStringLiteral("connectioncard|%1|%2|%3|%4").arg(s).arg(fill.rgba()).arg(ink.rgba()).arg(shadow ? shadowInk.rgba() : 0u);
+    paintCachedFace(painter, this, key, [&](QPainter &p) {
+        const QRectF face = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
+        paintHardShadow(p, this, face, 3 * s, 14 * s, shadow);
+        p.fillPath(continuousRoundedRect(face, 14 * s), fill);
+        strokeInside(p, face, 14 * s, 2 * s, ink);
+    });
 }
 
 } // namespace vellory

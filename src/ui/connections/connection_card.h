@@ -3,6 +3,7 @@
 // and the two answers ("Make a Song" or "Add to …", "Not the same"); while the card
 // leaves, its message stands in for the reason and the answers. Main thread only.
 #include "analysis/connections/connection.h"
+#include "ui/design/controls/wrapped_text.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -64,7 +65,7 @@ public:
     NewPill *newPill() const { return m_pill; }
     BrandButton *linkButton() const { return m_link; }
     BrandButton *notSameButton() const { return m_notSame; }
-    QLabel *reasonLabel() const { return m_reason; }
+    WrappedText *reasonLabel() const { return m_reason; }
     // The two memo rows.
     QWidget *firstRow() const { return m_first; }
     QWidget *secondRow() const { return m_second; }
@@ -85,7 +86,7 @@ private:
     std::optional<int> m_drawOrder;
     JoinCurve *m_curve = nullptr;
     NewPill *m_pill = nullptr;
-    QLabel *m_reason = nullptr;
+    WrappedText *m_reason = nullptr;
     BrandButton *m_link = nullptr;
     BrandButton *m_notSame = nullptr;
     QWidget *m_first = nullptr;

@@ -29,8 +29,12 @@ namespace vellory {
 
 namespace {
 int connPx(double design) { return int(std::lround(design * interfaceScale())); }
-// How many cards are made at a time.
-constexpr int kConnectionCardsBatch = 6;
+// How many cards the first picture makes, and how many are made at a time after it while the
+// list nears its end: small steps spread the making over the scroll frames.
+constexpr int kConnectionCardsFirst = 4;
+constexpr int kConnectionCardsBatch = 1;
+// "Near the end": within this many screens of it.
+constexpr int kConnectionCardsAhead = 3;
 QFont countUpFont() { return appFont(Face::instrumentSansSemiBold, 15 * interfaceScale()); }
 
 // The ground of the page: paper, then the accent wash at 0.45.
@@ -156,7 +160,8 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     m_topFade->hide();
     const auto makeMoreNearTheEnd = [this] {
         const QScrollBar *bar = m_scroll->verticalScrollBar();
-        if (m_madeLimit < m_holders.size() && bar->value() + 2 * std::max(bar->pageStep(), 1) >= bar->maximum()) {
+        if (m_madeLimit < m_holders.size()
+            && bar->value() + kConnectionCardsAhead * std::max(bar->pageStep(), 1) >= bar->maximum()) {
             m_madeLimit += kConnectionCardsBatch;
             rebuild();
         }
@@ -268,7 +273,7 @@ void ConnectionsView::rebuildOnce()
     QList<Holder *> next;
     // Cards are made in batches as the list is scrolled towards its end: a long page opens
     // with only the first screens made.
-    m_madeLimit = std::max(m_madeLimit, kConnectionCardsBatch);
+    m_madeLimit = std::max(m_madeLimit, kConnectionCardsFirst);
     int index = -1;
     for (const ConnectionItem &item : items) {
         ++index;

@@ -3,6 +3,7 @@
 #include "analysis/listening/listen_progress.h"
 #include "songs/songs_model.h"
 #include "ui/connections/connections_intro.h"
+#include "ui/design/art/cached_face.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/empty_page_line.h"
@@ -133,10 +134,23 @@ void LabelCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const double s = interfaceScale();
     const double depth = kLabelCardDepth * s;
-    const QRectF face = QRectF(0, 2 * s - m_lift, width() - depth, height() - depth - 2 * s);
-    paintHardShadow(painter, this, face.translated(0, m_lift), depth, 14 * s);
-    painter.fillPath(continuousRoundedRect(face, 14 * s), Theme::card.in(this));
-    strokeInside(painter, face, 14 * s, 2 * s, Theme::ink.in(this));
+    const auto draw = [&](QPainter &p) {
+        const QRectF face = QRectF(0, 2 * s - m_lift, width() - depth, height() - depth - 2 * s);
+        paintHardShadow(p, this, face.translated(0, m_lift), depth, 14 * s);
+        p.fillPath(continuousRoundedRect(face, 14 * s), Theme::card.in(this));
+        strokeInside(p, face, 14 * s, 2 * s, Theme::ink.in(this));
+    };
+    // Every card at rest looks alike; a lifting card is drawn as it moves.
+    if (m_lift != 0) {
+        draw(painter);
+        return;
+    }
+    const QString key = QStringLiteral("labelcard|%1|%2|%3|%4")
+                            .arg(s)
+                            .arg(Theme::card.in(this).rgba())
+                            .arg(Theme::ink.in(this).rgba())
+                            .arg(hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba());
+    paintCachedFace(painter, this, key, draw);
 }
 
 void LabelCard::placeContent()
@@ -192,9 +206,12 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     scroll->setWidget(content);
     static_cast<SoundsGrid *>(m_grid)->placed = [this] { placeCards(); };
     m_intro = new ConnectionsIntro(model, IntroState::Kind::sounds, this);
+    // Counting the labels reads every memo: a hidden page counts again only when it shows.
     connect(&model, &AppModel::changed, this, [this] {
         if (isVisible())
             rebuild();
+        else
+            m_stale = true;
     });
     rebuild();
 }
@@ -202,12 +219,14 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
 void HeardView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    rebuild();
+    if (m_stale)
+        rebuild();
     m_intro->showIfNew();
 }
 
 void HeardView::rebuild()
 {
+    m_stale = false;
     const SoundsRows rows = soundsRows(m_model);
     m_heading->setCount(rows.shown.size());
     m_subtitle->setVisible(!rows.all.isEmpty() || rows.busy);

@@ -82,6 +82,7 @@ private:
     QWidget *m_grid;
     QList<LabelCard *> m_cards;
     QList<LabelCount> m_built;
+    bool m_stale = false; // the model changed while the page was hidden
     EmptyPageLine *m_empty = nullptr;
     std::optional<QString> m_emptyText;
     ConnectionsIntro *m_intro;

@@ -422,11 +422,13 @@ void MemoCard::setFields(const Fields &fields)
     const bool songNameChanged = fields.songName.has_value() != m_fields.songName.has_value();
     const bool otherMemo = fields.memo.id != m_fields.memo.id;
     m_fields = fields;
-    // The song link is made for one memo: a card shown for another memo gets a new one.
-    if ((songNameChanged || otherMemo) && m_songLink) {
+    if (songNameChanged && m_songLink) {
         delete m_songLink;
         m_songLink = nullptr;
     }
+    // A card shown for another memo points its song link there too.
+    if (otherMemo && m_songLink)
+        m_songLink->setMemoID(fields.memo.id);
     if (otherMemo)
         showAnotherMemo();
     refresh();

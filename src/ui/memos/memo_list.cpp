@@ -140,9 +140,10 @@ protected:
     }
     bool event(QEvent *event) override
     {
-        // A row that changed its wanted height (the snippet shelf) asks for a new layout.
+        // A row that changed its wanted height (the snippet shelf) asks for a new layout. Rows
+        // shown or hidden while scrolling ask too: those change no height.
         if (event->type() == QEvent::LayoutRequest)
-            m_list->relayout();
+            m_list->followShelfHeight();
         return QWidget::event(event);
     }
 
@@ -150,7 +151,10 @@ private:
     MemoList *m_list;
 };
 
-QString MemoList::Row::key() const { return QStringLiteral("%1:%2:%3").arg(int(kind)).arg(section).arg(memoID); }
+QString MemoList::Row::key() const
+{
+    return QString::number(int(kind)) + u':' + QString::number(section) + u':' + memoID;
+}
 
 MemoListSection MemoListSection::from(const MemoSection &section)
 {
@@ -166,7 +170,13 @@ QUuid MemoList::probablyNothingID() { return QUuid(QStringLiteral("00000000-0000
 MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::optional<QUuid> currentSongID,
                    QWidget *parent)
     : QScrollArea(parent), m_model(model), m_hooks(std::move(hooks)), m_showsSong(showsSong),
-      m_currentSongID(std::move(currentSongID)), m_rows(new Rows(this))
+      m_currentSongID(std::move(currentSongID)), m_rows(new Rows(this)),
+      m_built(ViewPool<QString>::Rules{[](QWidget *w) { return qobject_cast<MemoCard *>(w) != nullptr; },
+                                       [this](QWidget *w) {
+                                           if (auto *card = qobject_cast<MemoCard *>(w))
+                                               MemoTicks::of(m_model).dropRowOnScreen(card->memo().id);
+                                       },
+                                       kMemoListSpareCards})
 {
     setObjectName(QStringLiteral("MemoList"));
     setAccessibleName(QStringLiteral("Memos"));
@@ -186,12 +196,7 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
     connect(&m_model.songs(), &SongsModel::selectedMemoIDsChanged, this,
             [] { QMetaObject::invokeMethod(qApp, [] { reportSelectionShown(); }, Qt::QueuedConnection); });
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
-        for (const QPointer<QWidget> &w : std::as_const(m_built))
-            delete w.data();
         m_built.clear();
-        for (const QPointer<MemoCard> &card : std::as_const(m_spareCards))
-            delete card.data();
-        m_spareCards.clear();
         relayout();
     });
 }
@@ -199,8 +204,8 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
 MemoList::~MemoList()
 {
     MemoTicks &ticks = MemoTicks::of(m_model);
-    for (auto it = m_built.cbegin(); it != m_built.cend(); ++it)
-        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
+    for (const QPointer<QWidget> &w : m_built.shown())
+        if (auto *card = qobject_cast<MemoCard *>(w.data()))
             ticks.dropRowOnScreen(card->memo().id);
 }
 
@@ -293,6 +298,7 @@ void MemoList::relayout()
             y += kMemoListGap * s;
         row.y = y;
         row.height = height;
+        row.id = row.key();
         rows.append(row);
         y += height;
     };
@@ -319,7 +325,7 @@ void MemoList::relayout()
         // A built shelf is as tall as its content at the row's width.
         const Row shelfRow{RowKind::shelf, int(m_sections.size()), -1, place};
         double shelfHeight = std::round(kMemoListShelf * s);
-        if (QWidget *shelf = m_built.value(shelfRow.key()); shelf && shelf->hasHeightForWidth()) {
+        if (QWidget *shelf = m_built.shownFor(shelfRow.key()); shelf && shelf->hasHeightForWidth()) {
             const double lead = std::max(0.0, pageSideMargin() - 4 * s);
             shelfHeight = shelf->heightForWidth(std::max(0, int(viewport()->width() - lead - pageSideMargin())));
         }
@@ -328,19 +334,27 @@ void MemoList::relayout()
     m_layout = rows;
     m_rowIndex.clear();
     for (int i = 0; i < m_layout.size(); ++i)
-        m_rowIndex.insert(m_layout[i].key(), i);
+        m_rowIndex.insert(m_layout[i].id, i);
     m_laidBottom = bottomSpace();
     const int width = viewport()->width();
     m_rows->resize(width, std::max(int(std::ceil(y)) + bottomSpace(), viewport()->height()));
     // Rows whose place moved are built again where they now stand.
-    for (auto it = m_built.begin(); it != m_built.end();) {
-        if (!it.value()) {
-            it = m_built.erase(it);
-            continue;
-        }
-        ++it;
-    }
+    m_built.forgetDeleted();
     materialise();
+}
+
+void MemoList::followShelfHeight()
+{
+    if (m_layout.isEmpty() || m_layout.last().kind != RowKind::shelf)
+        return;
+    const Row &row = m_layout.last();
+    QWidget *shelf = m_built.shownFor(row.id);
+    if (!shelf || !shelf->hasHeightForWidth())
+        return;
+    const double s = memoListScale();
+    const double lead = std::max(0.0, pageSideMargin() - 4 * s);
+    if (shelf->heightForWidth(std::max(0, int(viewport()->width() - lead - pageSideMargin()))) != int(std::round(row.height)))
+        relayout();
 }
 
 void MemoList::materialise()
@@ -357,43 +371,22 @@ void MemoList::materialise()
     MemoTicks &ticks = MemoTicks::of(m_model);
     QSet<QString> wanted;
     for (auto it = first; it != m_layout.cend() && it->y <= bottom; ++it)
-        wanted.insert(it->key());
-    // Rows that left first, so their cards can show the rows coming in. They are taken out of
-    // the list before any is hidden or deleted: hiding a focused card or deleting a row can
-    // come back here through focus and model changes while the list is walked.
-    QList<QWidget *> spare;
-    QList<QPointer<QWidget>> gone;
-    for (auto it = m_built.begin(); it != m_built.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        QWidget *row = it.value().data();
-        it = m_built.erase(it);
-        if (auto *card = qobject_cast<MemoCard *>(row); card && m_spareCards.size() + spare.size() < kMemoListSpareCards)
-            spare << card;
-        else if (row)
-            gone << row;
-    }
-    for (QWidget *row : spare) {
-        auto *card = static_cast<MemoCard *>(row);
-        ticks.dropRowOnScreen(card->memo().id);
-        card->hide();
-        m_spareCards.append(card);
-    }
-    for (const QPointer<QWidget> &row : gone) {
-        if (auto *card = qobject_cast<MemoCard *>(row.data()))
-            ticks.dropRowOnScreen(card->memo().id);
-        delete row.data();
-    }
+        wanted.insert(it->id);
+    // Rows that left first, so their cards can show the rows coming in.
+    m_built.keepOnly(wanted);
     for (auto it = first; it != m_layout.cend() && it->y <= bottom; ++it) {
-        const QString key = it->key();
-        QWidget *w = m_built.value(key);
-        if (!w) {
-            w = it->kind == RowKind::card ? spareCardFor(*it) : nullptr;
-            if (!w)
-                w = makeRow(*it);
-            m_built.insert(key, w);
+        bool entered = false;
+        const Row &row = *it;
+        QWidget *w = m_built.viewFor(
+            it->id,
+            row.kind == RowKind::card ? std::function<void(QWidget *)>([&](QWidget *spare) {
+                cardFields(static_cast<MemoCard *>(spare), row);
+            })
+                                      : std::function<void(QWidget *)>(),
+            [&] { return makeRow(row); }, &entered);
+        if (!w)
+            continue;
+        if (entered) {
             if (it->kind == RowKind::shelf && w->hasHeightForWidth() && w->heightForWidth(width) != int(std::round(it->height)))
                 QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
             if (auto *card = qobject_cast<MemoCard *>(w))
@@ -409,18 +402,7 @@ void MemoList::materialise()
         }
         w->show();
     }
-}
-
-MemoCard *MemoList::spareCardFor(const Row &row)
-{
-    while (!m_spareCards.isEmpty()) {
-        MemoCard *card = m_spareCards.takeLast().data();
-        if (!card)
-            continue;
-        cardFields(card, row);
-        return card;
-    }
-    return nullptr;
+    m_built.settle();
 }
 
 QWidget *MemoList::makeRow(const Row &row)
@@ -497,7 +479,7 @@ MemoCard *MemoList::makeCard(const Row &row)
 QList<MemoCard *> MemoList::builtCards() const
 {
     QList<std::pair<int, MemoCard *>> cards;
-    for (const QPointer<QWidget> &w : m_built)
+    for (const QPointer<QWidget> &w : m_built.shown())
         if (auto *card = qobject_cast<MemoCard *>(w.data()))
             cards.append({card->y(), card});
     std::sort(cards.begin(), cards.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -539,11 +521,11 @@ void MemoList::follow()
     }
     if (titlesChanged || bottomSpace() != m_laidBottom)
         relayout();
-    for (auto it = m_built.cbegin(); it != m_built.cend(); ++it)
+    for (auto it = m_built.shown().cbegin(); it != m_built.shown().cend(); ++it)
         if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
             if (const auto row = m_rowIndex.constFind(it.key()); row != m_rowIndex.cend())
                 cardFields(card, m_layout[*row]);
-    for (const QPointer<QWidget> &w : std::as_const(m_built))
+    for (const QPointer<QWidget> &w : m_built.shown())
         if (auto *chapters = qobject_cast<ChapterList *>(w.data()))
             chapters->update();
     if (m_model.memoToReveal() != m_revealAsked) {

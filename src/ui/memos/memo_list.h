@@ -9,6 +9,7 @@
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "songs/song_colour.h"
+#include "ui/design/interaction/view_pool.h"
 #include "ui/memos/memo_list_hooks.h"
 
 #include <QHash>
@@ -123,15 +124,16 @@ private:
         double y = 0;   // top, in scaled points
         double height = 0;
         QString memoID; // rows of a memo are known by its id, so a card never shows another memo
+        QString id;     // key(), kept from the layout
         QString key() const;
     };
     void follow();
     void relayout();
+    // The shelf row's wanted height changed: a new layout.
+    void followShelfHeight();
     void materialise();
     QWidget *makeRow(const Row &row);
     MemoCard *makeCard(const Row &row);
-    // A spare card pointed at the row's memo; none when no card is spare.
-    MemoCard *spareCardFor(const Row &row);
     void cardFields(MemoCard *card, const Row &row) const;
     void setFocused(bool focused);
     void revealIfHere(const std::optional<QString> &memoID);
@@ -151,8 +153,7 @@ private:
     std::optional<ChapterRef> m_selectedChapter;
 
     QList<Row> m_layout;
-    QHash<QString, QPointer<QWidget>> m_built; // row key -> its widget
-    QList<QPointer<MemoCard>> m_spareCards;    // cards scrolled away, kept to show other memos
+    ViewPool<QString> m_built; // row key -> its widget; cards scrolled away show other memos
     QHash<QString, int> m_positions;           // memo id -> first place in all memos
     QHash<QString, int> m_rowIndex;            // row key -> its place in the layout
     qint64 m_songsRevision = -1;

@@ -37,9 +37,26 @@ SongLink::SongLink(AppModel &model, const QString &memoID, Look look, QWidget *p
         update();
     };
     setUpPlainControl(this, {.ringRadius = 4, .hovered = hovered, .action = [this] { open(); }});
-    const QByteArray mark = QStringLiteral("songlink:%1:%2").arg(m_look.place, memoID).toUtf8();
-    filmMark(this, mark.constData());
+    mark();
     connect(&model, &AppModel::changed, this, &SongLink::follow);
+    follow();
+}
+
+void SongLink::mark()
+{
+    const QByteArray mark = QStringLiteral("songlink:%1:%2").arg(m_look.place, m_memoID).toUtf8();
+    filmMark(this, mark.constData());
+}
+
+void SongLink::setMemoID(const QString &memoID)
+{
+    if (memoID == m_memoID)
+        return;
+    m_memoID = memoID;
+    m_pressAt.reset();
+    setDown(false);
+    m_hovering = false;
+    mark();
     follow();
 }
 

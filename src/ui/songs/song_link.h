@@ -30,6 +30,8 @@ public:
     SongLink(AppModel &model, const QString &memoID, Look look, QWidget *parent = nullptr);
 
     const QString &memoID() const { return m_memoID; }
+    // The link stands for another memo now (a list reusing its row).
+    void setMemoID(const QString &memoID);
     // The song the memo is in now, and its name; none in Loose ideas.
     std::optional<std::pair<QUuid, QString>> song() const;
     // The text shown now.
@@ -55,6 +57,7 @@ protected:
 
 private:
     void follow();
+    void mark();
     void open();
     QFont font() const;
 

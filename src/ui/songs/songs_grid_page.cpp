@@ -20,6 +20,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 
@@ -100,7 +101,7 @@ QList<SongCard *> SongCardGrid::cardsInOrder() const
 {
     QList<SongCard *> out;
     for (const QUuid &id : m_songs)
-        if (SongCard *card = m_cards.value(id))
+        if (SongCard *card = m_cards.shownFor(id))
             out.append(card);
     return out;
 }
@@ -131,47 +132,44 @@ void SongCardGrid::place()
     const double ahead = m_drawn ? area.height() : 0;
     const double from = area.top() - ahead;
     const double to = area.bottom() + ahead;
-    QHash<QUuid, SongCard *> kept;
-    QList<qsizetype> wanted;
-    bool made = false;
-    for (qsizetype i = 0; i < m_songs.size(); ++i) {
-        const double top = 20 * s + double(i / cols) * rowH;
-        if (top + SongCard::cardHeight(s) < from || top > to)
-            continue;
-        const QUuid &id = m_songs.at(i);
-        if (SongCard *card = m_cards.take(id)) {
-            kept.insert(id, card);
-            card->setGeometry(cardFrame(i));
-        } else {
-            wanted.append(i);
-        }
+    const double top0 = 20 * s;
+    const qsizetype firstRow = std::max<qsizetype>(0, qsizetype(std::floor((from - top0 - SongCard::cardHeight(s)) / rowH)));
+    QList<qsizetype> inRange;
+    for (qsizetype i = firstRow * cols; i < m_songs.size(); ++i) {
+        const double top = top0 + double(i / cols) * rowH;
+        if (top > to)
+            break;
+        if (top + SongCard::cardHeight(s) >= from)
+            inRange.append(i);
     }
-    // Cards of rows that left the range stand for the rows that came in: a card is rebound to
-    // its new song rather than made again, and one is made only when none is spare.
-    for (SongCard *gone : std::as_const(m_cards))
-        m_spare.append(gone);
-    m_cards.clear();
-    for (const qsizetype i : std::as_const(wanted)) {
+    QSet<QUuid> wanted;
+    for (const qsizetype i : std::as_const(inRange))
+        wanted.insert(m_songs.at(i));
+    m_cards.keepOnly(wanted);
+    bool entered = false;
+    for (const qsizetype i : std::as_const(inRange)) {
         const QUuid &id = m_songs.at(i);
-        SongCard *card = nullptr;
-        if (!m_spare.isEmpty()) {
-            card = m_spare.takeLast();
-            card->rebind(id);
-            ++m_rebound;
-        } else {
-            card = new SongCard(m_model, id, m_hooks, this);
-            ++m_made;
-        }
+        bool fresh = false;
+        SongCard *card = m_cards.viewFor(
+            id,
+            [&](SongCard *spare) {
+                spare->rebind(id);
+                ++m_rebound;
+            },
+            [&] {
+                ++m_made;
+                return new SongCard(m_model, id, m_hooks, this);
+            },
+            &fresh);
         card->setGeometry(cardFrame(i));
-        card->show();
-        made = true;
-        kept.insert(id, card);
+        if (fresh) {
+            card->show();
+            entered = true;
+        }
     }
-    for (SongCard *left : std::as_const(m_spare))
-        left->hide();
-    m_cards = kept;
+    m_cards.settle();
     // Tab goes through the cards in the grid's order.
-    if (made) {
+    if (entered) {
         const QList<SongCard *> shown = cardsInOrder();
         for (qsizetype i = 1; i < shown.size(); ++i)
             QWidget::setTabOrder(shown[i - 1], shown[i]);

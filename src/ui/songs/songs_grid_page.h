@@ -3,6 +3,7 @@
 // and On this day cards above it, and below it the quiet tiles to the pages that are not songs.
 // Only the cards of rows on or near the screen are made. Everything is read from the app model
 // and every control acts through it.
+#include "ui/design/interaction/view_pool.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/songs/song_view_hooks.h"
 
@@ -38,7 +39,7 @@ public:
     void setVisibleArea(const QRect &area);
     int columns() const;
     // The cards made now, by song.
-    const QHash<QUuid, SongCard *> &cards() const { return m_cards; }
+    const QHash<QUuid, QPointer<SongCard>> &cards() const { return m_cards.shown(); }
     QList<SongCard *> cardsInOrder() const;
     // Cards made, and cards rebound to another song, since the grid was made.
     int cardsMade() const { return m_made; }
@@ -60,8 +61,7 @@ private:
     AppModel &m_model;
     SongViewHooks m_hooks;
     QList<QUuid> m_songs;
-    QHash<QUuid, SongCard *> m_cards;
-    QList<SongCard *> m_spare; // hidden cards of rows scrolled away, waiting to be rebound
+    ViewPool<QUuid, SongCard> m_cards; // cards of rows scrolled away are rebound to rows coming in
     QRect m_visible;
     int m_made = 0;
     int m_rebound = 0;

@@ -74,11 +74,29 @@ void DecorationOverlay::place()
     const QRect whole(int(std::floor(area.left())), int(std::floor(area.top())),
                       int(std::ceil(area.right()) - std::floor(area.left())),
                       int(std::ceil(area.bottom()) - std::floor(area.top())));
-    setGeometry(m_insideHost ? whole.intersected(m_host->rect()) : whole);
+    const QRect frame = m_insideHost ? whole.intersected(m_host->rect()) : whole;
     // Shown whenever the host would be: hidden with the host or any container between.
-    setVisible(m_insideHost || m_host->isVisibleTo(parentWidget()));
-    raise();
-    update();
+    const bool shown = m_insideHost || m_host->isVisibleTo(parentWidget());
+    // Lists move their rows on every scroll frame: what did not change is left alone.
+    const bool moved = frame != geometry();
+    if (moved)
+        setGeometry(frame);
+    setVisible(shown);
+    if (!onTop())
+        raise();
+    if (moved)
+        update();
+}
+
+bool DecorationOverlay::onTop() const
+{
+    if (!parentWidget())
+        return true;
+    const QObjectList &siblings = parentWidget()->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it)
+        if ((*it)->isWidgetType())
+            return *it == this;
+    return true;
 }
 
 void DecorationOverlay::follow(QWidget *parent)
@@ -148,11 +166,16 @@ bool DecorationOverlay::eventFilter(QObject *watched, QEvent *event)
     }
     if (!m_insideHost && watched->isWidgetType()) {
         // A container between the host and the overlay moved, resized, showed, hid or moved house.
+        // The overlay's own parent carries it along when it moves, shows or hides.
+        const bool ownParent = watched == parentWidget();
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+            if (!ownParent)
+                place();
+            break;
+        case QEvent::Resize:
             place();
             break;
         case QEvent::ParentChange:

@@ -34,6 +34,8 @@ private:
     // Where an overlay beyond the host belongs now, and the area it covers there.
     QWidget *roomyAncestor(QRectF &area) const;
     void follow(QWidget *parent);
+    // Above every sibling widget already.
+    bool onTop() const;
     void watchChain();
 
     QPointer<QWidget> m_host;

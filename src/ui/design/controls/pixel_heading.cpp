@@ -1,5 +1,6 @@
 #include "ui/design/controls/pixel_heading.h"
 
+#include "ui/design/art/cached_face.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 
@@ -65,10 +66,14 @@ QSize PixelHeading::sizeHint() const
 void PixelHeading::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));
-    paint(painter, QPointF(0, metrics.ascent()), m_text, m_size, m_colour.value_or(Theme::ink.in(this)));
+    const QColor colour = m_colour.value_or(Theme::ink.in(this));
+    // Two dozen copies of the text make the heading: drawn once per text, size and colour.
+    const QString key = QStringLiteral("pixelheading|%1|%2|").arg(m_size).arg(colour.rgba()) + m_text;
+    paintCachedFace(painter, this, key, [&](QPainter &p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));
+        paint(p, QPointF(0, metrics.ascent()), m_text, m_size, colour);
+    });
 }
 
 } // namespace vellory

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vellory {
 
 QEvent::Type environmentChangeEvent()
@@ -11,8 +13,21 @@ QEvent::Type environmentChangeEvent()
     return type;
 }
 
+namespace {
+// The keys set on some widget at some time. Every drawing asks for the appearance: a key no
+// widget ever held is answered without walking up the widget's parents.
+QList<QByteArray> &environmentKeysInUse()
+{
+    static QList<QByteArray> keys;
+    return keys;
+}
+} // namespace
+
 QVariant environmentValue(const QWidget *widget, const char *key)
 {
+    const QList<QByteArray> &inUse = environmentKeysInUse();
+    if (std::none_of(inUse.cbegin(), inUse.cend(), [key](const QByteArray &k) { return k == key; }))
+        return {};
     // The keys are dynamic properties (their dotted names are never a class's own), so a
     // widget without one is passed over without searching its class's property table,
     // which is most of the cost when colours are looked up on every paint.
@@ -44,6 +59,8 @@ void setEnvironmentValue(QWidget *widget, const char *key, const QVariant &value
 {
     if (widget->property(key) == value && widget->property(key).isValid() == value.isValid())
         return;
+    if (!environmentKeysInUse().contains(QByteArray(key)))
+        environmentKeysInUse().append(QByteArray(key));
     widget->setProperty(key, value);
     tell(widget);
 }

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QWindow>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace vellory {
@@ -234,16 +235,11 @@ void BreathingDotsView::renderAt(QPainter &painter, double seconds, bool breathi
                dotPattern(kBigRadius * s, kBigOpacity, b), seconds, breathing);
 }
 
-void BreathingDotsView::paintField(QPainter &painter, const QImage &small, const QImage &bigTile, double seconds,
-                                   bool breathing) const
+void BreathingDotsView::maskBand(QImage &big, double seconds) const
 {
-    const double s = interfaceScale();
-    painter.fillRect(rect(), QBrush(small));
-    if (!breathing || width() <= 0)
-        return;
-
     // The big dots, masked by the band: a gradient along the axis turned −30°, moving
     // one spacing in five seconds so the loop has no seam.
+    const double s = interfaceScale();
     const double period = kSpacing * s;
     const double diagonal = std::hypot(width(), height());
     const int u = bandsAcross(period, diagonal);
@@ -256,22 +252,58 @@ void BreathingDotsView::paintField(QPainter &painter, const QImage &small, const
         const double raised = (1 - std::cos(2 * std::numbers::pi * i / kStopsPerBand)) / 2;
         band.setColorAt(double(i) / stops, QColor::fromRgbF(1, 1, 1, float(raised * raised)));
     }
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage big(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    big.setDevicePixelRatio(ratio);
-    big.fill(Qt::transparent);
     QPainter layer(&big);
-    layer.fillRect(rect(), QBrush(bigTile));
     layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     layer.fillRect(rect(), band);
-    layer.end();
+}
+
+QImage BreathingDotsView::tiledField(const QImage &tile, qreal ratio) const
+{
+    QImage field((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    field.setDevicePixelRatio(ratio);
+    field.fill(Qt::transparent);
+    QPainter painter(&field);
+    painter.fillRect(rect(), QBrush(tile));
+    return field;
+}
+
+void BreathingDotsView::paintField(QPainter &painter, const QImage &small, const QImage &bigTile, double seconds,
+                                   bool breathing) const
+{
+    painter.fillRect(rect(), QBrush(small));
+    if (!breathing || width() <= 0)
+        return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage big = tiledField(bigTile, ratio);
+    maskBand(big, seconds);
     painter.drawImage(QPointF(0, 0), big);
 }
 
 void BreathingDotsView::paintEvent(QPaintEvent *)
 {
+    // Both dot fields are the same picture on every frame: only the band's mask moves.
     QPainter painter(this);
-    paintField(painter, m_smallTile, m_bigTile, m_breathing ? m_bandClock.elapsed() / 1000.0 : 0, m_breathing);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_smallField.size() != pixels || m_smallFieldTile != m_smallTile.cacheKey()) {
+        m_smallField = tiledField(m_smallTile, ratio);
+        m_smallFieldTile = m_smallTile.cacheKey();
+    }
+    painter.drawImage(QPointF(0, 0), m_smallField);
+    if (!m_breathing || width() <= 0)
+        return;
+    if (m_bigField.size() != pixels || m_bigFieldTile != m_bigTile.cacheKey()) {
+        m_bigField = tiledField(m_bigTile, ratio);
+        m_bigFieldTile = m_bigTile.cacheKey();
+    }
+    // The masked copy goes into one kept buffer: a fresh one a frame costs more than the copy.
+    if (m_bandFrame.size() != m_bigField.size()) {
+        m_bandFrame = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
+        m_bandFrame.setDevicePixelRatio(ratio);
+    }
+    std::memcpy(m_bandFrame.bits(), m_bigField.constBits(), size_t(m_bigField.sizeInBytes()));
+    maskBand(m_bandFrame, m_bandClock.elapsed() / 1000.0);
+    painter.drawImage(QPointF(0, 0), m_bandFrame);
 }
 
 } // namespace vellory

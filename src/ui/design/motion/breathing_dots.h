@@ -61,12 +61,22 @@ private:
     void restartBand();
     void watchWindow();
     void paintField(QPainter &painter, const QImage &small, const QImage &big, double seconds, bool breathing) const;
+    // `tile` repeated over the view's size, at `ratio` pixels a point.
+    QImage tiledField(const QImage &tile, qreal ratio) const;
+    // Keeps of `big` only what lies under the band `seconds` into its loop.
+    void maskBand(QImage &big, double seconds) const;
 
     double m_period;
     bool m_breathing = false;
     double m_smallOpacity = 0.16;
     QImage m_smallTile;
     QImage m_bigTile;
+    // The two dot fields at the view's size, and the tiles they were made from.
+    QImage m_smallField;
+    qint64 m_smallFieldTile = 0;
+    QImage m_bigField;
+    qint64 m_bigFieldTile = 0;
+    QImage m_bandFrame; // the big field masked by the band, drawn anew each frame
     QTimer m_frames;
     QElapsedTimer m_bandClock;
     QPointer<QObject> m_watchedWindow;

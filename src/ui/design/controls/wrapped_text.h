@@ -1,0 +1,46 @@
+#pragma once
+// Text of a few lines that wraps at word breaks to its width: laid out once per width and
+// kept as a picture, so a scrolling list repaints it without shaping the words again.
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+namespace vellory {
+
+class WrappedText : public QWidget
+{
+    Q_OBJECT
+public:
+    WrappedText(const QString &text, const QFont &font, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setColour(const QColor &colour);
+    QColor colour() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The lines at `width`: each line's text start and length.
+    QList<std::pair<int, int>> linesAt(int width) const;
+
+    QString m_text;
+    QFont m_font;
+    std::optional<QColor> m_colour; // else the palette's text colour
+    mutable QHash<int, int> m_heights; // width -> height
+    QImage m_picture;
+    int m_pictureWidth = -1;
+    QRgb m_pictureColour = 0;
+};
+
+} // namespace vellory
