@@ -239,6 +239,8 @@ TEST_F(RootViewTest, ADragShowsThePagePillAndOverASongCardItsTag)
     const auto made = app->songs().makeSong({QStringLiteral("m1")});
     ASSERT_TRUE(made);
     RootView &root = showRoot();
+    // A window away from the desktop's corner: the cards, the page and the pointer still agree.
+    root.move(400, 300);
     onPage(AppTab::songs);
     QCoreApplication::processEvents();
     auto *overlay = qobject_cast<DropOverlay *>(root.layer(QStringLiteral("DropOverlay")));
