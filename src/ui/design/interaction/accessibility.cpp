@@ -13,7 +13,7 @@ const char kHeading[] = "vellory.a11y.heading";
 const char kSelected[] = "vellory.a11y.selected";
 const char kCheckBox[] = "vellory.a11y.checkBox";
 const char kHidden[] = "vellory.a11y.hidden";
-const char kUpdates[] = "vellory.a11y.updatesFrequently";
+const char kFrequentlyUpdating[] = "vellory.a11y.updatesFrequently";
 
 class HiddenAccessible : public QAccessibleWidget
 {
@@ -126,7 +126,7 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return new HiddenAccessible(widget);
     if (widget->property(kHeading).toBool())
         return new HeadingAccessible(widget);
-    if (widget->property(kUpdates).toBool())
+    if (widget->property(kFrequentlyUpdating).toBool())
         return new FrequentlyUpdatingAccessible(widget);
     if (widget->property(kSelected).isValid())
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -180,6 +180,6 @@ void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelec
 
 void markAsCheckBox(QAbstractButton *button) { mark(button, kCheckBox, true); }
 
-void markAsFrequentlyUpdating(QWidget *widget) { mark(widget, kUpdates, true); }
+void markAsFrequentlyUpdating(QWidget *widget) { mark(widget, kFrequentlyUpdating, true); }
 
 } // namespace vellory
