@@ -136,7 +136,11 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     auto *nowRowLayout = row(m_nowRow, px(12));
     // The link keeps its width; the line gives way and is shortened in the middle.
     nowRowLayout->addWidget(m_now, 0, Qt::AlignBaseline);
-    nowRowLayout->addWidget(m_skip, 0, Qt::AlignBaseline);
+    // The link dims while pressed by an effect of its own: a holder of its size fades instead.
+    m_skipHolder = new QWidget;
+    m_skipHolder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row(m_skipHolder, 0)->addWidget(m_skip);
+    nowRowLayout->addWidget(m_skipHolder, 0, Qt::AlignBaseline);
     nowRowLayout->addStretch(1);
     m_skip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_skip->setAccessibleName(QStringLiteral("Skip this memo"));
@@ -379,7 +383,7 @@ void BuildingView::refresh()
             announce(now);
     }
     const std::optional<std::pair<QString, QString>> skippable = model.skippableMemo();
-    fadeShown(m_skip, skippable.has_value(), this);
+    fadeShown(m_skipHolder, skippable.has_value(), this);
     if (skippable)
         m_skip->setAccessibleDescription(QStringLiteral("Stops work on ") + skippable->second +
                                          QStringLiteral(" and moves to the next memo"));

@@ -29,6 +29,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QGraphicsEffect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -280,6 +281,15 @@ TEST_F(BuildingViews, TheControlsFadeInAndOut)
         BuildingView &screen = show();
         QCoreApplication::processEvents();
         EXPECT_DOUBLE_EQ(wholeFade(screen.cancelButton()), 0.72) << "shown from the start at rest";
+        QGraphicsEffect *pressDim = screen.skipLink()->graphicsEffect();
+        ASSERT_TRUE(pressDim) << "the link dims while pressed";
+        m.setBuildDone(true);
+        EXPECT_FALSE(screen.skipLink()->isVisible()) << "nothing left to skip";
+        EXPECT_EQ(screen.skipLink()->graphicsEffect(), pressDim) << "its own effect is left alone";
+        m.setBuildDone(false);
+        ASSERT_TRUE(test::eventually([&] { return screen.skipLink()->isVisible(); }, 2000));
+        QTest::mouseClick(screen.skipLink(), Qt::LeftButton); // pressing it dims through that same effect
+        EXPECT_EQ(screen.skipLink()->graphicsEffect(), pressDim);
         m.setBuildDone(true);
         EXPECT_TRUE(screen.showMeButton()->isVisible());
         EXPECT_FALSE(screen.finishLaterButton()->isVisible()) << "gone from the layout at once";
