@@ -2,6 +2,8 @@
 
 #include "model/import/arrival_texts.h"
 #include "model/import/import_drop_state.h"
+#include "platform/announce.h"
+#include "songs/songs_model.h"
 #include "ui/import/drop_overlay.h"
 #include "ui/import/last_checked_line.h"
 #include "ui/import/outside_drop_card.h"
@@ -38,21 +40,47 @@ OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double 
     return target;
 }
 
-DropOverlay *makeDropOverlay(QWidget *parent)
+DropOverlay *makeDropOverlay(AppModel *model, QWidget *parent)
 {
     auto *overlay = new DropOverlay(parent);
     overlay->setObjectName(QStringLiteral("DropOverlay"));
-    DropOverlayState &state = DropOverlayState::shared();
-    const auto follow = [overlay] {
+    QPointer<AppModel> source(model);
+    const auto follow = [overlay, source] {
         const DropOverlayState &now = DropOverlayState::shared();
-        DropOverlayView view = overlay->view();
+        OutsideDrop &drop = OutsideDrop::shared();
+        DropOverlayView view;
         view.big = now.isShowing() && now.big();
         view.line = now.line();
+        // The page area and the pointer are kept in the window's coordinates.
+        QWidget *window = overlay->window();
+        view.pageArea = drop.pageArea().translated(-QPointF(overlay->mapTo(window, QPoint(0, 0))));
+        view.pointer = drop.pointer() - QPointF(overlay->mapTo(window, QPoint(0, 0)));
+        if (!view.big && now.targeted() && drop.effect() && source) {
+            const OutsideDrop::Effect effect = *drop.effect();
+            if (effect.kind == OutsideDrop::Effect::Kind::page) {
+                view.hint = DropOverlayView::Hint::page;
+            } else if (effect.kind == OutsideDrop::Effect::Kind::song) {
+                view.hint = DropOverlayView::Hint::song;
+                const QString name = effect.song == SongsModel::looseIdeasID() ? SongsModel::looseIdeasName()
+                                                                                : source->songs().songName(effect.song);
+                view.tag = QStringLiteral("Add to ") + name;
+                view.songPageOpen = source->tab() == AppTab::songs && source->showingSongPage();
+            }
+        }
+        const bool tagCame = view.hint == DropOverlayView::Hint::song
+                             && (overlay->view().hint != DropOverlayView::Hint::song || overlay->view().tag != view.tag);
         overlay->setView(view);
+        if (tagCame) {
+            drop.noteTagShown();
+            announce(view.tag);
+        }
     };
+    DropOverlayState &state = DropOverlayState::shared();
     for (auto signal : {&DropOverlayState::targetedChanged, &DropOverlayState::countChanged,
                         &DropOverlayState::previewChanged, &DropOverlayState::bigChanged})
         QObject::connect(&state, signal, overlay, follow);
+    for (auto signal : {&OutsideDrop::effectChanged, &OutsideDrop::pointerChanged, &OutsideDrop::pageAreaChanged})
+        QObject::connect(&OutsideDrop::shared(), signal, overlay, follow);
     follow();
     return overlay;
 }

@@ -21,8 +21,10 @@ LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent);
 OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double radius,
                                      const std::optional<AppModel::PageKey> &page);
 
-// The whole-window drop words over the main window, following the drop state: shown while
-// files from another app are over a screen that takes them.
-DropOverlay *makeDropOverlay(QWidget *parent);
+// What a drop from another app would do, over the main window, following the drop state:
+// the whole-window drop words, or the page's dashed edge with its pill, or the tag naming
+// the song under the pointer; shown while files from another app are over a screen that
+// takes them.
+DropOverlay *makeDropOverlay(AppModel *model, QWidget *parent);
 
 } // namespace vellory

@@ -215,7 +215,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_toast = new ToastView(model, this);
     m_toast->setObjectName(QStringLiteral("ToastView"));
     m_toast->hide();
-    QWidget *drop = makeDropOverlay(this);
+    QWidget *drop = makeDropOverlay(model, this);
     drop->hide();
     m_layers.insert(QStringLiteral("DropOverlay"), drop);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);

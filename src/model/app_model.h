@@ -571,6 +571,9 @@ public:
         std::function<bool()> applicationActive; // the app is the active one
         std::function<void()> requestAttention;  // the main window asks for attention once
         std::function<void()> closeWindows;      // closes every visible window ("Close for now")
+        // A building screen asked for now comes on screen (its window shows); unset, a first
+        // load does not wait for one.
+        std::function<bool()> buildingScreenWillShow;
     };
     FirstRunHooks &firstRunHooks() { return m_firstRunHooks; }
     // Puts up the building screen of a first build and records the stage "building"; starts

@@ -22,6 +22,9 @@ const QString kBookmarkKey = QStringLiteral("recordingsFolderBookmark");
 constexpr qint64 kRefreshFailureLogGapMs = 60'000;
 constexpr int kIdleChecks = 1200;
 constexpr qint64 kIdleCheckMs = 50;
+constexpr int kScreenUpChecks = 20;
+constexpr qint64 kScreenUpCheckMs = 10;
+constexpr qint64 kScreenUpFrameMs = 17;
 
 QSet<QString> memoIDsOfSort(const SortState &sort)
 {
@@ -56,8 +59,17 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         setIsLoadingSongs(false);
     };
     if (!sortExisted && m_screen != Screen::sorting) {
+        setSortingScreenShown(false);
         setFirstRunLoading(true);
         startBuilding();
+        // The building screen paints before the read takes the machine: a few short waits on
+        // the model's clock until it says it is up, then one frame more. Only a screen that
+        // will show is waited for, so a model without one (or a hidden window) reads at once.
+        if (m_firstRunHooks.buildingScreenWillShow && m_firstRunHooks.buildingScreenWillShow()) {
+            for (int check = 0; check < kScreenUpChecks && !m_sortingScreenShown; ++check)
+                co_await ClockSleep{m_clock, kScreenUpCheckMs, this};
+            co_await ClockSleep{m_clock, kScreenUpFrameMs, this};
+        }
     }
 
     QSet<QString> known;

@@ -36,7 +36,7 @@ bool evalReportIsOn(const QString &bundleIdentifier, bool evalReportSet)
 
 bool evalReportIsOn()
 {
-    return evalReportIsOn(bundleIdentifier(), isSelfCheckBuild() && Defaults::shared().boolValue(QStringLiteral("evalReport")));
+    return evalReportIsOn(bundleIdentifier(), Defaults::shared().switchOn(QStringLiteral("evalReport")));
 }
 
 QDateTime evalClockStart()
@@ -103,7 +103,7 @@ std::optional<double> evalSecondsFullListen() { return clockState().secondsFullL
 const QMap<QString, QString> &evalKeysAtEntry() { return clockState().keysAtEntry; }
 const QMap<QString, int> &evalTemposAtEntry() { return clockState().temposAtEntry; }
 
-bool labelPairsIsOn() { return isSelfCheckBuild() && Defaults::shared().boolValue(QStringLiteral("labelPairs")); }
+bool labelPairsIsOn() { return Defaults::shared().switchOn(QStringLiteral("labelPairs")); }
 
 void resetEvalClockForTests() { clockState() = EvalClock{}; }
 

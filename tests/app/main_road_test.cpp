@@ -2282,3 +2282,62 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
 
 } // namespace
 } // namespace vellory::testing
+
+// ---- the building screen coming up, its fading controls, and the import sheet's drop zone ---
+// The first read waits for the building screen to be up; the "now" line is heard as a line
+// that updates often; at the end "Show me" fades in where "Finish later" went; inside, the
+// import sheet tells the self checks what it shows, and its drop zone lights under the pointer.
+#include "ui/design/motion/whole_fade.h"
+#include "ui/import/drop_zone.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndTheDropZoneLights)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    launchHeld();
+    BuildingView::shownAtUptime().reset();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    sortThem(true);
+    BuildingView *view = onScreen<BuildingView>();
+    ASSERT_TRUE(view) << "on " << screenName().toStdString();
+    EXPECT_TRUE(app->sortingScreenShown());
+    EXPECT_TRUE(BuildingView::shownAtUptime().has_value()) << "the screen came up";
+
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the listen started";
+    edge->activity = ListenerActivity::listening(QStringLiteral("Night drive"));
+    ASSERT_TRUE(test::eventually([&] { return view->nowLine()->text() == QStringLiteral("Listening to \"Night drive\""); }, 3000));
+    QAccessibleInterface *line = QAccessible::queryAccessibleInterface(view->nowLine());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->role(), QAccessible::StaticText);
+    EXPECT_TRUE(line->state().animated) << "heard as a line that updates often";
+    EXPECT_EQ(line->text(QAccessible::Name), view->nowLine()->text());
+
+    edge->finish();
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+    EXPECT_FALSE(button(view, QStringLiteral("Finish later"))) << "gone at once, its picture fading";
+    EXPECT_TRUE(test::eventually([&] { return wholeFade(view->showMeButton()) == 1.0; }, 3000)) << "faded in whole";
+    key(view, Qt::Key_Return);
+    waitForScreen(Screen::songs);
+
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    QDialog *importSheet = sheet(QStringLiteral("ImportSheet"));
+    EXPECT_EQ(ImportSheet::readings().shownHeading, QStringLiteral("Where are your memos?"));
+    EXPECT_EQ(ImportSheet::readings().openedFromSettings, false);
+    auto *zone = qobject_cast<DropZone *>(button(importSheet, QStringLiteral("Add memos here")));
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->hoverShown(), 0);
+    // The pointer moves in over the sheet's window as the desktop reports it.
+    const QPoint inside = zone->mapTo(importSheet, zone->rect().center());
+    QTest::mouseMove(importSheet->windowHandle(), inside - QPoint(0, zone->height()));
+    QTest::mouseMove(importSheet->windowHandle(), inside);
+    EXPECT_TRUE(test::eventually([&] { return zone->hoverShown() == 1; }, 3000)) << "the pointer lights the drop zone";
+    key(importSheet, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+}
+
+} // namespace
+} // namespace vellory::testing

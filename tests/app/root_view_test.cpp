@@ -5,6 +5,9 @@
 #include "app_under_test.h"
 #include "model/finish/finish_model.h"
 #include "model/import/import_model.h"
+#include "model/import/import_drop_state.h"
+#include "platform/announce.h"
+#include "ui/import/drop_overlay.h"
 #include "study/pick_to_finish.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/design/controls/brand_button.h"
@@ -227,6 +230,58 @@ TEST_F(RootViewTest, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)
     app->setScreen(Screen::greeting);
     EXPECT_FALSE(enter()) << "the greeting takes no drops";
     EXPECT_FALSE(shows(root, "DropOverlay"));
+}
+
+// Over the Songs page the drop shows the page's dashed edge with its pill near the page's
+// foot; over a song card, the tag naming that song, told once as it comes.
+TEST_F(RootViewTest, ADragShowsThePagePillAndOverASongCardItsTag)
+{
+    const auto made = app->songs().makeSong({QStringLiteral("m1")});
+    ASSERT_TRUE(made);
+    RootView &root = showRoot();
+    // A window away from the desktop's corner: the cards, the page and the pointer still agree.
+    root.move(400, 300);
+    onPage(AppTab::songs);
+    QCoreApplication::processEvents();
+    auto *overlay = qobject_cast<DropOverlay *>(root.layer(QStringLiteral("DropOverlay")));
+    ASSERT_TRUE(overlay);
+    const QRectF page = OutsideDrop::shared().pageArea();
+    ASSERT_GT(page.width(), 0) << "the page stack reported its area";
+    QRectF card;
+    for (const OutsideDrop::Card &c : std::as_const(OutsideDrop::shared().cards))
+        if (c.song == made->first && c.page == app->currentPage())
+            card = c.frame; // the Songs page's card, not the one Home showed
+    ASSERT_FALSE(card.isEmpty()) << "the song's card takes drops";
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/someone/idea.wav"))});
+    const QPointF empty(page.center().x(), page.bottom() - 4);
+    QDragEnterEvent enter(empty.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&root, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_EQ(overlay->view().hint, DropOverlayView::Hint::page);
+    const QRectF pill = overlay->pillRect();
+    ASSERT_FALSE(pill.isEmpty());
+    const double s = interfaceScale();
+    EXPECT_NEAR(pill.top(), page.bottom() - 54 * s, 1);
+    EXPECT_NEAR(pill.center().x(), page.center().x(), 1) << "centred across the page";
+
+    clearAnnouncements();
+    QDragMoveEvent move(card.center().toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&root, &move);
+    EXPECT_EQ(overlay->view().hint, DropOverlayView::Hint::song);
+    const QString tag = QStringLiteral("Add to ") + app->songs().songName(made->first);
+    EXPECT_EQ(overlay->view().tag, tag);
+    EXPECT_TRUE(OutsideDrop::shared().tagShownAtMs.has_value());
+    QDragMoveEvent again((card.center() + QPointF(3, 2)).toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&root, &again);
+    EXPECT_EQ(announcements().count(tag), 1) << "told once as the tag comes, not at every move";
+    EXPECT_NEAR(overlay->tagRect().left(), std::min(std::round(card.center().x() + 3) + 14 * s, overlay->width() - 220 * s), 1)
+        << "beside the pointer";
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&root, &leave);
+    EXPECT_EQ(overlay->view().hint, DropOverlayView::Hint::none);
 }
 
 TEST_F(RootViewTest, AStaleHelpPanelCloses)

@@ -8,13 +8,20 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "support/memos.h"
+#include "ui/design/controls/brand_button.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -93,6 +100,72 @@ TEST_F(LabelRenderTest, PairAndLyricCardsInBothAppearancesAndScales)
         EXPECT_GT(test::countNear(picture, Tint::shared().accentColour().in(&root)), 2000)
             << "the chosen answer's accent face and the title";
         EXPECT_EQ(root.titleText(), c.lyric ? QStringLiteral("Are these the words?") : QStringLiteral("Same idea?"));
+    }
+}
+
+// Each answer carries its key cap inside its face, before its words, the chosen one's cap
+// too (ink on the wash over the accent face); a long title takes two lines at most and
+// keeps their full height; before the pairs exist a small spinner turns over the words.
+TEST_F(LabelRenderTest, AnswerFacesHoldTheirKeyCapsTitlesStopAtTwoLinesAndTheWaitSpins)
+{
+    const QString longTitle = QStringLiteral("A very long title for a memo that goes on and on about the chorus "
+                                             "the bridge the second verse and the outro of the song");
+    AppModel model(clock, Defaults::shared());
+    model.songs().takeInLibrary({test::memo("a", longTitle, 0, 62.0), test::memo("b", "Kitchen tune", 60, 95.0)});
+    save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
+        {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,
+         "sameKey": false, "sameTempo": false, "titleA": "x", "titleB": "Kitchen tune", "momentA": 12,
+         "mark": "same", "markedAt": "2025-03-07T14:06:00Z"}]})");
+    save("lyrics_key.json", R"({"made": "2025-03-07T14:05:00Z", "version": 1, "memos": [
+        {"id": "b", "title": "Kitchen tune", "bucket": "all", "words": 8, "confidence": 0.7, "labels": [],
+         "lines": ["down by the river"], "from": 4}]})");
+    LabelSession &session = LabelSession::shared();
+    session.prepare(model);
+    ASSERT_TRUE(session.prepared());
+    session.setIndex(0);
+    for (double scale : {1.0, 1.2}) {
+        SCOPED_TRACE(scale);
+        useScale(scale);
+        LabelPairsRoot root(&model);
+        root.resize(1100, 700);
+        const QImage picture = test::render(&root);
+        const QColor wash = Tint::shared().washColour().in(&root);
+        const QList<BrandButton *> answers = root.findChildren<BrandButton *>(QStringLiteral("labelAnswer"));
+        ASSERT_EQ(answers.size(), 3);
+        for (BrandButton *answer : answers) {
+            SCOPED_TRACE(answer->accessibleName().toStdString());
+            EXPECT_FALSE(answer->text().contains(QStringLiteral("  "))) << "the words alone: the key is drawn as a cap";
+            ASSERT_FALSE(answer->leadingPicture().isNull());
+            const QRect face = answer->faceRect().toRect().translated(answer->mapTo(&root, QPoint(0, 0)));
+            const QImage inFace = picture.copy(face);
+            // The cap sits in the face's left half, before the words.
+            EXPECT_GT(test::countNear(inFace.copy(0, 0, inFace.width() / 2, inFace.height()), wash, 6), 60);
+            EXPECT_LT(test::countNear(inFace.copy(inFace.width() / 2, 0, inFace.width() / 2, inFace.height()), wash, 6), 20);
+        }
+        EXPECT_EQ(answers[0]->style(), BrandButton::Style::primary) << "the saved mark is chosen";
+        EXPECT_EQ(answers[0]->accessibleName(), QStringLiteral("Same idea, key Y"));
+
+        QWidget *title = nullptr;
+        for (QWidget *w : root.findChildren<QWidget *>())
+            if (w->accessibleName() == longTitle && !qobject_cast<QAbstractButton *>(w) && w->objectName().isEmpty())
+                title = w;
+        ASSERT_TRUE(title);
+        const double line = QFontMetricsF(appFont(Face::instrumentSansBold, 22)).lineSpacing();
+        EXPECT_EQ(title->height(), int(std::ceil(2 * line))) << "two lines, at their full height";
+    }
+    session.resetForTests();
+    {
+        LabelPairsRoot waiting(&model);
+        waiting.resize(1100, 700);
+        waiting.show();
+        QCoreApplication::processEvents();
+        auto *spinner = waiting.findChild<QWidget *>(QStringLiteral("labelSpinner"));
+        ASSERT_TRUE(spinner) << "getting ready";
+        EXPECT_TRUE(spinner->isVisible());
+        EXPECT_LE(spinner->height(), 20) << "the small size";
+        const QImage before = spinner->grab().toImage();
+        QTest::qWait(300);
+        EXPECT_NE(spinner->grab().toImage(), before) << "it turns";
     }
 }
 

@@ -1348,8 +1348,8 @@ TEST_F(GalleryTest, ASongCardThatIsTheDropTargetWearsAnAccentEdgeAndRises)
     target->setTarget(true);
     const bool still = reduceMotion();
     EXPECT_EQ(card->y(), still ? 50 : 48) << "lifted by 2 points unless motion is reduced";
-    EXPECT_EQ(registry.value(target->cardID()), QRectF(card->mapToGlobal(QPoint(0, 0)), QSizeF(card->size())))
-        << "the frame follows the lift";
+    EXPECT_EQ(registry.value(target->cardID()), QRectF(card->mapTo(card->window(), QPoint(0, 0)), QSizeF(card->size())))
+        << "the frame follows the lift, in the window's coordinates as the pointer is";
     for (bool dark : {false, true}) {
         setAppearanceOverride(&page, dark);
         const QImage image = render(card);

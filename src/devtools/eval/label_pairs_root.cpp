@@ -16,6 +16,7 @@
 #include "ui/design/tokens/tint.h"
 
 #include <QAccessible>
+#include <cmath>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vellory {
@@ -45,29 +48,208 @@ QLabel *markingText(const QString &text, Face face, double points, QWidget *pare
     return label;
 }
 
-// The key cap beside an answer or a play control: the key's label on the wash.
-class MarkingKeyCap : public QLabel
+// A key cap: the key's label on the wash in a rounded ink outline, in fixed points.
+QFont markingKeyCapFont() { return appFont(Face::instrumentSansSemiBold, 13); }
+
+QSizeF markingKeyCapSize(const QString &text)
+{
+    const QFontMetricsF metrics(markingKeyCapFont());
+    return {std::ceil(metrics.horizontalAdvance(text)) + 14, std::ceil(metrics.height()) + 4};
+}
+
+void paintMarkingKeyCap(QPainter &p, const QRectF &area, const QString &text, const QWidget *in)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(continuousRoundedRect(area.adjusted(0.75, 0.75, -0.75, -0.75), 5), Tint::shared().washColour().in(in));
+    strokeInside(p, area, 5, 1.5, Theme::ink.in(in));
+    p.setFont(markingKeyCapFont());
+    p.setPen(Theme::ink.in(in));
+    p.drawText(area, Qt::AlignCenter, text);
+}
+
+// The key cap beside a play control or the footer's way back.
+class MarkingKeyCap : public QWidget
 {
 public:
-    MarkingKeyCap(const QString &text, QWidget *parent) : QLabel(text, parent)
+    MarkingKeyCap(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
     {
-        setFont(appFont(Face::instrumentSansSemiBold, 13));
-        setContentsMargins(7, 2, 7, 2);
         setAccessibleName(QStringLiteral("Key ") + text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFixedSize(markingKeyCapSize(text).toSize());
     }
+    QString text() const { return m_text; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        paintMarkingKeyCap(p, QRectF(rect()), m_text, this);
+    }
+
+private:
+    QString m_text;
+};
+
+// An answer: its key cap inside the button's face before the words; the chosen answer
+// wears the primary face, its cap keeping the ink on the wash.
+class MarkingAnswerButton : public BrandButton
+{
+public:
+    MarkingAnswerButton(const QString &title, const QString &key, bool chosen, QWidget *parent)
+        : BrandButton(title, chosen ? Style::primary : Style::secondary, false, parent), m_key(key)
+    {
+        setObjectName(QStringLiteral("labelAnswer"));
+        setAccessibleName(title + QStringLiteral(", key ") + key);
+        drawCap();
+    }
+    QString key() const { return m_key; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        BrandButton::changeEvent(event);
+        // The cap follows the appearance shown now.
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            drawCap();
+    }
+
+private:
+    void drawCap()
+    {
+        const QSizeF size = markingKeyCapSize(m_key);
+        const qreal ratio = std::max<qreal>(devicePixelRatioF(), 1.0);
+        QPixmap cap((size * ratio).toSize());
+        cap.setDevicePixelRatio(ratio);
+        cap.fill(Qt::transparent);
+        QPainter p(&cap);
+        paintMarkingKeyCap(p, QRectF(QPointF(0, 0), size), m_key, this);
+        p.end();
+        setLeadingPicture(cap);
+    }
+
+    QString m_key;
+};
+
+// A title on at most two lines, the second shortened at its end, always given the height
+// of the lines it takes.
+class MarkingTitle : public QWidget
+{
+public:
+    MarkingTitle(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+    {
+        setAccessibleName(text);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QString text() const { return m_text; }
+    // The lines shown at `width`: at most two, the last shortened when more would follow.
+    QStringList lines(double width) const
+    {
+        QStringList shown;
+        const QFont font = appFont(Face::instrumentSansBold, 22);
+        QTextLayout layout(m_text, font);
+        layout.beginLayout();
+        int lineCount = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max(width, 1.0));
+            if (++lineCount == kMarkingTitleLines) {
+                const QString rest = m_text.mid(line.textStart()).trimmed();
+                shown.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, std::max(width, 1.0)));
+                break;
+            }
+            shown.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        return shown;
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QFontMetricsF metrics(appFont(Face::instrumentSansBold, 22));
+        return int(std::ceil(metrics.lineSpacing() * std::max<qsizetype>(lines(width).size(), 1)));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(appFont(Face::instrumentSansBold, 22));
+        const int width = int(std::ceil(metrics.horizontalAdvance(m_text)));
+        return {std::min(width, 400), heightForWidth(std::min(width, 400))};
+    }
+    QSize minimumSizeHint() const override { return {40, heightForWidth(40)}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        // Never squeezed: the lines it needs at its width are its height.
+        const int height = heightForWidth(width());
+        if (minimumHeight() != height)
+            setFixedHeight(height);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QFont font = appFont(Face::instrumentSansBold, 22);
+        p.setFont(font);
+        p.setPen(Theme::ink.in(this));
+        const QFontMetricsF metrics(font);
+        double y = 0;
+        for (const QString &line : lines(width())) {
+            p.drawText(QRectF(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignTop, line);
+            y += metrics.lineSpacing();
+        }
+    }
+
+private:
+    static constexpr int kMarkingTitleLines = 2;
+    QString m_text;
+};
+
+// The small spinning indicator of the getting-ready page.
+class MarkingSpinner : public QWidget
+{
+public:
+    explicit MarkingSpinner(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("labelSpinner"));
+        setFixedSize(16, 16);
+        setAccessibleName(QStringLiteral("Getting the pairs ready"));
+        m_turn.setInterval(1000 / kMarkingSpinnerSpokes);
+        QObject::connect(&m_turn, &QTimer::timeout, this, [this] {
+            m_step = (m_step + 1) % kMarkingSpinnerSpokes;
+            update();
+        });
+    }
+    int step() const { return m_step; }
+
+protected:
+    void showEvent(QShowEvent *) override { m_turn.start(); }
+    void hideEvent(QHideEvent *) override { m_turn.stop(); }
+    void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        p.fillPath(continuousRoundedRect(r, 5), Tint::shared().washColour().in(this));
-        strokeInside(p, QRectF(rect()), 5, 1.5, Theme::ink.in(this));
-        p.end();
-        QLabel::paintEvent(event);
+        p.translate(width() / 2.0, height() / 2.0);
+        const QColor ink = Theme::ink.in(this);
+        for (int i = 0; i < kMarkingSpinnerSpokes; ++i) {
+            // The spoke at the step is darkest; those behind it fade.
+            const int behind = (m_step - i + kMarkingSpinnerSpokes) % kMarkingSpinnerSpokes;
+            QColor spoke = ink;
+            spoke.setAlphaF(float(1.0 - 0.75 * behind / double(kMarkingSpinnerSpokes - 1)));
+            p.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.save();
+            p.rotate(360.0 * i / kMarkingSpinnerSpokes);
+            p.drawLine(QPointF(0, -3.5), QPointF(0, -7));
+            p.restore();
+        }
     }
+
+private:
+    static constexpr int kMarkingSpinnerSpokes = 8;
+    QTimer m_turn;
+    int m_step = 0;
 };
 
 // The card's bar: how far the memo has played, where the item's spot lies; a press plays
@@ -132,7 +314,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(22, 22, 27, 27);
         column->setSpacing(14);
-        column->addWidget(markingText(title, Face::instrumentSansBold, 22, this));
+        column->addWidget(new MarkingTitle(title, this));
         if (here && found->originalTitle != found->title)
             column->addWidget(markingText(found->originalTitle, Face::instrumentSansRegular, 14, this, 0.7));
         column->addWidget(markingText(here ? dateTimeText(found->date) + QStringLiteral(", ") + clockText(found->duration)
@@ -234,10 +416,7 @@ QWidget *markingAnswerRow(AppModel *model, const MarkingAnswer (&answers)[3], co
     layout->addStretch();
     for (const MarkingAnswer &a : answers) {
         const QString mark = QString::fromLatin1(a.mark);
-        auto *button = new BrandButton(QString::fromUtf8(a.key) + QStringLiteral("  ") + QString::fromUtf8(a.title),
-                                       chosen == mark ? BrandButton::Style::primary : BrandButton::Style::secondary,
-                                       false, row);
-        button->setAccessibleName(QString::fromUtf8(a.title) + QStringLiteral(", key ") + QString::fromUtf8(a.key));
+        auto *button = new MarkingAnswerButton(QString::fromUtf8(a.title), QString::fromUtf8(a.key), chosen == mark, row);
         QObject::connect(button, &QAbstractButton::clicked, row,
                          [model, mark] { LabelSession::shared().answer(mark, *model); });
         layout->addWidget(button);
@@ -430,7 +609,9 @@ void LabelPairsRoot::rebuildContent()
     else if (!m_session.pairs()) {
         page = new QWidget(m_content);
         auto *layout = new QVBoxLayout(page);
+        layout->setSpacing(14);
         layout->addStretch();
+        layout->addWidget(new MarkingSpinner(page), 0, Qt::AlignHCenter);
         QLabel *text = markingText(QStringLiteral("Getting the pairs ready…"), Face::instrumentSansSemiBold, 18, page, 0.7);
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(text);

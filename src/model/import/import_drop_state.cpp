@@ -62,12 +62,19 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
     const std::optional<QUuid> onCard = memoScreen ? std::nullopt : cardSong(global, model.currentPage());
     const Effect next = effectFor(model.tab(), model.screen(), pageSong, onCard);
     if (m_effect != next) {
-        setEffect(next);
+        // Cleared before the change is told: a tag shown for the new effect notes its time.
         tagShownAtMs.reset();
         songSinceMs = next.kind == Effect::Kind::song ? std::optional<qint64>(uptimeMs()) : std::nullopt;
+        setEffect(next);
     }
     setPointer(global);
     DropOverlayState::shared().setBig(next.kind == Effect::Kind::big);
+}
+
+void OutsideDrop::noteTagShown()
+{
+    if (!tagShownAtMs)
+        tagShownAtMs = uptimeMs();
 }
 
 void OutsideDrop::note(const QString &line)

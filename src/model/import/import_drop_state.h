@@ -56,6 +56,8 @@ public:
     // Works out the effect at `point` (root view coordinates) and stores it.
     void update(AppModel &model, const QPointF &point);
     void leave();
+    // The song tag came on screen: its first showing since the effect changed is noted.
+    void noteTagShown();
     std::optional<QUuid> targetSong() const;
     std::optional<QUuid> cardSong(const QPointF &global, const AppModel::PageKey &page) const;
 

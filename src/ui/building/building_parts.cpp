@@ -7,11 +7,15 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/pulse_layers.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QMainWindow>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <QPainter>
 #include <QTextLayout>
@@ -71,7 +75,101 @@ void BuildRing::resizeEvent(QResizeEvent *)
 
 // ---- MemoWall ---------------------------------------------------------------------------
 
-MemoWall::MemoWall(AppModel &model, QWidget *parent) : QWidget(parent), m_model(model), m_pulse(new PulsingSquares(this))
+// ---- fading controls ---------------------------------------------------------------------
+
+namespace {
+constexpr int kControlFadeMs = 150; // the screen's one pace: as its welcome-back line
+const char kControlFade[] = "vellory.controlFade";
+const char kControlFadeOwned[] = "vellory.controlFadeOwned"; // its opacity is the fade's to set
+} // namespace
+
+FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over)
+    : QWidget(over), m_face(face), m_start(opacity), m_opacity(opacity)
+{
+    setObjectName(QStringLiteral("FadingGhost"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(this);
+    auto *fade = new QVariantAnimation(this);
+    fade->setDuration(kControlFadeMs);
+    fade->setEasingCurve(easeInEaseOut());
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_opacity = m_start * value.toDouble();
+        update();
+    });
+    connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    fade->start();
+}
+
+void FadingGhost::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setOpacity(m_opacity);
+    painter.drawPixmap(0, 0, m_face);
+}
+
+void restAt(QWidget *control, double rest)
+{
+    control->setProperty(kControlFadeOwned, true);
+    setWholeFade(control, rest);
+}
+
+void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
+{
+    if (control->isHidden() != shown)
+        return; // already as asked
+    // A fade still running ends where it was going.
+    delete control->findChild<QVariantAnimation *>(QString::fromLatin1(kControlFade), Qt::FindDirectChildrenOnly);
+    const bool animate = !reduceMotion() && screen && screen->isVisible();
+    // A control with an effect of its own (a link that dims while pressed) keeps it: it comes
+    // in at once and only its picture fades out.
+    const bool ownEffect = control->graphicsEffect() && !control->property(kControlFadeOwned).toBool();
+    if (ownEffect) {
+        if (!shown && animate && control->isVisible() && !control->size().isEmpty()) {
+            auto *ghost = new FadingGhost(control->grab(), 1.0, screen);
+            ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
+            ghost->show();
+            ghost->raise();
+        }
+        control->setVisible(shown);
+        return;
+    }
+    control->setProperty(kControlFadeOwned, true);
+    if (shown) {
+        control->setVisible(true);
+        if (!animate) {
+            setWholeFade(control, rest);
+            return;
+        }
+        setWholeFade(control, 0.0);
+        auto *fade = new QVariantAnimation(control);
+        fade->setObjectName(QString::fromLatin1(kControlFade));
+        fade->setDuration(kControlFadeMs);
+        fade->setEasingCurve(easeInEaseOut());
+        fade->setStartValue(0.0);
+        fade->setEndValue(rest);
+        QObject::connect(fade, &QVariantAnimation::valueChanged, control,
+                         [control](const QVariant &value) { setWholeFade(control, value.toDouble()); });
+        QObject::connect(fade, &QVariantAnimation::finished, control, [control, rest] { setWholeFade(control, rest); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    if (animate && control->isVisible() && !control->size().isEmpty()) {
+        // The picture is taken plain; the ghost fades from the opacity the control had.
+        const double was = wholeFade(control);
+        setWholeFade(control, 1);
+        auto *ghost = new FadingGhost(control->grab(), was, screen);
+        ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
+        ghost->show();
+        ghost->raise();
+    }
+    setWholeFade(control, rest);
+    control->setVisible(false);
+}
+
+MemoWall::MemoWall(AppModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_pulse(new PulsingSquares(this)), m_width(firstWidth())
 {
     setAccessibleName(QStringLiteral("Your memos, one square each"));
     hideFromAccessibility(m_pulse);
@@ -91,7 +189,7 @@ void MemoWall::refresh()
         ids.append(memo.id);
     const bool placeholders = m_model.firstRunLoading() && ids.isEmpty() && m_model.count() > 0;
     const int count = placeholders ? m_model.count() : int(ids.size());
-    const double width = this->width() > 0 ? this->width() : 780 * s();
+    const double width = m_width;
     const WallLayout layout = wallLayout(count, width, s());
     const ListenerSeam::Wall wall = m_model.listener().wall();
     QList<WallLook> looks;
@@ -175,8 +273,31 @@ void MemoWall::paintEvent(QPaintEvent *)
     }
 }
 
+double MemoWall::firstWidth()
+{
+    // The window the screen will fill: the first one showing, else the main window.
+    QWidget *window = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !top->isMinimized() && !(top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)) {
+            window = top;
+            break;
+        }
+    if (!window)
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(top)) {
+                window = top;
+                break;
+            }
+    if (!window)
+        return 780;
+    return std::max(std::min(double(window->width()), 1000 * s()) - 112 * s(), 200 * s());
+}
+
 void MemoWall::resizeEvent(QResizeEvent *)
 {
+    // Only a width given by a layout counts; a wall never placed keeps its first guess.
+    if (testAttribute(Qt::WA_Resized))
+        m_width = width();
     m_pulse->setGeometry(rect());
     refresh();
 }

@@ -47,6 +47,29 @@ private:
     bool m_set = false;
 };
 
+// Shows or hides `control` with a fade of 0.15 s while `screen` is on show and motion is not
+// reduced; once in it rests at `rest` opacity. Hiding takes it out of the layout at once (the
+// state reads at once) and lets a picture of it fade out where it stood, over `screen`.
+void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest = 1);
+// Gives `control` its resting opacity, the fades' to keep from then on.
+void restAt(QWidget *control, double rest);
+// The picture of a control fading out, while one is.
+class FadingGhost : public QWidget
+{
+    Q_OBJECT
+public:
+    FadingGhost(const QPixmap &face, double opacity, QWidget *over);
+    double opacity() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_face;
+    double m_start;
+    double m_opacity;
+};
+
 // One square a memo (or several) on a 13-point grid, coloured by how far it is heard; the
 // squares being heard pulse on a layer above.
 class MemoWall : public QWidget
@@ -65,6 +88,11 @@ public:
     QRectF squareRect(int index) const;
 
     QSize sizeHint() const override;
+    // The width the wall is laid out at before its first layout: the first showing window's
+    // width (at most 1000 points) less the screen's side margins, at least 200 points; 780
+    // without any window.
+    static double firstWidth();
+    double layoutWidth() const { return m_width; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -73,6 +101,7 @@ protected:
 private:
     AppModel &m_model;
     PulsingSquares *m_pulse;
+    double m_width;
     QList<WallLook> m_looks;
     WallLayout m_layout;
     int m_paints = 0;

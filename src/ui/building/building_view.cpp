@@ -31,6 +31,7 @@ namespace vellory {
 
 namespace {
 double s() { return interfaceScale(); }
+constexpr double kCancelOpacity = 0.72;
 int px(double design) { return int(std::lround(design * s())); }
 
 QHBoxLayout *row(QWidget *host, int spacing)
@@ -130,11 +131,16 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     // The "now" line and the welcome-back line change by a crossfade.
     m_welcome->setFades(true);
     m_now->setFades(true);
+    markAsFrequentlyUpdating(m_now);
     nowLayout->addWidget(m_welcome);
     auto *nowRowLayout = row(m_nowRow, px(12));
     // The link keeps its width; the line gives way and is shortened in the middle.
     nowRowLayout->addWidget(m_now, 0, Qt::AlignBaseline);
-    nowRowLayout->addWidget(m_skip, 0, Qt::AlignBaseline);
+    // The link dims while pressed by an effect of its own: a holder of its size fades instead.
+    m_skipHolder = new QWidget;
+    m_skipHolder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row(m_skipHolder, 0)->addWidget(m_skip);
+    nowRowLayout->addWidget(m_skipHolder, 0, Qt::AlignBaseline);
     nowRowLayout->addStretch(1);
     m_skip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_skip->setAccessibleName(QStringLiteral("Skip this memo"));
@@ -184,7 +190,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     m_finishLater->setToolTip(QStringLiteral("Keep what's done and close for now"));
     m_backHome->setToolTip(QStringLiteral("Back to Home. I'll keep listening in the background."));
     m_cancel->setAccessibleName(QStringLiteral("Cancel building"));
-    setWholeFade(m_cancel, 0.72);
+    restAt(m_cancel, kCancelOpacity);
     filmMark(m_showMe, "build:showme");
     filmMark(m_cancel, "build:cancel");
 
@@ -239,6 +245,13 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &BuildingView::returnPressed);
     }
+
+    // A first load waits for this screen to be up before it reads, but only while the
+    // window it sits in is showing: a hidden one would never come up.
+    if (model)
+        model->firstRunHooks().buildingScreenWillShow = [view = QPointer<BuildingView>(this)] {
+            return view && view->window()->isVisible();
+        };
 
     // Hidden (inside the app) it has nothing to show: it works its figures out again when it
     // is shown.
@@ -358,9 +371,10 @@ void BuildingView::refresh()
     m_time->setText(vellory::timeLine(m_figures, done));
 
     const std::optional<QString> welcome = model.welcomeBackLine();
-    m_welcome->setVisible(welcome.has_value());
-    m_welcome->setText(welcome.value_or(QString()));
-    m_nowRow->setVisible(!welcome);
+    // The welcome-back line and the "now" row take each other's place with a fade.
+    m_welcome->setText(welcome.value_or(m_welcome->text()));
+    fadeShown(m_welcome, welcome.has_value(), this);
+    fadeShown(m_nowRow, !welcome, this);
     const QString now = done ? QString() : listener.activity.line();
     m_now->setText(now);
     if (now != m_lastNow) {
@@ -369,7 +383,7 @@ void BuildingView::refresh()
             announce(now);
     }
     const std::optional<std::pair<QString, QString>> skippable = model.skippableMemo();
-    m_skip->setVisible(skippable.has_value());
+    fadeShown(m_skipHolder, skippable.has_value(), this);
     if (skippable)
         m_skip->setAccessibleDescription(QStringLiteral("Stops work on ") + skippable->second +
                                          QStringLiteral(" and moves to the next memo"));
@@ -389,9 +403,9 @@ void BuildingView::refresh()
     m_counters[4]->set(int(model.shownConnections()), std::nullopt);
 
     const bool leaving = model.leavingBuild();
-    m_leave->setVisible(leaving);
+    fadeShown(m_leave, leaving, this);
     m_reassure->setVisible(!leaving);
-    m_controls->setVisible(!leaving);
+    fadeShown(m_controls, !leaving, this);
     m_coffee->setVisible(!done);
     m_useMachine->setVisible(!done);
     if (leaving)
@@ -401,14 +415,15 @@ void BuildingView::refresh()
                                  .arg(m_figures.total));
     // The card is 560 points wide: the text takes the lines it needs at its width.
     m_leaveText->setFixedHeight(m_leaveText->heightForWidth(px(560) - px(36)));
-    m_showMe->setVisible(done);
-    m_finishLater->setVisible(!done);
+    // Every control fades in and out; "Cancel" rests at its quieter opacity.
+    fadeShown(m_showMe, done, this);
+    fadeShown(m_finishLater, !done, this);
     m_finishLater->setEnabled(!model.stoppingBuild());
-    m_cancel->setVisible(!done && model.canStopBuild());
+    fadeShown(m_cancel, !done && model.canStopBuild(), this, kCancelOpacity);
     m_cancel->setEnabled(!model.stoppingBuild());
     m_cancel->setToolTip(model.watchingBuild() ? QStringLiteral("Stop, and take this import out again")
                                                : QStringLiteral("Stop building and keep nothing"));
-    m_backHome->setVisible(!done && model.watchingBuild());
+    fadeShown(m_backHome, !done && model.watchingBuild(), this);
 }
 
 } // namespace vellory

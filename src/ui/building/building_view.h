@@ -72,6 +72,7 @@ private:
     QWidget *m_nowRow;
     BuildText *m_now;
     QuietLink *m_skip;
+    QWidget *m_skipHolder = nullptr;
     QWidget *m_stepsBox;
     QList<StepRow *> m_steps;
     std::optional<bool> m_stepsSplit;

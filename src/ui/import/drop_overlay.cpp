@@ -1,6 +1,7 @@
 #include "ui/import/drop_overlay.h"
 
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/dynamic_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -44,6 +45,8 @@ DropOverlay::DropOverlay(QWidget *parent) : QWidget(parent), m_fade(new QVariant
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // One element whose words follow the drag.
+    markAsFrequentlyUpdating(this);
     m_fade->setDuration(150);
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

@@ -19,6 +19,26 @@ DropBoxLook dropBoxLook(bool hovered, bool dragOver, bool dark)
     return {Theme::ink.resolve(dark), Qt::transparent};
 }
 
+DropBoxLook dropBoxLookAt(double hovered, bool dragOver, bool dark)
+{
+    if (dragOver || hovered >= 1)
+        return dropBoxLook(true, dragOver, dark);
+    if (hovered <= 0)
+        return dropBoxLook(false, false, dark);
+    const DropBoxLook rest = dropBoxLook(false, false, dark);
+    const DropBoxLook lit = dropBoxLook(true, false, dark);
+    const auto mix = [hovered](const QColor &a, const QColor &b) {
+        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * hovered),
+                                float(a.greenF() + (b.greenF() - a.greenF()) * hovered),
+                                float(a.blueF() + (b.blueF() - a.blueF()) * hovered),
+                                float(a.alphaF() + (b.alphaF() - a.alphaF()) * hovered));
+    };
+    // The clear fill has no colour of its own: the wash only gains strength.
+    QColor fill = lit.fill;
+    fill.setAlphaF(float(lit.fill.alphaF() * hovered));
+    return {mix(rest.border, lit.border), fill};
+}
+
 void setUpImportFilesPicker(QFileDialog &dialog, const QString &start)
 {
     dialog.setWindowTitle(QStringLiteral("Choose files\u2026"));

@@ -17,6 +17,8 @@ struct DropBoxLook
 };
 // At rest, with the pointer over it, or with a drag over it.
 DropBoxLook dropBoxLook(bool hovered, bool dragOver, bool dark);
+// On the way between rest (0) and the pointer's light (1); a drag over it shows in full.
+DropBoxLook dropBoxLookAt(double hovered, bool dragOver, bool dark);
 
 void setUpImportFilesPicker(QFileDialog &dialog, const QString &start);
 void setUpImportFolderPicker(QFileDialog &dialog, const QString &start);

@@ -6,6 +6,8 @@
 #include "model/import/import_source.h"
 #include "model/import/import_texts.h"
 #include "platform/announce.h"
+#include "platform/app_identity.h"
+#include "platform/uptime.h"
 #include "platform/defaults.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/brand_button.h"
@@ -19,6 +21,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/import/import_pickers.h"
 #include "ui/import/import_places.h"
+#include "ui/import/drop_zone.h"
 #include "ui/design/controls/focus_ring.h"
 
 #include <QAbstractButton>
@@ -49,12 +52,20 @@ ImportSheet::Picker &pickerSeam()
     return picker;
 }
 
+QPointer<QFileDialog> &keptDialog()
+{
+    static QPointer<QFileDialog> kept;
+    return kept;
+}
+
+// The self-check build's older drop-zone panel: made afresh each time, shown at once.
+bool olderPickerAsked() { return Defaults::shared().switchOn(QStringLiteral("devPickerOld")); }
+
 // The one file dialog every picker of the sheet reuses, made once for the process.
 QStringList runDialog(bool foldersOnly, const QString &message, const QString &start)
 {
-    static QPointer<QFileDialog> kept;
-    if (!kept)
-        kept = new QFileDialog;
+    QFileDialog *kept = ImportSheet::keptPanel();
+    ImportSheet::readings().openPanel = kept;
     if (foldersOnly)
         setUpImportFolderPicker(*kept, start);
     else
@@ -145,95 +156,6 @@ protected:
     }
 };
 
-// The dashed drop zone: files dragged onto it, or chosen with a click, are copied in.
-class DropZone : public QAbstractButton
-{
-public:
-    DropZone(const QString &title, const QString &subtitle) : m_subtitle(subtitle)
-    {
-        setText(title);
-        setAccessibleName(title + QStringLiteral(". ") + subtitle);
-        setToolTip(QStringLiteral("Drop recordings here to copy them in"));
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(px(80));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAcceptDrops(true);
-        filmMark(this, "import:dropbox");
-        focusRingModifier(this, 14);
-    }
-    bool dragOver = false;
-    std::function<void(const QStringList &)> dropped;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool dark = Theme::paper.in(this).lightness() < 128;
-        const DropBoxLook look = dropBoxLook(underMouse(), dragOver, dark);
-        const QRectF face = QRectF(rect()).adjusted(1 * s(), 1 * s(), -1 * s(), -1 * s());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(look.fill);
-        painter.drawPath(continuousRoundedRect(face, 14 * s()));
-        QPen dashes(look.border, 2 * s());
-        dashes.setDashPattern({6 / (2 * s()), 5 / (2 * s())});
-        painter.setPen(dashes);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(continuousRoundedRect(face, 14 * s()));
-        painter.setPen(Theme::ink.in(this));
-        const QFont title = appFont(Face::instrumentSansBold, 15 * s());
-        const QFont sub = appFont(Face::instrumentSansMedium, 13 * s());
-        const double h1 = QFontMetricsF(title).height();
-        const double h2 = QFontMetricsF(sub).height();
-        const double top = (height() - h1 - h2 - 4 * s()) / 2;
-        painter.setFont(title);
-        painter.drawText(QRectF(0, top, width(), h1), Qt::AlignHCenter, text());
-        QColor quiet = Theme::ink.in(this);
-        quiet.setAlphaF(0.7f);
-        painter.setPen(quiet);
-        painter.setFont(sub);
-        painter.drawText(QRectF(0, top + h1 + 4 * s(), width(), h2), Qt::AlignHCenter, m_subtitle);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-    void dragEnterEvent(QDragEnterEvent *event) override
-    {
-        if (!event->mimeData()->hasUrls())
-            return event->ignore();
-        dragOver = true;
-        update();
-        event->acceptProposedAction();
-    }
-    void dragLeaveEvent(QDragLeaveEvent *) override
-    {
-        dragOver = false;
-        update();
-    }
-    void dropEvent(QDropEvent *event) override
-    {
-        dragOver = false;
-        update();
-        QStringList paths;
-        for (const QUrl &url : event->mimeData()->urls())
-            if (url.isLocalFile())
-                paths.append(url.toLocalFile());
-        event->acceptProposedAction();
-        if (!paths.isEmpty() && dropped)
-            dropped(paths);
-    }
-
-private:
-    QString m_subtitle;
-};
-
 QLayout *clearLayout(QWidget *host)
 {
     QLayout *layout = host->layout();
@@ -250,6 +172,20 @@ QLayout *clearLayout(QWidget *host)
 } // namespace
 
 void ImportSheet::setPicker(Picker picker) { pickerSeam() = std::move(picker); }
+
+ImportSheet::Readings &ImportSheet::readings()
+{
+    static Readings kept;
+    return kept;
+}
+
+QFileDialog *ImportSheet::keptPanel()
+{
+    QPointer<QFileDialog> &kept = keptDialog();
+    if (!kept)
+        kept = new QFileDialog;
+    return kept;
+}
 
 void ImportSheet::setStartMissing(std::optional<CloudService> service) { startMissingPreset() = service; }
 
@@ -302,15 +238,40 @@ ImportSheet::ImportSheet(AppModel &model, std::function<void()> connectVoiceMemo
     connect(escape, &QShortcut::activated, this, [this] { this->close(); });
     // The running count is polled four times a second, not told at every recording.
     m_poll.setInterval(250);
-    connect(&m_poll, &QTimer::timeout, this, [this] {
-        if (m_countLine && m_counting)
-            m_countLine->setText(QStringLiteral("Found %1 so far").arg(m_counting->read()));
-    });
+    connect(&m_poll, &QTimer::timeout, this, &ImportSheet::countTick);
     connect(&m_model, &AppModel::voiceMemoCountChanged, this, &ImportSheet::rebuild);
     rebuild();
 }
 
 ImportSheet::~ImportSheet() { *m_alive = false; }
+
+void ImportSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    readings().openedFromSettings = m_fromSettings;
+    // The panel is made before any click, so a click brings it up at once.
+    if (!(isSelfCheckBuild() && olderPickerAsked()))
+        keptPanel();
+}
+
+void ImportSheet::say(const QString &text)
+{
+    readings().announcements.append(text);
+    announce(text);
+}
+
+void ImportSheet::countTick()
+{
+    if (!m_countLine || !m_counting)
+        return;
+    const int count = m_counting->read();
+    const QString text = QStringLiteral("Found %1 so far").arg(count);
+    m_countLine->setText(text);
+    Readings &kept = readings();
+    kept.shownLine = text;
+    if (isSelfCheckBuild() && kept.countTicks.size() < kMaxCountTicks)
+        kept.countTicks.append({systemUptime(), count});
+}
 
 ImportSheet::State ImportSheet::state() const
 {
@@ -356,6 +317,8 @@ void ImportSheet::rebuild()
     m_heading->setColour(Tint::shared().accentColour().in(this));
     m_heading->setVisible(!text.isEmpty());
     m_heading->updateGeometry();
+    readings().shownHeading = text;
+    readings().openedFromSettings = m_fromSettings;
     m_countLine = nullptr;
     m_default = nullptr;
     auto *body = static_cast<QVBoxLayout *>(clearLayout(m_body));
@@ -424,9 +387,11 @@ void ImportSheet::rebuild()
         hideFromAccessibility(band);
         body->addWidget(band);
         m_poll.start();
+        countTick();
         break;
     }
     case State::found: {
+        readings().shownLine = line();
         auto *result = new BuildText(line(), Face::instrumentSansRegular, 16);
         result->setWraps(true);
         body->addWidget(result);
@@ -443,6 +408,7 @@ void ImportSheet::rebuild()
         break;
     }
     case State::nothingFound: {
+        readings().shownLine = QString();
         auto *again = new BrandButton(QStringLiteral("Try another folder"), BrandButton::Style::primary);
         again->setToolTip(QStringLiteral("Pick a different folder"));
         filmMark(again, "import:tryanother");
@@ -496,7 +462,7 @@ void ImportSheet::folderPicked(const QStringList &paths, const QString &name)
     m_picked = std::pair{path, shown};
     m_scan.reset();
     m_counting = std::make_shared<ScanCount>();
-    announce(QStringLiteral("Looking for your memos"));
+    say(QStringLiteral("Looking for your memos"));
     rebuild();
     [](QPointer<ImportSheet> self, std::weak_ptr<bool> alive, QPointer<AppModel> model, QString path, QString shown,
        std::shared_ptr<ScanCount> counter) -> QCoro::Task<> {
@@ -507,13 +473,27 @@ void ImportSheet::folderPicked(const QStringList &paths, const QString &name)
         if (alive.expired() || !self || self->m_counting != counter)
             co_return;
         self->m_scan = std::pair{result.found, result.alreadyHere};
-        announce(self->line());
+        self->say(self->line());
         self->rebuild();
     }(this, m_alive, &m_model, path, shown, m_counting);
 }
 
 void ImportSheet::chooseFiles()
 {
+    if (const auto &given = readings().chooseFilesOverride) {
+        if (const QStringList paths = given(); !paths.isEmpty())
+            importFiles(paths);
+        return;
+    }
+    if (isSelfCheckBuild() && olderPickerAsked() && !pickerSeam()) {
+        // A fresh panel at once, files and folders, remembering no place.
+        QFileDialog fresh;
+        fresh.setFileMode(QFileDialog::ExistingFiles);
+        readings().openPanel = &fresh;
+        if (fresh.exec() == QDialog::Accepted && !fresh.selectedFiles().isEmpty())
+            importFiles(fresh.selectedFiles());
+        return;
+    }
     const QString start = importPickerStart(Defaults::shared().contains(kPickerPlace)
                                                 ? std::optional(Defaults::shared().stringValue(kPickerPlace))
                                                 : std::nullopt);

@@ -6,6 +6,7 @@
 #include "model/import/cloud_service.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
 
 namespace vellory {
 
@@ -34,6 +37,25 @@ public:
     static void setPicker(Picker picker);
     // The drive whose card the next sheet opens on (self-checks and pictures).
     static void setStartMissing(std::optional<CloudService> service);
+
+    // What the sheets showed and said, kept for the self-check harness; nothing the user
+    // sees reads them.
+    struct Readings
+    {
+        QString shownHeading;     // the heading as last drawn, "" with none
+        QString shownLine;        // the running count or the result line as last drawn
+        QStringList announcements; // every announcement a sheet made, in order
+        // (seconds of uptime, count) at each count tick, in self-check builds only, at most 2000.
+        QList<std::pair<double, int>> countTicks;
+        std::optional<bool> openedFromSettings;
+        QPointer<QFileDialog> openPanel; // the panel last shown
+        // When set, a click on the drop zone takes these paths instead of showing a panel.
+        std::function<QStringList()> chooseFilesOverride;
+    };
+    static Readings &readings();
+    static constexpr qsizetype kMaxCountTicks = 2000;
+    // The one file dialog every picker reuses, made when a sheet first comes on screen.
+    static QFileDialog *keptPanel();
 
     // `connectVoiceMemos` asks for the Recordings folder (the sheet is closed first).
     // `fromSettings`: shown in place of the Settings window's Import page, with a way back.
@@ -59,6 +81,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -66,6 +89,8 @@ private:
     void rebuild();
     static int placeColumns(int width);
     void importFiles(const QStringList &paths);
+    void say(const QString &text);
+    void countTick();
     void close();
 
     AppModel &m_model;

@@ -84,7 +84,9 @@ void OutsideDropCard::report()
 {
     if (!m_card->isVisible())
         return;
-    const QRectF frame(QRectF(m_card->mapToGlobal(QPoint(0, 0)), QSizeF(m_card->size())));
+    // In the window's coordinates, as the page area and the pointer are: a window standing
+    // anywhere on the desktop hits the same cards.
+    const QRectF frame(QRectF(m_card->mapTo(m_card->window(), QPoint(0, 0)), QSizeF(m_card->size())));
     if (m_registered && frame == m_reported)
         return;
     m_reported = frame;

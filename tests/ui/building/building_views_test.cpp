@@ -21,12 +21,19 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/motion/pulse_layers.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QGraphicsEffect>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <qcoro/qcorotask.h>
 #include <QDir>
 #include <QFileInfo>
 
@@ -246,6 +253,152 @@ TEST_F(BuildingViews, TheNowLineCrossfadesToItsNextTextUnlessMotionIsReduced)
         EXPECT_EQ(screen.nowLine()->fadingOut(), before);
         EXPECT_TRUE(test::eventually([&] { return screen.nowLine()->fadeProgress() == 1; }, 2000));
         EXPECT_TRUE(screen.nowLine()->fadingOut().isEmpty());
+    }
+}
+
+// Screen readers hear the "now" line as a status line whose words change: static text
+// flagged as animated, named by its words.
+TEST_F(BuildingViews, TheNowLineIsHeardAsALineThatUpdatesOften)
+{
+    midBuild(24);
+    BuildingView &screen = show();
+    QAccessibleInterface *line = QAccessible::queryAccessibleInterface(screen.nowLine());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->role(), QAccessible::StaticText);
+    EXPECT_TRUE(line->state().animated);
+    EXPECT_EQ(line->text(QAccessible::Name), QStringLiteral("Listening to \"car park melody\""));
+}
+
+// The controls come and go with a fade while the screen shows: a control coming in starts
+// clear and ends at its resting opacity ("Cancel" quieter); one going is out of the layout
+// at once while its picture fades where it stood. With motion reduced it all happens at once.
+TEST_F(BuildingViews, TheControlsFadeInAndOut)
+{
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        desktop->setReducedMotion(reduce);
+        AppModel &m = midBuild(24);
+        BuildingView &screen = show();
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(wholeFade(screen.cancelButton()), 0.72) << "shown from the start at rest";
+        QGraphicsEffect *pressDim = screen.skipLink()->graphicsEffect();
+        ASSERT_TRUE(pressDim) << "the link dims while pressed";
+        m.setBuildDone(true);
+        EXPECT_FALSE(screen.skipLink()->isVisible()) << "nothing left to skip";
+        EXPECT_EQ(screen.skipLink()->graphicsEffect(), pressDim) << "its own effect is left alone";
+        m.setBuildDone(false);
+        ASSERT_TRUE(test::eventually([&] { return screen.skipLink()->isVisible(); }, 2000));
+        QTest::mouseClick(screen.skipLink(), Qt::LeftButton); // pressing it dims through that same effect
+        EXPECT_EQ(screen.skipLink()->graphicsEffect(), pressDim);
+        m.setBuildDone(true);
+        EXPECT_TRUE(screen.showMeButton()->isVisible());
+        EXPECT_FALSE(screen.finishLaterButton()->isVisible()) << "gone from the layout at once";
+        EXPECT_FALSE(screen.cancelButton()->isVisible());
+        const QList<FadingGhost *> ghosts = screen.findChildren<FadingGhost *>();
+        if (reduce) {
+            EXPECT_DOUBLE_EQ(wholeFade(screen.showMeButton()), 1.0);
+            EXPECT_TRUE(ghosts.isEmpty());
+            continue;
+        }
+        EXPECT_LT(wholeFade(screen.showMeButton()), 0.5) << "coming in from clear";
+        const auto ghostOf = [&](QWidget *control) -> FadingGhost * {
+            for (FadingGhost *g : ghosts)
+                if (g->geometry() == QRect(control->mapTo(&screen, QPoint(0, 0)), control->size()))
+                    return g;
+            return nullptr;
+        };
+        EXPECT_TRUE(ghostOf(screen.finishLaterButton())) << "\"Finish later\" fades where it stood";
+        ASSERT_TRUE(ghostOf(screen.cancelButton()));
+        EXPECT_LE(ghostOf(screen.cancelButton())->opacity(), 0.72) << "from its quieter rest";
+        EXPECT_TRUE(test::eventually([&] {
+            return wholeFade(screen.showMeButton()) == 1.0 && screen.findChildren<FadingGhost *>().isEmpty();
+        }, 2000));
+        m.setBuildDone(false);
+        EXPECT_TRUE(test::eventually([&] { return wholeFade(screen.cancelButton()) == 0.72; }, 2000))
+            << "back to its quieter rest";
+        view.reset();
+        app.reset();
+    }
+}
+
+// Before the wall is laid out, its width is the showing window's (at most 1000 points)
+// less the screen's margins, never under 200 points; 780 with no window at all.
+TEST_F(BuildingViews, TheWallsFirstWidthFollowsTheWindow)
+{
+    midBuild(24);
+    EXPECT_EQ(MemoWall::firstWidth(), 780) << "no window";
+    struct Case
+    {
+        int windowWidth;
+        double wall;
+    };
+    for (const Case &c : {Case{1280, 888}, Case{900, 788}, Case{250, 200}}) {
+        QWidget window;
+        window.resize(c.windowWidth, 600);
+        window.show();
+        EXPECT_EQ(MemoWall::firstWidth(), c.wall) << c.windowWidth;
+        MemoWall wall(*app);
+        EXPECT_EQ(wall.layoutWidth(), c.wall) << "a wall never laid out keeps the guess";
+        EXPECT_EQ(wall.layout().columns, wallLayout(24, c.wall, 1).columns);
+    }
+    BuildingView &screen = show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.wall()->layoutWidth(), screen.wall()->width()) << "laid out, it takes its own width";
+}
+
+// A first load reads the library only once the building screen it asked for is up (then
+// one frame more), waiting on the model's clock; a screen in a window not showing is never
+// waited for, and a screen that never comes up is waited for 20 short checks at most.
+TEST_F(BuildingViews, AFirstLoadWaitsForTheBuildingScreenOnTheModelsClock)
+{
+    struct Case
+    {
+        const char *name;
+        bool windowShown;
+        bool screenFollows;
+        qint64 waitMs;
+    };
+    const Case cases[] = {
+        {"the screen comes up", true, true, 17},
+        {"the screen never comes up", true, false, 20 * 10 + 17},
+        {"no window showing", false, true, 0},
+    };
+    QTemporaryDir recordings;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(sortFileLocation()).path()).removeRecursively();
+        std::atomic<int> reads = 0;
+        AppServices services = AppServices::standard();
+        services.readLibrary = [&reads](const QString &, const QSet<QString> &) -> Result<MemoLibrary::LoadResult> {
+            ++reads;
+            MemoLibrary::LoadResult one;
+            one.memos = {memo(QStringLiteral("m0"), QStringLiteral("Idea"), 0)};
+            return one;
+        };
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+        app->setFolder(recordings.path());
+        auto window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        auto *screen = new BuildingView(app.get(), window.get());
+        screen->hide();
+        // As the root view does: the screen shows while the model's screen is the building one.
+        if (c.screenFollows)
+            QObject::connect(app.get(), &AppModel::changed, screen,
+                             [screen, model = app.get()] { screen->setVisible(model->screen() == Screen::sorting); });
+        if (c.windowShown)
+            window->show();
+        QCoro::Task<void> load = app->loadLibraryAndSongs();
+        if (c.waitMs > 0) {
+            clock.advance(c.waitMs - 1);
+            QTest::qWait(30);
+            EXPECT_EQ(reads, 0) << "still waiting for the screen";
+            clock.advance(1);
+        }
+        QCoro::waitFor(load);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(app->screen(), Screen::sorting);
+        window.reset();
+        app.reset();
     }
 }
 

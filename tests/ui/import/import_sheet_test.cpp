@@ -13,6 +13,7 @@
 #include "model/import/drop_files.h"
 #include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
+#include "ui/import/drop_zone.h"
 #include "support/folder_snapshot.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -370,6 +373,117 @@ TEST_F(ImportSheetTest, TheDropZonePickerOpensAtTheRememberedPlace)
     button(QStringLiteral("Add memos here"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "closed once the files are in";
     EXPECT_TRUE(QFileInfo::exists(chosen.filePath(QStringLiteral("take.m4a")))) << "copied, never moved";
+}
+
+// What the sheets showed and said is kept for the self-check harness: the heading, the
+// line under it, every announcement, where the sheet was opened; a click on the drop zone
+// takes the harness's paths when it gives some; count ticks are kept in self-check builds only.
+TEST_F(ImportSheetTest, WhatTheSheetShowedAndSaidIsKeptForTheSelfChecks)
+{
+    ImportSheet::Readings &kept = ImportSheet::readings();
+    kept = ImportSheet::Readings{};
+    QTemporaryDir folder;
+    touch(folder.filePath(QStringLiteral("a.m4a")));
+    QTemporaryDir empty;
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString heading;
+        QString line;
+    };
+    const Case cases[] = {
+        {"found", folder.path(), QStringLiteral("Samples"), QStringLiteral("Found 1 recording in Samples.")},
+        {"nothing found", empty.path(), QStringLiteral("No memos in there."), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportSheet &s = open();
+        EXPECT_EQ(kept.shownHeading, QStringLiteral("Where are your memos?"));
+        EXPECT_EQ(kept.openedFromSettings, false);
+        kept.announcements.clear();
+        s.folderPicked({c.path}, QStringLiteral("Samples"));
+        EXPECT_EQ(kept.shownHeading, QStringLiteral("Looking for your memos…"));
+        EXPECT_EQ(kept.shownLine, QStringLiteral("Found 0 so far")) << "the running count as first drawn";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.state() != ImportSheet::State::counting; }, 10'000));
+        EXPECT_EQ(kept.shownHeading, c.heading);
+        EXPECT_EQ(kept.shownLine, c.line);
+        const QString said = c.line.isEmpty() ? QStringLiteral("No memos in there.") : c.line;
+        EXPECT_EQ(kept.announcements, (QStringList{QStringLiteral("Looking for your memos"), said}));
+    }
+    EXPECT_TRUE(kept.countTicks.isEmpty()) << "not a self-check build";
+    open(true);
+    EXPECT_EQ(kept.openedFromSettings, true);
+    EXPECT_TRUE(ImportSheet::keptPanel()) << "the one panel is made before any click";
+
+    QTemporaryDir chosen;
+    touch(chosen.filePath(QStringLiteral("take.m4a")));
+    int asks = 0;
+    kept.chooseFilesOverride = [&] {
+        ++asks;
+        return asks == 1 ? QStringList{} : QStringList{chosen.filePath(QStringLiteral("take.m4a"))};
+    };
+    pickerGives({});
+    open();
+    button(QStringLiteral("Add memos here"))->click();
+    QTest::qWait(20);
+    EXPECT_TRUE(app->showingImport()) << "no paths: nothing happens";
+    button(QStringLiteral("Add memos here"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "its paths are brought in";
+    EXPECT_TRUE(asked.isEmpty()) << "no panel was shown";
+    kept = ImportSheet::Readings{};
+}
+
+// The pointer lights the drop zone over 0.08 s, easing out, and lets it go the same way; a
+// drag of files over it lights it fully at once; with motion reduced the light is at once.
+TEST_F(ImportSheetTest, TheDropZoneLightsUnderThePointerWithAShortFade)
+{
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        desktop->setReducedMotion(reduce);
+        open();
+        auto *zone = qobject_cast<DropZone *>(button(QStringLiteral("Add memos here")));
+        ASSERT_TRUE(zone);
+        EXPECT_EQ(zone->hoverShown(), 0);
+        QHoverEvent enter(QEvent::HoverEnter, QPointF(20, 20), zone->mapToGlobal(QPointF(20, 20)), QPointF(-1, -1));
+        QCoreApplication::sendEvent(zone, &enter);
+        if (reduce) {
+            EXPECT_EQ(zone->hoverShown(), 1);
+        } else {
+            EXPECT_LT(zone->hoverShown(), 1) << "on its way";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return zone->hoverShown() == 1; }, 1000));
+        }
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(20, 20));
+        QCoreApplication::sendEvent(zone, &leave);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return zone->hoverShown() == 0; }, 1000));
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/take.m4a"))});
+        QDragEnterEvent drag(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(zone, &drag);
+        EXPECT_TRUE(zone->dragOver()) << "a drag lights it at once";
+        QDragLeaveEvent gone;
+        QCoreApplication::sendEvent(zone, &gone);
+        sheet.reset();
+    }
+}
+
+// Between rest and the pointer's light the border moves from ink to the accent and the wash
+// gains strength; a drag shows the full wash whatever the pointer does.
+TEST(ImportPickers, TheDropZoneLookOnTheWayBetweenRestAndLight)
+{
+    for (bool dark : {false, true}) {
+        const DropBoxLook rest = dropBoxLook(false, false, dark);
+        const DropBoxLook lit = dropBoxLook(true, false, dark);
+        const DropBoxLook drag = dropBoxLook(false, true, dark);
+        EXPECT_EQ(dropBoxLookAt(0, false, dark), rest);
+        EXPECT_EQ(dropBoxLookAt(1, false, dark), lit);
+        EXPECT_EQ(dropBoxLookAt(0, true, dark), drag);
+        EXPECT_EQ(dropBoxLookAt(0.5, true, dark), drag);
+        const DropBoxLook half = dropBoxLookAt(0.5, false, dark);
+        EXPECT_NEAR(half.fill.alphaF(), lit.fill.alphaF() / 2, 0.01);
+        EXPECT_EQ(half.fill.rgb(), lit.fill.rgb()) << "the wash itself, only fainter";
+        EXPECT_NEAR(half.border.redF(), (rest.border.redF() + lit.border.redF()) / 2, 0.01);
+    }
 }
 
 // The sheet's pickers share one file dialog: after a folder pick the files picker shows files

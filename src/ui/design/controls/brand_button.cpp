@@ -25,6 +25,7 @@ namespace vellory {
 namespace {
 const double kRadius = 10;
 const double kOutline = 2;
+const double kBrandLeadingGap = 10; // points between a leading picture and the text
 const double kLift = 2;
 } // namespace
 
@@ -86,7 +87,9 @@ QSizeF BrandButton::faceSize() const
     const QFontMetricsF metrics(labelFont());
     const double padH = (m_compact ? 14 : 26) * s;
     const double padV = (m_compact ? 7 : 12) * s;
-    const QSizeF size(std::ceil(metrics.horizontalAdvance(text())) + 2 * padH, std::ceil(metrics.height()) + 2 * padV);
+    const QSizeF lead = leadingSize();
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(text()) + lead.width()) + 2 * padH,
+                      std::ceil(std::max(metrics.height(), lead.height())) + 2 * padV);
     m_faceFor = MeasuredFace{text(), s, size};
     return size;
 }
@@ -197,7 +200,34 @@ void BrandButton::paintButton(QPainter &painter)
     strokeInside(painter, face, radius, kOutline * s, Theme::ink.in(this));
     painter.setFont(labelFont());
     painter.setPen(label);
-    painter.drawText(face, Qt::AlignCenter, text());
+    if (m_leading.isNull()) {
+        painter.drawText(face, Qt::AlignCenter, text());
+        return;
+    }
+    // The picture and the text as one row centred in the face.
+    const QSizeF lead = leadingSize();
+    const double textWidth = QFontMetricsF(labelFont()).horizontalAdvance(text());
+    const double left = face.center().x() - (lead.width() + textWidth) / 2;
+    const QSizeF picture = m_leading.deviceIndependentSize();
+    painter.drawPixmap(QPointF(left, face.center().y() - picture.height() / 2), m_leading);
+    painter.drawText(QRectF(left + lead.width(), face.top(), textWidth + 1, face.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+QSizeF BrandButton::leadingSize() const
+{
+    if (m_leading.isNull())
+        return {};
+    const QSizeF picture = m_leading.deviceIndependentSize();
+    return {picture.width() + kBrandLeadingGap, picture.height()};
+}
+
+void BrandButton::setLeadingPicture(const QPixmap &picture)
+{
+    m_leading = picture;
+    m_faceFor.reset();
+    updateGeometry();
+    update();
 }
 
 void BrandButton::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QVariantAnimation>
 #include <optional>
 
@@ -38,6 +39,10 @@ public:
 
     // Jumps a running press, hover or colour change to its end (still pictures, tests).
     void finishMotion();
+    // A picture drawn inside the face before the text, 10 points apart, the two centred as
+    // one row (a key cap); a null picture takes it away.
+    void setLeadingPicture(const QPixmap &picture);
+    const QPixmap &leadingPicture() const { return m_leading; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -51,6 +56,7 @@ private:
     void paintButton(QPainter &painter);
     QFont labelFont() const;
     QSizeF faceSize() const;
+    QSizeF leadingSize() const;
     double liftRoom() const;
 
     Style m_style;
@@ -69,6 +75,7 @@ private:
         QSizeF size;
     };
     mutable std::optional<MeasuredFace> m_faceFor;
+    QPixmap m_leading;
 };
 
 } // namespace vellory

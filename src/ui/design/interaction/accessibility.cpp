@@ -13,6 +13,7 @@ const char kHeading[] = "vellory.a11y.heading";
 const char kSelected[] = "vellory.a11y.selected";
 const char kCheckBox[] = "vellory.a11y.checkBox";
 const char kHidden[] = "vellory.a11y.hidden";
+const char kFrequentlyUpdating[] = "vellory.a11y.updatesFrequently";
 
 class HiddenAccessible : public QAccessibleWidget
 {
@@ -26,6 +27,21 @@ public:
         return st;
     }
     QString text(QAccessible::Text) const override { return {}; }
+};
+
+// A status line whose words change while it is read: static text, marked as animated.
+class FrequentlyUpdatingAccessible : public QAccessibleWidget
+{
+public:
+    explicit FrequentlyUpdatingAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.animated = true;
+        st.readOnly = true;
+        return st;
+    }
 };
 
 class HeadingAccessible : public QAccessibleWidget
@@ -110,6 +126,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return new HiddenAccessible(widget);
     if (widget->property(kHeading).toBool())
         return new HeadingAccessible(widget);
+    if (widget->property(kFrequentlyUpdating).toBool())
+        return new FrequentlyUpdatingAccessible(widget);
     if (widget->property(kSelected).isValid())
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             return new SelectableButtonAccessible(button);
@@ -161,5 +179,7 @@ void setHiddenFromAccessibility(QWidget *widget, bool hidden)
 void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelected, selected); }
 
 void markAsCheckBox(QAbstractButton *button) { mark(button, kCheckBox, true); }
+
+void markAsFrequentlyUpdating(QWidget *widget) { mark(widget, kFrequentlyUpdating, true); }
 
 } // namespace vellory
