@@ -334,12 +334,7 @@ QList<Shot> firstPageShots()
              closeDetail(app);
              app.askExport(*id);
          },
-         [](AppModel &app) {
-             Exporter &exporter = app.songExporter();
-             if (exporter.phase().kind == Exporter::Phase::Kind::choosing ||
-                 exporter.phase().kind == Exporter::Phase::Kind::finished)
-                 exporter.setPhase(Exporter::Phase::idle());
-         }},
+         [](AppModel &app) { app.songExporter().dismiss(); }}, // choosing or finished: idle
         {QStringLiteral("songDetail"), 1.5,
          [](AppModel &app) {
              const std::optional<QUuid> id = biggestSongID(app);

@@ -43,18 +43,22 @@ QPoint fakeDragLocal(QWidget *view, const FakeDragInfo &info)
     return view->mapFrom(info.window(), info.location).toPoint();
 }
 
+// Straight to the widget: the application's own delivery passes moves, leaves and drops on
+// only inside a drag the window system runs.
+bool fakeDragDeliver(QWidget *view, QEvent *event) { return static_cast<QObject *>(view)->event(event); }
+
 void fakeDragSend(QWidget *view, QEvent::Type type, const FakeDragInfo &info)
 {
     const QPoint at = fakeDragLocal(view, info);
     if (type == QEvent::DragEnter) {
         QDragEnterEvent event(at, info.sourceActions(), info.data(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &event);
+        fakeDragDeliver(view, &event);
     } else if (type == QEvent::DragMove) {
         QDragMoveEvent event(at, info.sourceActions(), info.data(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &event);
+        fakeDragDeliver(view, &event);
     } else {
         QDragLeaveEvent event;
-        QCoreApplication::sendEvent(view, &event);
+        fakeDragDeliver(view, &event);
     }
 }
 
@@ -110,7 +114,9 @@ QWidget *dropTargetView(QWidget *view, QPointF point, QWidget *root, const QSet<
         return nullptr;
     QWidget *window = root ? root->window() : view->window();
     const QPointF local = view == window ? point : view->mapFrom(window, point);
-    if (view != root && !QRectF(view->rect()).contains(local))
+    // Left and top edges inside, right and bottom ones outside.
+    const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < view->width() && local.y() < view->height();
+    if (view != root && !inside)
         return nullptr;
     const QObjectList &children = view->children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
@@ -151,7 +157,7 @@ QCoro::Task<FakeDragResult> fakeDrag(QWidget *window, QMimeData *data, QPointF f
     const QString name = QString::fromLatin1(current->metaObject()->className());
     QDropEvent drop(QPointF(fakeDragLocal(current, info)), info.sourceActions(), data, Qt::LeftButton, Qt::NoModifier);
     drop.setAccepted(false);
-    QCoreApplication::sendEvent(current, &drop);
+    fakeDragDeliver(current, &drop);
     co_return FakeDragResult{drop.isAccepted(), name};
 }
 
