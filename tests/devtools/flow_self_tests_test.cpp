@@ -9,12 +9,16 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
 namespace {
 
-template <typename T> T driveFlow(ManualClock &clock, QCoro::Task<T> task)
+// Runs a task on the hand-driven clock until it ends; `realMs` of real time per step lets
+// work on other threads keep pace.
+template <typename T> T driveFlow(ManualClock &clock, QCoro::Task<T> task, int realMs = 0)
 {
     std::optional<T> result;
     auto runner = [](QCoro::Task<T> inner, std::optional<T> &out) -> QCoro::Task<void> { out = co_await std::move(inner); };
@@ -22,6 +26,8 @@ template <typename T> T driveFlow(ManualClock &clock, QCoro::Task<T> task)
     for (int i = 0; i < 200000 && !result; ++i) {
         clock.advance(10);
         QCoreApplication::processEvents();
+        if (realMs)
+            QThread::msleep(realMs);
     }
     EXPECT_TRUE(result) << "the task ended";
     return result.value_or(T{});
@@ -140,6 +146,22 @@ TEST(DropFlow, TheRecordingIsSixSecondsOfFloatTones)
     }
     EXPECT_NEAR(peak, 0.3, 0.01);
     EXPECT_FALSE(writeDropFlowRecording(dir.filePath("missing/x.wav"), 440, 1));
+}
+
+// The whole flow through the model's drop intake: two new recordings and a text file, then
+// the two again; the library ends with two more memos, none filed into a song.
+TEST_F(ModelTest, TheDropFlowHoldsThroughTheIntake)
+{
+    QTemporaryDir recordings;
+    library.memos = {memo("a", "Old idea")};
+    AppModel &m = make({}, sortOf({song("Song", {"a"})}));
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    m.setScreen(Screen::songs);
+    const qsizetype before = m.songs().memos().size();
+    EXPECT_TRUE(driveFlow(clock, dropFlowSelfTest(m), 1)) << m.toastHistory().join(" | ").toStdString();
+    EXPECT_EQ(m.songs().memos().size(), before + 2);
+    EXPECT_TRUE(log.contains("Drop flow: waiting for the two toasts"));
 }
 
 TEST(FlowPages, NamesAndLists)
