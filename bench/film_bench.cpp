@@ -58,13 +58,13 @@ void measureFilmFrames(QWidget &window, qint64 width, const QString &folder)
     director.resetForScene();
     director.to = QPointF(700, 400);
     std::vector<double> capture, compose, encode, whole;
-    QImage first;
+    QImage first, kept;
     constexpr int kFrames = 120; // two seconds of film: a key frame and the frames after it
     for (int i = 0; i < kFrames; ++i) {
         director.now = i / 60.0;
         QElapsedTimer t;
         t.start();
-        const QImage picture = windowPicture(&window, {}, 2.0);
+        const QImage picture = windowPicture(&window, {}, 2.0, &kept); // as the film's capture draws
         const double c = t.nsecsElapsed() / 1e6;
         if (first.isNull())
             first = picture;
@@ -78,6 +78,15 @@ void measureFilmFrames(QWidget &window, qint64 width, const QString &folder)
         whole.push_back(e);
     }
     encoder->finish();
+    // The same capture into a new picture each time, as before frames kept theirs.
+    std::vector<double> fresh;
+    for (int i = 0; i < 30; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QImage picture = windowPicture(&window, {}, 2.0);
+        fresh.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("capture into a new picture every frame: %.1f ms (median)\n", medianOf(fresh));
     std::printf("%d x %d film, %d frames: capture %.1f ms, compose %.1f ms, encode %.1f ms, whole frame %.1f ms "
                 "(median; slowest %.1f ms), budget %.1f ms\n",
                 s.width, s.height, kFrames, medianOf(capture), medianOf(compose), medianOf(encode), medianOf(whole),

@@ -1,12 +1,17 @@
 #include "devtools/install_dev_tools.h"
 
+#include "analysis/connections/strays.h"
 #include "app/launch_starters.h"
 #include "app/main_commands.h"
 #include "devtools/devmode/dev_menu.h"
 #include "devtools/devmode/dev_shots.h"
 #include "devtools/film/film_run.h"
 #include "devtools/launch_examples.h"
+#include "model/deletedwarning/deleted_warning.h"
 #include "model/launch_examples_hook.h"
+#include "model/study/export_actions.h"
+#include "platform/logger.h"
+#include "songs/sort_examples.h"
 
 namespace vellory {
 
@@ -17,6 +22,11 @@ void installDevTools()
     attachLaunchRun(QStringLiteral("devShots"), startDevShots);
     attachLaunchRun(QStringLiteral("film"), startFilmRun);
     setLaunchExamples([](AppModel &model) {
+        // The model's own lines first, then the developer tools' two lists.
+        runExportSelfChecks(model, sortExamplesHold());
+        straySelfChecks();
+        appLogger().log("Self test. recently deleted warning examples hold: %{bool,public}d", deletedWarningExamplesHold());
+        appLogger().log("Self test. rescue text examples hold: %{bool,public}d", rescueTextExamplesHold());
         runLinkAndWrappedExamples(model);
         runLaunchExamples(model);
     });

@@ -5,12 +5,19 @@
 #include "analysis/connections/strays.h"
 #include "analysis/features/judged_analysis.h"
 #include "analysis/takes/section_match.h"
+#include "devtools/flows/flow_self_tests.h"
+#include "devtools/flows/link_flow.h"
+#include "model/import/cloud_service.h"
+#include "model/import/drop_files.h"
+#include "platform/app_identity.h"
 #include "model/app_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "platform/logger.h"
 #include "songs/naming_examples.h"
 
+#include <QThread>
+#include <QThreadPool>
 #include <QUuid>
 
 namespace vellory {
@@ -19,6 +26,49 @@ namespace {
 void logExamples(const char *format, bool holds) { appLogger().log(format, holds); }
 
 } // namespace
+
+QString stillListeningLine(int done, int total)
+{
+    return QStringLiteral("Still listening: %1 of %2. Things may shuffle a little.").arg(done).arg(total);
+}
+
+bool stillListeningExamplesHold()
+{
+    return stillListeningLine(42, 241) == QLatin1String("Still listening: 42 of 241. Things may shuffle a little.") &&
+           stillListeningLine(241, 241) == QLatin1String("Still listening: 241 of 241. Things may shuffle a little.");
+}
+
+const QList<ListenStageBand> &listenStageBands()
+{
+    static const QList<ListenStageBand> bands{
+        {QStringLiteral("labels"), 0, 0.06},    {QStringLiteral("chapters"), 0.06, 0.07}, {QStringLiteral("stems"), 0.07, 0.68},
+        {QStringLiteral("heard"), 0.68, 0.86},  {QStringLiteral("keys"), 0.86, 0.87},     {QStringLiteral("features"), 0.87, 0.88},
+        {QStringLiteral("melody"), 0.88, 0.94}, {QStringLiteral("lyrics"), 0.94, 0.98},   {QStringLiteral("takes"), 0.98, 1.0},
+    };
+    return bands;
+}
+
+bool instantFirstLoadExamplesHold(const QList<ListenStageBand> &bands)
+{
+    const auto lower = [&bands](const QString &stage) {
+        for (const ListenStageBand &band : bands)
+            if (band.stage == stage)
+                return band.from;
+        return 0.0;
+    };
+    return stillListeningExamplesHold() && lower(QStringLiteral("stems")) < lower(QStringLiteral("takes"));
+}
+
+void logDropAnywhereExamples()
+{
+    // The examples write and read files of their own: off the main thread, at low priority.
+    QThreadPool::globalInstance()->start([] {
+        const QThread::Priority kept = QThread::currentThread()->priority();
+        QThread::currentThread()->setPriority(QThread::LowPriority);
+        appLogger().log("Self test. drop anywhere examples hold: %{bool,public}d", DropFiles::examplesHold());
+        QThread::currentThread()->setPriority(kept);
+    });
+}
 
 QString launchExampleLine(const QString &name, bool holds)
 {
@@ -51,14 +101,21 @@ void runLinkAndWrappedExamples(AppModel &app)
         texts << card.joinedText();
     const bool wrappedHold = wrappedExamples() && cards.size() == 4 && !texts.join(QStringLiteral(" | ")).contains(QStringLiteral("0 finished"));
     logExamples("Self test. wrapped four cards examples hold: %{bool,public}d", wrappedHold);
+    for (CloudService::Kind kind : {CloudService::googleDrive, CloudService::dropbox, CloudService::iCloud, CloudService::oneDrive})
+        CloudService{kind}.findPlace(); // logs its own "Cloud check" line
+    linkFlowSelfTest(app);
 }
 
-void runLaunchExamples(AppModel &)
+void runLaunchExamples(AppModel &app)
 {
     logExamples("Self test. connection glyph and join words examples hold: %{bool,public}d", linkRulesSelfCheck());
     logExamples("Self test. sure key and tempo examples hold: %{bool,public}d", judgedAnalysisSelfCheck());
     logExamples("Self test. suggestion bars examples hold: %{bool,public}d", suggestionBarsExamplesHold());
+    logExamples("Self test. instant first load examples hold: %{bool,public}d", instantFirstLoadExamplesHold());
     logExamples("Self test. parts not whole memos examples hold: %{bool,public}d", sectionMatchSelfCheck());
+    logDropAnywhereExamples();
+    if (isSelfCheckBuild())
+        runFlowSelfTests(app);
 }
 
 } // namespace vellory

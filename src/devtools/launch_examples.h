@@ -8,15 +8,38 @@ namespace vellory {
 
 class AppModel;
 
-// Link outcome, name style, stem choice reset and wrapped four cards.
+// Link outcome, name style, stem choice reset and wrapped four cards; the four cloud checks;
+// the link-flow self-test.
 void runLinkAndWrappedExamples(AppModel &app);
-// Connection glyph and join words, sure key and tempo, suggestion bars, parts not whole memos.
+// Connection glyph and join words, sure key and tempo, suggestion bars, instant first load,
+// parts not whole memos; starts the drop-anywhere examples and, in a self-check build, the
+// flow self-tests.
 void runLaunchExamples(AppModel &app);
 
 // The suggestion bars examples over a song's strays and a memo's nearest memos: they hold
 // when a stray is found and an entry passes the cut-off exactly when the cut-off is 0.5 or
 // more. The cut-off of the examples stays at its launch value, -1.
 bool suggestionBarsExamplesHold(double cutoff = -1);
+
+// The first build's listening line, "Still listening: 42 of 241. Things may shuffle a little.",
+// and its two examples.
+QString stillListeningLine(int done, int total);
+bool stillListeningExamplesHold();
+
+// The part of the whole listening progress each stage covers.
+struct ListenStageBand
+{
+    QString stage;
+    double from = 0;
+    double to = 0;
+};
+const QList<ListenStageBand> &listenStageBands();
+// The listening line holds and the stems band starts before the takes band (a missing stage
+// starts at 0).
+bool instantFirstLoadExamplesHold(const QList<ListenStageBand> &bands = listenStageBands());
+
+// Starts the drop-anywhere examples off the main thread; their line comes when they end.
+void logDropAnywhereExamples();
 
 // "Self test. " + name + " examples hold: " + the answer, the line the log shows.
 QString launchExampleLine(const QString &name, bool holds);

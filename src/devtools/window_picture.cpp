@@ -40,16 +40,25 @@ QList<QWidget *> windowsOver(const QWidget *target)
     return out;
 }
 
-QImage windowPicture(QWidget *target, const QList<QWidget *> &overlays, qreal scale)
+QImage windowPicture(QWidget *target, const QList<QWidget *> &overlays, qreal scale, QImage *reuse)
 {
     if (!target || target->size().isEmpty())
         return {};
     const QSize points = target->size();
-    QImage picture(int(points.width() * scale), int(points.height() * scale), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(int(points.width() * scale), int(points.height() * scale));
+    QImage fresh;
+    QImage &picture = reuse ? *reuse : fresh;
+    if (picture.size() != pixels || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return {};
     picture.setDevicePixelRatio(scale);
-    picture.fill(Qt::transparent);
+    // The window's own background covers every pixel when it is opaque; only a see-through
+    // window needs a clear ground first.
+    const bool opaque = !target->testAttribute(Qt::WA_TranslucentBackground) &&
+                        target->palette().brush(target->backgroundRole()).isOpaque();
+    if (!opaque)
+        picture.fill(Qt::transparent);
     QPainter painter(&picture);
     target->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     const QPoint origin = target->geometry().topLeft();
@@ -65,7 +74,9 @@ QImage captureMainWindowImage()
     QWidget *main = mainWindowForTests();
     if (!main)
         return {};
-    return windowPicture(main, windowsOver(main), 2.0);
+    // One picture kept between frames: a frame's memory is taken once, not on every capture.
+    static QImage kept;
+    return windowPicture(main, windowsOver(main), 2.0, &kept);
 }
 
 } // namespace vellory

@@ -14,8 +14,9 @@ namespace vellory {
 QList<QWidget *> windowsOver(const QWidget *target);
 
 // `target` rendered at `scale` pixels a point, then each overlay at its offset from the
-// target's top-left corner. A null image when the target is empty.
-QImage windowPicture(QWidget *target, const QList<QWidget *> &overlays, qreal scale);
+// target's top-left corner. A null image when the target is empty. With `reuse`, the
+// picture is drawn into that image when nothing else still holds it.
+QImage windowPicture(QWidget *target, const QList<QWidget *> &overlays, qreal scale, QImage *reuse = nullptr);
 
 // The film's capture: the main window with what lies over it at twice its size; a null
 // image without a main window.

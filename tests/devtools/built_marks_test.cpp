@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -56,6 +58,67 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
         EXPECT_TRUE(window.commands()->action("Save Snapshot"));
     }
     MainCommands::setMoreRows({});
+    FrameMarks::shared().clear();
+}
+
+// With the marks on, each screen the app builds publishes the fixed marks of its elements and
+// the marks of its items, reached through the model as the film and the harness reach them.
+// Home is the top bar's own button here, not a tab; the memo screen closes by its back pill
+// and draws its strip inside the timeline, so those three have no widget to mark.
+TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
+{
+    FrameMarks::shared().clear();
+    Defaults::shared().setLaunchArguments({"vellory", "-devTools", "YES", "-devFilm", "songs"});
+    QTemporaryDir recordings;
+    QList<Memo> memos{memo("a", "Porch Light"), memo("b", "Harbour"), memo("c", "Harbour 2")};
+    for (Memo &m : memos) {
+        m.url = recordings.filePath(m.id + ".m4a");
+        QFile file(m.url);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    AppModel &m = make(memos, sortOf({song("Porch Light", {"a"}), song("Harbour", {"b", "c"})}));
+    m.setFolder(recordings.path());
+    m.setScreen(Screen::songs);
+    const QString harbour = songID("Harbour").toString(QUuid::WithoutBraces).toUpper();
+    const QString porch = songID("Porch Light").toString(QUuid::WithoutBraces).toUpper();
+    MainWindow window(&m);
+    window.resize(1280, 820);
+    window.show();
+
+    const struct
+    {
+        const char *screen;
+        std::function<void()> reach;
+        QStringList marks;
+    } screens[] = {
+        {"the top bar and Home", [&] { m.showTab(AppTab::home); },
+         {"page:area", "corner:stack", "tabs", "tab:Songs", "tab:Connections", "tab:Sounds", "tab:All", "logo",
+          "home", "cog", "home:content"}},
+        {"the Songs grid", [&] { m.showTab(AppTab::songs); },
+         {"songs:content", "tile:loose", "sort:songs", "card:" + porch, "card:" + harbour}},
+        {"a song page", [&] { m.goToSong(songID("Harbour")); },
+         {"sort:song", "songsettings:gear:" + harbour, "play:b", "play:c", "info:b", "songlink:row:b"}},
+        {"the All page", [&] { m.showTab(AppTab::all); }, {"sort:all", "list:rows", "play:a", "info:a"}},
+        {"the Connections page", [&] { m.showTab(AppTab::connections); }, {"connections:cards"}},
+        {"the Sounds page", [&] { m.showTab(AppTab::heard); }, {"heard:content"}},
+        {"the playback bar", [&] { m.play(memos[1]); }, {"bar:root", "memotitle:bar", "songlink:bar:b"}},
+        {"the memo screen", [&] { m.setShowingBigPlayer(true); },
+         {"memoscreen", "memoscreen:box", "memoscreen:right", "memoscreen:back", "memoscreen:play", "memotitle:screen",
+          "songlink:big:b", "markers:hide", "zoom:out", "zoom:in", "zoom:fit", "memotab:Notes", "memotab:Snippets",
+          "timeline", "slider:speed", "slider:pitch", "slider:varispeed"}},
+    };
+    for (const auto &s : screens) {
+        s.reach();
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(400);
+            QCoreApplication::processEvents();
+        }
+        QStringList missing;
+        for (const QString &mark : s.marks)
+            if (!FrameMarks::shared().contains(mark))
+                missing << mark;
+        EXPECT_TRUE(missing.isEmpty()) << s.screen << ": " << missing.join(", ").toStdString();
+    }
     FrameMarks::shared().clear();
 }
 

@@ -4,6 +4,7 @@
 #include "devtools/film/film_live.h"
 #include "devtools/film/film_recorder.h"
 #include "devtools/film/film_run.h"
+#include "fixtures/voice_memos_folder.h"
 #include "model/connections/connections_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/model_fixture.h"
@@ -458,6 +459,47 @@ TEST_F(ModelTest, FilmLiveSendsTheMessagesItPlays)
     EXPECT_EQ(stepTimes, QList<qint64>{5500 + 20000}) << "a step after the scene's end still runs at its time";
     EXPECT_FALSE(m.showingWrapped());
     EXPECT_FALSE(hoverHolds().filmHold);
+}
+
+// The self-check executable films the sort scene at 10 frames a second over a small test
+// library and quits: 95 frames of H.264 and the poster beside them.
+TEST(SelftestFilm, TheSortSceneIsFilmedWithItsPoster)
+{
+    fixtures::VoiceMemosFolder folder;
+    for (int i = 0; i < 2; ++i) {
+        fixtures::VoiceMemoRecording take;
+        take.fileName = QStringLiteral("Porch Light %1.m4a").arg(i + 1);
+        take.title = QStringLiteral("Porch Light %1").arg(i + 1);
+        take.seconds = 1;
+        take.toneHz = 330 + 40 * i;
+        folder.add(take);
+    }
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = home.filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(dir);
+        env.insert(QString::fromLatin1(name), dir);
+    }
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral("timeout"), {"-s", "KILL", "200", QStringLiteral(VELLORY_SELFTEST_EXE), "-devTools", "YES",
+                                          "-devFilm", "sort", "-devFilmFps", "10", "-devSayYes", "YES", "-devShotsQuit",
+                                          "YES", "-devLibrary", folder.path()});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_TRUE(app.waitForFinished(210 * 1000));
+    const QByteArray said = app.readAllStandardError();
+    EXPECT_EQ(app.exitCode(), 0) << said.right(3000).toStdString();
+    const QString film = home.filePath("xdg_data_home/Vellory-selftest/Film/film_1_sort");
+    const DecodedFilm decoded = decodeFilm(film + ".mp4");
+    EXPECT_EQ(decoded.codec, "h264");
+    EXPECT_EQ(QSize(decoded.width, decoded.height), QSize(1600, 1000));
+    EXPECT_EQ(decoded.frames, 95);
+    EXPECT_FALSE(QImage(film + ".png").isNull()) << "the poster";
+    EXPECT_TRUE(said.contains("Dev film done")) << said.right(3000).toStdString();
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <cmath>
 #include <numbers>
@@ -52,6 +56,53 @@ TEST_F(HeadingsTest, PixelHeadingCopiesRingItAtTwoDistances)
     }
     EXPECT_NEAR(offsets[0].x(), 1.04, 1e-9);                          // the first copy to the right
     EXPECT_NEAR(std::atan2(offsets[16].y(), offsets[16].x()), std::numbers::pi / 8, 1e-9); // the inner ring starts at 22.5°
+}
+
+// The heading keeps its drawing between paints: the picture is the one its copies draw
+// straight onto the same ground, at both pixel ratios, and a new text or colour draws anew.
+// Laying the kept picture over the ground rounds by at most 2 of 255 in a channel.
+TEST_F(HeadingsTest, AKeptPixelHeadingDrawsTheSamePicture)
+{
+    QWidget ground;
+    ground.setAutoFillBackground(true);
+    ground.resize(420, 60);
+    auto *heading = new PixelHeading(QStringLiteral("What are we writing?"), 30, &ground);
+    heading->resize(heading->sizeHint());
+    const auto picture = [&ground](qreal ratio) {
+        QImage image(ground.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        ground.render(&image);
+        return image;
+    };
+    const auto direct = [&ground, heading](qreal ratio, const QString &text, const QColor &colour) {
+        QImage image(ground.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(ground.palette().color(ground.backgroundRole()));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFontMetricsF metrics(appFont(Face::dotoExtraBold, heading->size()));
+        PixelHeading::paint(painter, QPointF(0, metrics.ascent()), text, heading->size(), colour);
+        return image;
+    };
+    const auto largestGap = [](const QImage &a, const QImage &b) {
+        int gap = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                gap = std::max({gap, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        return gap;
+    };
+    const QColor ink = Theme::ink.in(heading);
+    for (qreal ratio : {1.0, 2.0}) {
+        const QImage first = picture(ratio);
+        EXPECT_EQ(picture(ratio), first) << ratio << ": the kept drawing is the first one";
+        EXPECT_LE(largestGap(first, direct(ratio, heading->text(), ink)), 2) << ratio;
+    }
+    heading->setText(QStringLiteral("Here's everything."));
+    heading->setColour(QColor(Qt::red));
+    EXPECT_LE(largestGap(picture(2), direct(2, QStringLiteral("Here's everything."), Qt::red)), 2);
 }
 
 TEST_F(HeadingsTest, AnEmptyPageLineCentresWrappedTextNoWiderThanTheColumn)

@@ -1,5 +1,6 @@
 #include "devtools/devmode/dev_shots.h"
 
+#include "devtools/devmode/shot_setups.h"
 #include "devtools/devmode/shot_staging.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
@@ -23,76 +24,12 @@ QCoro::Task<> shotPause(double seconds)
     co_await ClockSleep{Clock::shared(), qint64(std::llround(seconds * 1000)), nullptr};
 }
 
-std::optional<QUuid> shotBiggestSongID(AppModel &app)
-{
-    const Song *best = nullptr;
-    for (const Song &song : app.songs().state().songs)
-        if (!best || song.memoIDs.size() > best->memoIDs.size())
-            best = &song;
-    return best ? std::optional<QUuid>(best->id) : std::nullopt;
-}
-
 void closeShotDetail(AppModel &app) { app.setDetail(std::nullopt); }
 
 QList<std::function<QList<DevShots::Shot>()>> &moreShots()
 {
     static QList<std::function<QList<DevShots::Shot>()>> more;
     return more;
-}
-
-// The page shots whose screens this build has; the rest join when their set-ups land.
-QList<DevShots::Shot> builtPageShots()
-{
-    using DevShots::Shot;
-    return {
-        {QStringLiteral("export"), 1.5,
-         [](AppModel &app) {
-             const std::optional<QUuid> id = shotBiggestSongID(app);
-             if (!id)
-                 return;
-             app.showTab(AppTab::songs);
-             app.openSong(*id, false);
-             closeShotDetail(app);
-             app.askExport(*id);
-         },
-         {}},
-        {QStringLiteral("songDetail"), 1.5,
-         [](AppModel &app) {
-             const std::optional<QUuid> id = shotBiggestSongID(app);
-             if (!id)
-                 return;
-             app.showTab(AppTab::songs);
-             app.openSong(*id, false);
-             app.setDetail(Detail::song(*id));
-         },
-         closeShotDetail},
-        {QStringLiteral("connections"), 1.5,
-         [](AppModel &app) {
-             app.showTab(AppTab::songs);
-             closeShotDetail(app);
-             app.showTab(AppTab::connections);
-         },
-         {}},
-        {QStringLiteral("sounds"), 1.5,
-         [](AppModel &app) {
-             closeShotDetail(app);
-             app.showTab(AppTab::heard);
-         },
-         [](AppModel &app) { app.showTab(AppTab::songs); }},
-        {QStringLiteral("junk"), 1.5,
-         [](AppModel &app) {
-             app.showTab(AppTab::songs);
-             closeShotDetail(app);
-             app.goToSong(SongsModel::nothingPageID());
-         },
-         {}},
-        {QStringLiteral("whatHappened"), 1.5,
-         [](AppModel &app) {
-             closeShotDetail(app);
-             app.setSheetShowing(AppSheet::whatHappened, true);
-         },
-         [](AppModel &app) { app.setSheetShowing(AppSheet::whatHappened, false); }},
-    };
 }
 
 } // namespace
@@ -130,7 +67,10 @@ QList<Shot> shots()
         {QStringLiteral("player"), 1.5, playRichestMemo, {}},
         {QStringLiteral("memoDetail"), 1.5, showMemoDetail, closeShotDetail},
     };
-    list += builtPageShots();
+    list += firstPageShots();
+    list += findingsShots();
+    list += sheetShots();
+    list += cardShots();
     for (const auto &more : moreShots())
         list += more();
     return list;

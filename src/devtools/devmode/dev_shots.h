@@ -24,7 +24,7 @@ struct Shot
     std::function<void(AppModel &)> tearDown; // may be empty: nothing to undo
 };
 
-// The shots built so far, in run order. The harness's blocks join through addShots.
+// Every shot in run order; the harness's blocks join at the end through addShots.
 QList<Shot> shots();
 // Shots another part adds at the end of the list (the self-check harness's blocks).
 void addShots(std::function<QList<Shot>()> more);

@@ -146,6 +146,12 @@ bool &WhatHappenedSheet::openFromHelp()
     return fromHelp;
 }
 
+int &WhatHappenedSheet::startPage()
+{
+    static int page = 0;
+    return page;
+}
+
 WhatHappenedSheet::WhatHappenedSheet(AppModel &model, std::function<void()> startTour,
                                      std::function<void()> showSettings, QWidget *parent)
     : QWidget(parent), m_model(model), m_startTour(std::move(startTour)), m_showSettings(std::move(showSettings)),
@@ -153,6 +159,7 @@ WhatHappenedSheet::WhatHappenedSheet(AppModel &model, std::function<void()> star
 {
     setObjectName(QStringLiteral("WhatHappenedView"));
     m_fromHelp = std::exchange(openFromHelp(), false);
+    m_page = m_fromHelp ? 0 : startPage();
     // At the end of a completed tour the recap is the year in review instead of its pages.
     if (std::exchange(TourState::shared().openRecapOnWrapped, false)) {
         m_content->setParent(this);

@@ -40,6 +40,8 @@ public:
 
     // Set by the Help menu entry before it opens the sheet; taken by the next sheet.
     static bool &openFromHelp();
+    // The page the next sheet opens on, unless opened from help (developer pictures).
+    static int &startPage();
 
     // `startTour` starts the guided tour; `showSettings` brings the Settings window forward.
     WhatHappenedSheet(AppModel &model, std::function<void()> startTour, std::function<void()> showSettings,

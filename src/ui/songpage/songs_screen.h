@@ -42,6 +42,7 @@ public:
 
     // A tab's page, kept for the whole run (the songs grid is the Songs tab's).
     void keepPage(AppTab tab, QWidget *page);
+    QWidget *keptPage(AppTab tab) const { return m_kept.value(tab); }
     PageStack *pageStack();
     // The page shown for the current key.
     QWidget *currentPage();

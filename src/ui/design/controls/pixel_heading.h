@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <optional>
 
@@ -36,6 +37,11 @@ private:
     QString m_text;
     double m_size;
     std::optional<QColor> m_colour;
+    // The last drawing, with what it was drawn for.
+    QImage m_drawn;
+    QString m_drawnText;
+    QColor m_drawnColour;
+    qreal m_drawnRatio = 0;
 };
 
 } // namespace vellory

@@ -1,0 +1,238 @@
+#include "devtools/flows/flow_self_tests.h"
+
+#include "app/window_registry.h"
+#include "model/app_model.h"
+#include "model/clock_sleep.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/harness_note.h"
+#include "platform/logger.h"
+#include "platform/temp_folder.h"
+#include "songs/songs_model.h"
+#include "ui/songpage/songs_screen.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QWidget>
+#include <cmath>
+#include <numbers>
+
+namespace vellory {
+namespace {
+
+QCoro::Task<> flowPause(AppModel &app, qint64 ms) { co_await ClockSleep{Clock::shared(), ms, &app}; }
+
+PagesShown &pagesShownSlot()
+{
+    static PagesShown shown;
+    return shown;
+}
+
+// The main window's pages: a kept tab page that is visible, and a song page standing in
+// the Songs tab's place.
+QSet<AppTab> mainWindowPagesShown()
+{
+    QSet<AppTab> shown;
+    QWidget *window = mainWindowForTests();
+    auto *screen = window ? window->findChild<SongsScreen *>() : nullptr;
+    if (!screen || !screen->isVisible())
+        return shown;
+    QWidget *current = screen->currentPage();
+    bool currentIsKept = false;
+    for (AppTab tab : flowPages())
+        if (QWidget *page = screen->keptPage(tab)) {
+            currentIsKept = currentIsKept || page == current;
+            if (page->isVisible())
+                shown.insert(tab);
+        }
+    if (current && !currentIsKept && current->isVisible())
+        shown.insert(AppTab::songs);
+    return shown;
+}
+
+} // namespace
+
+void setPagesShown(PagesShown shown) { pagesShownSlot() = std::move(shown); }
+
+QSet<AppTab> pagesShown() { return pagesShownSlot() ? pagesShownSlot()() : mainWindowPagesShown(); }
+
+const QList<AppTab> &flowPages()
+{
+    static const QList<AppTab> pages{AppTab::home, AppTab::songs, AppTab::connections, AppTab::heard, AppTab::all};
+    return pages;
+}
+
+QString flowPageName(AppTab tab)
+{
+    switch (tab) {
+    case AppTab::home: return QStringLiteral("Home");
+    case AppTab::songs: return QStringLiteral("Songs");
+    case AppTab::connections: return QStringLiteral("Connections");
+    case AppTab::heard: return QStringLiteral("Sounds");
+    case AppTab::all: return QStringLiteral("All");
+    }
+    return QString();
+}
+
+QString flowPageList(const QSet<AppTab> &pages)
+{
+    QStringList names;
+    for (AppTab tab : flowPages())
+        if (pages.contains(tab))
+            names << QLatin1Char('"') + flowPageName(tab) + QLatin1Char('"');
+    return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
+{
+    std::optional<Memo> memo;
+    if (app.screen() == Screen::songs)
+        for (const Memo &m : app.songs().allMemos())
+            if (m.duration && *m.duration > 3.0) {
+                memo = m;
+                break;
+            }
+    if (!memo) {
+        appLogger().error("Big player navigation: no memo to play");
+        co_return false;
+    }
+    const AppTab startPage = app.tab();
+    if (app.player().currentID != memo->id)
+        app.play(*memo);
+    co_await flowPause(app, 400);
+    if (app.player().playing)
+        app.player().togglePlay();
+
+    QStringList failures;
+    bool allMatched = true;
+    for (AppTab from : flowPages())
+        for (AppTab to : flowPages()) {
+            if (from == to)
+                continue;
+            app.showTab(from);
+            co_await flowPause(app, 450);
+            app.setShowingBigPlayer(true);
+            co_await flowPause(app, 450);
+            const bool opened = app.bigPlayerOnScreen;
+            app.showTab(to);
+            co_await flowPause(app, 500);
+            const QSet<AppTab> shown = pagesShown();
+            if (opened && app.tab() == to && shown == QSet<AppTab>{to} && !app.showingBigPlayer() && !app.bigPlayerOnScreen)
+                continue;
+            failures << flowPageName(from) + QStringLiteral(" to ") + flowPageName(to) + QStringLiteral(": FAILED (opened ") +
+                            (opened ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", shown ") +
+                            flowPageList(shown) + QLatin1Char(')');
+            allMatched = false;
+        }
+
+    app.showTab(AppTab::songs);
+    co_await flowPause(app, 400);
+    app.setShowingBigPlayer(true);
+    co_await flowPause(app, 400);
+    const std::optional<QUuid> selected = app.songs().selectedSongID();
+    for (const SongsModel::SidebarItem &item : app.songs().sidebarItems())
+        if (!selected || item.id != *selected) {
+            app.goToSong(item.id);
+            break;
+        }
+    co_await flowPause(app, 500);
+    bool result = allMatched;
+    if (app.showingBigPlayer() || app.bigPlayerOnScreen || pagesShown() != QSet<AppTab>{AppTab::songs}) {
+        failures << QStringLiteral("sidebar: FAILED");
+        result = false;
+    }
+    app.showTab(startPage);
+    appLogger().log("Big player navigation: %{public}ld moves. %{public}s", 20,
+                    failures.isEmpty() ? QStringLiteral("all matched") : failures.join(QStringLiteral("; ")));
+    co_return result;
+}
+
+bool writeDropFlowRecording(const QString &path, double basePitch, double factor)
+{
+    constexpr int rate = 22050;
+    constexpr int frames = 132300;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    double tones[6];
+    for (double &tone : tones)
+        tone = basePitch * factor * std::pow(2.0, (int(QRandomGenerator::system()->bounded(25)) - 12) / 12.0);
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    const quint32 dataBytes = frames * 4;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    // IEEE float, one channel.
+    out << quint32(16) << quint16(3) << quint16(1) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(32);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    for (int i = 0; i < frames; ++i) {
+        const double f = tones[std::min(i / rate, 5)];
+        out << float(0.3 * std::sin(2 * std::numbers::pi * f * i / rate));
+    }
+    return out.status() == QDataStream::Ok;
+}
+
+QCoro::Task<bool> dropFlowSelfTest(AppModel &app)
+{
+    const Result<QString> made = makeTempFolder(QStringLiteral("dropflow-"));
+    const QString folder = made ? *made : tempItemPath(QStringLiteral("dropflow-"));
+    const double base = 300.0 + QRandomGenerator::system()->generateDouble() * 600.0;
+    const QString n = QString::number(int(base));
+    const QString hum = folder + QStringLiteral("/Drop test hum ") + n + QStringLiteral(".wav");
+    const QString riff = folder + QStringLiteral("/Drop test riff ") + n + QStringLiteral(".wav");
+    const QString text = folder + QStringLiteral("/notes.txt");
+    if (!made || !writeDropFlowRecording(hum, base, 1.0) || !writeDropFlowRecording(riff, base, 1.07)) {
+        removeTreeNoFollow(folder);
+        co_return false;
+    }
+    if (QFile notes(text); notes.open(QIODevice::WriteOnly))
+        notes.write("words");
+
+    const qsizetype before = app.songs().memos().size();
+    app.setToast(std::nullopt);
+    app.takeDrop({hum, riff, text}, std::nullopt);
+    app.takeDrop({hum, riff}, std::nullopt);
+    const qsizetype mark = app.toastHistory().size();
+    appLogger().log("Drop flow: waiting for the two toasts");
+    QStringList summaries;
+    for (int look = 0; look < 2400; ++look) {
+        summaries.clear();
+        for (const QString &toast : app.toastHistory().mid(mark))
+            if (toast.contains(QStringLiteral(" added.")) || toast.startsWith(QStringLiteral("Nothing")))
+                summaries << toast;
+        if (summaries.size() >= 2)
+            break;
+        co_await flowPause(app, 100);
+    }
+    const qsizetype after = app.songs().memos().size();
+    harnessNote(QStringLiteral("Drop flow: toasts ") + summaries.join(QStringLiteral(" | ")) + QStringLiteral(", memos ") +
+                QString::number(before) + QStringLiteral(" to ") + QString::number(after));
+    bool filed = false;
+    for (const QString &toast : app.toastHistory().mid(mark))
+        filed = filed || toast.startsWith(QStringLiteral("Added"));
+    const bool holds = summaries.size() == 2 && summaries[0].startsWith(QStringLiteral("2 added.")) && !filed &&
+                       summaries[1] == QLatin1String("Nothing added. 2 skipped, already here.") && after == before + 2;
+    removeTreeNoFollow(folder);
+    co_return holds;
+}
+
+QCoro::Task<void> runFlowSelfTests(AppModel &app)
+{
+    co_await flowPause(app, 4000);
+    for (int look = 0; look < 400 && app.screen() != Screen::songs; ++look)
+        co_await flowPause(app, 500);
+    const bool navigation = co_await bigPlayerNavigationSelfTest(app);
+    harnessNote(QStringLiteral("Self test. big player navigation holds: ") +
+                (navigation ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!Defaults::shared().boolValue(QStringLiteral("devDropFlow")))
+        co_return;
+    const bool drops = co_await dropFlowSelfTest(app);
+    harnessNote(QStringLiteral("Self test. drop flow through the app holds: ") +
+                (drops ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+} // namespace vellory

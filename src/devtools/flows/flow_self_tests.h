@@ -1,0 +1,36 @@
+#pragma once
+// The flow self-tests of a self-check build, started after the launch examples: the memo
+// screen's page changes, then with devDropFlow the drop intake. Each writes its verdict as
+// a harness note. Main thread; they suspend during their waits.
+#include "model/app_enums.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace vellory {
+
+class AppModel;
+
+// The pages whose views are on screen now; the views of the main window are asked unless
+// a test puts its own answer in place.
+using PagesShown = std::function<QSet<AppTab>()>;
+void setPagesShown(PagesShown shown);
+QSet<AppTab> pagesShown();
+
+// The five pages in walk order, and a page's stored name ("Sounds" for heard).
+const QList<AppTab> &flowPages();
+QString flowPageName(AppTab tab);
+// `["Songs", "All"]`: the names in double quotes inside brackets.
+QString flowPageList(const QSet<AppTab> &pages);
+
+QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app);
+QCoro::Task<bool> dropFlowSelfTest(AppModel &app);
+QCoro::Task<void> runFlowSelfTests(AppModel &app);
+
+// Six one-second tones of 0.3 amplitude, 22050 Hz mono 32-bit float; whether it was written.
+bool writeDropFlowRecording(const QString &path, double basePitch, double factor);
+
+} // namespace vellory

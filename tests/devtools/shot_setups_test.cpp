@@ -1,0 +1,189 @@
+// The screenshot run's shot list and its set-ups: the order and settle times of the blocks
+// this app builds, the choosing rules with their ties, and set-ups that may run four times
+// in a row and tear-downs that put back what they changed.
+#include "devtools/devmode/dev_shots.h"
+#include "devtools/devmode/shot_setups.h"
+#include "analysis/listening/lyrics_file.h"
+#include "export/exporter.h"
+#include "model/finish/finish_model.h"
+#include "model/import/import_drop_state.h"
+#include "model/model_fixture.h"
+#include "ui/settings/settings_pages.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST(ShotList, BlocksOneToFiveInTheirOrderWithTheirSettleTimes)
+{
+    const QList<DevShots::Shot> shots = DevShots::shots();
+    QStringList got;
+    for (const DevShots::Shot &shot : shots)
+        got << shot.name + QLatin1Char(' ') + QString::number(shot.settle);
+    const QStringList wanted{
+        "player 1.5",          "memoDetail 1.5",      "export 1.5",        "songDetail 1.5",  "connections 1.5",
+        "soundsLike 1.5",      "importSheet 1.5",     "sounds 1.5",        "junk 1.5",        "bigPlayer 2",
+        "dropOverlay 1.5",     "whatHappened 1.5",    "voiceOnly 1.5",     "heardInMemo 1.5", "lyricSearch 1.5",
+        "bestTakes 1.5",       "songFinished 1.5",    "recentlyDeleted 1.5", "rescue 1.5",    "settingsNames 2",
+        "settingsAbout 2",     "settingsTheme 2",     "welcome 1.5",       "describeSearch 1.5", "wrapped 2.5",
+        "whatHappenedLast 2.5", "whatHappenedWrapped 2.5", "memoMenu 1.5", "messyBanner 1.5", "connectionsGlow 1.5",
+        "connectionsPage 2",   "connectionFlash 0.6", "wrapped1 3",        "wrapped2 3",      "wrapped3 3",
+        "wrapped4 3",          "importMissing 1.5",
+    };
+    EXPECT_EQ(got.mid(0, wanted.size()), wanted);
+    for (const DevShots::Shot &shot : shots)
+        EXPECT_TRUE(shot.setUp) << shot.name.toStdString() << ": every shot stages something";
+}
+
+TEST(ShotChoosing, TheStartOfTheMemoScreenShot)
+{
+    const auto line = [](double start) { return HeardLine{{HeardWord{QStringLiteral("la"), start, start + 0.3, 0.9}}}; };
+    const struct
+    {
+        const char *name;
+        std::optional<double> length;
+        QList<HeardLine> lines;
+        double start;
+    } cases[] = {
+        {"two lines and no length", std::nullopt, {line(1), line(2)}, 10.0 / 3},
+        {"two lines of a 30 s memo", 30.0, {line(1), line(2)}, 10},
+        {"the third line's first word", 30.0, {line(1), line(2), line(7.5)}, 7.7},
+        {"a third line at 0.1 s", 30.0, {line(0), line(0.05), line(0.1)}, 0.3},
+        {"a third line without words", 30.0, {line(1), line(2), HeardLine{}}, 0.2},
+    };
+    for (const auto &c : cases) {
+        Memo m = memo("m", "m", 0, c.length);
+        EXPECT_NEAR(bigPlayerStart(m, c.lines), c.start, 1e-9) << c.name;
+    }
+}
+
+using ShotSetUps = ModelTest;
+
+TEST_F(ShotSetUps, TiesGoToTheEarliestSongAndTheFirstMemo)
+{
+    AppModel &m = make({memo("a", "A", 3), memo("b", "B", 2), memo("c", "C", 1), memo("d", "D", 0)},
+                       sortOf({song("Harbour", {"a"}), song("Porch Light", {"b", "c"}), song("Petrol", {"d", "a"})}));
+    EXPECT_EQ(biggestSongID(m), songID("Porch Light")) << "a later song of as many memos does not win";
+    EXPECT_EQ(songWithMostBestTakes(m), songID("Harbour")) << "with no picks anywhere, the first song";
+    m.listener().lyrics.insert("c", {HeardLine{}, HeardLine{}});
+    m.listener().lyrics.insert("d", {HeardLine{}, HeardLine{}});
+    ASSERT_TRUE(memoWithMostHeardLines(m));
+    EXPECT_EQ(memoWithMostHeardLines(m)->id, "c") << "the newer of two memos with as many lines";
+
+    AppModel &empty = make();
+    EXPECT_FALSE(biggestSongID(empty));
+    EXPECT_FALSE(songWithMostBestTakes(empty));
+    EXPECT_FALSE(memoWithMostHeardLines(empty));
+}
+
+TEST_F(ShotSetUps, TheLyricSearchWordIsConfidentLongAndBare)
+{
+    AppModel &m = make({memo("new", "New", 5), memo("old", "Old", 1)});
+    EXPECT_EQ(lyricSearchWord(m), "love") << "nothing heard";
+    const auto words = [](QList<HeardWord> list) { return QList<HeardLine>{HeardLine{list}}; };
+    m.listener().lyrics.insert("new", words({{"road", 1, 2, 0.9}, {"Velvety", 2, 3, 0.59}}));
+    m.listener().lyrics.insert("old", words({{"\"Skies,", 1, 2, 0.6}, {"harbour", 2, 3, 0.9}}));
+    EXPECT_EQ(lyricSearchWord(m), "skies") << "four letters and a word below 0.6 are passed over";
+}
+
+TEST_F(ShotSetUps, RepeatedSetUpsKeepTheFirstStateAndTearDownsPutBack)
+{
+    AppModel &m = make({memo("a", "A"), memo("b", "B")}, sortOf({song("Harbour", {"a", "b"})}));
+    m.setScreen(Screen::songs);
+    const auto shot = [](const QString &name) {
+        for (const DevShots::Shot &s : DevShots::shots())
+            if (s.name == name)
+                return s;
+        ADD_FAILURE() << name.toStdString();
+        return DevShots::Shot{};
+    };
+
+    // The count is set only while it is 0, and stays after the tear-down.
+    const DevShots::Shot deleted = shot("recentlyDeleted");
+    for (int i = 0; i < 4; ++i)
+        deleted.setUp(m);
+    EXPECT_EQ(m.recentlyDeletedCount(), 12);
+    EXPECT_TRUE(m.showingRecentlyDeleted());
+    deleted.tearDown(m);
+    EXPECT_FALSE(m.showingRecentlyDeleted());
+    EXPECT_EQ(m.recentlyDeletedCount(), 12);
+    m.setRecentlyDeletedCount(3);
+    deleted.setUp(m);
+    EXPECT_EQ(m.recentlyDeletedCount(), 3);
+    deleted.tearDown(m);
+
+    const DevShots::Shot finished = shot("songFinished");
+    finished.setUp(m);
+    finished.setUp(m);
+    EXPECT_EQ(m.finish().previewFinished, QSet<QUuid>{songID("Harbour")});
+    EXPECT_EQ(m.detail(), Detail::song(songID("Harbour")));
+    finished.tearDown(m);
+    EXPECT_TRUE(m.finish().previewFinished.isEmpty());
+    EXPECT_FALSE(m.detail());
+
+    const DevShots::Shot overlay = shot("dropOverlay");
+    overlay.setUp(m);
+    EXPECT_EQ(DropOverlayState::shared().count(), 3);
+    EXPECT_TRUE(DropOverlayState::shared().isShowing());
+    overlay.tearDown(m);
+    EXPECT_FALSE(DropOverlayState::shared().count());
+    EXPECT_FALSE(DropOverlayState::shared().preview());
+
+    const DevShots::Shot search = shot("describeSearch");
+    search.setUp(m);
+    EXPECT_EQ(m.search(), "dark slow piano");
+    EXPECT_EQ(m.tab(), AppTab::all);
+    search.tearDown(m);
+    EXPECT_EQ(m.search(), "");
+    EXPECT_EQ(m.tab(), AppTab::songs);
+
+    // The export sheet goes back to idle when it was only choosing.
+    const DevShots::Shot exporting = shot("export");
+    exporting.setUp(m);
+    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::choosing);
+    exporting.tearDown(m);
+    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::idle);
+    m.songExporter().setPhase(Exporter::Phase::running(1, 4));
+    exporting.tearDown(m);
+    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::running) << "a running export is left alone";
+    m.songExporter().setPhase(Exporter::Phase::idle());
+}
+
+TEST_F(ShotSetUps, TheMemoScreenShotGivesSampleWordsAndItsTearDownTakesThemBack)
+{
+    AppModel &m = make({memo("short", "Short", 2, 20.0), memo("long", "Long", 1, 60.0)});
+    LyricsFile saved;
+    saved.memos.insert("short", {});
+    saved.save();
+    const DevShots::Shot big = [] {
+        for (const DevShots::Shot &s : DevShots::shots())
+            if (s.name == "bigPlayer")
+                return s;
+        return DevShots::Shot{};
+    }();
+    big.setUp(m);
+    EXPECT_TRUE(m.showingBigPlayer());
+    EXPECT_EQ(m.listener().lyrics.value("long").size(), 8) << "the longest memo got the sample lines";
+    big.tearDown(m);
+    EXPECT_FALSE(m.showingBigPlayer());
+    EXPECT_EQ(m.listener().lyrics, saved.memos) << "exactly what lyrics.json holds";
+}
+
+TEST_F(ShotSetUps, SettingsShotsWriteTheirPage)
+{
+    make();
+    const struct
+    {
+        const char *shot;
+        const char *page;
+    } cases[] = {{"settingsNames", "names"}, {"settingsAbout", "about"}, {"settingsTheme", "look"}};
+    for (const auto &c : cases)
+        for (const DevShots::Shot &s : DevShots::shots())
+            if (s.name == c.shot) {
+                s.setUp(*app);
+                EXPECT_EQ(Defaults::shared().stringValue("settingsPage"), c.page) << c.shot;
+                s.tearDown(*app);
+            }
+}
+
+} // namespace
+} // namespace vellory::testing
