@@ -1773,7 +1773,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     EXPECT_TRUE(app->importModel().sources().isEmpty());
     EXPECT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside; }, 20'000))
         << "the library is read again without it";
-    // "Add a folder" puts the import sheet in the page's place; Escape brings the page back.
+    // "Add a folder" lays the import sheet over Settings; Escape brings the page back.
     click(settings, QStringLiteral("Add a folder"));
     ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Back to Settings")); }));
     key(button(settings, QStringLiteral("Back to Settings")), Qt::Key_Escape);
@@ -2035,9 +2035,20 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
     clock.advance(200);
     QCoreApplication::processEvents();
-    pickFromAppMenu(root(), QStringLiteral("Take the tour"));
+    // "Take the tour" picked once the menu has been open a moment, as a user picks it: the
+    // commands went quiet while the menu covered the window, and the pick still runs.
+    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+    BrandMenuController *menu = BrandMenuController::current();
+    ASSERT_TRUE(menu) << "the app menu opens";
+    QTest::qWait(150);
+    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Take the tour"), false);
+    ASSERT_TRUE(row);
+    const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+    ASSERT_TRUE(frame);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
     TourState &tour = TourState::shared();
-    ASSERT_TRUE(tour.running());
+    ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
     using Stop = TourState::Stop;
     ASSERT_EQ(tour.stops(), (QList<Stop>{Stop::songs, Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::connections,
                                          Stop::sounds, Stop::all, Stop::sortSwitch}))
