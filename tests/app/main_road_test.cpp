@@ -1977,7 +1977,8 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
 // screen with its spot ringed (the song card, the song page, the memo's wave, the stretch the
 // tour selected, a memo row with its sliding copy, the Connections and Sounds pages, the All
 // page's search) and the card names it; Shift+Return steps back once. "Done" on the last stop
-// ends the tour as done on Home. Settings' "Start the sort over" asks in a sheet over Settings.
+// ends the tour as done on Home. Settings' "Start the sort over" asks in a sheet over Settings,
+// and its Import page's "Add a folder" lays the import sheet over it.
 #include "ui/memos/confirm_sheet.h"
 #include "ui/tour/tour_overlay.h"
 
@@ -2024,9 +2025,25 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     click(resort, QStringLiteral("Cancel"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ResortSheet")); }));
     EXPECT_EQ(app->songs().state().songs.size(), songsBefore.size());
+    // The Import page's "Add a folder" lays the import sheet over Settings; Esc takes it away.
+    click(settings, QStringLiteral("Import"));
+    click(settings, QStringLiteral("Add a folder"));
+    QDialog *import = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (import = sheet(QStringLiteral("ImportSheet"))) != nullptr; }));
+    EXPECT_EQ(import->parentWidget(), settings);
+    EXPECT_TRUE(app->importInSettings());
+    EXPECT_TRUE(button(settings, QStringLiteral("Add a folder"))) << "the page stays under the sheet";
+    QTest::keyClick(import->focusWidget() ? import->focusWidget() : import, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+    EXPECT_FALSE(app->importInSettings());
+    EXPECT_TRUE(test::eventually([&] { return QApplication::activeModalWidget() == nullptr; }))
+        << "nothing modal is left over Settings";
+
     // Back in Settings, Ctrl+W closes it.
-    settings->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    ASSERT_TRUE(test::eventually([&] {
+        settings->activateWindow();
+        return QApplication::activeWindow() == settings;
+    }));
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(test::eventually([&] { return !shownSettingsWindow(); }));
 

@@ -326,6 +326,24 @@ TEST_F(TourOverlayTest, ASongBrokenUpMidRunLeavesItsCardWithoutARing)
     EXPECT_NEAR(overlay->card()->geometry().center().x(), 500, 1) << "at the bottom centre";
 }
 
+TEST_F(TourOverlayTest, TheCardsButtonsAreNamedAndReachedByTab)
+{
+    TourState &tour = TourState::shared();
+    tour.start(model());
+    tour.go(1);
+    clock.advance(2000);
+    overlay->relayout();
+    TourCard *card = overlay->card();
+    ASSERT_TRUE(card->isVisible());
+    for (QAbstractButton *b : {card->skipButton(), static_cast<QAbstractButton *>(card->backButton()),
+                               static_cast<QAbstractButton *>(card->forwardButton())}) {
+        ASSERT_TRUE(b->isVisible());
+        EXPECT_FALSE(b->accessibleName().isEmpty() && b->text().isEmpty());
+        EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << b->text().toStdString();
+    }
+    EXPECT_EQ(card->accessibleName(), QStringLiteral("Tour, stop 2 of %1").arg(tour.stops().size()));
+}
+
 TEST_F(TourOverlayTest, AHiddenWindowGetsNoGhostAndTheTourGoesOn)
 {
     atTheDragStop();
