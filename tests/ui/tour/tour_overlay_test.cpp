@@ -47,6 +47,8 @@ protected:
         QPalette pal = main->palette();
         pal.setColor(QPalette::Window, Qt::white);
         main->setPalette(pal);
+        // White whatever the app's own style sheet asks of windows.
+        main->setStyleSheet(QStringLiteral("QWidget#main { background: white; }"));
         spot = new QWidget(main);
         spot->setGeometry(300, 200, 300, 200);
         TourSpotMark::mark(spot, QStringLiteral("song:page"), 8, 0);
