@@ -118,11 +118,6 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return model && inputBlocked(*model);
     };
     TourState::shared().hooks().mainWindow = [this]() -> QWidget * { return m_main; };
-    // The tour shows only places whose screens mark their spot: the song grid, a song's page
-    // and the last card so far.
-    TourState::shared().hooks().placeBuilt = [](TourState::Stop stop) {
-        return stop == TourState::Stop::songs || stop == TourState::Stop::song || stop == TourState::Stop::sortSwitch;
-    };
     // Return, Shift+Return and Esc step and end the tour in the main window.
     EventHub::shared().install(QStringLiteral("tour"), [](QObject *watched, QEvent *event) {
         return TourState::shared().handleKey(watched, event);

@@ -98,6 +98,8 @@ void installAppHooks(AppModel *model)
         if (!inputModel)
             return;
         inputModel->setMenuOpen(open);
+        // The commands follow at once: a row picked from the closing menu runs right after.
+        MenuBarState::shared().update();
     };
     installPageGuard(model);
     installMemoListKeys(model);

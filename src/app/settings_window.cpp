@@ -2,9 +2,13 @@
 
 #include "app/app_tidy_source.h"
 #include "app/recordings_folder_picker.h"
+#include "app/sheet_window.h"
 #include "app/window_frame.h"
 #include "app/window_registry.h"
+#include "ui/design/environment/environment.h"
 #include "ui/design/environment/windows.h"
+#include "ui/import/import_sheet.h"
+#include "ui/memos/confirm_sheet.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "app/import_settings_page.h"
 #include "ui/settings/settings_pages.h"
@@ -24,7 +28,7 @@ qint64 g_placeCount = 0;
 } // namespace
 
 SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_names(model ? std::make_unique<AppNamesSource>(*model) : nullptr)
+    : QWidget(parent, Qt::Window), m_model(model), m_names(model ? std::make_unique<AppNamesSource>(*model) : nullptr)
 {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -33,16 +37,20 @@ SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     SettingsContent::Pages pages;
     pages.names = m_names.get();
-    pages.importing = [this, model]() -> QWidget * {
+    pages.importing = [model]() -> QWidget * {
         if (!model)
             return new QWidget;
-        return new ImportSettingsPage(*model, [this, model = QPointer<AppModel>(model)] {
-            // After the sheet has gone: the Recordings folder is asked for.
-            QTimer::singleShot(0, this, [this, model] {
-                if (const std::optional<QString> folder = chooseRecordingsFolder(this); folder && model)
-                    model->useChosenFolder(*folder);
-            });
-        });
+        return new ImportSettingsPage(*model);
+    };
+    pages.resortConfirm = [](QWidget *window, std::function<void(bool)> answer) -> QDialog * {
+        auto *content = new ConfirmSheet(QStringLiteral("Sort again from scratch?"),
+                                         QStringLiteral("This replaces your renames, moves, merges and break ups with "
+                                                        "a fresh sort. Undo brings them back."),
+                                         QStringLiteral("Sort again"), QStringLiteral("Cancel"), true, std::move(answer));
+        setEnvironmentValue(content, env::behindDim, false);
+        auto *sheet = new SheetWindow(QStringLiteral("ResortSheet"), content, true, window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        return sheet;
     };
     m_content = new SettingsContent(model, std::move(pages), this);
     layout->addWidget(m_content);
@@ -58,6 +66,40 @@ SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
             return;
         this->close();
     });
+    if (model)
+        connect(model, &AppModel::importInSettingsChanged, this, &SettingsWindow::followImport);
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followImport();
+}
+
+void SettingsWindow::followImport()
+{
+    const bool wanted = m_model && m_model->importInSettings();
+    if (wanted && !m_importSheet && isVisible()) {
+        auto *content = new ImportSheet(*m_model, [this, model = QPointer<AppModel>(m_model)] {
+            // After the sheet has gone: the Recordings folder is asked for.
+            QTimer::singleShot(0, this, [this, model] {
+                if (const std::optional<QString> folder = chooseRecordingsFolder(this); folder && model)
+                    model->useChosenFolder(*folder);
+            });
+        }, true);
+        setEnvironmentValue(content, env::behindDim, false);
+        content->setFixedWidth(int(640 * interfaceScale()));
+        m_importSheet = new SheetWindow(QStringLiteral("ImportSheet"), content, true, this);
+        m_importSheet->setAttribute(Qt::WA_DeleteOnClose);
+        // Closed by any means: the flag is cleared, and nothing is written when it already is.
+        connect(m_importSheet.data(), &QDialog::finished, this, [this] {
+            if (m_model)
+                m_model->setImportInSettings(false);
+        });
+        m_importSheet->open();
+    } else if (!wanted && m_importSheet) {
+        closeSheetQuietly(m_importSheet, this);
+    }
 }
 
 QWidget *settingsWindow()

@@ -1,4 +1,6 @@
 #pragma once
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -11,6 +13,7 @@ class SettingsContent;
 
 // The Settings window ("settings", 720 by 520 × s, a standard title bar) with its sidebar
 // and pages over `model`; without a model only the pages that need none. Ctrl+W closes it.
+// While the model's importInSettings holds, the import sheet lies over it.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
@@ -19,10 +22,19 @@ public:
     ~SettingsWindow() override;
 
     SettingsContent *content() const { return m_content; }
+    // The import sheet over this window; none while importInSettings is off.
+    QDialog *importSheet() const { return m_importSheet; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void followImport();
+
+    AppModel *m_model;
     std::unique_ptr<AppNamesSource> m_names;
     SettingsContent *m_content;
+    QPointer<QDialog> m_importSheet;
 };
 
 // The Settings window if it was ever made (shown or not), and the one that is visible

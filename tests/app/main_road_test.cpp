@@ -1781,7 +1781,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     EXPECT_TRUE(app->importModel().sources().isEmpty());
     EXPECT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside; }, 20'000))
         << "the library is read again without it";
-    // "Add a folder" puts the import sheet in the page's place; Escape brings the page back.
+    // "Add a folder" lays the import sheet over Settings; Escape brings the page back.
     click(settings, QStringLiteral("Add a folder"));
     ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Back to Settings")); }));
     key(button(settings, QStringLiteral("Back to Settings")), Qt::Key_Escape);
@@ -2337,6 +2337,160 @@ TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndThe
     EXPECT_TRUE(test::eventually([&] { return zone->hoverShown() == 1; }, 3000)) << "the pointer lights the drop zone";
     key(importSheet, Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+}
+
+} // namespace
+} // namespace vellory::testing
+
+// ---- the tour through every stop, over the real screens ---------------------------------------
+// Inside over the songwriter's folder, with a connection and a heard sound in the library: the
+// Help menu's "Take the tour" walks all nine stops by Return alone. Each stop's place is on
+// screen with its spot ringed (the song card, the song page, the memo's wave, the stretch the
+// tour selected, a memo row with its sliding copy, the Connections and Sounds pages, the All
+// page's search) and the card names it; Shift+Return steps back once. "Done" on the last stop
+// ends the tour as done on Home. Settings' "Start the sort over" asks in a sheet over Settings,
+// and its Import page's "Add a folder" lays the import sheet over it.
+#include "ui/memos/confirm_sheet.h"
+#include "ui/tour/tour_overlay.h"
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // What the listening would have found: two memos that match, and a sound in one.
+    const QList<Memo> all = app->songs().allMemos();
+    ASSERT_GE(all.size(), 4);
+    Connection link;
+    link.kind = Connection::memoToMemo;
+    link.origin = Connection::lyric;
+    link.memoA = all.at(0).id;
+    link.memoB = all.at(all.size() - 1).id;
+    link.reasons = {QStringLiteral("You sang \"the road\"")};
+    link.when = QStringLiteral("Recorded a day apart");
+    link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
+    ConnectionsFile file;
+    file.connections = {link};
+    app->setConnectionsReady(true);
+    app->setConnectionsFile(file);
+    app->listener().keptLabels.insert(all.at(1).id, {QStringLiteral("Guitar")});
+    Defaults::shared().setValue(QStringLiteral("connectionsIntroSeen"), true);
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+
+    // "Start the sort over" asks in a sheet over Settings; Cancel leaves the songs as they are.
+    window()->activateWindow();
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
+    QWidget *settings = shownSettingsWindow();
+    click(settings, QStringLiteral("Start the sort over"));
+    QDialog *resort = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (resort = sheet(QStringLiteral("ResortSheet"))) != nullptr; }));
+    EXPECT_EQ(resort->parentWidget(), settings) << "over Settings, not the main window";
+    auto *confirm = resort->findChild<ConfirmSheet *>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title(), QStringLiteral("Sort again from scratch?"));
+    const QList<Song> songsBefore = app->songs().state().songs;
+    click(resort, QStringLiteral("Cancel"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ResortSheet")); }));
+    EXPECT_EQ(app->songs().state().songs.size(), songsBefore.size());
+    // The Import page's "Add a folder" lays the import sheet over Settings; Esc takes it away.
+    click(settings, QStringLiteral("Import"));
+    click(settings, QStringLiteral("Add a folder"));
+    QDialog *import = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (import = sheet(QStringLiteral("ImportSheet"))) != nullptr; }));
+    EXPECT_EQ(import->parentWidget(), settings);
+    EXPECT_TRUE(app->importInSettings());
+    EXPECT_TRUE(button(settings, QStringLiteral("Add a folder"))) << "the page stays under the sheet";
+    QTest::keyClick(import->focusWidget() ? import->focusWidget() : import, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+    EXPECT_FALSE(app->importInSettings());
+    EXPECT_TRUE(test::eventually([&] { return QApplication::activeModalWidget() == nullptr; }))
+        << "nothing modal is left over Settings";
+
+    // Back in Settings, Ctrl+W closes it.
+    ASSERT_TRUE(test::eventually([&] {
+        settings->activateWindow();
+        return QApplication::activeWindow() == settings;
+    }));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return !shownSettingsWindow(); }));
+
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
+    clock.advance(200);
+    QCoreApplication::processEvents();
+    // "Take the tour" picked once the menu has been open a moment, as a user picks it: the
+    // commands went quiet while the menu covered the window, and the pick still runs.
+    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+    BrandMenuController *menu = BrandMenuController::current();
+    ASSERT_TRUE(menu) << "the app menu opens";
+    QTest::qWait(150);
+    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Take the tour"), false);
+    ASSERT_TRUE(row);
+    const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+    ASSERT_TRUE(frame);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
+    TourState &tour = TourState::shared();
+    ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
+    using Stop = TourState::Stop;
+    ASSERT_EQ(tour.stops(), (QList<Stop>{Stop::songs, Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::connections,
+                                         Stop::sounds, Stop::all, Stop::sortSwitch}))
+        << "every place of the window has its stop";
+    auto *card = root()->findChild<TourCard *>();
+    auto *overlay = root()->findChild<TourOverlay *>();
+    ASSERT_TRUE(card && overlay);
+    const auto press = [&](Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Return, modifiers);
+    };
+    const auto landedOn = [&](int index) {
+        return test::eventually([&] { return tour.index() == index && tour.shown() && card->isVisible(); }, 5000);
+    };
+    const int ghosts = tour.ghostRuns;
+    for (int i = 0; i < tour.stops().size(); ++i) {
+        const Stop stop = tour.stops().at(i);
+        SCOPED_TRACE(tour.heading().toStdString());
+        ASSERT_TRUE(landedOn(i)) << "stop " << i + 1;
+        ASSERT_TRUE(tour.placeIsShowing(*app)) << "the window went to the stop's place";
+        EXPECT_EQ(card->headingLabel()->text(), tour.heading());
+        EXPECT_EQ(card->counter()->text(), QStringLiteral("%1 of 9").arg(i + 1));
+        if (stop != Stop::sortSwitch) {
+            EXPECT_TRUE(test::eventually([&] { return tour.ring.has_value(); }, 3000)) << "its spot is ringed";
+        } else {
+            EXPECT_TRUE(card->keepTidy()->isVisible());
+            EXPECT_EQ(card->forwardButton()->text(), QStringLiteral("Done"));
+        }
+        switch (stop) {
+        case Stop::memo: EXPECT_TRUE(root()->memoScreenUp()); break;
+        case Stop::keep: EXPECT_TRUE(app->study().study().selection()) << "the tour picked out a stretch"; break;
+        case Stop::drag:
+            EXPECT_FALSE(app->study().study().selection()) << "and took it away again";
+            EXPECT_TRUE(test::eventually([&] { return tour.ghostRuns == ghosts + 1; }, 3000))
+                << "a copy of the row slides away";
+            EXPECT_FALSE(overlay->ghostCopy().isNull());
+            break;
+        case Stop::connections: EXPECT_EQ(app->tab(), AppTab::connections); break;
+        case Stop::sounds: EXPECT_EQ(app->tab(), AppTab::heard); break;
+        case Stop::all: EXPECT_EQ(app->tab(), AppTab::all); break;
+        default: break;
+        }
+        if (stop == Stop::song) {
+            // Shift+Return: one stop back, then on again.
+            press(Qt::ShiftModifier);
+            ASSERT_TRUE(landedOn(i - 1));
+            press();
+            ASSERT_TRUE(landedOn(i));
+        }
+        press();
+    }
+    EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 3000));
+    EXPECT_EQ(tour.lastEnd, QStringLiteral("done"));
+    EXPECT_EQ(app->tab(), AppTab::home);
+    EXPECT_FALSE(app->showingWhatHappened()) << "fewer than 20 memos: no recap";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -132,6 +133,7 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
       m_topFade(nullptr), m_intro(nullptr)
 {
     setObjectName(QStringLiteral("ConnectionsPage"));
+    TourSpotMark::mark(this, QStringLiteral("connections"), 14);
     m_dots->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *page = new QVBoxLayout(this);
     const int side = int(std::lround(pageSideMargin()));

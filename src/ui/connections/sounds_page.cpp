@@ -20,6 +20,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/songs/sound_chip.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -175,6 +176,7 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
       m_section(new SectionHeader(QStringLiteral("Heard"))), m_grid(new SoundsGrid), m_intro(nullptr)
 {
     setObjectName(QStringLiteral("SoundsPage"));
+    TourSpotMark::mark(this, QStringLiteral("sounds"), 14);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;

@@ -20,6 +20,7 @@
 #include "ui/memos/memo_list.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/songs/sound_chip.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,6 +46,7 @@ public:
         row->addWidget(field);
         setFixedSize(allPagePx(320), allPagePx(36));
         filmMark(this, "all:search");
+        TourSpotMark::mark(this, QStringLiteral("all:search"), 8);
     }
 
 protected:

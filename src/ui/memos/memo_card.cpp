@@ -26,6 +26,7 @@
 #include "ui/songs/song_link.h"
 #include "ui/songs/sound_chip.h"
 #include "ui/takes/take_star.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
@@ -207,6 +208,7 @@ MemoCard::MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fi
 {
     // The self checks find memo rows to right-click by this mark.
     setProperty("memoRowCatcher", true);
+    TourSpotMark::mark(this, QStringLiteral("memo:row"), 8);
     static const bool accessible = [] {
         QAccessible::installFactory(memoCardAccessible);
         return true;

@@ -16,6 +16,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -31,6 +32,7 @@
 
 #include <QDialog>
 #include <QEnterEvent>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,38 +92,6 @@ QVBoxLayout *settingsPageColumn(QWidget *page, double spacing)
     column->setSpacing(int(spacing * s));
     return column;
 }
-
-// "Sort again from scratch?" before the sort starts over; Esc answers no.
-class ResortConfirmDialog : public QDialog
-{
-public:
-    explicit ResortConfirmDialog(QWidget *parent) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("ResortConfirm"));
-        setWindowTitle(QStringLiteral("Sort again from scratch?"));
-        const double s = interfaceScale();
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(int(24 * s), int(24 * s), int(24 * s), int(24 * s));
-        column->setSpacing(int(12 * s));
-        auto *title = new QLabel(QStringLiteral("Sort again from scratch?"), this);
-        title->setFont(appFont(Face::instrumentSansBold, 17 * s));
-        markAsHeading(title);
-        column->addWidget(title);
-        column->addWidget(settingsCaption(
-            QStringLiteral("This replaces your renames, moves, merges and break ups with a fresh sort. Undo brings them back."),
-            13, 0.85, this));
-        auto *cancel = new BrandButton(QStringLiteral("Cancel"), BrandButton::Style::secondary, false, this);
-        auto *sort = new BrandButton(QStringLiteral("Sort again"), BrandButton::Style::danger, false, this);
-        connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-        connect(sort, &QAbstractButton::clicked, this, &QDialog::accept);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        buttons->addWidget(cancel);
-        buttons->addWidget(sort);
-        column->addLayout(buttons);
-        setFixedWidth(int(420 * s));
-    }
-};
 
 // The sidebar's fill, with its ink line along the trailing edge.
 class SettingsSidebarFill : public QWidget
@@ -288,7 +258,8 @@ void SettingsSidebarRow::paintEvent(QPaintEvent *)
 
 // ---- General -------------------------------------------------------------------------------
 
-GeneralSettings::GeneralSettings(AppModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, QWidget *parent)
+    : QWidget(parent), m_model(model), m_resortConfirm(std::move(resortConfirm))
 {
     setObjectName(QStringLiteral("GeneralSettings"));
     Defaults &defaults = model.defaults();
@@ -340,25 +311,31 @@ GeneralSettings::GeneralSettings(AppModel &model, QWidget *parent) : QWidget(par
         general->addRow(old);
     }
     if (model.hasVoiceMemosFolder()) {
+        // The Recently Deleted switch, with what of Recently Deleted is backed up and the ways
+        // to back up the rest.
+        auto *deleted = new QWidget(general);
+        auto *deletedColumn = new QVBoxLayout(deleted);
+        deletedColumn->setContentsMargins(0, 0, 0, 0);
+        deletedColumn->setSpacing(int(6 * s));
         m_includeDeleted =
             new BrandToggle(QStringLiteral("Include Recently Deleted"), defaults.boolValue(QStringLiteral("includeRecentlyDeleted")),
-                            general);
+                            deleted);
         connect(m_includeDeleted, &QAbstractButton::toggled, this, [this, &defaults](bool on) {
             defaults.setValue(QStringLiteral("includeRecentlyDeleted"), on);
             defaults.setValue(QStringLiteral("askedRecentlyDeleted"), true);
             m_model.setAsideRecentlyDeleted();
             refresh();
         });
-        general->addRow(m_includeDeleted);
+        deletedColumn->addWidget(m_includeDeleted, 0, Qt::AlignLeft);
+        m_deletedRows = new QWidget(deleted);
+        m_deletedRows->setObjectName(QStringLiteral("settings:deletedRows"));
+        auto *deletedRows = new QVBoxLayout(m_deletedRows);
+        deletedRows->setContentsMargins(0, 0, 0, 0);
+        deletedRows->setSpacing(int(8 * s));
+        m_deletedRows->hide();
+        deletedColumn->addWidget(m_deletedRows);
+        general->addRow(deleted);
     }
-    // What of Recently Deleted is backed up, with the ways to back up the rest.
-    m_deletedRows = new QWidget(general);
-    m_deletedRows->setObjectName(QStringLiteral("settings:deletedRows"));
-    auto *deletedRows = new QVBoxLayout(m_deletedRows);
-    deletedRows->setContentsMargins(0, 0, 0, 0);
-    deletedRows->setSpacing(int(8 * s));
-    m_deletedRows->hide();
-    general->addRow(m_deletedRows);
     column->addWidget(general);
 
     auto *removed = new SettingsSection(QStringLiteral("Removed"), this);
@@ -438,6 +415,8 @@ void GeneralSettings::refresh()
 void GeneralSettings::refreshDeletedRows()
 {
     using RecentlyDeleted::SettingsRow;
+    if (!m_deletedRows)
+        return;
     const RecentlyDeleted::Listing listing = m_model.recentlyDeletedMemos();
     const QList<SettingsRow> rows = RecentlyDeleted::settingsRows(listing.rescued.size(), listing.notRescued.size());
     if (rows == m_deletedRowsShown)
@@ -478,13 +457,28 @@ void GeneralSettings::refreshDeletedRows()
 
 void GeneralSettings::askResort()
 {
-    auto *confirm = new ResortConfirmDialog(window());
-    confirm->setAttribute(Qt::WA_DeleteOnClose);
-    connect(confirm, &QDialog::finished, this, [this](int answer) {
-        if (answer == QDialog::Accepted)
-            m_model.sortAgainFromScratch();
+    if (m_resortSheet || !m_resortConfirm)
+        return;
+    m_resortSheet = m_resortConfirm(window(), [self = QPointer<GeneralSettings>(this)](bool sortAgain) {
+        if (self)
+            self->answerResort(sortAgain);
     });
-    confirm->open();
+    if (!m_resortSheet)
+        return;
+    // Closed by other means (Esc, the window going): as "Cancel".
+    connect(m_resortSheet, &QDialog::finished, this, [this] { answerResort(false); });
+    m_resortSheet->open();
+}
+
+void GeneralSettings::answerResort(bool sortAgain)
+{
+    if (QPointer<QDialog> sheet = m_resortSheet) {
+        m_resortSheet = nullptr;
+        sheet->disconnect(this);
+        sheet->close();
+    }
+    if (sortAgain)
+        m_model.sortAgainFromScratch();
 }
 
 // ---- Export --------------------------------------------------------------------------------
@@ -628,8 +622,32 @@ SettingsContent::SettingsContent(AppModel *model, Pages pages, QWidget *parent)
         m_shown.clear();
         showStoredPage();
     });
+    // The pages hold their colours: light or dark and the accent make them again. Later, so a
+    // Theme page choice that changed them has finished its click first.
+    const auto recolourSoon = [this] {
+        if (m_recolouring)
+            return;
+        m_recolouring = true;
+        QTimer::singleShot(0, this, [this] { recolour(); });
+    };
+    connect(&AppAppearance::shared(), &AppAppearance::changed, this, recolourSoon);
+    connect(&Tint::shared(), &Tint::tintChanged, this, recolourSoon);
     rescale();
     showStoredPage();
+}
+
+void SettingsContent::recolour()
+{
+    m_recolouring = false;
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    rescale();
+    for (SettingsSidebarRow *r : m_rows)
+        r->update();
+    m_sidebar->update();
+    m_shown.clear();
+    showStoredPage();
+    // Once the new page is laid out.
+    QTimer::singleShot(0, this, [this, scrolled] { m_scroll->verticalScrollBar()->setValue(scrolled); });
 }
 
 void SettingsContent::rescale()
@@ -662,7 +680,7 @@ void SettingsContent::showStoredPage()
     QWidget *made = nullptr;
     if (m_model) {
         switch (page) {
-        case SettingsPage::general: made = new GeneralSettings(*m_model); break;
+        case SettingsPage::general: made = new GeneralSettings(*m_model, m_pages.resortConfirm); break;
         case SettingsPage::look: made = new AppearanceSettings; break;
         case SettingsPage::names:
             if (m_pages.names)

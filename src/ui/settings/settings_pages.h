@@ -6,6 +6,7 @@
 #include "library/recently_deleted_texts.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -67,11 +68,15 @@ private:
     bool m_selected = false;
 };
 
+// "Sort again from scratch?" as a sheet over `window`; `answer` hears true for "Sort again".
+// The page closes the sheet it gives once answered.
+using ResortConfirm = std::function<QDialog *(QWidget *window, std::function<void(bool)> answer)>;
+
 class GeneralSettings : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GeneralSettings(AppModel &model, QWidget *parent = nullptr);
+    GeneralSettings(AppModel &model, ResortConfirm resortConfirm, QWidget *parent = nullptr);
 
     BrandToggle *keepTidy() const { return m_keepTidy; }
     BrandToggle *chapters() const { return m_chapters; }
@@ -87,14 +92,20 @@ public:
     // Works the model's parts of the page out again.
     void refresh();
 
-    // The Recently Deleted rows: what is backed up, and the ways to back up the rest.
+    // The Recently Deleted rows: what is backed up, and the ways to back up the rest; none
+    // without a Voice Memos folder.
     QWidget *deletedRows() const { return m_deletedRows; }
+    // The open "Sort again from scratch?" sheet; none while not confirming.
+    QDialog *resortSheet() const { return m_resortSheet; }
 
 private:
     void askResort();
+    void answerResort(bool sortAgain);
     void refreshDeletedRows();
 
     AppModel &m_model;
+    ResortConfirm m_resortConfirm;
+    QPointer<QDialog> m_resortSheet;
     QWidget *m_deletedRows = nullptr;
     QList<RecentlyDeleted::SettingsRow> m_deletedRowsShown;
     BrandToggle *m_keepTidy;
@@ -140,6 +151,7 @@ public:
     {
         NamesPageSource *names = nullptr;
         std::function<QWidget *()> importing;
+        ResortConfirm resortConfirm;
     };
     SettingsContent(AppModel *model, Pages pages, QWidget *parent = nullptr);
 
@@ -153,9 +165,12 @@ public:
 
 private:
     void rescale();
+    // The open page made again in the new colours, where it was scrolled to.
+    void recolour();
 
     QPointer<AppModel> m_model;
     Pages m_pages;
+    bool m_recolouring = false;
     QWidget *m_sidebar;
     QVBoxLayout *m_sidebarColumn;
     QList<SettingsSidebarRow *> m_rows;

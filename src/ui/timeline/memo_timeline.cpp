@@ -26,6 +26,7 @@
 #include "ui/menus/brand_menu_item.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/timeline/why_panel.h"
+#include "ui/tour/tour_spots.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -112,6 +113,8 @@ MemoTimeline::MemoTimeline(AppModel &model, QWidget *parent) : QWidget(parent), 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     filmMark(this, "timeline");
+    TourSpotMark::mark(this, QStringLiteral("memo:wave"), 6);
+    TourSpotMark::markArea(this, QStringLiteral("memo:selection"), 4, 0, [this] { return grabArea(); });
     m_tick.setInterval(16);
     connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
     connect(&m_model, &AppModel::changed, this, &MemoTimeline::follow);

@@ -1,6 +1,7 @@
 #include "ui/tour/tour_overlay.h"
 
 #include "model/app_model.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -12,12 +13,31 @@
 #include "ui/tour/tour_state.h"
 
 #include <QEvent>
+#include <algorithm>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QVariantAnimation>
 
 namespace vellory {
+namespace {
+
+constexpr qint64 kTourFadeInMs = 180;
+constexpr qint64 kTourFadeOutMs = 120;
+constexpr qint64 kTourGhostWaitMs = 300;
+constexpr qint64 kTourGhostPauseMs = 30;
+constexpr qint64 kTourGhostGoneMs = 900;
+
+// The standard ease-in, (0.42, 0, 1, 1).
+QEasingCurve tourEaseIn()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
 
 TourOverlay::TourOverlay(AppModel &model, QWidget *host) : QWidget(host), m_model(&model), m_host(host)
 {
@@ -33,6 +53,11 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host) : QWidget(host), m_mode
     m_follow = new QTimer(this);
     m_follow->setInterval(40);
     connect(m_follow, &QTimer::timeout, this, &TourOverlay::relayout);
+
+    // Frames while the card fades or the ghost slides; their progress is the clock's.
+    m_frames = new QTimer(this);
+    m_frames->setInterval(16);
+    connect(m_frames, &QTimer::timeout, this, &TourOverlay::fadeFrame);
 
     m_breathe = new QVariantAnimation(this);
     m_breathe->setStartValue(0.55);
@@ -54,6 +79,7 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host) : QWidget(host), m_mode
     for (auto signal : {&TourState::runningChanged, &TourState::indexChanged, &TourState::shownChanged,
                         &TourState::stopsChanged})
         connect(&tour, signal, this, &TourOverlay::follow);
+    connect(&tour, &TourState::shownChanged, this, [this] { startFade(TourState::shared().shown()); });
     // The welcome, greeting, sorting or starting screen taking over ends the tour as skipped.
     connect(&model, &AppModel::screenChanged, this, [this] {
         if (m_model && m_model->screen() != Screen::songs)
@@ -82,10 +108,115 @@ void TourOverlay::follow()
     } else {
         m_follow->stop();
         m_breathe->stop();
+        m_frames->stop();
+        m_fadeFrom = m_fadeTo = 0;
+        m_fadeMs = 0;
+        m_ghost = Ghost{false, m_ghost.generation};
         m_ring.reset();
+        m_card->setGraphicsEffect(nullptr);
         m_card->hide();
         hide();
     }
+}
+
+double TourOverlay::fade() const
+{
+    const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+    if (m_fadeMs <= 0 || now >= m_fadeStart + m_fadeMs)
+        return m_fadeTo;
+    const double t = std::clamp(double(now - m_fadeStart) / double(m_fadeMs), 0.0, 1.0);
+    const QEasingCurve curve = m_fadeTo > m_fadeFrom ? tourEaseIn() : easeOut();
+    return m_fadeFrom + (m_fadeTo - m_fadeFrom) * curve.valueForProgress(t);
+}
+
+void TourOverlay::startFade(bool in)
+{
+    const double from = fade();
+    m_fadeFrom = from;
+    m_fadeTo = in ? 1.0 : 0.0;
+    m_fadeStart = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+    m_fadeMs = reduceMotion() ? 0 : (in ? kTourFadeInMs : kTourFadeOutMs);
+    m_frames->start();
+    fadeFrame();
+}
+
+void TourOverlay::fadeFrame()
+{
+    const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+    const bool fading = m_fadeMs > 0 && now < m_fadeStart + m_fadeMs;
+    const bool sliding = m_ghost.goneAt && now < *m_ghost.goneAt + kTourGhostGoneMs;
+    if (!fading && !sliding)
+        m_frames->stop();
+    relayout();
+}
+
+double TourOverlay::ghostOpacity() const
+{
+    if (m_ghost.copy.isNull())
+        return 0;
+    if (!m_ghost.goneAt)
+        return 0.6;
+    const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+    const double t = std::clamp(double(now - *m_ghost.goneAt) / double(kTourGhostGoneMs), 0.0, 1.0);
+    return 0.6 * (1 - easeOut().valueForProgress(t));
+}
+
+double TourOverlay::ghostShift() const
+{
+    if (m_ghost.copy.isNull() || !m_ghost.goneAt || m_ghost.still)
+        return 0;
+    const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+    const double t = std::clamp(double(now - *m_ghost.goneAt) / double(kTourGhostGoneMs), 0.0, 1.0);
+    return 60 * interfaceScale() * easeOut().valueForProgress(t);
+}
+
+void TourOverlay::followGhost(bool wanted)
+{
+    TourState &tour = TourState::shared();
+    const bool atDrag = tour.currentStop() == TourState::Stop::drag && tour.shown();
+    if (!atDrag) {
+        // Each visit of the drag stop makes a new ghost.
+        if (m_ghost.active)
+            m_ghost = Ghost{false, m_ghost.generation};
+        return;
+    }
+    if (!wanted || m_ghost.active)
+        return;
+    m_ghost = Ghost{true, m_ghost.generation + 1, {}, reduceMotion(), std::nullopt};
+    const int generation = m_ghost.generation;
+    (m_model ? m_model->clock() : Clock::shared())
+        .schedule(kTourGhostWaitMs, [this, generation] { takeGhostCopy(generation); }, this);
+}
+
+void TourOverlay::takeGhostCopy(int generation)
+{
+    if (!m_ghost.active || m_ghost.generation != generation || !m_ghost.copy.isNull())
+        return;
+    QWidget *window = m_host->window();
+    QWidget *view = m_spotView;
+    // No window on screen, no row, no ring: no copy, and nothing counted.
+    if (!view || !window || !window->isVisible() || !m_ring)
+        return;
+    const QPoint here = mapTo(window, QPoint(0, 0));
+    const QRect inView = m_ring->translated(here - view->mapTo(window, QPoint(0, 0))).toAlignedRect();
+    const QPixmap copy = view->grab(inView);
+    if (copy.isNull())
+        return;
+    m_ghost.copy = copy;
+    TourState &tour = TourState::shared();
+    ++tour.ghostRuns;
+    tour.ghostSlid = !m_ghost.still;
+    update();
+    (m_model ? m_model->clock() : Clock::shared())
+        .schedule(
+            kTourGhostPauseMs,
+            [this, generation] {
+                if (!m_ghost.active || m_ghost.generation != generation)
+                    return;
+                m_ghost.goneAt = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+                m_frames->start();
+            },
+            this);
 }
 
 bool TourOverlay::eventFilter(QObject *watched, QEvent *event)
@@ -119,8 +250,10 @@ void TourOverlay::relayout()
         const QPoint origin = mapFrom(window, QPoint(0, 0));
         spotHere = spot->rect.translated(origin);
         m_radius = spot->radius;
+        m_spotView = spot->view;
     } else {
         m_radius = 14 * s;
+        m_spotView = nullptr;
     }
     const AppModel &model = *m_model;
     const bool place = tour.placeIsShowing(model);
@@ -135,9 +268,27 @@ void TourOverlay::relayout()
     if (ring)
         tour.sawSpot = true;
 
+    followGhost(ring.has_value());
+    // The card's opacity follows the fade; a whole card is drawn without an effect, which
+    // would cost a picture of it on every frame.
+    if (const double f = fade(); f >= 1.0) {
+        if (m_card->graphicsEffect())
+            m_card->setGraphicsEffect(nullptr);
+    } else {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_card->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(m_card);
+            m_card->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(f);
+    }
     const bool hidden = !ring && tour.sawSpot && !tour.spotKeys().isEmpty() && place;
-    if (hidden || !tour.shown()) {
+    // While it fades out the card stays where it is, taking no clicks.
+    m_card->setAttribute(Qt::WA_TransparentForMouseEvents, !tour.shown());
+    if (hidden || (!tour.shown() && fade() <= 0)) {
         m_card->hide();
+    } else if (!tour.shown()) {
+        m_card->raise();
     } else {
         m_card->refresh();
         const int fallback = int((*stop == TourState::Stop::sortSwitch ? 220 : 176) * s);
@@ -166,19 +317,40 @@ void TourOverlay::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor dim(0, 0, 0, int(0.3 * 255));
     const QRectF all = rect();
-    if (!m_ring || !tour.shown()) {
+    const double s = interfaceScale();
+    // The card's soft shadow, 6 down, under the card (which lies above this layer).
+    const auto cardShadow = [&] {
+        if (!m_card->isVisible())
+            return;
+        const QRectF card = QRectF(m_card->geometry()).translated(-QPointF(pos())).translated(0, 6 * s);
+        QColor shade = Theme::shadowInk.in(this);
+        const double cardOpacity = tour.shown() ? std::max(fade(), 0.0) : fade();
+        for (int i = 0; i < 7; ++i) {
+            const double grow = i * 2 * s;
+            shade.setAlphaF(0.18 * cardOpacity / 7.0);
+            p.fillPath(continuousRoundedRect(card.adjusted(-grow, -grow, grow, grow), 8 * s + grow), shade);
+        }
+    };
+    const double f = m_ring ? fade() : 0.0;
+    if (!m_ring || f <= 0) {
         p.fillRect(all, dim);
+        cardShadow();
         return;
     }
-    const double s = interfaceScale();
     QPainterPath holed;
     holed.setFillRule(Qt::OddEvenFill);
     holed.addRect(all);
     holed.addPath(continuousRoundedRect(*m_ring, m_radius));
     p.fillPath(holed, dim);
+    // The hole clears as the card fades in, and dims again as it fades out.
+    if (f < 1) {
+        QColor hole = dim;
+        hole.setAlphaF(0.3 * (1 - f));
+        p.fillPath(continuousRoundedRect(*m_ring, m_radius), hole);
+    }
 
     // The glow: a soft accent halo outside the ring (never over the spot) and an edge inside it.
-    const double opacity = reduceMotion() ? 0.8 : m_glow;
+    const double opacity = (reduceMotion() ? 0.8 : m_glow) * f;
     QColor accent = Tint::shared().accentColour().in(this);
     p.save();
     p.setClipPath(holed);
@@ -194,6 +366,17 @@ void TourOverlay::paintEvent(QPaintEvent *)
     QColor edge = accent;
     edge.setAlphaF(0.6 * opacity);
     strokeInside(p, *m_ring, m_radius, 2 * s, edge);
+
+    // The drag stop's copy of the row, exactly over it, then sliding away as it fades.
+    if (m_ghost.active && !m_ghost.copy.isNull() && tour.shown()) {
+        const QRectF box = m_ring->translated(ghostShift(), 0);
+        p.save();
+        p.setClipPath(continuousRoundedRect(box, m_radius));
+        p.setOpacity(ghostOpacity());
+        p.drawPixmap(box, m_ghost.copy, QRectF(m_ghost.copy.rect()));
+        p.restore();
+    }
+    cardShadow();
 }
 
 } // namespace vellory

@@ -2,6 +2,7 @@
 
 #include "ui/design/tokens/interface_scale.h"
 
+#include <QHash>
 #include <QList>
 
 namespace vellory {
@@ -13,17 +14,44 @@ struct TourSpotEntry
     QString key;
     double radius;
     double inset;
+    std::function<QRectF()> area; // none: the view's bounds
+    quint64 order;                // when it was marked: for most keys the last one wins
 };
 
-QList<TourSpotEntry> &tourSpotEntries()
+// Every memo card marks itself, so a list of thousands stays quick: entries are found by
+// their view, and those of views gone are swept out once as many have been added again.
+struct TourSpotTable
 {
-    static QList<TourSpotEntry> entries;
-    return entries;
-}
+    QHash<const QWidget *, QList<TourSpotEntry>> byView;
+    quint64 marked = 0;
+    qsizetype sweepAt = 256;
 
-void dropGoneTourSpots()
+    QList<TourSpotEntry> &entriesOf(QWidget *view)
+    {
+        QList<TourSpotEntry> &entries = byView[view];
+        // A view made where a gone one lived takes none of its marks.
+        entries.removeIf([](const TourSpotEntry &e) { return e.view.isNull(); });
+        return entries;
+    }
+    void sweep()
+    {
+        for (auto it = byView.begin(); it != byView.end();) {
+            it->removeIf([](const TourSpotEntry &e) { return e.view.isNull(); });
+            it = it->isEmpty() ? byView.erase(it) : std::next(it);
+        }
+        sweepAt = std::max<qsizetype>(256, byView.size() * 2);
+    }
+    void added()
+    {
+        if (byView.size() >= sweepAt)
+            sweep();
+    }
+};
+
+TourSpotTable &tourSpotTable()
 {
-    tourSpotEntries().removeIf([](const TourSpotEntry &e) { return e.view.isNull(); });
+    static TourSpotTable table;
+    return table;
 }
 
 } // namespace
@@ -32,39 +60,56 @@ void TourSpotMark::mark(QWidget *view, const QString &key, double radius, double
 {
     if (!view)
         return;
-    unmark(view);
-    tourSpotEntries().append({view, key, radius, inset});
+    TourSpotTable &table = tourSpotTable();
+    QList<TourSpotEntry> &entries = table.entriesOf(view);
+    entries.removeIf([](const TourSpotEntry &e) { return !e.area; });
+    entries.append({view, key, radius, inset, {}, ++table.marked});
+    table.added();
 }
 
-void TourSpotMark::unmark(QWidget *view)
+void TourSpotMark::markArea(QWidget *view, const QString &key, double radius, double inset, std::function<QRectF()> area)
 {
-    tourSpotEntries().removeIf([view](const TourSpotEntry &e) { return e.view == view || e.view.isNull(); });
+    if (!view || !area)
+        return;
+    TourSpotTable &table = tourSpotTable();
+    QList<TourSpotEntry> &entries = table.entriesOf(view);
+    entries.removeIf([&key](const TourSpotEntry &e) { return e.area && e.key == key; });
+    entries.append({view, key, radius, inset, std::move(area), ++table.marked});
+    table.added();
 }
+
+void TourSpotMark::unmark(QWidget *view) { tourSpotTable().byView.remove(view); }
 
 std::optional<TourSpot> TourSpotMark::find(const QString &key, const QWidget *window)
 {
-    if (!window)
+    if (!window || !window->isVisible())
         return std::nullopt;
-    dropGoneTourSpots();
     const double s = interfaceScale();
     const bool firstWins = key == QLatin1String("memo:row");
     std::optional<TourSpot> found;
-    for (const TourSpotEntry &e : tourSpotEntries()) {
-        if (e.key != key || e.view->window() != window || !e.view->isVisibleTo(const_cast<QWidget *>(window)) ||
-            !window->isVisible())
-            continue;
-        const QRectF rect(e.view->mapTo(window, QPoint(0, 0)), QSizeF(e.view->size()));
-        const TourSpot spot{rect, e.radius * s, e.inset * s};
-        if (!found) {
-            found = spot;
-            continue;
-        }
-        if (firstWins) {
-            const QPointF a = rect.topLeft(), b = found->rect.topLeft();
-            if (a.y() < b.y() || (a.y() == b.y() && a.x() < b.x()))
+    quint64 foundOrder = 0;
+    for (const QList<TourSpotEntry> &entries : std::as_const(tourSpotTable().byView)) {
+        for (const TourSpotEntry &e : entries) {
+            if (e.key != key || e.view.isNull() || e.view->window() != window ||
+                !e.view->isVisibleTo(const_cast<QWidget *>(window)))
+                continue;
+            const QRectF local = e.area ? e.area() : QRectF(QPointF(0, 0), QSizeF(e.view->size()));
+            if (local.isEmpty())
+                continue;
+            const QRectF rect = local.translated(e.view->mapTo(window, QPoint(0, 0)));
+            const TourSpot spot{rect, e.radius * s, e.inset * s, e.view};
+            bool better = !found;
+            if (found && firstWins) {
+                // The first row in reading order: top to bottom, then left to right.
+                const QPointF a = rect.topLeft(), b = found->rect.topLeft();
+                better = a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
+            } else if (found) {
+                better = e.order > foundOrder;
+            }
+            if (better) {
                 found = spot;
-        } else {
-            found = spot;
+                foundOrder = e.order;
+            }
         }
     }
     return found;
@@ -78,6 +123,14 @@ std::optional<TourSpot> TourSpotMark::findFirst(const QStringList &keys, const Q
     return std::nullopt;
 }
 
-int TourSpotMark::count() { return int(tourSpotEntries().size()); }
+int TourSpotMark::count()
+{
+    TourSpotTable &table = tourSpotTable();
+    table.sweep();
+    int n = 0;
+    for (const QList<TourSpotEntry> &entries : std::as_const(table.byView))
+        n += int(entries.size());
+    return n;
+}
 
 } // namespace vellory

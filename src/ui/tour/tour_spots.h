@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace vellory {
@@ -17,6 +18,7 @@ struct TourSpot
     QRectF rect;   // the view's bounds in the coordinates of `window`
     double radius; // already multiplied by the interface scale
     double inset;  // the same; negative grows the ring
+    QPointer<QWidget> view; // the marked view (the drag ghost copies its look)
 };
 
 class TourSpotMark
@@ -24,6 +26,11 @@ class TourSpotMark
 public:
     // Marks `view` as the spot `key`. Marking the same view again replaces its entry.
     static void mark(QWidget *view, const QString &key, double radius, double inset = 0);
+    // Marks a painted part of `view` (a selected stretch) as the spot `key`: `area` gives its
+    // rectangle in the view's coordinates, empty while the part is not drawn. Beside the
+    // view's own mark; marking the same view and key again replaces this entry.
+    static void markArea(QWidget *view, const QString &key, double radius, double inset,
+                         std::function<QRectF()> area);
     // Takes a mark away (views that stop being a spot, such as a reused row).
     static void unmark(QWidget *view);
 
@@ -34,7 +41,7 @@ public:
     // The first of `keys` that finds a spot.
     static std::optional<TourSpot> findFirst(const QStringList &keys, const QWidget *window);
 
-    // How many marks are held (gone views included until the next lookup).
+    // How many marks of views still here are held.
     static int count();
 };
 

@@ -158,8 +158,6 @@ void TourState::start(AppModel &model)
         case Stop::all: in = !all.isEmpty(); break;
         case Stop::sortSwitch: in = true; break;
         }
-        if (in && m_hooks.placeBuilt && !m_hooks.placeBuilt(stop))
-            in = false;
         if (in)
             stops.append(stop);
     }

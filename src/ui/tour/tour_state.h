@@ -47,9 +47,6 @@ public:
     {
         std::function<bool()> inputBlocked;
         std::function<QWidget *()> mainWindow;
-        // Whether the window has the place a stop shows (a page still being built leaves its
-        // stop out of every run); none: every place is there.
-        std::function<bool(Stop)> placeBuilt;
     };
 
     static TourState &shared();

@@ -4,11 +4,15 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/guide/guide_pdf.h"
 #include "ui/guide/guide_window.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +75,37 @@ TEST_F(GuideWindowTest, SearchNarrowsTheListAndKeepsTheChoice)
     QTest::keyClick(w.searchField(), Qt::Key_Backspace);
     EXPECT_EQ(listed(w), w.rows().size());
     EXPECT_TRUE(w.rows().at(3)->selected()) << "clearing the search shows the chosen section again";
+}
+
+TEST_F(GuideWindowTest, ASearchPictureInLightAndDarkAtTwoSizes)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            GuideState::shared().setTyped(QString());
+            GuideWindow w;
+            w.resize(int(980 * scale), int(680 * scale));
+            w.show();
+            QTest::keyClicks(w.searchField(), QStringLiteral("song"));
+            QCoreApplication::processEvents();
+            const QImage picture = test::render(&w);
+            test::savePicture(picture, QStringLiteral("guide-search-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            ASSERT_GT(listed(w), 0);
+            const QRect page(w.pageArea()->mapTo(&w, QPoint(0, 0)), w.pageArea()->size());
+            EXPECT_TRUE(test::near(picture.pixelColor(page.right() - 30, page.bottom() - 10), Theme::paper.resolve(dark), 8))
+                << "the page colour behind the text";
+            int ink = 0;
+            const QColor inkColour = Theme::ink.resolve(dark);
+            for (int y = page.top(); y < page.bottom(); y += 2)
+                for (int x = page.left(); x < page.right(); x += 2)
+                    ink += test::near(picture.pixelColor(x, y), inkColour, 40) ? 1 : 0;
+            EXPECT_GT(ink, 300) << "the matching sections' text is drawn";
+            EXPECT_GT(test::countNear(picture, Tint::shared().accentColour().resolve(dark), 10), 100)
+                << "the title in the accent";
+        }
+    AppAppearance::shared().apply(false);
 }
 
 TEST_F(GuideWindowTest, SavingThePDF)

@@ -176,7 +176,8 @@ TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
 TEST_F(DeletedWarningViews, TheSettingsRowsTellWhatIsBackedUpAndAct)
 {
     QTemporaryDir copies;
-    GeneralSettings page(*app);
+    GeneralSettings page(*app, {});
+    ASSERT_TRUE(page.deletedRows()) << "with a Voice Memos folder";
     const auto rowTexts = [&] {
         QStringList texts;
         for (QLabel *label : page.deletedRows()->findChildren<QLabel *>())

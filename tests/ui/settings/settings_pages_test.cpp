@@ -2,6 +2,7 @@
 // General page's removed line and its buttons, the Export page and its readers, and the
 // switch control.
 #include "app/app_under_test.h"
+#include "model/connections/connections_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "support/memos.h"
@@ -9,12 +10,19 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/memos/confirm_sheet.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/choice_button.h"
 #include "ui/settings/settings_pages.h"
 
 #include <QAccessible>
+#include <QDialog>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -31,10 +39,45 @@ class SettingsPagesTest : public AppUnderTest
 protected:
     SettingsContent &content()
     {
-        auto *c = new SettingsContent(&model(), {});
+        SettingsContent::Pages pages;
+        pages.resortConfirm = confirm();
+        auto *c = new SettingsContent(&model(), std::move(pages));
         keep(c);
         c->show();
         return *c;
+    }
+    // The resort question as a dialog holding the real confirm sheet; the last one made.
+    ResortConfirm confirm()
+    {
+        return [this](QWidget *window, std::function<void(bool)> answer) -> QDialog * {
+            auto *dialog = new QDialog(window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            auto *layout = new QVBoxLayout(dialog);
+            confirmSheet = new ConfirmSheet(QStringLiteral("Sort again from scratch?"), QStringLiteral("line"),
+                                            QStringLiteral("Sort again"), QStringLiteral("Cancel"), true, std::move(answer));
+            layout->addWidget(confirmSheet);
+            return dialog;
+        };
+    }
+    QPointer<ConfirmSheet> confirmSheet;
+    static void useScale(double scale)
+    {
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"), scale == 1.0 ? QStringLiteral("default") : QStringLiteral("large"));
+        InterfaceScale::shared().settle();
+        ASSERT_DOUBLE_EQ(interfaceScale(), scale);
+    }
+    // Memos in a Voice Memos folder, `deleted` of them in its Recently Deleted.
+    void inVoiceMemos(int memos, int deleted)
+    {
+        QList<Memo> list;
+        for (int i = 0; i < memos; ++i) {
+            Memo m = memo(QStringLiteral("v%1").arg(i), QStringLiteral("New Recording %1").arg(i + 1), i);
+            m.recentlyDeleted = i < deleted;
+            list.append(m);
+        }
+        app->songs().takeInLibrary(list);
+        app->setFolder(QStringLiteral("/nowhere/Recordings"));
+        onPage(AppTab::home);
     }
     QList<bool> marks(SettingsContent &c)
     {
@@ -82,7 +125,7 @@ TEST_F(SettingsPagesTest, RemovedLineCountsOnlyMemosStillInTheLibrary)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         model().songs().setRemovedIDs(QSet<QString>(c.removed.cbegin(), c.removed.cend()));
-        GeneralSettings page(model());
+        GeneralSettings page(model(), confirm());
         page.show();
         EXPECT_EQ(page.removedLine()->text(), c.line);
         EXPECT_EQ(page.bringBack()->isVisible(), c.bringBack);
@@ -94,7 +137,7 @@ TEST_F(SettingsPagesTest, BringThemBackEmptiesTheRemovedFile)
     withMemos({QStringLiteral("a"), QStringLiteral("b")});
     onPage(AppTab::home);
     model().songs().setRemovedIDs({QStringLiteral("a")});
-    GeneralSettings page(model());
+    GeneralSettings page(model(), confirm());
     page.show();
     QTest::mouseClick(page.bringBack(), Qt::LeftButton);
     EXPECT_TRUE(model().songs().removedIDs().isEmpty());
@@ -106,12 +149,12 @@ TEST_F(SettingsPagesTest, BringThemBackEmptiesTheRemovedFile)
 TEST_F(SettingsPagesTest, StartTheSortOverNeedsTheMainScreenAndMemos)
 {
     {
-        GeneralSettings page(model());
+        GeneralSettings page(model(), confirm());
         EXPECT_FALSE(page.resort()->isEnabled()) << "no memos";
     }
     withMemos({QStringLiteral("a")});
     app->setScreen(Screen::greeting);
-    GeneralSettings page(model());
+    GeneralSettings page(model(), confirm());
     EXPECT_FALSE(page.resort()->isEnabled()) << "the greeting is up";
     app->setScreen(Screen::songs);
     EXPECT_TRUE(page.resort()->isEnabled());
@@ -119,7 +162,7 @@ TEST_F(SettingsPagesTest, StartTheSortOverNeedsTheMainScreenAndMemos)
 
 TEST_F(SettingsPagesTest, SwitchesWriteTheirSettings)
 {
-    GeneralSettings page(model());
+    GeneralSettings page(model(), confirm());
     page.show();
     EXPECT_TRUE(page.chapters()->isChecked()) << "chapters are on when never set";
     QTest::mouseClick(page.chapters(), Qt::LeftButton);
@@ -181,17 +224,171 @@ TEST_F(SettingsPagesTest, TheSwitchIsHeardByItsTitleAndShowsItsKnob)
     EXPECT_NE(picture.pixelColor(knob), track) << "the knob shows on its track";
 }
 
-TEST_F(SettingsPagesTest, TheGeneralPagePicture)
+TEST_F(SettingsPagesTest, GeneralAndExportPicturesInLightAndDarkAtTwoSizes)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            for (const QString &stored : {QStringLiteral("general"), QStringLiteral("exporting")}) {
+                Defaults::shared().setValue(QStringLiteral("settingsPage"), stored);
+                SettingsContent &c = content();
+                QCoreApplication::processEvents();
+                const QImage picture = test::render(&c);
+                test::savePicture(picture, QStringLiteral("settings-%1-%2-%3.png")
+                                               .arg(stored, dark ? "dark" : "light")
+                                               .arg(scale));
+                EXPECT_EQ(c.size(), QSize(int(720 * scale), int(520 * scale)));
+                // The selected row is filled with the accent; the page beside it is the page colour.
+                const QColor accent = Tint::shared().accentColour().resolve(dark);
+                SettingsSidebarRow *row = c.rows().at(stored == QLatin1String("general") ? 0 : 4);
+                ASSERT_TRUE(row->selected());
+                const QRect at = row->geometry().translated(row->parentWidget()->pos());
+                EXPECT_TRUE(test::near(picture.pixelColor(at.left() + 4, at.center().y()), accent, 8));
+                EXPECT_TRUE(test::near(picture.pixelColor(c.width() - 60, c.height() - 20), Theme::paper.resolve(dark), 8));
+                // Switches: the knob of an on switch shows on its track.
+                for (BrandToggle *toggle : c.page()->findChildren<BrandToggle *>()) {
+                    if (!toggle->isChecked() || !toggle->isVisible())
+                        continue;
+                    const QImage drawn = test::render(toggle);
+                    const QPoint knob = toggle->knobRect().center().toPoint();
+                    const QPoint track(int(toggle->trackRect().left() + 5 * scale), knob.y());
+                    EXPECT_FALSE(test::near(drawn.pixelColor(knob), drawn.pixelColor(track), 20))
+                        << toggle->accessibleName().toStdString();
+                }
+                // Ink on the page: the section title's text is drawn.
+                EXPECT_GT(test::countNear(picture, Theme::ink.resolve(dark), 40), 500);
+                if (stored == QLatin1String("exporting"))
+                    EXPECT_GT(test::countNear(picture, accent, 8), 400) << "the WAV choice and the switch in the accent";
+                else
+                    EXPECT_GT(test::countNear(picture, accent, 8), 1500) << "the row and the switches in the accent";
+                views.pop_back();
+            }
+        }
+    AppAppearance::shared().apply(false);
+    useScale(1.0);
+}
+
+TEST_F(SettingsPagesTest, AnOpenWindowTakesTheNewColours)
 {
     SettingsContent &c = content();
-    const QImage picture = test::render(&c);
-    test::savePicture(picture, QStringLiteral("settings-general.png"));
-    // The selected row is filled with the accent; the page beside it is the page colour.
-    const QColor accent = Tint::shared().accentColour().resolve(false);
-    const QRect row = c.rows().first()->geometry().translated(c.rows().first()->parentWidget()->pos());
-    EXPECT_TRUE(test::near(picture.pixelColor(row.left() + 4, row.center().y()), accent, 8));
-    EXPECT_GT(test::countNear(picture, accent, 8), 2000) << "the row and the switches in the accent";
-    EXPECT_TRUE(test::near(picture.pixelColor(c.width() - 60, c.height() - 20), Theme::paper.resolve(false), 8));
+    c.resize(c.size());
+    QCoreApplication::processEvents();
+    QWidget *before = c.page();
+    AppAppearance::shared().apply(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_NE(c.page(), before) << "the page is made again in the dark colours";
+    const QImage dark = test::render(&c);
+    EXPECT_TRUE(test::near(dark.pixelColor(c.width() - 60, c.height() - 20), Theme::paper.resolve(true), 8));
+    auto *general = qobject_cast<GeneralSettings *>(c.page());
+    ASSERT_TRUE(general);
+    const QColor caption = general->removedLine()->palette().color(QPalette::WindowText);
+    EXPECT_TRUE(test::near(QColor(caption.rgb()), Theme::ink.resolve(true), 8)) << "captions in the dark ink";
+    AppAppearance::shared().apply(false);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(SettingsPagesTest, StartingTheSortOverAsksFirst)
+{
+    withMemos({QStringLiteral("a"), QStringLiteral("b")});
+    onPage(AppTab::home);
+    struct Case
+    {
+        const char *name;
+        bool sortAgain;
+    };
+    for (const Case &c : {Case{"Cancel", false}, Case{"Sort again", true}}) {
+        SCOPED_TRACE(c.name);
+        // Sorting again forgets the connections found so far.
+        Connection link;
+        link.kind = Connection::memoToMemo;
+        link.memoA = QStringLiteral("a");
+        link.memoB = QStringLiteral("b");
+        link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
+        ConnectionsFile file;
+        file.connections = {link};
+        model().setConnectionsFile(file);
+        GeneralSettings page(model(), confirm());
+        page.show();
+        QTest::mouseClick(page.resort(), Qt::LeftButton);
+        ASSERT_TRUE(page.resortSheet());
+        ASSERT_TRUE(confirmSheet);
+        EXPECT_EQ(confirmSheet->title(), QStringLiteral("Sort again from scratch?"));
+        QTest::mouseClick(c.sortAgain ? confirmSheet->actionButton() : confirmSheet->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(page.resortSheet()) << "the answer closes the sheet";
+        EXPECT_EQ(model().connectionsFile().connections.isEmpty(), c.sortAgain);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(SettingsPagesTest, TheRecentlyDeletedSwitchAndRows)
+{
+    struct Case
+    {
+        const char *name;
+        int memos, deleted;
+        bool everyDeleted, switchOn, importOnly;
+        bool switchShown, switchEnabled;
+        QStringList buttons;
+    };
+    const QList<Case> cases{
+        {"none in Recently Deleted", 3, 0, false, false, false, true, true, {}},
+        {"two at risk", 3, 2, false, false, false, true, true, {QStringLiteral("Rescue all")}},
+        {"every memo there, switch on", 2, 2, true, true, false, true, false, {QStringLiteral("Rescue all")}},
+        {"every memo there, switch off", 2, 2, true, false, false, true, true, {QStringLiteral("Rescue all")}},
+        {"import only", 3, 2, false, false, true, false, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inVoiceMemos(c.memos, c.deleted);
+        app->setEveryMemoDeleted(c.everyDeleted);
+        app->setImportOnly(c.importOnly);
+        Defaults::shared().setValue(QStringLiteral("includeRecentlyDeleted"), c.switchOn);
+        GeneralSettings page(model(), confirm());
+        page.show();
+        ASSERT_EQ(page.includeDeleted() != nullptr, c.switchShown);
+        EXPECT_EQ(page.deletedRows() != nullptr, c.switchShown) << "the rows come with the switch";
+        if (!c.switchShown)
+            continue;
+        EXPECT_EQ(page.includeDeleted()->isEnabled(), c.switchEnabled);
+        QStringList buttons;
+        for (QAbstractButton *b : page.deletedRows()->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(&page))
+                buttons << b->accessibleName();
+        EXPECT_EQ(buttons, c.buttons);
+    }
+}
+
+TEST_F(SettingsPagesTest, TurningTheRecentlyDeletedSwitchMarksTheQuestionAnswered)
+{
+    inVoiceMemos(3, 1);
+    GeneralSettings page(model(), confirm());
+    page.show();
+    ASSERT_TRUE(page.includeDeleted());
+    EXPECT_FALSE(Defaults::shared().contains(QStringLiteral("askedRecentlyDeleted"))) << "showing the page writes nothing";
+    QTest::mouseClick(page.includeDeleted(), Qt::LeftButton);
+    QTest::mouseClick(page.includeDeleted(), Qt::LeftButton);
+    EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("includeRecentlyDeleted"))) << "turned back at once";
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("askedRecentlyDeleted")));
+}
+
+TEST_F(SettingsPagesTest, EveryRowSwitchAndChoiceIsNamedAndReachedByTab)
+{
+    SettingsContent &c = content();
+    c.activateWindow();
+    for (SettingsSidebarRow *row : c.rows())
+        EXPECT_FALSE(row->accessibleName().isEmpty());
+    for (QAbstractButton *b : c.page()->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(&c))
+            continue;
+        EXPECT_FALSE(b->accessibleName().isEmpty() && b->text().isEmpty()) << b->metaObject()->className();
+        EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << b->accessibleName().toStdString();
+    }
+    QAccessibleInterface *selected = QAccessible::queryAccessibleInterface(c.rows().first());
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->state().selected) << "the open page's row says it is selected";
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 // in the dimming, dims everything without a spot, places the card, and the card's buttons
 // step and end the tour.
 #include "app/app_under_test.h"
+#include "platform/desktop_settings.h"
 #include "support/memos.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design_test_support.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/tour/tour_card.h"
 #include "ui/tour/tour_overlay.h"
@@ -42,6 +47,8 @@ protected:
         QPalette pal = main->palette();
         pal.setColor(QPalette::Window, Qt::white);
         main->setPalette(pal);
+        // White whatever the app's own style sheet asks of windows.
+        main->setStyleSheet(QStringLiteral("QWidget#main { background: white; }"));
         spot = new QWidget(main);
         spot->setGeometry(300, 200, 300, 200);
         TourSpotMark::mark(spot, QStringLiteral("song:page"), 8, 0);
@@ -51,7 +58,40 @@ protected:
     void TearDown() override
     {
         TourState::shared().end(false);
+        DesktopSettings::shared().setReader(nullptr);
         AppUnderTest::TearDown();
+    }
+    void reduceMotion(bool on)
+    {
+        auto reader = std::make_unique<FixedSettingsReader>();
+        reader->setReducedMotion(on);
+        DesktopSettings::shared().setReader(std::move(reader));
+    }
+    static void useScale(double scale)
+    {
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"), scale == 1.0 ? QStringLiteral("default") : QStringLiteral("large"));
+        InterfaceScale::shared().settle();
+        ASSERT_DOUBLE_EQ(interfaceScale(), scale);
+    }
+    // The tour at the drag stop with its card shown, a memo row ringed from now on.
+    QWidget *atTheDragStop()
+    {
+        auto *row = new QLabel(QStringLiteral("Take 1"), main);
+        row->setAutoFillBackground(true);
+        QPalette pal = row->palette();
+        pal.setColor(QPalette::Window, QColor(0xE0, 0x40, 0x40));
+        row->setPalette(pal);
+        row->setGeometry(200, 300, 400, 60);
+        row->show();
+        TourState &tour = TourState::shared();
+        tour.start(model());
+        const int drag = int(tour.stops().indexOf(TourState::Stop::drag));
+        tour.go(drag);
+        // The card shows after its wait without a spot; the row marked then is ringed now.
+        clock.advance(120 + 25 * 20 + 180);
+        TourSpotMark::mark(row, QStringLiteral("memo:row"), 8);
+        overlay->relayout();
+        return row;
     }
     QWidget *main = nullptr;
     QWidget *spot = nullptr;
@@ -71,6 +111,7 @@ TEST_F(TourOverlayTest, RingsTheSpotAndDimsTheRest)
     EXPECT_TRUE(tour.sawSpot);
     clock.advance(20);
     ASSERT_TRUE(tour.shown()) << "the card shows once its spot is found";
+    clock.advance(180); // its fade-in
     overlay->relayout();
     TourCard *card = overlay->card();
     ASSERT_TRUE(card->isVisible());
@@ -136,6 +177,186 @@ TEST_F(TourOverlayTest, TheLastStopOffersTheSortSwitch)
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("keepNewMemosTidy")));
     EXPECT_NEAR(card->geometry().center().x(), 500, 1) << "centred";
     EXPECT_NEAR(card->geometry().center().y(), 400, 1);
+}
+
+} // namespace
+} // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+TEST_F(TourOverlayTest, AStopPictureInLightAndDarkAtTwoSizes)
+{
+    TourState &tour = TourState::shared();
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            tour.start(model());
+            overlay->relayout();
+            clock.advance(20 + 180);
+            overlay->relayout();
+            ASSERT_TRUE(overlay->ringHere().has_value());
+            const QImage picture = main->grab().toImage();
+            test::savePicture(picture, QStringLiteral("tour-stop-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            const QRectF ring = *overlay->ringHere();
+            EXPECT_GT(qGray(picture.pixelColor(ring.center().toPoint()).rgb()), 240) << "the spot stays clear";
+            EXPECT_LT(qGray(picture.pixelColor(20, 780).rgb()), 200) << "the rest is dimmed";
+            // The ring's edge inside the spot, in the accent.
+            const QColor edge = picture.pixelColor(int(ring.left() + 1 * scale), int(ring.center().y()));
+            EXPECT_GT(edge.blue() - edge.red(), 20) << "the blue accent on the ring";
+            // The card in its own colour, with its ink text.
+            TourCard *card = overlay->card();
+            ASSERT_TRUE(card->isVisible());
+            EXPECT_EQ(card->width(), int(360 * scale));
+            const QRect at = card->geometry();
+            EXPECT_TRUE(test::near(picture.pixelColor(at.right() - int(8 * scale), at.top() + int(8 * scale)), Theme::raisedCard.resolve(dark), 6));
+            int ink = 0;
+            for (int y = at.top(); y < at.bottom(); ++y)
+                for (int x = at.left(); x < at.right(); ++x)
+                    ink += test::near(picture.pixelColor(x, y), Theme::ink.resolve(dark), 40) ? 1 : 0;
+            EXPECT_GT(ink, 300) << "the heading and line are drawn";
+            tour.end(false);
+        }
+    AppAppearance::shared().apply(false);
+    useScale(1.0);
+}
+
+TEST_F(TourOverlayTest, TheCardAndTheRingedDimmingFadeAroundAStep)
+{
+    TourState &tour = TourState::shared();
+    qint64 shownAt = -1;
+    QObject::connect(&tour, &TourState::shownChanged, overlay, [&] {
+        if (tour.shown())
+            shownAt = clock.elapsedMs();
+    });
+    tour.start(model());
+    overlay->relayout();
+    clock.advance(20);
+    ASSERT_TRUE(tour.shown());
+    ASSERT_GE(shownAt, 0);
+    clock.advance(shownAt + 90 - clock.elapsedMs());
+    EXPECT_GT(overlay->fade(), 0.0);
+    EXPECT_LT(overlay->fade(), 0.5) << "easing in: slow at first";
+    clock.advance(shownAt + 180 - clock.elapsedMs());
+    EXPECT_DOUBLE_EQ(overlay->fade(), 1.0);
+    overlay->relayout();
+    EXPECT_EQ(overlay->card()->graphicsEffect(), nullptr) << "a whole card is drawn without an effect";
+
+    QTest::mouseClick(overlay->card()->forwardButton(), Qt::LeftButton);
+    clock.advance(60);
+    overlay->relayout();
+    EXPECT_GT(overlay->fade(), 0.0) << "not yet gone";
+    EXPECT_LT(overlay->fade(), 0.5) << "easing out: quick at first";
+    EXPECT_TRUE(overlay->card()->isVisible()) << "the card fades, it does not vanish";
+    EXPECT_TRUE(overlay->card()->testAttribute(Qt::WA_TransparentForMouseEvents)) << "and takes no clicks meanwhile";
+    const QImage half = main->grab().toImage();
+    const int inside = qGray(half.pixelColor(450, 300).rgb());
+    EXPECT_LT(inside, 250) << "the hole dims again as the card fades";
+    EXPECT_GT(inside, qGray(half.pixelColor(50, 700).rgb())) << "but not yet as deep as the rest";
+
+    // Under Reduce Motion every later step shows at once.
+    reduceMotion(true);
+    tour.back();
+    EXPECT_TRUE(tour.shown());
+    EXPECT_DOUBLE_EQ(overlay->fade(), 1.0);
+}
+
+TEST_F(TourOverlayTest, TheDragStopCopiesTheRowOnceAndSlidesItAway)
+{
+    struct Case
+    {
+        const char *name;
+        bool still;
+        double shift;
+    };
+    for (const Case &c : {Case{"moving", false, 60}, Case{"still", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        reduceMotion(c.still);
+        TourState &tour = TourState::shared();
+        const int runs = tour.ghostRuns;
+        std::unique_ptr<QWidget> row(atTheDragStop());
+        ASSERT_EQ(tour.currentStop(), TourState::Stop::drag);
+        ASSERT_TRUE(tour.shown());
+        ASSERT_TRUE(overlay->ringHere().has_value());
+        clock.advance(299);
+        EXPECT_TRUE(overlay->ghostCopy().isNull()) << "nothing until 0.3 s have passed";
+        clock.advance(1);
+        ASSERT_FALSE(overlay->ghostCopy().isNull());
+        EXPECT_EQ(overlay->ghostCopy().size(), QSize(400, 60)) << "exactly the ringed row";
+        EXPECT_EQ(tour.ghostRuns, runs + 1);
+        EXPECT_EQ(tour.ghostSlid, !c.still);
+        EXPECT_DOUBLE_EQ(overlay->ghostOpacity(), 0.6);
+        EXPECT_DOUBLE_EQ(overlay->ghostShift(), 0.0);
+        clock.advance(30);
+        EXPECT_DOUBLE_EQ(overlay->ghostShift(), 0.0) << "the slide starts from the row";
+        clock.advance(150);
+        const QImage sliding = main->grab().toImage();
+        const QColor beyond = sliding.pixelColor(614, 330); // past the row's right edge and the glow
+        EXPECT_EQ(beyond.red() - beyond.blue() > 30, !c.still) << "a moving copy slides out beyond the row";
+        clock.advance(750);
+        EXPECT_DOUBLE_EQ(overlay->ghostOpacity(), 0.0);
+        EXPECT_DOUBLE_EQ(overlay->ghostShift(), c.shift);
+        overlay->relayout();
+        clock.advance(1000);
+        EXPECT_EQ(tour.ghostRuns, runs + 1) << "taken once per visit";
+        tour.end(false);
+    }
+}
+
+TEST_F(TourOverlayTest, ASongBrokenUpMidRunLeavesItsCardWithoutARing)
+{
+    TourState &tour = TourState::shared();
+    tour.start(model());
+    ASSERT_EQ(tour.currentStop(), TourState::Stop::song);
+    const QUuid id = *tour.songID();
+    model().backFromSongPage();
+    SortState state = model().songs().state();
+    SongsModel::breakUpSongEdit(state, id);
+    model().songs().setState(state);
+    tour.go(tour.index()); // the song stop again, its song gone
+    clock.advance(120);
+    overlay->relayout();
+    EXPECT_FALSE(model().showingSongPage()) << "nothing to open";
+    clock.advance(25 * 20 + 180);
+    overlay->relayout();
+    EXPECT_TRUE(tour.running());
+    EXPECT_TRUE(tour.shown()) << "the card shows after its wait";
+    EXPECT_FALSE(overlay->ringHere().has_value()) << "without a ring";
+    EXPECT_TRUE(overlay->card()->isVisible());
+    EXPECT_NEAR(overlay->card()->geometry().center().x(), 500, 1) << "at the bottom centre";
+}
+
+TEST_F(TourOverlayTest, TheCardsButtonsAreNamedAndReachedByTab)
+{
+    TourState &tour = TourState::shared();
+    tour.start(model());
+    tour.go(1);
+    clock.advance(2000);
+    overlay->relayout();
+    TourCard *card = overlay->card();
+    ASSERT_TRUE(card->isVisible());
+    for (QAbstractButton *b : {card->skipButton(), static_cast<QAbstractButton *>(card->backButton()),
+                               static_cast<QAbstractButton *>(card->forwardButton())}) {
+        ASSERT_TRUE(b->isVisible());
+        EXPECT_FALSE(b->accessibleName().isEmpty() && b->text().isEmpty());
+        EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << b->text().toStdString();
+    }
+    EXPECT_EQ(card->accessibleName(), QStringLiteral("Tour, stop 2 of %1").arg(tour.stops().size()));
+}
+
+TEST_F(TourOverlayTest, AHiddenWindowGetsNoGhostAndTheTourGoesOn)
+{
+    atTheDragStop();
+    TourState &tour = TourState::shared();
+    const int runs = tour.ghostRuns;
+    main->hide();
+    clock.advance(300);
+    EXPECT_TRUE(overlay->ghostCopy().isNull());
+    EXPECT_EQ(tour.ghostRuns, runs);
+    EXPECT_TRUE(tour.running());
+    EXPECT_TRUE(tour.shown());
 }
 
 } // namespace

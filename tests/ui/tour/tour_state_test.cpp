@@ -1,6 +1,7 @@
 // The guided tour's state over a real app model: which stops a run has, the tour song and
 // memo, stepping (also faster than a step lands), the keys, and the end as done or skipped.
 #include "app/app_under_test.h"
+#include "model/connections/connections_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
 #include "support/memos.h"
@@ -60,31 +61,45 @@ TEST_F(TourStateTest, StopsFollowTheLibrary)
         const char *name;
         QList<int> songs;
         int loose;
+        bool connections;
+        bool labels;
         QList<Stop> stops;
     };
+    const QList<Stop> nine{Stop::songs,       Stop::song,   Stop::memo, Stop::keep,      Stop::drag,
+                           Stop::connections, Stop::sounds, Stop::all,  Stop::sortSwitch};
     const QList<Case> cases{
-        {"three songs", {5, 7, 7}, 0, {Stop::songs, Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::all, Stop::sortSwitch}},
-        {"one song", {3}, 0, {Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::all, Stop::sortSwitch}},
-        {"loose memos only", {}, 4, {Stop::memo, Stop::keep, Stop::all, Stop::sortSwitch}},
-        {"no memos", {}, 0, {Stop::sortSwitch}},
+        {"three songs with connections and labels", {5, 7, 7}, 0, true, true, nine},
+        {"no connections", {5, 7, 7}, 0, false, true,
+         {Stop::songs, Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::sounds, Stop::all, Stop::sortSwitch}},
+        {"no labels", {5, 7, 7}, 0, true, false,
+         {Stop::songs, Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::connections, Stop::all, Stop::sortSwitch}},
+        {"one song", {3}, 0, false, false, {Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::all, Stop::sortSwitch}},
+        {"loose memos only", {}, 4, false, false, {Stop::memo, Stop::keep, Stop::all, Stop::sortSwitch}},
+        {"no memos", {}, 0, false, false, {Stop::sortSwitch}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         withSongs(c.songs, c.loose);
+        if (c.connections) {
+            Connection link;
+            link.kind = Connection::memoToMemo;
+            link.origin = Connection::lyric;
+            link.memoA = QStringLiteral("m0");
+            link.memoB = QStringLiteral("m6");
+            link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
+            ConnectionsFile file;
+            file.connections = {link};
+            model().setConnectionsReady(true);
+            model().setConnectionsFile(file);
+        }
+        if (c.labels)
+            model().listener().keptLabels = {{QStringLiteral("m1"), {QStringLiteral("Keys")}}};
         tour().start(model());
         ASSERT_TRUE(tour().running());
         EXPECT_EQ(tour().stops(), c.stops);
         EXPECT_EQ(tour().index(), 0);
         tour().end(false);
     }
-}
-
-TEST_F(TourStateTest, PlacesTheWindowLacksAreLeftOut)
-{
-    withSongs({2, 3});
-    tour().hooks().placeBuilt = [](Stop stop) { return stop != Stop::memo && stop != Stop::keep; };
-    tour().start(model());
-    EXPECT_EQ(tour().stops(), (QList<Stop>{Stop::songs, Stop::song, Stop::drag, Stop::all, Stop::sortSwitch}));
 }
 
 TEST_F(TourStateTest, TheSongWithMostMemosAndItsFirstLongEnoughMemo)
