@@ -1,6 +1,5 @@
 #include "ui/design/controls/pixel_heading.h"
 
-#include "ui/design/art/cached_face.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 
