@@ -91,13 +91,19 @@ TEST(FilmNumbers, SceneNamesAndStepOrder)
     for (const auto &[text, names] : cases)
         EXPECT_EQ(filmSceneNames(QString::fromUtf8(text)), names) << text;
 
+    // Each step carries its name, read back from the ordered list without running it.
+    struct NamedStep
+    {
+        QString name;
+        void operator()(AppModel &, FilmDirector &) const {}
+    };
     QList<FilmScene::Step> steps;
-    QStringList ran;
     for (const auto &[at, name] : {std::pair{2.0, "b"}, {1.0, "a"}, {2.0, "c"}, {0.0, "first"}})
-        steps.append({at, [&ran, n = QString::fromUtf8(name)](AppModel &, FilmDirector &) { ran << n; }});
+        steps.append({at, NamedStep{QString::fromUtf8(name)}});
+    QStringList ordered;
     for (const FilmScene::Step &step : stepsInTimeOrder(steps))
-        step.run(*static_cast<AppModel *>(nullptr), FilmDirector::shared());
-    EXPECT_EQ(ran, (QStringList{"first", "a", "b", "c"}));
+        ordered << step.run.target<NamedStep>()->name;
+    EXPECT_EQ(ordered, (QStringList{"first", "a", "b", "c"}));
     EXPECT_EQ(filmStartMessage(9.5, 1.9), "start|9.5|1.9");
     EXPECT_EQ(filmStartMessage(12, 4.5), "start|12.0|4.5");
 }

@@ -127,6 +127,10 @@ bool &ConnectionsView::connectionsCountedOnce()
     return counted;
 }
 
+// The intro hiding as the children go tells the model, which would call back into a view
+// that is already half gone.
+ConnectionsView::~ConnectionsView() { disconnect(&m_model, nullptr, this, nullptr); }
+
 ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget *parent)
     : QWidget(parent), m_model(model), m_makeRow(std::move(makeRow)), m_dots(new BreathingDotsView(this)),
       m_count(new CountUpLine), m_scroll(new QScrollArea), m_column(new QWidget), m_cards(new QVBoxLayout(m_column)),

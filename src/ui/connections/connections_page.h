@@ -43,6 +43,7 @@ class ConnectionsView : public QWidget
     Q_OBJECT
 public:
     ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget *parent = nullptr);
+    ~ConnectionsView() override;
 
     // The page came on screen once in this run (later visits do not count up).
     static bool &connectionsCountedOnce();

@@ -227,8 +227,10 @@ void FeedbackSheet::press(Feedback::Way way)
         return;
     }
     m_copied = true;
-    for (auto *row : findChildren<FeedbackWayRow *>())
-        if (row->way() == Feedback::Way::copy)
+    // The rows have no meta-object of their own, so a typed child search would also hand back
+    // the sheet's other buttons.
+    for (QWidget *child : findChildren<QWidget *>())
+        if (auto *row = dynamic_cast<FeedbackWayRow *>(child); row && row->way() == Feedback::Way::copy)
             row->setCopied(true);
     // The close outlives the sheet: it is the presenter's own action.
     Clock::shared().schedule(kCopiedCloseMs, [close = m_close] {

@@ -359,7 +359,7 @@ void HomeView::refreshFull()
         m_wrappedTile = new QuietTile(QStringLiteral("Your Wrapped"), std::nullopt, wrappedLine, wrappedOn,
                                       [this] { m_model.setShowingWrapped(true); });
         if (old)
-            m_tilesRow->replaceWidget(old, m_wrappedTile);
+            delete m_tilesRow->replaceWidget(old, m_wrappedTile);
         else
             m_tilesRow->addWidget(m_wrappedTile, 1, Qt::AlignTop);
         delete old;
@@ -376,7 +376,7 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
             m_model.showTab(AppTab::songs);
         });
         filmMark(link, "home:seeall");
-        m_seeAllRow->replaceWidget(m_seeAll, link);
+        delete m_seeAllRow->replaceWidget(m_seeAll, link);
         delete m_seeAll;
         m_seeAll = link;
     }

@@ -662,9 +662,10 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(memoTabPx(10));
     const Snippet copy = snippet;
-    line->addWidget(new MemoTabIconButton(QStringLiteral("play.fill"), 22, true, QStringLiteral("Play ") + snippet.name,
-                                          [this, copy] { m_model.demoActions().playAllSnippets({copy}); }, row));
-    row->findChildren<MemoTabIconButton *>().constLast()->setToolTip(QStringLiteral("Play this snippet"));
+    auto *play = new MemoTabIconButton(QStringLiteral("play.fill"), 22, true, QStringLiteral("Play ") + snippet.name,
+                                       [this, copy] { m_model.demoActions().playAllSnippets({copy}); }, row);
+    play->setToolTip(QStringLiteral("Play this snippet"));
+    line->addWidget(play);
     const std::optional<SongColour> colour = snippet.colour;
     line->addWidget(new MemoTabPaint(QSize(memoTabPx(8), memoTabPx(20)), [colour](QPainter &p, const QRectF &r) {
         const double s = interfaceScale();

@@ -259,7 +259,7 @@ void AllMemosView::rebuildSortButton()
                                        QStringLiteral("sort:all"));
     if (m_sort) {
         const bool hadFocus = m_sort->hasFocus();
-        m_tools->replaceWidget(m_sort, button);
+        delete m_tools->replaceWidget(m_sort, button);
         m_sort->deleteLater();
         if (hadFocus)
             button->setFocus();

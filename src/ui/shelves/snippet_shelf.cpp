@@ -228,7 +228,16 @@ SnippetShelf::SnippetShelf(AppModel &model, const QUuid &songID, QWidget *parent
     refresh();
 }
 
-SnippetShelf::~SnippetShelf() { leaveScreen(); }
+SnippetShelf::~SnippetShelf()
+{
+    leaveScreen();
+    // A child field can still change the study as it goes (its focus leaving): nothing of that
+    // may reach this shelf once it is being taken apart.
+    if (m_model) {
+        disconnect(m_model.data(), nullptr, this, nullptr);
+        disconnect(&m_model->study().study(), nullptr, this, nullptr);
+    }
+}
 
 QWidget *SnippetShelf::snippetArea() const { return m_area; }
 

@@ -422,6 +422,16 @@ void SongSettingsPanel::refresh()
                                   : QStringLiteral("Nothing in this song to export yet"));
 }
 
+SongSettingsPanel::~SongSettingsPanel()
+{
+    // A name being typed is kept now: the focus leaving the field as the children go would
+    // otherwise reach a panel that is already half gone.
+    if (m_name->hasFocus())
+        commitName();
+    m_name->commit = nullptr;
+    m_name->currentName = nullptr;
+}
+
 void SongSettingsPanel::commitName()
 {
     const QString typed = pastedMenuText(m_name->text()).trimmed();

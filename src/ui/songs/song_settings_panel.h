@@ -81,6 +81,7 @@ class SongSettingsPanel : public QWidget
     Q_OBJECT
 public:
     SongSettingsPanel(AppModel &model, const QUuid &songID, QWidget *parent = nullptr);
+    ~SongSettingsPanel() override;
 
     const QUuid &songID() const { return m_songID; }
     SongNameField *nameField() const { return m_name; }

@@ -317,7 +317,7 @@ void SongsGridPage::rebuildSortButton()
     const int at = m_headerRow->indexOf(m_heading) + 2;
     if (m_sort) {
         const bool hadFocus = m_sort->hasFocus();
-        m_headerRow->replaceWidget(m_sort, button);
+        delete m_headerRow->replaceWidget(m_sort, button);
         m_sort->deleteLater();
         if (hadFocus)
             button->setFocus();
