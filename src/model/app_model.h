@@ -197,6 +197,8 @@ public:
     VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
     // The import sheet stands in place of the Settings window's Import page.
     VELLORY_OBSERVED(bool, importInSettings, setImportInSettings, false)
+    // Raised to send the open Settings page back to its top.
+    VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(bool, showingDeletedWarning, setShowingDeletedWarning, false)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
     VELLORY_OBSERVED(int, recentlyDeletedCount, setRecentlyDeletedCount, 0)

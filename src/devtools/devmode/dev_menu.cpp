@@ -54,7 +54,12 @@ QList<QAction *> devToolsRows(AppModel &model, QWidget *host)
          << devRow(host, QStringLiteral("Close Detail"), withModel([](AppModel &app) { app.setDetail(std::nullopt); }));
     for (SettingsPage page : allSettingsPages())
         rows << devRow(host, QStringLiteral("Settings: ") + settingsPageTitle(page),
-                       [page] { Defaults::shared().setValue(QStringLiteral("settingsPage"), storedText(page)); });
+                       [m, page] {
+                           Defaults::shared().setValue(QStringLiteral("settingsPage"), storedText(page));
+                           // The page shows from its top, also when it was open and scrolled.
+                           if (m)
+                               m->setSettingsTopToken(m->settingsTopToken() + 1);
+                       });
     rows << devDivider(host)
          << devRow(host, QStringLiteral("Save Snapshot"), [] { saveSnapshot(std::nullopt, false); },
                    QStringLiteral("Ctrl+Alt+Shift+S"))

@@ -310,6 +310,7 @@ void openSettingsPage(AppModel &app, SettingsPage page)
     // An open window goes to the page just written, from its top.
     if (auto *window = qobject_cast<SettingsWindow *>(settingsWindow()))
         window->content()->showStoredPage();
+    app.setSettingsTopToken(app.settingsTopToken() + 1);
 }
 
 void closeSettingsWindow()

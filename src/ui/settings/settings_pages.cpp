@@ -622,6 +622,8 @@ SettingsContent::SettingsContent(AppModel *model, Pages pages, QWidget *parent)
         m_shown.clear();
         showStoredPage();
     });
+    if (model)
+        connect(model, &AppModel::settingsTopTokenChanged, this, &SettingsContent::backToTop);
     // The pages hold their colours: light or dark and the accent make them again. Later, so a
     // Theme page choice that changed them has finished its click first.
     const auto recolourSoon = [this] {

@@ -5,6 +5,7 @@
 #include "model/connections/connections_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
+#include "support/eventually.h"
 #include "support/memos.h"
 #include "ui/design_test_support.h"
 #include "ui/design/controls/brand_button.h"
@@ -104,6 +105,17 @@ TEST_F(SettingsPagesTest, TheStoredPageShowsAndRowsStoreTheirText)
     EXPECT_TRUE(c.rows().at(4)->selected());
     EXPECT_EQ(c.rows().at(1)->toolTip(), QStringLiteral("Show Theme settings"));
     EXPECT_EQ(c.size(), QSize(720, 520));
+}
+
+TEST_F(SettingsPagesTest, RaisingTheTopTokenSendsTheOpenPageBackToItsTop)
+{
+    SettingsContent &c = content();
+    c.setFixedSize(720, 240);
+    QScrollBar *bar = c.scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(test::eventually([&] { return bar->maximum() > 0; })) << "General is taller than a short window";
+    bar->setValue(bar->maximum());
+    app->setSettingsTopToken(app->settingsTopToken() + 1);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(SettingsPagesTest, RemovedLineCountsOnlyMemosStillInTheLibrary)
