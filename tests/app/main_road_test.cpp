@@ -2,6 +2,8 @@
 // Memos folder, driven only by what a user does (clicks and keys on what the screen shows),
 // from the first launch to the Songs screen. Each step asserts what the user sees; the
 // Recordings folder is left byte for byte and date for date as it was.
+#include "analysis/stems/stem_model.h"
+#include "analysis/stems/stem_places.h"
 #include "app/app_wiring.h"
 #include "app/first_run/first_run_heading.h"
 #include "app/first_run/greeting_view.h"
@@ -9,86 +11,98 @@
 #include "app/first_run/welcome_view.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
+#include "app/settings_window.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
-#include "ui/building/building_parts.h"
-#include "ui/building/building_view.h"
-#include "ui/import/import_sheet.h"
-#include "model/import/import_model.h"
-#include "ui/design/controls/pixel_heading.h"
+#include "export/exporter.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
 #include "model/connections/connections_model.h"
+#include "model/finish/finish_model.h"
+#include "model/home/greeting.h"
+#include "model/import/import_model.h"
 #include "model/model_fixture.h"
+#include "model/model_records.h"
+#include "model/owned_player.h"
+#include "model/study/study_actions.h"
+#include "model/ticks/memo_ticks.h"
+#include "platform/audio/audio_output.h"
+#include "platform/maker_addresses.h"
+#include "playback/player.h"
+#include "study/pick_to_finish.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
 #include "support/local_https_server.h"
-#include "platform/maker_addresses.h"
+#include "ui/building/building_parts.h"
+#include "ui/building/building_view.h"
+#include "ui/connections/connection_card.h"
+#include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/controls/quiet_link.h"
+#include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/finish/help_finish_views.h"
+#include "ui/finish/pick_to_finish_views.h"
+#include "ui/guide/guide_window.h"
+#include "ui/home/compact_memo_row.h"
+#include "ui/home/home_cards.h"
+#include "ui/home/home_view.h"
+#include "ui/home/pick_up_card.h"
+#include "ui/import/drop_zone.h"
+#include "ui/import/import_sheet.h"
+#include "ui/library/recently_deleted_badge.h"
 #include "ui/memo/ink_field.h"
+#include "ui/memo/memo_tabs.h"
+#include "ui/memos/all_memos_view.h"
+#include "ui/memos/confirm_sheet.h"
+#include "ui/memos/deleted_warning_sheet.h"
+#include "ui/memos/memo_card.h"
+#include "ui/memos/memo_card_parts.h"
+#include "ui/memos/memo_list.h"
+#include "ui/memoscreen/big_player_view.h"
 #include "ui/menus/brand_menu_controller.h"
-#include "ui/timeline/memo_timeline.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/menus/toast_view.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/panels/share_button.h"
+#include "ui/settings/brand_toggle.h"
+#include "ui/settings/settings_pages.h"
+#include "ui/shelves/snippet_shelf.h"
+#include "ui/snippets/snippet_card.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/song_detail.h"
+#include "ui/songpage/songs_screen.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
-#include "model/home/greeting.h"
-#include "study/pick_to_finish.h"
-#include "model/finish/finish_model.h"
-#include "ui/finish/help_finish_views.h"
-#include "ui/finish/pick_to_finish_views.h"
-#include "ui/home/compact_memo_row.h"
-#include "ui/home/home_view.h"
-#include "ui/home/pick_up_card.h"
-#include "model/study/study_actions.h"
-#include "ui/memoscreen/big_player_view.h"
-#include "ui/memo/memo_tabs.h"
-#include "ui/design/environment/film_mark.h"
-#include "ui/design/controls/page_heading.h"
-#include "ui/memos/all_memos_view.h"
-#include "ui/memos/confirm_sheet.h"
-#include "ui/memos/memo_card.h"
-#include "ui/memos/memo_card_parts.h"
-#include "ui/memos/memo_list.h"
-#include "analysis/stems/stem_model.h"
-#include "analysis/stems/stem_places.h"
-#include "app/settings_window.h"
-#include "model/owned_player.h"
-#include "platform/audio/audio_output.h"
-#include "playback/player.h"
-#include "ui/guide/guide_window.h"
-#include "ui/settings/brand_toggle.h"
-#include "ui/settings/settings_pages.h"
-#include "ui/songpage/page_stack.h"
-#include "ui/songpage/songs_screen.h"
-#include "ui/songpage/song_detail.h"
-#include "ui/panels/detail_panel.h"
-#include "ui/panels/share_button.h"
 #include "ui/timeline/bar_controls.h"
+#include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/playback_bar.h"
 #include "ui/tour/tour_card.h"
+#include "ui/tour/tour_overlay.h"
 #include "ui/tour/tour_state.h"
+#include "ui/wrapped/wrapped_cards.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
-#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDirIterator>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QPointer>
-#include <QTimer>
-#include <QStandardPaths>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace vellory::testing {
 namespace {
@@ -813,7 +827,6 @@ TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
     EXPECT_EQ(app->songSort(), SongSort::name);
 }
 
-
 // ---- the song settings panel -------------------------------------------------------------------
 // From the Songs grid, a card's right-click menu opens "Song settings…": the song's page comes
 // up and the panel hangs from its gear. The gear stands where the song page will hold it.
@@ -1226,7 +1239,6 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
     expectInsideOn(QStringLiteral("AllPage"));
 }
 
-
 // ---- the All page ---------------------------------------------------------------------------
 // Inside, Ctrl+5 opens the All tab: every memo as a card. Two Ctrl-clicks tick two memos,
 // Ctrl+Backspace asks before taking them out, Return removes them, and the toast's Undo
@@ -1417,8 +1429,6 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     EXPECT_EQ(app->activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
 }
 
-
-
 // ---- on the memo screen: its keys, and a note written at its flag --------------------------
 // With the memo screen up, L loops the playing memo and again stops the loop, Ctrl+0 shows
 // the whole memo, and Space pauses. A right click on the waveform adds a note there; Tab
@@ -1508,17 +1518,10 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     EXPECT_TRUE(readOut()) << "and the pages are read out again";
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- the year in review, from the app menu ----------------------------------------------------
 // After the first sort: "Your songwriting, wrapped" opens the sheet on its first card; the
 // arrow keys page, "Hide song names" takes the names off, "Save images" saves the four
 // pictures where the user chose, and "Done" puts the sheet away.
-#include "ui/wrapped/wrapped_cards.h"
-
-namespace vellory::testing {
-namespace {
 
 TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
 {
@@ -1601,13 +1604,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     WrappedChoosers::shared() = {};
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- a first build big enough for the recap, and the song to finish first ------------------
-
-namespace vellory::testing {
-namespace {
 
 class MainRoadRecap : public MainRoadBuilding
 {
@@ -1796,22 +1793,12 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
         .removeRecursively();
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- memos in Recently Deleted: the warning and the rescue -------------------------------------
 // Inside over a folder with one memo in Recently Deleted (dug through at the question):
 // Settings tells it is at risk, "Rescue all" asks for a place, the warning sheet shows the
 // copy and "All safe.", and "Done" closes it; the row then tells it is backed up. On the All
 // page the memo's card carries the badge, whose "Rescue" copies it again. Nothing in the
 // Recordings folder changes.
-#include "export/exporter.h"
-#include "model/model_records.h"
-#include "ui/library/recently_deleted_badge.h"
-#include "ui/memos/deleted_warning_sheet.h"
-
-namespace vellory::testing {
-namespace {
 
 TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
 {
@@ -1904,19 +1891,10 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- snippets on a song's page ----------------------------------------------------------------
 // On the memo screen a stretch dragged out on the timeline becomes a snippet with Shift+Ctrl+S;
 // back on the Songs page the memo's song card opens its page, whose list ends with the
 // "Snippets" shelf showing that snippet as a card.
-#include "ui/shelves/snippet_shelf.h"
-#include "ui/snippets/snippet_card.h"
-#include "ui/timeline/memo_timeline.h"
-
-namespace vellory::testing {
-namespace {
 
 TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
 {
@@ -2154,22 +2132,11 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
     EXPECT_EQ(app->detail(), Detail::memo(memoID));
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- Home after the first build: the year tile, a connection card, its list and the tour -------
 // Inside over 22 memos, Home's "Your Wrapped" tile opens the year in review; a connection the
 // listening found shows as a real card in Home's Connections column, whose link leads to the
 // Connections page; coming back, Home's latest memos are the list on screen again; and while
 // the library is listened to again, "What am I looking at?" starts the tour, which Esc ends.
-#include "model/ticks/memo_ticks.h"
-#include "ui/connections/connection_card.h"
-#include "ui/design/controls/quiet_link.h"
-#include "ui/home/home_cards.h"
-#include "ui/songs/quiet_tile.h"
-
-namespace vellory::testing {
-namespace {
 
 TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
 {
@@ -2280,18 +2247,10 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     PickUpStore::shared().reset();
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- the building screen coming up, its fading controls, and the import sheet's drop zone ---
 // The first read waits for the building screen to be up; the "now" line is heard as a line
 // that updates often; at the end "Show me" fades in where "Finish later" went; inside, the
 // import sheet tells the self checks what it shows, and its drop zone lights under the pointer.
-#include "ui/design/motion/whole_fade.h"
-#include "ui/import/drop_zone.h"
-
-namespace vellory::testing {
-namespace {
 
 TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndTheDropZoneLights)
 {
@@ -2339,9 +2298,6 @@ TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndThe
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
 }
 
-} // namespace
-} // namespace vellory::testing
-
 // ---- the tour through every stop, over the real screens ---------------------------------------
 // Inside over the songwriter's folder, with a connection and a heard sound in the library: the
 // Help menu's "Take the tour" walks all nine stops by Return alone. Each stop's place is on
@@ -2350,11 +2306,6 @@ TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndThe
 // page's search) and the card names it; Shift+Return steps back once. "Done" on the last stop
 // ends the tour as done on Home. Settings' "Start the sort over" asks in a sheet over Settings,
 // and its Import page's "Add a folder" lays the import sheet over it.
-#include "ui/memos/confirm_sheet.h"
-#include "ui/tour/tour_overlay.h"
-
-namespace vellory::testing {
-namespace {
 
 TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
 {
