@@ -1,5 +1,6 @@
 // Snapshots, the shot list's names, choosing the richest memo, the developer rows, and one
 // offscreen run of the self-check executable taking the pictures of two shots.
+#include "devtools/selftest_home.h"
 #include "devtools/devmode/dev_menu.h"
 #include "devtools/devmode/dev_shots.h"
 #include "devtools/devmode/shot_staging.h"
@@ -172,15 +173,9 @@ TEST(SelftestShots, TwoShotsGiveEightPicturesInBothLooksAndSizes)
         folder.add(take);
     }
     ASSERT_TRUE(folder.build()) << folder.error().toStdString();
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString dir = home.filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(dir);
-        env.insert(QString::fromLatin1(name), dir);
-    }
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    vellory::testing::SelftestHome selftest;
+    const QTemporaryDir &home = selftest.home;
+    const QProcessEnvironment &env = selftest.env;
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral("timeout"), {"-s", "KILL", "200", QStringLiteral(VELLORY_SELFTEST_EXE), "-devTools", "YES",

@@ -1,5 +1,6 @@
 // The film: its numbers, scene names, the recorder's file read back with libavformat, the
 // recorder's failures, the run over a fake recorder and the live playback's bus signal.
+#include "devtools/selftest_home.h"
 #include "devtools/film/film_encoder.h"
 #include "devtools/film/film_live.h"
 #include "devtools/film/film_recorder.h"
@@ -481,15 +482,9 @@ TEST(SelftestFilm, TheSortSceneIsFilmedWithItsPoster)
         folder.add(take);
     }
     ASSERT_TRUE(folder.build()) << folder.error().toStdString();
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString dir = home.filePath(QString::fromLatin1(name).toLower());
-        QDir().mkpath(dir);
-        env.insert(QString::fromLatin1(name), dir);
-    }
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    vellory::testing::SelftestHome selftest;
+    const QTemporaryDir &home = selftest.home;
+    const QProcessEnvironment &env = selftest.env;
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral("timeout"), {"-s", "KILL", "200", QStringLiteral(VELLORY_SELFTEST_EXE), "-devTools", "YES",

@@ -166,7 +166,6 @@ TEST_F(ModelTest, TheDropFlowHoldsThroughTheIntake)
 
 TEST(FlowPages, NamesAndLists)
 {
-    EXPECT_EQ(flowPageName(AppTab::heard), "Sounds");
     EXPECT_EQ(flowPageList({}), "[]");
     EXPECT_EQ(flowPageList({AppTab::all, AppTab::songs}), "[\"Songs\", \"All\"]");
 }

@@ -40,7 +40,7 @@ QSet<AppTab> mainWindowPagesShown()
         return shown;
     QWidget *current = screen->currentPage();
     bool currentIsKept = false;
-    for (AppTab tab : flowPages())
+    for (AppTab tab : allAppTabs())
         if (QWidget *page = screen->keptPage(tab)) {
             currentIsKept = currentIsKept || page == current;
             if (page->isVisible())
@@ -57,30 +57,12 @@ void setPagesShown(PagesShown shown) { pagesShownSlot() = std::move(shown); }
 
 QSet<AppTab> pagesShown() { return pagesShownSlot() ? pagesShownSlot()() : mainWindowPagesShown(); }
 
-const QList<AppTab> &flowPages()
-{
-    static const QList<AppTab> pages{AppTab::home, AppTab::songs, AppTab::connections, AppTab::heard, AppTab::all};
-    return pages;
-}
-
-QString flowPageName(AppTab tab)
-{
-    switch (tab) {
-    case AppTab::home: return QStringLiteral("Home");
-    case AppTab::songs: return QStringLiteral("Songs");
-    case AppTab::connections: return QStringLiteral("Connections");
-    case AppTab::heard: return QStringLiteral("Sounds");
-    case AppTab::all: return QStringLiteral("All");
-    }
-    return QString();
-}
-
 QString flowPageList(const QSet<AppTab> &pages)
 {
     QStringList names;
-    for (AppTab tab : flowPages())
+    for (AppTab tab : allAppTabs())
         if (pages.contains(tab))
-            names << QLatin1Char('"') + flowPageName(tab) + QLatin1Char('"');
+            names << QLatin1Char('"') + storedText(tab) + QLatin1Char('"');
     return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
@@ -106,8 +88,8 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
 
     QStringList failures;
     bool allMatched = true;
-    for (AppTab from : flowPages())
-        for (AppTab to : flowPages()) {
+    for (AppTab from : allAppTabs())
+        for (AppTab to : allAppTabs()) {
             if (from == to)
                 continue;
             app.showTab(from);
@@ -120,7 +102,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
             const QSet<AppTab> shown = pagesShown();
             if (opened && app.tab() == to && shown == QSet<AppTab>{to} && !app.showingBigPlayer() && !app.bigPlayerOnScreen)
                 continue;
-            failures << flowPageName(from) + QStringLiteral(" to ") + flowPageName(to) + QStringLiteral(": FAILED (opened ") +
+            failures << storedText(from) + QStringLiteral(" to ") + storedText(to) + QStringLiteral(": FAILED (opened ") +
                             (opened ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", shown ") +
                             flowPageList(shown) + QLatin1Char(')');
             allMatched = false;

@@ -20,9 +20,6 @@ using PagesShown = std::function<QSet<AppTab>()>;
 void setPagesShown(PagesShown shown);
 QSet<AppTab> pagesShown();
 
-// The five pages in walk order, and a page's stored name ("Sounds" for heard).
-const QList<AppTab> &flowPages();
-QString flowPageName(AppTab tab);
 // `["Songs", "All"]`: the names in double quotes inside brackets.
 QString flowPageList(const QSet<AppTab> &pages);
 

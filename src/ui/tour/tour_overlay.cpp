@@ -24,7 +24,6 @@ namespace vellory {
 namespace {
 
 constexpr qint64 kTourFadeInMs = 180;
-constexpr qint64 kTourFadeOutMs = 120;
 constexpr qint64 kTourGhostWaitMs = 300;
 constexpr qint64 kTourGhostPauseMs = 30;
 constexpr qint64 kTourGhostGoneMs = 900;

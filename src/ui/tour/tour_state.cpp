@@ -19,7 +19,6 @@
 namespace vellory {
 namespace {
 
-constexpr qint64 kTourFadeOutMs = 120;
 constexpr qint64 kTourLookMs = 20;
 constexpr int kTourLookWaits = 25;
 constexpr qint64 kTourMemoWaitMs = 150;

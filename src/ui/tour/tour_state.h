@@ -20,6 +20,9 @@ class QWidget;
 
 namespace vellory {
 
+// How long the tour card takes to fade out; the next stop waits for it.
+inline constexpr qint64 kTourFadeOutMs = 120;
+
 class AppModel;
 class Clock;
 

@@ -1,0 +1,69 @@
+#pragma once
+// A throw-away home for runs of the self-check executable: its own data, settings and cache
+// folders, offscreen.
+#include "platform/bookmark.h"
+#include "platform/defaults.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace vellory::testing {
+
+// A home of its own for one run of the self-check executable.
+struct SelftestHome
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    SelftestHome()
+    {
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+            const QString dir = home.filePath(QString::fromLatin1(name).toLower());
+            QDir().mkpath(dir);
+            env.insert(QString::fromLatin1(name), dir);
+        }
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    // The Recordings folder the app reopens at launch, as if chosen before.
+    void keepFolder(const QString &folder)
+    {
+        Defaults settings(home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+        settings.setValue(QStringLiteral("recordingsFolderBookmark"), Bookmark::create(folder)->data());
+    }
+    QByteArray out, err; // what the last run printed
+    // Runs the app to its end; the exit code, or -1 when it had to be stopped.
+    int run(const QStringList &arguments, int seconds)
+    {
+        QProcess app;
+        struct Keep
+        {
+            QProcess &app;
+            SelftestHome &home;
+            ~Keep()
+            {
+                home.out = app.readAllStandardOutput();
+                home.err = app.readAllStandardError();
+            }
+        } keep{app, *this};
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(VELLORY_SELFTEST_EXE), arguments);
+        if (!app.waitForStarted(10000))
+            return -1;
+        if (!app.waitForFinished(seconds * 1000)) {
+            app.kill();
+            app.waitForFinished();
+            return -1;
+        }
+        return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+    }
+    QString dataFile(const QString &name) const { return home.filePath("xdg_data_home/Vellory-selftest/") + name; }
+    QString notes() const
+    {
+        QFile file(home.filePath("xdg_data_home/Vellory-selftest/eval/test-notes.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+} // namespace vellory::testing
