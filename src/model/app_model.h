@@ -240,6 +240,9 @@ public:
     VELLORY_OBSERVED(bool, deletedChipShows, setDeletedChipShows, false)
 
 public:
+    // How long the memo screen stays up over a page changed under it before it is cut.
+    static constexpr qint64 memoScreenCutAfterMs = 1500;
+
     // The gate before the first sort: raises the question when some but not all memos are
     // in Recently Deleted and no choice was made, else loads.
     QCoro::Task<void> askAboutRecentlyDeleted();

@@ -10,7 +10,6 @@
 namespace vellory {
 
 namespace {
-constexpr qint64 kCutAfterMs = 1500;
 constexpr qint64 kCutClearsAfterMs = 1000;
 constexpr qint64 kPanelClosesMs = 350;
 } // namespace
@@ -85,7 +84,7 @@ void AppModel::showTab(AppTab tab)
 QCoro::Task<> AppModel::cutMemoScreen(int token)
 {
     QPointer<AppModel> self(this);
-    const ClockSleep pauseCutAfterMs{m_clock, kCutAfterMs, this};
+    const ClockSleep pauseCutAfterMs{m_clock, memoScreenCutAfterMs, this};
     co_await pauseCutAfterMs;
     if (!self || !m_memoScreenCut || m_memoScreenCutAsked != token)
         co_return;

@@ -104,18 +104,25 @@ TEST_F(BigPlayerWalk, TwentyMovesAndTheSongListStep)
         return shown;
     });
     const bool held = driveFlow(clock, bigPlayerNavigationSelfTest(m));
-    setPagesShown({});
     EXPECT_FALSE(held);
-    // The model keeps the memo screen up for 1.5 s over a new page before it cuts it, so at
-    // the walk's 0.5 s look every move still has it up and fails, in walk order.
-    const QString line = log.lines().filter("Big player navigation: ").value(0);
-    EXPECT_TRUE(line.startsWith("Big player navigation: 20 moves. Home to Songs: FAILED (opened true, shown [\"Songs\"]); "
-                                "Home to Connections: FAILED"))
+    // The walk looks after the model has cut the memo screen, so only the moves onto Home,
+    // where the stand-in leaves All up too, fail, each with its line in walk order.
+    QString line = log.lines().filter("Big player navigation: ").value(0);
+    EXPECT_TRUE(line.startsWith("Big player navigation: 20 moves. Songs to Home: FAILED (opened true, shown "))
         << line.toStdString();
-    EXPECT_TRUE(line.contains("; Songs to Home: FAILED (opened true, shown [\"Home\", \"All\"]);"));
-    EXPECT_EQ(line.count("FAILED"), 20) << "the song-list step closed it at once";
+    EXPECT_TRUE(line.contains("\"Home\"") && line.contains("\"All\"")) << line.toStdString();
+    EXPECT_EQ(line.count("FAILED"), 4) << line.toStdString();
+    EXPECT_FALSE(line.contains("Home to Songs: FAILED")) << line.toStdString();
     EXPECT_EQ(m.tab(), AppTab::home) << "back on the start page";
     EXPECT_FALSE(m.player().playing) << "the memo stays loaded, paused";
+
+    // Views that show exactly the page of the tab: every move and the song-list step match.
+    log.clear();
+    setPagesShown([&m] { return QSet<AppTab>{m.tab()}; });
+    EXPECT_TRUE(driveFlow(clock, bigPlayerNavigationSelfTest(m)));
+    setPagesShown({});
+    line = log.lines().filter("Big player navigation: ").value(0);
+    EXPECT_EQ(line, QStringLiteral("Big player navigation: 20 moves. all matched"));
 }
 
 TEST_F(BigPlayerWalk, NoMemoLongerThanThreeSecondsFailsAtOnce)

@@ -98,7 +98,9 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
             co_await flowPause(app, 450);
             const bool opened = app.bigPlayerOnScreen;
             app.showTab(to);
-            co_await flowPause(app, 500);
+            // The model keeps the memo screen up over the new page for a while before it cuts
+            // it: the look comes half a second after that cut, not half a second after the move.
+            co_await flowPause(app, AppModel::memoScreenCutAfterMs + 500);
             const QSet<AppTab> shown = pagesShown();
             if (opened && app.tab() == to && shown == QSet<AppTab>{to} && !app.showingBigPlayer() && !app.bigPlayerOnScreen)
                 continue;
@@ -118,7 +120,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
             app.goToSong(item.id);
             break;
         }
-    co_await flowPause(app, 500);
+    co_await flowPause(app, AppModel::memoScreenCutAfterMs + 500);
     bool result = allMatched;
     if (app.showingBigPlayer() || app.bigPlayerOnScreen || pagesShown() != QSet<AppTab>{AppTab::songs}) {
         failures << QStringLiteral("sidebar: FAILED");
