@@ -129,7 +129,12 @@ bool &ConnectionsView::connectionsCountedOnce()
 
 // The intro hiding as the children go tells the model, which would call back into a view
 // that is already half gone.
-ConnectionsView::~ConnectionsView() { disconnect(&m_model, nullptr, this, nullptr); }
+ConnectionsView::~ConnectionsView()
+{
+    disconnect(&m_model, nullptr, this, nullptr);
+    // The holders are our own book-keeping; the widgets they point at go with the view.
+    qDeleteAll(m_holders);
+}
 
 ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget *parent)
     : QWidget(parent), m_model(model), m_makeRow(std::move(makeRow)), m_dots(new BreathingDotsView(this)),

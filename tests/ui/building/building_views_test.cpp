@@ -500,11 +500,12 @@ TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
             app.reset();
         }
     WhatHappenedSheet &recap = open(false);
+    // "Idea 1", "Idea 2" … are wild names: once the names are looked at, the answer leads to
+    // the names page first.
+    ASSERT_TRUE(test::eventually([&] { return recap.pageCount() == 2; })) << recap.pageCount();
     ASSERT_TRUE(button(QStringLiteral("Skip")));
     EXPECT_TRUE(button(QStringLiteral("Show me around")));
     EXPECT_FALSE(button(QStringLiteral("Done")));
-    // "Idea 1", "Idea 2" … are wild names: the answer leads to the names page first.
-    ASSERT_EQ(recap.pageCount(), 2);
     button(QStringLiteral("Skip"))->click();
     EXPECT_EQ(recap.page(), 1);
     EXPECT_TRUE(app->showingWhatHappened());

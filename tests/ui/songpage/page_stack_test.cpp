@@ -223,6 +223,9 @@ TEST_F(PageStackTest, AMemoScreenCutShowsThePageAtOnceAndClosesTheMemoScreen)
     EXPECT_EQ(s.topPage(), kept[AppTab::home].data());
     EXPECT_FALSE(app->showingBigPlayer());
     EXPECT_FALSE(app->memoScreenCut());
+    // The model's own wait for the cut runs out, as it would in the app, before the model goes.
+    clock.advance(AppModel::memoScreenCutAfterMs + 1000);
+    turn();
 }
 
 TEST_F(PageStackTest, FadeRules)
