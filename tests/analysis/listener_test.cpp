@@ -111,6 +111,13 @@ protected:
     {
         QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
     }
+    void TearDown() override
+    {
+        // A stopped run hands its job loop to the event loop to delete, and that deletion waits
+        // for jobs still running, which read this fixture: let it happen before the fixture goes.
+        blocked = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     std::unique_ptr<Listener> make()
     {
         Listener::Services s;
