@@ -297,6 +297,8 @@ protected:
     void expectInsideOn(const QString &page)
     {
         EXPECT_EQ(screenName(), QStringLiteral("SongsScreen"));
+        // A page change is pushed on a queued call: on a busy machine it lands a moment later.
+        EXPECT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->objectName() == page; }));
         ASSERT_TRUE(root()->currentPage());
         EXPECT_EQ(root()->currentPage()->objectName(), page);
         EXPECT_TRUE(root()->topBar()->isVisible());
