@@ -164,14 +164,7 @@ bool drawn(const QImage &picture, const QRect &area)
 TEST(SelftestShots, TwoShotsGiveEightPicturesInBothLooksAndSizes)
 {
     fixtures::VoiceMemosFolder folder;
-    for (int i = 0; i < 3; ++i) {
-        fixtures::VoiceMemoRecording take;
-        take.fileName = QStringLiteral("Porch Light %1.m4a").arg(i + 1);
-        take.title = QStringLiteral("Porch Light %1").arg(i + 1);
-        take.seconds = 2;
-        take.toneHz = 330 + 20 * i;
-        folder.add(take);
-    }
+    vellory::testing::addPorchLightTakes(folder, 3, 2, 20);
     ASSERT_TRUE(folder.build()) << folder.error().toStdString();
     vellory::testing::SelftestHome selftest;
     const QTemporaryDir &home = selftest.home;

@@ -473,14 +473,7 @@ TEST_F(ModelTest, FilmLiveSendsTheMessagesItPlays)
 TEST(SelftestFilm, TheSortSceneIsFilmedWithItsPoster)
 {
     fixtures::VoiceMemosFolder folder;
-    for (int i = 0; i < 2; ++i) {
-        fixtures::VoiceMemoRecording take;
-        take.fileName = QStringLiteral("Porch Light %1.m4a").arg(i + 1);
-        take.title = QStringLiteral("Porch Light %1").arg(i + 1);
-        take.seconds = 1;
-        take.toneHz = 330 + 40 * i;
-        folder.add(take);
-    }
+    vellory::testing::addPorchLightTakes(folder, 2, 1, 40);
     ASSERT_TRUE(folder.build()) << folder.error().toStdString();
     vellory::testing::SelftestHome selftest;
     const QTemporaryDir &home = selftest.home;

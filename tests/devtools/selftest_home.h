@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away home for runs of the self-check executable: its own data, settings and cache
 // folders, offscreen.
+#include "fixtures/voice_memos_folder.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 
@@ -65,5 +66,18 @@ struct SelftestHome
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 };
+
+// A small library for a run: "Porch Light 1", "Porch Light 2" … as tones `hzStep` apart.
+inline void addPorchLightTakes(fixtures::VoiceMemosFolder &folder, int count, int seconds, int hzStep)
+{
+    for (int i = 0; i < count; ++i) {
+        fixtures::VoiceMemoRecording take;
+        take.fileName = QStringLiteral("Porch Light %1.m4a").arg(i + 1);
+        take.title = QStringLiteral("Porch Light %1").arg(i + 1);
+        take.seconds = seconds;
+        take.toneHz = 330 + hzStep * i;
+        folder.add(take);
+    }
+}
 
 } // namespace vellory::testing
