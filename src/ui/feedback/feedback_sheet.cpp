@@ -28,11 +28,6 @@ namespace vellory {
 
 namespace {
 
-const DynamicColour kInk = dynamicColour(0x0E1430, 0xF5EEDD);
-const DynamicColour kOnAccent = dynamicColour(0xF5EEDD, 0x0E1430);
-const DynamicColour kSheet = dynamicColour(0xF5EEDD, 0x1B265B);
-const DynamicColour kRow = dynamicColour(0xFBF7EC, 0x151F49);
-const DynamicColour kCloseFill = dynamicColour(0xF5EEDD, 0x151F49);
 constexpr qint64 kCopiedCloseMs = 900;
 
 double s() { return interfaceScale(); }
@@ -44,7 +39,7 @@ QLabel *inkLabel(const QString &text, double size, double opacity, QWidget *pare
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(appFont(Face::instrumentSansRegular, size * s()));
-    QColor ink = kInk.in(parent);
+    QColor ink = Theme::ink.in(parent);
     ink.setAlphaF(opacity);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ink);
@@ -73,11 +68,11 @@ protected:
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             const QRectF r(rect());
-            p.fillPath(continuousRoundedRect(r, 8 * s()), kCloseFill.in(this));
-            strokeInside(p, r, 8 * s(), 1.5 * s(), kInk.in(this));
+            p.fillPath(continuousRoundedRect(r, 8 * s()), Theme::buttonFill.in(this));
+            strokeInside(p, r, 8 * s(), 1.5 * s(), Theme::ink.in(this));
             const double box = 12 * s();
             paintSymbol(p, QStringLiteral("xmark"), QRectF(r.center().x() - box / 2, r.center().y() - box / 2, box, box),
-                        kInk.in(this));
+                        Theme::ink.in(this));
         }
         PlainWholeButton::paintEvent(event);
     }
@@ -130,10 +125,10 @@ protected:
             const QRectF r(rect());
             const QColor ground = m_isFirst    ? Tint::shared().accentColour().in(this)
                                   : m_hovering ? Tint::shared().washColour().in(this)
-                                               : kRow.in(this);
+                                               : Theme::card.in(this);
             p.fillPath(continuousRoundedRect(r, 8 * s()), ground);
-            strokeInside(p, r, 8 * s(), 1.5 * s(), kInk.in(this));
-            const QColor ink = m_isFirst ? kOnAccent.in(this) : kInk.in(this);
+            strokeInside(p, r, 8 * s(), 1.5 * s(), Theme::ink.in(this));
+            const QColor ink = m_isFirst ? Theme::paper.in(this) : Theme::ink.in(this);
             const double icon = 13 * s();
             const double x = 14 * s();
             const QRectF iconBox(x + (20 * s() - icon) / 2, r.center().y() - icon / 2, icon, icon);
@@ -242,7 +237,7 @@ void FeedbackSheet::press(Feedback::Way way)
 void FeedbackSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kSheet.in(this));
+    painter.fillRect(rect(), Theme::panel.in(this));
 }
 
 } // namespace vellory

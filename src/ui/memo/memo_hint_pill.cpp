@@ -15,11 +15,6 @@
 namespace vellory {
 
 namespace {
-const DynamicColour &pillFill()
-{
-    static const DynamicColour fill = dynamicColour(0xF5EEDD, 0x1B265B);
-    return fill;
-}
 constexpr int kChangeMs = 200;
 } // namespace
 
@@ -90,7 +85,7 @@ void MemoHintPill::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_amount);
     const double radius = pill.height() / 2;
-    p.fillPath(continuousRoundedRect(pill, radius), pillFill().resolve(dark));
+    p.fillPath(continuousRoundedRect(pill, radius), Theme::panel.resolve(dark));
     strokeInside(p, pill, radius, 1.5 * scale, Theme::ink.resolve(dark));
     p.setFont(appFont(Face::instrumentSansSemiBold, 12 * scale));
     p.setPen(Theme::ink.resolve(dark));

@@ -33,22 +33,6 @@ constexpr double kDragShelfGap = 10;
 constexpr double kDragShelfEnd = 16;
 constexpr qint64 kDragShelfRefsMs = 60000;
 
-const DynamicColour &dragShelfGround()
-{
-    static const DynamicColour c(QColor(251, 247, 236), QColor(21, 31, 73));
-    return c;
-}
-const DynamicColour &dragShelfTileGround()
-{
-    static const DynamicColour c(QColor(245, 238, 221), QColor(21, 31, 73));
-    return c;
-}
-const DynamicColour &dragShelfInkOnAccent()
-{
-    static const DynamicColour c(QColor(245, 238, 221), QColor(14, 20, 48));
-    return c;
-}
-
 // The memo ids a drop carries: the app's memo refs (or those of the drag under way), else the
 // refs of a memo drag begun less than a minute ago.
 QSet<QString> dragShelfMemoIDs(const QMimeData *data)
@@ -96,13 +80,13 @@ void ShelfTile::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = Theme::ink.in(this);
-    const QColor onAccent = dragShelfInkOnAccent().in(this);
+    const QColor onAccent = Theme::paper.in(this);
     const QColor accent = Tint::shared().accentColour().in(this);
     const QColor fore = hovered ? onAccent : ink;
     const double depth = 3 * s;
     const QRectF face(0, 0, width() - depth, height() - depth);
     paintHardShadow(p, this, face, depth, 8 * s, hovered);
-    p.fillPath(continuousRoundedRect(face, 8 * s), hovered ? accent : dragShelfTileGround().in(this));
+    p.fillPath(continuousRoundedRect(face, 8 * s), hovered ? accent : Theme::buttonFill.in(this));
     strokeInside(p, face, 8 * s, hovered ? 2.5 * s : 1.5 * s, ink);
 
     double x = 12 * s;
@@ -319,7 +303,7 @@ void DragShelf::paintEvent(QPaintEvent *)
 {
     const double s = interfaceScale();
     QPainter p(this);
-    p.fillRect(rect(), dragShelfGround().in(this));
+    p.fillRect(rect(), Theme::card.in(this));
     p.fillRect(QRectF(0, 0, width(), 2 * s), Theme::ink.in(this));
 }
 

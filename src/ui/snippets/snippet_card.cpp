@@ -44,22 +44,6 @@ constexpr double kSnippetCardRow = 34;
 constexpr double kSnippetCardShadow = 3;
 constexpr double kSnippetCardPlay = 24;
 
-const DynamicColour &snippetCardGround()
-{
-    static const DynamicColour c(QColor(251, 247, 236), QColor(21, 31, 73));
-    return c;
-}
-const DynamicColour &snippetFieldGround()
-{
-    static const DynamicColour c(QColor(245, 238, 221), QColor(21, 31, 73));
-    return c;
-}
-const DynamicColour &snippetInkOnAccent()
-{
-    static const DynamicColour c(QColor(245, 238, 221), QColor(14, 20, 48));
-    return c;
-}
-
 class SnippetCardAccessible : public QAccessibleWidget
 {
 public:
@@ -336,7 +320,7 @@ void SnippetCard::paintEvent(QPaintEvent *)
     const QColor colour = cardColour();
     paintHardShadow(p, this, card, kSnippetCardShadow * s, radius, picked());
     p.fillPath(continuousRoundedRect(card, radius),
-               (m_hovering || picked()) ? Tint::shared().washColour().in(this) : snippetCardGround().in(this));
+               (m_hovering || picked()) ? Tint::shared().washColour().in(this) : Theme::card.in(this));
     // The colour strip along the leading edge: rounded outside, square inside.
     {
         const QRectF strip(card.left() + 1.5 * s, card.top() + 1.5 * s, 4 * s, card.height() - 3 * s);
@@ -364,7 +348,7 @@ void SnippetCard::paintEvent(QPaintEvent *)
     p.setPen(QPen(ink, 1.5 * s));
     p.drawEllipse(play.adjusted(0.75 * s, 0.75 * s, -0.75 * s, -0.75 * s));
     p.setPen(Qt::NoPen);
-    p.setBrush(snippetInkOnAccent().in(this));
+    p.setBrush(Theme::paper.in(this));
     const QPointF c = play.center();
     if (playing()) {
         p.drawRect(QRectF(c.x() - 3.2 * s, c.y() - 3.8 * s, 2.3 * s, 7.6 * s));
@@ -392,7 +376,7 @@ void SnippetCard::paintEvent(QPaintEvent *)
         p.drawText(QPointF(x, top + nm.ascent()), nm.elidedText(m_snippet.name, Qt::ElideRight, right - x));
     } else {
         const QRectF field = QRectF(m_field->geometry());
-        p.fillPath(continuousRoundedRect(field, 4 * s), snippetFieldGround().in(this));
+        p.fillPath(continuousRoundedRect(field, 4 * s), Theme::buttonFill.in(this));
         strokeInside(p, field, 4 * s, 1.5 * s, ink);
     }
     const double infoTop = top + nm.height() + 1 * s;
