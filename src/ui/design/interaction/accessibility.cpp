@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWidget>
+#include <utility>
 
 namespace vellory {
 
@@ -50,20 +51,45 @@ public:
     explicit HeadingAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Heading) {}
 };
 
-class SelectableButtonAccessible : public QAccessibleWidget
+// A painted button heard by its text, with one action that clicks it.
+class ClickableButtonAccessible : public QAccessibleWidget
 {
 public:
-    explicit SelectableButtonAccessible(QAbstractButton *b) : QAccessibleWidget(b, QAccessible::Button)
+    ClickableButtonAccessible(QAbstractButton *b, QAccessible::Role role, const char *signal, QString action)
+        : QAccessibleWidget(b, role), m_action(std::move(action))
     {
-        addControllingSignal(QStringLiteral("clicked(bool)"));
+        addControllingSignal(QString::fromLatin1(signal));
     }
 
     QString text(QAccessible::Text t) const override
     {
         QString value = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && value.isEmpty())
-            value = static_cast<QAbstractButton *>(widget())->text();
+            value = button()->text();
         return value;
+    }
+
+    QStringList actionNames() const override { return {m_action}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == m_action)
+            button()->click();
+    }
+
+protected:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+
+private:
+    QString m_action;
+};
+
+class SelectableButtonAccessible : public ClickableButtonAccessible
+{
+public:
+    explicit SelectableButtonAccessible(QAbstractButton *b)
+        : ClickableButtonAccessible(b, QAccessible::Button, "clicked(bool)", pressAction())
+    {
     }
 
     QAccessible::State state() const override
@@ -73,47 +99,23 @@ public:
         st.selected = widget()->property(kSelected).toBool();
         return st;
     }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            static_cast<QAbstractButton *>(widget())->click();
-    }
 };
 
 // A painted switch, heard as a check box with its title as its name.
-class CheckBoxAccessible : public QAccessibleWidget
+class CheckBoxAccessible : public ClickableButtonAccessible
 {
 public:
-    explicit CheckBoxAccessible(QAbstractButton *b) : QAccessibleWidget(b, QAccessible::CheckBox)
+    explicit CheckBoxAccessible(QAbstractButton *b)
+        : ClickableButtonAccessible(b, QAccessible::CheckBox, "toggled(bool)", toggleAction())
     {
-        addControllingSignal(QStringLiteral("toggled(bool)"));
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        QString value = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && value.isEmpty())
-            value = static_cast<QAbstractButton *>(widget())->text();
-        return value;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State st = QAccessibleWidget::state();
         st.checkable = true;
-        st.checked = static_cast<QAbstractButton *>(widget())->isChecked();
+        st.checked = button()->isChecked();
         return st;
-    }
-
-    QStringList actionNames() const override { return {toggleAction()}; }
-
-    void doAction(const QString &name) override
-    {
-        if (name == toggleAction())
-            static_cast<QAbstractButton *>(widget())->click();
     }
 };
 
