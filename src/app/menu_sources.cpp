@@ -1,12 +1,8 @@
 #include "app/menu_sources.h"
 
-#include "analysis/listening/part_names.h"
 #include "model/app_model.h"
 #include "model/ticks/memo_ticks.h"
-#include "model/your_parts.h"
 #include "songs/songs_model.h"
-
-#include <QPointer>
 
 namespace vellory {
 
@@ -49,20 +45,5 @@ void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.setNewSon
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
 void AppSongMenuModel::removeOrAsk(const QSet<QString> &memoIDs) { m_model.removeOrAsk(memoIDs); }
 void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.linkMemos(memoIDs); }
-
-PartMenuSource partMenuSource(AppModel &model)
-{
-    PartMenuSource source;
-    source.fixedNames = builtInPartNames();
-    source.fixedNames.append(otherTakesName());
-    source.shownParts = YourParts::shared().shownParts(model.partOverrides().values());
-    source.add = [](const QString &typed) { YourParts::shared().add(typed); };
-    QPointer<AppModel> weak(&model);
-    source.takeOut = [weak](const QString &name) {
-        if (weak)
-            weak->takePartOut(name);
-    };
-    return source;
-}
 
 } // namespace vellory

@@ -31,8 +31,4 @@ private:
     AppModel &m_model;
 };
 
-// A part menu's source: the built-in names, the user's parts to show (with the part names
-// set on memos as extras), "Custom…" adding to them and the trash button taking one out.
-PartMenuSource partMenuSource(AppModel &model);
-
 } // namespace vellory

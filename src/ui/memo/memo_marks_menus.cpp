@@ -1,10 +1,8 @@
 #include "ui/memo/memo_marks_menus.h"
 
-#include "analysis/listening/part_names.h"
 #include "model/app_model.h"
 #include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
-#include "model/your_parts.h"
 #include "songs/songs_model.h"
 #include "study/marks_rules.h"
 #include "ui/design/tokens/song_colours.h"
@@ -13,25 +11,6 @@
 #include <QPointer>
 
 namespace vellory {
-
-namespace {
-
-PartMenuSource memoMarksPartSource(AppModel &model)
-{
-    PartMenuSource source;
-    source.fixedNames = builtInPartNames();
-    source.fixedNames.append(otherTakesName());
-    source.shownParts = YourParts::shared().shownParts(model.partOverrides().values());
-    source.add = [](const QString &typed) { YourParts::shared().add(typed); };
-    QPointer<AppModel> weak(&model);
-    source.takeOut = [weak](const QString &name) {
-        if (weak)
-            weak->takePartOut(name);
-    };
-    return source;
-}
-
-} // namespace
 
 BrandMenuItems marksColourMenuItems(std::function<void(SongColour)> pick)
 {
@@ -76,7 +55,7 @@ BrandMenuItems snippetMenuItems(const Snippet &snippet, AppModel &model, std::op
     });
     rows << BrandMenuItem::submenu(QStringLiteral("Part"),
                                    BrandIcon::symbol(QStringLiteral("music.quarternote.3"), IconMove::pop),
-                                   yourPartsMenuItems({noPart}, pickPart, memoMarksPartSource(model)));
+                                   yourPartsMenuItems({noPart}, pickPart, partMenuSource(model)));
     const bool hasNote = snippet.note && !snippet.note->isEmpty();
     rows << BrandMenuItem::input(hasNote ? QStringLiteral("Change its note\u2026") : QStringLiteral("Add a note\u2026"),
                                  BrandIcon::symbol(QStringLiteral("text.bubble"), IconMove::pop),

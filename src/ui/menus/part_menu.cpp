@@ -1,5 +1,11 @@
 #include "ui/menus/part_menu.h"
 
+#include "analysis/listening/part_names.h"
+#include "model/app_model.h"
+#include "model/your_parts.h"
+
+#include <QPointer>
+
 namespace vellory {
 
 BrandMenuItems yourPartsMenuItems(const BrandMenuItems &extraRows, std::function<void(const QString &)> pick,
@@ -29,6 +35,21 @@ BrandMenuItems yourPartsMenuItems(const BrandMenuItems &extraRows, std::function
                                              pick(typed);
                                      }));
     return rows;
+}
+
+PartMenuSource partMenuSource(AppModel &model)
+{
+    PartMenuSource source;
+    source.fixedNames = builtInPartNames();
+    source.fixedNames.append(otherTakesName());
+    source.shownParts = YourParts::shared().shownParts(model.partOverrides().values());
+    source.add = [](const QString &typed) { YourParts::shared().add(typed); };
+    QPointer<AppModel> weak(&model);
+    source.takeOut = [weak](const QString &name) {
+        if (weak)
+            weak->takePartOut(name);
+    };
+    return source;
 }
 
 } // namespace vellory
