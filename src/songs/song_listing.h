@@ -15,7 +15,8 @@ public:
     virtual ~SongListing() = default;
 
     // Every memo not taken out of the app, newest first.
-    virtual QList<Memo> allMemos() const = 0;
+    // const, so a range-for over it reads the shared list instead of copying every memo.
+    virtual const QList<Memo> allMemos() const = 0;
     // A song's memos (Loose ideas' without the hidden ones), oldest first; none for an
     // unknown id.
     virtual QList<Memo> memosOfSong(const QUuid &songID) const = 0;

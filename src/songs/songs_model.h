@@ -169,7 +169,7 @@ public:
     QHash<QString, QUuid> placementsStillOpen(const QHash<QString, QUuid> &placements) const;
 
     // ---- queries -----------------------------------------------------------------------
-    QList<Memo> allMemos() const override;                 // newest first
+    const QList<Memo> allMemos() const override;               // newest first
     // How many memos allMemos() holds, without listing or sorting them.
     qsizetype allMemosCount() const;
     QList<Memo> memosOfSong(const QUuid &songID) const override; // oldest first

@@ -48,7 +48,7 @@ QHash<QString, QUuid> SongsModel::placementsStillOpen(const QHash<QString, QUuid
     return open;
 }
 
-QList<Memo> SongsModel::allMemos() const
+const QList<Memo> SongsModel::allMemos() const
 {
     // Pages ask for it many times a change; it is made once and shared.
     if (m_allMemosCache)
