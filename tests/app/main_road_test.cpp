@@ -304,6 +304,25 @@ protected:
         EXPECT_TRUE(root()->topBar()->isVisible());
     }
 
+    // A connection as listening leaves it: the song's last take moved to Loose ideas, found to
+    // sound like the song's first memo.
+    Connection leaveATakeLooseThatSoundsLikeItsSong(const Song &target)
+    {
+        app->moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
+        Connection found;
+        found.kind = Connection::memoToSong;
+        found.memoA = target.memoIDs.last();
+        found.memoB = target.memoIDs.value(0);
+        found.songB = target.id;
+        found.reasons = {QStringLiteral("Same melody")};
+        found.when = QStringLiteral("Recorded a day apart");
+        found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
+        ConnectionsFile file = app->connectionsFile();
+        file.connections = {found};
+        app->setConnectionsFile(file);
+        return found;
+    }
+
     SystemClock running;
     MemoFolder memos;
     std::unique_ptr<AppWiring> wiring;
@@ -1384,18 +1403,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     ASSERT_FALSE(app->songs().state().songs.isEmpty());
     const Song target = app->songs().state().songs.first();
     ASSERT_GE(target.memoIDs.size(), 2);
-    app->moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
-    Connection found;
-    found.kind = Connection::memoToSong;
-    found.memoA = target.memoIDs.last();
-    found.memoB = target.memoIDs.value(0);
-    found.songB = target.id;
-    found.reasons = {QStringLiteral("Same melody")};
-    found.when = QStringLiteral("Recorded a day apart");
-    found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
-    ConnectionsFile file = app->connectionsFile();
-    file.connections = {found};
-    app->setConnectionsFile(file);
+    const Connection found = leaveATakeLooseThatSoundsLikeItsSong(target);
     for (const Memo &m : app->songs().allMemos())
         app->listener().keptLabels.insert(m.id, {QStringLiteral("Guitar")});
 
@@ -2182,18 +2190,7 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     // A connection as listening leaves it: a take that stayed loose sounds like its song.
     const Song target = app->songs().state().songs.first();
     ASSERT_GE(target.memoIDs.size(), 2);
-    app->moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
-    Connection found;
-    found.kind = Connection::memoToSong;
-    found.memoA = target.memoIDs.last();
-    found.memoB = target.memoIDs.value(0);
-    found.songB = target.id;
-    found.reasons = {QStringLiteral("Same melody")};
-    found.when = QStringLiteral("Recorded a day apart");
-    found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
-    ConnectionsFile file = app->connectionsFile();
-    file.connections = {found};
-    app->setConnectionsFile(file);
+    const Connection found = leaveATakeLooseThatSoundsLikeItsSong(target);
 
     click(root()->topBar(), QStringLiteral("All"));
     expectInsideOn(QStringLiteral("AllPage"));
