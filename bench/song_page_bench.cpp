@@ -5,6 +5,7 @@
 #include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
+#include "model/finish/finish_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -123,6 +124,36 @@ void BM_SongPageFromChangeToFirstPaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SongPageFromChangeToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same, with a change to what the help-to-finish search reads made before each visit:
+// the page works out its "Help me finish" count afresh, as on the first visit after a change.
+void BM_SongPageAfterAChangeFromChangeToFirstPaint(benchmark::State &state)
+{
+    Library &l = library();
+    Stack s(l);
+    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    const int searches = l.model->finish().searches();
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.model->setNamingRevision(l.model->namingRevision() + 1);
+        state.ResumeTiming();
+        l.model->openSong(l.song, false);
+        while (!(s.stack->layers().back().key == PageKey::song(l.song)))
+            QCoreApplication::processEvents();
+        bench::paintWidgetInto(*s.stack, frame);
+        benchmark::DoNotOptimize(frame.bits());
+        state.PauseTiming();
+        l.clock.advance(400);
+        l.model->backFromSongPage();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        l.clock.advance(400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["searches"] = double(l.model->finish().searches() - searches) / double(state.iterations());
+}
+BENCHMARK(BM_SongPageAfterAChangeFromChangeToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Opening a memo's side panel: the panel made for the detail and drawn once.
 void BM_MemoPanelOpen(benchmark::State &state)

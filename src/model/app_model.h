@@ -661,6 +661,12 @@ public:
     // and heard sung words.
     int allBestTakePicks();
     int countMemosWithLyrics() const;
+    // The line a song's memos keep singing, offered as its name; none for Loose ideas, the
+    // special pages, a line sung in fewer than two memos, the song's own name and a line
+    // turned down under that name (app_model_song_hook.cpp).
+    std::optional<QString> songHook(const QUuid &songID) const;
+    // The user's "Not that": the hook is kept as turned down under the song's current name.
+    void rejectHook(const QString &hook, const QUuid &songID);
 
     // ---- playing, sharing --------------------------------------------------------------------
     std::optional<Memo> playingMemo() const;

@@ -52,6 +52,7 @@ public:
     GoodBitFile goodBits; // goodbits.json
     QMap<QString, MemoChords> chords;     // memo id to its chords
     QMap<QString, QList<HeardLine>> lyrics; // memo id to the words heard sung
+    QMap<QString, QStringList> notThat;     // song name (lower case) to the hooks turned down
     QMap<QString, StyleSound> styles; // the style profiles (Styles)
 
     struct StartCall
@@ -132,6 +133,7 @@ public:
         goodBits.clear();
         chords.clear();
         lyrics.clear();
+        notThat.clear();
     }
     // Writes every kept result file at once.
     virtual void saveAllNow() { ++saves; }
@@ -141,6 +143,12 @@ public:
     {
         if (!junk.kept.contains(memoID))
             junk.kept.append(memoID);
+    }
+    // The user's "Not that" to a hook offered for a song named `songName`; in memory, kept
+    // as the lyrics file keeps it (lower case, again when already there).
+    virtual void rejectHook(const QString &hook, const QString &songName)
+    {
+        notThat[songName.toLower()].append(hook.toLower());
     }
     // A good bit the user removed, and the undo of that; nothing without a record.
     virtual void dismissGoodBit(double start, const QString &memoID)

@@ -30,6 +30,7 @@ void OwnedListener::mirror()
     goodBits = m_listener->keptGoodBits();
     chords = m_listener->keptChords().memos;
     lyrics = m_listener->keptLyrics().memos;
+    notThat = m_listener->keptLyrics().notThat;
 }
 
 void OwnedListener::start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount)
@@ -48,6 +49,13 @@ void OwnedListener::setActivity(const ListenerActivity &shown)
 std::optional<bool> OwnedListener::foundHeavyWork() const { return m_listener->foundHeavyWork(); }
 
 void OwnedListener::keepMemo(const QString &memoID) { m_listener->keepMemo(memoID); }
+
+// The chip follows at once, also during a run, whose redraws come once a second.
+void OwnedListener::rejectHook(const QString &hook, const QString &songName)
+{
+    m_listener->rejectHook(hook, songName);
+    notThat = m_listener->keptLyrics().notThat;
+}
 
 // The user's removals show at once, not with the next redraw of a run.
 void OwnedListener::dismissGoodBit(double start, const QString &memoID)

@@ -27,6 +27,7 @@ public:
     void setActivity(const ListenerActivity &shown) override;
     std::optional<bool> foundHeavyWork() const override;
     void keepMemo(const QString &memoID) override;
+    void rejectHook(const QString &hook, const QString &songName) override;
     void dismissGoodBit(double start, const QString &memoID) override;
     void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) override;
     ListenProgress progress() const override;

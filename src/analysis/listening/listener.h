@@ -145,6 +145,12 @@ public:
     // The features stage's keep: replaces the memo's entry in the kept features.
     void keepFeatures(const MemoFeatures &features, const QString &memoID);
 
+    // The user's "Not that" to the hook offered for a song named `songName`: kept with the
+    // lyrics under the name, published like any change of lyrics and written at once.
+    void rejectHook(const QString &hook, const QString &songName);
+    // Hands a copy of the kept lyrics to the saves queue now, without the gathering wait.
+    void saveLyricsNow();
+
     // The user's best-take stars: shown at once and written at once on the saves queue.
     void setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed);
     // Replaces a memo's kept chapters (self-checks); the same chapters change nothing.

@@ -221,14 +221,9 @@ void FinishModel::logLibrarySummary()
         return stems ? heard.value(id) : QList<HeardLine>{};
     };
     const int sung = countMemosWithLyrics(songs, [this](const Memo &m) { return m_app.labels(m); }, heardLinesOf);
-    LyricsFile lyrics;
-    if (const Listener *listener = finishRealListener(m_app))
-        lyrics = listener->keptLyrics();
-    else
-        lyrics.memos = heard;
     QStringList hooks;
     for (const Song &song : songs.state().songs)
-        if (const std::optional<QString> hook = songHook(song.id, songs, lyrics, heardLinesOf))
+        if (const std::optional<QString> hook = m_app.songHook(song.id))
             hooks.append(songs.songName(song.id) + QStringLiteral(" -> '") + *hook + QLatin1Char('\''));
     QStringList close;
     for (const auto &[id, progress] : closestToDone())
@@ -308,11 +303,21 @@ void FinishModel::closeOnThisDay()
 
 // ---- help to finish --------------------------------------------------------------------------
 
-HelpFinishIdeas FinishModel::helpFinishIdeas(const QUuid &songID)
+StampedCache<HelpFinishIdeas>::Stamp FinishModel::helpFinishStamp() const
 {
     StampedCache<HelpFinishIdeas>::Stamp stamp = progressStamp();
     stamp[8] = m_app.progress().finished.size();
-    return m_ideas.get(stamp, songID, [&] { return searchHelpFinishIdeas(songID); });
+    return stamp;
+}
+
+HelpFinishIdeas FinishModel::helpFinishIdeas(const QUuid &songID)
+{
+    return m_ideas.get(helpFinishStamp(), songID, [&] { return searchHelpFinishIdeas(songID); });
+}
+
+int FinishModel::helpFinishCount(const QUuid &songID)
+{
+    return m_counts.get(helpFinishStamp(), songID, [&] { return partIdeaCount(helpFinishIdeas(songID).parts); });
 }
 
 HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)

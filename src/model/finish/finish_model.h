@@ -68,7 +68,14 @@ public:
     // ---- help to finish ----
     HelpFinishIdeas helpFinishIdeas(const QUuid &songID);
     HelpFinishIdeas searchHelpFinishIdeas(const QUuid &songID);
-    void dropHelpFinishCache() { m_ideas.drop(); }
+    // The help-finish button's count, the ideas of the part sections: worked out once and
+    // kept per song until an input of the search changes or the cache is dropped.
+    int helpFinishCount(const QUuid &songID);
+    void dropHelpFinishCache()
+    {
+        m_ideas.drop();
+        m_counts.drop();
+    }
     void openHelpFinish(const QUuid &songID);
     bool helpFinishPanelStale() const;
     void applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid &songID);
@@ -95,11 +102,13 @@ private:
     void saveProgress() const;
     void restoreFinished(const QList<FinishedSong> &finished);
     int finishedSongCount() const;
+    StampedCache<HelpFinishIdeas>::Stamp helpFinishStamp() const;
 
     AppModel &m_app;
     Hooks m_hooks;
     StampedCache<FinishLine::Progress> m_progress;
     StampedCache<HelpFinishIdeas> m_ideas;
+    StampedCache<int> m_counts;
     mutable std::optional<std::pair<qint64, QSet<QString>>> m_songIDTexts;
     int m_progressComputes = 0;
     int m_searches = 0;

@@ -67,4 +67,13 @@ BrandMenuItem BrandMenuItem::headingRow(const QString &title)
     return item;
 }
 
+BrandMenuItem BrandMenuItem::fileNameRow(const QString &fileName)
+{
+    BrandMenuItem item = headingRow(fileName);
+    item.headingAsWritten = true;
+    return item;
+}
+
+QString BrandMenuItem::headingText() const { return headingAsWritten ? title : title.toUpper(); }
+
 } // namespace vellory

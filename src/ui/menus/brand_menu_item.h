@@ -49,6 +49,9 @@ struct BrandMenuItem
     bool destructive = false;
     bool celebrates = false;
     bool heading = false;
+    // A heading shows its title upper-case, unless it names a file: file names here tell
+    // letter case apart, so they show as they stand.
+    bool headingAsWritten = false;
     std::optional<Trailing> trailing;
     Kind kind = Action{};
 
@@ -70,6 +73,10 @@ struct BrandMenuItem
                                std::function<void(const QString &)> save);
     static BrandMenuItem divider();
     static BrandMenuItem headingRow(const QString &title);
+    // A heading row naming a file, shown as it stands.
+    static BrandMenuItem fileNameRow(const QString &fileName);
+    // The heading's text as drawn.
+    QString headingText() const;
 };
 
 using BrandMenuItems = QList<BrandMenuItem>;

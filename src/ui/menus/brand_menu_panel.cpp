@@ -276,7 +276,7 @@ void BrandMenuPanel::paintRow(QPainter &painter, const BrandMenuItem &item, QRec
         painter.setPen(withAlpha(ink, 0.6));
         const QRectF text = rect.adjusted(8 * s, 0, 0, -4 * s);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                         QFontMetricsF(font).elidedText(item.title.toUpper(), Qt::ElideRight, text.width()));
+                         QFontMetricsF(font).elidedText(item.headingText(), Qt::ElideRight, text.width()));
         return;
     }
     const bool inSub = m_level == Level::sub;

@@ -4,9 +4,13 @@
 #include "platform/stem_availability.h"
 #include "model/takes/goodbits_model.h"
 #include "songs/songs_model.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/chip.h"
 #include "ui/design/controls/plain_control.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 
@@ -168,6 +172,32 @@ void LyricHitRow::paintEvent(QPaintEvent *)
     painter.setFont(appFont(Face::instrumentSansSemiBold, 12));
     painter.setPen(accent);
     painter.drawText(face.adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, m_time);
+}
+
+// ---- the hook chip -----------------------------------------------------------------------------
+
+HookChip::HookChip(AppModel &model, const QUuid &songID, const QString &hook, QWidget *parent)
+    : QWidget(parent), m_model(model), m_songID(songID), m_hook(hook)
+{
+    setObjectName(QStringLiteral("HookChip"));
+    setAccessibleName(QStringLiteral("Call it ") + hook + QStringLiteral("?"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(8 * interfaceScale()));
+    auto *chip = new Chip(QStringLiteral("Call it '") + hook + QStringLiteral("'?"), Chip::Kind::suggestion, false);
+    hideFromAccessibility(chip);
+    row->addWidget(chip, 0, Qt::AlignVCenter);
+    auto *yes = new BrandButton(QStringLiteral("Yes"), BrandButton::Style::primary, true);
+    yes->setToolTip(QStringLiteral("Rename the song to ") + hook);
+    row->addWidget(yes, 0, Qt::AlignVCenter);
+    auto *notThat = new BrandButton(QStringLiteral("Not that"), BrandButton::Style::secondary, true);
+    notThat->setToolTip(QStringLiteral("Never suggest this name again"));
+    row->addWidget(notThat, 0, Qt::AlignVCenter);
+    m_yes = yes;
+    m_notThat = notThat;
+    // Either answer takes the chip away with the page's next look at the hook.
+    connect(yes, &QAbstractButton::clicked, this, [this] { m_model.songs().renameSong(m_songID, m_hook); });
+    connect(notThat, &QAbstractButton::clicked, this, [this] { m_model.rejectHook(m_hook, m_songID); });
 }
 
 } // namespace vellory

@@ -3,12 +3,14 @@
 // line with its time, low-confidence words dimmed; a click plays the memo from just before
 // the line. And the row a memo list shows under a memo whose heard words match the search:
 // the matching line and the word's time; a click plays from just before that word. Both show
-// nothing when nothing was heard.
+// nothing when nothing was heard. And the chip a song's page shows when its memos keep
+// singing one line: it offers the line as the song's name.
 #include "analysis/listening/heard_word.h"
 #include "library/memo.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/panels/panel_texts.h"
 
+#include <QUuid>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -62,6 +64,25 @@ private:
     Memo m_memo;
     LyricHit m_hit;
     QString m_time;
+};
+
+// "Call it '<hook>'?" with "Yes" (renames the song, one undoable step) and "Not that" (the
+// hook is turned down under the song's name, so it is not offered again for that name).
+class HookChip : public QWidget
+{
+    Q_OBJECT
+public:
+    HookChip(AppModel &model, const QUuid &songID, const QString &hook, QWidget *parent = nullptr);
+    QString hook() const { return m_hook; }
+    QAbstractButton *yesButton() const { return m_yes; }
+    QAbstractButton *notThatButton() const { return m_notThat; }
+
+private:
+    AppModel &m_model;
+    QUuid m_songID;
+    QString m_hook;
+    QAbstractButton *m_yes;
+    QAbstractButton *m_notThat;
 };
 
 // Plays `memo` from `seconds` the way heard lines and hits do: nothing without a library

@@ -37,7 +37,7 @@ BrandMenuItems shareMenuItems(const QStringList &files)
     BrandMenuItems items;
     // The copies by name, as a picker of files would show them.
     for (const QString &file : files)
-        items.append(BrandMenuItem::headingRow(QFileInfo(file).fileName()));
+        items.append(BrandMenuItem::fileNameRow(QFileInfo(file).fileName()));
     items.append(BrandMenuItem::action(QStringLiteral("Show in Files"),
                                        BrandIcon::symbol(QStringLiteral("folder"), IconMove::nudge),
                                        [first = files.value(0)] { revealInFiles(first); }));

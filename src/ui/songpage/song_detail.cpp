@@ -19,6 +19,7 @@
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/finish/song_progress_bar.h"
 #include "ui/memos/memo_list.h"
+#include "ui/panels/heard_in_memo_section.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/songpage/song_drag_out.h"
 #include "ui/songs/song_ink.h"
@@ -211,6 +212,7 @@ void SongDetail::refresh()
     if (m_band)
         m_band->refresh();
     refreshStrip();
+    refreshHook();
     EmptyPageLine::attach(this, emptyLine(), songPageScaled(14), BodyWeight::regular, 0.7);
     update();
 }
@@ -237,6 +239,26 @@ void SongDetail::refreshStrip()
     m_strip->setVisible(shows);
 }
 
+void SongDetail::refreshHook()
+{
+    if (!m_hookSlot)
+        return;
+    const QUuid song = *m_builtFor;
+    const bool renaming = m_model.songs().renamingSongID() == song;
+    const std::optional<QString> hook = renaming ? std::nullopt : m_model.songHook(song);
+    if (m_hookChip && (!hook || m_hookChip->hook() != *hook)) {
+        // Its own click may be what led here: it goes once that click is over.
+        m_hookChip->hide();
+        m_hookChip->deleteLater();
+        m_hookChip = nullptr;
+    }
+    if (hook && !m_hookChip) {
+        m_hookChip = new HookChip(m_model, song, *hook);
+        static_cast<QBoxLayout *>(m_hookSlot->layout())->insertWidget(0, m_hookChip);
+    }
+    m_hookSlot->setVisible(m_hookChip != nullptr);
+}
+
 void SongDetail::rebuild()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
@@ -253,6 +275,8 @@ void SongDetail::rebuild()
     m_filter = nullptr;
     m_strip = nullptr;
     m_finishedHeading = nullptr;
+    m_hookSlot = nullptr;
+    m_hookChip = nullptr;
     const std::optional<QUuid> shown = shownSongID();
     m_builtGone = pinnedSongGone();
     m_builtMemos.clear();
@@ -299,6 +323,14 @@ void SongDetail::rebuild()
                 chips->addWidget(new SoundChip(label, false));
             chips->addStretch(1);
             info->addLayout(chips);
+        }
+        if (*shown != SongsModel::looseIdeasID()) {
+            m_hookSlot = new QWidget;
+            auto *hookRow = new QHBoxLayout(m_hookSlot);
+            hookRow->setContentsMargins(0, 0, 0, 0);
+            hookRow->addStretch(1);
+            info->addWidget(m_hookSlot);
+            refreshHook();
         }
         if (*shown != SongsModel::looseIdeasID() && m_builtFinished) {
             const QUuid song = *shown;
@@ -509,8 +541,14 @@ void SongHeadingBand::refresh()
         m_finished->setVisible(finished);
     if (m_actions)
         m_actions->setVisible(!renaming);
-    if (m_helpFinish)
+    if (m_helpFinish) {
         m_helpFinish->setVisible(!finished);
+        // The count is kept by the finish model until the search's inputs change, so a
+        // refresh costs a lookup.
+        if (!finished && !renaming)
+            if (const int count = m_model.finish().helpFinishCount(m_songID); count != m_helpFinish->count())
+                m_helpFinish->setCount(count);
+    }
     if (m_sort)
         m_sort->setVisible(memos >= 2);
 
@@ -552,7 +590,7 @@ BrandMenuItems SongHeadingBand::headingMenuItems() const
     return isLoose() ? BrandMenuItems{} : songMenuItems(m_model, m_songID);
 }
 
-QAbstractButton *SongHeadingBand::helpFinishButton() const { return static_cast<QAbstractButton *>(m_helpFinish); }
+QAbstractButton *SongHeadingBand::helpFinishButton() const { return m_helpFinish; }
 
 void SongHeadingBand::submitName()
 {

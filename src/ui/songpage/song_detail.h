@@ -21,6 +21,8 @@ class QVBoxLayout;
 namespace vellory {
 
 class FinishStrip;
+class HelpFinishButton;
+class HookChip;
 class SongHeadingBand;
 
 class SongDetail : public QWidget
@@ -51,6 +53,9 @@ public:
     FinishStrip *finishStrip() const { return m_strip; }
     // The finished heading of the info block, while the song is finished.
     QWidget *finishedHeading() const { return m_finishedHeading; }
+    // The chip offering the line the song's memos keep singing as its name, while there is
+    // one and the name is not being edited.
+    HookChip *hookChip() const { return m_hookChip; }
 
     // The song whose page was drawn last; read by the diagnostics' response probe.
     static std::optional<QUuid> &songPageShownID();
@@ -64,6 +69,7 @@ private:
     void rebuild();
     void shownSongChanged();
     void refreshStrip();
+    void refreshHook();
 
     AppModel &m_model;
     std::optional<QUuid> m_pinned;
@@ -75,6 +81,8 @@ private:
     QWidget *m_special = nullptr;
     FinishStrip *m_strip = nullptr;
     QWidget *m_finishedHeading = nullptr;
+    QWidget *m_hookSlot = nullptr;
+    HookChip *m_hookChip = nullptr;
     bool m_builtFinished = false;
     std::optional<QUuid> m_builtFor;
     QStringList m_builtMemos;
@@ -124,7 +132,7 @@ private:
     QWidget *m_songButtons = nullptr;
     QWidget *m_finished = nullptr;
     QWidget *m_actions = nullptr;
-    QWidget *m_helpFinish = nullptr;
+    HelpFinishButton *m_helpFinish = nullptr;
     QWidget *m_sort = nullptr;
     QPoint m_pressAt;
     bool m_pressed = false;

@@ -10,7 +10,9 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/memos/memo_list.h"
 #include "ui/panels/detail_panel.h"
+#include "ui/design/controls/chip.h"
 #include "ui/panels/flow_chips.h"
+#include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/mini_memo_row.h"
 #include "ui/panels/panel_parts.h"
 #include "ui/panels/sounds_like_section.h"
@@ -828,6 +830,92 @@ TEST_F(SongPageFinishTest, TheBandsMenuAndHelpButton)
     ASSERT_TRUE(loose.band());
     EXPECT_TRUE(loose.band()->headingMenuItems().isEmpty());
     EXPECT_FALSE(loose.band()->helpFinishButton());
+}
+
+TEST_F(SongPageFinishTest, TheHelpButtonsBadgeCountsThePartIdeasAndIsKeptAcrossRefreshes)
+{
+    const QUuid ashes = songID("Ashes");
+    auto p = page("Ashes");
+    p->show();
+    QCoreApplication::processEvents();
+    auto *help = qobject_cast<HelpFinishButton *>(p->band()->helpFinishButton());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->count(), 0) << "nothing could fit yet";
+    EXPECT_EQ(help->accessibleName(), QStringLiteral("Help me finish"));
+
+    // A loose memo marked as a chorus could be the song's chorus: the badge follows.
+    app->setPart(QStringLiteral("Chorus"), {QStringLiteral("l1")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->count(), 1);
+    EXPECT_EQ(help->accessibleName(), QStringLiteral("Help me finish, 1 suggestion waiting"));
+
+    // Redraws that change none of the search's inputs cost no search.
+    const int searches = app->finish().searches();
+    for (int i = 0; i < 5; ++i) {
+        app->setMessage(QStringLiteral("redraw %1").arg(i));
+        p->band()->refresh();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(app->finish().searches(), searches);
+    EXPECT_EQ(help->count(), 1);
+
+    // "Not this one" drops what was kept: the count is worked out again, once.
+    app->finish().refuseIdea({QStringLiteral("l1"), QStringLiteral("Chorus"), std::nullopt, {}}, ashes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->count(), 0);
+    EXPECT_EQ(app->finish().searches(), searches + 1);
+}
+
+TEST_F(SongPageTest, TheHookChipOffersTheSungLineAndFollowsTheAnswers)
+{
+    const QUuid ashes = songID("Ashes");
+    app->listener().lyrics.insert(QStringLiteral("a1"), {HeardLine::example(QStringLiteral("paper planes over the hill"))});
+    app->listener().lyrics.insert(QStringLiteral("a2"), {HeardLine::example(QStringLiteral("we fly Paper Planes,"))});
+    auto p = page("Ashes");
+    p->show();
+    QCoreApplication::processEvents();
+    const auto chipText = [&]() -> QString {
+        if (!p->hookChip() || !p->hookChip()->isVisible())
+            return {};
+        const QList<Chip *> chips = p->hookChip()->findChildren<Chip *>();
+        return chips.isEmpty() ? QStringLiteral("no chip") : chips.first()->text();
+    };
+    ASSERT_EQ(chipText(), QStringLiteral("Call it 'Paper Planes'?"));
+    HookChip *chip = p->hookChip();
+    EXPECT_EQ(chip->accessibleName(), QStringLiteral("Call it Paper Planes?"));
+    EXPECT_EQ(chip->yesButton()->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(chip->yesButton()->toolTip(), QStringLiteral("Rename the song to Paper Planes"));
+    EXPECT_EQ(chip->notThatButton()->toolTip(), QStringLiteral("Never suggest this name again"));
+
+    // While the name is being edited the chip steps aside.
+    app->songs().setRenamingSongID(ashes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chipText(), QString());
+    app->songs().setRenamingSongID(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chipText(), QStringLiteral("Call it 'Paper Planes'?"));
+
+    // "Not that" is kept under the song's name and the chip goes; the click ends safely
+    // although the chip it came from leaves.
+    QTest::mouseClick(p->hookChip()->notThatButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app->listener().notThat.value(QStringLiteral("ashes")), QStringList{QStringLiteral("paper planes")});
+    EXPECT_EQ(chipText(), QString());
+    EXPECT_EQ(app->songs().songName(ashes), QStringLiteral("Ashes")) << "the answer renames nothing";
+
+    // Under another name the line may be offered again; "Yes" takes it as the name, undoably.
+    app->songs().renameSong(ashes, QStringLiteral("Sketch"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chipText(), QStringLiteral("Call it 'Paper Planes'?"));
+    QTest::mouseClick(p->hookChip()->yesButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->songs().songName(ashes), QStringLiteral("Paper Planes"));
+    EXPECT_EQ(chipText(), QString()) << "the song is named so now";
+    app->songs().undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->songs().songName(ashes), QStringLiteral("Sketch"));
+    EXPECT_EQ(chipText(), QStringLiteral("Call it 'Paper Planes'?"));
 }
 
 TEST_F(SongPageFinishTest, TheHelpFinishPanelFollowsTheSongAndClosesItself)
