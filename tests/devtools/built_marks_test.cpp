@@ -4,11 +4,13 @@
 #include "app/main_window.h"
 #include "devtools/devmode/dev_menu.h"
 #include "model/model_fixture.h"
+#include "ui/menus/app_menu_items.h"
 #include "ui/design/environment/film_director.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
                        sortOf({song("Porch Light", {"a"}), song("Harbour", {"b", "c"})}));
     m.setScreen(Screen::songs);
     m.showTab(AppTab::songs);
-    MainCommands::setMoreRows(devToolsRows);
+    MainCommands::setMoreRows(devToolsMenuRows);
     {
         MainWindow window(&m);
         window.resize(1280, 800);
@@ -48,14 +50,37 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
         EXPECT_EQ(d.pointerPoint(), FrameMarks::shared().frame(QStringLiteral("tab:Songs"))->center());
         hoverHolds().filmHold = false;
 
-        // The developer block follows "All" in the command list.
+        // The developer block follows "All" in the command list as one row that opens it
+        // beside, so the app menu and the side menu each fit a 1000-pixel screen under the bar.
         const QList<QAction *> &actions = window.commands()->actions();
         const auto all = std::find_if(actions.begin(), actions.end(), [](QAction *a) { return a->text() == "All"; });
         ASSERT_NE(all, actions.end());
         ASSERT_LT(std::distance(actions.begin(), all) + 2, actions.size());
         EXPECT_TRUE((*(all + 1))->isSeparator());
-        EXPECT_EQ((*(all + 2))->text(), "Show Memo Detail");
-        EXPECT_TRUE(window.commands()->action("Save Snapshot"));
+        EXPECT_EQ((*(all + 2))->text(), "Developer");
+        ASSERT_TRUE((*(all + 2))->menu());
+        const auto cardHeight = [](const BrandMenuItems &items) {
+            double height = 12;
+            for (const BrandMenuItem &item : items)
+                height += item.rowHeight(1.0);
+            return height;
+        };
+        const BrandMenuItems rows = appMenuItems(actions);
+        const auto developer = std::find_if(rows.begin(), rows.end(), [](const BrandMenuItem &r) { return r.title == "Developer"; });
+        ASSERT_NE(developer, rows.end());
+        ASSERT_TRUE(developer->isSubmenu());
+        const BrandMenuItems block = developer->submenuItems();
+        ASSERT_FALSE(block.isEmpty());
+        EXPECT_EQ(block.first().title, "Show Memo Detail") << "no divider at the side menu's top";
+        EXPECT_LT(cardHeight(rows), 1000 - 60);
+        EXPECT_LT(cardHeight(block), 1000 - 60);
+        const auto snapshot = std::find_if(block.begin(), block.end(), [](const BrandMenuItem &r) { return r.title == "Save Snapshot"; });
+        ASSERT_NE(snapshot, block.end());
+        EXPECT_EQ(snapshot->shortcut, QKeySequence("Ctrl+Alt+Shift+S").toString(QKeySequence::NativeText));
+        const QList<QAction *> onWindow = window.actions();
+        EXPECT_TRUE(std::any_of(onWindow.begin(), onWindow.end(), [](QAction *a) {
+            return a->text() == "Save Snapshot" && a->shortcut() == QKeySequence("Ctrl+Alt+Shift+S");
+        })) << "the block's keys work on the window";
     }
     MainCommands::setMoreRows({});
     FrameMarks::shared().clear();

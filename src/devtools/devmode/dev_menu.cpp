@@ -9,6 +9,7 @@
 #include "ui/settings/settings_pages.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -69,6 +70,21 @@ QList<QAction *> devToolsRows(AppModel &model, QWidget *host)
          << devRow(host, QStringLiteral("Light"), [] { applyAppearanceNow(QStringLiteral("light")); })
          << devRow(host, QStringLiteral("Dark"), [] { applyAppearanceNow(QStringLiteral("dark")); });
     return rows;
+}
+
+QList<QAction *> devToolsMenuRows(AppModel &model, QWidget *host)
+{
+    const QList<QAction *> rows = devToolsRows(model, host);
+    if (rows.isEmpty())
+        return {};
+    // Eighteen rows more would make the app menu taller than a laptop screen: the block is
+    // one row of the menu that opens it beside, and its keys still work on the window.
+    auto *block = new QMenu(host);
+    block->addActions(rows);
+    host->addActions(rows);
+    auto *opener = new QAction(QStringLiteral("Developer"), host);
+    opener->setMenu(block);
+    return {devDivider(host), opener};
 }
 
 void installSelectionClickMonitor()
