@@ -5,6 +5,7 @@
 #include "devtools/devmode/dev_menu.h"
 #include "model/model_fixture.h"
 #include "ui/menus/app_menu_items.h"
+#include "ui/menus/brand_menu_controller.h"
 #include "ui/design/environment/film_director.h"
 
 #include <QAction>
@@ -50,15 +51,16 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
         EXPECT_EQ(d.pointerPoint(), FrameMarks::shared().frame(QStringLiteral("tab:Songs"))->center());
         hoverHolds().filmHold = false;
 
-        // The developer block follows "All" in the command list as one row that opens it
-        // beside, so the app menu and the side menu each fit a 1000-pixel screen under the bar.
+        // The developer block follows "All" in the command list as two rows that open its
+        // parts beside, so the app menu and each side menu fit a 1000-pixel screen under the
+        // bar, and no side menu becomes a finder.
         const QList<QAction *> &actions = window.commands()->actions();
         const auto all = std::find_if(actions.begin(), actions.end(), [](QAction *a) { return a->text() == "All"; });
         ASSERT_NE(all, actions.end());
-        ASSERT_LT(std::distance(actions.begin(), all) + 2, actions.size());
+        ASSERT_LT(std::distance(actions.begin(), all) + 3, actions.size());
         EXPECT_TRUE((*(all + 1))->isSeparator());
-        EXPECT_EQ((*(all + 2))->text(), "Developer");
-        ASSERT_TRUE((*(all + 2))->menu());
+        EXPECT_EQ((*(all + 2))->text(), "Developer: Staging");
+        EXPECT_EQ((*(all + 3))->text(), "Developer: Window");
         const auto cardHeight = [](const BrandMenuItems &items) {
             double height = 12;
             for (const BrandMenuItem &item : items)
@@ -66,14 +68,24 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
             return height;
         };
         const BrandMenuItems rows = appMenuItems(actions);
-        const auto developer = std::find_if(rows.begin(), rows.end(), [](const BrandMenuItem &r) { return r.title == "Developer"; });
-        ASSERT_NE(developer, rows.end());
-        ASSERT_TRUE(developer->isSubmenu());
-        const BrandMenuItems block = developer->submenuItems();
-        ASSERT_FALSE(block.isEmpty());
-        EXPECT_EQ(block.first().title, "Show Memo Detail") << "no divider at the side menu's top";
         EXPECT_LT(cardHeight(rows), 1000 - 60);
-        EXPECT_LT(cardHeight(block), 1000 - 60);
+        QStringList titles;
+        BrandMenuItems block;
+        for (const BrandMenuItem &row : rows)
+            if (row.title.startsWith("Developer")) {
+                ASSERT_TRUE(row.isSubmenu()) << row.title.toStdString();
+                EXPECT_FALSE(BrandMenuController::searchable(row.submenuItems())) << row.title.toStdString();
+                EXPECT_LT(cardHeight(row.submenuItems()), 1000 - 60);
+                block += row.submenuItems();
+            }
+        for (const BrandMenuItem &row : block)
+            titles << (row.isDivider() ? QStringLiteral("—") : row.title);
+        EXPECT_EQ(titles, (QStringList{"Show Memo Detail", "Show Song Detail In Colour (not saved)",
+                                       "Show Good Bits On The Playback Bar", "Close Detail", "Settings: General",
+                                       "Settings: Theme", "Settings: Names", "Settings: Import", "Settings: Export",
+                                       "Settings: About", "Save Snapshot", "Save Settings Snapshot", "Window 1280 x 820",
+                                       "Window 980 x 640", "Light", "Dark"}))
+            << titles.join(", ").toStdString();
         const auto snapshot = std::find_if(block.begin(), block.end(), [](const BrandMenuItem &r) { return r.title == "Save Snapshot"; });
         ASSERT_NE(snapshot, block.end());
         EXPECT_EQ(snapshot->shortcut, QKeySequence("Ctrl+Alt+Shift+S").toString(QKeySequence::NativeText));

@@ -77,14 +77,23 @@ QList<QAction *> devToolsMenuRows(AppModel &model, QWidget *host)
     const QList<QAction *> rows = devToolsRows(model, host);
     if (rows.isEmpty())
         return {};
-    // Eighteen rows more would make the app menu taller than a laptop screen: the block is
-    // one row of the menu that opens it beside, and its keys still work on the window.
-    auto *block = new QMenu(host);
-    block->addActions(rows);
+    // Eighteen rows more would make the app menu taller than a laptop screen, and a side
+    // menu of more than thirteen rows turns into a song finder: the block is two rows of the
+    // app menu, split at its own divider, each opening its part beside. The keys of its rows
+    // still work on the window.
     host->addActions(rows);
-    auto *opener = new QAction(QStringLiteral("Developer"), host);
-    opener->setMenu(block);
-    return {devDivider(host), opener};
+    qsizetype split = 1;
+    while (split < rows.size() && !rows[split]->isSeparator())
+        ++split;
+    const auto opener = [host](const QString &title, const QList<QAction *> &part) {
+        auto *menu = new QMenu(host);
+        menu->addActions(part);
+        auto *action = new QAction(title, host);
+        action->setMenu(menu);
+        return action;
+    };
+    return {devDivider(host), opener(QStringLiteral("Developer: Staging"), rows.mid(1, split - 1)),
+            opener(QStringLiteral("Developer: Window"), rows.mid(split + 1))};
 }
 
 void installSelectionClickMonitor()
