@@ -17,7 +17,7 @@ namespace vellory {
 
 void installDevTools()
 {
-    MainCommands::setMoreRows(devToolsRows);
+    MainCommands::setMoreRows(devToolsMenuRows);
     installSelectionClickMonitor();
     attachLaunchRun(QStringLiteral("devShots"), startDevShots);
     attachLaunchRun(QStringLiteral("film"), startFilmRun);

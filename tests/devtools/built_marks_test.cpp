@@ -4,11 +4,14 @@
 #include "app/main_window.h"
 #include "devtools/devmode/dev_menu.h"
 #include "model/model_fixture.h"
+#include "ui/menus/app_menu_items.h"
+#include "ui/menus/brand_menu_controller.h"
 #include "ui/design/environment/film_director.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,7 +28,7 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
                        sortOf({song("Porch Light", {"a"}), song("Harbour", {"b", "c"})}));
     m.setScreen(Screen::songs);
     m.showTab(AppTab::songs);
-    MainCommands::setMoreRows(devToolsRows);
+    MainCommands::setMoreRows(devToolsMenuRows);
     {
         MainWindow window(&m);
         window.resize(1280, 800);
@@ -48,14 +51,48 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
         EXPECT_EQ(d.pointerPoint(), FrameMarks::shared().frame(QStringLiteral("tab:Songs"))->center());
         hoverHolds().filmHold = false;
 
-        // The developer block follows "All" in the command list.
+        // The developer block follows "All" in the command list as two rows that open its
+        // parts beside, so the app menu and each side menu fit a 1000-pixel screen under the
+        // bar, and no side menu becomes a finder.
         const QList<QAction *> &actions = window.commands()->actions();
         const auto all = std::find_if(actions.begin(), actions.end(), [](QAction *a) { return a->text() == "All"; });
         ASSERT_NE(all, actions.end());
-        ASSERT_LT(std::distance(actions.begin(), all) + 2, actions.size());
+        ASSERT_LT(std::distance(actions.begin(), all) + 3, actions.size());
         EXPECT_TRUE((*(all + 1))->isSeparator());
-        EXPECT_EQ((*(all + 2))->text(), "Show Memo Detail");
-        EXPECT_TRUE(window.commands()->action("Save Snapshot"));
+        EXPECT_EQ((*(all + 2))->text(), "Developer: Staging");
+        EXPECT_EQ((*(all + 3))->text(), "Developer: Window");
+        const auto cardHeight = [](const BrandMenuItems &items) {
+            double height = 12;
+            for (const BrandMenuItem &item : items)
+                height += item.rowHeight(1.0);
+            return height;
+        };
+        const BrandMenuItems rows = appMenuItems(actions);
+        EXPECT_LT(cardHeight(rows), 1000 - 60);
+        QStringList titles;
+        BrandMenuItems block;
+        for (const BrandMenuItem &row : rows)
+            if (row.title.startsWith("Developer")) {
+                ASSERT_TRUE(row.isSubmenu()) << row.title.toStdString();
+                EXPECT_FALSE(BrandMenuController::searchable(row.submenuItems())) << row.title.toStdString();
+                EXPECT_LT(cardHeight(row.submenuItems()), 1000 - 60);
+                block += row.submenuItems();
+            }
+        for (const BrandMenuItem &row : block)
+            titles << (row.isDivider() ? QStringLiteral("—") : row.title);
+        EXPECT_EQ(titles, (QStringList{"Show Memo Detail", "Show Song Detail In Colour (not saved)",
+                                       "Show Good Bits On The Playback Bar", "Close Detail", "Settings: General",
+                                       "Settings: Theme", "Settings: Names", "Settings: Import", "Settings: Export",
+                                       "Settings: About", "Save Snapshot", "Save Settings Snapshot", "Window 1280 x 820",
+                                       "Window 980 x 640", "Light", "Dark"}))
+            << titles.join(", ").toStdString();
+        const auto snapshot = std::find_if(block.begin(), block.end(), [](const BrandMenuItem &r) { return r.title == "Save Snapshot"; });
+        ASSERT_NE(snapshot, block.end());
+        EXPECT_EQ(snapshot->shortcut, QKeySequence("Ctrl+Alt+Shift+S").toString(QKeySequence::NativeText));
+        const QList<QAction *> onWindow = window.actions();
+        EXPECT_TRUE(std::any_of(onWindow.begin(), onWindow.end(), [](QAction *a) {
+            return a->text() == "Save Snapshot" && a->shortcut() == QKeySequence("Ctrl+Alt+Shift+S");
+        })) << "the block's keys work on the window";
     }
     MainCommands::setMoreRows({});
     FrameMarks::shared().clear();

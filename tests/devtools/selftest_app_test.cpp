@@ -126,4 +126,57 @@ TEST(SelftestApp, WithoutAnAnswerKeyTheRunSaysSoAndQuits)
     EXPECT_FALSE(QFileInfo::exists(home.dataFile("eval/report-latest.json")));
 }
 
+// The three flow checks of one launch over a library whose first sort gives "Porch Light"
+// (D and E) and "Petrol Money" (F and one more) and leaves A to C loose: the link flow as
+// the load ends, then the memo-screen walk and the drops once inside. The screenshot run,
+// with no shot it knows, answers the greeting as a user would. The run never quits by
+// itself: the test ends it by its id once the last verdict is written.
+TEST(SelftestApp, TheLinkMemoScreenAndDropFlowsHoldInTheRealApp)
+{
+    fixtures::VoiceMemosFolder folder;
+    const struct
+    {
+        const char *title;
+        double seconds;
+    } takes[] = {{"car park melody", 1},     {"walk home chorus", 1},   {"New Recording 12", 1},
+                 {"Porch Light verse 1", 1}, {"Porch Light chorus", 1}, {"Petrol Money chorus", 1},
+                 {"Petrol Money verse", 4}};
+    int n = 0;
+    for (const auto &t : takes) {
+        fixtures::VoiceMemoRecording take;
+        take.fileName = QStringLiteral("Flow take %1.m4a").arg(++n);
+        take.title = QString::fromLatin1(t.title);
+        take.seconds = t.seconds;
+        take.toneHz = 220 + 40 * n;
+        folder.add(take);
+    }
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    SelftestHome home;
+    QProcess app;
+    app.setProcessEnvironment(home.env);
+    app.start(QStringLiteral(VELLORY_SELFTEST_EXE),
+              {"-exportSelfTest", "YES", "-devLinkFlow", "YES", "-devDropFlow", "YES", "-devTools", "YES", "-devShots",
+               "none", "-devSayYes", "YES", "-devLibrary", folder.path()});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    const QString last = QStringLiteral("Self test. drop flow through the app holds: ");
+    QString notes;
+    // At most 270 s; a passing run takes about 70.
+    for (int look = 0; look < 540 && !notes.contains(last) && app.state() == QProcess::Running; ++look) {
+        app.waitForFinished(500);
+        notes = home.notes();
+    }
+    const bool stillRunning = app.state() == QProcess::Running;
+    if (stillRunning) {
+        app.kill();
+        app.waitForFinished(10000);
+    }
+    const QByteArray said = app.readAllStandardError();
+    EXPECT_TRUE(stillRunning) << "the run waits for the test to end it\n" << said.right(3000).toStdString();
+    for (const char *check : {"link flow through the app", "big player navigation", "drop flow through the app"})
+        EXPECT_TRUE(notes.contains(QStringLiteral("Self test. %1 holds: true\n").arg(QLatin1String(check))))
+            << check << "\n"
+            << notes.toStdString() << "\n"
+            << said.right(4000).toStdString();
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "model/finish/finish_model.h"
 #include "model/import/import_drop_state.h"
 #include "model/model_fixture.h"
+#include "platform/app_identity.h"
 #include "ui/settings/settings_pages.h"
 
 namespace vellory::testing {
@@ -183,6 +184,50 @@ TEST_F(ShotSetUps, SettingsShotsWriteTheirPage)
                 EXPECT_EQ(Defaults::shared().stringValue("settingsPage"), c.page) << c.shot;
                 s.tearDown(*app);
             }
+}
+
+// The shot runs its set-up four times with its settle time after each, then its tear-down:
+// the flash links the first shown connection once, 0.3 s after the first call, and only in
+// the self-check build; the tear-down undoes that link and clears the toast it left.
+TEST_F(ShotSetUps, TheConnectionFlashLinksOnceInTheSelfCheckBuildAndIsUndone)
+{
+    DevShots::Shot flash;
+    for (const DevShots::Shot &s : DevShots::shots())
+        if (s.name == "connectionFlash")
+            flash = s;
+    ASSERT_TRUE(flash.setUp);
+    for (const bool selfCheck : {false, true}) {
+        AppModel &m = make({memo("a", "A", 3), memo("b", "B", 2), memo("c", "C", 1)},
+                           sortOf({song("Harbour", {"a"})}, {"b", "c"}));
+        m.setScreen(Screen::songs);
+        const SortState before = m.songs().state();
+        std::optional<ActAsSelfCheckBuild> acting;
+        if (selfCheck)
+            acting.emplace();
+        for (int call = 0; call < 4; ++call) {
+            flash.setUp(m);
+            for (int step = 0; step < 60; ++step) {
+                clock.advance(10);
+                QCoreApplication::processEvents();
+            }
+        }
+        EXPECT_EQ(m.tab(), AppTab::connections) << selfCheck;
+        const QStringList harbour = m.songs().state().songs.value(0).memoIDs;
+        if (selfCheck) {
+            EXPECT_EQ(harbour.size(), 2) << "one memo joined, once: " << harbour.join(",").toStdString();
+            const std::optional<ToastAction> action = m.connectionsUI().toastAction();
+            ASSERT_TRUE(action && action->token);
+            EXPECT_EQ(DevShots::flashToken(), action->token) << "the token is the link's undo token";
+        } else {
+            EXPECT_EQ(m.songs().state(), before) << "outside the self-check build nothing is linked";
+            EXPECT_FALSE(DevShots::flashToken());
+        }
+        flash.tearDown(m);
+        EXPECT_EQ(m.songs().state(), before) << selfCheck;
+        EXPECT_FALSE(DevShots::flashToken());
+        EXPECT_FALSE(m.toast());
+        EXPECT_FALSE(m.connectionsUI().toastAction());
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/settings/settings_pages.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -69,6 +70,30 @@ QList<QAction *> devToolsRows(AppModel &model, QWidget *host)
          << devRow(host, QStringLiteral("Light"), [] { applyAppearanceNow(QStringLiteral("light")); })
          << devRow(host, QStringLiteral("Dark"), [] { applyAppearanceNow(QStringLiteral("dark")); });
     return rows;
+}
+
+QList<QAction *> devToolsMenuRows(AppModel &model, QWidget *host)
+{
+    const QList<QAction *> rows = devToolsRows(model, host);
+    if (rows.isEmpty())
+        return {};
+    // Eighteen rows more would make the app menu taller than a laptop screen, and a side
+    // menu of more than thirteen rows turns into a song finder: the block is two rows of the
+    // app menu, split at its own divider, each opening its part beside. The keys of its rows
+    // still work on the window.
+    host->addActions(rows);
+    qsizetype split = 1;
+    while (split < rows.size() && !rows[split]->isSeparator())
+        ++split;
+    const auto opener = [host](const QString &title, const QList<QAction *> &part) {
+        auto *menu = new QMenu(host);
+        menu->addActions(part);
+        auto *action = new QAction(title, host);
+        action->setMenu(menu);
+        return action;
+    };
+    return {devDivider(host), opener(QStringLiteral("Developer: Staging"), rows.mid(1, split - 1)),
+            opener(QStringLiteral("Developer: Window"), rows.mid(split + 1))};
 }
 
 void installSelectionClickMonitor()

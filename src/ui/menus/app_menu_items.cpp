@@ -1,6 +1,7 @@
 #include "ui/menus/app_menu_items.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 
 namespace vellory {
@@ -14,6 +15,12 @@ BrandMenuItems appMenuItems(const QList<QAction *> &actions)
         if (action->isSeparator()) {
             if (!rows.isEmpty() && !rows.last().isDivider())
                 rows.append(BrandMenuItem::divider());
+            continue;
+        }
+        if (QMenu *menu = action->menu()) {
+            rows.append(BrandMenuItem::submenu(action->text().remove(QLatin1Char('&')), BrandIcon::none(),
+                                               appMenuItems(menu->actions())));
+            rows.last().enabled = action->isEnabled();
             continue;
         }
         QPointer<QAction> weak(action);

@@ -71,14 +71,9 @@ BrandMenuPanel::BrandMenuPanel(BrandMenuController *controller, Level level, QRe
     setFocusPolicy(Qt::NoFocus);
     setGeometry(QRect(QPoint(int(std::floor(frame.x())), int(std::floor(frame.y()))),
                       QSize(int(std::ceil(frame.width())), int(std::ceil(frame.height())))));
-    // Without a compositor the clear corners would show black: cut the window to the card
-    // and its shadow.
     const double s = interfaceScale();
-    const QRectF card(0, 0, frame.width() - 3 * s, frame.height() - 3 * s);
-    QPainterPath shape = continuousRoundedRect(card, 14 * s);
-    shape.addPath(continuousRoundedRect(card.translated(3 * s, 3 * s), 14 * s));
     if (windowMasksWork())
-        setMask(QRegion(shape.toFillPolygon().toPolygon()).united(QRegion(card.adjusted(14 * s, 0, -14 * s, 0).toRect())));
+        setMask(windowMask(QRectF(0, 0, frame.width() - 3 * s, frame.height() - 3 * s), s));
     m_appear.setStartValue(0.0);
     m_appear.setEndValue(1.0);
     m_appear.setDuration(120);
@@ -105,6 +100,15 @@ BrandMenuPanel::BrandMenuPanel(BrandMenuController *controller, Level level, QRe
     m_reelFrames.setInterval(16);
     connect(&m_reelFrames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QRegion BrandMenuPanel::windowMask(QRectF card, double s)
+{
+    // One region per shape: a single fill polygon of both would cancel where they overlap,
+    // and that cut the card's sides (the shortcut column with them) out of the window.
+    const QRegion face(continuousRoundedRect(card, 14 * s).toFillPolygon().toPolygon());
+    const QRegion shadow(continuousRoundedRect(card.translated(3 * s, 3 * s), 14 * s).toFillPolygon().toPolygon());
+    return face.united(shadow);
 }
 
 bool BrandMenuPanel::windowMasksWork()

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -44,6 +45,9 @@ public:
     static void installAccessibility();
     // Whether the windowing system honours masks, raising and opacity.
     static bool windowMasksWork();
+    // Without a compositor the clear corners would show black: the window is cut to the
+    // card (top-left at the panel's origin) and its hard shadow.
+    static QRegion windowMask(QRectF card, double s);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

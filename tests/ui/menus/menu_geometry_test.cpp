@@ -1,4 +1,5 @@
 #include "menu_test_support.h"
+#include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/menu_geometry.h"
 
 namespace vellory::test {
@@ -103,6 +104,33 @@ TEST(MenuPlacement, PanelIsTheCardPlusItsShadow)
     EXPECT_EQ(menu_geometry::panelFrame(card, 1), QRectF(100, 200, 193, 143));
     EXPECT_EQ(menu_geometry::cardFrame(menu_geometry::panelFrame(card, 1), 1), card);
     EXPECT_EQ(menu_geometry::cardFrame(menu_geometry::panelFrame(card, 1.25), 1.25), card);
+}
+
+// The window is cut to the card and its shadow: the card's whole width stays, its strips by
+// the side edges with the shortcut column among them, and only the clear corners go.
+TEST(MenuPlacement, TheWindowMaskKeepsTheWholeCardAndItsShadow)
+{
+    for (const double s : {1.0, 1.5}) {
+        const QRectF card(0, 0, 300 * s, 500 * s);
+        const QRegion mask = BrandMenuPanel::windowMask(card, s);
+        const struct
+        {
+            const char *name;
+            QPointF at;
+            bool kept;
+        } cases[] = {
+            {"the middle", {150, 250}, true},
+            {"by the right edge", {292, 250}, true},
+            {"by the left edge", {4, 250}, true},
+            {"a right-hand end of the top row", {292, 20}, true},
+            {"the shadow under the bottom edge", {150, 501.5}, true},
+            {"the shadow past the right edge", {301.5, 250}, true},
+            {"the clear top-left corner", {1, 1}, false},
+            {"above the shadow's top-right corner", {301.5, 1}, false},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(mask.contains((c.at * s).toPoint()), c.kept) << c.name << " at scale " << s;
+    }
 }
 
 TEST(MenuAim, TriangleTowardsTheSideCard)
