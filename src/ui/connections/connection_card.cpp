@@ -463,12 +463,26 @@ void ConnectionCard::paintEvent(QPaintEvent *)
     const QColor ink = Theme::ink.in(this);
     const QColor shadowInk = shadow ? Theme::shadowInk.in(this) : QColor();
     const QString key = QStringLiteral("connectioncard|%1|%2|%3|%4").arg(s).arg(fill.rgba()).arg(ink.rgba()).arg(shadow ? shadowInk.rgba() : 0u);
-    paintCachedFace(painter, this, key, [&](QPainter &p) {
+    const auto draw = [&](QPainter &p) {
         const QRectF face = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
         paintHardShadow(p, this, face, 3 * s, 14 * s, shadow);
         p.fillPath(continuousRoundedRect(face, 14 * s), fill);
         strokeInside(p, face, 14 * s, 2 * s, ink);
-    });
+    };
+    // Well inside its corners and outline the face is its opaque fill alone: that middle is
+    // filled, which costs far less than blending the kept picture over it, and only the
+    // edges come from the picture.
+    const int inset = int(std::ceil(16 * s)) + 1;
+    const int depth = int(std::ceil(3 * s));
+    const QRect middle = rect().adjusted(inset, inset, -(inset + depth), -(inset + depth));
+    if (middle.width() <= 0 || middle.height() <= 0) {
+        paintCachedFace(painter, this, key, draw);
+        return;
+    }
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(middle)));
+    paintCachedFace(painter, this, key, draw);
+    painter.setClipping(false);
+    painter.fillRect(middle, fill);
 }
 
 } // namespace vellory
