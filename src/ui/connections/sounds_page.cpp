@@ -250,6 +250,7 @@ void HeardView::rebuild()
     if (rows.shown != m_built) {
         qDeleteAll(m_cards);
         m_cards.clear();
+        m_cardHeight = 0;
         m_built = rows.shown;
         placeCards();
     }
@@ -284,7 +285,9 @@ void HeardView::placeCards()
         }
     };
     make(0);
-    const int h = m_cards.first()->sizeHint().height();
+    if (m_cardHeight <= 0)
+        m_cardHeight = m_cards.first()->sizeHint().height();
+    const int h = m_cardHeight;
     const qsizetype rows = (m_built.size() + perRow - 1) / perRow;
     m_grid->setFixedHeight(int(rows * h + (rows - 1) * gap));
     // Down to a little below the view, in the grid's own terms.

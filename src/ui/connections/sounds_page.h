@@ -87,6 +87,8 @@ private:
     QWidget *m_grid;
     QList<LabelCard *> m_cards;
     QList<LabelCount> m_built;
+    int m_cardHeight = 0; // every card's, measured on the first
+
     bool m_stale = false; // the model changed while the page was hidden
     EmptyPageLine *m_empty = nullptr;
     std::optional<QString> m_emptyText;
