@@ -99,11 +99,18 @@ void JoinCurve::paintEvent(QPaintEvent *)
         QPainterPath trimmed(start);
         if (m_drawn >= 1) {
             trimmed = path;
+        } else if (m_trimmedAt == m_drawn && m_trimmedSize == size() && m_trimmedScale == s) {
+            // Repainted while the share stands still (the list scrolled): the same points.
+            trimmed = m_trimmed;
         } else {
             const int steps = 64;
             const double length = path.length();
             for (int i = 1; i <= steps; ++i)
                 trimmed.lineTo(path.pointAtPercent(path.percentAtLength(length * m_drawn * i / steps)));
+            m_trimmed = trimmed;
+            m_trimmedAt = m_drawn;
+            m_trimmedSize = size();
+            m_trimmedScale = s;
         }
         QPen pen(accent, 2.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         pen.setMiterLimit(10);

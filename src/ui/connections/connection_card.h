@@ -7,7 +7,7 @@
 #include "analysis/connections/connection.h"
 #include "ui/design/controls/wrapped_text.h"
 
-#include <QPointer>
+#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
@@ -43,6 +43,11 @@ protected:
 
 private:
     double m_drawn = 0;
+    // The trimmed curve last worked out, for the share, size and scale it was made at.
+    QPainterPath m_trimmed;
+    double m_trimmedAt = -1;
+    QSize m_trimmedSize;
+    double m_trimmedScale = 0;
 };
 
 // "New" on an accent capsule.

@@ -276,6 +276,22 @@ TEST_F(ConnectionsPages, MakeASongLinksOnceLeavesTheCardInPlaceAndTheToastCanUnd
     EXPECT_TRUE(toast.isHidden());
 }
 
+// A curve repainted while it draws in keeps the points of its share only while the share
+// stands still.
+TEST_F(ConnectionsPages, ADrawingCurveIsRedrawnForEachShare)
+{
+    JoinCurve curve;
+    JoinCurve fresh;
+    curve.setDrawn(0.3);
+    const QImage early = render(&curve);
+    EXPECT_EQ(render(&curve), early);
+    curve.setDrawn(0.6);
+    fresh.setDrawn(0.6);
+    const QImage later = render(&curve);
+    EXPECT_NE(later, early);
+    EXPECT_EQ(later, render(&fresh));
+}
+
 // A card's height is worked out from its texts before any card is made; it must be what the
 // card's own layout gives, or cards overlap or leave gaps.
 TEST_F(ConnectionsPages, ACardsWorkedOutHeightIsWhatItsLayoutMakes)
