@@ -106,5 +106,25 @@ TEST_F(CachedDrawingTest, KeptTextPicturesFollowTheirWidthAndColour)
     EXPECT_EQ(cachedDrawingPixelsOf(render(&heading), QColor(200, 0, 0)), 0) << "a heading in a new colour is drawn anew";
 }
 
+// A reused row points its text at another one: the kept picture and heights must follow, as
+// a text made afresh would show it.
+TEST_F(CachedDrawingTest, AKeptTextPictureFollowsANewText)
+{
+    const QFont font = appFont(Face::instrumentSansSemiBold, 14);
+    WrappedText text(QStringLiteral("Same melody, same chords, and recorded seven months apart"), font);
+    text.setColour(QColor(0, 0, 200));
+    text.resize(120, text.heightForWidth(120));
+    render(&text);
+    text.setText(QStringLiteral("A day apart"));
+    WrappedText fresh(QStringLiteral("A day apart"), font);
+    fresh.setColour(QColor(0, 0, 200));
+    EXPECT_EQ(text.heightForWidth(120), fresh.heightForWidth(120));
+    EXPECT_EQ(WrappedText::heightFor(QStringLiteral("A day apart"), font, 120), fresh.heightForWidth(120));
+    EXPECT_EQ(text.accessibleName(), QStringLiteral("A day apart"));
+    text.resize(120, text.heightForWidth(120));
+    fresh.resize(text.size());
+    EXPECT_EQ(render(&text), render(&fresh)) << "no words of the old text are left in its picture";
+}
+
 } // namespace
 } // namespace vellory

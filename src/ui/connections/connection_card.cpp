@@ -35,12 +35,26 @@ const DynamicColour &connectionCardFill()
 }
 
 // The card's texts wrap; they are laid out once per width, not on every scroll frame.
-WrappedText *connectionCardLabel(const QString &text, Face face, double size, QWidget *parent)
-{
-    return new WrappedText(text, appFont(face, size * interfaceScale()), parent);
-}
+QFont connectionCardTitleFont() { return appFont(Face::instrumentSansBold, 16 * interfaceScale()); }
+QFont connectionCardReasonFont() { return appFont(Face::instrumentSansSemiBold, 14 * interfaceScale()); }
+QFont connectionCardMessageFont() { return appFont(Face::instrumentSansSemiBold, 15 * interfaceScale()); }
 
-void paintLabelColour(WrappedText *label, const QColor &colour) { label->setColour(colour); }
+// The column's side margins, the hard shadow's depth on the right included.
+int connectionCardSides() { return cardPx(16) + cardPx(16) + cardPx(3); }
+
+// The answers' row: as tall as the taller of the two compact buttons, whatever their words.
+int connectionCardButtonsHeight()
+{
+    static double measuredAt = 0;
+    static int height = 0;
+    if (measuredAt != interfaceScale()) {
+        const BrandButton link(QStringLiteral("Make a Song"), BrandButton::Style::primary, true);
+        const BrandButton notSame(QStringLiteral("Not the same"), BrandButton::Style::secondary, true);
+        height = std::max(link.sizeHint().height(), notSame.sizeHint().height());
+        measuredAt = interfaceScale();
+    }
+    return height;
+}
 } // namespace
 
 // ---- the curve --------------------------------------------------------------------------------
@@ -85,11 +99,18 @@ void JoinCurve::paintEvent(QPaintEvent *)
         QPainterPath trimmed(start);
         if (m_drawn >= 1) {
             trimmed = path;
+        } else if (m_trimmedAt == m_drawn && m_trimmedSize == size() && m_trimmedScale == s) {
+            // Repainted while the share stands still (the list scrolled): the same points.
+            trimmed = m_trimmed;
         } else {
             const int steps = 64;
             const double length = path.length();
             for (int i = 1; i <= steps; ++i)
                 trimmed.lineTo(path.pointAtPercent(path.percentAtLength(length * m_drawn * i / steps)));
+            m_trimmed = trimmed;
+            m_trimmedAt = m_drawn;
+            m_trimmedSize = size();
+            m_trimmedScale = s;
         }
         QPen pen(accent, 2.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
@@ -112,12 +133,14 @@ NewPill::NewPill(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize NewPill::sizeHint() const
+QSize NewPill::size()
 {
     const QFontMetricsF m(appFont(Face::instrumentSansBold, 11 * interfaceScale()));
     return QSize(int(std::ceil(m.horizontalAdvance(QStringLiteral("New")) + 16 * interfaceScale())),
                  int(std::ceil(m.height() + 4 * interfaceScale())));
 }
+
+QSize NewPill::sizeHint() const { return size(); }
 
 void NewPill::paintEvent(QPaintEvent *)
 {
@@ -136,105 +159,271 @@ void NewPill::paintEvent(QPaintEvent *)
 
 ConnectionCard::ConnectionCard(AppModel &model, const Connection &connection, std::optional<QString> message,
                                bool isNew, std::optional<int> drawOrder, const MemoRowMaker &makeRow, QWidget *parent)
-    : QWidget(parent), m_model(model), m_connection(connection), m_message(std::move(message)), m_drawOrder(drawOrder)
+    : QWidget(parent), m_model(model), m_makeRow(makeRow)
 {
     setObjectName(QStringLiteral("ConnectionCard"));
-    const double s = interfaceScale();
-    const QColor accent = Tint::shared().accentColour().in(this);
-    auto *column = new QVBoxLayout(this);
+    m_column = new QVBoxLayout(this);
     // The hard shadow's depth sits outside the card's face.
-    column->setContentsMargins(cardPx(16), cardPx(16), cardPx(16) + cardPx(3), cardPx(16) + cardPx(3));
-    column->setSpacing(cardPx(10));
+    m_column->setContentsMargins(cardPx(16), cardPx(16), cardPx(16) + cardPx(3), cardPx(16) + cardPx(3));
+    m_column->setSpacing(cardPx(10));
 
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(cardPx(8));
-    WrappedText *title = connectionCardLabel(model.connections().connectionHeadline(connection), Face::instrumentSansBold, 16, this);
-    title->setObjectName(QStringLiteral("ConnectionTitle"));
-    title->setAccessibleName(title->text());
-    titleRow->addWidget(title, 1, Qt::AlignBaseline);
-    if (isNew && !m_message) {
-        m_pill = new NewPill(this);
-        titleRow->addWidget(m_pill, 0, Qt::AlignVCenter);
-    }
-    column->addLayout(titleRow);
+    m_titleRow = new QHBoxLayout;
+    m_titleRow->setSpacing(cardPx(8));
+    m_title = new WrappedText(QString(), connectionCardTitleFont(), this);
+    m_title->setObjectName(QStringLiteral("ConnectionTitle"));
+    m_titleRow->addWidget(m_title, 1, Qt::AlignBaseline);
+    m_column->addLayout(m_titleRow);
 
     auto *joined = new QHBoxLayout;
     joined->setSpacing(cardPx(6));
     m_curve = new JoinCurve(this);
     joined->addWidget(m_curve, 0, Qt::AlignTop);
-    auto *rows = new QVBoxLayout;
-    rows->setSpacing(cardPx(8));
-    const MatchStart start = connectionMatchStart(connection);
-    m_first = makeRow(connection.memoA, start.fromFirst);
-    m_second = makeRow(connection.memoB, start.fromSecond);
-    for (QWidget *row : {m_first, m_second}) {
-        row->setParent(this);
-        row->setFixedHeight(46);
-        rows->addWidget(row);
-    }
-    joined->addLayout(rows, 1);
-    column->addLayout(joined);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(cardPx(8));
+    joined->addLayout(m_rows, 1);
+    m_column->addLayout(joined);
 
-    if (m_message) {
-        WrappedText *said = connectionCardLabel(*m_message, Face::instrumentSansSemiBold, 15, this);
-        said->setObjectName(QStringLiteral("ConnectionMessage"));
-        paintLabelColour(said, accent);
-        said->setAccessibleName(*m_message);
-        column->addWidget(said);
-    } else {
-        m_reason = connectionCardLabel(connectionReasonLine(connection) + QLatin1Char('.'), Face::instrumentSansSemiBold, 14, this);
-        m_reason->setObjectName(QStringLiteral("ConnectionReason"));
-        paintLabelColour(m_reason, accent);
-        column->addWidget(m_reason);
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(cardPx(10));
-        const QSet<QString> pair{connection.memoA, connection.memoB};
-        const QString words = model.linkPlanLabel(pair).words;
-        m_link = new BrandButton(words, BrandButton::Style::primary, true, this);
-        m_link->setAccessibleName(words);
-        m_link->setToolTip(words == QStringLiteral("Make a Song") ? QStringLiteral("Start a song with these two")
-                                                                  : QStringLiteral("Move the memo into that song"));
-        const QByteArray mark = ("add:" + connection.id).toUtf8();
-        filmMark(m_link, mark.constData());
-        m_notSame = new BrandButton(QStringLiteral("Not the same"), BrandButton::Style::secondary, true, this);
-        m_notSame->setAccessibleName(QStringLiteral("Not the same"));
-        m_notSame->setToolTip(QStringLiteral("Never show this one again"));
-        buttons->addWidget(m_link);
-        buttons->addWidget(m_notSame);
-        buttons->addStretch(1);
-        column->addLayout(buttons);
-        // The model changes the lists; the card is drawn anew from them, so a second press
-        // before that finds the buttons off.
-        // A link that did nothing, or a merge question answered no, leaves the card live.
-        const auto settle = [this] {
-            const QList<LeavingCard> &leaving = m_model.connectionsUI().leaving();
-            const bool gone = std::any_of(leaving.cbegin(), leaving.cend(),
-                                          [&](const LeavingCard &c) { return c.id == m_connection.id; });
-            if (!gone && !m_model.connectionsUI().mergeQuestion()) {
-                m_link->setEnabled(true);
-                m_notSame->setEnabled(true);
-            }
-        };
-        connect(&m_model.connectionsUI(), &ConnectionsUI::mergeQuestionChanged, this, settle);
-        connect(m_link, &QAbstractButton::clicked, this, [this, pair, settle] {
-            m_link->setEnabled(false);
-            m_notSame->setEnabled(false);
-            m_model.linkMemos(pair, m_connection);
-            settle();
-        });
-        connect(m_notSame, &QAbstractButton::clicked, this, [this] {
-            m_link->setEnabled(false);
-            m_notSame->setEnabled(false);
-            m_model.connections().notTheSame(m_connection);
-        });
-    }
-    setAccessibleName(title->text());
     m_draw.setDuration(500);
     m_draw.setEasingCurve(easeOut());
     m_draw.setStartValue(0.0);
     m_draw.setEndValue(1.0);
     connect(&m_draw, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { m_curve->setDrawn(v.toDouble()); });
-    Q_UNUSED(s);
+    bind(connection, std::move(message), isNew, drawOrder);
+}
+
+QWidget *ConnectionCard::makeMemoRow(const QString &memoID, std::optional<double> from)
+{
+    QWidget *row = m_makeRow(memoID, from);
+    row->setParent(this);
+    row->setFixedHeight(46);
+    row->show();
+    return row;
+}
+
+void ConnectionCard::makeAnswers()
+{
+    m_reason = new WrappedText(QString(), connectionCardReasonFont(), this);
+    m_reason->setObjectName(QStringLiteral("ConnectionReason"));
+    m_column->addWidget(m_reason);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(cardPx(10));
+    m_link = new BrandButton(QString(), BrandButton::Style::primary, true, this);
+    m_notSame = new BrandButton(QStringLiteral("Not the same"), BrandButton::Style::secondary, true, this);
+    m_notSame->setAccessibleName(QStringLiteral("Not the same"));
+    m_notSame->setToolTip(QStringLiteral("Never show this one again"));
+    m_buttons->addWidget(m_link);
+    m_buttons->addWidget(m_notSame);
+    m_buttons->addStretch(1);
+    m_column->addLayout(m_buttons);
+    // The model changes the lists; the card is drawn anew from them, so a second press
+    // before that finds the buttons off.
+    connect(&m_model.connectionsUI(), &ConnectionsUI::mergeQuestionChanged, this, &ConnectionCard::settleAnswers);
+    connect(m_link, &QAbstractButton::clicked, this, [this] {
+        if (m_message)
+            return;
+        m_link->setEnabled(false);
+        m_notSame->setEnabled(false);
+        const Connection connection = m_connection;
+        m_model.linkMemos(QSet<QString>{connection.memoA, connection.memoB}, connection);
+        settleAnswers();
+    });
+    connect(m_notSame, &QAbstractButton::clicked, this, [this] {
+        if (m_message)
+            return;
+        m_link->setEnabled(false);
+        m_notSame->setEnabled(false);
+        const Connection connection = m_connection;
+        m_model.connections().notTheSame(connection);
+    });
+}
+
+// A link that did nothing, or a merge question answered no, leaves the card live.
+void ConnectionCard::settleAnswers()
+{
+    if (m_message || !m_link)
+        return;
+    const QList<LeavingCard> &leaving = m_model.connectionsUI().leaving();
+    const bool gone =
+        std::any_of(leaving.cbegin(), leaving.cend(), [&](const LeavingCard &c) { return c.id == m_connection.id; });
+    if (!gone && !m_model.connectionsUI().mergeQuestion()) {
+        m_link->setEnabled(true);
+        m_notSame->setEnabled(true);
+    }
+}
+
+void ConnectionCard::bind(const Connection &connection, std::optional<QString> message, bool isNew,
+                          std::optional<int> drawOrder)
+{
+    m_connection = connection;
+    m_message = std::move(message);
+    m_drawOrder = drawOrder;
+    m_isNew = isNew;
+    const QString headline = m_model.connections().connectionHeadline(connection);
+    m_title->setText(headline);
+    m_title->setAccessibleName(headline);
+    setAccessibleName(headline);
+
+    const bool pill = isNew && !m_message;
+    if (pill && !m_pill) {
+        m_pill = new NewPill(this);
+        m_titleRow->addWidget(m_pill, 0, Qt::AlignVCenter);
+        m_pill->show();
+    } else if (!pill && m_pill) {
+        delete m_pill;
+        m_pill = nullptr;
+    }
+
+    // Rows showing other memos are made again; the old ones may be inside their own click.
+    const MatchStart start = connectionMatchStart(connection);
+    const auto placeRow = [this](QWidget *&row, std::pair<QString, std::optional<double>> &madeFor, int index,
+                                 const QString &memoID, std::optional<double> from) {
+        if (row && madeFor.first == memoID && madeFor.second == from)
+            return;
+        QWidget *made = makeMemoRow(memoID, from);
+        if (row) {
+            m_rows->removeWidget(row);
+            row->hide();
+            row->deleteLater();
+        }
+        m_rows->insertWidget(index, made);
+        row = made;
+        madeFor = {memoID, from};
+    };
+    placeRow(m_first, m_firstFor, 0, connection.memoA, start.fromFirst);
+    placeRow(m_second, m_secondFor, 1, connection.memoB, start.fromSecond);
+
+    if (m_message) {
+        if (!m_said) {
+            m_said = new WrappedText(QString(), connectionCardMessageFont(), this);
+            m_said->setObjectName(QStringLiteral("ConnectionMessage"));
+            m_column->insertWidget(2, m_said);
+        }
+        m_said->setColour(Tint::shared().accentColour().in(this));
+        m_said->setText(*m_message);
+        m_said->setAccessibleName(*m_message);
+        m_said->show();
+        if (m_reason) {
+            m_reason->hide();
+            m_link->hide();
+            m_notSame->hide();
+        }
+    } else {
+        if (!m_reason)
+            makeAnswers();
+        if (m_said)
+            m_said->hide();
+        m_reason->setColour(Tint::shared().accentColour().in(this));
+        m_reason->setText(connectionReasonLine(connection) + QLatin1Char('.'));
+        const QString words = m_model.linkPlanLabel(QSet<QString>{connection.memoA, connection.memoB}).words;
+        m_link->setText(words);
+        m_link->setAccessibleName(words);
+        m_link->setToolTip(words == QStringLiteral("Make a Song") ? QStringLiteral("Start a song with these two")
+                                                                  : QStringLiteral("Move the memo into that song"));
+        filmMark(m_link, QStringLiteral("add:") + connection.id);
+        m_link->setEnabled(true);
+        m_notSame->setEnabled(true);
+        m_reason->show();
+        m_link->show();
+        m_notSame->show();
+    }
+
+    // A card pointed at a connection draws its curve in as a new card would.
+    ++m_drawGeneration;
+    m_draw.stop();
+    m_drawStarted = false;
+    m_curve->setDrawn(0);
+    if (m_bound && isVisible())
+        drawIn();
+    m_bound = true;
+}
+
+ConnectionCardShape ConnectionCard::shapeOf(AppModel &model, const Connection &connection,
+                                            const std::optional<QString> &message, bool isNew)
+{
+    ConnectionCardShape shape;
+    shape.title = model.connections().connectionHeadline(connection);
+    shape.leaving = message.has_value();
+    shape.lower = message ? *message : connectionReasonLine(connection) + QLatin1Char('.');
+    shape.withPill = isNew && !message;
+    return shape;
+}
+
+// ---- heights without cards ------------------------------------------------------------------
+
+void ConnectionCardHeights::measureAt(int width)
+{
+    if (m_scale == interfaceScale() && m_width == width)
+        return;
+    if (m_scale != interfaceScale()) {
+        m_advances.clear();
+        const auto face = [](const QFont &font) {
+            const QFontMetricsF metrics(font);
+            return Face{font, std::ceil(metrics.lineSpacing() - metrics.leading()), metrics.maxWidth()};
+        };
+        m_title = face(connectionCardTitleFont());
+        m_reason = face(connectionCardReasonFont());
+        m_message = face(connectionCardMessageFont());
+        m_pill = NewPill::size();
+        m_buttons = connectionCardButtonsHeight();
+    }
+    m_heights.clear();
+    m_scale = interfaceScale();
+    m_width = width;
+}
+
+int ConnectionCardHeights::textHeight(const Face &face, QChar kind, const QString &text, int width)
+{
+    const QString key = kind + text;
+    if (const auto it = m_heights.constFind(key); it != m_heights.cend())
+        return *it;
+    // A line that surely fits takes no layout: at most its widest glyph a character, or its
+    // measured width, with room to spare for the last glyph's overhang. Letters outside the
+    // font's own may come from a wider one, so only those texts are bounded by glyph count.
+    const double spare = face.widest;
+    const bool ownLetters = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x250; });
+    bool fits = ownLetters && text.size() * face.widest + spare < width;
+    if (!fits) {
+        auto advance = m_advances.constFind(key);
+        if (advance == m_advances.cend())
+            advance = m_advances.insert(key, QFontMetricsF(face.font).horizontalAdvance(text));
+        fits = *advance + spare < width;
+    }
+    const int height = fits ? int(face.oneLine) : WrappedText::heightFor(text, face.font, width);
+    m_heights.insert(key, height);
+    return height;
+}
+
+int ConnectionCardHeights::heightFor(const ConnectionCardShape &shape, int width)
+{
+    measureAt(width);
+    const int inner = width - connectionCardSides();
+    const int title = textHeight(m_title, shape.withPill ? u'p' : u't', shape.title,
+                                 shape.withPill ? inner - cardPx(8) - m_pill.width() : inner);
+    const int lower = textHeight(shape.leaving ? m_message : m_reason, shape.leaving ? u'm' : u'r', shape.lower, inner);
+    // The column: its margins, the title row, the joined rows, then the lower text and the answers.
+    const int titleRow = shape.withPill ? std::max(title, m_pill.height()) : title;
+    const int joined = std::max(cardPx(100), 2 * 46 + cardPx(8));
+    int height = cardPx(16) + cardPx(16) + cardPx(3) + titleRow + cardPx(10) + joined + cardPx(10) + lower;
+    if (!shape.leaving)
+        height += cardPx(10) + m_buttons;
+    return height;
+}
+
+QList<QWidget *> ConnectionCard::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *row : {m_first, m_second}) {
+        if (!row)
+            continue;
+        if (row->focusPolicy() & Qt::TabFocus)
+            stops << row;
+        for (QWidget *child : row->findChildren<QWidget *>())
+            if (child->focusPolicy() & Qt::TabFocus)
+                stops << child;
+    }
+    if (!m_message && m_link)
+        stops << m_link << m_notSame;
+    return stops;
 }
 
 void ConnectionCard::showEvent(QShowEvent *event)
@@ -255,7 +444,14 @@ void ConnectionCard::drawIn()
         m_curve->setDrawn(1);
         return;
     }
-    Clock::shared().schedule(qint64(*m_drawOrder) * 80, [this] { m_draw.start(); }, this);
+    const int generation = m_drawGeneration;
+    Clock::shared().schedule(
+        qint64(*m_drawOrder) * 80,
+        [this, generation] {
+            if (generation == m_drawGeneration)
+                m_draw.start();
+        },
+        this);
 }
 
 void ConnectionCard::finishDrawing()
@@ -274,12 +470,26 @@ void ConnectionCard::paintEvent(QPaintEvent *)
     const QColor ink = Theme::ink.in(this);
     const QColor shadowInk = shadow ? Theme::shadowInk.in(this) : QColor();
     const QString key = QStringLiteral("connectioncard|%1|%2|%3|%4").arg(s).arg(fill.rgba()).arg(ink.rgba()).arg(shadow ? shadowInk.rgba() : 0u);
-    paintCachedFace(painter, this, key, [&](QPainter &p) {
+    const auto draw = [&](QPainter &p) {
         const QRectF face = QRectF(rect()).adjusted(0, 0, -3 * s, -3 * s);
         paintHardShadow(p, this, face, 3 * s, 14 * s, shadow);
         p.fillPath(continuousRoundedRect(face, 14 * s), fill);
         strokeInside(p, face, 14 * s, 2 * s, ink);
-    });
+    };
+    // Well inside its corners and outline the face is its opaque fill alone: that middle is
+    // filled, which costs far less than blending the kept picture over it, and only the
+    // edges come from the picture.
+    const int inset = int(std::ceil(16 * s)) + 1;
+    const int depth = int(std::ceil(3 * s));
+    const QRect middle = rect().adjusted(inset, inset, -(inset + depth), -(inset + depth));
+    if (middle.width() <= 0 || middle.height() <= 0) {
+        paintCachedFace(painter, this, key, draw);
+        return;
+    }
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(middle)));
+    paintCachedFace(painter, this, key, draw);
+    painter.setClipping(false);
+    painter.fillRect(middle, fill);
 }
 
 } // namespace vellory

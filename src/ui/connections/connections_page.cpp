@@ -24,18 +24,22 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace vellory {
 
 namespace {
 int connPx(double design) { return int(std::lround(design * interfaceScale())); }
-// How many cards the first picture makes, and how many are made at a time after it while the
-// list nears its end: small steps spread the making over the scroll frames.
-constexpr int kConnectionCardsFirst = 4;
-constexpr int kConnectionCardsBatch = 1;
-// "Near the end": within this many screens of it.
-constexpr int kConnectionCardsAhead = 3;
+// Entries this far (× s) above or below the visible part have their card too.
+constexpr double kConnectionBuildMargin = 120;
+// Cards scrolled away wait for an entry coming in, up to this many.
+constexpr qsizetype kConnectionSpareCards = 8;
+
+struct ConnectionEntryIDHash
+{
+    size_t operator()(const QString &id) const { return size_t(qHash(id)); }
+};
 QFont countUpFont() { return appFont(Face::instrumentSansSemiBold, 15 * interfaceScale()); }
 
 // The ground of the page: paper, then the accent wash at 0.45.
@@ -106,19 +110,33 @@ void CountUpLine::paintEvent(QPaintEvent *)
 
 // ---- the page ---------------------------------------------------------------------------------
 
-// One entry of the list: the card and the 14 × s gap below it, which close up together.
-struct ConnectionsView::Holder
+// One entry of the list: its card's state and its place; the 14 × s gap below the card
+// closes up with it while it leaves.
+struct ConnectionsView::Entry
 {
     QString id;
+    std::optional<Connection> connection; // none: a leaving card whose connection is gone
+    std::optional<QString> message;       // a leaving card's
     bool leaving = false;
     bool isNew = false;
+    std::optional<int> drawOrder;
+    // A card has shown the entry in this state; another one later draws its curve whole.
+    bool drawn = false;
+    ConnectionCardShape shape;
+    int height = -1; // the card's, at the width of the page's text heights
+    int y = 0;
     bool faded = false;
     bool collapsed = false;
-    QWidget *box = nullptr;
-    ConnectionCard *card = nullptr;
-    QGraphicsOpacityEffect *opacity = nullptr;
-    QVariantAnimation *shrink = nullptr;
-    int measured = 0;
+    int maxHeight = QWIDGETSIZE_MAX; // with the gap below
+    std::unique_ptr<QVariantAnimation> shrink;
+
+    // The room the entry takes now, gap included.
+    int room() const
+    {
+        if (!connection)
+            return 0;
+        return std::min(height + connPx(14), maxHeight);
+    }
 };
 
 bool &ConnectionsView::connectionsCountedOnce()
@@ -132,14 +150,14 @@ bool &ConnectionsView::connectionsCountedOnce()
 ConnectionsView::~ConnectionsView()
 {
     disconnect(&m_model, nullptr, this, nullptr);
-    // The holders are our own book-keeping; the widgets they point at go with the view.
-    qDeleteAll(m_holders);
+    m_scroll->viewport()->removeEventFilter(this);
+    m_pool.clear();
 }
 
 ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget *parent)
     : QWidget(parent), m_model(model), m_makeRow(std::move(makeRow)), m_dots(new BreathingDotsView(this)),
-      m_count(new CountUpLine), m_scroll(new QScrollArea), m_column(new QWidget), m_cards(new QVBoxLayout(m_column)),
-      m_topFade(nullptr), m_intro(nullptr)
+      m_count(new CountUpLine), m_scroll(new QScrollArea), m_column(new QWidget), m_topFade(nullptr), m_intro(nullptr),
+      m_pool(ViewPool<QString, ConnectionCard>::Rules{{}, {}, kConnectionSpareCards})
 {
     setObjectName(QStringLiteral("ConnectionsPage"));
     TourSpotMark::mark(this, QStringLiteral("connections"), 14);
@@ -154,32 +172,21 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     page->addWidget(title);
     page->addWidget(m_count);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_column->setObjectName(QStringLiteral("ConnectionsCards"));
     filmMark(m_column, "connections:cards");
-    m_cards->setContentsMargins(0, connPx(14), connPx(4), connPx(24));
-    m_cards->setSpacing(0);
-    m_cards->addStretch(1);
     m_scroll->setWidget(m_column);
     // The page's own ground shows through the list.
     m_column->setAutoFillBackground(false);
     page->addWidget(m_scroll, 1);
+    m_scroll->viewport()->installEventFilter(this);
     m_topFade = new ConnectionsTopFade(m_scroll);
     m_topFade->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_topFade->hide();
-    const auto makeMoreNearTheEnd = [this] {
-        const QScrollBar *bar = m_scroll->verticalScrollBar();
-        if (m_madeLimit < m_holders.size()
-            && bar->value() + kConnectionCardsAhead * std::max(bar->pageStep(), 1) >= bar->maximum()) {
-            m_madeLimit += kConnectionCardsBatch;
-            rebuild();
-        }
-    };
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, makeMoreNearTheEnd, Qt::QueuedConnection);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, makeMoreNearTheEnd);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        materialise();
         m_scrolled = value > 1;
         m_topFade->setGeometry(0, 0, m_scroll->viewport()->width(), connPx(22));
         m_topFade->setVisible(m_scrolled);
@@ -203,9 +210,9 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
 QList<ConnectionCard *> ConnectionsView::cards() const
 {
     QList<ConnectionCard *> out;
-    for (const Holder *h : m_holders)
-        if (h->card)
-            out << h->card;
+    for (const auto &entry : m_entries)
+        if (ConnectionCard *card = m_pool.shownFor(entry->id))
+            out << card;
     return out;
 }
 
@@ -255,6 +262,9 @@ void ConnectionsView::refreshCount()
 
 void ConnectionsView::rebuild()
 {
+    // A hidden page builds its list when it shows.
+    if (!isVisible())
+        return;
     // Making cards may tell the model's change signal again: one pass at a time, then once more.
     if (m_rebuilding) {
         m_rebuildAgain = true;
@@ -278,89 +288,62 @@ void ConnectionsView::rebuildOnce()
     const QList<ConnectionItem> items = connectionItems(shown, leaving);
     const QStringList &fresh = m_model.connectionsUI().newThisVisit();
 
-    QHash<QString, Holder *> old;
-    for (Holder *h : m_holders)
-        old.insert(h->id, h);
-    QList<Holder *> next;
-    // Cards are made in batches as the list is scrolled towards its end: a long page opens
-    // with only the first screens made.
-    m_madeLimit = std::max(m_madeLimit, kConnectionCardsFirst);
-    int index = -1;
+    std::unordered_map<QString, std::unique_ptr<Entry>, ConnectionEntryIDHash> old;
+    for (auto &entry : m_entries)
+        old.emplace(entry->id, std::move(entry));
+    std::vector<std::unique_ptr<Entry>> next;
+    next.reserve(size_t(items.size()));
     for (const ConnectionItem &item : items) {
-        ++index;
         const QString id = item.id();
-        Holder *h = old.take(id);
-        if (!h) {
-            h = new Holder;
-            h->id = id;
-            h->box = new QWidget(m_column);
-            h->box->setObjectName(QStringLiteral("ConnectionsItem"));
-            auto *boxLayout = new QVBoxLayout(h->box);
-            boxLayout->setContentsMargins(0, 0, 0, connPx(14));
-            h->shrink = new QVariantAnimation(h->box);
-            h->shrink->setDuration(200);
-            h->shrink->setEasingCurve(easeOut());
-            QWidget *box = h->box;
-            connect(h->shrink, &QVariantAnimation::valueChanged, box, [box](const QVariant &v) { box->setMaximumHeight(v.toInt()); });
+        std::unique_ptr<Entry> entry;
+        if (const auto it = old.find(id); it != old.end()) {
+            entry = std::move(it->second);
+            old.erase(it);
+        } else {
+            entry = std::make_unique<Entry>();
+            entry->id = id;
         }
         const bool leavingNow = item.leaving();
         const bool newNow = !leavingNow && fresh.contains(id);
-        if (index >= m_madeLimit && !h->card) {
-            h->box->hide();
-            next << h;
-            continue;
-        }
-        const bool needsCard = !h->card || h->leaving != leavingNow || h->isNew != newNow;
-        if (needsCard) {
-            if (h->card) {
-                h->measured = h->box->height();
-                h->box->layout()->removeWidget(h->card);
-                h->card->hide();
-                h->card->deleteLater();
-                h->card = nullptr;
-            }
-            if (leavingNow) {
-                const LeavingCard &card = std::get<LeavingCard>(item.what);
-                if (card.connection)
-                    h->card = new ConnectionCard(m_model, *card.connection, card.message, false, std::nullopt, m_makeRow, h->box);
-            } else {
-                const Connection &c = std::get<Connection>(item.what);
-                const qsizetype order = fresh.indexOf(c.id);
-                h->card = new ConnectionCard(m_model, c, std::nullopt, order >= 0,
-                                             order >= 0 ? std::optional<int>(int(order)) : std::nullopt, m_makeRow, h->box);
-            }
-            if (h->card) {
-                h->box->layout()->addWidget(h->card);
-                h->card->show();
-            }
-            h->leaving = leavingNow;
-            h->isNew = newNow;
-            // A leaving card whose connection is gone takes no room.
-            h->box->setVisible(h->card != nullptr);
-        }
+        if (entry->leaving != leavingNow || entry->isNew != newNow)
+            entry->drawn = false;
+        entry->leaving = leavingNow;
+        entry->isNew = newNow;
         if (leavingNow) {
             const LeavingCard &card = std::get<LeavingCard>(item.what);
-            applyCollapse(*h, card.fading, card.collapsing);
+            entry->connection = card.connection;
+            entry->message = card.message;
+            entry->drawOrder.reset();
         } else {
-            applyCollapse(*h, false, false);
+            const Connection &c = std::get<Connection>(item.what);
+            entry->connection = c;
+            entry->message.reset();
+            const qsizetype order = fresh.indexOf(c.id);
+            entry->drawOrder = order >= 0 ? std::optional<int>(int(order)) : std::nullopt;
         }
-        next << h;
+        if (entry->connection) {
+            ConnectionCardShape shape =
+                ConnectionCard::shapeOf(m_model, *entry->connection, entry->message, entry->isNew);
+            if (!(shape == entry->shape)) {
+                entry->shape = std::move(shape);
+                entry->height = -1;
+            }
+        }
+        next.push_back(std::move(entry));
     }
+    m_entries = std::move(next);
     // Entries that left the list go at once, with no fade of their own.
-    for (Holder *gone : std::as_const(old)) {
-        m_cards->removeWidget(gone->box);
-        gone->box->hide();
-        gone->box->deleteLater();
-        delete gone;
-    }
-    // The column is laid out again only when the entries or their order changed.
-    const bool reorder = next != m_holders;
-    m_holders = next;
-    if (reorder)
-        for (int i = 0; i < m_holders.size(); ++i) {
-            m_cards->removeWidget(m_holders[i]->box);
-            m_cards->insertWidget(i, m_holders[i]->box);
+    old.clear();
+    for (auto &entry : m_entries) {
+        if (entry->leaving) {
+            const auto found = std::find_if(leaving.cbegin(), leaving.cend(),
+                                            [&](const LeavingCard &c) { return c.id == entry->id; });
+            applyCollapse(*entry, found->fading, found->collapsing);
+        } else {
+            applyCollapse(*entry, false, false);
         }
+    }
+    relayout();
     const bool nothing = items.isEmpty();
     m_empty = EmptyPageLine::attach(
         this, nothing ? std::optional(QStringLiteral("Nothing new to connect right now. New ones show up as memos come in."))
@@ -370,34 +353,150 @@ void ConnectionsView::rebuildOnce()
     m_intro->raise();
 }
 
-void ConnectionsView::applyCollapse(Holder &h, bool faded, bool collapsed)
+void ConnectionsView::applyCollapse(Entry &entry, bool faded, bool collapsed)
 {
-    // The fade's effect draws its box through a picture of its own: only leaving cards carry it.
-    if (faded || collapsed) {
-        if (!h.opacity) {
-            h.opacity = new QGraphicsOpacityEffect(h.box);
-            h.box->setGraphicsEffect(h.opacity);
-        }
-        h.opacity->setOpacity(0);
-    } else if (h.opacity) {
-        h.box->setGraphicsEffect(nullptr); // deletes the effect
-        h.opacity = nullptr;
-    }
-    if (collapsed && !h.collapsed) {
-        const int from = h.box->height() > 0 ? h.box->height() : h.box->sizeHint().height();
+    if (collapsed && !entry.collapsed) {
+        if (entry.height < 0 && entry.connection)
+            entry.height = m_heights.heightFor(entry.shape, cardWidth());
+        const int from = entry.room();
         if (reduceMotion()) {
-            h.box->setMaximumHeight(0);
+            entry.maxHeight = 0;
         } else {
-            h.shrink->setStartValue(from);
-            h.shrink->setEndValue(0);
-            h.shrink->start();
+            if (!entry.shrink) {
+                entry.shrink = std::make_unique<QVariantAnimation>();
+                entry.shrink->setDuration(200);
+                entry.shrink->setEasingCurve(easeOut());
+                Entry *shrinking = &entry;
+                connect(entry.shrink.get(), &QVariantAnimation::valueChanged, this, [this, shrinking](const QVariant &v) {
+                    shrinking->maxHeight = v.toInt();
+                    relayout();
+                });
+            }
+            entry.shrink->setStartValue(from);
+            entry.shrink->setEndValue(0);
+            entry.shrink->start();
         }
-    } else if (!collapsed && h.collapsed) {
-        h.shrink->stop();
-        h.box->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else if (!collapsed && entry.collapsed) {
+        if (entry.shrink)
+            entry.shrink->stop();
+        entry.maxHeight = QWIDGETSIZE_MAX;
     }
-    h.faded = faded;
-    h.collapsed = collapsed;
+    entry.faded = faded;
+    entry.collapsed = collapsed;
+}
+
+int ConnectionsView::cardWidth() const { return std::max(0, m_scroll->viewport()->width() - connPx(4)); }
+
+void ConnectionsView::relayout()
+{
+    // A hidden page's width is not settled: it lays out when it shows.
+    if (!isVisible())
+        return;
+    // Sizing the column can show or hide the scroll bar, which resizes the viewport again.
+    if (m_laying) {
+        m_layAgain = true;
+        return;
+    }
+    m_laying = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_layAgain = false;
+        const int width = cardWidth();
+        if (width != m_textWidth || interfaceScale() != m_textScale) {
+            m_textWidth = width;
+            m_textScale = interfaceScale();
+            for (auto &entry : m_entries)
+                entry->height = -1;
+        }
+        int y = connPx(14);
+        for (auto &entry : m_entries) {
+            if (entry->connection && entry->height < 0)
+                entry->height = m_heights.heightFor(entry->shape, width);
+            entry->y = y;
+            y += entry->room();
+        }
+        y += connPx(24);
+        const QWidget *viewport = m_scroll->viewport();
+        m_column->resize(viewport->width(), std::max(y, viewport->height()));
+        if (!m_layAgain)
+            break;
+    }
+    m_laying = false;
+    materialise();
+}
+
+void ConnectionsView::bindCard(ConnectionCard *card, Entry &entry)
+{
+    card->bind(*entry.connection, entry.message, entry.isNew, entry.drawn ? std::nullopt : entry.drawOrder);
+    entry.drawn = true;
+}
+
+void ConnectionsView::materialise()
+{
+    if (m_laying)
+        return;
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int margin = connPx(kConnectionBuildMargin);
+    const int top = bar->value() - margin;
+    const int bottom = bar->value() + m_scroll->viewport()->height() + margin;
+    // Entries are found by binary search on their places.
+    const auto first = std::lower_bound(m_entries.cbegin(), m_entries.cend(), top,
+                                        [](const std::unique_ptr<Entry> &e, int at) { return e->y + e->room() < at; });
+    QSet<QString> wanted;
+    for (auto it = first; it != m_entries.cend() && (*it)->y <= bottom; ++it)
+        if ((*it)->room() > 0)
+            wanted.insert((*it)->id);
+    // Entries that left first, so their cards can show the entries coming in.
+    m_pool.keepOnly(wanted);
+    bool stopsMoved = false;
+    const int width = cardWidth();
+    for (auto it = first; it != m_entries.cend() && (*it)->y <= bottom; ++it) {
+        Entry &entry = **it;
+        if (entry.room() <= 0)
+            continue;
+        bool entered = false;
+        ConnectionCard *card = m_pool.viewFor(
+            entry.id, [&](ConnectionCard *spare) { bindCard(spare, entry); },
+            [&] {
+                auto *made = new ConnectionCard(m_model, *entry.connection, entry.message, entry.isNew,
+                                                entry.drawn ? std::nullopt : entry.drawOrder, m_makeRow, m_column);
+                entry.drawn = true;
+                return made;
+            },
+            &entered);
+        if (!card)
+            continue;
+        // The entry turned leaving, or was new and no longer is: its card shows it anew.
+        if (!entered && (card->leavingCard() != entry.leaving || card->isNew() != entry.isNew)) {
+            bindCard(card, entry);
+            stopsMoved = true;
+        }
+        stopsMoved = stopsMoved || entered;
+        // The fade's effect draws its card through a picture of its own: only leaving cards carry it.
+        if (entry.faded || entry.collapsed) {
+            auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
+            if (!opacity) {
+                opacity = new QGraphicsOpacityEffect(card);
+                card->setGraphicsEffect(opacity);
+            }
+            opacity->setOpacity(0);
+        } else if (card->graphicsEffect()) {
+            card->setGraphicsEffect(nullptr); // deletes the effect
+        }
+        card->setGeometry(0, entry.y, width, std::max(0, std::min(entry.height, entry.maxHeight - connPx(14))));
+        if (entered)
+            card->show();
+    }
+    m_pool.settle();
+    // Tab goes through the cards in list order, whichever card was made first.
+    if (stopsMoved) {
+        QWidget *previous = nullptr;
+        for (ConnectionCard *card : cards())
+            for (QWidget *stop : card->tabStops()) {
+                if (previous)
+                    QWidget::setTabOrder(previous, stop);
+                previous = stop;
+            }
+    }
 }
 
 void ConnectionsView::finishMotion()
@@ -407,15 +506,25 @@ void ConnectionsView::finishMotion()
         m_share = 1;
         refreshCount();
     }
-    for (Holder *h : m_holders) {
-        if (h->shrink->state() == QAbstractAnimation::Running) {
-            h->shrink->stop();
-            h->box->setMaximumHeight(0);
+    bool moved = false;
+    for (auto &entry : m_entries)
+        if (entry->shrink && entry->shrink->state() == QAbstractAnimation::Running) {
+            entry->shrink->stop();
+            entry->maxHeight = 0;
+            moved = true;
         }
-        if (h->card)
-            h->card->finishDrawing();
-    }
+    if (moved)
+        relayout();
+    for (ConnectionCard *card : cards())
+        card->finishDrawing();
     m_intro->finishMotion();
+}
+
+bool ConnectionsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        relayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ConnectionsView::resizeEvent(QResizeEvent *event)

@@ -1,12 +1,17 @@
 #pragma once
 // The Connections page: the title, the line that counts the shown connections and the new
 // ones, and one card per connection in the shown order, with answered cards kept in their
-// place while they leave; the first-visit intro lies over it. Main thread only.
+// place while they leave; the first-visit intro lies over it. Every entry's place is worked
+// out from its texts, and only the entries near the visible part of the list have a card:
+// a card scrolled away is pointed at one coming in. Main thread only.
 #include "ui/connections/connection_card.h"
+#include "ui/design/interaction/view_pool.h"
 
 #include <QHash>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -51,7 +56,7 @@ public:
     CountUpLine *countLine() const { return m_count; }
     ConnectionsIntro *intro() const { return m_intro; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    // The cards made so far in list order (live and leaving); more are made as the list scrolls.
+    // The cards up now in list order (live and leaving): those near the visible part.
     QList<ConnectionCard *> cards() const;
     bool emptyLineShown() const;
     bool scrolled() const { return m_scrolled; }
@@ -64,13 +69,20 @@ protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Holder;
+    struct Entry;
     void follow();
     void rebuildOnce();
     void refreshCount();
-    void applyCollapse(Holder &holder, bool faded, bool collapsed);
+    void applyCollapse(Entry &entry, bool faded, bool collapsed);
+    // Works out every entry's height at the present width and its place, then the cards.
+    void relayout();
+    // Cards for the entries near the visible part, and no others.
+    void materialise();
+    void bindCard(ConnectionCard *card, Entry &entry);
+    int cardWidth() const;
 
     AppModel &m_model;
     MemoRowMaker m_makeRow;
@@ -78,7 +90,6 @@ private:
     CountUpLine *m_count;
     QScrollArea *m_scroll;
     QWidget *m_column;
-    QVBoxLayout *m_cards;
     QWidget *m_topFade;
     EmptyPageLine *m_empty = nullptr;
     ConnectionsIntro *m_intro;
@@ -87,10 +98,15 @@ private:
     bool m_scrolled = false;
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
+    bool m_laying = false;
+    bool m_layAgain = false;
     QStringList m_shownIDs;
-    QList<Holder *> m_holders;
-    // Entries up to this index have their card made.
-    int m_madeLimit = 0;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    ViewPool<QString, ConnectionCard> m_pool;
+    ConnectionCardHeights m_heights;
+    // The entries' heights are for this width and scale.
+    int m_textWidth = -1;
+    double m_textScale = 0;
 };
 
 } // namespace vellory

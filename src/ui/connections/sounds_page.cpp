@@ -26,7 +26,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -34,9 +36,11 @@ namespace vellory {
 namespace {
 int soundsPx(double design) { return int(std::lround(design * interfaceScale())); }
 constexpr double kLabelCardDepth = 4;
+// Cards this far (× s) below the view are made too.
+constexpr double kLabelCardsAhead = 120;
 const QString kSoundsBusyLine = QStringLiteral("I'm still going through your memos.");
 
-// The grid of cards, laid out again whenever its width changes.
+// The grid of cards, laid out again whenever its width or its place changes.
 class SoundsGrid : public QWidget
 {
 public:
@@ -44,6 +48,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override
+    {
+        if (placed)
+            placed();
+    }
+    void moveEvent(QMoveEvent *) override
     {
         if (placed)
             placed();
@@ -173,13 +182,14 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_heading(new PageHeading(QStringLiteral("Sounds"), 0, QStringLiteral("sound"),
                                                                   QStringLiteral("sounds"))),
       m_subtitle(new QLabel(QStringLiteral("I listened to every memo. Click a label to see its memos."))),
-      m_section(new SectionHeader(QStringLiteral("Heard"))), m_grid(new SoundsGrid), m_intro(nullptr)
+      m_section(new SectionHeader(QStringLiteral("Heard"))), m_scroll(new QScrollArea), m_grid(new SoundsGrid),
+      m_intro(nullptr)
 {
     setObjectName(QStringLiteral("SoundsPage"));
     TourSpotMark::mark(this, QStringLiteral("sounds"), 14);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = m_scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -207,6 +217,8 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     column->addStretch(1);
     scroll->setWidget(content);
     static_cast<SoundsGrid *>(m_grid)->placed = [this] { placeCards(); };
+    scroll->viewport()->installEventFilter(this);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeCards(); });
     m_intro = new ConnectionsIntro(model, IntroState::Kind::sounds, this);
     // Counting the labels reads every memo: a hidden page counts again only when it shows.
     connect(&model, &AppModel::changed, this, [this] {
@@ -238,11 +250,7 @@ void HeardView::rebuild()
     if (rows.shown != m_built) {
         qDeleteAll(m_cards);
         m_cards.clear();
-        for (const LabelCount &row : rows.shown) {
-            auto *card = new LabelCard(m_model, row, m_grid);
-            card->show();
-            m_cards << card;
-        }
+        m_cardHeight = 0;
         m_built = rows.shown;
         placeCards();
     }
@@ -255,26 +263,47 @@ void HeardView::rebuild()
 }
 
 // One adaptive column: as many cards a row as fit at 210 × s, each at most 300 × s wide.
+// Every card is as tall as the others (its chip, name and count are one line each), so the
+// grid's height is known before its cards are made.
 void HeardView::placeCards()
 {
+    if (m_built.isEmpty()) {
+        m_grid->setFixedHeight(0);
+        return;
+    }
     const int gap = soundsPx(20);
     const int width = std::max(1, m_grid->width());
     const int perRow = std::max(1, (width + gap) / (soundsPx(210) + gap));
     const int cardWidth = std::min(soundsPx(300), (width - gap * (perRow - 1)) / perRow);
-    int y = 0;
-    int rowHeight = 0;
-    for (int i = 0; i < m_cards.size(); ++i) {
-        LabelCard *card = m_cards[i];
-        const int col = i % perRow;
-        if (col == 0 && i > 0) {
-            y += rowHeight + gap;
-            rowHeight = 0;
+    const auto make = [this](qsizetype upTo) {
+        while (m_cards.size() <= upTo) {
+            auto *card = new LabelCard(m_model, m_built[m_cards.size()], m_grid);
+            if (!m_cards.isEmpty())
+                QWidget::setTabOrder(m_cards.last(), card);
+            card->show();
+            m_cards << card;
         }
-        const int h = card->sizeHint().height();
-        card->setGeometry(col * (cardWidth + gap), y, cardWidth, h);
-        rowHeight = std::max(rowHeight, h);
-    }
-    m_grid->setFixedHeight(m_cards.isEmpty() ? 0 : y + rowHeight);
+    };
+    make(0);
+    if (m_cardHeight <= 0)
+        m_cardHeight = m_cards.first()->sizeHint().height();
+    const int h = m_cardHeight;
+    const qsizetype rows = (m_built.size() + perRow - 1) / perRow;
+    m_grid->setFixedHeight(int(rows * h + (rows - 1) * gap));
+    // Down to a little below the view, in the grid's own terms.
+    const int reach = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() - m_grid->y()
+                      + soundsPx(kLabelCardsAhead);
+    const qsizetype lastRow = std::clamp<qsizetype>(reach / (h + gap), 0, rows - 1);
+    make(std::min<qsizetype>(m_built.size(), (lastRow + 1) * perRow) - 1);
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_cards[i]->setGeometry((i % perRow) * (cardWidth + gap), (i / perRow) * (h + gap), cardWidth, h);
+}
+
+bool HeardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        placeCards();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HeardView::resizeEvent(QResizeEvent *event)

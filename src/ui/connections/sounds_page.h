@@ -1,7 +1,8 @@
 #pragma once
 // The Sounds page: one card per sound label heard across the library, with the number of
 // memos that carry it, most common first; a card opens the All page filtered to that
-// label. The first-visit intro lies over it. Main thread only.
+// label. Cards are made from the top down as far as the view reaches. The first-visit
+// intro lies over it. Main thread only.
 #include "model/app_model.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace vellory {
 
@@ -62,6 +64,7 @@ public:
     PageHeading *heading() const { return m_heading; }
     QLabel *subtitle() const { return m_subtitle; }
     SectionHeader *section() const { return m_section; }
+    // The cards made so far, in order: those down to a little below the view.
     QList<LabelCard *> cards() const { return m_cards; }
     ConnectionsIntro *intro() const { return m_intro; }
     // The empty-page line shown now; none when the page has rows.
@@ -71,6 +74,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeCards();
@@ -79,9 +83,12 @@ private:
     PageHeading *m_heading;
     QLabel *m_subtitle;
     SectionHeader *m_section;
+    QScrollArea *m_scroll;
     QWidget *m_grid;
     QList<LabelCard *> m_cards;
     QList<LabelCount> m_built;
+    int m_cardHeight = 0; // every card's, measured on the first
+
     bool m_stale = false; // the model changed while the page was hidden
     EmptyPageLine *m_empty = nullptr;
     std::optional<QString> m_emptyText;

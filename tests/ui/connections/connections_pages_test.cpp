@@ -22,6 +22,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vellory::testing {
@@ -272,6 +274,144 @@ TEST_F(ConnectionsPages, MakeASongLinksOnceLeavesTheCardInPlaceAndTheToastCanUnd
     QTest::mouseClick(toast.actions()->undoButton(), Qt::LeftButton);
     EXPECT_EQ(app->songs().state().songs.size(), 1) << "the link was undone";
     EXPECT_TRUE(toast.isHidden());
+}
+
+// A curve repainted while it draws in keeps the points of its share only while the share
+// stands still.
+TEST_F(ConnectionsPages, ADrawingCurveIsRedrawnForEachShare)
+{
+    JoinCurve curve;
+    JoinCurve fresh;
+    curve.setDrawn(0.3);
+    const QImage early = render(&curve);
+    EXPECT_EQ(render(&curve), early);
+    curve.setDrawn(0.6);
+    fresh.setDrawn(0.6);
+    const QImage later = render(&curve);
+    EXPECT_NE(later, early);
+    EXPECT_EQ(later, render(&fresh));
+}
+
+// A card's height is worked out from its texts before any card is made; it must be what the
+// card's own layout gives, or cards overlap or leave gaps.
+TEST_F(ConnectionsPages, ACardsWorkedOutHeightIsWhatItsLayoutMakes)
+{
+    Connection wordy = lyricCard();
+    wordy.when = "Recorded on the long drive back from the coast with the windows down and the radio off";
+    struct Case
+    {
+        const char *name;
+        Connection connection;
+        std::optional<QString> message;
+        bool isNew;
+    } cases[] = {
+        {"a live card", lyricCard(), std::nullopt, false},
+        {"a new card with its pill", lyricCard(), std::nullopt, true},
+        {"a card that adds to a song", songCard(), std::nullopt, true},
+        {"a reason over lines", wordy, std::nullopt, false},
+        {"a leaving card", songCard(), QStringLiteral("Not the same. It won't come back."), false},
+    };
+    ConnectionCardHeights heights;
+    for (double scale : {1.0, 1.2}) {
+        useScale(scale);
+        for (const Case &c : cases)
+            for (int width : {220, 360, 690}) {
+                ConnectionCard card(*app, c.connection, c.message, c.isNew, std::nullopt, testMemoRow);
+                const ConnectionCardShape shape = ConnectionCard::shapeOf(*app, c.connection, c.message, c.isNew);
+                EXPECT_EQ(heights.heightFor(shape, width), card.heightForWidth(width))
+                    << c.name << " at " << width << ", scale " << scale;
+            }
+    }
+}
+
+// Over a long list only the cards near the visible part exist, each where the one above it
+// ends; a card scrolled away comes back showing another connection as a new card would,
+// with nothing left over from the one it showed before.
+TEST_F(ConnectionsPages, ALongListKeepsCardsNearTheViewEachInPlaceAndFreshForItsConnection)
+{
+    QList<Connection> list;
+    QSet<QString> seen;
+    for (int i = 0; i < 40; ++i) {
+        Connection c = lyricCard();
+        c.id = QStringLiteral("c%1").arg(i);
+        c.when = i % 7 == 3 ? QStringLiteral("Recorded on a long drive back from the coast, %1 days apart").arg(i)
+                            : QStringLiteral("Recorded %1 days apart").arg(i + 2);
+        list << c;
+        if (i < 35)
+            seen << c.id;
+    }
+    connections(list);
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    app->connectionsUI().setSeen(seen);
+    auto view = page();
+    view->show();
+    QCoreApplication::processEvents();
+    view->finishMotion();
+    QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+    const int viewHeight = view->scrollArea()->viewport()->height();
+    const auto indexOf = [&](const QString &id) {
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].id == id)
+                return i;
+        return -1;
+    };
+    const auto nextTabStop = [](QWidget *from) -> QWidget * {
+        for (QWidget *w = from->nextInFocusChain(); w != from; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                return w;
+        return nullptr;
+    };
+    const auto check = [&](const char *where) {
+        const QList<ConnectionCard *> cards = view->cards();
+        ASSERT_FALSE(cards.isEmpty()) << where;
+        EXPECT_LT(cards.size(), 10) << where << ": only the cards near the view";
+        EXPECT_LE(cards.first()->y(), std::max(bar->value(), 14)) << where;
+        EXPECT_GE(cards.last()->geometry().bottom(), std::min(bar->value() + viewHeight, cards.last()->parentWidget()->height() - 40))
+            << where;
+        const int first = indexOf(cards.first()->connection().id);
+        for (int k = 0; k < cards.size(); ++k) {
+            ConnectionCard *card = cards[k];
+            const int index = first + k;
+            ASSERT_EQ(card->connection().id, list[index].id) << where << ": in list order";
+            EXPECT_TRUE(card->isVisible()) << where;
+            EXPECT_EQ(card->height(), card->heightForWidth(card->width())) << where << " " << index;
+            if (k > 0)
+                EXPECT_EQ(card->y(), cards[k - 1]->geometry().bottom() + 1 + 14) << where << " " << index;
+            if (card->leavingCard()) {
+                EXPECT_FALSE(card->linkButton()) << where;
+                continue;
+            }
+            EXPECT_EQ(card->newPill() != nullptr, index >= 35) << where << " " << index;
+            ASSERT_TRUE(card->reasonLabel()) << where;
+            EXPECT_TRUE(card->reasonLabel()->isVisible()) << where;
+            EXPECT_EQ(card->reasonLabel()->text(), connectionReasonLine(list[index]) + ".") << where;
+            EXPECT_TRUE(card->linkButton()->isVisible() && card->linkButton()->isEnabled()) << where << " " << index;
+            const auto *said = card->findChild<WrappedText *>(QStringLiteral("ConnectionMessage"));
+            EXPECT_FALSE(said && said->isVisible()) << where << ": no leaving message on a live card";
+            // Tab goes on to the next card, whichever card was made first.
+            if (k + 1 < cards.size() && !cards[k + 1]->leavingCard())
+                EXPECT_EQ(nextTabStop(card->notSameButton()), cards[k + 1]->linkButton()) << where << " " << index;
+        }
+    };
+    check("at the top");
+    QTest::mouseClick(view->cards()[0]->notSameButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->cards()[0]->leavingCard());
+    for (int step = 0; step < 200 && bar->value() < bar->maximum(); ++step) {
+        bar->setValue(bar->value() + 150);
+        check("scrolling down");
+    }
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view->cards().last()->connection().id, "c39");
+    EXPECT_EQ(view->cards().last()->geometry().bottom() + 1 + 14 + 24, view->cards().last()->parentWidget()->height());
+    bar->setValue(0);
+    check("back at the top");
+    ConnectionCard *leaving = view->cards()[0];
+    EXPECT_TRUE(leaving->leavingCard());
+    const auto *message = leaving->findChild<WrappedText *>(QStringLiteral("ConnectionMessage"));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->isVisible());
+    const auto *reason = leaving->findChild<WrappedText *>(QStringLiteral("ConnectionReason"));
+    EXPECT_FALSE(reason && reason->isVisible()) << "the leaving card shows no reason line";
 }
 
 TEST_F(ConnectionsPages, TheToastsOpenSongButtonGoesWhenItsSongDoes)

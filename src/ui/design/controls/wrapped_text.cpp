@@ -26,10 +26,24 @@ void WrappedText::setColour(const QColor &colour)
 
 QColor WrappedText::colour() const { return m_colour.value_or(palette().color(QPalette::WindowText)); }
 
-QList<std::pair<int, int>> WrappedText::linesAt(int width) const
+void WrappedText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_heights.clear();
+    m_pictureWidth = -1;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QList<std::pair<int, int>> WrappedText::linesAt(int width) const { return linesOf(m_text, m_font, width); }
+
+QList<std::pair<int, int>> WrappedText::linesOf(const QString &text, const QFont &font, int width)
 {
     QList<std::pair<int, int>> lines;
-    QTextLayout layout(m_text, m_font);
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -42,13 +56,18 @@ QList<std::pair<int, int>> WrappedText::linesAt(int width) const
     return lines;
 }
 
+int WrappedText::heightFor(const QString &text, const QFont &font, int width)
+{
+    const QFontMetricsF metrics(font);
+    const qsizetype n = std::max<qsizetype>(1, linesOf(text, font, width).size());
+    return int(std::ceil(double(n) * metrics.lineSpacing() - metrics.leading()));
+}
+
 int WrappedText::heightForWidth(int width) const
 {
     if (const auto it = m_heights.constFind(width); it != m_heights.cend())
         return *it;
-    const QFontMetricsF metrics(m_font);
-    const qsizetype n = std::max<qsizetype>(1, linesAt(width).size());
-    const int height = int(std::ceil(double(n) * metrics.lineSpacing() - metrics.leading()));
+    const int height = heightFor(m_text, m_font, width);
     m_heights.insert(width, height);
     return height;
 }

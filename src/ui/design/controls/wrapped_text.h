@@ -18,6 +18,11 @@ public:
     WrappedText(const QString &text, const QFont &font, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
+    // A new text, laid out again at the next ask (a reused view pointed at another row).
+    void setText(const QString &text);
+    // The height `text` takes at `width` in `font`, without a widget: a list works out its
+    // rows' places before it makes their views.
+    static int heightFor(const QString &text, const QFont &font, int width);
     void setColour(const QColor &colour);
     QColor colour() const;
 
@@ -33,6 +38,7 @@ protected:
 private:
     // The lines at `width`: each line's text start and length.
     QList<std::pair<int, int>> linesAt(int width) const;
+    static QList<std::pair<int, int>> linesOf(const QString &text, const QFont &font, int width);
 
     QString m_text;
     QFont m_font;
