@@ -5,6 +5,7 @@
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
 #include "app/app_wiring.h"
+#include "app/page_guard.h"
 #include "app/first_run/first_run_heading.h"
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/ink_text.h"
@@ -1054,6 +1055,9 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Return);
     ASSERT_TRUE(test::eventually([&] { return tour.index() == before + 1 && tour.shown(); }, 3000));
     EXPECT_EQ(card->counter()->text(), QStringLiteral("%1 of %2").arg(before + 2).arg(tour.stops().size()));
+    // The tour leaves keys to whatever covers the page (a closing menu, an intro): on a busy
+    // machine the step's page change can still be settling.
+    ASSERT_TRUE(test::eventually([&] { return !inputBlocked(*app); }, 3000));
     QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 2000));
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
