@@ -170,8 +170,8 @@ TEST_F(ModelTest, TheDropFlowHoldsThroughTheIntake)
     EXPECT_EQ(m.songs().memos().size(), before + 2);
     EXPECT_TRUE(log.contains("Drop flow: waiting for the two toasts"));
     // The drop's closing lines wait for the connections round; it ends before the model goes.
-    for (int i = 0; i < 20000 && log.lines().filter("Drop done: ").isEmpty(); ++i) {
-        clock.advance(250);
+    for (int i = 0; i < 100 && log.lines().filter("Drop done: ").isEmpty(); ++i) {
+        clock.advance(60'000);
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
