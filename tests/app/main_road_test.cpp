@@ -177,6 +177,14 @@ struct MemoFolder
 class MainRoad : public ModelTest
 {
 protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        // After the first listen the pick card comes up on the real clock once the window
+        // has been quiet a moment; on a slow run it would cover a later step. It counts as
+        // asked here; the recap road asks for it.
+        Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
+    }
     void TearDown() override
     {
         wiring.reset();
@@ -299,7 +307,9 @@ protected:
     {
         EXPECT_EQ(screenName(), QStringLiteral("SongsScreen"));
         // A page change is pushed on a queued call: on a busy machine it lands a moment later.
-        EXPECT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->objectName() == page; }));
+        EXPECT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->objectName() == page; }))
+            << "over the window: "
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "nothing");
         ASSERT_TRUE(root()->currentPage());
         EXPECT_EQ(root()->currentPage()->objectName(), page);
         EXPECT_TRUE(root()->topBar()->isVisible());
@@ -1623,6 +1633,11 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
 class MainRoadRecap : public MainRoadBuilding
 {
 protected:
+    void SetUp() override
+    {
+        MainRoadBuilding::SetUp();
+        Defaults::shared().remove(QString::fromLatin1(kPickToFinishDoneKey));
+    }
     // Twenty-two takes of two songs: enough memos for the recap, two songs to pick from.
     bool buildTwoSongs()
     {

@@ -280,7 +280,9 @@ TEST_F(DiagnosticsTest, TheStallMonitorCountsAFrozenMainThread)
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
-    QThread::msleep(150); // the main thread does not answer
+    // The main thread does not answer; long beside the monitor's 8 ms ticks, so a monitor
+    // thread a busy machine holds back for a while still sees well over 140 ms of it.
+    QThread::msleep(300);
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(10);

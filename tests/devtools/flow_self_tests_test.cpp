@@ -169,6 +169,13 @@ TEST_F(ModelTest, TheDropFlowHoldsThroughTheIntake)
     EXPECT_TRUE(driveFlow(clock, dropFlowSelfTest(m), 1)) << m.toastHistory().join(" | ").toStdString();
     EXPECT_EQ(m.songs().memos().size(), before + 2);
     EXPECT_TRUE(log.contains("Drop flow: waiting for the two toasts"));
+    // The drop's closing lines wait for the connections round; it ends before the model goes.
+    for (int i = 0; i < 100 && log.lines().filter("Drop done: ").isEmpty(); ++i) {
+        clock.advance(60'000);
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_EQ(log.lines().filter("Drop done: 2 added").size(), 1) << log.lines().join("\n").toStdString();
 }
 
 TEST(FlowPages, NamesAndLists)

@@ -164,6 +164,8 @@ TEST_F(ShotSetUps, TheMemoScreenShotGivesSampleWordsAndItsTearDownTakesThemBack)
     big.setUp(m);
     EXPECT_TRUE(m.showingBigPlayer());
     EXPECT_EQ(m.listener().lyrics.value("long").size(), 8) << "the longest memo got the sample lines";
+    // The shot's settle time passes before its picture and tear-down, as in the shot run.
+    clock.advance(qint64(big.settle * 1000));
     big.tearDown(m);
     EXPECT_FALSE(m.showingBigPlayer());
     EXPECT_EQ(m.listener().lyrics, saved.memos) << "exactly what lyrics.json holds";

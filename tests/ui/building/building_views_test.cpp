@@ -502,7 +502,11 @@ TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
     WhatHappenedSheet &recap = open(false);
     // "Idea 1", "Idea 2" … are wild names: once the names are looked at, the answer leads to
     // the names page first.
-    ASSERT_TRUE(test::eventually([&] { return recap.pageCount() == 2; })) << recap.pageCount();
+    // The names are looked at in slices on the model's clock, a turn of the main thread apart.
+    ASSERT_TRUE(test::eventually([&] {
+        clock.advance(1);
+        return recap.pageCount() == 2;
+    })) << recap.pageCount();
     ASSERT_TRUE(button(QStringLiteral("Skip")));
     EXPECT_TRUE(button(QStringLiteral("Show me around")));
     EXPECT_FALSE(button(QStringLiteral("Done")));

@@ -384,6 +384,12 @@ TEST_F(SettingsPagesTest, TurningTheRecentlyDeletedSwitchMarksTheQuestionAnswere
     QTest::mouseClick(page.includeDeleted(), Qt::LeftButton);
     EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("includeRecentlyDeleted"))) << "turned back at once";
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("askedRecentlyDeleted")));
+    // Each turn refreshes the library, the second once the first is done: both run out
+    // before the model goes.
+    ASSERT_TRUE(vellory::test::eventually([&] {
+        clock.advance(50);
+        return log.lines().filter(QStringLiteral("Recently Deleted switch")).size() == 2;
+    })) << log.lines().join("\n").toStdString();
 }
 
 TEST_F(SettingsPagesTest, EveryRowSwitchAndChoiceIsNamedAndReachedByTab)
