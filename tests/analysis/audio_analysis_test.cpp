@@ -34,7 +34,7 @@ std::vector<float> clicksOfLength(double bpm, std::size_t count)
     return c;
 }
 
-// Strums of a three-note chord, each decaying over a fifth of a second: `pattern` gives the
+// Strums of a four-note chord, each decaying over a fifth of a second: `pattern` gives the
 // eighths of a bar that are struck and how hard, over and over at `bpm` quarter notes.
 std::vector<float> strumBars(double bpm, const std::vector<std::pair<double, float>> &pattern, double eighthsPerBar,
                              double seconds)
@@ -138,7 +138,10 @@ TEST(AudioAnalysis, BarsOfStrumsGiveTheirBeatNotTwoThirdsOfIt)
     };
     for (const Case &c : cases) {
         const auto e = AA::estimate(strumBars(c.bpm, c.pattern, c.eighthsPerBar, 20));
-        ASSERT_TRUE(e.bpm) << c.name;
+        if (!e.bpm) {
+            ADD_FAILURE() << c.name << " gives no tempo";
+            continue;
+        }
         const double ratio = *e.bpm / c.beat;
         EXPECT_TRUE(std::fabs(ratio - 1) <= 0.02 || std::fabs(ratio - 0.5) <= 0.01 || std::fabs(ratio - 2) <= 0.04)
             << c.name << " heard as " << *e.bpm;
