@@ -34,6 +34,27 @@ std::vector<float> clicksOfLength(double bpm, std::size_t count)
     return c;
 }
 
+// Strums of a four-note chord, each decaying over a fifth of a second: `pattern` gives the
+// eighths of a bar that are struck and how hard, over and over at `bpm` quarter notes.
+std::vector<float> strumBars(double bpm, const std::vector<std::pair<double, float>> &pattern, double eighthsPerBar,
+                             double seconds)
+{
+    std::vector<float> out(std::size_t(seconds * AA::kSampleRate), 0.0f);
+    const double eighth = 30.0 / bpm;
+    for (int bar = 0; bar * eighthsPerBar * eighth < seconds; ++bar)
+        for (const auto &[at, level] : pattern) {
+            const auto start = std::size_t((bar * eighthsPerBar + at) * eighth * AA::kSampleRate);
+            for (std::size_t i = 0; i < std::size_t(0.6 * AA::kSampleRate) && start + i < out.size(); ++i) {
+                const double t = double(i) / AA::kSampleRate;
+                double v = 0;
+                for (double f : {196.0, 246.94, 293.66, 392.0})
+                    v += std::sin(2 * M_PI * f * t);
+                out[start + i] += float(0.2 * level * v * std::exp(-t / 0.2));
+            }
+        }
+    return out;
+}
+
 bool allFinite(const AA::Estimate &e)
 {
     return std::isfinite(e.tempoConfidence) && std::isfinite(e.strengthHalf) && std::isfinite(e.strengthDouble)
@@ -89,6 +110,43 @@ TEST(AudioAnalysis, ClickTracksGiveTheirTempoOrAnOctaveWithinTheRange)
     ASSERT_TRUE(fast.bpm);
     EXPECT_NEAR(*fast.bpm, 120, 2.4);
     EXPECT_GT(fast.strengthDouble, 0.5 * fast.tempoConfidence);
+}
+
+// The autocorrelation alone hears down, down-up, up-down-up at two thirds of its tempo: five of
+// its six strums repeat three eighths on. A beat that keeps its place in the bar wins; a metre
+// whose beat really is three eighths keeps it.
+TEST(AudioAnalysis, BarsOfStrumsGiveTheirBeatNotTwoThirdsOfIt)
+{
+    const std::vector<std::pair<double, float>> downUp = {{0, 1.0f}, {2, 1.0f}, {3, 0.55f},
+                                                          {5, 0.55f}, {6, 1.0f}, {7, 0.55f}};
+    const std::vector<std::pair<double, float>> sixEight = {{0, 1.0f}, {1, 0.45f}, {2, 0.45f},
+                                                            {3, 0.8f}, {4, 0.45f}, {5, 0.45f}};
+    struct Case
+    {
+        const char *name;
+        double bpm; // quarter notes
+        std::vector<std::pair<double, float>> pattern;
+        double eighthsPerBar;
+        double beat; // the tempo to hear
+    };
+    const Case cases[] = {
+        {"down, down-up, up-down-up at 89, whose one and a half beats lie under 60 bpm", 89, downUp, 8, 89},
+        {"down, down-up, up-down-up at 100", 100, downUp, 8, 100},
+        {"down, down-up, up-down-up at 111", 111, downUp, 8, 111},
+        {"down, down-up, up-down-up at 122", 122, downUp, 8, 122},
+        {"six-eight, beats of three eighths", 160, sixEight, 6, 160 / 1.5},
+    };
+    for (const Case &c : cases) {
+        const auto e = AA::estimate(strumBars(c.bpm, c.pattern, c.eighthsPerBar, 20));
+        if (!e.bpm) {
+            ADD_FAILURE() << c.name << " gives no tempo";
+            continue;
+        }
+        const double ratio = *e.bpm / c.beat;
+        EXPECT_TRUE(std::fabs(ratio - 1) <= 0.02 || std::fabs(ratio - 0.5) <= 0.01 || std::fabs(ratio - 2) <= 0.04)
+            << c.name << " heard as " << *e.bpm;
+        EXPECT_GE(e.tempoConfidence, 1.6) << c.name << " is shown";
+    }
 }
 
 TEST(AudioAnalysis, CallersSamplesAreNotChanged)

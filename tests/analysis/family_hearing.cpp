@@ -150,9 +150,13 @@ Outcome measure(const Case &c, const QString &folder, bool melody)
                   musicPath = QDir(folder).filePath(c.spec.name + "-stem-music.wav");
     if (!fixtures::writeFixtureWav(voicePath, stems->voice, true) || !fixtures::writeFixtureWav(musicPath, stems->music, true))
         return o;
-    if (melody && c.spec.voice != Voice::None && c.spec.voice != Voice::Talk)
+    if (melody && c.spec.voice != Voice::None && c.spec.voice != Voice::Talk) {
         if (const auto read = readMelody(voicePath))
             o.notesFound = familyNotesFound(memo->notes, *read);
+        if (!memo->voicePath.isEmpty())
+            if (const auto read = readMelody(memo->voicePath))
+                o.notesFoundOnTheVoice = familyNotesFound(memo->notes, *read);
+    }
     const auto heard = StemHeard::hearFiles(voicePath, musicPath, 0, nullptr, memo->path);
     if (heard) {
         o.labels = heard->shown.join(',');

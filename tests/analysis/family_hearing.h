@@ -26,7 +26,9 @@ struct Outcome
 {
     bool made = false, separate = false, instrumentOnly = false, voiceOnly = false;
     double gainDb = 0, keptShare = 0, voiceUnderMusicDb = 0, musicUnderVoiceDb = 0;
-    std::optional<double> notesFound;
+    // Notes found on the voice stem, and on the true voice (the voice alone, conditioned as the
+    // memo): what the second finds and the first misses, the splitter lost.
+    std::optional<double> notesFound, notesFoundOnTheVoice;
     // The instrument's label shown under a voice; a hum or whistle shown as such, without singing;
     // the tempo shown within 3 % or at half or double, with the recording's reading standing in
     // for a nearly empty music stem, and with any stem's reading standing.

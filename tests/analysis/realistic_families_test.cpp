@@ -3,9 +3,12 @@
 // over instruments and alone (with a hum beside it). Their figures are left-out figures; the floors are the goals.
 #include "family_hearing.h"
 
+#include "analysis/features/audio_analysis.h"
 #include "fixtures/audio_fixtures.h"
 
 #include <QDir>
+#include <QFile>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,35 @@ TEST(RealisticFamilies, AWhistleOrAHumIsShownAsSuchOverInstrumentsAndAlone)
                 right += *o.voiceLabelled, ++of;
         ASSERT_GT(of, 0);
         EXPECT_GE(double(right), 0.8 * of) << familyName(family) << ": shown as such, without Vocals";
+    }
+}
+
+// The tempo the recording itself gives, on the families never tuned on: strummed bars whose
+// accents repeat at one and a half beats are heard at their beat, not at two thirds of it.
+TEST(RealisticFamilies, TheRecordingsOwnTempoIsItsBeatOnFamiliesNeverTunedOn)
+{
+    const QString folder = fixtures::freshFolder();
+    for (Family family : {Family::PluckedString, Family::OtherSampledGuitar, Family::Whistle}) {
+        int right = 0, of = 0;
+        QString heard;
+        for (const Case &c : family_hearing::casesOf(family)) {
+            if (c.spec.music == Music::None)
+                continue;
+            const std::optional<Memo> memo = makeMemo(folder, c.spec);
+            ASSERT_TRUE(memo) << qPrintable(c.spec.name);
+            const auto estimate = AudioAnalysis::estimateFromFile(memo->path, 0);
+            ASSERT_TRUE(estimate) << qPrintable(c.spec.name);
+            bool fits = false;
+            for (double f : {1.0, 0.5, 2.0})
+                fits = fits || (estimate->bpm && std::fabs(*estimate->bpm - c.spec.bpm * f) <= 0.03 * c.spec.bpm * f);
+            right += fits, ++of;
+            heard += QString(" %1 for %2;").arg(estimate->bpm.value_or(0), 0, 'f', 1).arg(c.spec.bpm);
+            for (const QString &path : {memo->path, memo->voicePath, memo->musicPath})
+                if (!path.isEmpty())
+                    QFile::remove(path);
+        }
+        ASSERT_GT(of, 0);
+        EXPECT_GE(double(right), 0.9 * of) << familyName(family) << ":" << qPrintable(heard);
     }
 }
 

@@ -71,12 +71,12 @@ int main(int argc, char **argv)
         t.join();
 
     QString table = "| family | voice SDR gain, mean / least | music kept | voice under instrument alone | music under "
-                    "voice alone | notes found | instrument labelled | hum / whistle labelled | tempo right | tempo right, "
+                    "voice alone | notes found | notes found on the true voice | instrument labelled | hum / whistle labelled | tempo right | tempo right, "
                     "any stem's reading standing |\n"
-                    "|---|---|---|---|---|---|---|---|---|---|\n";
+                    "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (int f = 0; f < int(Family::Count); ++f) {
-        double gain = 0, least = 1e9, kept = 0, keptLeast = 1e9, underInstrument = 1e9, underVoice = 1e9, notes = 0;
-        int separate = 0, noted = 0, instrumentRight = 0, instrumentOf = 0, voiceRight = 0, voiceOf = 0, tempoRight = 0,
+        double gain = 0, least = 1e9, kept = 0, keptLeast = 1e9, underInstrument = 1e9, underVoice = 1e9, notes = 0, voiceNotes = 0;
+        int separate = 0, noted = 0, voiceNoted = 0, instrumentRight = 0, instrumentOf = 0, voiceRight = 0, voiceOf = 0, tempoRight = 0,
             tempoOf = 0, stemTempoRight = 0, stemTempoOf = 0;
         bool anyInstrumentOnly = false, anyVoiceOnly = false;
         for (size_t i = 0; i < all.size(); ++i) {
@@ -93,6 +93,8 @@ int main(int argc, char **argv)
                 underVoice = std::min(underVoice, o.musicUnderVoiceDb), anyVoiceOnly = true;
             if (o.notesFound)
                 notes += *o.notesFound, ++noted;
+            if (o.notesFoundOnTheVoice)
+                voiceNotes += *o.notesFoundOnTheVoice, ++voiceNoted;
             if (o.instrumentLabelled)
                 instrumentRight += *o.instrumentLabelled, ++instrumentOf;
             if (o.voiceLabelled)
@@ -102,13 +104,14 @@ int main(int argc, char **argv)
             if (o.tempoRightFromStem)
                 stemTempoRight += *o.tempoRightFromStem, ++stemTempoOf;
         }
-        table += QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
+        table += QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
                      .arg(familyName(Family(f)))
                      .arg(separate ? QString("%1 / %2 dB").arg(gain / separate, 0, 'f', 1).arg(least, 0, 'f', 1) : "-")
                      .arg(separate ? QString("%1 % / %2 %").arg(100 * kept / separate, 0, 'f', 0).arg(100 * keptLeast, 0, 'f', 0) : "-")
                      .arg(anyInstrumentOnly ? under(underInstrument) : "-")
                      .arg(anyVoiceOnly ? under(underVoice) : "-")
                      .arg(percent(notes, noted))
+                     .arg(percent(voiceNotes, voiceNoted))
                      .arg(percent(instrumentRight, instrumentOf))
                      .arg(percent(voiceRight, voiceOf))
                      .arg(percent(tempoRight, tempoOf))

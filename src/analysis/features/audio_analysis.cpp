@@ -26,6 +26,9 @@ constexpr int kPeakLow = 28;          // 184.6 bpm
 constexpr int kPeakHigh = 87;         // 59.4 bpm
 constexpr double kBpmPerLag = 60.0 * kSampleRate / kTempoHop; // 5167.96875
 
+// The peak picking of tempoFromAutocorrelation, the bar weighed when `envelope` is given.
+std::optional<Tempo> tempoFromPeaks(const std::vector<double> &ac, std::span<const float> envelope);
+
 } // namespace
 
 Estimate estimate(std::span<const float> samples)
@@ -126,10 +129,52 @@ std::optional<Tempo> tempo(std::span<const float> x)
         ac[m] = (p0 + p1) + (p2 + p3);
     }
 
-    return tempoFromAutocorrelation(ac);
+    return tempoFromPeaks(ac, s);
 }
 
-std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac)
+namespace {
+
+// A peak of the autocorrelation at integer lag `at`, refined to a fractional lag.
+double refinedTempoLag(const std::vector<double> &ac, int at)
+{
+    const double a = ac[at - 1], b = ac[at], c = ac[at + 1];
+    const double d = a - 2 * b + c;
+    return at + (d == 0 ? 0.0 : std::clamp(0.5 * (a - c) / d, -0.5, 0.5));
+}
+
+double tempoPeakSum(const std::vector<double> &ac, int at) { return ac[at - 1] + ac[at] + ac[at + 1]; }
+
+// The chosen peak `best` or its 3:2 or 2:3 neighbour, whichever the metre weighs heaviest
+// (audio_analysis_steps.h, barRepetition).
+int tempoPeakOnTheBeat(const std::vector<double> &ac, int best, std::span<const float> envelope)
+{
+    const double lag = refinedTempoLag(ac, best);
+    double heaviest = tempoPeakSum(ac, best) + barRepetition(envelope, lag);
+    int chosen = best;
+    for (const double ratio : {1.5, 1 / 1.5}) {
+        // The neighbour's own peak: the highest local peak within two lags of the ratio.
+        const long long around = std::llround(lag * ratio);
+        int peak = -1;
+        for (long long L = std::max<long long>(kPeakLow, around - 2); L <= std::min<long long>(kPeakHigh, around + 2); ++L)
+            if (ac[L] >= ac[L - 1] && ac[L] >= ac[L + 1] && (peak < 0 || ac[L] > ac[peak]))
+                peak = static_cast<int>(L);
+        // One the autocorrelation barely hears is no rival, nor one outside the tempo range.
+        if (peak < 0 || tempoPeakSum(ac, peak) < 0.5 * tempoPeakSum(ac, best))
+            continue;
+        const double bpm = kBpmPerLag / refinedTempoLag(ac, peak);
+        if (bpm < 60 || bpm > 180)
+            continue;
+        // Its bars are counted from the chosen lag, so that a bar both metres share reads the same.
+        const double weight = tempoPeakSum(ac, peak) + barRepetition(envelope, lag * ratio);
+        if (weight > heaviest) {
+            heaviest = weight;
+            chosen = peak;
+        }
+    }
+    return chosen;
+}
+
+std::optional<Tempo> tempoFromPeaks(const std::vector<double> &ac, std::span<const float> envelope)
 {
     if (ac.size() < std::size_t(kPeakHigh + 2))
         return std::nullopt;
@@ -145,7 +190,7 @@ std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac)
     double bestSum = 0;
     for (int L = kPeakLow; L <= kPeakHigh; ++L) {
         if (ac[L] >= ac[L - 1] && ac[L] >= ac[L + 1]) {
-            const double sum = ac[L - 1] + ac[L] + ac[L + 1];
+            const double sum = tempoPeakSum(ac, L);
             if (best < 0 || sum > bestSum) {
                 best = L;
                 bestSum = sum;
@@ -154,21 +199,46 @@ std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac)
     }
     if (best < 0)
         return std::nullopt;
+    // Weighed before the range check: a beat of 89 bpm loses its peak to one and a half beats
+    // at lag 87, which refines to under 60 bpm.
+    if (!envelope.empty())
+        best = tempoPeakOnTheBeat(ac, best, envelope);
 
-    const double a = ac[best - 1], b = ac[best], c = ac[best + 1];
-    const double d = a - 2 * b + c;
-    const double offset = d == 0 ? 0.0 : std::clamp(0.5 * (a - c) / d, -0.5, 0.5);
-    const double lag = best + offset;
+    const double lag = refinedTempoLag(ac, best);
     const double bpm = kBpmPerLag / lag;
     if (bpm < 60 || bpm > 180)
         return std::nullopt;
 
     Tempo t;
     t.bpm = bpm;
-    t.confidence = (a + b + c) / (3 * G);
+    t.confidence = tempoPeakSum(ac, best) / (3 * G);
     t.strengthHalf = tempoStrength(2 * lag, ac, G);
     t.strengthDouble = tempoStrength(lag / 2, ac, G);
     return t;
+}
+
+} // namespace
+
+std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac) { return tempoFromPeaks(ac, {}); }
+
+double barRepetition(std::span<const float> envelope, double lag)
+{
+    const int n = static_cast<int>(envelope.size());
+    const auto product = [&](long long m) {
+        double sum = 0;
+        for (long long i = 0; i + m < n; ++i)
+            sum += double(envelope[i]) * envelope[i + m];
+        return sum;
+    };
+    double best = 0;
+    for (int beats = 2; beats <= 4; ++beats) {
+        const long long around = std::llround(beats * lag);
+        // Lags past half the envelope repeat too little of it to count.
+        for (long long m = around - 2; m <= around + 2 && m + 1 <= n / 2; ++m)
+            if (m >= 2)
+                best = std::max(best, product(m - 1) + product(m) + product(m + 1));
+    }
+    return best;
 }
 
 double tempoStrength(double lag, const std::vector<double> &ac, double mean)

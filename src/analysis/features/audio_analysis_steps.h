@@ -28,10 +28,21 @@ struct KeyFound
 extern const std::array<double, 12> majorKeyProfile;
 extern const std::array<double, 12> minorKeyProfile;
 
+// The autocorrelation hears a bar's accents repeat at one and a half beats as well as at one
+// (down, down-up, up-down-up strikes five of six eighths three eighths apart), so its strongest
+// peak can be two thirds or three halves of the beat. The bar tells them apart: it repeats at
+// a whole number of beats, and a beat a third off walks through it. So before the range check
+// the strongest peak and its 3:2 and 2:3 neighbours (each a local peak within two lags, at
+// least half as high, in range) are weighed by their three-lag sums plus their bar's
+// repetition, and the heaviest is the tempo.
 std::optional<Tempo> tempo(std::span<const float> samples);
-// The tempo's last steps: the strongest peak of lags 28 … 87 of the envelope's
+// The tempo's last steps without the bar: the strongest peak of lags 28 … 87 of the envelope's
 // autocorrelation `ac` (maxLag + 2 entries, lags below 13 zero), refined and checked.
 std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac);
+// The envelope's strongest repetition at two, three or four beats of `lag` frames (a bar in
+// duple or triple time): the largest three-lag sum of its products with itself within two
+// frames of each, as the autocorrelation sums them.
+double barRepetition(std::span<const float> envelope, double lag);
 // Strength of the autocorrelation `ac` (of maxLag + 2 entries) around `lag` frames,
 // over its mean G of the lags 28 … 87.
 double tempoStrength(double lag, const std::vector<double> &ac, double mean);
