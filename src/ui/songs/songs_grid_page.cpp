@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
@@ -201,6 +202,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *pare
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new KeptScrollBar);
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);

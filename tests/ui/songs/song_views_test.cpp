@@ -285,6 +285,25 @@ TEST_F(SongViews, CardsAndTilesRender)
 
 // ---- the quiet tiles -------------------------------------------------------------------
 
+// A grid points its cards at other songs as it scrolls, and a card keeps pictures of its face,
+// its frame and its words: a rebound card must draw exactly as a card made for that song.
+TEST_F(SongViews, AReboundCardDrawsExactlyAsANewCardOfItsSong)
+{
+    app->finish().previewFinished = {songID("Blue Sky")};
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppAppearance::shared().apply(dark);
+        const std::unique_ptr<SongCard> reused = card("Ashes");
+        test::render(reused.get());
+        for (const QString name : {QStringLiteral("Blue Sky"), QStringLiteral("Empty"), QStringLiteral("Ashes")}) {
+            SCOPED_TRACE(name.toStdString());
+            reused->rebind(songID(name));
+            const std::unique_ptr<SongCard> fresh = card(name);
+            EXPECT_TRUE(test::render(reused.get()) == test::render(fresh.get()));
+        }
+    }
+}
+
 TEST_F(SongViews, QuietTilesSayWhatTheyHold)
 {
     EXPECT_EQ(QuietTile::accessibleText("Loose ideas", 0, "Ideas without a song yet."),

@@ -1,4 +1,4 @@
-#include "ui/home/home_scroll_bar.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -7,9 +7,9 @@
 
 namespace vellory {
 
-HomeScrollBar::HomeScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent) {}
+KeptScrollBar::KeptScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent) {}
 
-void HomeScrollBar::paintEvent(QPaintEvent *event)
+void KeptScrollBar::paintEvent(QPaintEvent *event)
 {
     // Under the pointer or held, the style's hover and press looks need its own full drawing.
     if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton || maximum() <= minimum()) {

@@ -1,5 +1,5 @@
 #pragma once
-// The Home page's scroll bar: drawn by the style exactly as a plain one, but from two kept
+// A long page's scroll bar: drawn by the style exactly as a plain one, but from kept
 // pictures (the groove, the handle and the arrows) while the pointer is away from it,
 // so a page scrolled by the wheel does not have the style fill the whole bar every frame.
 #include <QPixmap>
@@ -7,11 +7,11 @@
 
 namespace vellory {
 
-class HomeScrollBar : public QScrollBar
+class KeptScrollBar : public QScrollBar
 {
     Q_OBJECT
 public:
-    explicit HomeScrollBar(QWidget *parent = nullptr);
+    explicit KeptScrollBar(QWidget *parent = nullptr);
     // Tests: how many times the kept pictures were drawn anew.
     int redraws() const { return m_redraws; }
 
