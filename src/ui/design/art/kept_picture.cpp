@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vellory {
 
@@ -43,9 +45,34 @@ void SplitPicture::clear()
     m_around.clear();
 }
 
-void SplitPicture::cut(const QRect &hole)
+namespace {
+
+// The part of `area` holding any pixel that is not wholly clear: clear pixels leave what lies
+// under them as it is, so they need not be painted.
+QRect keptPictureInkedPart(const QImage &image, const QRect &area)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return area;
+    int top = area.bottom() + 1, bottom = area.top() - 1, left = area.right() + 1, right = area.left() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (line[x] != 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    return top > bottom ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+void SplitPicture::cut(const QRect &hole, bool trim)
 {
     m_around.clear();
+    const QImage image = trim ? m_whole.toImage() : QImage();
     const QRect all(QPoint(0, 0), m_whole.size());
     const QRect core = hole & all;
     // The rows above and below the hole, then the columns beside it.
@@ -55,8 +82,11 @@ void SplitPicture::cut(const QRect &hole)
         QRect(all.left(), core.top(), core.left(), core.height()),
         QRect(core.right() + 1, core.top(), all.right() - core.right(), core.height()),
     };
-    for (const QRect &part : parts) {
-        if (part.width() <= 0 || part.height() <= 0 || (core.isEmpty() && part != parts[0]))
+    for (const QRect &whole : parts) {
+        if (whole.width() <= 0 || whole.height() <= 0 || (core.isEmpty() && whole != parts[0]))
+            continue;
+        const QRect part = trim ? keptPictureInkedPart(image, whole) : whole;
+        if (part.isEmpty())
             continue;
         // Cut apart once: painting a whole small picture is the quick way to paint it.
         QPixmap piece = m_whole.copy(part);
@@ -69,7 +99,8 @@ void SplitPicture::setAround(const QPixmap &picture, const QRect &hole)
 {
     clear();
     m_whole = picture;
-    cut(hole);
+    // Kept long (a shadow outlives many faces): its clear edges are worth leaving out.
+    cut(hole, true);
 }
 
 void SplitPicture::set(const QPixmap &picture, const QRectF &core)
@@ -94,21 +125,27 @@ void SplitPicture::set(const QPixmap &picture, const QRectF &core)
     // Every pixel of the core must be opaque; opaque premultiplied pixels are already the
     // pixels of a picture without alpha, so the rows are copied as they stand.
     QImage opaque(inner.size(), QImage::Format_RGB32);
+    const uchar *source = image.constBits() + qsizetype(inner.top()) * image.bytesPerLine() + qsizetype(inner.left()) * 4;
+    uchar *target = opaque.bits();
+    const size_t rowBytes = size_t(inner.width()) * 4;
     quint32 all = 0xffffffffu;
     for (int y = 0; y < inner.height(); ++y) {
-        const auto *from = reinterpret_cast<const quint32 *>(image.constScanLine(inner.top() + y)) + inner.left();
-        auto *to = reinterpret_cast<quint32 *>(opaque.scanLine(y));
-        for (int x = 0; x < inner.width(); ++x) {
-            all &= from[x];
-            to[x] = from[x];
-        }
+        const uchar *from = source + qsizetype(y) * image.bytesPerLine();
+        std::memcpy(target + qsizetype(y) * opaque.bytesPerLine(), from, rowBytes);
+        // Two pixels at a time: only the alpha bytes matter.
+        const auto *pixels = reinterpret_cast<const quint32 *>(from);
+        int x = 0;
+        for (; x + 1 < inner.width(); x += 2)
+            all &= pixels[x] & pixels[x + 1];
+        if (x < inner.width())
+            all &= pixels[x];
     }
     if ((all >> 24) != 0xffu)
         return;
     opaque.setDevicePixelRatio(ratio);
     m_opaque = QPixmap::fromImage(std::move(opaque));
     m_core = inner;
-    cut(inner);
+    cut(inner, false);
 }
 
 bool SplitPicture::coversCore(const QPainter &painter, const QPointF &at) const

@@ -58,7 +58,8 @@ public:
     void paintAround(QPainter &painter, const QPointF &at) const;
 
 private:
-    void cut(const QRect &hole);
+    // The pieces around `hole`; with `trim`, each without its wholly clear rows and columns.
+    void cut(const QRect &hole, bool trim);
 
     struct Piece
     {

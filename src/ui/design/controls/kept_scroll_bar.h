@@ -19,11 +19,23 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What a kept picture was drawn for.
+    struct Look
+    {
+        QSize size;
+        double ratio = 0;
+        int state = 0;
+        qint64 palette = 0;
+        QSize handle;
+        bool atStart = false;
+        bool atEnd = false;
+        bool operator==(const Look &) const = default;
+    };
     QPixmap m_groove;
     QPixmap m_ends;
-    QString m_grooveKey;
+    Look m_grooveKey;
     QPixmap m_handle;
-    QString m_handleKey;
+    Look m_handleKey;
     int m_redraws = 0;
 };
 
