@@ -398,18 +398,37 @@ void SongCard::paintEvent(QPaintEvent *)
     if (lifted) {
         paintHardShadow(p, this, restingRect(), 7 * s, radius);
     } else {
-        const QPixmap &shadow = cachedPicture(m_shadowPicture, m_shadowKey, restingKey(dark, s), [&](QPainter &q) {
-            paintHardShadow(q, this, restingRect(), 4 * s, radius);
-        });
+        // Every resting card of one size casts the same shadow: it is drawn once for all of them.
+        struct Shadow
+        {
+            QPixmap whole;
+            SplitPicture around; // cut around a face's opaque middle
+            QRect hole;
+        };
+        static QHash<QString, Shadow> shadows;
+        const QString key = restingKey(dark, s) + (hardShadowsHidden(this) ? QStringLiteral(" none")
+                                                                          : QLatin1Char(' ') + QString::number(Theme::shadowInk.in(this).rgba()));
+        auto found = shadows.find(key);
+        if (found == shadows.end()) {
+            if (shadows.size() >= 16)
+                shadows.clear();
+            Shadow made;
+            QPixmap picture;
+            QString drawnFor;
+            made.whole = cachedPicture(picture, drawnFor, key, [&](QPainter &q) {
+                paintHardShadow(q, this, restingRect(), 4 * s, radius);
+            });
+            found = shadows.insert(key, made);
+        }
         // What lies under the face's opaque middle never shows: only the rest is drawn.
         if (m_face.coversCore(p, faceAt)) {
-            if (m_shadow.whole().cacheKey() != shadow.cacheKey() || m_shadowHole != m_face.core()) {
-                m_shadow.setAround(shadow, m_face.core());
-                m_shadowHole = m_face.core();
+            if (found->hole != m_face.core() || found->around.whole().isNull()) {
+                found->around.setAround(found->whole, m_face.core());
+                found->hole = m_face.core();
             }
-            m_shadow.paintAround(p, faceAt);
+            found->around.paintAround(p, faceAt);
         } else {
-            p.drawPixmap(0, 0, shadow);
+            p.drawPixmap(0, 0, found->whole);
         }
     }
     if (m_finished)

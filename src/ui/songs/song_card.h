@@ -130,14 +130,10 @@ private:
     QVariantAnimation *m_liftMotion;
     QVariantAnimation *m_shineMotion;
     QList<QPointer<QObject>> m_dropParts; // what the drop hook hung on the card
-    // The resting shadow and the card's face, drawn once per change of what they show.
-    QPixmap m_shadowPicture;
-    QString m_shadowKey;
+    // The card's face, drawn once per change of what it shows.
     QPixmap m_facePicture;
     QString m_faceKey;
     SplitPicture m_face; // the face with its opaque middle kept apart, copied rather than blended
-    SplitPicture m_shadow; // the resting shadow cut around the face's opaque middle
-    QRect m_shadowHole;
     // The resting key's inputs and the key made of them, kept: paints are frequent.
     mutable QString m_restingKey;
     mutable std::tuple<int, int, double, double, bool> m_restingInputs{-1, -1, 0, 0, false};

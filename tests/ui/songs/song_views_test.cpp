@@ -366,7 +366,11 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     page.resize(1200, 800);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QCoreApplication::processEvents(); // the rows ahead follow the first picture
+    // The rows ahead follow the first picture, a row at a time.
+    for (int i = 0, before = -1; i < 20 && before != int(page.grid()->cards().size()); ++i) {
+        before = int(page.grid()->cards().size());
+        QCoreApplication::processEvents();
+    }
     const int made = int(page.grid()->cards().size());
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 40) << "not all 120 cards";
