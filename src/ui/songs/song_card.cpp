@@ -389,6 +389,8 @@ void SongCard::paintEvent(QPaintEvent *)
     // The card itself is drawn once per change of what it shows and copied at its lift.
     const QString wantedFace = faceKey(dark, s);
     if (m_facePicture.isNull() || wantedFace != m_faceKey || m_face.whole().isNull()) {
+        // Let go of the old face first, so its picture's memory is drawn over in place.
+        m_face.clear();
         cachedPicture(m_facePicture, m_faceKey, wantedFace, [&](QPainter &q) { paintFace(q, dark, s); });
         // Below its rounded ends the card's face is opaque from side to side.
         m_face.set(m_facePicture, restingRect().adjusted(2 * s, radius + 2 * s, -2 * s, -(radius + 2 * s)));
@@ -471,8 +473,12 @@ const QPixmap &SongCard::cachedPicture(QPixmap &picture, QString &key, const QSt
         return picture;
     key = wanted;
     const double ratio = devicePixelRatioF();
-    picture = QPixmap((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)));
-    picture.setDevicePixelRatio(ratio);
+    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    // Drawn again in the same memory when the size holds: fresh memory costs more than drawing.
+    if (picture.size() != pixels || picture.devicePixelRatio() != ratio) {
+        picture = QPixmap(pixels);
+        picture.setDevicePixelRatio(ratio);
+    }
     picture.fill(Qt::transparent);
     QPainter q(&picture);
     q.setRenderHint(QPainter::Antialiasing);

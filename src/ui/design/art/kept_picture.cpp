@@ -14,10 +14,14 @@ const QPixmap &KeptPicture::picture(const QWidget *widget, const QString &key, c
     const double ratio = widget->devicePixelRatioF();
     if (!m_picture.isNull() && widget->size() == m_size && ratio == m_ratio && key == m_key)
         return m_picture;
+    const QSize pixels = (QSizeF(widget->size()) * ratio).toSize().expandedTo(QSize(1, 1));
     m_key = key;
     m_size = widget->size();
     m_ratio = ratio;
-    m_picture = QPixmap((QSizeF(widget->size()) * ratio).toSize().expandedTo(QSize(1, 1)));
+    // A picture of the same size is cleared and drawn again in place: fresh memory for every
+    // new text costs more than the drawing.
+    if (m_picture.size() != pixels)
+        m_picture = QPixmap(pixels);
     m_picture.setDevicePixelRatio(ratio);
     m_picture.fill(Qt::transparent);
     QPainter p(&m_picture);
@@ -40,7 +44,9 @@ void KeptPicture::clear()
 void SplitPicture::clear()
 {
     m_whole = QPixmap();
-    m_opaque = QPixmap();
+    if (!m_opaque.isNull())
+        m_spareCore = std::move(m_opaque);
+    m_opaque = QImage();
     m_core = QRect();
     m_around.clear();
 }
@@ -124,7 +130,10 @@ void SplitPicture::set(const QPixmap &picture, const QRectF &core)
         return;
     // Every pixel of the core must be opaque; opaque premultiplied pixels are already the
     // pixels of a picture without alpha, so the rows are copied as they stand.
-    QImage opaque(inner.size(), QImage::Format_RGB32);
+    // The last core's memory is reused when it has the same size and nothing else holds it.
+    QImage opaque = std::move(m_spareCore);
+    if (opaque.size() != inner.size() || opaque.format() != QImage::Format_RGB32 || !opaque.isDetached())
+        opaque = QImage(inner.size(), QImage::Format_RGB32);
     const uchar *source = image.constBits() + qsizetype(inner.top()) * image.bytesPerLine() + qsizetype(inner.left()) * 4;
     uchar *target = opaque.bits();
     const size_t rowBytes = size_t(inner.width()) * 4;
@@ -143,7 +152,7 @@ void SplitPicture::set(const QPixmap &picture, const QRectF &core)
     if ((all >> 24) != 0xffu)
         return;
     opaque.setDevicePixelRatio(ratio);
-    m_opaque = QPixmap::fromImage(std::move(opaque));
+    m_opaque = std::move(opaque);
     m_core = inner;
     cut(inner, false);
 }
@@ -171,7 +180,7 @@ void SplitPicture::paint(QPainter &painter, const QPointF &at) const
         return;
     }
     paintAround(painter, at);
-    painter.drawPixmap(at + QPointF(m_core.topLeft()) / m_whole.devicePixelRatio(), m_opaque);
+    painter.drawImage(at + QPointF(m_core.topLeft()) / m_whole.devicePixelRatio(), m_opaque);
 }
 
 } // namespace vellory

@@ -3,6 +3,7 @@
 // rows of a long list are painted on every frame of a scroll, and shaping text or filling
 // rounded shapes each time is what costs. Opaque parts of a kept picture can be copied
 // instead of blended, which gives the same pixels for less work.
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QRect>
@@ -67,7 +68,8 @@ private:
         QPixmap picture;
     };
     QPixmap m_whole;
-    QPixmap m_opaque;
+    QImage m_opaque; // without alpha: painted by a plain copy
+    QImage m_spareCore; // the last core's memory, for the next
     QRect m_core;
     QList<Piece> m_around;
 };
