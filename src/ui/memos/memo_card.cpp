@@ -643,7 +643,8 @@ void MemoCard::paintEvent(QPaintEvent *)
                             .arg(ring ? ringColour.rgba() : 0u)
                             .arg(m_fields.songColour ? stripe.rgba() : 0u);
     // Kept with its opaque middle apart, which is copied rather than blended.
-    static QHash<QString, SplitPicture> faces;
+    // Held for the whole run and never torn down: pictures must not outlive the application.
+    static auto &faces = *new QHash<QString, SplitPicture>;
     if (const auto kept = faces.constFind(key); kept != faces.cend()) {
         QPainter painter(this);
         kept->paint(painter, QPointF(0, 0));

@@ -407,7 +407,8 @@ void SongCard::paintEvent(QPaintEvent *)
             SplitPicture around; // cut around a face's opaque middle
             QRect hole;
         };
-        static QHash<QString, Shadow> shadows;
+        // Held for the whole run and never torn down: pictures must not outlive the application.
+        static auto &shadows = *new QHash<QString, Shadow>;
         const QString key = restingKey(dark, s) + (hardShadowsHidden(this) ? QStringLiteral(" none")
                                                                           : QLatin1Char(' ') + QString::number(Theme::shadowInk.in(this).rgba()));
         auto found = shadows.find(key);
