@@ -175,6 +175,27 @@ TEST_F(SongViews, CoverBars)
     EXPECT_TRUE(downsampleLevels({}, 3).empty());
 }
 
+// Covers share their pictures by levels and look: a cover given other levels draws those,
+// and one given the first levels again draws them as before.
+TEST_F(SongViews, CoversShareTheirPicturesOnlyForTheSameLevels)
+{
+    CoverWaveform cover({}, QColor(30, 30, 30));
+    cover.resize(120, 40);
+    const std::vector<float> quiet(60, 0.1f), loud(60, 0.9f);
+    cover.setLevels(quiet);
+    const QImage first = test::render(&cover);
+    cover.setLevels(loud);
+    const QImage other = test::render(&cover);
+    EXPECT_FALSE(other == first);
+    CoverWaveform second(loud, QColor(30, 30, 30));
+    second.resize(120, 40);
+    EXPECT_TRUE(test::render(&second) == other) << "another cover of the same levels";
+    cover.setLevels(quiet);
+    EXPECT_TRUE(test::render(&cover) == first);
+    cover.setColour(QColor(200, 0, 0));
+    EXPECT_FALSE(test::render(&cover) == first) << "a new colour is drawn anew";
+}
+
 // ---- the song card ---------------------------------------------------------------------
 
 TEST_F(SongViews, ACardShowsItsSongAndActs)
