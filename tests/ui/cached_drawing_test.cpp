@@ -2,12 +2,17 @@
 // follow what it shows.
 #include "design_test_support.h"
 
+#include "ui/design/art/kept_picture.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/wrapped_text.h"
 #include "ui/design/interaction/view_pool.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/theme.h"
 
+#include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace vellory {
@@ -124,6 +129,147 @@ TEST_F(CachedDrawingTest, AKeptTextPictureFollowsANewText)
     text.resize(120, text.heightForWidth(120));
     fresh.resize(text.size());
     EXPECT_EQ(render(&text), render(&fresh)) << "no words of the old text are left in its picture";
+}
+
+// The kept pictures must draw the bar exactly as the style does, wherever the handle is.
+TEST(KeptScrollBarPictures, DrawTheBarAsThePlainOneAtEveryPlace)
+{
+    KeptScrollBar kept;
+    QScrollBar plain(Qt::Vertical);
+    for (QScrollBar *bar : {static_cast<QScrollBar *>(&kept), &plain}) {
+        bar->setRange(0, 2000);
+        bar->setPageStep(700);
+        bar->resize(bar->sizeHint().width(), 700);
+    }
+    const auto picture = [](QScrollBar &bar) {
+        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        bar.render(&painter);
+        return image;
+    };
+    for (const int value : {0, 1, 640, 1999, 2000, 300}) {
+        SCOPED_TRACE(value);
+        kept.setValue(value);
+        plain.setValue(value);
+        const QImage a = picture(kept), b = picture(plain);
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(worst, 2);
+    }
+    const int made = kept.redraws();
+    kept.setValue(500);
+    picture(kept);
+    kept.setValue(900);
+    picture(kept);
+    EXPECT_EQ(kept.redraws(), made) << "moving the handle in the middle draws nothing anew";
+}
+
+
+// A kept picture is drawn again only when what it shows changes: its key or the widget's size.
+TEST_F(CachedDrawingTest, AKeptPictureIsDrawnAgainOnlyForANewKeyOrSize)
+{
+    QWidget widget;
+    widget.resize(40, 20);
+    KeptPicture kept;
+    QColor drawn;
+    const auto paintWith = [&](const QString &key, const QColor &colour) {
+        QImage into(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        into.fill(Qt::white);
+        QPainter painter(&into);
+        kept.paint(painter, &widget, key, [&](QPainter &p) { p.fillRect(QRect(0, 0, 10, 10), colour); });
+        return into.pixelColor(5, 5);
+    };
+    drawn = paintWith(QStringLiteral("red"), Qt::red);
+    EXPECT_EQ(drawn, QColor(Qt::red));
+    EXPECT_EQ(paintWith(QStringLiteral("red"), Qt::blue), QColor(Qt::red)) << "the same key paints the kept picture";
+    EXPECT_EQ(kept.redraws(), 1);
+    EXPECT_EQ(paintWith(QStringLiteral("blue"), Qt::blue), QColor(Qt::blue));
+    widget.resize(50, 20);
+    paintWith(QStringLiteral("blue"), Qt::blue);
+    EXPECT_EQ(kept.redraws(), 3) << "a new size draws anew";
+}
+
+// A picture painted with its opaque middle copied apart gives exactly the pixels of the whole
+// picture, at any whole-pixel place and pixel ratio; what it cannot copy it blends as before.
+TEST_F(CachedDrawingTest, ASplitPictureGivesExactlyThePixelsOfTheWhole)
+{
+    const auto background = [](QSize size, double ratio) {
+        QImage image(size * int(ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+        return image;
+    };
+    const auto card = [](double ratio, const QColor &fill) {
+        QPixmap picture(QSize(120, 60) * int(ratio));
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face(2.5, 1.5, 110, 52);
+        p.fillPath(continuousRoundedRect(face, 9), fill);
+        strokeInside(p, face, 9, 1.5, QColor(20, 20, 20));
+        p.setFont(appFont(Face::instrumentSansSemiBold, 13));
+        p.setPen(QColor(20, 20, 20));
+        p.drawText(QPointF(14, 32), QStringLiteral("Night drive"));
+        return picture;
+    };
+    const struct
+    {
+        const char *name;
+        double ratio;
+        QColor fill;
+        QPointF at;
+        double opacity;
+        bool copiesCore;
+    } cases[] = {
+        {"at the origin", 1, QColor(250, 240, 220), {0, 0}, 1, true},
+        {"moved by whole pixels", 1, QColor(250, 240, 220), {7, 3}, 1, true},
+        {"at pixel ratio 2", 2, QColor(250, 240, 220), {3, 2}, 1, true},
+        {"a see-through fill has no opaque middle", 1, QColor(250, 240, 220, 200), {4, 4}, 1, false},
+        {"half opacity blends it whole", 1, QColor(250, 240, 220), {4, 4}, 0.5, false},
+        {"between pixels blends it whole", 1, QColor(250, 240, 220), {4.5, 4}, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPixmap picture = card(c.ratio, c.fill);
+        SplitPicture split;
+        split.set(picture, QRectF(12, 4, 90, 46));
+        EXPECT_EQ(!split.core().isEmpty(), c.fill.alpha() == 255);
+        // A shadow under the card, drawn outside the core only when the core covers it.
+        QPixmap shadow(picture.size());
+        shadow.setDevicePixelRatio(c.ratio);
+        shadow.fill(QColor(0, 0, 0, 90));
+        QImage expected = background(QSize(140, 80), c.ratio);
+        QImage actual = expected.copy();
+        {
+            QPainter p(&expected);
+            p.setOpacity(c.opacity);
+            p.drawPixmap(c.at, shadow);
+            p.drawPixmap(c.at, picture);
+        }
+        {
+            QPainter p(&actual);
+            p.setOpacity(c.opacity);
+            EXPECT_EQ(split.coversCore(p, c.at), c.copiesCore);
+            if (split.coversCore(p, c.at)) {
+                SplitPicture around;
+                around.setAround(shadow, split.core());
+                around.paintAround(p, c.at);
+            } else {
+                p.drawPixmap(c.at, shadow);
+            }
+            split.paint(p, c.at);
+        }
+        EXPECT_TRUE(actual == expected);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/defaults.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
@@ -25,7 +26,6 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
-#include "ui/home/home_scroll_bar.h"
 #include "ui/home/new_since_card.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
@@ -87,7 +87,7 @@ HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QW
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBar(new HomeScrollBar);
+    m_scroll->setVerticalScrollBar(new KeptScrollBar);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(m_content);
     buildFull();

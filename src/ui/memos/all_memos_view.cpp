@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
 #include "songs/songs_model.h"
+#include "ui/design/art/cached_face.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/chip.h"
 #include "ui/design/controls/empty_page_line.h"
@@ -53,17 +54,22 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const double s = interfaceScale();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.fillPath(continuousRoundedRect(r, 8 * s), Theme::card.in(this));
-        strokeInside(p, r, 8 * s, 1.5 * s, Theme::ink.in(this));
-        QColor glass = Theme::ink.in(this);
-        glass.setAlphaF(0.6);
-        p.setPen(QPen(glass, 1.8 * s));
-        const QPointF c(12 * s + 5.5 * s, r.center().y() - 1 * s);
-        p.drawEllipse(c, 4.5 * s, 4.5 * s);
-        p.drawLine(c + QPointF(3.3 * s, 3.3 * s), c + QPointF(6.5 * s, 6.5 * s));
+        const QColor card = Theme::card.in(this);
+        const QColor ink = Theme::ink.in(this);
+        QPainter painter(this);
+        // The box's face is kept as a picture per colours and scale: the page repaints it often.
+        const QString key = QStringLiteral("allsearch|%1|%2|%3").arg(card.rgba()).arg(ink.rgba()).arg(s);
+        paintCachedFace(painter, this, key, [&](QPainter &p) {
+            const QRectF r(rect());
+            p.fillPath(continuousRoundedRect(r, 8 * s), card);
+            strokeInside(p, r, 8 * s, 1.5 * s, ink);
+            QColor glass = ink;
+            glass.setAlphaF(0.6);
+            p.setPen(QPen(glass, 1.8 * s));
+            const QPointF c(12 * s + 5.5 * s, r.center().y() - 1 * s);
+            p.drawEllipse(c, 4.5 * s, 4.5 * s);
+            p.drawLine(c + QPointF(3.3 * s, 3.3 * s), c + QPointF(6.5 * s, 6.5 * s));
+        });
     }
 };
 

@@ -7,6 +7,7 @@
 #include "model/ticks/memo_ticks.h"
 #include "songs/songs_model.h"
 #include "ui/design/art/hard_shadow.h"
+#include "ui/design/art/kept_picture.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/chip.h"
 #include "ui/design/controls/play_button.h"
@@ -641,6 +642,14 @@ void MemoCard::paintEvent(QPaintEvent *)
                             .arg(shadow ? shadowInk.rgba() : 0u)
                             .arg(ring ? ringColour.rgba() : 0u)
                             .arg(m_fields.songColour ? stripe.rgba() : 0u);
+    // Kept with its opaque middle apart, which is copied rather than blended.
+    // Held for the whole run and never torn down: pictures must not outlive the application.
+    static auto &faces = *new QHash<QString, SplitPicture>;
+    if (const auto kept = faces.constFind(key); kept != faces.cend()) {
+        QPainter painter(this);
+        kept->paint(painter, QPointF(0, 0));
+        return;
+    }
     QPixmap face;
     if (!QPixmapCache::find(key, &face)) {
         face = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
@@ -672,8 +681,13 @@ void MemoCard::paintEvent(QPaintEvent *)
         p.end();
         QPixmapCache::insert(key, face);
     }
+    if (faces.size() >= 64)
+        faces.clear();
+    SplitPicture &split = faces[key];
+    const double radius = kMemoCardRadius * s;
+    split.set(face, faceRect().adjusted(radius + 1, 2 * s, -(radius + 1), -2 * s));
     QPainter painter(this);
-    painter.drawPixmap(0, 0, face);
+    split.paint(painter, QPointF(0, 0));
 }
 
 void MemoCard::resizeEvent(QResizeEvent *event)

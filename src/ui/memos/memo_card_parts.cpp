@@ -38,6 +38,7 @@ void CardText::setText(const QString &text)
         return;
     m_text = text;
     m_hint.reset();
+    m_textAdvance.reset();
     m_shownWidth = -1;
     updateGeometry();
     update();
@@ -51,6 +52,7 @@ QFont CardText::font() const
         m_font = appFont(m_face, m_size * scale);
         m_font.setStyleHint(QFont::SansSerif);
         m_hint.reset();
+        m_textAdvance.reset();
         m_shownWidth = -1;
     }
     return m_font;
@@ -63,11 +65,26 @@ void CardText::prepareShown() const
         return;
     m_shownWidth = width();
     const QFontMetricsF metrics(f);
-    m_shown = metrics.elidedText(m_text, Qt::ElideRight, width());
-    m_shownAdvance = metrics.horizontalAdvance(m_shown);
+    // Most texts fit: measured once, they are shown whole and not cut again.
+    const double whole = textAdvance();
+    if (whole <= width()) {
+        m_shown = m_text;
+        m_shownAdvance = whole;
+    } else {
+        m_shown = metrics.elidedText(m_text, Qt::ElideRight, width());
+        m_shownAdvance = metrics.horizontalAdvance(m_shown);
+    }
     m_shownLayout = QStaticText(m_shown);
     m_shownLayout.setTextFormat(Qt::PlainText);
-    m_shownLayout.prepare(QTransform(), f);
+    m_shownLayoutReady = false;
+}
+
+double CardText::textAdvance() const
+{
+    const QFont f = font();
+    if (!m_textAdvance)
+        m_textAdvance = QFontMetricsF(f).horizontalAdvance(m_text);
+    return *m_textAdvance;
 }
 
 QString CardText::shownText() const
@@ -81,7 +98,7 @@ QSize CardText::sizeHint() const
     const QFont f = font();
     if (!m_hint) {
         const QFontMetricsF metrics(f);
-        m_hint = QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
+        m_hint = QSize(int(std::ceil(textAdvance())) + 1, int(std::ceil(metrics.height())));
     }
     return *m_hint;
 }
@@ -91,16 +108,26 @@ QSize CardText::minimumSizeHint() const { return QSize(0, sizeHint().height()); 
 void CardText::paintEvent(QPaintEvent *)
 {
     prepareShown();
-    QPainter p(this);
-    p.setFont(m_font);
-    p.setPen(m_colour(this));
-    double x = 0;
-    if (m_align & Qt::AlignRight)
-        x = width() - m_shownAdvance;
-    else if (m_align & Qt::AlignHCenter)
-        x = (width() - m_shownAdvance) / 2;
-    const double y = (height() - QFontMetricsF(m_font).height()) / 2;
-    p.drawStaticText(QPointF(x, y), m_shownLayout);
+    const QColor colour = m_colour(this);
+    QPainter painter(this);
+    const QString key = m_shown + QChar(0) + QString::number(colour.rgba()) + QChar(0)
+                        + QString::number(qint64(std::llround(m_fontScale * 1000))) + QChar(0) + QString::number(int(m_align));
+    m_picture.paint(painter, this, key, [&](QPainter &p) {
+        p.setFont(m_font);
+        p.setPen(colour);
+        double x = 0;
+        if (m_align & Qt::AlignRight)
+            x = width() - m_shownAdvance;
+        else if (m_align & Qt::AlignHCenter)
+            x = (width() - m_shownAdvance) / 2;
+        const double y = (height() - QFontMetricsF(m_font).height()) / 2;
+        // Laid out only when it is drawn: a kept picture shows it the rest of the time.
+        if (!m_shownLayoutReady) {
+            m_shownLayout.prepare(QTransform(), m_font);
+            m_shownLayoutReady = true;
+        }
+        p.drawStaticText(QPointF(x, y), m_shownLayout);
+    });
 }
 
 ChipButton::ChipButton(const QString &text, Chip::Kind kind, bool active, QWidget *parent)

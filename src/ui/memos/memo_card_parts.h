@@ -2,6 +2,7 @@
 // The small pieces of a memo card: a one-line text, a chip that is a button, the round
 // info button that opens the memo's side panel, and the field that renames the memo in place.
 #include "library/memo.h"
+#include "ui/design/art/kept_picture.h"
 #include "ui/design/controls/chip.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/tokens/fonts.h"
@@ -38,6 +39,8 @@ private:
     // The font, the natural size and the text laid out at the present width, kept between
     // paints: a long list scrolls through many cards, and shaping text is what costs.
     void prepareShown() const;
+    // The whole text's width in the present font, measured once per text and font.
+    double textAdvance() const;
     QString m_text;
     Face m_face;
     double m_size;
@@ -48,8 +51,11 @@ private:
     mutable std::optional<QSize> m_hint;
     mutable int m_shownWidth = -1;
     mutable QString m_shown;
+    mutable std::optional<double> m_textAdvance;
     mutable QStaticText m_shownLayout;
+    mutable bool m_shownLayoutReady = false;
     mutable double m_shownAdvance = 0;
+    KeptPicture m_picture; // the words as drawn, kept per text, colour, font and size
 };
 
 // A chip that is a button; its press is its own, never the row's.

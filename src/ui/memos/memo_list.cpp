@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/selection_probe.h"
 #include "songs/songs_model.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
@@ -183,6 +184,7 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBar(new KeptScrollBar);
     setWidgetResizable(false);
     setWidget(m_rows);
     setFocusPolicy(Qt::StrongFocus);
@@ -240,10 +242,27 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
     const QStringList ids = idsInOrder();
     if (ids != m_listedIDs) {
         m_listedIDs = ids;
-        if (m_onScreen)
-            MemoTicks::of(m_model).setListOnScreen(ids);
+        publishListOnScreen();
     }
     relayout();
+}
+
+bool MemoList::ownPageShown() const
+{
+    // A song's list stands on that song's page; the list of every memo on the All page.
+    const PageKey own = m_currentSongID ? PageKey::song(*m_currentSongID) : PageKey::all();
+    return m_onScreen && m_model.currentPage() == own;
+}
+
+void MemoList::publishListOnScreen()
+{
+    // A page still standing under the one coming in (its fade) keeps quiet: only the list of
+    // the page shown says which memos are on screen.
+    if (!ownPageShown())
+        return;
+    MemoTicks &ticks = MemoTicks::of(m_model);
+    if (ticks.listOnScreen() != m_listedIDs)
+        ticks.setListOnScreen(m_listedIDs);
 }
 
 QStringList MemoList::idsInOrder() const
@@ -534,6 +553,8 @@ void MemoList::follow()
     }
     if (m_onScreen && m_model.wantsSongFocus())
         takeFocusIfAsked();
+    // The page may have become the one shown while this list stood (a quick way back).
+    publishListOnScreen();
     m_following = false;
 }
 
@@ -846,7 +867,7 @@ void MemoList::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
     m_onScreen = true;
-    MemoTicks::of(m_model).setListOnScreen(idsInOrder());
+    publishListOnScreen();
     m_revealAsked = m_model.memoToReveal();
     revealIfHere(m_revealAsked);
     takeFocusIfAsked();

@@ -137,6 +137,10 @@ private:
     void cardFields(MemoCard *card, const Row &row) const;
     void setFocused(bool focused);
     void revealIfHere(const std::optional<QString> &memoID);
+    // Whether this list's page is the one the model shows, and the list is up.
+    bool ownPageShown() const;
+    // The listed memos become the model's list on screen, while this list's page is shown.
+    void publishListOnScreen();
     QList<Chapter> chaptersOf(const Memo &memo) const;
     QStringList idsInOrder() const;
 

@@ -7,13 +7,23 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <cmath>
 #include <limits>
 
 namespace vellory {
 
+namespace {
+
+size_t coverWaveformLevelsHash(const std::vector<float> &levels)
+{
+    return qHashBits(levels.data(), levels.size() * sizeof(float), levels.size());
+}
+
+} // namespace
+
 CoverWaveform::CoverWaveform(std::vector<float> levels, const QColor &colour, QWidget *parent)
-    : QWidget(parent), m_levels(std::move(levels)), m_colour(colour)
+    : QWidget(parent), m_levels(std::move(levels)), m_colour(colour), m_levelsHash(coverWaveformLevelsHash(m_levels))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hideFromAccessibility(this);
@@ -25,6 +35,7 @@ void CoverWaveform::setLevels(std::vector<float> levels)
     if (levels == m_levels)
         return;
     m_levels = std::move(levels);
+    m_levelsHash = coverWaveformLevelsHash(m_levels);
     m_picture = QPixmap();
     update();
 }
@@ -65,6 +76,13 @@ void CoverWaveform::paintEvent(QPaintEvent *)
     // Levels change through setLevels only, which drops the picture.
     if (m_picture.isNull() || key != m_pictureKey) {
         m_pictureKey = key;
+        // Covers scrolled past and back draw the same levels again: their pictures are shared
+        // through the pixmap cache, by the levels and the look.
+        const QString shared = QStringLiteral("cover|%1|%2|").arg(m_levelsHash).arg(m_levels.size()) + key;
+        if (QPixmapCache::find(shared, &m_picture)) {
+            QPainter(this).drawPixmap(0, 0, m_picture);
+            return;
+        }
         const std::vector<QRectF> rects = bars(m_levels, size(), s);
         m_picture = QPixmap((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)));
         m_picture.setDevicePixelRatio(ratio);
@@ -80,6 +98,7 @@ void CoverWaveform::paintEvent(QPaintEvent *)
             path.setFillRule(Qt::WindingFill);
             p.fillPath(path, fill);
         }
+        QPixmapCache::insert(shared, m_picture);
     }
     QPainter p(this);
     p.drawPixmap(0, 0, m_picture);

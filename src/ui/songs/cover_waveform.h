@@ -31,6 +31,7 @@ private:
     // copies them while the page scrolls.
     QPixmap m_picture;
     QString m_pictureKey;
+    size_t m_levelsHash = 0; // names the levels in the pictures shared by every cover
 };
 
 } // namespace vellory

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "playback/waveform_overview.h"
 #include "songs/songs_model.h"
+#include "ui/design/art/cached_face.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/play_button.h"
@@ -52,6 +53,21 @@ QHash<QUuid, int> &celebrations()
 }
 
 // The first `maxLines` lines of `text` wrapped at `width`, the last cut short when more follow.
+QStringList wrapLines(const QString &text, const QFont &font, double width, int maxLines);
+
+// Wrapped lines are kept for every card: a grid points its cards at other songs as it scrolls,
+// and a song's name is laid out once per width, not again each time a card shows it.
+QStringList songCardKeptLines(const QString &text, const QFont &font, double width, int maxLines)
+{
+    static QHash<QString, QStringList> kept;
+    const QString key = text + QChar(0) + font.key() + QChar(0) + QString::number(width) + QChar(0) + QString::number(maxLines);
+    if (const auto found = kept.constFind(key); found != kept.cend())
+        return *found;
+    if (kept.size() > 4000)
+        kept.clear();
+    return *kept.insert(key, wrapLines(text, font, width, maxLines));
+}
+
 QStringList wrapLines(const QString &text, const QFont &font, double width, int maxLines)
 {
     QStringList lines;
@@ -339,8 +355,8 @@ void SongCard::place()
                             + QString::number(s);
     if (wrapKey != m_wrapKey) {
         m_wrapKey = wrapKey;
-        m_nameLines = wrapLines(shownName(), nameFont, textWidth, 2);
-        m_needsLines = wrapLines(m_needs, appFont(Face::instrumentSansMedium, 13 * s), textWidth, 2);
+        m_nameLines = songCardKeptLines(shownName(), nameFont, textWidth, 2);
+        m_needsLines = songCardKeptLines(m_needs, appFont(Face::instrumentSansMedium, 13 * s), textWidth, 2);
     }
     const double nameBottom = cover.bottom() + 12 * s + m_nameLines.size() * QFontMetricsF(nameFont).lineSpacing();
     const QFont countFont = appFont(Face::instrumentSansRegular, 13 * s);
@@ -370,18 +386,57 @@ void SongCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const double radius = kRadius * s;
     const QRectF card = cardRect();
+    // The card itself is drawn once per change of what it shows and copied at its lift.
+    const QString wantedFace = faceKey(dark, s);
+    if (m_facePicture.isNull() || wantedFace != m_faceKey || m_face.whole().isNull()) {
+        // Let go of the old face first, so its picture's memory is drawn over in place.
+        m_face.clear();
+        cachedPicture(m_facePicture, m_faceKey, wantedFace, [&](QPainter &q) { paintFace(q, dark, s); });
+        // Below its rounded ends the card's face is opaque from side to side.
+        m_face.set(m_facePicture, restingRect().adjusted(2 * s, radius + 2 * s, -2 * s, -(radius + 2 * s)));
+    }
+    const QPointF faceAt(0, -m_lift);
     // The shadow stays where the card rests while the card lifts.
-    if (lifted)
+    if (lifted) {
         paintHardShadow(p, this, restingRect(), 7 * s, radius);
-    else
-        p.drawPixmap(0, 0, cachedPicture(m_shadowPicture, m_shadowKey, restingKey(dark, s), [&](QPainter &q) {
-            paintHardShadow(q, this, restingRect(), 4 * s, radius);
-        }));
+    } else {
+        // Every resting card of one size casts the same shadow: it is drawn once for all of them.
+        struct Shadow
+        {
+            QPixmap whole;
+            SplitPicture around; // cut around a face's opaque middle
+            QRect hole;
+        };
+        // Held for the whole run and never torn down: pictures must not outlive the application.
+        static auto &shadows = *new QHash<QString, Shadow>;
+        const QString key = restingKey(dark, s) + (hardShadowsHidden(this) ? QStringLiteral(" none")
+                                                                          : QLatin1Char(' ') + QString::number(Theme::shadowInk.in(this).rgba()));
+        auto found = shadows.find(key);
+        if (found == shadows.end()) {
+            if (shadows.size() >= 16)
+                shadows.clear();
+            Shadow made;
+            QPixmap picture;
+            QString drawnFor;
+            made.whole = cachedPicture(picture, drawnFor, key, [&](QPainter &q) {
+                paintHardShadow(q, this, restingRect(), 4 * s, radius);
+            });
+            found = shadows.insert(key, made);
+        }
+        // What lies under the face's opaque middle never shows: only the rest is drawn.
+        if (m_face.coversCore(p, faceAt)) {
+            if (found->hole != m_face.core() || found->around.whole().isNull()) {
+                found->around.setAround(found->whole, m_face.core());
+                found->hole = m_face.core();
+            }
+            found->around.paintAround(p, faceAt);
+        } else {
+            p.drawPixmap(0, 0, found->whole);
+        }
+    }
     if (m_finished)
         paintGoldGlow(p, card, radius, 7 * s);
-    // The card itself is drawn once per change of what it shows and copied at its lift.
-    const QPixmap &face = cachedPicture(m_facePicture, m_faceKey, faceKey(dark, s), [&](QPainter &q) { paintFace(q, dark, s); });
-    p.drawPixmap(QPointF(0, -m_lift), face);
+    m_face.paint(p, faceAt);
     if (m_finished && m_shine >= 0 && m_shine <= 1 && !reduceMotion()) {
         const QRectF cover = coverRect();
         p.save();
@@ -394,8 +449,14 @@ void SongCard::paintEvent(QPaintEvent *)
 
 QString SongCard::restingKey(bool dark, double s) const
 {
-    return QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char('@') + QString::number(s)
-           + QLatin1Char('/') + QString::number(devicePixelRatioF()) + (dark ? QLatin1Char('d') : QLatin1Char('l'));
+    const std::tuple<int, int, double, double, bool> inputs{width(), height(), s, devicePixelRatioF(), dark};
+    if (inputs != m_restingInputs) {
+        m_restingInputs = inputs;
+        m_restingKey = QString::number(width()) + QLatin1Char('x') + QString::number(height()) + QLatin1Char('@')
+                       + QString::number(s) + QLatin1Char('/') + QString::number(devicePixelRatioF())
+                       + (dark ? QLatin1Char('d') : QLatin1Char('l'));
+    }
+    return m_restingKey;
 }
 
 QString SongCard::faceKey(bool dark, double s) const
@@ -413,8 +474,12 @@ const QPixmap &SongCard::cachedPicture(QPixmap &picture, QString &key, const QSt
         return picture;
     key = wanted;
     const double ratio = devicePixelRatioF();
-    picture = QPixmap((QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1)));
-    picture.setDevicePixelRatio(ratio);
+    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    // Drawn again in the same memory when the size holds: fresh memory costs more than drawing.
+    if (picture.size() != pixels || picture.devicePixelRatio() != ratio) {
+        picture = QPixmap(pixels);
+        picture.setDevicePixelRatio(ratio);
+    }
     picture.fill(Qt::transparent);
     QPainter q(&picture);
     q.setRenderHint(QPainter::Antialiasing);
@@ -423,7 +488,7 @@ const QPixmap &SongCard::cachedPicture(QPixmap &picture, QString &key, const QSt
     return picture;
 }
 
-void SongCard::paintFace(QPainter &p, bool dark, double s)
+void SongCard::paintFrame(QPainter &p, bool dark, double s)
 {
     const double radius = kRadius * s;
     const QRectF card = restingRect();
@@ -438,6 +503,22 @@ void SongCard::paintFace(QPainter &p, bool dark, double s)
         p.fillRect(cover, songColour(m_colour));
     const QColor ink = Theme::ink.resolve(dark);
     p.fillRect(QRectF(cover.left(), cover.bottom() - 2 * s, cover.width(), 2 * s), ink);
+    p.restore();
+    strokeInside(p, card, radius, 2 * s, ink);
+}
+
+void SongCard::paintFace(QPainter &p, bool dark, double s)
+{
+    // The frame is shared by every card of its colour; the words stand well inside its outline.
+    paintCachedFace(p, this, QStringLiteral("songcard|") + restingKey(dark, s) + QLatin1Char('|')
+                                 + (m_finished ? QStringLiteral("gold") : storedText(m_colour)),
+                    [&](QPainter &q) { paintFrame(q, dark, s); });
+    const QRectF card = restingRect();
+    const QRectF cover(card.left(), card.top(), card.width(), kCover * s);
+    const QColor ink = Theme::ink.resolve(dark);
+    // Words are drawn clipped to the card's shape, as they always were.
+    p.save();
+    p.setClipPath(continuousRoundedRect(card, kRadius * s));
 
     const double left = card.left() + 14 * s;
     const double textWidth = card.width() - 28 * s;
@@ -479,7 +560,6 @@ void SongCard::paintFace(QPainter &p, bool dark, double s)
         }
     }
     p.restore();
-    strokeInside(p, card, radius, 2 * s, ink);
 }
 
 void SongCard::setHovered(bool hovered)

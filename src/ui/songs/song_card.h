@@ -6,6 +6,7 @@
 // the app model at each refresh; the card keeps only hover, focus and its shine.
 #include "library/memo.h"
 #include "songs/song_colour.h"
+#include "ui/design/art/kept_picture.h"
 #include "ui/songs/song_view_hooks.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 class QPainter;
 class QVariantAnimation;
@@ -86,6 +88,8 @@ private:
     void takeDrops();
     QRectF restingRect() const;
     void paintFace(QPainter &painter, bool dark, double s);
+    // What every card of one colour and size shares: its shape, cover and outlines.
+    void paintFrame(QPainter &painter, bool dark, double s);
     QString restingKey(bool dark, double s) const;
     QString faceKey(bool dark, double s) const;
     // `picture` drawn again by `draw` only when `wanted` differs from the key it was drawn for.
@@ -126,11 +130,13 @@ private:
     QVariantAnimation *m_liftMotion;
     QVariantAnimation *m_shineMotion;
     QList<QPointer<QObject>> m_dropParts; // what the drop hook hung on the card
-    // The resting shadow and the card's face, drawn once per change of what they show.
-    QPixmap m_shadowPicture;
-    QString m_shadowKey;
+    // The card's face, drawn once per change of what it shows.
     QPixmap m_facePicture;
     QString m_faceKey;
+    SplitPicture m_face; // the face with its opaque middle kept apart, copied rather than blended
+    // The resting key's inputs and the key made of them, kept: paints are frequent.
+    mutable QString m_restingKey;
+    mutable std::tuple<int, int, double, double, bool> m_restingInputs{-1, -1, 0, 0, false};
 };
 
 // The card's accessibility line: name, count line, then "finished" or the needs line.

@@ -130,12 +130,18 @@ QSize SongLink::minimumSizeHint() const { return QSize(0, sizeHint().height()); 
 
 void SongLink::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font());
-    p.setPen(textColour());
-    const QString text = QFontMetricsF(p.font()).elidedText(shownText(), Qt::ElideRight, width());
-    p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QFont shownFont = font();
+    const QColor colour = textColour();
+    const QString shown = shownText();
+    QPainter painter(this);
+    const QString key = shown + QChar(0) + QString::number(colour.rgba()) + QChar(0) + shownFont.key();
+    m_picture.paint(painter, this, key, [&](QPainter &p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(shownFont);
+        p.setPen(colour);
+        const QString text = QFontMetricsF(p.font()).elidedText(shown, Qt::ElideRight, width());
+        p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    });
 }
 
 // The press is handled here, not by the button's own click, so a press that travels 6 points

@@ -2,6 +2,7 @@
 // The one-line name of the song a memo belongs to, opening that song's page when clicked; for
 // a memo in no song a quiet word ("Loose") that does nothing. It owns no data: every redraw
 // looks the memo up in the songs model, so a move or a rename shows at once.
+#include "ui/design/art/kept_picture.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/tokens/fonts.h"
 
@@ -67,6 +68,7 @@ private:
     bool m_hovering = false;
     bool m_inSong = false;
     std::optional<QPointF> m_pressAt;
+    KeptPicture m_picture; // the name as drawn, kept per text, colour and font
 };
 
 } // namespace vellory

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -134,13 +136,42 @@ void SongCardGrid::place()
     const double to = area.bottom() + ahead;
     const double top0 = 20 * s;
     const qsizetype firstRow = std::max<qsizetype>(0, qsizetype(std::floor((from - top0 - SongCard::cardHeight(s)) / rowH)));
+    // Rows on screen get their cards at once. Of the rows ahead that have none yet, one row
+    // gets them in a pass that gave none to rows on screen, and another pass comes soon: a
+    // first scroll is not held up by making a screenful of cards at once.
     QList<qsizetype> inRange;
+    QList<qsizetype> aheadMissing;
+    bool onScreenMissing = false;
     for (qsizetype i = firstRow * cols; i < m_songs.size(); ++i) {
         const double top = top0 + double(i / cols) * rowH;
         if (top > to)
             break;
-        if (top + SongCard::cardHeight(s) >= from)
+        if (top + SongCard::cardHeight(s) < from)
+            continue;
+        const bool onScreen = top <= area.bottom() && top + SongCard::cardHeight(s) >= area.top();
+        const bool hasCard = m_cards.shownFor(m_songs.at(i)) != nullptr;
+        if (onScreen || hasCard) {
             inRange.append(i);
+            onScreenMissing = onScreenMissing || (onScreen && !hasCard);
+        } else {
+            aheadMissing.append(i);
+        }
+    }
+    bool moreAhead = false;
+    for (const qsizetype i : std::as_const(aheadMissing)) {
+        if (onScreenMissing || i / cols != aheadMissing.first() / cols) {
+            moreAhead = true;
+            continue;
+        }
+        inRange.append(i);
+    }
+    std::sort(inRange.begin(), inRange.end());
+    if (moreAhead && !m_aheadQueued) {
+        m_aheadQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_aheadQueued = false;
+            place();
+        });
     }
     QSet<QUuid> wanted;
     for (const qsizetype i : std::as_const(inRange))
@@ -201,6 +232,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *pare
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new KeptScrollBar);
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);

@@ -66,6 +66,7 @@ private:
     int m_made = 0;
     int m_rebound = 0;
     bool m_drawn = false; // the rows ahead of the screen are made only after the first picture
+    bool m_aheadQueued = false; // a pass for more rows ahead is on its way
 };
 
 class SongsGridPage : public QScrollArea

@@ -66,17 +66,22 @@ QSize SoundMixBar::sizeHint() const { return QSize(int(120 * interfaceScale()), 
 void SoundMixBar::paintEvent(QPaintEvent *)
 {
     const bool dark = isDarkAppearance(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar(0, 0, width(), height());
-    p.setClipPath(continuousRoundedRect(bar, bar.height() / 2));
-    QColor track = Theme::ink.resolve(dark);
-    track.setAlphaF(0.12);
-    p.fillRect(bar, track);
-    const QList<std::pair<double, double>> parts = stretches(m_mix, bar.width());
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        p.fillRect(QRectF(parts[i].first, 0, parts[i].second, bar.height()),
-                   soundDynamicColour(m_mix[i].first).resolve(dark));
+    QString key = dark ? QStringLiteral("d") : QStringLiteral("l");
+    for (const auto &[label, count] : m_mix)
+        key += QChar(0) + label + QChar(1) + QString::number(count);
+    QPainter painter(this);
+    m_picture.paint(painter, this, key, [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bar(0, 0, width(), height());
+        p.setClipPath(continuousRoundedRect(bar, bar.height() / 2));
+        QColor track = Theme::ink.resolve(dark);
+        track.setAlphaF(0.12);
+        p.fillRect(bar, track);
+        const QList<std::pair<double, double>> parts = stretches(m_mix, bar.width());
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            p.fillRect(QRectF(parts[i].first, 0, parts[i].second, bar.height()),
+                       soundDynamicColour(m_mix[i].first).resolve(dark));
+    });
 }
 
 } // namespace vellory

@@ -1,6 +1,8 @@
 #pragma once
 // The sound mix of a song as one thin capsule of coloured stretches, one per label, each as
 // wide as its share; and the percent line screen readers hear for it.
+#include "ui/design/art/kept_picture.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -32,6 +34,7 @@ protected:
 private:
     SoundMix m_mix;
     double m_height;
+    KeptPicture m_picture; // the bar as drawn, per mix, appearance and size
 };
 
 } // namespace vellory

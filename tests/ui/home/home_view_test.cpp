@@ -20,7 +20,6 @@
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
 #include "ui/home/waiting_line.h"
-#include "ui/home/home_scroll_bar.h"
 #include "model/home/waiting_line_rule.h"
 #include "model/ticks/memo_ticks.h"
 #include "ui/design/motion/whole_fade.h"
@@ -492,45 +491,6 @@ TEST_F(HomeViews, AClosestCardThatComesOrGoesFadesWhileTheOthersStay)
     EXPECT_TRUE(test::eventually([&] { return !gone; })) << "and is gone after its fade";
     for (SongCard *card : page.closestCards())
         EXPECT_EQ(wholeFade(card), 1);
-}
-
-// The kept pictures must draw the bar exactly as the style does, wherever the handle is.
-TEST(HomeScrollBarPictures, DrawTheBarAsThePlainOneAtEveryPlace)
-{
-    HomeScrollBar kept;
-    QScrollBar plain(Qt::Vertical);
-    for (QScrollBar *bar : {static_cast<QScrollBar *>(&kept), &plain}) {
-        bar->setRange(0, 2000);
-        bar->setPageStep(700);
-        bar->resize(bar->sizeHint().width(), 700);
-    }
-    const auto picture = [](QScrollBar &bar) {
-        QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        bar.render(&painter);
-        return image;
-    };
-    for (const int value : {0, 1, 640, 1999, 2000, 300}) {
-        SCOPED_TRACE(value);
-        kept.setValue(value);
-        plain.setValue(value);
-        const QImage a = picture(kept), b = picture(plain);
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                  std::abs(qBlue(p) - qBlue(q))});
-            }
-        EXPECT_LE(worst, 2);
-    }
-    const int made = kept.redraws();
-    kept.setValue(500);
-    picture(kept);
-    kept.setValue(900);
-    picture(kept);
-    EXPECT_EQ(kept.redraws(), made) << "moving the handle in the middle draws nothing anew";
 }
 
 TEST_F(HomeViews, PicturesOfTheWaitingLineShowItsCardAndControls)

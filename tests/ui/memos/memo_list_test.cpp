@@ -77,6 +77,7 @@ protected:
     // The All page's list of every memo, shown at 1000 × 600.
     MemoList &showList()
     {
+        app->setTab(AppTab::all);
         list = std::make_unique<MemoList>(*app, hooks(), true, std::nullopt);
         list->setSections({MemoListSection{QStringLiteral("all"), std::nullopt, app->songs().allMemos()}});
         list->resize(1000, 600);
@@ -270,6 +271,64 @@ TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)
         EXPECT_EQ(card->songLink()->memoID(), card->memo().id);
     }
     EXPECT_EQ(shown.cardFor("n1")->songLink()->shownText(), QStringLiteral("Night drive"));
+}
+
+// Pages fade over one another, so a list can stand on screen under the page shown (Home
+// coming in over the All page): only the list of the page shown tells the model its memos.
+TEST_F(MemoLists, OnlyTheListOfThePageShownWritesTheListOnScreen)
+{
+    const QUuid night = songID("Night drive");
+    const QUuid summer = songID("Summer");
+    const auto showPage = [&](AppTab tab, std::optional<QUuid> song) {
+        app->setTab(tab);
+        app->songs().setSelectedSongID(song);
+        app->setShowingSongPage(song.has_value());
+        QCoreApplication::processEvents();
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<QUuid> listSong; // none: the All page's list
+        AppTab tab;
+        std::optional<QUuid> pageSong; // the song page shown, if any
+        bool writes;
+    } cases[] = {
+        {"the All page's list on the All page", std::nullopt, AppTab::all, std::nullopt, true},
+        {"the All page's list under Home", std::nullopt, AppTab::home, std::nullopt, false},
+        {"the All page's list under the Songs grid", std::nullopt, AppTab::songs, std::nullopt, false},
+        {"a song's list on its page", night, AppTab::songs, night, true},
+        {"a song's list under Home", night, AppTab::home, std::nullopt, false},
+        {"a song's list under another song's page", night, AppTab::songs, summer, false},
+        {"a song's list under the All page", night, AppTab::all, std::nullopt, false},
+    };
+    const QStringList homes{"s1", "a"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        showPage(c.tab, c.pageSong);
+        MemoTicks::of(*app).setListOnScreen(homes);
+        const QList<Memo> memos = c.listSong ? app->songs().memosOfSong(*c.listSong) : app->songs().allMemos();
+        QStringList ids;
+        for (const Memo &m : memos)
+            ids.append(m.id);
+        MemoList shown(*app, hooks(), !c.listSong, c.listSong);
+        shown.setSections({MemoListSection{QStringLiteral("memos"), std::nullopt, memos}});
+        shown.resize(900, 500);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), c.writes ? ids : homes) << "when it shows";
+        // New sections while it stands, and a change of the model.
+        const QList<Memo> fewer = memos.mid(1);
+        shown.setSections({MemoListSection{QStringLiteral("memos"), std::nullopt, fewer}});
+        QStringList fewerIDs = ids.mid(1);
+        EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), c.writes ? fewerIDs : homes) << "when its memos change";
+        app->setTicking(true);
+        app->setTicking(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), c.writes ? fewerIDs : homes) << "when the model changes";
+        // Its page comes back while it still stands: it tells the model again.
+        showPage(c.listSong ? AppTab::songs : AppTab::all, c.listSong);
+        EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), fewerIDs) << "when its page is shown again";
+    }
 }
 
 TEST_F(MemoLists, ASongsOwnListEndsWithItsShelfAndNoOtherListDoes)

@@ -175,6 +175,27 @@ TEST_F(SongViews, CoverBars)
     EXPECT_TRUE(downsampleLevels({}, 3).empty());
 }
 
+// Covers share their pictures by levels and look: a cover given other levels draws those,
+// and one given the first levels again draws them as before.
+TEST_F(SongViews, CoversShareTheirPicturesOnlyForTheSameLevels)
+{
+    CoverWaveform cover({}, QColor(30, 30, 30));
+    cover.resize(120, 40);
+    const std::vector<float> quiet(60, 0.1f), loud(60, 0.9f);
+    cover.setLevels(quiet);
+    const QImage first = test::render(&cover);
+    cover.setLevels(loud);
+    const QImage other = test::render(&cover);
+    EXPECT_FALSE(other == first);
+    CoverWaveform second(loud, QColor(30, 30, 30));
+    second.resize(120, 40);
+    EXPECT_TRUE(test::render(&second) == other) << "another cover of the same levels";
+    cover.setLevels(quiet);
+    EXPECT_TRUE(test::render(&cover) == first);
+    cover.setColour(QColor(200, 0, 0));
+    EXPECT_FALSE(test::render(&cover) == first) << "a new colour is drawn anew";
+}
+
 // ---- the song card ---------------------------------------------------------------------
 
 TEST_F(SongViews, ACardShowsItsSongAndActs)
@@ -285,6 +306,25 @@ TEST_F(SongViews, CardsAndTilesRender)
 
 // ---- the quiet tiles -------------------------------------------------------------------
 
+// A grid points its cards at other songs as it scrolls, and a card keeps pictures of its face,
+// its frame and its words: a rebound card must draw exactly as a card made for that song.
+TEST_F(SongViews, AReboundCardDrawsExactlyAsANewCardOfItsSong)
+{
+    app->finish().previewFinished = {songID("Blue Sky")};
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppAppearance::shared().apply(dark);
+        const std::unique_ptr<SongCard> reused = card("Ashes");
+        test::render(reused.get());
+        for (const QString name : {QStringLiteral("Blue Sky"), QStringLiteral("Empty"), QStringLiteral("Ashes")}) {
+            SCOPED_TRACE(name.toStdString());
+            reused->rebind(songID(name));
+            const std::unique_ptr<SongCard> fresh = card(name);
+            EXPECT_TRUE(test::render(reused.get()) == test::render(fresh.get()));
+        }
+    }
+}
+
 TEST_F(SongViews, QuietTilesSayWhatTheyHold)
 {
     EXPECT_EQ(QuietTile::accessibleText("Loose ideas", 0, "Ideas without a song yet."),
@@ -347,7 +387,11 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     page.resize(1200, 800);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QCoreApplication::processEvents(); // the rows ahead follow the first picture
+    // The rows ahead follow the first picture, a row at a time.
+    for (int i = 0, before = -1; i < 20 && before != int(page.grid()->cards().size()); ++i) {
+        before = int(page.grid()->cards().size());
+        QCoreApplication::processEvents();
+    }
     const int made = int(page.grid()->cards().size());
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 40) << "not all 120 cards";

@@ -1,4 +1,4 @@
-#include "ui/home/home_scroll_bar.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -7,9 +7,9 @@
 
 namespace vellory {
 
-HomeScrollBar::HomeScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent) {}
+KeptScrollBar::KeptScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent) {}
 
-void HomeScrollBar::paintEvent(QPaintEvent *event)
+void KeptScrollBar::paintEvent(QPaintEvent *event)
 {
     // Under the pointer or held, the style's hover and press looks need its own full drawing.
     if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton || maximum() <= minimum()) {
@@ -23,13 +23,10 @@ void HomeScrollBar::paintEvent(QPaintEvent *event)
     const double ratio = devicePixelRatioF();
     // Everything the groove's look rests on: its size, the state, the colours and whether
     // the ends are reached (the arrows dim there); the handle's place is left out.
-    const QString common = QStringLiteral("%1x%2@%3 s%4 p%5 ")
-                               .arg(width())
-                               .arg(height())
-                               .arg(ratio)
-                               .arg(int(option.state))
-                               .arg(palette().cacheKey());
-    const QString grooveKey = common + QStringLiteral("%1 %2").arg(value() == minimum()).arg(value() == maximum());
+    const Look common{size(), ratio, int(option.state), palette().cacheKey(), {}, false, false};
+    Look grooveKey = common;
+    grooveKey.atStart = value() == minimum();
+    grooveKey.atEnd = value() == maximum();
     const auto draw = [&](QPixmap &into, const QSize &size, QPoint origin, QStyle::SubControls parts) {
         into = QPixmap(size * ratio);
         into.setDevicePixelRatio(ratio);
@@ -48,7 +45,8 @@ void HomeScrollBar::paintEvent(QPaintEvent *event)
              QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarFirst | QStyle::SC_ScrollBarLast);
         m_grooveKey = grooveKey;
     }
-    const QString handleKey = common + QStringLiteral("%1x%2").arg(handle.width()).arg(handle.height());
+    Look handleKey = common;
+    handleKey.handle = handle.size();
     // The style may draw a little beyond the handle's rectangle: the picture keeps a margin.
     const int margin = 4;
     const QRect handleArea(0, handle.top() - margin, width(), handle.height() + 2 * margin);
