@@ -2,6 +2,7 @@
 #include "design_test_support.h"
 
 #include "ui/design/controls/count_line.h"
+#include "ui/design/controls/decoration_overlay.h"
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
@@ -10,6 +11,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -103,6 +105,37 @@ TEST_F(HeadingsTest, AKeptPixelHeadingDrawsTheSamePicture)
     heading->setText(QStringLiteral("Here's everything."));
     heading->setColour(QColor(Qt::red));
     EXPECT_LE(largestGap(picture(2), direct(2, QStringLiteral("Here's everything."), Qt::red)), 2);
+}
+
+// A page's empty line raises itself over siblings added later, but never over a layer kept
+// above decorations (an intro card and its dim), whichever of them came first.
+TEST_F(HeadingsTest, AnEmptyPageLineStaysUnderALayerKeptAboveDecorations)
+{
+    QWidget page;
+    page.resize(600, 400);
+    auto topWidget = [&] {
+        QWidget *top = nullptr;
+        for (QObject *child : page.children())
+            if (child->isWidgetType())
+                top = static_cast<QWidget *>(child);
+        return top;
+    };
+    EmptyPageLine *line = EmptyPageLine::attach(&page, QStringLiteral("Nothing here."), 15, BodyWeight::medium, 0.6);
+    auto *cover = new QWidget(&page);
+    DecorationOverlay::keepAboveDecorations(cover);
+    EXPECT_EQ(topWidget(), cover);
+    new QWidget(&page); // a card added later
+    QCoreApplication::processEvents();
+    page.resize(640, 420); // the page grows: the line places itself again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(topWidget(), cover);
+    QWidget *lineBeforeCover = nullptr;
+    for (QObject *child : page.children())
+        if (child == line || child == cover) {
+            lineBeforeCover = static_cast<QWidget *>(child);
+            break;
+        }
+    EXPECT_EQ(lineBeforeCover, line) << "the line stays over the cards, under the cover";
 }
 
 TEST_F(HeadingsTest, AnEmptyPageLineCentresWrappedTextNoWiderThanTheColumn)

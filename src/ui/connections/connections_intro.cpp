@@ -5,6 +5,7 @@
 #include "platform/defaults.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/decoration_overlay.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
@@ -171,6 +172,8 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
       m_fade(new QGraphicsOpacityEffect(this))
 {
     setObjectName(kind == Kind::connections ? QStringLiteral("ConnectionsIntro") : QStringLiteral("SoundsIntro"));
+    // The page's empty line and focus rings lie under the dim, not over the card.
+    DecorationOverlay::keepAboveDecorations(this);
     const double s = interfaceScale();
     m_card->setObjectName(QStringLiteral("IntroCard"));
     m_card->setAccessibleName(kind == Kind::connections ? QStringLiteral("Good call. This is the magic.")

@@ -17,7 +17,20 @@ bool clipsScrolledContent(const QWidget *widget)
     return area && area->viewport() == widget;
 }
 
+constexpr const char *kAboveDecorations = "aboveDecorations";
+
+bool keptAboveDecorations(const QObject *object)
+{
+    return object->isWidgetType() && object->property(kAboveDecorations).toBool();
+}
+
 } // namespace
+
+void DecorationOverlay::keepAboveDecorations(QWidget *layer)
+{
+    layer->setProperty(kAboveDecorations, true);
+    layer->raise();
+}
 
 DecorationOverlay::DecorationOverlay(QWidget *host, bool insideHost)
     : QWidget(insideHost || !host->parentWidget() ? host : host->parentWidget()),
@@ -83,7 +96,7 @@ void DecorationOverlay::place()
         setGeometry(frame);
     setVisible(shown);
     if (!onTop())
-        raise();
+        raiseUnderCovers();
     if (moved)
         update();
 }
@@ -94,9 +107,21 @@ bool DecorationOverlay::onTop() const
         return true;
     const QObjectList &siblings = parentWidget()->children();
     for (auto it = siblings.crbegin(); it != siblings.crend(); ++it)
-        if ((*it)->isWidgetType())
+        if ((*it)->isWidgetType() && !keptAboveDecorations(*it))
             return *it == this;
     return true;
+}
+
+void DecorationOverlay::raiseUnderCovers()
+{
+    raise();
+    if (!parentWidget())
+        return;
+    // Raising reorders the children: walk a copy.
+    const QObjectList siblings = parentWidget()->children();
+    for (QObject *sibling : siblings)
+        if (sibling != this && keptAboveDecorations(sibling))
+            static_cast<QWidget *>(sibling)->raise();
 }
 
 void DecorationOverlay::follow(QWidget *parent)
@@ -137,7 +162,7 @@ bool DecorationOverlay::eventFilter(QObject *watched, QEvent *event)
                 this,
                 [this] {
                     m_raiseQueued = false;
-                    raise();
+                    raiseUnderCovers();
                 },
                 Qt::QueuedConnection);
         }

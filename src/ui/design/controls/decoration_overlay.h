@@ -27,6 +27,10 @@ public:
 
     void place();
 
+    // A layer over the whole of its parent (an intro and its dim) that decorations beside it
+    // must stay under: they raise themselves above every other sibling, never above it.
+    static void keepAboveDecorations(QWidget *layer);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -34,8 +38,10 @@ private:
     // Where an overlay beyond the host belongs now, and the area it covers there.
     QWidget *roomyAncestor(QRectF &area) const;
     void follow(QWidget *parent);
-    // Above every sibling widget already.
+    // Above every sibling widget already, bar the layers kept above decorations.
     bool onTop() const;
+    // Raises the overlay, then puts the layers kept above decorations back over it.
+    void raiseUnderCovers();
     void watchChain();
 
     QPointer<QWidget> m_host;
