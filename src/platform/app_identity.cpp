@@ -5,11 +5,28 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace vellory {
+
+namespace {
+
+// -1: answer from the bundle identifier; 0 or 1: a test's ActAsSelfCheckBuild answer.
+std::atomic<int> g_selfCheckBuildForTests{-1};
+
+} // namespace
 
 QString bundleIdentifier() { return QString::fromLatin1(kBundleIdentifier); }
 
-bool isSelfCheckBuild() { return bundleIdentifier().endsWith(QLatin1String(".selftest")); }
+bool isSelfCheckBuild()
+{
+    const int acted = g_selfCheckBuildForTests.load();
+    return acted >= 0 ? acted == 1 : bundleIdentifier().endsWith(QLatin1String(".selftest"));
+}
+
+ActAsSelfCheckBuild::ActAsSelfCheckBuild() : m_before(g_selfCheckBuildForTests.exchange(1)) {}
+
+ActAsSelfCheckBuild::~ActAsSelfCheckBuild() { g_selfCheckBuildForTests.store(m_before); }
 
 QString appFolderName()
 {
