@@ -42,6 +42,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_window.h"
@@ -178,7 +179,17 @@ class MainRoad : public ModelTest
 protected:
     void TearDown() override
     {
+        // What waits on the shared clock (a menu's closing fade, a panel's) ends while the app
+        // is still here: left waiting it would never run, and its windows would stay up.
+        clock.advance(5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         wiring.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << "left on screen: " << w->metaObject()->className();
+        // The app's wide window set the automatic size; later tests start without one, at 1.
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+        InterfaceScale::shared().settle();
         WelcomeView::setFolderChooser(nullptr);
         // The pick card's state lives for the process: a card asked for as one test ends
         // must not come up over the next test's welcome.
