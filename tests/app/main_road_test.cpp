@@ -250,6 +250,9 @@ protected:
     // ---- what the user does ---------------------------------------------------------------
     void click(QWidget *in, const QString &title)
     {
+        // A screen not (yet) up fails here rather than crashing the whole run.
+        ASSERT_TRUE(in) << "nothing on screen to click \"" << title.toStdString() << "\" in, showing "
+                        << screenName().toStdString();
         QWidget *b = button(in, title);
         ASSERT_TRUE(b) << "no button \"" << title.toStdString() << "\" on " << in->objectName().toStdString();
         ASSERT_TRUE(b->isEnabled()) << title.toStdString();
