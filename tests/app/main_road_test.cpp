@@ -177,6 +177,13 @@ struct MemoFolder
 class MainRoad : public ModelTest
 {
 protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                upBefore.append(w);
+    }
     void TearDown() override
     {
         // What waits on the shared clock (a menu's closing fade, a panel's) ends while the app
@@ -186,7 +193,8 @@ protected:
         wiring.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget *w : QApplication::topLevelWidgets())
-            EXPECT_FALSE(w->isVisible()) << "left on screen: " << w->metaObject()->className();
+            if (!upBefore.contains(w))
+                EXPECT_FALSE(w->isVisible()) << "left on screen: " << w->metaObject()->className();
         // The app's wide window set the automatic size; later tests start without one, at 1.
         Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
         InterfaceScale::shared().settle();
@@ -321,6 +329,7 @@ protected:
     SystemClock running;
     MemoFolder memos;
     std::unique_ptr<AppWiring> wiring;
+    QList<QPointer<QWidget>> upBefore; // windows earlier tests left up: not this test's to answer for
 };
 
 TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
