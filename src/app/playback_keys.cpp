@@ -15,6 +15,7 @@
 #include "ui/memo/study_slider.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/interaction/space_owner.h"
+#include "ui/tour/tour_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -243,6 +244,8 @@ bool playbackCopyPickedSnippet(AppModel &model)
 PlaybackKeyFacts playbackKeyFacts(AppModel &model)
 {
     PlaybackKeyFacts f;
+    // Without it Escape ends the tour only while the tour's own key handler happens to come first.
+    f.tourRunning = tourRunning();
     f.onSongs = model.screen() == Screen::songs;
     f.inputBlocked = inputBlocked(model);
     QWidget *window = playbackKeyWindow();

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -227,6 +228,8 @@ TEST(Chapters, MusicStart)
 TEST(Chapters, ChaptersFileLeavesAbsentSoftOut)
 {
     QDir(QFileInfo(stateFileLocation("chapters.json")).absolutePath()).removeRecursively();
+    // The file goes with the test, so a later listen in this process does not read its memos.
+    const auto removeFile = qScopeGuard([] { QFile::remove(stateFileLocation("chapters.json")); });
     const QMap<QString, QList<Chapter>> chapters = {
         {"memo-1", {{0, "Talking", std::nullopt}, {70, "Guitar and vocals", true}}}, {"memo-2", {}}};
     Chapters::save(chapters);

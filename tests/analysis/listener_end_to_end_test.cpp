@@ -172,6 +172,8 @@ QMap<QString, QStringList> keptFileMemos()
 
 TEST(ListenerEndToEnd, AListenWithTheRealEnginesFillsEveryKeptFileWithEveryMemo)
 {
+    // Nothing kept by an earlier test in this process: every kept file is this listen's.
+    QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
     QTemporaryDir folder;
     const QList<Memo> memos = makeLibrary(folder.path());
     ASSERT_EQ(memos.size(), 7) << "the fixture makers need sox and espeak-ng";

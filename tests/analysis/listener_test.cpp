@@ -11,6 +11,7 @@
 #include "analysis/stems/stem_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/eval_clock.h"
 #include "platform/logger.h"
 #include "platform/system_state.h"
 #include "store/state_file.h"
@@ -277,6 +278,37 @@ TEST_F(ListenerTest, ASkippedMemoFreesItsPlaceAndIsRecorded)
     using Skips = QMap<QString, QStringList>;
     const Skips expected{{"slow", {"sounds"}}};
     EXPECT_EQ(loadStateFile<Skips>("skipped.json").value_or(Skips()), expected);
+}
+
+// Each stage a run passes adds its time to the evaluation clock's totals, stages passed
+// over too; two runs add up; a stopped run adds nothing for the stage it stopped in.
+TEST_F(ListenerTest, EachStageARunPassesAddsItsTimeToTheEvalClock)
+{
+    Clock::setShared(&clock);
+    resetEvalClockForTests();
+    auto listener = make();
+    for (const int seconds : {2, 3}) {
+        blocked = true;
+        listener->start({memo("slow", 30)}, "/nowhere", std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return listener->inHand().contains("slow"); }));
+        clock.advance(seconds * 1000);
+        blocked = false;
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+        listener->forgetAll();
+        LabelStore::save({}); // heard afresh by the next run
+    }
+    const QMap<QString, double> afterTwo = evalStageTimes();
+    EXPECT_EQ(afterTwo, (QMap<QString, double>{{"chapters", 0.0}, {"heavy", 0.0}, {"keys", 0.0}, {"labels", 5.0}}));
+
+    blocked = true;
+    listener->start({memo("slow", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return listener->inHand().contains("slow"); }));
+    clock.advance(4000);
+    listener->stopRun();
+    blocked = false;
+    EXPECT_EQ(evalStageTimes(), afterTwo) << "the stopped run's labels are not counted";
+    resetEvalClockForTests();
+    Clock::setShared(nullptr);
 }
 
 TEST_F(ListenerTest, ChangesAreSavedFourSecondsAfterTheFirstAndAllAtQuit)

@@ -7,9 +7,11 @@
 #include "app_under_test.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/toast_view.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -44,9 +46,14 @@ TEST_F(AppMenu, TheButtonOpensTheAppsOwnMenuOfItsCommands)
     }
     int triggered = 0;
     QObject::connect(settings, &QAction::triggered, [&] { ++triggered; });
+    QPointer<QWidget> panel = menu->rootPanel();
     menu->pick(*row, false);
     EXPECT_EQ(triggered, settings->isEnabled() ? 1 : 0);
     EXPECT_EQ(BrandMenuController::current(), nullptr);
+    // The closing fade ends on the clock and takes the panel with it: none stays up after.
+    clock.advance(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
 }
 
 TEST_F(AppMenu, TheToastShowsAtTheBottomWithUndoOnlyForAnUndoableChange)

@@ -43,6 +43,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_window.h"
@@ -184,10 +185,24 @@ protected:
         // has been quiet a moment; on a slow run it would cover a later step. It counts as
         // asked here; the recap road asks for it.
         Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                upBefore.append(w);
     }
     void TearDown() override
     {
+        // What waits on the shared clock (a menu's closing fade, a panel's) ends while the app
+        // is still here: left waiting it would never run, and its windows would stay up.
+        clock.advance(5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         wiring.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!upBefore.contains(w))
+                EXPECT_FALSE(w->isVisible()) << "left on screen: " << w->metaObject()->className();
+        // The app's wide window set the automatic size; later tests start without one, at 1.
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+        InterfaceScale::shared().settle();
         WelcomeView::setFolderChooser(nullptr);
         // The pick card's state lives for the process: a card asked for as one test ends
         // must not come up over the next test's welcome.
@@ -248,6 +263,9 @@ protected:
     // ---- what the user does ---------------------------------------------------------------
     void click(QWidget *in, const QString &title)
     {
+        // A screen not (yet) up fails here rather than crashing the whole run.
+        ASSERT_TRUE(in) << "nothing on screen to click \"" << title.toStdString() << "\" in, showing "
+                        << screenName().toStdString();
         QWidget *b = button(in, title);
         ASSERT_TRUE(b) << "no button \"" << title.toStdString() << "\" on " << in->objectName().toStdString();
         ASSERT_TRUE(b->isEnabled()) << title.toStdString();
@@ -337,6 +355,7 @@ protected:
     SystemClock running;
     MemoFolder memos;
     std::unique_ptr<AppWiring> wiring;
+    QList<QPointer<QWidget>> upBefore; // windows earlier tests left up: not this test's to answer for
 };
 
 TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)

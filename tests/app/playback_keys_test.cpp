@@ -1,6 +1,8 @@
 // The playback keys' routing as one table: the state of the app, the key and its modifiers,
 // and what the key means there.
+#include "app/app_under_test.h"
 #include "app/playback_keys.h"
+#include "ui/tour/tour_state.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,29 @@ TEST(PlaybackKeys, OnlyTheKeysThatTakeForSureOverrideShortcuts)
     EXPECT_FALSE(playbackKeyAlwaysTakes(A::pass));
     EXPECT_FALSE(playbackKeyAlwaysTakes(A::pasteSnippet));
     EXPECT_FALSE(playbackKeyAlwaysTakes(A::chapterForward));
+}
+
+// The facts the keys are routed by see the tour running, so its Escape is never taken for
+// the page's, whichever key handler was installed first.
+class PlaybackKeyFactsTest : public AppUnderTest
+{
+protected:
+    void TearDown() override
+    {
+        TourState::shared().end(false);
+        AppUnderTest::TearDown();
+    }
+};
+
+TEST_F(PlaybackKeyFactsTest, TheFactsSeeTheTourRunning)
+{
+    onPage(AppTab::home); // the tour starts from the main pages
+    EXPECT_FALSE(playbackKeyFacts(model()).tourRunning);
+    TourState::shared().start(model());
+    ASSERT_TRUE(TourState::shared().running());
+    EXPECT_TRUE(playbackKeyFacts(model()).tourRunning);
+    TourState::shared().end(false);
+    EXPECT_FALSE(playbackKeyFacts(model()).tourRunning);
 }
 
 } // namespace

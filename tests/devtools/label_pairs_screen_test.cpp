@@ -5,6 +5,7 @@
 #include "devtools/eval/label_self_check.h"
 #include "devtools/eval/label_session.h"
 #include "model/model_fixture.h"
+#include "platform/app_identity.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,9 +19,12 @@ namespace {
 
 using namespace vellory::testing;
 
+// The screen and its self check live in the self-check build, which alone reads
+// `labelOut` and `labelSelfCheck`.
 class LabelScreenTest : public ModelTest
 {
 protected:
+    ActAsSelfCheckBuild selfCheckBuild;
     void SetUp() override
     {
         ModelTest::SetUp();

@@ -5,6 +5,7 @@
 #include "devtools/eval/label_keys.h"
 #include "devtools/eval/label_session.h"
 #include "model/model_fixture.h"
+#include "platform/app_identity.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,9 +136,11 @@ TEST(LabelKeyFiles, JsonLeavesOutWhatIsAbsentAndRefusesOtherForms)
     EXPECT_EQ(read->pairs[0].markedAt->at, labelAt(9));
 }
 
+// The marking mode lives in the self-check build, which alone reads `labelOut`.
 class LabelTest : public ModelTest
 {
 protected:
+    ActAsSelfCheckBuild selfCheckBuild;
     void SetUp() override
     {
         ModelTest::SetUp();

@@ -378,6 +378,8 @@ TEST(DefaultsSwitches, SelfCheckSwitchesAreReadOnlyInTheSelfCheckBuild)
         {"exportSelfTest", true},   {"connectionSpread", true},  {"deepPassNeverWaits", true},
         {"devNudgeAfter", true},    {"previewRecentlyDeleted", true},
         {"labelPairs", false},      {"evalReport", false},       {"devKit", false},
+        {"evalQuit", false},        {"evalLabel", false},        {"labelOut", false},
+        {"labelSelfCheck", false},
         {"devSpaceTest", false},    {"devtools", false},
     };
     for (const Case &c : cases) {

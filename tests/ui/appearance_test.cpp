@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        stopWindowDressing(); // its watch would dress every later test's windows
         setSystemStyleSource({});
         setAppearanceClock({});
         setHoldAutoSwitchForTest(false);

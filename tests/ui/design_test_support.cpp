@@ -36,6 +36,12 @@ void DesignTest::SetUp()
 
 void DesignTest::TearDown()
 {
+    // Light at scale 1, as every design test starts: tests of other fixtures that never set
+    // them (the scale under "auto" keeps its last value without a main window) find them so.
+    AppAppearance::shared().apply(false);
+    useScale(1.0);
+    InterfaceScale::shared().setDraggingForTest(std::nullopt);
+    Defaults::shared().resetForTests();
     DesktopSettings::shared().setReader(nullptr);
     Clock::setShared(nullptr);
 }

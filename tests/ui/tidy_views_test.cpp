@@ -93,6 +93,25 @@ TEST_F(TidyViewsTest, TheButtonFollowsThePickedStylesChoice)
     EXPECT_EQ(sheet.previewLines().first(), "New Recording 4 becomes VelvetSky_Chorus_Fmin_92");
 }
 
+// Once the sheet that drew a style hides or goes, the probe sees no style: a later sheet
+// (or a later test) does not read an old drawing as its own.
+TEST_F(TidyViewsTest, AHiddenOrGoneSheetShowsNoStyle)
+{
+    for (const bool destroyed : {false, true}) {
+        auto sheet = std::make_unique<TidySheet>(source);
+        source.pendingChoices(FakeTidySource::choices());
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        sheet->repaint();
+        ASSERT_EQ(TidySheet::shownScheme(), rawValue(NamingScheme::songPartKeyBPM)) << destroyed;
+        if (destroyed)
+            sheet.reset();
+        else
+            sheet->hide();
+        EXPECT_EQ(TidySheet::shownScheme(), std::nullopt) << (destroyed ? "gone" : "hidden");
+    }
+}
+
 TEST_F(TidyViewsTest, ReturnClosesTheSheetAndRenamesAMomentLater)
 {
     TidySheet sheet(source);

@@ -14,6 +14,7 @@
 #include "analysis/stems/stem_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/eval_clock.h"
 #include "platform/logger.h"
 #include "platform/main_thread.h"
 #include "platform/serial_queue.h"
@@ -345,6 +346,7 @@ void Listener::runStage(Stage stage)
 {
     if (!m_running)
         return;
+    m_stageBegan = Clock::shared().now();
     const bool heavyFollows = !m_plan.heavy.isEmpty();
     switch (stage) {
     case Stage::labels:
@@ -379,6 +381,11 @@ void Listener::runStage(Stage stage)
 
 void Listener::nextStage(Stage after)
 {
+    // Every stage the run passes, heard or passed over, adds its time; a stopped run adds none.
+    static const QString kStageNames[] = {QStringLiteral("labels"), QStringLiteral("chapters"), QStringLiteral("keys"),
+                                          QStringLiteral("heavy")};
+    if (m_running && after < Stage::done)
+        addEvalStageTime(kStageNames[int(after)], m_stageBegan);
     runStage(Stage(int(after) + 1));
 }
 

@@ -316,6 +316,7 @@ private:
     bool m_loaded = false;
     bool m_quitHooked = false;
     bool m_running = false;
+    QDateTime m_stageBegan; // on the evaluation clock's clock, for its stage totals
     bool m_finishedOnce = false;
     bool m_quickFinished = false;
     std::optional<bool> m_foundHeavyWork;

@@ -95,11 +95,11 @@ QCoro::Task<std::optional<Report>> runEval(AppModel &model, QString label)
 
 QCoro::Task<void> startEvalRun(AppModel &model, EvalEnding ending)
 {
-    const QString label = Defaults::shared().stringValue(QStringLiteral("evalLabel"));
+    const QString label = Defaults::shared().switchValue(QStringLiteral("evalLabel")).toString();
     auto run = runEval(model, label);
     co_await run;
     appLogger().log("Eval done");
-    if (!Defaults::shared().boolValue(QStringLiteral("evalQuit")))
+    if (!Defaults::shared().switchOn(QStringLiteral("evalQuit")))
         co_return;
     co_await ClockSleep{Clock::shared(), 1000, nullptr};
     if (ending.end) {

@@ -117,7 +117,7 @@ std::optional<QDateTime> latestMarkOf(const Items &items)
 
 std::optional<QString> labelOutFolder()
 {
-    const QString path = Defaults::shared().stringValue(QStringLiteral("labelOut"));
+    const QString path = Defaults::shared().switchValue(QStringLiteral("labelOut")).toString();
     if (path.isEmpty())
         return std::nullopt;
     return path;

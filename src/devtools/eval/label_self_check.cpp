@@ -91,7 +91,7 @@ void putKeyFilesBack(const std::map<QString, std::optional<QByteArray>> &kept)
 
 QCoro::Task<void> runLabelSelfCheck(AppModel &model, LabelSession &session, LabelSelfCheckEnding ending)
 {
-    if (!Defaults::shared().boolValue(QStringLiteral("labelSelfCheck")))
+    if (!Defaults::shared().switchOn(QStringLiteral("labelSelfCheck")))
         co_return;
     if (session.pairCount() < 4 || session.lyricCount() < 3)
         co_return;

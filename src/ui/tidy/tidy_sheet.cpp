@@ -39,6 +39,22 @@ bool &sheetPainted()
     return painted;
 }
 
+// The sheet whose drawing `lastShownScheme` holds: when it hides or goes, no sheet shows a
+// style any more.
+const QWidget *&tidySchemePublisher()
+{
+    static const QWidget *publisher = nullptr;
+    return publisher;
+}
+
+void withdrawTidyShownScheme(const QWidget *sheet)
+{
+    if (tidySchemePublisher() != sheet)
+        return;
+    tidySchemePublisher() = nullptr;
+    lastShownScheme().reset();
+}
+
 class PreviewBox : public QWidget
 {
 public:
@@ -131,7 +147,7 @@ TidySheet::TidySheet(TidyViewSource &source, QWidget *parent) : QWidget(parent),
     });
 }
 
-TidySheet::~TidySheet() = default;
+TidySheet::~TidySheet() { withdrawTidyShownScheme(this); }
 
 NamingScheme TidySheet::scheme() const
 {
@@ -195,6 +211,7 @@ bool TidySheet::shownSinceCleared() { return sheetPainted(); }
 void TidySheet::clearShown()
 {
     sheetPainted() = false;
+    tidySchemePublisher() = nullptr;
     lastShownScheme().reset();
 }
 
@@ -253,6 +270,13 @@ void TidySheet::paintEvent(QPaintEvent *)
     // Published when drawn, so a timed style switch ends when the user could see it.
     sheetPainted() = true;
     lastShownScheme() = m_drawnScheme;
+    tidySchemePublisher() = this;
+}
+
+void TidySheet::hideEvent(QHideEvent *event)
+{
+    withdrawTidyShownScheme(this);
+    QWidget::hideEvent(event);
 }
 
 void TidySheet::keyPressEvent(QKeyEvent *event)

@@ -42,8 +42,9 @@ public:
     void setChoices(const QMap<QString, TidyChoice> &choices);
     void pick(NamingScheme scheme);
     void rename();
-    // The style whose choice a sheet drew last, nothing while that choice was missing
-    // (process-wide; the developer response probe times style switches by it).
+    // The style whose choice a sheet drew last, nothing while that choice was missing or
+    // once that sheet hid or went (process-wide; the developer response probe times style
+    // switches by it).
     static std::optional<QString> shownScheme();
     // Whether a sheet has painted since the last clear (process-wide, for the same probe).
     static bool shownSinceCleared();
@@ -53,6 +54,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

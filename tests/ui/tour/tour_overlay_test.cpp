@@ -59,6 +59,9 @@ protected:
     {
         TourState::shared().end(false);
         DesktopSettings::shared().setReader(nullptr);
+        // A test that stopped midway must not leave its size or dark pages to the next one.
+        AppAppearance::shared().apply(false);
+        useScale(1.0);
         AppUnderTest::TearDown();
     }
     void reduceMotion(bool on)

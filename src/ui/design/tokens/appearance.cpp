@@ -26,7 +26,8 @@ int g_lastCrossfadeCount = 0;
 int g_autoSwitchCount = 0;
 bool g_holdAutoSwitch = false;
 bool g_watching = false;
-bool g_dressing = false;
+QPointer<QObject> g_dressingWatch; // the application's event filter while dressing is on
+QMetaObject::Connection g_redressOnChange;
 
 const char kRecolourKey[] = "recolour";
 
@@ -240,11 +241,17 @@ void dressWindow(QWidget *window)
 void startWindowDressing()
 {
     dressAllWindows();
-    if (g_dressing || !qApp)
+    if (g_dressingWatch || !qApp)
         return;
-    g_dressing = true;
-    qApp->installEventFilter(new DressingWatch(qApp)); // the application owns its watcher
-    QObject::connect(&AppAppearance::shared(), &AppAppearance::changed, qApp, [] { dressAllWindows(); });
+    g_dressingWatch = new DressingWatch(qApp); // the application owns its watcher
+    qApp->installEventFilter(g_dressingWatch);
+    g_redressOnChange = QObject::connect(&AppAppearance::shared(), &AppAppearance::changed, qApp, [] { dressAllWindows(); });
+}
+
+void stopWindowDressing()
+{
+    delete g_dressingWatch.data(); // a filter's object going takes the filter with it
+    QObject::disconnect(g_redressOnChange);
 }
 
 bool appearanceExamplesHold()

@@ -55,6 +55,8 @@ void addAppearanceSwitchWaitCheck(std::function<bool()> check);
 // Gives every titled window the page colour as its background, now and whenever a
 // window shows or becomes active. Safe to call again.
 void startWindowDressing();
+// Tests: windows are no longer dressed from now on (what was dressed stays as it is).
+void stopWindowDressing();
 void dressWindow(QWidget *window);
 // What dressing does to the main window besides its colour (the app shell's drag set-up).
 void setMainWindowDressing(std::function<void(QWidget *)> prepare);
