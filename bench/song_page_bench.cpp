@@ -100,28 +100,33 @@ struct Stack
 
 // From the page change (as a click on a song card makes it) to the first picture of the song
 // page above the grid.
+// One timed visit: the page change, the push and the first picture; then, untimed, back to the
+// grid with the page left gone as it would on returning to the main loop.
+void visitSongPage(benchmark::State &state, Library &l, Stack &s, QImage &frame)
+{
+    l.model->openSong(l.song, false);
+    // The push and the layer coming into view, each a turn of the main loop.
+    while (!(s.stack->layers().back().key == PageKey::song(l.song)))
+        QCoreApplication::processEvents();
+    bench::paintWidgetInto(*s.stack, frame);
+    benchmark::DoNotOptimize(frame.bits());
+    state.PauseTiming();
+    l.clock.advance(400);
+    l.model->backFromSongPage();
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    l.clock.advance(400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+}
+
 void BM_SongPageFromChangeToFirstPaint(benchmark::State &state)
 {
     Library &l = library();
     Stack s(l);
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        l.model->openSong(l.song, false);
-        // The push and the layer coming into view, each a turn of the main loop.
-        while (!(s.stack->layers().back().key == PageKey::song(l.song)))
-            QCoreApplication::processEvents();
-        bench::paintWidgetInto(*s.stack, frame);
-        benchmark::DoNotOptimize(frame.bits());
-        state.PauseTiming();
-        l.clock.advance(400);
-        l.model->backFromSongPage();
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-        l.clock.advance(400);
-        // The page left goes as it would on returning to the main loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        visitSongPage(state, l, s, frame);
 }
 BENCHMARK(BM_SongPageFromChangeToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -137,19 +142,7 @@ void BM_SongPageAfterAChangeFromChangeToFirstPaint(benchmark::State &state)
         state.PauseTiming();
         l.model->setNamingRevision(l.model->namingRevision() + 1);
         state.ResumeTiming();
-        l.model->openSong(l.song, false);
-        while (!(s.stack->layers().back().key == PageKey::song(l.song)))
-            QCoreApplication::processEvents();
-        bench::paintWidgetInto(*s.stack, frame);
-        benchmark::DoNotOptimize(frame.bits());
-        state.PauseTiming();
-        l.clock.advance(400);
-        l.model->backFromSongPage();
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-        l.clock.advance(400);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
+        visitSongPage(state, l, s, frame);
     }
     state.counters["searches"] = double(l.model->finish().searches() - searches) / double(state.iterations());
 }
