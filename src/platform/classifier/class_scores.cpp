@@ -124,7 +124,13 @@ SoundScores scoreWindow(const WindowFeatures &w)
     // Under a bass line the kit is less noisy but its hits still shake the whole spectrum.
     const double noisy = std::max(ramp(w.flatness, 0.06, 0.15) * ramp(w.harmonicity, 0.45, 0.3),
                                   ramp(w.flux, 0.09, 0.13) * ramp(w.movingShare, 0.5, 0.35));
-    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * ramp(w.decay, 25, 45) * noisy;
+    // Under a bass or chords the whole window's level and flatness are the tones'; the kit
+    // still tells itself by bursts of noise high up that die at once, hit after hit. Talk's
+    // consonants burst too, but out of time: where the window sounds like talk, only hits
+    // that keep time count.
+    const double talk = ramp(get(Sound::Speech), 0.25, 0.5);
+    const double noiseHits = ramp(w.noiseHits, 0.5, 1.2) * std::max(ramp(w.noiseHitsInTime, 0.3, 0.6), 1 - talk);
+    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * std::max(ramp(w.decay, 25, 45) * noisy, noiseHits);
     set(Sound::Percussion, 0.85 * hits);
     set(Sound::DrumKit, 0.9 * hits * ramp(w.lowShare, 0.1, 0.3) * ramp(w.highShare + w.airShare, 0.05, 0.15));
     set(Sound::Drum, 0.85 * hits * ramp(w.lowShare, 0.05, 0.2));

@@ -17,6 +17,11 @@ constexpr int kOnsetGap = 5;         // frames between onsets at least (100 ms)
 constexpr int kDecayFrames = 10;     // the fall after an onset is measured over 200 ms
 constexpr float kOnsetFlux = 0.35f;  // or the bands rise this much at once (3.5 dB each on average)
 constexpr float kAttackFlux = 0.12f; // the frames of an onset's burst
+constexpr int kNoiseHitGap = 4;              // frames between noise hits at least (80 ms)
+constexpr float kNoiseHitFlatness = 0.35f;    // a hit's band sounds like noise
+constexpr float kNoiseHitRise = 9;           // dB it jumps within 60 ms
+constexpr float kNoiseHitFall = 6;           // dB it falls again within 100 ms
+constexpr double kSameGap = 0.15;            // gaps between hits within this share of each other keep time
 
 double median(std::vector<double> values) { return dsp::median(std::move(values)).value_or(0); }
 
@@ -187,6 +192,43 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.onsetRate = onsets / (n / kFrameRate);
     w.decay = median(decays);
     w.attack = onsets ? double(attackFrames) / onsets : 0;
+
+    // Hits of noise high up: the band above 2.5 kHz jumps, sounds like noise, and is gone again
+    // within 100 ms (a stick on a skin or a cymbal), where a plucked or bowed string's partials
+    // up there are tones, and a consonant's hiss lasts longer.
+    std::vector<long> hitAt;
+    long lastHit = -1000;
+    for (size_t j = lead; j < frames.size(); ++j) {
+        const long i = long(j);
+        const float now = frames[j].noiseBandLevel;
+        if (now < kFloorDb || i - lastHit < kNoiseHitGap || frames[j].noiseBandFlatness < kNoiseHitFlatness)
+            continue;
+        float before = now;
+        for (size_t back = 1; back <= 3 && back <= j; ++back)
+            before = std::min(before, frames[j - back].noiseBandLevel);
+        if (now - before < kNoiseHitRise)
+            continue;
+        float after = now;
+        for (size_t k = j + 1; k < std::min(frames.size(), j + 6); ++k)
+            after = std::min(after, frames[k].noiseBandLevel);
+        if (now - after < kNoiseHitFall)
+            continue;
+        hitAt.push_back(i);
+        lastHit = i;
+    }
+    w.noiseHits = double(hitAt.size()) / (n / kFrameRate);
+    // A beat keeps time: the gap to the next hit is the gap before it, or twice or half that.
+    size_t kept = 0, hitGaps = 0;
+    for (size_t h = 2; h < hitAt.size(); ++h) {
+        const double before = double(hitAt[h - 1] - hitAt[h - 2]), after = double(hitAt[h] - hitAt[h - 1]);
+        ++hitGaps;
+        for (double ratio : {1.0, 2.0, 0.5})
+            if (std::abs(after / before / ratio - 1) <= kSameGap) {
+                ++kept;
+                break;
+            }
+    }
+    w.noiseHitsInTime = hitGaps ? double(kept) / double(hitGaps) : 0;
 
     // Whether the level mostly falls (struck and plucked sounds dying away) or holds.
     size_t falling = 0, rising = 0, compared = 0;
