@@ -101,6 +101,11 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         f.noiseBandFlatness = float(std::exp(logSum / n) / (sum / n));
         if (clean > 0 && rawTotal > 0)
             f.noiseBandLevel = float(f.level + 10.0 * std::log10(clean / rawTotal));
+        double tone = 0;
+        for (int k = binOf(250); k < a; ++k)
+            tone += m_power[k];
+        if (tone > 0 && rawTotal > 0)
+            f.toneBandLevel = float(f.level + 10.0 * std::log10(tone / rawTotal));
     }
     double cleanTotal = 0;
     for (int k = 0; k < kBins; ++k)

@@ -52,6 +52,9 @@ struct FrameFeatures
     // it sounds (flatness, 0 tonal to 1 noise): a drum's hit is a burst of noise up there.
     float noiseBandLevel = -120;
     float noiseBandFlatness = 0;
+    // The band 250 Hz to 2.5 kHz above the background noise (dBFS): where a plucked or struck
+    // string's tones start with its burst of noise, and a drum's hit above them leaves it as it was.
+    float toneBandLevel = -120;
 };
 
 // Computes frame measures; one instance serves one thread and one recording, frame after
