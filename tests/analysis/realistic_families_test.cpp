@@ -48,6 +48,8 @@ TEST(RealisticFamilies, InstrumentsNeverTunedOnSeparateAndAreFoundUnderAVoice)
                 EXPECT_GE(o.voiceUnderMusicDb, 12) << familyName(family);
             if (o.instrumentLabelled)
                 found += *o.instrumentLabelled, ++under;
+            // A pluck starts with a burst of noise, but a string is no beat.
+            EXPECT_FALSE(o.labels.split(',').contains("Beat")) << familyName(family) << ": " << qPrintable(o.labels);
         }
         ASSERT_GT(separate, 0);
         EXPECT_GE(gain / separate, 4) << familyName(family) << ": voice SDR gain on average";

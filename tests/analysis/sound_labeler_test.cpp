@@ -82,6 +82,11 @@ QString memo(const QString &name)
     } else if (name == "talking far from the phone.wav") {
         // Talking far from the phone: 25 dB under the usual level.
         ok = mixToFile(path, {MixPart{"memo", memo("speech.wav"), {}, -25, 0}}).has_value();
+    } else if (name == "drums under chords.wav") {
+        // The chords' tones fill the window's spectrum; the kit's hits still burst above them.
+        ok = mixToFile(path, {MixPart{"drums", memo("drums.wav"), {}, -6, 0},
+                              MixPart{"chords", memo("piano chords.wav"), {}, 0, 0}})
+                 .has_value();
     } else if (name == "sung over guitar.wav") {
         ok = mixToFile(path, {MixPart{"voice", memo("sung low.wav"), {}, 0, 0.5},
                               MixPart{"chords", memo("strummed chords.wav"), {}, -6, 0}})
@@ -129,6 +134,7 @@ TEST(SoundLabeler, HearsEachKindOfMemoAsItsLabel)
         {"sung low in a hissing room.wav", {"Vocals", "Humming"}},
         {"strummed chords in a hissing room.wav", {"Guitar", "Keys"}},
         {"drums in a hissing room.wav", {"Beat", "Perc"}, "Beat"},
+        {"drums under chords.wav", {"Beat", "Perc", "Guitar", "Keys"}, "Beat"},
         {"silence.wav", {"Not sure"}},
         {"room noise.wav", {"Not sure"}},
     };

@@ -1,3 +1,4 @@
+#include "analysis/stems/biquad.h"
 #include "analysis/stems/voice_music_splitter.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
@@ -249,6 +250,49 @@ TEST(VoicePitch, AWaveringOrHeldToneIsAVoiceADyingOneIsAnInstrument)
             EXPECT_EQ(steady > frames * 9 / 10, *c.steady) << c.name;
         }
     }
+}
+
+} // namespace
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+double splitterHighEnergy(std::vector<float> samples)
+{
+    Biquad first = Biquad::highPass(2500, 0.7071, 44100), second = first;
+    first.process(samples);
+    second.process(samples);
+    double e = 0;
+    for (float s : samples)
+        e += double(s) * s;
+    return e;
+}
+
+// A drum's hits beside a held sung note are bursts of noise high up that are gone at once; the
+// voice keeps its own harmonics and breath there, and the hits stay with the music.
+TEST(VoiceMusicSplitter, HitsBesideASungNoteStayWithTheMusic)
+{
+    const QString folder = freshFolder();
+    MelodySpec line;
+    line.key = {0, false};
+    DrumSpec drumSpec;
+    drumSpec.bars = 6;
+    const auto voice = writeVoiceMelody(folder + "/voice.wav", line, VoiceStyle::Sung);
+    const auto drums = writeDrumPattern(folder + "/drums.wav", drumSpec);
+    ASSERT_TRUE(voice && drums);
+    const auto mix = mixToFile(folder + "/mix.wav", {{"voice", voice->path, {}, 0, 0}, {"drums", drums->path, {}, -3, 0}},
+                               folder);
+    ASSERT_TRUE(mix);
+    const auto stems = split_quality::split(mix->mixPath, mix->stemPaths[0]);
+    ASSERT_TRUE(stems);
+    // Above 2.5 kHz the sung line has little of its own: what the voice stem holds there over
+    // the true voice's is the drums'.
+    const double voiceHigh = splitterHighEnergy(stems->voice), music = splitterHighEnergy(stems->music),
+                 truth = splitterHighEnergy(stems->voiceTruth);
+    const double musicShare = music / (music + std::max(0.0, voiceHigh - truth));
+    std::printf("of the drums above 2.5 kHz, %.0f %% in the music stem\n", 100 * musicShare);
+    EXPECT_GE(musicShare, 0.85);
 }
 
 } // namespace

@@ -35,6 +35,9 @@ constexpr int kMusicReach = 20;              // frames either side in which the 
 constexpr int kMusicFreeFrames = 6;          // frames a bin must be free of the comb in for that reading
 constexpr double kMusicOver = 0.5;           // the music's level read under the comb, taken low: what is left there stays the voice's
 constexpr double kWindowMusicFrom = 0.2, kWindowMusicTo = 0.4; // share of the window's voice with music beside it
+constexpr double kHitLowHz = 2500;           // a drum's hit is looked for from here up
+constexpr int kHitNear = 2, kHitFar = 6;     // frames either side (past the frame's own overlap) it is gone in
+constexpr double kHitOverFrom = 2, kHitOverTo = 4; // how far it stands over both sides: a hit, not a breath
 constexpr int kBreathGap = 6;                // frames of a gap in the voice's pitch that still hold its breath
 constexpr double kBelowVoice = 0.8;          // nothing of the voice under this share of its pitch
 
@@ -147,6 +150,53 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
                 continue;
             const double g = std::clamp(1 - kBreathOver * floorOf[size_t(k)] / p[k], 0.0, 1.0);
             comb[k] = std::max(comb[k], float(g));
+        }
+    }
+}
+
+// A breath lasts through the voice's note; a drum's hit is a burst of noise high up that is
+// gone again a few frames on. Per frame, 1 where the noise between partials above kHitLowHz
+// holds, falling to 0 where it stands well over its level both before and after: a hit.
+std::vector<double> steadyNoise(const std::vector<float> &power, const std::vector<std::uint8_t> &tonal,
+                                const std::vector<float> &f0)
+{
+    const int first = int(kHitLowHz / kBinHz), last = std::min(kBins - 5, int(kTopHz / kBinHz));
+    std::vector<double> noise(size_t(kFrames), 0.0);
+    for (int t = 0; t < kFrames; ++t)
+        for (int k = first; k <= last; ++k) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            if (!tonal[at])
+                noise[size_t(t)] += power[at];
+        }
+    std::vector<double> steady(size_t(kFrames), 1.0);
+    for (int t = 0; t < kFrames; ++t) {
+        // Only where the voice's pitch holds through it: a consonant breaks the voice's pitch,
+        // a drum beside a held note does not.
+        if (t < kHitNear || t + kHitNear >= kFrames || f0[size_t(t - kHitNear)] <= 0 || f0[size_t(t + kHitNear)] <= 0)
+            continue;
+        double before = noise[size_t(t)], after = noise[size_t(t)];
+        for (int d = kHitNear; d <= kHitFar; ++d) {
+            before = std::min(before, noise[size_t(std::max(0, t - d))]);
+            after = std::min(after, noise[size_t(std::min(kFrames - 1, t + d))]);
+        }
+        const double over = noise[size_t(t)] / std::max(1e-20, std::max(before, after));
+        steady[size_t(t)] = 1 - smoothstep(over, kHitOverFrom, kHitOverTo);
+    }
+    return steady;
+}
+
+// At a hit the voice keeps its partials up there (they are tones) and gives the noise between
+// them, on its comb or not, to the music.
+void hitsToMusic(std::vector<float> &shares, const std::vector<std::uint8_t> &tonal, const std::vector<double> &steady)
+{
+    const int first = int(kHitLowHz / kBinHz);
+    for (int t = 0; t < kFrames; ++t) {
+        if (steady[size_t(t)] >= 1)
+            continue;
+        for (int k = first; k < kBins; ++k) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            if (!tonal[at])
+                shares[at] = float(shares[at] * steady[size_t(t)]);
         }
     }
 }
@@ -281,6 +331,7 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     for (int t = 0; t < kFrames; ++t)
         withinVoice[size_t(t)] = std::max(voiced[size_t(t)], double(nextVoicedAt[size_t(t)] - t)) <= kBreathGap;
     breathInto(shares, power, tonal, pitch.f0, withinVoice);
+    hitsToMusic(shares, tonal, steadyNoise(power, tonal, pitch.f0));
     for (int t = 0; t < kFrames; ++t) {
         if (pitch.f0[size_t(t)] <= 0)
             continue;

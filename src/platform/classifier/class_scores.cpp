@@ -121,10 +121,17 @@ SoundScores scoreWindow(const WindowFeatures &w)
     set(Sound::Synthesizer, 0.85 * held * bright);
 
     // Drums: noisy hits that die away fast, again and again, with little pitch.
-    // Under a bass line the kit is less noisy but its hits still shake the whole spectrum.
-    const double noisy = std::max(ramp(w.flatness, 0.06, 0.15) * ramp(w.harmonicity, 0.45, 0.3),
-                                  ramp(w.flux, 0.09, 0.13) * ramp(w.movingShare, 0.5, 0.35));
-    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * ramp(w.decay, 25, 45) * noisy;
+    const double noisy = ramp(w.flatness, 0.06, 0.15) * ramp(w.harmonicity, 0.45, 0.3);
+    // Under a bass or chords the whole window's level and flatness are the tones'; the kit
+    // still tells itself by bursts of noise high up that die at once, hit after hit, where a
+    // strum's burst rings on in tones. Beside a voice, which fills the tones' band, only the
+    // hits that add little tone to it count. Talk's consonants burst too, but out of time:
+    // where the window sounds like talk, only hits that keep time count.
+    const double talk = ramp(get(Sound::Speech), 0.25, 0.5);
+    const double voiced = ramp(largest({get(Sound::Speech), get(Sound::Singing), get(Sound::Humming)}), 0.3, 0.6);
+    const double hitRate = voiced * w.noiseHitsOverTones + (1 - voiced) * w.noiseHits;
+    const double noiseHits = ramp(hitRate, 0.3, 0.7) * std::max(ramp(w.noiseHitsInTime, 0.3, 0.6), 1 - talk);
+    const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * std::max(ramp(w.decay, 25, 45) * noisy, noiseHits);
     set(Sound::Percussion, 0.85 * hits);
     set(Sound::DrumKit, 0.9 * hits * ramp(w.lowShare, 0.1, 0.3) * ramp(w.highShare + w.airShare, 0.05, 0.15));
     set(Sound::Drum, 0.85 * hits * ramp(w.lowShare, 0.05, 0.2));

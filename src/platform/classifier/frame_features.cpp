@@ -20,6 +20,7 @@ constexpr int kRunFrames = 50;          // one second per sub-window of the nois
 constexpr size_t kPastRuns = 4;         // and the noise is the lowest of about five seconds
 constexpr float kOverSubtraction = 2.5f; // a minimum lies below the noise's mean
 constexpr float kNoiseGate = 10.0f;      // and what is left counts only this far above the minimum
+constexpr double kNoiseTrace = 0.02;     // share of a bin's power kept where the noise takes it all
 constexpr size_t kShareParticipants = 12; // partials whose power makes the moving, holding, ... shares
 
 int binOf(double hz) { return std::clamp(int(std::lround(hz / kBinHz)), 0, kBins - 1); }
@@ -78,6 +79,34 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
     }
     removeNoise();
     f.flux = bandFlux();
+    {
+        // Measured with the background noise taken away, so that a hiss behind a string's
+        // partials does not make them sound like noise; a bin the noise held keeps a trace of
+        // its own shape, so that digital silence is not a flat spectrum either.
+        const int a = binOf(2500), b = binOf(7500), n = b - a;
+        // The logarithm of products of sixteen bins at a time: one logarithm per sixteen bins,
+        // and sixteen powers between 1e-10 and a full-scale tone's 3e5 multiply well within a double's range.
+        double clean = 0, logSum = 0, sum = 0, product = 1;
+        for (int k = a; k < b; ++k) {
+            clean += m_power[k];
+            const double p = std::max(double(m_raw[k]) - kOverSubtraction * m_noise[k], kNoiseTrace * m_raw[k]) + 1e-10;
+            product *= p;
+            sum += p;
+            if ((k - a) % 16 == 15) {
+                logSum += std::log(product);
+                product = 1;
+            }
+        }
+        logSum += std::log(product);
+        f.noiseBandFlatness = float(std::exp(logSum / n) / (sum / n));
+        if (clean > 0 && rawTotal > 0)
+            f.noiseBandLevel = float(f.level + 10.0 * std::log10(clean / rawTotal));
+        double tone = 0;
+        for (int k = binOf(250); k < a; ++k)
+            tone += m_power[k];
+        if (tone > 0 && rawTotal > 0)
+            f.toneBandLevel = float(f.level + 10.0 * std::log10(tone / rawTotal));
+    }
     double cleanTotal = 0;
     for (int k = 0; k < kBins; ++k)
         cleanTotal += m_power[k];

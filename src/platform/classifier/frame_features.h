@@ -48,6 +48,13 @@ struct FrameFeatures
     // level: a sung vowel's formants, where a closed-mouth hum leaves only the instrument's
     // dying partials. -1 when nothing is there.
     float heldAbove1k = -1;
+    // The band 2.5 to 7.5 kHz: its level above the background noise (dBFS) and how noise-like
+    // it sounds (flatness, 0 tonal to 1 noise): a drum's hit is a burst of noise up there.
+    float noiseBandLevel = -120;
+    float noiseBandFlatness = 0;
+    // The band 250 Hz to 2.5 kHz above the background noise (dBFS): where a plucked or struck
+    // string's tones start with its burst of noise, and a drum's hit above them leaves it as it was.
+    float toneBandLevel = -120;
 };
 
 // Computes frame measures; one instance serves one thread and one recording, frame after

@@ -17,8 +17,18 @@ constexpr int kOnsetGap = 5;         // frames between onsets at least (100 ms)
 constexpr int kDecayFrames = 10;     // the fall after an onset is measured over 200 ms
 constexpr float kOnsetFlux = 0.35f;  // or the bands rise this much at once (3.5 dB each on average)
 constexpr float kAttackFlux = 0.12f; // the frames of an onset's burst
+constexpr int kNoiseHitGap = 4;              // frames between noise hits at least (80 ms)
+constexpr float kNoiseHitFlatness = 0.25f;    // a hit's band sounds like noise
+constexpr float kNoiseHitRise = 9;           // dB it jumps within 60 ms
+constexpr float kNoiseHitFall = 6;           // dB it falls again within 100 ms
+constexpr size_t kToneRingFrames = 3;        // frames after a hit (60 ms) at which a string's new tones still ring
+constexpr float kToneRise = 4;               // dB over the tones before the hit that they ring at then
+constexpr double kTonePerNoise = 0.5;        // or the tone power they add, against the burst's
+constexpr double kSameGap = 0.15;            // gaps between hits within this share of each other keep time
 
 double median(std::vector<double> values) { return dsp::median(std::move(values)).value_or(0); }
+
+double fromDecibels(float decibels) { return std::pow(10.0, decibels / 10.0); }
 
 bool isVoiced(const FrameFeatures &f)
 {
@@ -187,6 +197,58 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.onsetRate = onsets / (n / kFrameRate);
     w.decay = median(decays);
     w.attack = onsets ? double(attackFrames) / onsets : 0;
+
+    // Hits of noise high up: the band above 2.5 kHz jumps, sounds like noise, and is gone again
+    // within 100 ms (a stick on a skin or a cymbal), where a plucked or bowed string's partials
+    // up there are tones, and a consonant's hiss lasts longer.
+    std::vector<long> hitAt;
+    size_t overTones = 0;
+    long lastHit = -1000;
+    for (size_t j = lead; j < frames.size(); ++j) {
+        const long i = long(j);
+        const float now = frames[j].noiseBandLevel;
+        if (now < kFloorDb || i - lastHit < kNoiseHitGap || frames[j].noiseBandFlatness < kNoiseHitFlatness)
+            continue;
+        float before = now;
+        for (size_t back = 1; back <= 3 && back <= j; ++back)
+            before = std::min(before, frames[j - back].noiseBandLevel);
+        if (now - before < kNoiseHitRise)
+            continue;
+        float after = now;
+        for (size_t k = j + 1; k < std::min(frames.size(), j + 6); ++k)
+            after = std::min(after, frames[k].noiseBandLevel);
+        if (now - after < kNoiseHitFall)
+            continue;
+        // A pluck or a strum starts with a burst of noise too, but its tones ring on below it:
+        // clearly louder there, or, beside a voice that fills that band, adding at least half
+        // the burst's power to it.
+        float toneBefore = frames[j].toneBandLevel;
+        for (size_t back = 1; back <= 3 && back <= j; ++back)
+            toneBefore = std::min(toneBefore, frames[j - back].toneBandLevel);
+        if (j + kToneRingFrames < frames.size()) {
+            const float ringing = frames[j + kToneRingFrames].toneBandLevel;
+            if (ringing - toneBefore >= kToneRise)
+                continue;
+            overTones += fromDecibels(ringing) - fromDecibels(toneBefore) <
+                         kTonePerNoise * (fromDecibels(now) - fromDecibels(before));
+        }
+        hitAt.push_back(i);
+        lastHit = i;
+    }
+    w.noiseHits = double(hitAt.size()) / (n / kFrameRate);
+    w.noiseHitsOverTones = double(overTones) / (n / kFrameRate);
+    // A beat keeps time: the gap to the next hit is the gap before it, or twice or half that.
+    size_t kept = 0, hitGaps = 0;
+    for (size_t h = 2; h < hitAt.size(); ++h) {
+        const double before = double(hitAt[h - 1] - hitAt[h - 2]), after = double(hitAt[h] - hitAt[h - 1]);
+        ++hitGaps;
+        for (double ratio : {1.0, 2.0, 0.5})
+            if (std::abs(after / before / ratio - 1) <= kSameGap) {
+                ++kept;
+                break;
+            }
+    }
+    w.noiseHitsInTime = hitGaps ? double(kept) / double(hitGaps) : 0;
 
     // Whether the level mostly falls (struck and plucked sounds dying away) or holds.
     size_t falling = 0, rising = 0, compared = 0;
