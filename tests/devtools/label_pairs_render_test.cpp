@@ -33,13 +33,13 @@ protected:
     void SetUp() override
     {
         test::DesignTest::SetUp();
-        QDir(dataFolder()).removeRecursively();
+        QDir(vellory::dataFolder()).removeRecursively();
         LabelSession::shared().resetForTests();
     }
     void TearDown() override
     {
         LabelSession::shared().resetForTests();
-        QDir(dataFolder()).removeRecursively();
+        QDir(vellory::dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }
     static void save(const QString &name, const QByteArray &bytes)
