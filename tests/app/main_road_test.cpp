@@ -197,9 +197,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         wiring.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!upBefore.contains(w))
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!upBefore.contains(w)) {
                 EXPECT_FALSE(w->isVisible()) << "left on screen: " << w->metaObject()->className();
+            }
+        }
         // The app's wide window set the automatic size; later tests start without one, at 1.
         Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
         InterfaceScale::shared().settle();
