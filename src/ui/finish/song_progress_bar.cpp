@@ -1,5 +1,6 @@
 #include "ui/finish/song_progress_bar.h"
 
+#include "ui/design/art/cached_face.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -35,8 +36,22 @@ QSize SongProgressBar::sizeHint() const { return QSize(int(120 * interfaceScale(
 
 void SongProgressBar::paintEvent(QPaintEvent *)
 {
+    // Cards of the Songs grid are painted on every scroll frame; bars of one look share a picture.
     const bool dark = isDarkAppearance(this);
+    const QColor fill = m_onBlue ? Theme::paper.resolve(dark) : Tint::shared().accentColour().resolve(dark);
+    const QString key = QStringLiteral("songprogress|%1|%2|%3|%4|%5")
+                            .arg(m_fraction, 0, 'g', 17)
+                            .arg(m_onBlue ? 1 : 0)
+                            .arg(m_height, 0, 'g', 17)
+                            .arg(dark ? 1 : 0)
+                            .arg(fill.rgba());
     QPainter p(this);
+    paintCachedFace(p, this, key, [this](QPainter &face) { paintUncached(face); });
+}
+
+void SongProgressBar::paintUncached(QPainter &p)
+{
+    const bool dark = isDarkAppearance(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const double h = m_height;
