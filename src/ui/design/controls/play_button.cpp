@@ -9,7 +9,6 @@
 #include "ui/design/tokens/tint.h"
 
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPixmap>
 #include <QPainterPath>
 #include <QScreen>
@@ -214,58 +213,46 @@ void PlayButton::resizeEvent(QResizeEvent *event)
 
 void PlayButton::placeReels() { m_reels->move((width() - m_reels->width()) / 2, (height() - m_reels->height()) / 2); }
 
+QString PlayButton::faceKey() const
+{
+    // One formatted line: the paint event asks for it on every frame of a scrolling list.
+    return QString::asprintf("%.17g|%.17g|%08x|%08x|%08x|%d", m_size, interfaceScale(),
+                             Tint::shared().accentColour().in(this).rgba(), Theme::ink.in(this).rgba(),
+                             Theme::paper.in(this).rgba(), int(face()));
+}
+
 void PlayButton::paintEvent(QPaintEvent *)
 {
-    const double s = interfaceScale();
-    const QColor accent = Tint::shared().accentColour().in(this);
-    const QColor ink = Theme::ink.in(this);
-    const QColor paper = Theme::paper.in(this);
-    const Face shown = face();
-    const double dpr = devicePixelRatioF();
-    // Every play button of one size and look is the same picture: long lists draw it once.
-    const QString key = QStringLiteral("playbutton|%1x%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(width())
-                            .arg(height())
-                            .arg(m_size)
-                            .arg(dpr)
-                            .arg(s)
-                            .arg(accent.rgba())
-                            .arg(ink.rgba())
-                            .arg(paper.rgba())
-                            .arg(int(shown));
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
-        picture.setDevicePixelRatio(dpr);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF disc((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(accent);
-        painter.drawEllipse(disc);
-        // The outline lies inside the disc's edge, so the ring does not grow it.
-        const double line = 1.5 * s;
-        painter.setPen(QPen(ink, line));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(disc.adjusted(line / 2, line / 2, -line / 2, -line / 2));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paper);
-        switch (shown) {
-        case Face::play:
-            paintPlayTriangle(painter, disc.center(), s);
-            break;
-        case Face::pause:
-            paintPauseBars(painter, disc.center(), s);
-            break;
-        case Face::reels:
-            break;
-        }
-        painter.end();
-        QPixmapCache::insert(key, picture);
-    }
+    // The still face is kept; only the reels, a child of their own, move over it.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    m_face.paint(painter, this, faceKey(), [this](QPainter &p) { paintFace(p); });
+}
+
+void PlayButton::paintFace(QPainter &painter)
+{
+    const double s = interfaceScale();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Tint::shared().accentColour().in(this));
+    painter.drawEllipse(disc);
+    // The outline lies inside the disc's edge, so the ring does not grow it.
+    const double line = 1.5 * s;
+    painter.setPen(QPen(Theme::ink.in(this), line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::paper.in(this));
+    switch (face()) {
+    case Face::play:
+        paintPlayTriangle(painter, disc.center(), s);
+        break;
+    case Face::pause:
+        paintPauseBars(painter, disc.center(), s);
+        break;
+    case Face::reels:
+        break;
+    }
 }
 
 } // namespace vellory
