@@ -39,12 +39,8 @@ void SongProgressBar::paintEvent(QPaintEvent *)
     // Cards of the Songs grid are painted on every scroll frame; bars of one look share a picture.
     const bool dark = isDarkAppearance(this);
     const QColor fill = m_onBlue ? Theme::paper.resolve(dark) : Tint::shared().accentColour().resolve(dark);
-    const QString key = QStringLiteral("songprogress|%1|%2|%3|%4|%5")
-                            .arg(m_fraction, 0, 'g', 17)
-                            .arg(m_onBlue ? 1 : 0)
-                            .arg(m_height, 0, 'g', 17)
-                            .arg(dark ? 1 : 0)
-                            .arg(fill.rgba());
+    const QString key = QString::asprintf("songprogress|%.17g|%d|%.17g|%d|%08x", m_fraction, m_onBlue ? 1 : 0,
+                                          m_height, dark ? 1 : 0, fill.rgba());
     QPainter p(this);
     paintCachedFace(p, this, key, [this](QPainter &face) { paintUncached(face); });
 }
