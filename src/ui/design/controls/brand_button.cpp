@@ -242,17 +242,13 @@ double BrandButton::paintOpacity() const
 // appearance and accent, the fade of a danger button and whether shadows show.
 QString BrandButton::faceKey() const
 {
+    // One formatted line after the text: the paint event asks for it on every frame of a scroll.
     const auto [fill, label] = faceColours();
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-        .arg(text())
-        .arg(int(m_style) * 2 + (m_compact ? 1 : 0))
-        .arg(interfaceScale())
-        .arg(QStringLiteral("%1,%2").arg(m_offset.x()).arg(m_offset.y()))
-        .arg(fill.rgba())
-        .arg(label.rgba())
-        .arg(Theme::ink.in(this).rgba())
-        .arg(hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba())
-        .arg(m_leading.isNull() ? 0 : m_leading.cacheKey());
+    return text()
+           + QString::asprintf("|%d|%d|%.17g|%.17g|%.17g|%08x|%08x|%08x|%08x|%lld", int(m_style), m_compact ? 1 : 0,
+                               interfaceScale(), m_offset.x(), m_offset.y(), fill.rgba(), label.rgba(),
+                               Theme::ink.in(this).rgba(), hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba(),
+                               m_leading.isNull() ? 0LL : qint64(m_leading.cacheKey()));
 }
 
 void BrandButton::paintEvent(QPaintEvent *)
