@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vellory {
@@ -39,8 +40,9 @@ void SongProgressBar::paintEvent(QPaintEvent *)
     // Cards of the Songs grid are painted on every scroll frame; bars of one look share a picture.
     const bool dark = isDarkAppearance(this);
     const QColor fill = m_onBlue ? Theme::paper.resolve(dark) : Tint::shared().accentColour().resolve(dark);
-    const QString key = QString::asprintf("songprogress|%.17g|%d|%.17g|%d|%08x", m_fraction, m_onBlue ? 1 : 0,
-                                          m_height, dark ? 1 : 0, fill.rgba());
+    const QString key = QString::asprintf("songprogress|%016llx|%d|%016llx|%d|%08x",
+                                          std::bit_cast<qulonglong>(m_fraction), m_onBlue ? 1 : 0,
+                                          std::bit_cast<qulonglong>(m_height), dark ? 1 : 0, fill.rgba());
     QPainter p(this);
     paintCachedFace(p, this, key, [this](QPainter &face) { paintUncached(face); });
 }

@@ -18,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <bit>
 #include <cmath>
 
 namespace vellory {
@@ -242,11 +243,13 @@ double BrandButton::paintOpacity() const
 // appearance and accent, the fade of a danger button and whether shadows show.
 QString BrandButton::faceKey() const
 {
-    // One formatted line after the text: the paint event asks for it on every frame of a scroll.
+    // One formatted line after the text, numbers by their exact bits: the paint event asks
+    // for it on every frame of a scroll, and printing decimals costs more than the rest.
     const auto [fill, label] = faceColours();
     return text()
-           + QString::asprintf("|%d|%d|%.17g|%.17g|%.17g|%08x|%08x|%08x|%08x|%lld", int(m_style), m_compact ? 1 : 0,
-                               interfaceScale(), m_offset.x(), m_offset.y(), fill.rgba(), label.rgba(),
+           + QString::asprintf("|%d|%d|%016llx|%016llx|%016llx|%08x|%08x|%08x|%08x|%lld", int(m_style), m_compact ? 1 : 0,
+                               std::bit_cast<qulonglong>(interfaceScale()), std::bit_cast<qulonglong>(m_offset.x()),
+                               std::bit_cast<qulonglong>(m_offset.y()), fill.rgba(), label.rgba(),
                                Theme::ink.in(this).rgba(), hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba(),
                                m_leading.isNull() ? 0LL : qint64(m_leading.cacheKey()));
 }

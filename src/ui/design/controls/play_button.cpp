@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <bit>
 #include <cmath>
 
 namespace vellory {
@@ -215,8 +216,10 @@ void PlayButton::placeReels() { m_reels->move((width() - m_reels->width()) / 2, 
 
 QString PlayButton::faceKey() const
 {
-    // One formatted line: the paint event asks for it on every frame of a scrolling list.
-    return QString::asprintf("%.17g|%.17g|%08x|%08x|%08x|%d", m_size, interfaceScale(),
+    // One formatted line, sizes by their exact bits: the paint event asks for it on every
+    // frame of a scrolling list, and printing decimals costs more than the rest.
+    return QString::asprintf("%016llx|%016llx|%08x|%08x|%08x|%d", std::bit_cast<qulonglong>(m_size),
+                             std::bit_cast<qulonglong>(interfaceScale()),
                              Tint::shared().accentColour().in(this).rgba(), Theme::ink.in(this).rgba(),
                              Theme::paper.in(this).rgba(), int(face()));
 }
