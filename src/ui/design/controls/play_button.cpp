@@ -216,12 +216,12 @@ void PlayButton::placeReels() { m_reels->move((width() - m_reels->width()) / 2, 
 
 QString PlayButton::faceKey() const
 {
-    // One formatted line, sizes by their exact bits: the paint event asks for it on every
-    // frame of a scrolling list, and printing decimals costs more than the rest.
-    return QString::asprintf("%016llx|%016llx|%08x|%08x|%08x|%d", std::bit_cast<qulonglong>(m_size),
-                             std::bit_cast<qulonglong>(interfaceScale()),
-                             Tint::shared().accentColour().in(this).rgba(), Theme::ink.in(this).rgba(),
-                             Theme::paper.in(this).rgba(), int(face()));
+    // The inputs' exact bits as the key's characters: the paint event asks for it on every
+    // frame of a scrolling list, and formatting numbers costs more than the painting.
+    const quint64 bits[] = {std::bit_cast<quint64>(m_size), std::bit_cast<quint64>(interfaceScale()),
+                            Tint::shared().accentColour().in(this).rgba(), Theme::ink.in(this).rgba(),
+                            Theme::paper.in(this).rgba(), quint64(face())};
+    return QString(reinterpret_cast<const QChar *>(bits), qsizetype(sizeof bits / sizeof(QChar)));
 }
 
 void PlayButton::paintEvent(QPaintEvent *)
