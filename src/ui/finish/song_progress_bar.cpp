@@ -40,9 +40,11 @@ void SongProgressBar::paintEvent(QPaintEvent *)
     // Cards of the Songs grid are painted on every scroll frame; bars of one look share a picture.
     const bool dark = isDarkAppearance(this);
     const QColor fill = m_onBlue ? Theme::paper.resolve(dark) : Tint::shared().accentColour().resolve(dark);
-    const QString key = QString::asprintf("songprogress|%016llx|%d|%016llx|%d|%08x",
-                                          std::bit_cast<qulonglong>(m_fraction), m_onBlue ? 1 : 0,
-                                          std::bit_cast<qulonglong>(m_height), dark ? 1 : 0, fill.rgba());
+    // The inputs' exact bits as the key's characters: formatting numbers costs more than painting.
+    const quint64 bits[] = {std::bit_cast<quint64>(m_fraction), std::bit_cast<quint64>(m_height),
+                            quint64((m_onBlue ? 2 : 0) + (dark ? 1 : 0)), fill.rgba()};
+    const QString key = QStringLiteral("songprogress|")
+                        + QString(reinterpret_cast<const QChar *>(bits), qsizetype(sizeof bits / sizeof(QChar)));
     QPainter p(this);
     paintCachedFace(p, this, key, [this](QPainter &face) { paintUncached(face); });
 }

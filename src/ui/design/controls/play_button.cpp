@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/desktop_settings.h"
+#include "ui/design/art/cached_face.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -227,8 +228,12 @@ QString PlayButton::faceKey() const
 void PlayButton::paintEvent(QPaintEvent *)
 {
     // The still face is kept; only the reels, a child of their own, move over it.
+    // A button made for a new row takes the picture its look shares with the others.
     QPainter painter(this);
-    m_face.paint(painter, this, faceKey(), [this](QPainter &p) { paintFace(p); });
+    const QString key = faceKey();
+    m_face.paint(painter, this, key, [&](QPainter &p) {
+        paintCachedFace(p, this, QStringLiteral("playbutton|") + key, [this](QPainter &face) { paintFace(face); });
+    });
 }
 
 void PlayButton::paintFace(QPainter &painter)
