@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 
 namespace vellory {
 namespace {
@@ -299,6 +300,125 @@ TEST_F(ControlsRenderTest, AnOutlineCardsBorderStaysInsideTheCard)
     EXPECT_TRUE(near(image.pixelColor(50, 20), srgb(0x0E1430), 60));
     EXPECT_TRUE(near(image.pixelColor(50, 19), srgb(0xF5EEDD)));
     EXPECT_TRUE(near(image.pixelColor(50, 40), srgb(0xF5EEDD)));
+}
+
+// ---- the kept face --------------------------------------------------------------------
+
+// The largest difference on any channel between two pictures of one size.
+int keptFaceWorstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
+// The button over the page's paper, painted through its kept face or directly.
+QImage keptFaceOverPaper(BrandButton *button, bool dark, bool kept)
+{
+    QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::paper.resolve(dark));
+    if (kept) {
+        button->render(&image, {}, {}, QWidget::DrawChildren);
+    } else {
+        QPainter painter(&image);
+        button->paintUncached(painter);
+    }
+    return image;
+}
+
+void keptFaceHover(BrandButton *button, bool on)
+{
+    QHoverEvent hover(on ? QEvent::HoverEnter : QEvent::HoverLeave, QPointF(5, 5), QPointF(5, 5), QPointF(-1, -1));
+    QCoreApplication::sendEvent(button, &hover);
+}
+
+// Whatever its state, the kept face gives the pixels the button drew directly.
+TEST_F(ControlsRenderTest, TheKeptFaceDrawsAsTheDirectDrawingInEveryState)
+{
+    enum class State { resting, hovered, pressed, disabled };
+    const struct
+    {
+        const char *name;
+        BrandButton::Style style;
+        bool compact;
+        State state;
+    } cases[] = {
+        {"primary", BrandButton::Style::primary, false, State::resting},
+        {"primary-hovered", BrandButton::Style::primary, false, State::hovered},
+        {"primary-pressed", BrandButton::Style::primary, false, State::pressed},
+        {"secondary-compact", BrandButton::Style::secondary, true, State::resting},
+        {"secondary-disabled", BrandButton::Style::secondary, false, State::disabled},
+        {"danger-hot", BrandButton::Style::danger, false, State::hovered},
+        {"danger-disabled", BrandButton::Style::danger, true, State::disabled},
+    };
+    for (const double scale : {1.0, 1.2})
+        for (const bool dark : {false, true})
+            for (const auto &c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << (dark ? " dark " : " light ") << scale);
+                useScale(scale);
+                place(c.style, dark, c.compact);
+                if (c.state == State::hovered)
+                    keptFaceHover(button, true);
+                if (c.state == State::pressed) {
+                    button->setDown(true);
+                    emit button->pressed();
+                }
+                if (c.state == State::disabled)
+                    button->setEnabled(false);
+                button->finishMotion();
+                const QImage kept = keptFaceOverPaper(button, dark, true);
+                EXPECT_LE(keptFaceWorstDifference(kept, keptFaceOverPaper(button, dark, false)), 2) << "only the rounding of blended edges may differ";
+                EXPECT_EQ(keptFaceWorstDifference(kept, keptFaceOverPaper(button, dark, true)), 0);
+            }
+}
+
+// Each thing the face shows, changed, draws the face anew; painting again unchanged does not.
+TEST_F(ControlsRenderTest, TheKeptFaceIsDrawnAnewForEachChangeOfWhatItShows)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"text", [this] { button->setText(QStringLiteral("Sort all")); }},
+        {"size", [this] { button->resize(button->width() + 10, button->height()); }},
+        {"scale", [] { useScale(1.2); }},
+        {"appearance", [this] { setAppearanceOverride(page.get(), true); }},
+        {"accent", [this] { setAccentOverride(page.get(), QColor(200, 40, 40)); }},
+        {"hover", [this] { keptFaceHover(button, true); }},
+        {"press", [this] {
+             button->setDown(true);
+             emit button->pressed();
+         }},
+        {"enabled", [this] { button->setEnabled(false); }},
+        {"leading picture", [this] {
+             QPixmap cap(8, 8);
+             cap.fill(Qt::red);
+             button->setLeadingPicture(cap);
+         }},
+        {"shadows hidden", [this] { setEnvironmentValue(page.get(), env::withoutHardShadow, true); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        useScale(1.0);
+        place(BrandButton::Style::primary, false);
+        const QImage before = keptFaceOverPaper(button, false, true);
+        const int drawn = button->faceRedraws();
+        keptFaceOverPaper(button, false, true);
+        EXPECT_EQ(button->faceRedraws(), drawn) << "unchanged, the kept face is painted as it is";
+        c.change();
+        button->finishMotion();
+        const QImage after = keptFaceOverPaper(button, false, true);
+        EXPECT_LE(keptFaceWorstDifference(after, keptFaceOverPaper(button, false, false)), 2);
+        if (std::string(c.name) != "enabled")
+            EXPECT_GT(button->faceRedraws(), drawn);
+        EXPECT_NE(after, before);
+    }
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 #include "platform/clock.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/environment.h"
+#include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 
 #include <QHoverEvent>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 
 namespace vellory {
 namespace {
@@ -154,6 +159,91 @@ TEST_F(PlayButtonTest, BehindADimmingLayerThePointerIsNoHover)
     EXPECT_FALSE(button->hovering());
     EXPECT_EQ(button->face(), PlayButton::Face::reels);
     setEnvironmentValue(&page, env::behindDim, false);
+}
+
+// The button's own face (not the reels, a child), through its kept picture or drawn directly.
+QImage playFaceOverPaper(PlayButton *button, bool dark, bool kept)
+{
+    QImage image(button->rect().size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::paper.resolve(dark));
+    if (kept) {
+        button->render(&image, {}, {}, {});
+    } else {
+        QPainter painter(&image);
+        button->paintFace(painter);
+    }
+    return image;
+}
+
+int playFaceWorstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// Play, pause and the reels' disc, kept, give the pixels drawn directly.
+TEST_F(PlayButtonTest, TheKeptFaceDrawsAsTheDirectDrawing)
+{
+    for (const double scale : {1.0, 1.2})
+        for (const bool dark : {false, true})
+            for (const auto &[playing, hover] : {std::pair(false, false), std::pair(true, true), std::pair(true, false)}) {
+                SCOPED_TRACE(::testing::Message() << scale << (dark ? " dark " : " light ") << playing << hover);
+                useScale(scale);
+                QWidget page;
+                setAppearanceOverride(&page, dark);
+                auto *button = new PlayButton(playing, QStringLiteral("Morning riff"), 32 * scale, {}, &page);
+                if (hover)
+                    hoverPlayButton(button, QEvent::HoverEnter);
+                // Only the rounding of blended edges may differ.
+                EXPECT_LE(playFaceWorstDifference(playFaceOverPaper(button, dark, true),
+                                                  playFaceOverPaper(button, dark, false)),
+                          2);
+            }
+}
+
+// Each change of what the face shows draws it anew; painting again unchanged does not.
+TEST_F(PlayButtonTest, TheKeptFaceIsDrawnAnewForEachChange)
+{
+    QWidget page;
+    setAppearanceOverride(&page, false);
+    PlayButton *button = nullptr;
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"playing", [&] { button->setPlaying(true); }},
+        {"hover", [&] {
+             button->setPlaying(true);
+             hoverPlayButton(button, QEvent::HoverEnter);
+         }},
+        {"appearance", [&] { setAppearanceOverride(&page, true); }},
+        {"accent", [&] { Tint::shared().change(AccentChoice::green, 0); }},
+        {"scale", [&] { useScale(1.2); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        useScale(1.0);
+        setAppearanceOverride(&page, false);
+        Tint::shared().change(AccentChoice::blue, 0);
+        delete button;
+        button = new PlayButton(false, QStringLiteral("Morning riff"), 32, {}, &page);
+        const bool darkAfter = std::string(c.name) == "appearance";
+        playFaceOverPaper(button, false, true);
+        const int drawn = button->faceRedraws();
+        playFaceOverPaper(button, false, true);
+        EXPECT_EQ(button->faceRedraws(), drawn);
+        c.change();
+        const QImage after = playFaceOverPaper(button, darkAfter, true);
+        EXPECT_GT(button->faceRedraws(), drawn);
+        EXPECT_LE(playFaceWorstDifference(after, playFaceOverPaper(button, darkAfter, false)), 2);
+    }
 }
 
 } // namespace

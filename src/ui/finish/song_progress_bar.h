@@ -17,6 +17,8 @@ public:
     // "67 percent": the fraction in whole percent, halves away from zero.
     static QString percentText(double fraction);
     QSize sizeHint() const override;
+    // The bar drawn without the kept picture its paint event shares (tests compare the two).
+    void paintUncached(QPainter &painter);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "songs/songs_model.h"
+#include "ui/design/art/cached_face.h"
 #include "ui/design/controls/chip.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_mark.h"
@@ -189,7 +190,17 @@ void MiniMemoRow::paintEvent(QPaintEvent *)
 {
     if (!memo())
         return;
+    // Every row of one size and look has the same ground: a list of them shares one picture.
+    const QString key = QStringLiteral("minimemorow|%1|%2|%3")
+                            .arg(interfaceScale())
+                            .arg(Theme::card.in(this).rgba())
+                            .arg(Theme::ink.in(this).rgba());
     QPainter painter(this);
+    paintCachedFace(painter, this, key, [this](QPainter &p) { paintGround(p); });
+}
+
+void MiniMemoRow::paintGround(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = 8 * interfaceScale();
     painter.fillPath(continuousRoundedRect(QRectF(rect()), radius), Theme::card.in(this));

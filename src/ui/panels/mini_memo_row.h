@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 class QLabel;
 
 namespace vellory {
@@ -43,6 +45,8 @@ public:
     QString songLine() const;
     void pressPlay();
     void refresh();
+    // The row's ground drawn directly, without the picture its paint event shares (tests).
+    void paintGround(QPainter &painter);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

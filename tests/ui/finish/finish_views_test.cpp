@@ -9,12 +9,17 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
 #include "ui/menus/brand_menu_controller.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -75,6 +80,81 @@ TEST_F(FinishViewsTest, ProgressBarFillIsNeverNarrowerThanItsHeight)
             EXPECT_NE(accent, dot) << "a fraction of 0 still shows a round dot, and only the dot";
         else
             EXPECT_EQ(accent, dot) << "a fraction of 1 fills the track";
+    }
+}
+
+// The bar over the page's paper, painted through its shared picture or directly.
+QImage progressBarOverPaper(SongProgressBar &bar, bool dark, bool kept)
+{
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::paper.resolve(dark));
+    if (kept) {
+        bar.render(&image, {}, {}, QWidget::DrawChildren);
+    } else {
+        QPainter painter(&image);
+        bar.paintUncached(painter);
+    }
+    return image;
+}
+
+int progressBarWorstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// The shared picture gives the pixels of the bar drawn directly, on the page and on blue.
+TEST_F(FinishViewsTest, AKeptProgressBarDrawsAsTheDirectDrawing)
+{
+    for (const double scale : {1.0, 1.2})
+        for (const bool dark : {false, true})
+            for (const bool onBlue : {false, true})
+                for (const double fraction : {0.0, 1.0 / 3, 4.0 / 6, 1.0}) {
+                    SCOPED_TRACE(testing::Message() << scale << dark << onBlue << fraction);
+                    useScale(scale);
+                    QWidget page;
+                    setAppearanceOverride(&page, dark);
+                    SongProgressBar bar(fraction, onBlue, 6, &page);
+                    bar.resize(157, bar.height());
+                    // Only the rounding of blended edges may differ.
+        EXPECT_LE(progressBarWorstDifference(progressBarOverPaper(bar, dark, true),
+                                                         progressBarOverPaper(bar, dark, false)),
+                              2);
+                }
+}
+
+// A bar whose fraction, width, appearance or accent changed is not painted from the old picture.
+TEST_F(FinishViewsTest, AKeptProgressBarFollowsEachChange)
+{
+    QWidget page;
+    setAppearanceOverride(&page, false);
+    SongProgressBar bar(0.25, false, 6, &page);
+    bar.resize(150, bar.height());
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"fraction", [&] { bar.setFraction(0.75); }},
+        {"width", [&] { bar.resize(120, bar.height()); }},
+        {"appearance", [&] { setAppearanceOverride(&page, true); }},
+        {"accent", [&] { Tint::shared().change(AccentChoice::green, 0); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        const bool darkBefore = isDarkAppearance(&bar);
+        const QImage before = progressBarOverPaper(bar, darkBefore, true);
+        c.change();
+        const bool dark = isDarkAppearance(&bar);
+        const QImage after = progressBarOverPaper(bar, dark, true);
+        EXPECT_NE(after, before);
+        EXPECT_LE(progressBarWorstDifference(after, progressBarOverPaper(bar, dark, false)), 2);
     }
 }
 

@@ -42,6 +42,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -471,6 +472,56 @@ TEST_F(SongPageTest, TheMiniRowsMatchMomentSongLineAndLength)
     }
     MiniMemoRow missing(*app, QStringLiteral("nope"), std::nullopt, texts());
     EXPECT_EQ(missing.height(), 0) << "a memo not in the library shows nothing";
+}
+
+// The row's ground alone (no children), through its shared picture or drawn directly.
+QImage miniRowGround(MiniMemoRow &row, bool dark, bool kept)
+{
+    QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::paper.resolve(dark));
+    if (kept) {
+        row.render(&image, {}, {}, {});
+    } else {
+        QPainter painter(&image);
+        row.paintGround(painter);
+    }
+    return image;
+}
+
+int miniRowWorstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// The shared ground gives the pixels drawn directly, in either appearance and at both scales,
+// and follows a new appearance or width instead of showing the old picture.
+TEST_F(SongPageTest, TheMiniRowsKeptGroundDrawsAsTheDirectDrawing)
+{
+    for (const double scale : {1.0, 1.2})
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << scale << (dark ? " dark" : " light"));
+            useScale(scale);
+            QWidget page;
+            setAppearanceOverride(&page, dark);
+            auto *row = new MiniMemoRow(*app, QStringLiteral("b1"), 12.0, texts(), &page);
+            row->resize(300, row->height());
+            // Only the rounding of blended edges may differ.
+            EXPECT_LE(miniRowWorstDifference(miniRowGround(*row, dark, true), miniRowGround(*row, dark, false)), 2);
+            const QImage before = miniRowGround(*row, !dark, true);
+            setAppearanceOverride(&page, !dark);
+            const QImage turned = miniRowGround(*row, !dark, true);
+            EXPECT_NE(turned, before) << "a new appearance draws the ground anew";
+            EXPECT_LE(miniRowWorstDifference(turned, miniRowGround(*row, !dark, false)), 2);
+            row->resize(240, row->height());
+            EXPECT_LE(miniRowWorstDifference(miniRowGround(*row, !dark, true), miniRowGround(*row, !dark, false)), 2);
+        }
 }
 
 TEST_F(SongPageTest, TheMiniRowsButtonPausesAPlayingMemoEvenWithAMatch)

@@ -18,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <bit>
 #include <cmath>
 
 namespace vellory {
@@ -168,6 +169,20 @@ void BrandButton::changeEvent(QEvent *event)
         stateChanged();
 }
 
+std::pair<QColor, QColor> BrandButton::faceColours() const
+{
+    switch (m_style) {
+    case Style::primary:
+        return {accentOverride(this).value_or(Tint::shared().accentColour().in(this)), Theme::paper.in(this)};
+    case Style::secondary:
+        return {Theme::buttonFill.in(this), Theme::ink.in(this)};
+    case Style::danger:
+        return {mixColours(Theme::buttonFill.in(this), Theme::danger.in(this), m_hotness),
+                mixColours(Theme::danger.in(this), QColor(Qt::white), m_hotness)};
+    }
+    return {};
+}
+
 void BrandButton::paintButton(QPainter &painter)
 {
     const double s = interfaceScale();
@@ -176,22 +191,7 @@ void BrandButton::paintButton(QPainter &painter)
     const QRectF rest = restingFaceRect();
     const QRectF face = faceRect();
 
-    QColor fill;
-    QColor label;
-    switch (m_style) {
-    case Style::primary:
-        fill = accentOverride(this).value_or(Tint::shared().accentColour().in(this));
-        label = Theme::paper.in(this);
-        break;
-    case Style::secondary:
-        fill = Theme::buttonFill.in(this);
-        label = Theme::ink.in(this);
-        break;
-    case Style::danger:
-        fill = mixColours(Theme::buttonFill.in(this), Theme::danger.in(this), m_hotness);
-        label = mixColours(Theme::danger.in(this), QColor(Qt::white), m_hotness);
-        break;
-    }
+    const auto [fill, label] = faceColours();
 
     paintHardShadow(painter, this, rest, d, radius);
     painter.setPen(Qt::NoPen);
@@ -230,19 +230,56 @@ void BrandButton::setLeadingPicture(const QPixmap &picture)
     update();
 }
 
-void BrandButton::paintEvent(QPaintEvent *)
+double BrandButton::paintOpacity() const
 {
     double opacity = isEnabled() ? 1.0 : 0.4;
     if (m_style != Style::danger && isDown() && reduceMotion())
         opacity *= 0.75;
+    return opacity;
+}
+
+// Everything the face's pixels follow but the size and pixel ratio, which the kept picture
+// adds: the text and leading picture, the scale, where the face sits, the colours of this
+// appearance and accent, the fade of a danger button and whether shadows show.
+QString BrandButton::faceKey() const
+{
+    // The text, then the other inputs' exact bits as characters: the paint event asks for it
+    // on every frame of a scroll, and formatting numbers costs more than the painting.
+    const auto [fill, label] = faceColours();
+    const quint64 bits[] = {quint64(int(m_style) * 2 + (m_compact ? 1 : 0)),
+                            std::bit_cast<quint64>(interfaceScale()),
+                            std::bit_cast<quint64>(m_offset.x()),
+                            std::bit_cast<quint64>(m_offset.y()),
+                            fill.rgba(),
+                            label.rgba(),
+                            Theme::ink.in(this).rgba(),
+                            hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba(),
+                            m_leading.isNull() ? 0u : quint64(m_leading.cacheKey())};
+    return QString::number(text().size()) + u'|' + text()
+           + QString(reinterpret_cast<const QChar *>(bits), qsizetype(sizeof bits / sizeof(QChar)));
+}
+
+void BrandButton::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
+    // Face and shadow are one picture, so dimmed the shadow never shows through the face.
+    painter.setOpacity(paintOpacity());
+    m_face.paint(painter, this, faceKey(), [this](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintButton(p);
+    });
+}
+
+void BrandButton::paintUncached(QPainter &painter)
+{
+    const double opacity = paintOpacity();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (opacity >= 1.0) {
         paintButton(painter);
         return;
     }
-    // Face and shadow dim as one picture, so the shadow never shows through the face.
     const qreal ratio = devicePixelRatioF();
     QImage group(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     group.setDevicePixelRatio(ratio);

@@ -1,8 +1,11 @@
 #pragma once
+#include "ui/design/art/kept_picture.h"
+
 #include <QAbstractButton>
 #include <QPixmap>
 #include <QVariantAnimation>
 #include <optional>
+#include <utility>
 
 namespace vellory {
 
@@ -47,6 +50,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The button painted without its kept face, as every frame once drew it (tests compare
+    // the two); and how often the kept face was drawn anew.
+    void paintUncached(QPainter &painter);
+    int faceRedraws() const { return m_face.redraws(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -54,6 +62,9 @@ protected:
 private:
     void stateChanged();
     void paintButton(QPainter &painter);
+    std::pair<QColor, QColor> faceColours() const; // fill, label
+    double paintOpacity() const;
+    QString faceKey() const;
     QFont labelFont() const;
     QSizeF faceSize() const;
     QSizeF leadingSize() const;
@@ -76,6 +87,8 @@ private:
     };
     mutable std::optional<MeasuredFace> m_faceFor;
     QPixmap m_leading;
+    // The face and shadow as last drawn: a list's buttons are painted on every scroll frame.
+    KeptPicture m_face;
 };
 
 } // namespace vellory

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/desktop_settings.h"
+#include "ui/design/art/cached_face.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -9,11 +10,11 @@
 #include "ui/design/tokens/tint.h"
 
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPixmap>
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <bit>
 #include <cmath>
 
 namespace vellory {
@@ -214,58 +215,52 @@ void PlayButton::resizeEvent(QResizeEvent *event)
 
 void PlayButton::placeReels() { m_reels->move((width() - m_reels->width()) / 2, (height() - m_reels->height()) / 2); }
 
+QString PlayButton::faceKey() const
+{
+    // The inputs' exact bits as the key's characters: the paint event asks for it on every
+    // frame of a scrolling list, and formatting numbers costs more than the painting.
+    const quint64 bits[] = {std::bit_cast<quint64>(m_size), std::bit_cast<quint64>(interfaceScale()),
+                            Tint::shared().accentColour().in(this).rgba(), Theme::ink.in(this).rgba(),
+                            Theme::paper.in(this).rgba(), quint64(face())};
+    return QString(reinterpret_cast<const QChar *>(bits), qsizetype(sizeof bits / sizeof(QChar)));
+}
+
 void PlayButton::paintEvent(QPaintEvent *)
 {
-    const double s = interfaceScale();
-    const QColor accent = Tint::shared().accentColour().in(this);
-    const QColor ink = Theme::ink.in(this);
-    const QColor paper = Theme::paper.in(this);
-    const Face shown = face();
-    const double dpr = devicePixelRatioF();
-    // Every play button of one size and look is the same picture: long lists draw it once.
-    const QString key = QStringLiteral("playbutton|%1x%2|%3|%4|%5|%6|%7|%8|%9")
-                            .arg(width())
-                            .arg(height())
-                            .arg(m_size)
-                            .arg(dpr)
-                            .arg(s)
-                            .arg(accent.rgba())
-                            .arg(ink.rgba())
-                            .arg(paper.rgba())
-                            .arg(int(shown));
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
-        picture.setDevicePixelRatio(dpr);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF disc((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(accent);
-        painter.drawEllipse(disc);
-        // The outline lies inside the disc's edge, so the ring does not grow it.
-        const double line = 1.5 * s;
-        painter.setPen(QPen(ink, line));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(disc.adjusted(line / 2, line / 2, -line / 2, -line / 2));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paper);
-        switch (shown) {
-        case Face::play:
-            paintPlayTriangle(painter, disc.center(), s);
-            break;
-        case Face::pause:
-            paintPauseBars(painter, disc.center(), s);
-            break;
-        case Face::reels:
-            break;
-        }
-        painter.end();
-        QPixmapCache::insert(key, picture);
-    }
+    // The still face is kept; only the reels, a child of their own, move over it.
+    // A button made for a new row takes the picture its look shares with the others.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    const QString key = faceKey();
+    m_face.paint(painter, this, key, [&](QPainter &p) {
+        paintCachedFace(p, this, QStringLiteral("playbutton|") + key, [this](QPainter &face) { paintFace(face); });
+    });
+}
+
+void PlayButton::paintFace(QPainter &painter)
+{
+    const double s = interfaceScale();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Tint::shared().accentColour().in(this));
+    painter.drawEllipse(disc);
+    // The outline lies inside the disc's edge, so the ring does not grow it.
+    const double line = 1.5 * s;
+    painter.setPen(QPen(Theme::ink.in(this), line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::paper.in(this));
+    switch (face()) {
+    case Face::play:
+        paintPlayTriangle(painter, disc.center(), s);
+        break;
+    case Face::pause:
+        paintPauseBars(painter, disc.center(), s);
+        break;
+    case Face::reels:
+        break;
+    }
 }
 
 } // namespace vellory

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/design/art/kept_picture.h"
 #include "ui/design/controls/plain_whole_button.h"
 
 #include <QWidget>
@@ -76,6 +77,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // The face drawn directly, without the kept picture (tests compare the two); and how
+    // often the kept picture was drawn anew.
+    void paintFace(QPainter &painter);
+    int faceRedraws() const { return m_face.redraws(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
@@ -84,12 +90,14 @@ protected:
 private:
     void refreshFace();
     void placeReels();
+    QString faceKey() const;
 
     bool m_playing;
     QString m_title;
     double m_size;
     bool m_hovering = false;
     TurningReels *m_reels;
+    KeptPicture m_face;
 };
 
 } // namespace vellory
