@@ -415,8 +415,9 @@ TEST_F(ControlsRenderTest, TheKeptFaceIsDrawnAnewForEachChangeOfWhatItShows)
         button->finishMotion();
         const QImage after = keptFaceOverPaper(button, false, true);
         EXPECT_LE(keptFaceWorstDifference(after, keptFaceOverPaper(button, false, false)), 2);
-        if (std::string(c.name) != "enabled")
+        if (std::string(c.name) != "enabled") {
             EXPECT_GT(button->faceRedraws(), drawn);
+        }
         EXPECT_NE(after, before);
     }
 }

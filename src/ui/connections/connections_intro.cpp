@@ -32,8 +32,6 @@ namespace vellory {
 namespace {
 constexpr qint64 kIntroFollowUpMs = 400;
 
-int introPx(double design) { return int(std::lround(design * interfaceScale())); }
-
 // The intro's little picture: two memo cards drawn together by a dotted curve, or three
 // sound chips that grow a little.
 class IntroPicture : public QWidget

@@ -1,6 +1,7 @@
 #include "ui/finish/song_progress_bar.h"
 
 #include "ui/design/art/cached_face.h"
+#include "ui/design/art/kept_picture.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -40,11 +41,9 @@ void SongProgressBar::paintEvent(QPaintEvent *)
     // Cards of the Songs grid are painted on every scroll frame; bars of one look share a picture.
     const bool dark = isDarkAppearance(this);
     const QColor fill = m_onBlue ? Theme::paper.resolve(dark) : Tint::shared().accentColour().resolve(dark);
-    // The inputs' exact bits as the key's characters: formatting numbers costs more than painting.
-    const quint64 bits[] = {std::bit_cast<quint64>(m_fraction), std::bit_cast<quint64>(m_height),
-                            quint64((m_onBlue ? 2 : 0) + (dark ? 1 : 0)), fill.rgba()};
     const QString key = QStringLiteral("songprogress|")
-                        + QString(reinterpret_cast<const QChar *>(bits), qsizetype(sizeof bits / sizeof(QChar)));
+                        + keyFromBits({std::bit_cast<quint64>(m_fraction), std::bit_cast<quint64>(m_height),
+                                       quint64((m_onBlue ? 2 : 0) + (dark ? 1 : 0)), fill.rgba()});
     QPainter p(this);
     paintCachedFace(p, this, key, [this](QPainter &face) { paintUncached(face); });
 }

@@ -140,9 +140,10 @@ TEST_F(ExportSheetTest, TheSheetIsDrawnInEachPhase)
                 EXPECT_GT(test::countNear(picture, Theme::panel.resolve(dark)), picture.width() * picture.height() / 3)
                     << "the sheet's ground";
                 EXPECT_GT(test::countNear(picture, Theme::ink.resolve(dark), 40), 300) << "its words";
-                if (phase.kind != Exporter::Phase::Kind::running)
+                if (phase.kind != Exporter::Phase::Kind::running) {
                     EXPECT_GT(test::countNear(picture, Tint::shared().accentColour().resolve(dark), 8), 400)
                         << "the primary button";
+                }
                 const bool tapes = sheet.findChild<QWidget *>(QStringLiteral("Tapes")) != nullptr;
                 EXPECT_EQ(tapes, phase.kind == Exporter::Phase::Kind::finished && phase.summary.written > 0);
                 exporter.setPhase(Exporter::Phase::idle());

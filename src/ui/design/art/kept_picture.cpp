@@ -9,6 +9,11 @@
 
 namespace vellory {
 
+QString keyFromBits(std::initializer_list<quint64> bits)
+{
+    return QString(reinterpret_cast<const QChar *>(bits.begin()), qsizetype(bits.size() * (sizeof(quint64) / sizeof(QChar))));
+}
+
 const QPixmap &KeptPicture::picture(const QWidget *widget, const QString &key, const std::function<void(QPainter &)> &draw)
 {
     const double ratio = widget->devicePixelRatioF();

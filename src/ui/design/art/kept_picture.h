@@ -10,11 +10,16 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QPainter;
 class QWidget;
 
 namespace vellory {
+
+// A picture key made of numbers' exact bits as characters: paint events ask for their key on
+// every frame of a scroll, and formatting numbers costs more than the painting.
+QString keyFromBits(std::initializer_list<quint64> bits);
 
 class KeptPicture
 {

@@ -243,20 +243,14 @@ double BrandButton::paintOpacity() const
 // appearance and accent, the fade of a danger button and whether shadows show.
 QString BrandButton::faceKey() const
 {
-    // The text, then the other inputs' exact bits as characters: the paint event asks for it
-    // on every frame of a scroll, and formatting numbers costs more than the painting.
+    // The text, then the other inputs' exact bits.
     const auto [fill, label] = faceColours();
-    const quint64 bits[] = {quint64(int(m_style) * 2 + (m_compact ? 1 : 0)),
-                            std::bit_cast<quint64>(interfaceScale()),
-                            std::bit_cast<quint64>(m_offset.x()),
-                            std::bit_cast<quint64>(m_offset.y()),
-                            fill.rgba(),
-                            label.rgba(),
-                            Theme::ink.in(this).rgba(),
-                            hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba(),
-                            m_leading.isNull() ? 0u : quint64(m_leading.cacheKey())};
     return QString::number(text().size()) + u'|' + text()
-           + QString(reinterpret_cast<const QChar *>(bits), qsizetype(sizeof bits / sizeof(QChar)));
+           + keyFromBits({quint64(int(m_style) * 2 + (m_compact ? 1 : 0)), std::bit_cast<quint64>(interfaceScale()),
+                          std::bit_cast<quint64>(m_offset.x()), std::bit_cast<quint64>(m_offset.y()), fill.rgba(),
+                          label.rgba(), Theme::ink.in(this).rgba(),
+                          hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba(),
+                          m_leading.isNull() ? 0u : quint64(m_leading.cacheKey())});
 }
 
 void BrandButton::paintEvent(QPaintEvent *)

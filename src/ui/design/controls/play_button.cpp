@@ -217,12 +217,9 @@ void PlayButton::placeReels() { m_reels->move((width() - m_reels->width()) / 2, 
 
 QString PlayButton::faceKey() const
 {
-    // The inputs' exact bits as the key's characters: the paint event asks for it on every
-    // frame of a scrolling list, and formatting numbers costs more than the painting.
-    const quint64 bits[] = {std::bit_cast<quint64>(m_size), std::bit_cast<quint64>(interfaceScale()),
-                            Tint::shared().accentColour().in(this).rgba(), Theme::ink.in(this).rgba(),
-                            Theme::paper.in(this).rgba(), quint64(face())};
-    return QString(reinterpret_cast<const QChar *>(bits), qsizetype(sizeof bits / sizeof(QChar)));
+    return keyFromBits({std::bit_cast<quint64>(m_size), std::bit_cast<quint64>(interfaceScale()),
+                        Tint::shared().accentColour().in(this).rgba(), Theme::ink.in(this).rgba(),
+                        Theme::paper.in(this).rgba(), quint64(face())});
 }
 
 void PlayButton::paintEvent(QPaintEvent *)
