@@ -152,15 +152,7 @@ TEST(KeptScrollBarPictures, DrawTheBarAsThePlainOneAtEveryPlace)
         SCOPED_TRACE(value);
         kept.setValue(value);
         plain.setValue(value);
-        const QImage a = picture(kept), b = picture(plain);
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                  std::abs(qBlue(p) - qBlue(q))});
-            }
-        EXPECT_LE(worst, 2);
+        EXPECT_LE(test::worstChannelDifference(picture(kept), picture(plain)), 2);
     }
     const int made = kept.redraws();
     kept.setValue(500);

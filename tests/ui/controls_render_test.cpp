@@ -304,19 +304,6 @@ TEST_F(ControlsRenderTest, AnOutlineCardsBorderStaysInsideTheCard)
 
 // ---- the kept face --------------------------------------------------------------------
 
-// The largest difference on any channel between two pictures of one size.
-int keptFaceWorstDifference(const QImage &a, const QImage &b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return worst;
-}
-
 // The button over the page's paper, painted through its kept face or directly.
 QImage keptFaceOverPaper(BrandButton *button, bool dark, bool kept)
 {
@@ -359,7 +346,7 @@ TEST_F(ControlsRenderTest, TheKeptFaceDrawsAsTheDirectDrawingInEveryState)
     for (const double scale : {1.0, 1.2})
         for (const bool dark : {false, true})
             for (const auto &c : cases) {
-                SCOPED_TRACE(testing::Message() << c.name << (dark ? " dark " : " light ") << scale);
+                SCOPED_TRACE(::testing::Message() << c.name << (dark ? " dark " : " light ") << scale);
                 useScale(scale);
                 place(c.style, dark, c.compact);
                 if (c.state == State::hovered)
@@ -372,8 +359,8 @@ TEST_F(ControlsRenderTest, TheKeptFaceDrawsAsTheDirectDrawingInEveryState)
                     button->setEnabled(false);
                 button->finishMotion();
                 const QImage kept = keptFaceOverPaper(button, dark, true);
-                EXPECT_LE(keptFaceWorstDifference(kept, keptFaceOverPaper(button, dark, false)), 2) << "only the rounding of blended edges may differ";
-                EXPECT_EQ(keptFaceWorstDifference(kept, keptFaceOverPaper(button, dark, true)), 0);
+                EXPECT_LE(test::worstChannelDifference(kept, keptFaceOverPaper(button, dark, false)), 2) << "only the rounding of blended edges may differ";
+                EXPECT_EQ(test::worstChannelDifference(kept, keptFaceOverPaper(button, dark, true)), 0);
             }
 }
 
@@ -414,7 +401,7 @@ TEST_F(ControlsRenderTest, TheKeptFaceIsDrawnAnewForEachChangeOfWhatItShows)
         c.change();
         button->finishMotion();
         const QImage after = keptFaceOverPaper(button, false, true);
-        EXPECT_LE(keptFaceWorstDifference(after, keptFaceOverPaper(button, false, false)), 2);
+        EXPECT_LE(test::worstChannelDifference(after, keptFaceOverPaper(button, false, false)), 2);
         if (std::string(c.name) != "enabled") {
             EXPECT_GT(button->faceRedraws(), drawn);
         }

@@ -1,5 +1,8 @@
 #include "design_test_support.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/defaults.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -91,6 +94,18 @@ int countNear(const QImage &image, const QColor &colour, int tolerance)
         for (int x = 0; x < image.width(); ++x)
             count += near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
     return count;
+}
+
+int worstChannelDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
 }
 
 } // namespace vellory::test

@@ -35,5 +35,7 @@ QString savePicture(const QImage &image, const QString &name);
 bool near(const QColor &a, const QColor &b, int tolerance = 3);
 // How many pixels of `image` are within `tolerance` of `colour`.
 int countNear(const QImage &image, const QColor &colour, int tolerance = 3);
+// The largest difference on any channel, alpha included, between two pictures of one size.
+int worstChannelDifference(const QImage &a, const QImage &b);
 
 } // namespace vellory::test

@@ -175,18 +175,6 @@ QImage playFaceOverPaper(PlayButton *button, bool dark, bool kept)
     return image;
 }
 
-int playFaceWorstDifference(const QImage &a, const QImage &b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
-}
-
 // Play, pause and the reels' disc, kept, give the pixels drawn directly.
 TEST_F(PlayButtonTest, TheKeptFaceDrawsAsTheDirectDrawing)
 {
@@ -201,7 +189,7 @@ TEST_F(PlayButtonTest, TheKeptFaceDrawsAsTheDirectDrawing)
                 if (hover)
                     hoverPlayButton(button, QEvent::HoverEnter);
                 // Only the rounding of blended edges may differ.
-                EXPECT_LE(playFaceWorstDifference(playFaceOverPaper(button, dark, true),
+                EXPECT_LE(test::worstChannelDifference(playFaceOverPaper(button, dark, true),
                                                   playFaceOverPaper(button, dark, false)),
                           2);
             }
@@ -242,7 +230,7 @@ TEST_F(PlayButtonTest, TheKeptFaceIsDrawnAnewForEachChange)
         c.change();
         const QImage after = playFaceOverPaper(button, darkAfter, true);
         EXPECT_GT(button->faceRedraws(), drawn);
-        EXPECT_LE(playFaceWorstDifference(after, playFaceOverPaper(button, darkAfter, false)), 2);
+        EXPECT_LE(test::worstChannelDifference(after, playFaceOverPaper(button, darkAfter, false)), 2);
     }
 }
 

@@ -97,18 +97,6 @@ QImage progressBarOverPaper(SongProgressBar &bar, bool dark, bool kept)
     return image;
 }
 
-int progressBarWorstDifference(const QImage &a, const QImage &b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
-}
-
 // The shared picture gives the pixels of the bar drawn directly, on the page and on blue.
 TEST_F(FinishViewsTest, AKeptProgressBarDrawsAsTheDirectDrawing)
 {
@@ -116,14 +104,14 @@ TEST_F(FinishViewsTest, AKeptProgressBarDrawsAsTheDirectDrawing)
         for (const bool dark : {false, true})
             for (const bool onBlue : {false, true})
                 for (const double fraction : {0.0, 1.0 / 3, 4.0 / 6, 1.0}) {
-                    SCOPED_TRACE(testing::Message() << scale << dark << onBlue << fraction);
+                    SCOPED_TRACE(::testing::Message() << scale << dark << onBlue << fraction);
                     useScale(scale);
                     QWidget page;
                     setAppearanceOverride(&page, dark);
                     SongProgressBar bar(fraction, onBlue, 6, &page);
                     bar.resize(157, bar.height());
                     // Only the rounding of blended edges may differ.
-        EXPECT_LE(progressBarWorstDifference(progressBarOverPaper(bar, dark, true),
+        EXPECT_LE(test::worstChannelDifference(progressBarOverPaper(bar, dark, true),
                                                          progressBarOverPaper(bar, dark, false)),
                               2);
                 }
@@ -154,7 +142,7 @@ TEST_F(FinishViewsTest, AKeptProgressBarFollowsEachChange)
         const bool dark = isDarkAppearance(&bar);
         const QImage after = progressBarOverPaper(bar, dark, true);
         EXPECT_NE(after, before);
-        EXPECT_LE(progressBarWorstDifference(after, progressBarOverPaper(bar, dark, false)), 2);
+        EXPECT_LE(test::worstChannelDifference(after, progressBarOverPaper(bar, dark, false)), 2);
     }
 }
 

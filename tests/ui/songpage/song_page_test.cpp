@@ -488,18 +488,6 @@ QImage miniRowGround(MiniMemoRow &row, bool dark, bool kept)
     return image;
 }
 
-int miniRowWorstDifference(const QImage &a, const QImage &b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
-}
-
 // The shared ground gives the pixels drawn directly, in either appearance and at both scales,
 // and follows a new appearance or width instead of showing the old picture.
 TEST_F(SongPageTest, TheMiniRowsKeptGroundDrawsAsTheDirectDrawing)
@@ -513,14 +501,14 @@ TEST_F(SongPageTest, TheMiniRowsKeptGroundDrawsAsTheDirectDrawing)
             auto *row = new MiniMemoRow(*app, QStringLiteral("b1"), 12.0, texts(), &page);
             row->resize(300, row->height());
             // Only the rounding of blended edges may differ.
-            EXPECT_LE(miniRowWorstDifference(miniRowGround(*row, dark, true), miniRowGround(*row, dark, false)), 2);
+            EXPECT_LE(test::worstChannelDifference(miniRowGround(*row, dark, true), miniRowGround(*row, dark, false)), 2);
             const QImage before = miniRowGround(*row, !dark, true);
             setAppearanceOverride(&page, !dark);
             const QImage turned = miniRowGround(*row, !dark, true);
             EXPECT_NE(turned, before) << "a new appearance draws the ground anew";
-            EXPECT_LE(miniRowWorstDifference(turned, miniRowGround(*row, !dark, false)), 2);
+            EXPECT_LE(test::worstChannelDifference(turned, miniRowGround(*row, !dark, false)), 2);
             row->resize(240, row->height());
-            EXPECT_LE(miniRowWorstDifference(miniRowGround(*row, !dark, true), miniRowGround(*row, !dark, false)), 2);
+            EXPECT_LE(test::worstChannelDifference(miniRowGround(*row, !dark, true), miniRowGround(*row, !dark, false)), 2);
         }
 }
 
