@@ -140,8 +140,9 @@ TEST_F(TidyViewsPlaced, TheMessyStripShowsAtopTheSongsPageWhenTheModelSaysSo)
         ASSERT_TRUE(banner);
         EXPECT_EQ(banner->parentWidget(), root.currentPage()) << "it sits on the Songs page";
         EXPECT_EQ(banner->isVisible(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(banner->text(), QStringLiteral("%1 memos have messy names.").arg(c.messy));
+        }
     }
     MessyNamesBanner *banner = static_cast<RootView &>(*views.back()).messyBanner();
     QTest::mouseClick(banner->tidyButton(), Qt::LeftButton);

@@ -142,8 +142,9 @@ TEST_F(MemoLists, TickClicksFollowTheirRules)
         for (const Step &step : c.steps) {
             const bool taken = MemoTicks::of(*app).tickClick(step.memo, abcd, step.onBox, step.modifiers);
             EXPECT_EQ(taken, step.taken) << c.name;
-            if (step.taken)
+            if (step.taken) {
                 EXPECT_EQ(selected(), step.after) << c.name;
+            }
             EXPECT_EQ(app->ticking(), step.ticking) << c.name;
         }
     }

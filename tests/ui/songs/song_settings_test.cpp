@@ -177,8 +177,9 @@ TEST_F(SongSettings, TheNameFieldsRules)
         EXPECT_EQ(app->songs().songName(songID("Ashes")), c.song);
         EXPECT_EQ(field->text(), c.song) << "the field shows the song's name as it is";
         EXPECT_EQ(app->songs().undoStack().size(), steps + (c.song != QLatin1String("Ashes") ? 1 : 0));
-        if (c.end == End::escape)
+        if (c.end == End::escape) {
             EXPECT_FALSE(field->hasFocus());
+        }
     }
 }
 
@@ -324,8 +325,9 @@ TEST_F(SongSettings, SwatchesPickAndTakeTheColourOff)
     EXPECT_TRUE(teal->picked());
     EXPECT_EQ(teal->toolTip(), QStringLiteral("Take the colour off"));
     for (SongColourSwatch *other : picker.swatches()) {
-        if (other != teal)
+        if (other != teal) {
             EXPECT_NE(other->toolTip(), QStringLiteral("Take the colour off"));
+        }
     }
     QTest::mouseClick(teal, Qt::LeftButton, {}, centre);
     EXPECT_FALSE(app->pickedColour(ashes)) << "the picked swatch takes the colour off";

@@ -316,7 +316,7 @@ TEST_F(SongViews, AReboundCardDrawsExactlyAsANewCardOfItsSong)
         AppAppearance::shared().apply(dark);
         const std::unique_ptr<SongCard> reused = card("Ashes");
         test::render(reused.get());
-        for (const QString name : {QStringLiteral("Blue Sky"), QStringLiteral("Empty"), QStringLiteral("Ashes")}) {
+        for (const QString &name : {QStringLiteral("Blue Sky"), QStringLiteral("Empty"), QStringLiteral("Ashes")}) {
             SCOPED_TRACE(name.toStdString());
             reused->rebind(songID(name));
             const std::unique_ptr<SongCard> fresh = card(name);
