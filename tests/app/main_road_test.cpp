@@ -634,6 +634,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Sorts as the greeting offers, lets the held listen finish and goes inside by "Show me".
+    void sortAndGoInside()
+    {
+        sortThem(false);
+        ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+        edge->finish();
+        BuildingView *view = onScreen<BuildingView>();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+        click(view, QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+    }
+
     HeldListener *edge = nullptr;
 };
 
@@ -1757,14 +1770,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     launchHeld();
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    sortThem(false);
-    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
-    edge->finish();
-    BuildingView *view = onScreen<BuildingView>();
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
-    click(view, QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
     const int inside = int(app->songs().allMemos().size());
 
     QTemporaryDir loose;
@@ -1796,7 +1802,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Watch it build")); }, 5000));
     click(root()->currentPage(), QStringLiteral("Watch it build"));
     waitForScreen(Screen::sorting);
-    view = onScreen<BuildingView>();
+    BuildingView *view = onScreen<BuildingView>();
     ASSERT_TRUE(view);
     ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Cancel")); }));
     click(view, QStringLiteral("Cancel"));
@@ -2082,14 +2088,7 @@ TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
     launchHeld();
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    sortThem(false);
-    BuildingView *view = onScreen<BuildingView>();
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
-    edge->finish();
-    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
-    click(view, QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
     ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
     click(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip"));
@@ -2195,14 +2194,7 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     launchHeld();
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    sortThem(false);
-    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
-    edge->finish();
-    BuildingView *view = onScreen<BuildingView>();
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
-    click(view, QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
     ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
     click(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip"));
