@@ -141,7 +141,7 @@ Outcome measure(const Case &c, const QString &folder, bool melody)
     o.voiceUnderMusicDb = m.voiceUnderMusicDb;
     o.musicUnderVoiceDb = m.musicUnderVoiceDb;
     if (o.separate && !memo->musicPath.isEmpty()) {
-        const auto music = split_quality::heardLikeTheRecording(memo->musicPath, memo->path);
+        const auto music = split_quality::heardAtTheRecordingLevel(memo->musicPath, memo->path); // the stems' level
         const double stemShare = familyEnergyOf(stems->music) / std::max(1e-12, familyEnergyOf(stems->music) + familyEnergyOf(stems->voice));
         const double trueShare = music ? familyEnergyOf(*music) / std::max(1e-12, familyEnergyOf(stems->cleaned)) : 0;
         o.keptShare = trueShare > 0 ? stemShare / trueShare : 0;

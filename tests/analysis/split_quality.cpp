@@ -87,6 +87,11 @@ std::optional<std::vector<float>> heardLikeTheRecording(const QString &path, con
     return cleanedLike(path, mixPath, true);
 }
 
+std::optional<std::vector<float>> heardAtTheRecordingLevel(const QString &path, const QString &mixPath)
+{
+    return cleanedLike(path, mixPath, false);
+}
+
 void eachWindow(const std::vector<float> &heard, const std::function<void(const TrackWindow &)> &visit)
 {
     using StemEngine::kHop, StemEngine::kOverlap, StemEngine::kWindow;

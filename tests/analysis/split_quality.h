@@ -38,6 +38,9 @@ std::optional<std::vector<float>> heardByTheEngine(const QString &mixPath);
 // `path` (a part of the recording, such as its voice alone) heard the way the engine hears `mixPath`.
 std::optional<std::vector<float>> heardLikeTheRecording(const QString &path, const QString &mixPath);
 
+// The same at the recording's own level, the level the stems come out at.
+std::optional<std::vector<float>> heardAtTheRecordingLevel(const QString &path, const QString &mixPath);
+
 // How the splitter's voice tracker follows a sung line, frame by frame of the engine's windows.
 // Frames inside a note (past its glide, before its release) count as the voice's; frames away
 // from every note as the voice's silence; frames at a note's edges are not counted.
