@@ -122,14 +122,14 @@ std::vector<Case> cases()
 }
 
 
-Outcome measure(const Case &c, const QString &folder, bool melody)
+Outcome measure(const Case &c, const QString &folder, bool melody, const std::optional<VoiceJudge> &judge)
 {
     Outcome o;
     const std::optional<Memo> memo = makeMemo(folder, c.spec);
     if (!memo)
         return o;
     o.made = true;
-    const auto stems = split_quality::split(memo->path, memo->voicePath);
+    const auto stems = split_quality::split(memo->path, memo->voicePath, judge);
     if (!stems)
         return o;
     o.made = true;
