@@ -19,6 +19,14 @@ using namespace fixtures::realistic;
 
 namespace {
 
+// Removes a memo's folder, with what making the memo left beside it (rendered and dry parts), on
+// every way out: some fifty megabytes a memo.
+struct FamilyFolderGone
+{
+    QString folder;
+    ~FamilyFolderGone() { QDir(folder).removeRecursively(); }
+};
+
 double familyEnergyOf(const std::vector<float> &s)
 {
     double e = 0;
@@ -125,6 +133,7 @@ std::vector<Case> cases()
 Outcome measure(const Case &c, const QString &folder, bool melody, const std::optional<VoiceJudge> &judge)
 {
     Outcome o;
+    const FamilyFolderGone gone{folder};
     const std::optional<Memo> memo = makeMemo(folder, c.spec);
     if (!memo)
         return o;
@@ -191,9 +200,6 @@ Outcome measure(const Case &c, const QString &folder, bool melody, const std::op
                 o.tempoRightFromStem = right(shownTempo(*stemOnly));
         }
     }
-    for (const QString &path : {memo->path, memo->voicePath, memo->musicPath, voicePath, musicPath})
-        if (!path.isEmpty())
-            QFile::remove(path);
     return o;
 }
 

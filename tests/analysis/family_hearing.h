@@ -38,7 +38,7 @@ struct Outcome
     std::optional<int> bpm;
 };
 
-// Makes, splits and hears the memo in `folder`, removing its files after; `melody` reads the
+// Makes, splits and hears the memo in `folder` (its own), removing the folder after; `melody` reads the
 // notes back too (the pitch model takes a while). `judge`: the splitter's trained trees, where
 // they are not the compiled-in ones (trees grown without the case's family).
 Outcome measure(const Case &c, const QString &folder, bool melody = true, const std::optional<VoiceJudge> &judge = std::nullopt);

@@ -174,7 +174,8 @@ TEST(RealisticFamilies, TreesGrownWithoutAFamilySplitItsMemoOtherwise)
     const std::optional<VoiceJudge> withoutWhistle = judge::readTreeFile(QString(VELLORY_JUDGE_DIR) + "/whistle-left-out-small.trees");
     ASSERT_TRUE(withoutWhistle);
     const Case c = family_hearing::casesOf(Family::Whistle).front();
-    const std::optional<Memo> memo = makeMemo(fixtures::freshFolder(), c.spec);
+    const QString folder = fixtures::freshFolder();
+    const std::optional<Memo> memo = makeMemo(folder, c.spec);
     ASSERT_TRUE(memo);
     const auto shipped = split_quality::split(memo->path, memo->voicePath), leftOut = split_quality::split(memo->path, memo->voicePath, withoutWhistle);
     ASSERT_TRUE(shipped && leftOut);
@@ -183,6 +184,7 @@ TEST(RealisticFamilies, TreesGrownWithoutAFamilySplitItsMemoOtherwise)
     for (size_t i = 0; i < shipped->voice.size(); ++i)
         apart += std::pow(shipped->voice[i] - leftOut->voice[i], 2), all += std::pow(shipped->voice[i], 2);
     EXPECT_GT(apart, 1e-3 * all) << "the voice stems are the same";
+    QDir(folder).removeRecursively();
 }
 
 TEST(RealisticFamilies, InstrumentsNeverTunedOnSeparateAndAreFoundUnderAVoice)
@@ -250,6 +252,7 @@ TEST(RealisticFamilies, TheRecordingsOwnTempoIsItsBeatOnFamiliesNeverTunedOn)
         ASSERT_GT(of, 0);
         EXPECT_GE(double(right), 0.9 * of) << familyName(family) << ":" << qPrintable(heard);
     }
+    QDir(folder).removeRecursively(); // with what making the memos left beside them
 }
 
 } // namespace

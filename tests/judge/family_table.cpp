@@ -6,11 +6,15 @@
 // out as they stand; tests/judge/voice_judge_families.md holds the judge's own table with each
 // family left out in turn.
 //
-//   family_table [--threads N] [--write FILE] [--left-out DIR]
+//   family_table [--threads N] [--write FILE] [--left-out DIR | --trees FILE] [--only FAMILY]
+//
+// --only measures one family (its name as in the table), for a quick look.
 //
 // --left-out DIR splits each family's memos with the judges' trees grown without that family
 // (DIR/<family>.trees, from train_voice_judge --left-out DIR), so that every row is a left-out
-// figure; without it the splitter uses the compiled-in trees, as the app does. A cell under its
+// figure; --trees FILE splits every family with the trees of one tree file (train_voice_judge
+// --write-trees, every family seen); without either the splitter uses the compiled-in trees, as
+// the app does. A cell under its
 // floor is marked with a cross.
 #include "family_hearing.h"
 #include "judge_trees.h"
@@ -51,7 +55,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int threads = 4;
-    QString write, leftOut;
+    QString write, leftOut, trees, only;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--threads")
@@ -60,14 +64,20 @@ int main(int argc, char **argv)
             write = args[a + 1];
         else if (args[a] == "--left-out")
             leftOut = args[a + 1];
+        else if (args[a] == "--trees")
+            trees = args[a + 1];
+        else if (args[a] == "--only")
+            only = args[a + 1];
     }
     const QString folder = fixtures::freshFolder();
-    const std::vector<Case> all = cases();
+    std::vector<Case> all = cases();
+    std::erase_if(all, [&only](const Case &c) { return !only.isEmpty() && only != familyName(c.family); });
     // Per family, the trees grown without it.
     std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
-    if (!leftOut.isEmpty())
+    if (!leftOut.isEmpty() || !trees.isEmpty())
         for (int f = 0; f < int(Family::Count); ++f) {
-            const QString path = QDir(leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f))));
+            const QString path =
+                trees.isEmpty() ? QDir(leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f)))) : trees;
             judges[size_t(f)] = judge::readTreeFile(path);
             if (!judges[size_t(f)]) {
                 std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));

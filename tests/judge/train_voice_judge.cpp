@@ -9,7 +9,7 @@
 // second harmonic, which the tracker moves down (voice_octave_trees.inc).
 //
 //   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--examples FILE] [--write FILE]
-//                     [--write-octave FILE] [--families FILE] [--left-out DIR]
+//                     [--write-octave FILE] [--write-trees FILE] [--families FILE] [--left-out DIR]
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X]
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
@@ -19,6 +19,9 @@
 // trees grown on the memos of every other family, measured on the memos of that family (left
 // out), beside the trees grown on all memos measured on the check memos of that family (seen).
 // A figure that holds only when its family was seen is the judge learning that family's sound.
+//
+// --write-trees FILE writes both judges' trees grown on every family as one tree file
+// (judge_trees.h), which family_table --trees reads: the seen figures beside the left-out ones.
 //
 // --left-out DIR writes, for each family, both judges' trees grown on the memos of every other
 // family into DIR/<family>.trees (judge_trees.h), grown as --rounds and --depth say: family_table
@@ -127,17 +130,31 @@ int onTheSungLine(const std::vector<split_quality::NoteSpan> &line, double secon
 {
     const split_quality::FramePlace place = split_quality::placeIn(line, seconds);
     if (place.inside) {
-        const double semitones = 12 * std::log2(hz / 440) + 69 - place.inside->midi;
+        // A note above the tracker's top (a whistle's) is on the line where the tracker follows
+        // it, octaves under it.
+        int midi = place.inside->midi;
+        while (440 * std::exp2((midi - 69) / 12.0) > pitchContourTopHz)
+            midi -= 12;
+        const double semitones = 12 * std::log2(hz / 440) + 69 - midi;
         return std::fabs(semitones) < 0.5 ? 1 : std::fabs(semitones - 12) < 0.5 ? 2 : 0;
     }
     return place.near ? -1 : 0;
 }
 
-// The examples of one memo.
+// Removes a memo's own folder, with what making it left beside it, on every way out.
+struct MemoFolderGone
+{
+    QString folder;
+    ~MemoFolderGone() { QDir(folder).removeRecursively(); }
+};
+
+// The examples of one memo, made in a folder of its own under `folder`.
 std::vector<Labelled> examplesOf(int i, const QString &folder)
 {
     const MemoSpec spec = specOf(i);
-    const std::optional<Memo> memo = makeMemo(folder, spec);
+    const MemoFolderGone gone{QDir(folder).filePath(QString::number(i))};
+    QDir().mkpath(gone.folder);
+    const std::optional<Memo> memo = makeMemo(gone.folder, spec);
     if (!memo)
         return {};
     std::vector<split_quality::NoteSpan> line;
@@ -337,7 +354,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int memos = 300, threads = 6;
-    QString folder = QDir::temp().filePath("vellory-judge"), write, writeOctave, examples, families, leftOut;
+    QString folder = QDir::temp().filePath("vellory-judge"), write, writeOctave, examples, families, leftOut, writeTrees;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--memos")
@@ -356,6 +373,8 @@ int main(int argc, char **argv)
             families = args[a + 1];
         else if (args[a] == "--left-out")
             leftOut = args[a + 1];
+        else if (args[a] == "--write-trees")
+            writeTrees = args[a + 1];
     }
     QDir().mkpath(folder);
 
@@ -398,7 +417,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the trees into %s\n", qPrintable(leftOut));
         return 1;
     }
-    if (!leftOut.isEmpty() && write.isEmpty() && writeOctave.isEmpty() && families.isEmpty())
+    if (!leftOut.isEmpty() && write.isEmpty() && writeOctave.isEmpty() && writeTrees.isEmpty() && families.isEmpty())
         return 0;
     const auto progress = [](int round, double loss) {
         if (round % 25 == 0)
@@ -450,7 +469,9 @@ int main(int argc, char **argv)
                 100 * framesRight(octaveChecked, ruledOctave),
                 100 * framesRight(octaveChecked, [&](const Labelled &x) { return octave.likelihood(x.example.inputs) >= 0.5; }));
 
-    for (const auto &[path, source] : {std::pair{write, judge::asSource(trees)}, {writeOctave, judge::asSource(octave, "Octave")}}) {
+    for (const auto &[path, source] : {std::pair{write, judge::asSource(trees)},
+                                       {writeOctave, judge::asSource(octave, "Octave")},
+                                       {writeTrees, judge::asTreeFile(trees, octave)}}) {
         if (path.isEmpty())
             continue;
         QFile out(path);
