@@ -1,5 +1,7 @@
 #include "judge_trees.h"
 
+#include "analysis/stems/pitch_contours.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -199,6 +201,14 @@ std::optional<VoiceJudge::Trees> readTreeFilePart(std::istream &in, const std::s
 }
 
 } // namespace
+
+int onTheNote(int midi, double hz)
+{
+    while (440 * std::exp2((midi - 69) / 12.0) > pitchContourTopHz)
+        midi -= 12;
+    const double semitones = 12 * std::log2(hz / 440) + 69 - midi;
+    return std::fabs(semitones) < 0.5 ? 1 : std::fabs(semitones - 12) < 0.5 ? 2 : 0;
+}
 
 QString asTreeFile(const Trees &voice, const Trees &octave)
 {

@@ -52,6 +52,11 @@ QString asSource(const Trees &trees, const QString &name = QStringLiteral("Judge
 QString asTreeFile(const Trees &voice, const Trees &octave);
 std::optional<VoiceJudge> readTreeFile(const QString &path);
 
+// Where a contour's frame read at `hz` lies against the sung note `midi`, as the judges learn it:
+// 1 on the note, 2 an octave above it (the voice heard at its second harmonic), 0 off it. A note
+// above the tracker's top (a whistle's) is on the line where the tracker follows it, octaves under it.
+int onTheNote(int midi, double hz);
+
 // The tree file of the judges grown without the family of sound named `family`.
 inline QString leftOutTreeFileName(QString family) { return family.replace(' ', '-') + ".trees"; }
 

@@ -95,6 +95,33 @@ TEST(JudgeTrees, WriteThemselvesAsSource)
     EXPECT_FALSE(octave.contains("kJudge"));
 }
 
+// What the judges learn a contour's frame to be against the sung note. The tracker follows
+// pitches up to 1000 Hz only, so a whistle is followed octaves under its note: there it is on
+// the line, or trees that heard whistles learn to take them out of the voice.
+TEST(JudgeTrees, AFrameIsOnTheNoteWhereTheTrackerFollowsIt)
+{
+    const struct
+    {
+        const char *name;
+        int midi;
+        double hz;
+        int place;
+    } rows[] = {
+        {"a sung A3 on its note", 57, 220.0, 1},
+        {"a quarter tone sharp", 57, 226.0, 1},
+        {"a semitone off", 57, 233.1, 0},
+        {"its second harmonic", 57, 440.0, 2},
+        {"an octave under a sung note", 57, 110.0, 0},
+        {"a fifth above", 57, 329.6, 0},
+        {"a whistled G6 an octave under it", 91, 784.0, 1},
+        {"a whistled C7 two octaves under it", 96, 523.3, 1},
+        {"a whistled C7 three octaves under it", 96, 261.6, 0},
+        {"a B5 under the top, on its note", 83, 987.8, 1},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(judge::onTheNote(r.midi, r.hz), r.place) << r.name;
+}
+
 // Trees grown elsewhere reach the splitter through a tree file: read back they judge as grown,
 // and a file that is not whole gives no judge at all rather than a walk out of the nodes.
 TEST(JudgeTrees, ReadBackFromATreeFileOrNotAtAll)

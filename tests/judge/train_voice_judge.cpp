@@ -129,15 +129,8 @@ int onTheSpokenLine(const std::vector<double> &midi, size_t t, double semitones)
 int onTheSungLine(const std::vector<split_quality::NoteSpan> &line, double seconds, double hz)
 {
     const split_quality::FramePlace place = split_quality::placeIn(line, seconds);
-    if (place.inside) {
-        // A note above the tracker's top (a whistle's) is on the line where the tracker follows
-        // it, octaves under it.
-        int midi = place.inside->midi;
-        while (440 * std::exp2((midi - 69) / 12.0) > pitchContourTopHz)
-            midi -= 12;
-        const double semitones = 12 * std::log2(hz / 440) + 69 - midi;
-        return std::fabs(semitones) < 0.5 ? 1 : std::fabs(semitones - 12) < 0.5 ? 2 : 0;
-    }
+    if (place.inside)
+        return judge::onTheNote(place.inside->midi, hz);
     return place.near ? -1 : 0;
 }
 
