@@ -171,13 +171,15 @@ INSTANTIATE_TEST_SUITE_P(RealisticFamilies, FamilyFloorsMet,
 // trees: the left-out seam changes the judge, not just a file read.
 TEST(RealisticFamilies, TreesGrownWithoutAFamilySplitItsMemoOtherwise)
 {
-    const std::optional<VoiceJudge> withoutWhistle = judge::readTreeFile(QString(VELLORY_JUDGE_DIR) + "/whistle-left-out-small.trees");
+    const std::optional<VoiceJudge> withoutWhistle =
+        judge::readTreeFile(QString(VELLORY_JUDGE_DIR) + "/whistle-left-out-small.trees");
     ASSERT_TRUE(withoutWhistle);
     const Case c = family_hearing::casesOf(Family::Whistle).front();
     const QString folder = fixtures::freshFolder();
     const std::optional<Memo> memo = makeMemo(folder, c.spec);
     ASSERT_TRUE(memo);
-    const auto shipped = split_quality::split(memo->path, memo->voicePath), leftOut = split_quality::split(memo->path, memo->voicePath, withoutWhistle);
+    const auto shipped = split_quality::split(memo->path, memo->voicePath);
+    const auto leftOut = split_quality::split(memo->path, memo->voicePath, withoutWhistle);
     ASSERT_TRUE(shipped && leftOut);
     ASSERT_EQ(shipped->voice.size(), leftOut->voice.size());
     double apart = 0, all = 0;
