@@ -19,6 +19,14 @@ using namespace fixtures::realistic;
 
 namespace {
 
+// Removes a memo's folder, with what making the memo left beside it (rendered and dry parts), on
+// every way out: some fifty megabytes a memo.
+struct FamilyFolderGone
+{
+    QString folder;
+    ~FamilyFolderGone() { QDir(folder).removeRecursively(); }
+};
+
 double familyEnergyOf(const std::vector<float> &s)
 {
     double e = 0;
@@ -122,14 +130,15 @@ std::vector<Case> cases()
 }
 
 
-Outcome measure(const Case &c, const QString &folder, bool melody)
+Outcome measure(const Case &c, const QString &folder, bool melody, const std::optional<VoiceJudge> &judge)
 {
     Outcome o;
+    const FamilyFolderGone gone{folder};
     const std::optional<Memo> memo = makeMemo(folder, c.spec);
     if (!memo)
         return o;
     o.made = true;
-    const auto stems = split_quality::split(memo->path, memo->voicePath);
+    const auto stems = split_quality::split(memo->path, memo->voicePath, judge);
     if (!stems)
         return o;
     o.made = true;
@@ -191,9 +200,6 @@ Outcome measure(const Case &c, const QString &folder, bool melody)
                 o.tempoRightFromStem = right(shownTempo(*stemOnly));
         }
     }
-    for (const QString &path : {memo->path, memo->voicePath, memo->musicPath, voicePath, musicPath})
-        if (!path.isEmpty())
-            QFile::remove(path);
     return o;
 }
 

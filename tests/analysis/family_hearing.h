@@ -3,6 +3,7 @@
 // splitter, the notes read back from the voice stem, the stems heard (labels, key and tempo) and
 // the tempo shown once settled. Shared by the family table (tests/judge/family_table.cpp) and
 // the floors of the families never tuned on.
+#include "analysis/stems/voice_judge.h"
 #include "fixtures/realistic_memos.h"
 
 #include <QString>
@@ -37,8 +38,9 @@ struct Outcome
     std::optional<int> bpm;
 };
 
-// Makes, splits and hears the memo in `folder`, removing its files after; `melody` reads the
-// notes back too (the pitch model takes a while).
-Outcome measure(const Case &c, const QString &folder, bool melody = true);
+// Makes, splits and hears the memo in `folder` (its own), removing the folder after; `melody` reads the
+// notes back too (the pitch model takes a while). `judge`: the splitter's trained trees, where
+// they are not the compiled-in ones (trees grown without the case's family).
+Outcome measure(const Case &c, const QString &folder, bool melody = true, const std::optional<VoiceJudge> &judge = std::nullopt);
 
 } // namespace vellory::family_hearing

@@ -1,7 +1,11 @@
 #include "judge_trees.h"
 
+#include "analysis/stems/pitch_contours.h"
+
+#include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace vellory::judge {
 
@@ -162,6 +166,69 @@ QString asSource(const Trees &trees, const QString &name)
         s += (i ? ", " : "") + QString::number(trees.roots[i]);
     s += "};\n";
     return s;
+}
+
+namespace {
+
+constexpr char kTreeFileHeading[] = "vellory judge trees 1";
+
+QString treeFilePart(const char *name, const Trees &trees)
+{
+    QString s = QString("%1 %2 %3 %4\n").arg(name).arg(trees.base, 0, 'g', 17).arg(trees.nodes.size()).arg(trees.roots.size());
+    for (const JudgeNode &n : trees.nodes)
+        s += QString("%1 %2 %3 %4\n").arg(n.input).arg(double(n.threshold), 0, 'g', 9).arg(n.low).arg(double(n.value), 0, 'g', 9);
+    for (size_t i = 0; i < trees.roots.size(); ++i)
+        s += (i ? " " : "") + QString::number(trees.roots[i]);
+    return s + "\n";
+}
+
+std::optional<VoiceJudge::Trees> readTreeFilePart(std::istream &in, const std::string &name)
+{
+    std::string heading;
+    VoiceJudge::Trees t;
+    size_t nodes = 0, roots = 0;
+    if (!(in >> heading >> t.base >> nodes >> roots) || heading != name || nodes > 10'000'000 || roots > nodes)
+        return std::nullopt;
+    t.nodes.resize(nodes);
+    t.roots.resize(roots);
+    for (JudgeNode &n : t.nodes)
+        if (!(in >> n.input >> n.threshold >> n.low >> n.value))
+            return std::nullopt;
+    for (int &r : t.roots)
+        if (!(in >> r))
+            return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+int onTheNote(int midi, double hz)
+{
+    while (440 * std::exp2((midi - 69) / 12.0) > pitchContourTopHz)
+        midi -= 12;
+    const double semitones = 12 * std::log2(hz / 440) + 69 - midi;
+    return std::fabs(semitones) < 0.5 ? 1 : std::fabs(semitones - 12) < 0.5 ? 2 : 0;
+}
+
+QString asTreeFile(const Trees &voice, const Trees &octave)
+{
+    return QString(kTreeFileHeading) + "\n" + treeFilePart("voice", voice) + treeFilePart("octave", octave);
+}
+
+std::optional<VoiceJudge> readTreeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::istringstream in(f.readAll().toStdString());
+    std::string line;
+    if (!std::getline(in, line) || line != kTreeFileHeading)
+        return std::nullopt;
+    auto voice = readTreeFilePart(in, "voice");
+    auto octave = voice ? readTreeFilePart(in, "octave") : std::nullopt;
+    if (!octave)
+        return std::nullopt;
+    return VoiceJudge::grown(std::move(*voice), std::move(*octave));
 }
 
 } // namespace vellory::judge

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vellory::judge {
@@ -44,5 +45,19 @@ double logLoss(const Trees &trees, const std::vector<Example> &examples);
 
 // The trees as C++ for voice_judge_trees.inc (named "Judge") or voice_octave_trees.inc ("Octave").
 QString asSource(const Trees &trees, const QString &name = QStringLiteral("Judge"));
+
+// Both judges' trees as one text file (train_voice_judge --left-out writes one a family of
+// sound), and read back for the splitter: nothing when the file is missing, cut short, or its
+// trees are not whole.
+QString asTreeFile(const Trees &voice, const Trees &octave);
+std::optional<VoiceJudge> readTreeFile(const QString &path);
+
+// Where a contour's frame read at `hz` lies against the sung note `midi`, as the judges learn it:
+// 1 on the note, 2 an octave above it (the voice heard at its second harmonic), 0 off it. A note
+// above the tracker's top (a whistle's) is on the line where the tracker follows it, octaves under it.
+int onTheNote(int midi, double hz);
+
+// The tree file of the judges grown without the family of sound named `family`.
+inline QString leftOutTreeFileName(QString family) { return family.replace(' ', '-') + ".trees"; }
 
 } // namespace vellory::judge

@@ -173,11 +173,11 @@ Tracking track(const QString &mixPath, const std::vector<NoteSpan> &line)
     return out;
 }
 
-std::optional<Stems> split(const QString &mixPath, const QString &voicePath)
+std::optional<Stems> split(const QString &mixPath, const QString &voicePath, const std::optional<VoiceJudge> &judge)
 {
     Stems stems;
     SplitEnvironment env;
-    env.model = [] { return std::make_shared<VoiceMusicSplitter>(); };
+    env.model = [judge] { return std::make_shared<VoiceMusicSplitter>(0, judge.value_or(VoiceJudge::builtIn())); };
     env.openWriter = [&](const QString &path, int) -> Result<std::unique_ptr<StemWriter>> {
         return std::unique_ptr<StemWriter>(
             std::make_unique<MemoryWriter>(path, path.contains("voice-") ? &stems.voice : &stems.music));

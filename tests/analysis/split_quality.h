@@ -1,6 +1,8 @@
 #pragma once
 // Runs the stem engine with the built-in splitter on a recording and measures the stems it
 // writes (kept in memory, unencoded, so levels and errors are the splitter's own).
+#include "analysis/stems/voice_judge.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -27,8 +29,10 @@ struct Measured
     double truthLevelDb = -300;   // and of the true voice
 };
 
-// Splits `mixPath` into `folder`; `voicePath`, when given, is the true voice of the mix.
-std::optional<Stems> split(const QString &mixPath, const QString &voicePath = QString());
+// Splits `mixPath` into `folder`; `voicePath`, when given, is the true voice of the mix. `judge`
+// gives the splitter other trained trees than the compiled-in ones.
+std::optional<Stems> split(const QString &mixPath, const QString &voicePath = QString(),
+                           const std::optional<VoiceJudge> &judge = std::nullopt);
 
 Measured measure(const Stems &stems);
 

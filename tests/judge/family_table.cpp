@@ -6,8 +6,18 @@
 // out as they stand; tests/judge/voice_judge_families.md holds the judge's own table with each
 // family left out in turn.
 //
-//   family_table [--threads N] [--write FILE]
+//   family_table [--threads N] [--write FILE] [--left-out DIR | --trees FILE] [--only FAMILY]
+//
+// --only measures one family (its name as in the table), for a quick look.
+//
+// --left-out DIR splits each family's memos with the judges' trees grown without that family
+// (DIR/<family>.trees, from train_voice_judge --left-out DIR), so that every row is a left-out
+// figure; --trees FILE splits every family with the trees of one tree file (train_voice_judge
+// --write-trees, every family seen); without either the splitter uses the compiled-in trees, as
+// the app does. A cell under its
+// floor is marked with a cross.
 #include "family_hearing.h"
+#include "judge_trees.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "platform/app_identity.h"
@@ -34,22 +44,46 @@ QString under(double db) { return db > 200 ? QString("silent") : QString("%1 dB"
 
 QString percent(double part, int of) { return of ? QString("%1 %").arg(100 * part / of, 0, 'f', 0) : QString("-"); }
 
+// A figure with the cross of a floor it falls under.
+QString floored(const QString &cell, bool under) { return under ? cell + " ✗" : cell; }
+
+QString percentFloored(double part, int of, double floor) { return floored(percent(part, of), of && part < floor * of); }
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int threads = 4;
-    QString write;
+    QString write, leftOut, trees, only;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--threads")
             threads = args[a + 1].toInt();
         else if (args[a] == "--write")
             write = args[a + 1];
+        else if (args[a] == "--left-out")
+            leftOut = args[a + 1];
+        else if (args[a] == "--trees")
+            trees = args[a + 1];
+        else if (args[a] == "--only")
+            only = args[a + 1];
     }
     const QString folder = fixtures::freshFolder();
-    const std::vector<Case> all = cases();
+    std::vector<Case> all = cases();
+    std::erase_if(all, [&only](const Case &c) { return !only.isEmpty() && only != familyName(c.family); });
+    // Per family, the trees grown without it.
+    std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
+    if (!leftOut.isEmpty() || !trees.isEmpty())
+        for (int f = 0; f < int(Family::Count); ++f) {
+            const QString path =
+                trees.isEmpty() ? QDir(leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f)))) : trees;
+            judges[size_t(f)] = judge::readTreeFile(path);
+            if (!judges[size_t(f)]) {
+                std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
+                return 1;
+            }
+        }
     std::vector<Outcome> outcomes(all.size());
     std::atomic<size_t> next{0};
     std::mutex lock;
@@ -59,7 +93,7 @@ int main(int argc, char **argv)
             for (size_t i = next++; i < all.size(); i = next++) {
                 const QString own = QDir(folder).filePath(QString::number(i));
                 QDir().mkpath(own);
-                outcomes[i] = measure(all[i], own);
+                outcomes[i] = measure(all[i], own, true, judges[size_t(all[i].family)]);
                 std::lock_guard<std::mutex> hold(lock);
                 const Outcome &o = outcomes[i];
                 std::fprintf(stderr, "%-22s %-14s gain %5.1f kept %3.0f %% labels %-20s bpm %3d of %3.0f%s\n",
@@ -73,7 +107,8 @@ int main(int argc, char **argv)
     QString table = "| family | voice SDR gain, mean / least | music kept | voice under instrument alone | music under "
                     "voice alone | notes found | notes found on the true voice | instrument labelled | hum / whistle labelled | tempo right | tempo right, "
                     "any stem's reading standing |\n"
-                    "|---|---|---|---|---|---|---|---|---|---|---|\n";
+                    "|---|---|---|---|---|---|---|---|---|---|---|\n"
+                    "| floor | 4 / 2 dB | 50 % | 12 dB | 15 dB | 80 % | | 90 % | 80 % | 90 % | |\n";
     for (int f = 0; f < int(Family::Count); ++f) {
         double gain = 0, least = 1e9, kept = 0, keptLeast = 1e9, underInstrument = 1e9, underVoice = 1e9, notes = 0, voiceNotes = 0;
         int separate = 0, noted = 0, voiceNoted = 0, instrumentRight = 0, instrumentOf = 0, voiceRight = 0, voiceOf = 0, tempoRight = 0,
@@ -106,15 +141,19 @@ int main(int argc, char **argv)
         }
         table += QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 | %11 |\n")
                      .arg(familyName(Family(f)))
-                     .arg(separate ? QString("%1 / %2 dB").arg(gain / separate, 0, 'f', 1).arg(least, 0, 'f', 1) : "-")
-                     .arg(separate ? QString("%1 % / %2 %").arg(100 * kept / separate, 0, 'f', 0).arg(100 * keptLeast, 0, 'f', 0) : "-")
-                     .arg(anyInstrumentOnly ? under(underInstrument) : "-")
-                     .arg(anyVoiceOnly ? under(underVoice) : "-")
-                     .arg(percent(notes, noted))
+                     .arg(separate ? floored(QString("%1 / %2 dB").arg(gain / separate, 0, 'f', 1).arg(least, 0, 'f', 1),
+                                             gain < 4 * separate || least < 2)
+                                   : "-")
+                     .arg(separate ? floored(QString("%1 % / %2 %").arg(100 * kept / separate, 0, 'f', 0).arg(100 * keptLeast, 0, 'f', 0),
+                                             kept < 0.5 * separate)
+                                   : "-")
+                     .arg(anyInstrumentOnly ? floored(under(underInstrument), underInstrument < 12) : "-")
+                     .arg(anyVoiceOnly ? floored(under(underVoice), underVoice < 15) : "-")
+                     .arg(percentFloored(notes, noted, 0.8))
                      .arg(percent(voiceNotes, voiceNoted))
-                     .arg(percent(instrumentRight, instrumentOf))
-                     .arg(percent(voiceRight, voiceOf))
-                     .arg(percent(tempoRight, tempoOf))
+                     .arg(percentFloored(instrumentRight, instrumentOf, 0.9))
+                     .arg(percentFloored(voiceRight, voiceOf, 0.8))
+                     .arg(percentFloored(tempoRight, tempoOf, 0.9))
                      .arg(percent(stemTempoRight, stemTempoOf));
     }
     std::printf("%s", qPrintable(table));

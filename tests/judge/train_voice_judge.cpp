@@ -9,7 +9,7 @@
 // second harmonic, which the tracker moves down (voice_octave_trees.inc).
 //
 //   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--examples FILE] [--write FILE]
-//                     [--write-octave FILE] [--families FILE]
+//                     [--write-octave FILE] [--write-trees FILE] [--families FILE] [--left-out DIR]
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X]
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
@@ -19,6 +19,13 @@
 // trees grown on the memos of every other family, measured on the memos of that family (left
 // out), beside the trees grown on all memos measured on the check memos of that family (seen).
 // A figure that holds only when its family was seen is the judge learning that family's sound.
+//
+// --write-trees FILE writes both judges' trees grown on every family as one tree file
+// (judge_trees.h), which family_table --trees reads: the seen figures beside the left-out ones.
+//
+// --left-out DIR writes, for each family, both judges' trees grown on the memos of every other
+// family into DIR/<family>.trees (judge_trees.h), grown as --rounds and --depth say: family_table
+// --left-out DIR splits each family's memos with the trees that never heard it.
 // The pool holds every family, the plucked-string model, bowed strings, the freepats set and
 // the whistle among them; the held-out set's sounds are never used.
 #include "judge_trees.h"
@@ -122,18 +129,25 @@ int onTheSpokenLine(const std::vector<double> &midi, size_t t, double semitones)
 int onTheSungLine(const std::vector<split_quality::NoteSpan> &line, double seconds, double hz)
 {
     const split_quality::FramePlace place = split_quality::placeIn(line, seconds);
-    if (place.inside) {
-        const double semitones = 12 * std::log2(hz / 440) + 69 - place.inside->midi;
-        return std::fabs(semitones) < 0.5 ? 1 : std::fabs(semitones - 12) < 0.5 ? 2 : 0;
-    }
+    if (place.inside)
+        return judge::onTheNote(place.inside->midi, hz);
     return place.near ? -1 : 0;
 }
 
-// The examples of one memo.
+// Removes a memo's own folder, with what making it left beside it, on every way out.
+struct MemoFolderGone
+{
+    QString folder;
+    ~MemoFolderGone() { QDir(folder).removeRecursively(); }
+};
+
+// The examples of one memo, made in a folder of its own under `folder`.
 std::vector<Labelled> examplesOf(int i, const QString &folder)
 {
     const MemoSpec spec = specOf(i);
-    const std::optional<Memo> memo = makeMemo(folder, spec);
+    const MemoFolderGone gone{QDir(folder).filePath(QString::number(i))};
+    QDir().mkpath(gone.folder);
+    const std::optional<Memo> memo = makeMemo(gone.folder, spec);
     if (!memo)
         return {};
     std::vector<split_quality::NoteSpan> line;
@@ -281,13 +295,59 @@ QString familyTable(const std::vector<Labelled> &all, const judge::Growth &growt
     return table;
 }
 
+// The octave judge's examples: of the contours on the line, the share of their frames read an
+// octave above it.
+judge::Example octaveExampleOf(const Labelled &x)
+{
+    judge::Example o = x.example;
+    o.inputs = x.all;
+    o.label = x.octaveUp / x.onLine;
+    o.weight = x.onLine;
+    return o;
+}
+
+// Both judges grown without `family`, as a tree file (judge_trees.h).
+QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judge::Growth &growth)
+{
+    std::vector<judge::Example> train, check, octaveTrain, octaveCheck;
+    for (const Labelled &x : all) {
+        if (inFamily(x.memo, family))
+            continue;
+        (x.memo % 5 == 0 ? check : train).push_back(x.example);
+        if (x.onLine >= 3)
+            (x.memo % 5 == 0 ? octaveCheck : octaveTrain).push_back(octaveExampleOf(x));
+    }
+    return judge::asTreeFile(judge::grow(train, check, growth), judge::grow(octaveTrain, octaveCheck, growth));
+}
+
+bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth, const QString &dir, int threads)
+{
+    QDir().mkpath(dir);
+    std::atomic<int> next{0}, failed{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t)
+        pool.emplace_back([&] {
+            for (int f = next++; f < int(Family::Count); f = next++) {
+                const Family family = Family(f);
+                const QString text = leftOutTrees(all, family, growth);
+                QFile out(QDir(dir).filePath(judge::leftOutTreeFileName(familyName(family))));
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
+                    ++failed;
+                std::fprintf(stderr, "left out %s: %s\n", familyName(family), qPrintable(out.fileName()));
+            }
+        });
+    for (std::thread &t : pool)
+        t.join();
+    return failed == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int memos = 300, threads = 6;
-    QString folder = QDir::temp().filePath("vellory-judge"), write, writeOctave, examples, families;
+    QString folder = QDir::temp().filePath("vellory-judge"), write, writeOctave, examples, families, leftOut, writeTrees;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--memos")
@@ -304,6 +364,10 @@ int main(int argc, char **argv)
             writeOctave = args[a + 1];
         else if (args[a] == "--families")
             families = args[a + 1];
+        else if (args[a] == "--left-out")
+            leftOut = args[a + 1];
+        else if (args[a] == "--write-trees")
+            writeTrees = args[a + 1];
     }
     QDir().mkpath(folder);
 
@@ -342,6 +406,12 @@ int main(int argc, char **argv)
         else if (args[a] == "--leaf")
             growth.leastLeafWeight = args[a + 1].toDouble();
     }
+    if (!leftOut.isEmpty() && !writeLeftOut(all, growth, leftOut, threads)) {
+        std::fprintf(stderr, "cannot write the trees into %s\n", qPrintable(leftOut));
+        return 1;
+    }
+    if (!leftOut.isEmpty() && write.isEmpty() && writeOctave.isEmpty() && writeTrees.isEmpty() && families.isEmpty())
+        return 0;
     const auto progress = [](int round, double loss) {
         if (round % 25 == 0)
             std::printf("round %3d: check log loss %.4f\n", round, loss);
@@ -377,9 +447,7 @@ int main(int argc, char **argv)
         if (x.onLine < 3)
             continue;
         Labelled o = x;
-        o.example.inputs = x.all;
-        o.example.label = x.octaveUp / x.onLine;
-        o.example.weight = x.onLine;
+        o.example = octaveExampleOf(x);
         (x.memo % 5 == 0 ? octaveCheck : octaveTrain).push_back(o.example);
         if (x.memo % 5 == 0)
             octaveChecked.push_back(o);
@@ -394,7 +462,9 @@ int main(int argc, char **argv)
                 100 * framesRight(octaveChecked, ruledOctave),
                 100 * framesRight(octaveChecked, [&](const Labelled &x) { return octave.likelihood(x.example.inputs) >= 0.5; }));
 
-    for (const auto &[path, source] : {std::pair{write, judge::asSource(trees)}, {writeOctave, judge::asSource(octave, "Octave")}}) {
+    for (const auto &[path, source] : {std::pair{write, judge::asSource(trees)},
+                                       {writeOctave, judge::asSource(octave, "Octave")},
+                                       {writeTrees, judge::asTreeFile(trees, octave)}}) {
         if (path.isEmpty())
             continue;
         QFile out(path);

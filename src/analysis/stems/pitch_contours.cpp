@@ -8,7 +8,7 @@ namespace vellory {
 
 namespace {
 
-constexpr double kContourTopHz = 1000;
+constexpr double kContourTopHz = pitchContourTopHz;
 constexpr double kContourGridCents = 10;
 constexpr int kContourHarmonics = 10;
 constexpr double kContourPeakTopHz = 5000;

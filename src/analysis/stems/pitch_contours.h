@@ -17,6 +17,9 @@ struct PitchContour
 };
 
 inline constexpr double pitchContourFloorHz = 70;
+// The highest pitch a contour follows: a pitch above it (a whistle's) is followed an octave or
+// more under it, where its partial is a harmonic.
+inline constexpr double pitchContourTopHz = 1000;
 
 double contourHz(double cents);
 

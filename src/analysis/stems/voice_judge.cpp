@@ -1,6 +1,7 @@
 #include "analysis/stems/voice_judge.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vellory {
 
@@ -47,5 +48,49 @@ bool octaveRulesSay(const JudgeInputs &inputs)
 }
 
 double octaveLikelihood(const JudgeInputs &inputs) { return judgeByTrees(kOctaveNodes, kOctaveRoots, kOctaveBase, inputs); }
+
+namespace {
+
+// Every split names an input and leads down to two nodes that exist, and every root is a node:
+// walking such trees always ends on a leaf.
+bool judgeTreesWhole(const VoiceJudge::Trees &trees)
+{
+    const int n = int(trees.nodes.size());
+    for (int i = 0; i < n; ++i) {
+        const JudgeNode &node = trees.nodes[size_t(i)];
+        if (node.input >= kJudgeInputs || (node.input >= 0 && (node.low <= i || node.low + 1 >= n)))
+            return false;
+    }
+    for (int root : trees.roots)
+        if (root < 0 || root >= n)
+            return false;
+    return std::isfinite(trees.base);
+}
+
+} // namespace
+
+VoiceJudge VoiceJudge::builtIn()
+{
+    return VoiceJudge({kJudgeNodes, kJudgeRoots, kJudgeBase}, {kOctaveNodes, kOctaveRoots, kOctaveBase}, nullptr);
+}
+
+std::optional<VoiceJudge> VoiceJudge::grown(Trees voice, Trees octave)
+{
+    if (!judgeTreesWhole(voice) || !judgeTreesWhole(octave))
+        return std::nullopt;
+    const auto owned = std::make_shared<const std::pair<Trees, Trees>>(std::move(voice), std::move(octave));
+    return VoiceJudge({owned->first.nodes, owned->first.roots, owned->first.base},
+                      {owned->second.nodes, owned->second.roots, owned->second.base}, owned);
+}
+
+double VoiceJudge::voiceLikelihood(const JudgeInputs &inputs) const
+{
+    return judgeByTrees(m_voice.nodes, m_voice.roots, m_voice.base, inputs);
+}
+
+double VoiceJudge::octaveLikelihood(const JudgeInputs &inputs) const
+{
+    return judgeByTrees(m_octave.nodes, m_octave.roots, m_octave.base, inputs);
+}
 
 } // namespace vellory

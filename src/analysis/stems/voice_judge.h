@@ -1,6 +1,10 @@
 #pragma once
 #include <array>
+#include <memory>
+#include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace vellory {
 
@@ -87,5 +91,39 @@ bool octaveRulesSay(const JudgeInputs &inputs);
 // How likely a voice's contour with these inputs is its second harmonic, the voice itself
 // sounding an octave under it, by the second set of trained trees.
 double octaveLikelihood(const JudgeInputs &inputs);
+
+// The two sets of trees the tracker asks: the ones compiled in, which the app uses, or trees
+// grown elsewhere (train_voice_judge --left-out grows them without one family of sound, to
+// measure the splitter on sounds its judge never heard). Copies share the trees they read.
+class VoiceJudge
+{
+public:
+    struct Trees
+    {
+        double base = 0;
+        std::vector<JudgeNode> nodes;
+        std::vector<int> roots;
+    };
+
+    static VoiceJudge builtIn();
+    // Nothing when the trees are not whole: a split on an input that does not exist, or a
+    // branch that leads back up or out of the nodes.
+    static std::optional<VoiceJudge> grown(Trees voice, Trees octave);
+
+    double voiceLikelihood(const JudgeInputs &inputs) const;
+    double octaveLikelihood(const JudgeInputs &inputs) const;
+
+private:
+    struct View
+    {
+        std::span<const JudgeNode> nodes;
+        std::span<const int> roots;
+        double base = 0;
+    };
+    VoiceJudge(View voice, View octave, std::shared_ptr<const void> owned)
+        : m_voice(voice), m_octave(octave), m_owned(std::move(owned)) {}
+    View m_voice, m_octave;
+    std::shared_ptr<const void> m_owned; // grown trees, kept while any copy reads them
+};
 
 } // namespace vellory

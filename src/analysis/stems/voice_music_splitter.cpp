@@ -278,7 +278,7 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
                     power[size_t(t) * kBins + size_t(k)] = std::norm(x[size_t(k) * kFrames + size_t(t)]);
     });
 
-    VoicePitch pitch = VoicePitch::analyse(power, kFrames, kBins, kBinHz);
+    VoicePitch pitch = VoicePitch::analyse(power, kFrames, kBins, kBinHz, VoicePitch::Judging::Trained, m_judge);
     carryNotesOverStrayFrames(pitch.f0, pitch.share, pitch.movement);
 
     // Where the voice is: its voiced frames and a short reach around them (consonants, breaths).

@@ -1,5 +1,8 @@
 #pragma once
 #include "analysis/stems/stem_model.h"
+#include "analysis/stems/voice_judge.h"
+
+#include <utility>
 
 namespace vellory {
 
@@ -14,10 +17,13 @@ public:
     // `frameThreads`: threads one prediction spreads its per-frame work over; 0 for the frame
     // pool's own width (framePoolWidth). The output is the same for every count.
     explicit VoiceMusicSplitter(int frameThreads = 0) : m_frameThreads(frameThreads) {}
+    // The same with other trained trees than the compiled-in ones (to measure them).
+    VoiceMusicSplitter(int frameThreads, VoiceJudge judge) : m_frameThreads(frameThreads), m_judge(std::move(judge)) {}
     Result<StemFeatures> predict(const StemFeatures &input) override;
 
 private:
     int m_frameThreads;
+    VoiceJudge m_judge = VoiceJudge::builtIn();
 };
 
 } // namespace vellory

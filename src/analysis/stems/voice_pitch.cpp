@@ -547,7 +547,8 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
 // weighs what lies under a voice's contour (octaveInputsOf), for every contour with
 // `everyInput`, as the trainer needs.
 std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, std::span<const float> power, int frames,
-                                          int bins, double binHz, VoicePitch::Judging judging, bool everyInput = false)
+                                          int bins, double binHz, VoicePitch::Judging judging, const VoiceJudge &judge,
+                                          bool everyInput = false)
 {
     std::vector<ContourVerdict> verdicts(contours.size());
     for (size_t k = 0; k < contours.size(); ++k) {
@@ -623,12 +624,12 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             }
             continue;
         }
-        v.likelihood = voiceLikelihood(v.inputs);
+        v.likelihood = judge.voiceLikelihood(v.inputs);
         v.voice = v.likelihood >= (v.ruled ? kRuledVoiceLeast : kVoiceLeast);
         // Only a voice's contour may be read at its second harmonic.
         if (v.voice || everyInput) {
             octaveInputsOf(contours, k, power, bins, binHz, v);
-            v.octaveUp = v.voice && octaveLikelihood(v.inputs) >= kOctaveUpLeast;
+            v.octaveUp = v.voice && judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast;
         }
     }
     return verdicts;
@@ -658,7 +659,7 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz)
 {
     std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, true);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, VoiceJudge::builtIn(), true);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k)
         if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)
@@ -666,7 +667,8 @@ std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<cons
     return out;
 }
 
-VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz, Judging judging)
+VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz, Judging judging,
+                               const VoiceJudge &judge)
 {
     VoicePitch out;
     out.f0.assign(size_t(frames), 0.0f);
@@ -694,7 +696,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging, judge);
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
     std::vector<bool> mayBeVoice(contours.size(), false);

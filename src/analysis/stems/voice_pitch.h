@@ -27,9 +27,10 @@ struct VoicePitch
     // rules' verdicts and the cues; or the rules alone, which the judge weighs, for checking them.
     enum class Judging { Trained, RulesOnly };
 
-    // `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart.
+    // `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart; `judge`
+    // holds the trained trees (the compiled-in ones but where a measurement asks for others).
     static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz,
-                              Judging judging = Judging::Trained);
+                              Judging judging = Judging::Trained, const VoiceJudge &judge = VoiceJudge::builtIn());
 
     // The contours of a window the tracker judges, with what the judge weighs of each, the rules'
     // verdict and the judge's: for training and checking the judge.
