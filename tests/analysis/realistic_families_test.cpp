@@ -198,8 +198,9 @@ TEST(RealisticFamilies, InstrumentsNeverTunedOnSeparateAndAreFoundUnderAVoice)
             if (o.separate) {
                 gain += o.gainDb, least = std::min(least, o.gainDb), ++separate;
             }
-            if (o.instrumentOnly) // the voice stem of the instrument alone stays under its music
+            if (o.instrumentOnly) { // the voice stem of the instrument alone stays under its music
                 EXPECT_GE(o.voiceUnderMusicDb, 12) << familyName(family);
+            }
             if (o.instrumentLabelled)
                 found += *o.instrumentLabelled, ++under;
             // A pluck starts with a burst of noise, but a string is no beat.
