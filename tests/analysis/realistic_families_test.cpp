@@ -61,7 +61,7 @@ const std::vector<Outcome> &heardFamily(Family family)
 // A family's figures as the family table gives them.
 struct FamilyFigures
 {
-    double gain = 0, least = 1e9, kept = 0; // voice SDR gain mean and least, music kept (mean)
+    double gain = 0, least = 1e9, kept = 0, keptLeast = 1e9; // voice SDR gain and music kept, mean and least
     double underInstrument = 1e9, underVoice = 1e9;
     double instrument = 0, hum = 0, tempo = 0; // shares right
     int separate = 0, instrumentOf = 0, humOf = 0, tempoOf = 0;
@@ -72,7 +72,8 @@ FamilyFigures figuresOf(Family family)
     FamilyFigures f;
     for (const Outcome &o : heardFamily(family)) {
         if (o.separate)
-            f.gain += o.gainDb, f.least = std::min(f.least, o.gainDb), f.kept += o.keptShare, ++f.separate;
+            f.gain += o.gainDb, f.least = std::min(f.least, o.gainDb), f.kept += o.keptShare,
+                f.keptLeast = std::min(f.keptLeast, o.keptShare), ++f.separate;
         if (o.instrumentOnly)
             f.underInstrument = std::min(f.underInstrument, o.voiceUnderMusicDb);
         if (o.voiceOnly)
@@ -107,7 +108,7 @@ const std::vector<FamilyFloors> &floorsMet()
         {Family::SampledGuitar, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::OtherSampledGuitar, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::Tempo}},
         {Family::SampledKeys, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
-        {Family::PluckedString, {F::Gain, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
+        {Family::PluckedString, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::DrumsAndBass, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::Tempo}},
         {Family::SungVoice, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},
         {Family::BreathyVoice, {F::MusicKept, F::MusicUnderVoice, F::Tempo}},
@@ -132,7 +133,9 @@ void expectFloorsMet(Family family)
                 EXPECT_GE(f.gain, 4) << name << ": voice SDR gain on average";
                 EXPECT_GE(f.least, 2) << name << ": voice SDR gain at least";
                 break;
-            case F::MusicKept: EXPECT_GE(f.kept, 0.5) << name << ": the instrument's share the music stem keeps"; break;
+            case F::MusicKept: // on every memo with a voice and an instrument
+                EXPECT_GE(f.keptLeast, 0.5) << name << ": the instrument's share the music stem keeps";
+                break;
             case F::VoiceUnderInstrument: EXPECT_GE(f.underInstrument, 12) << name << ": voice stem under the instrument alone"; break;
             case F::MusicUnderVoice: EXPECT_GE(f.underVoice, 15) << name << ": music stem under the voice alone"; break;
             case F::InstrumentLabelled:
