@@ -149,6 +149,47 @@ TEST(AudioAnalysis, BarsOfStrumsGiveTheirBeatNotTwoThirdsOfIt)
     }
 }
 
+// Chords struck every two beats with nothing between repeat past the range (45 bpm for 89), while
+// a softer line of syllables keeps its own time inside it: the chords' bar of two beats decides.
+// An even pulse of eighths repeats past the range too, and keeps its beat.
+TEST(AudioAnalysis, ChordsEveryTwoBeatsGiveTheirBeatOverSyllablesOfAnotherTime)
+{
+    struct Case
+    {
+        const char *name;
+        double bpm;
+        std::vector<std::pair<double, float>> pattern;
+        double eighthsPerBar;
+        double syllableSeconds; // 0 for none
+    };
+    const Case cases[] = {
+        {"half notes at 89 under syllables 0.37 s apart", 89, {{0, 1.0f}}, 4, 0.37},
+        {"half notes at 100 under syllables 0.43 s apart", 100, {{0, 1.0f}}, 4, 0.43},
+        {"half notes at 111 under syllables 0.31 s apart", 111, {{0, 1.0f}}, 4, 0.31},
+        {"even eighths at 128", 128, {{0, 1.0f}}, 1, 0},
+        {"down, down-up, up-down-up at 100", 100, {{0, 1.0f}, {2, 1.0f}, {3, 0.55f}, {5, 0.55f}, {6, 1.0f}, {7, 0.55f}}, 8, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> samples = strumBars(c.bpm, c.pattern, c.eighthsPerBar, 20);
+        if (c.syllableSeconds > 0)
+            for (double at = 0.05; at + 0.2 < 20; at += c.syllableSeconds)
+                for (std::size_t i = 0; i < std::size_t(0.15 * AA::kSampleRate); ++i) {
+                    const double t = double(i) / AA::kSampleRate;
+                    samples[std::size_t(at * AA::kSampleRate) + i] +=
+                        float(0.12 * std::sin(2 * M_PI * 523.25 * t) * std::sin(M_PI * t / 0.15));
+                }
+        const auto e = AA::estimate(samples);
+        if (!e.bpm) {
+            ADD_FAILURE() << c.name << " gives no tempo";
+            continue;
+        }
+        const double ratio = *e.bpm / c.bpm;
+        EXPECT_TRUE(std::fabs(ratio - 1) <= 0.02 || std::fabs(ratio - 0.5) <= 0.01 || std::fabs(ratio - 2) <= 0.04)
+            << c.name << " heard as " << *e.bpm;
+        EXPECT_GE(e.tempoConfidence, 1.6) << c.name << " is shown";
+    }
+}
+
 TEST(AudioAnalysis, CallersSamplesAreNotChanged)
 {
     auto samples = AA::toneSequence({220, 261.63, 329.63}, 0.25, 6);

@@ -231,6 +231,27 @@ TEST(RealisticFamilies, AWhistleOrAHumIsShownAsSuchOverInstrumentsAndAlone)
     }
 }
 
+// The tempo shown once the stems are heard, where the piano under a hum or talk strikes its chords
+// every two beats: the voice's syllables keep another time inside the tempo range, and the
+// chords' bar of two beats lies past it.
+TEST(RealisticFamilies, TheShownTempoFollowsChordsEveryTwoBeatsUnderAHumOrTalk)
+{
+    const QString folder = fixtures::freshFolder();
+    int n = 0;
+    for (Family family : {Family::Hum, Family::Talk})
+        for (const Case &c : family_hearing::casesOf(family)) {
+            if (c.spec.music != Music::Piano)
+                continue;
+            const QString own = QDir(folder).filePath(QString::number(n++));
+            QDir().mkpath(own);
+            const Outcome o = family_hearing::measure(c, own, false);
+            ASSERT_TRUE(o.tempoRight) << qPrintable(c.spec.name);
+            EXPECT_TRUE(*o.tempoRight) << familyName(family) << " over a piano at " << c.spec.bpm << " shows "
+                                       << (o.bpm ? *o.bpm : 0);
+        }
+    EXPECT_EQ(n, 2);
+}
+
 // The tempo the recording itself gives, on the families never tuned on: strummed bars whose
 // accents repeat at one and a half beats are heard at their beat, not at two thirds of it.
 TEST(RealisticFamilies, TheRecordingsOwnTempoIsItsBeatOnFamiliesNeverTunedOn)

@@ -174,6 +174,35 @@ int tempoPeakOnTheBeat(const std::vector<double> &ac, int best, std::span<const 
     return chosen;
 }
 
+// Chords struck every two beats with nothing in between (a piano's half notes) repeat only past
+// the range, and the range's best peak is then some syllable's or noise's. The strongest peak
+// past the range (three-lag sums), when it outweighs `best` and no pulse of the range explains it,
+// is taken for a bar of two beats; none otherwise.
+std::optional<int> tempoBarOfTwoBeats(const std::vector<double> &ac, int best)
+{
+    const int maxLag = static_cast<int>(ac.size()) - 2;
+    int bar = -1;
+    for (int L = kPeakHigh + 1; L <= maxLag; ++L)
+        if (ac[L] >= ac[L - 1] && ac[L] >= ac[L + 1] && (bar < 0 || tempoPeakSum(ac, L) > tempoPeakSum(ac, bar)))
+            bar = L;
+    if (bar < 0 || !(tempoPeakSum(ac, bar) > tempoPeakSum(ac, best)))
+        return std::nullopt;
+    // A repetition at a whole number of half beats, or of the finest pulse the autocorrelation
+    // hears (its shortest peak at least half as high as the beat's), is that pulse's own.
+    double pulse = refinedTempoLag(ac, best);
+    for (int L = kFirstLag + 1; L < best; ++L)
+        if (ac[L] >= ac[L - 1] && ac[L] >= ac[L + 1] && tempoPeakSum(ac, L) >= 0.5 * tempoPeakSum(ac, best)) {
+            pulse = refinedTempoLag(ac, L);
+            break;
+        }
+    const double barLag = refinedTempoLag(ac, bar);
+    for (const double step : {refinedTempoLag(ac, best) / 2, pulse})
+        for (int k = 2; k * step <= barLag + 2; ++k)
+            if (std::fabs(barLag - k * step) <= 2)
+                return std::nullopt;
+    return bar;
+}
+
 std::optional<Tempo> tempoFromPeaks(const std::vector<double> &ac, std::span<const float> envelope)
 {
     if (ac.size() < std::size_t(kPeakHigh + 2))
@@ -204,14 +233,20 @@ std::optional<Tempo> tempoFromPeaks(const std::vector<double> &ac, std::span<con
     if (!envelope.empty())
         best = tempoPeakOnTheBeat(ac, best, envelope);
 
-    const double lag = refinedTempoLag(ac, best);
+    double lag = refinedTempoLag(ac, best);
+    double height = tempoPeakSum(ac, best);
+    if (!envelope.empty())
+        if (const auto bar = tempoBarOfTwoBeats(ac, best); bar && kBpmPerLag / (refinedTempoLag(ac, *bar) / 2) >= 60) {
+            lag = refinedTempoLag(ac, *bar) / 2;
+            height = tempoPeakSum(ac, *bar);
+        }
     const double bpm = kBpmPerLag / lag;
     if (bpm < 60 || bpm > 180)
         return std::nullopt;
 
     Tempo t;
     t.bpm = bpm;
-    t.confidence = tempoPeakSum(ac, best) / (3 * G);
+    t.confidence = height / (3 * G);
     t.strengthHalf = tempoStrength(2 * lag, ac, G);
     t.strengthDouble = tempoStrength(lag / 2, ac, G);
     return t;

@@ -34,7 +34,9 @@ extern const std::array<double, 12> minorKeyProfile;
 // a whole number of beats, and a beat a third off walks through it. So before the range check
 // the strongest peak and its 3:2 and 2:3 neighbours (each a local peak within two lags, at
 // least half as high, in range) are weighed by their three-lag sums plus their bar's
-// repetition, and the heaviest is the tempo.
+// repetition, and the heaviest is the tempo. Chords struck every two beats with nothing between
+// repeat past the range alone: when the strongest peak past it outweighs the chosen one and lies
+// at no whole number of the range's pulse, it is a bar of two beats and half of it the beat.
 std::optional<Tempo> tempo(std::span<const float> samples);
 // The tempo's last steps without the bar: the strongest peak of lags 28 … 87 of the envelope's
 // autocorrelation `ac` (maxLag + 2 entries, lags below 13 zero), refined and checked.
