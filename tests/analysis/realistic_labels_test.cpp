@@ -1,11 +1,14 @@
 // Sound labels of memos as songwriters record them: sampled instruments, sung, hummed, whistled
 // and spoken voices, in rooms, on phones, through AAC. One table the classifier was tuned on and
 // one it never saw.
+#include "family_hearing.h"
+
 #include "analysis/listening/sound_label_rules.h"
 #include "analysis/listening/sound_labeler.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/realistic_memos.h"
 
+#include <QDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -154,6 +157,25 @@ TEST(RealisticLabels, TheHeldOutSetIsHeardRight)
     const TableOutcome outcome = runTable(Set::HeldOut);
     EXPECT_GE(outcome.share, 0.8);
     EXPECT_TRUE(outcome.missing.isEmpty()) << outcome.missing.join(", ").toStdString();
+}
+
+// An instrument under a breathy voice, as the stems are heard: where the split leaves much of the
+// voice with the music, the voice's partials are most of the music stem's, and the instrument's
+// own die under them in the voice's breaths and note ends. It is still shown, as what it is.
+TEST(RealisticLabels, TheInstrumentUnderABreathyVoiceIsShownFromTheStems)
+{
+    const QString folder = fixtures::freshFolder();
+    int n = 0;
+    for (const family_hearing::Case &c : family_hearing::casesOf(Family::BreathyVoice)) {
+        if (c.spec.music == Music::None)
+            continue;
+        const QString own = QDir(folder).filePath(QString::number(n++));
+        QDir().mkpath(own);
+        const family_hearing::Outcome o = family_hearing::measure(c, own, false);
+        ASSERT_TRUE(o.made) << qPrintable(c.spec.name);
+        EXPECT_TRUE(o.instrumentLabelled.value_or(false)) << qPrintable(c.spec.name) << " shows " << qPrintable(o.labels);
+    }
+    EXPECT_GT(n, 0);
 }
 
 } // namespace

@@ -48,8 +48,10 @@ SoundScores scoreWindow(const WindowFeatures &w)
         return s;
 
     // Partials that die away after they start: plucked strings and struck keys. They stay
-    // heard beside a voice, so an instrument is not lost under a sung line.
-    const double dying = ramp(w.decayingShare, 0.09, 0.17);
+    // heard beside a voice, so an instrument is not lost under a sung line; where the voice's
+    // partials are most of the window's, the instrument's still die on in its still frames
+    // (its breaths and note ends), where a voice alone keeps its level.
+    const double dying = std::max(ramp(w.decayingShare, 0.09, 0.17), ramp(w.stillDecaying, 0.25, 0.45));
     // A voice: a clearly periodic sound whose partials keep moving a little from frame to
     // frame (vibrato, glides, the syllables of talk) or hold their level note after note (a
     // line sung or hummed without vibrato), unlike strings and keys, whose partials hold their
@@ -99,8 +101,11 @@ SoundScores scoreWindow(const WindowFeatures &w)
     const double struck = std::max(ramp(w.decay, 5, 12), ramp(w.falling - w.rising, 0.15, 0.45));
     // A guitar rather than keys: a brighter sound with more partials, strums whose strings
     // start one after another, and fewer partials falling all the time than under a struck key.
-    const double guitarish = 0.4 * ramp(w.onsetRate, 1.0, 1.5) + 0.2 * ramp(w.centroid, 380, 540) +
-                             0.2 * ramp(w.peakCount, 20, 26) + 0.2 * ramp(w.decayingShare, 0.55, 0.45);
+    // Under a voice the brightness and the partials are the voice's too, and only the strums'
+    // onsets (a voice's own start softly) still tell.
+    const double ownGuitarish = 0.4 * ramp(w.onsetRate, 1.0, 1.5) + 0.2 * ramp(w.centroid, 380, 540) +
+                                0.2 * ramp(w.peakCount, 20, 26) + 0.2 * ramp(w.decayingShare, 0.55, 0.45);
+    const double guitarish = (1 - voice) * ownGuitarish + voice * ramp(w.onsetRate, 1.0, 1.5);
     const double plucked = present * steadyTone * struck;
     set(Sound::Guitar, 0.9 * plucked * guitarish);
     set(Sound::AcousticGuitar, 0.85 * get(Sound::Guitar));

@@ -25,6 +25,8 @@ constexpr size_t kToneRingFrames = 3;        // frames after a hit (60 ms) at wh
 constexpr float kToneRise = 4;               // dB over the tones before the hit that they ring at then
 constexpr double kTonePerNoise = 0.5;        // or the tone power they add, against the burst's
 constexpr double kSameGap = 0.15;            // gaps between hits within this share of each other keep time
+constexpr float kStillMoving = 0.2f;         // a still frame: less of its partials' power moving than this
+constexpr size_t kStillFrames = 8;           // still frames (160 ms) the decay there is read from at least
 
 double median(std::vector<double> values) { return dsp::median(std::move(values)).value_or(0); }
 
@@ -64,8 +66,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
     std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches;
     size_t voiced = 0, tonal = 0;
-    double heldAbove1k = 0;
-    size_t withUpper = 0;
+    double heldAbove1k = 0, stillDecaying = 0;
+    size_t withUpper = 0, still = 0;
     size_t first = n, last = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!active[i])
@@ -89,6 +91,12 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
         if (f.heldAbove1k >= 0) {
             heldAbove1k += f.heldAbove1k;
             ++withUpper;
+        }
+        // A voice's partials move with its vibrato and glides; in the frames where little
+        // moves (its breaths, its note ends, a held note) an instrument's own course shows.
+        if (f.movingShare < kStillMoving) {
+            stillDecaying += f.decayingShare;
+            ++still;
         }
         flatness.push_back(f.flatness);
         centroid.push_back(f.centroid);
@@ -118,6 +126,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.decayingShare = decaying / count;
     if (withUpper > 0)
         w.heldAbove1k = heldAbove1k / double(withUpper);
+    if (still >= kStillFrames)
+        w.stillDecaying = stillDecaying / double(still);
     w.flatness = median(flatness);
     w.centroid = median(centroid);
     w.peakiness = median(peakiness);
