@@ -111,7 +111,7 @@ const std::vector<FamilyFloors> &floorsMet()
         {Family::PluckedString, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::DrumsAndBass, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::Tempo}},
         {Family::SungVoice, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},
-        {Family::BreathyVoice, {F::MusicKept, F::MusicUnderVoice, F::Tempo}},
+        {Family::BreathyVoice, {F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},
         {Family::Hum, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::Whistle, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::Talk, {F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled}},
