@@ -21,6 +21,7 @@
 #include "ui/menus/toast_view.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -290,6 +291,35 @@ TEST_F(ConnectionsPages, ADrawingCurveIsRedrawnForEachShare)
     const QImage later = render(&curve);
     EXPECT_NE(later, early);
     EXPECT_EQ(later, render(&fresh));
+}
+
+// A curve drawing in finds its drawn share from the measure kept for its size and scale; it
+// must draw exactly as measuring the curve itself does, at every share, in both appearances and
+// at both scales (the scale changes the kept measure's size).
+TEST_F(ConnectionsPages, ACurveDrawingInFromItsKeptMeasureDrawsAsMeasuringItAnew)
+{
+    const auto drawnCurve = [](JoinCurve &curve, bool measureAnew) {
+        QImage image(curve.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::paper.in(&curve));
+        QPainter painter(&image);
+        curve.paintCurve(painter, measureAnew);
+        return image;
+    };
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            useScale(scale);
+            JoinCurve curve;
+            setAppearanceOverride(&curve, dark);
+            for (double share : {0.1, 0.3, 0.55, 0.8, 0.97, 0.985, 0.999}) {
+                SCOPED_TRACE(::testing::Message() << "dark " << dark << " scale " << scale << " share " << share);
+                curve.setDrawn(share);
+                const QImage kept = drawnCurve(curve, false);
+                EXPECT_EQ(test::worstChannelDifference(kept, drawnCurve(curve, true)), 0);
+                // Not a still picture: the share shows.
+                curve.setDrawn(share / 2);
+                EXPECT_NE(drawnCurve(curve, false), kept);
+            }
+        }
 }
 
 // A card's height is worked out from its texts before any card is made; it must be what the

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -235,7 +236,23 @@ void BreathingDotsView::renderAt(QPainter &painter, double seconds, bool breathi
                dotPattern(kBigRadius * s, kBigOpacity, b), seconds, breathing);
 }
 
-void BreathingDotsView::maskBand(QImage &big, double seconds) const
+const QGradientStops &BreathingDotsView::bandStops(int bands) const
+{
+    // The stops only change with the number of bands across: made once, not on every frame.
+    if (m_bandStopsFor != bands) {
+        const int stops = kStopsPerBand * bands;
+        m_bandStops.clear();
+        m_bandStops.reserve(stops + 1);
+        for (int i = 0; i <= stops; ++i) {
+            const double raised = (1 - std::cos(2 * std::numbers::pi * i / kStopsPerBand)) / 2;
+            m_bandStops.append({double(i) / stops, QColor::fromRgbF(1, 1, 1, float(raised * raised))});
+        }
+        m_bandStopsFor = bands;
+    }
+    return m_bandStops;
+}
+
+void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect> &strips) const
 {
     // The big dots, masked by the band: a gradient along the axis turned −30°, moving
     // one spacing in five seconds so the loop has no seam.
@@ -247,14 +264,18 @@ void BreathingDotsView::maskBand(QImage &big, double seconds) const
     const double phase = std::fmod(seconds, kLoopSeconds) / kLoopSeconds;
     const QPointF centre = QRectF(rect()).center() + axis * (-period / 2 + phase * period);
     QLinearGradient band(centre - axis * (u * period / 2), centre + axis * (u * period / 2));
-    const int stops = kStopsPerBand * u;
-    for (int i = 0; i <= stops; ++i) {
-        const double raised = (1 - std::cos(2 * std::numbers::pi * i / kStopsPerBand)) / 2;
-        band.setColorAt(double(i) / stops, QColor::fromRgbF(1, 1, 1, float(raised * raised)));
-    }
+    band.setStops(bandStops(u));
     QPainter layer(&big);
     layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    layer.fillRect(rect(), band);
+    if (strips.isEmpty()) {
+        layer.fillRect(rect(), band);
+        return;
+    }
+    // Whole rows, from the left edge: the gradient is worked out along each row from where
+    // its run starts, so a row filled in part could differ from a row filled whole.
+    const qreal ratio = big.devicePixelRatio();
+    for (const QRect &strip : strips)
+        layer.fillRect(QRectF(0, strip.top() / ratio, width(), strip.height() / ratio), band);
 }
 
 QImage BreathingDotsView::tiledField(const QImage &tile, qreal ratio) const
@@ -279,31 +300,79 @@ void BreathingDotsView::paintField(QPainter &painter, const QImage &small, const
     painter.drawImage(QPointF(0, 0), big);
 }
 
-void BreathingDotsView::paintEvent(QPaintEvent *)
+namespace {
+
+// The runs of rows of `field` that hold any pixel that is not wholly clear, in device pixels.
+QList<QRect> dotFieldInkedStrips(const QImage &field)
 {
-    // Both dot fields are the same picture on every frame: only the band's mask moves.
-    QPainter painter(this);
+    QList<QRect> strips;
+    int from = -1;
+    for (int y = 0; y <= field.height(); ++y) {
+        bool inked = false;
+        if (y < field.height()) {
+            const auto *line = reinterpret_cast<const quint32 *>(field.constScanLine(y));
+            inked = std::any_of(line, line + field.width(), [](quint32 pixel) { return pixel != 0; });
+        }
+        if (inked && from < 0) {
+            from = y;
+        } else if (!inked && from >= 0) {
+            strips << QRect(0, from, field.width(), y - from);
+            from = -1;
+        }
+    }
+    return strips;
+}
+
+// Draws the rows of `strip` of `field` where the whole field would put them; the picture is
+// read in place, not copied.
+void drawDotFieldStrip(QPainter &painter, const QImage &field, const QRect &strip)
+{
+    QImage rows(field.constScanLine(strip.top()), field.width(), strip.height(), field.bytesPerLine(), field.format());
+    rows.setDevicePixelRatio(field.devicePixelRatio());
+    painter.drawImage(QPointF(0, strip.top() / field.devicePixelRatio()), rows);
+}
+
+} // namespace
+
+void BreathingDotsView::paintFrameAt(QPainter &painter, double seconds)
+{
+    // Both dot fields are the same picture on every frame: only the band's mask moves. Only
+    // the rows that hold dots are drawn, masked and copied.
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_smallField.size() != pixels || m_smallFieldTile != m_smallTile.cacheKey()) {
+    if (m_smallField.size() != pixels || m_smallField.devicePixelRatio() != ratio ||
+        m_smallFieldTile != m_smallTile.cacheKey()) {
         m_smallField = tiledField(m_smallTile, ratio);
         m_smallFieldTile = m_smallTile.cacheKey();
+        m_smallStrips = dotFieldInkedStrips(m_smallField);
     }
-    painter.drawImage(QPointF(0, 0), m_smallField);
+    for (const QRect &strip : std::as_const(m_smallStrips))
+        drawDotFieldStrip(painter, m_smallField, strip);
     if (!m_breathing || width() <= 0)
         return;
-    if (m_bigField.size() != pixels || m_bigFieldTile != m_bigTile.cacheKey()) {
+    if (m_bigField.size() != pixels || m_bigField.devicePixelRatio() != ratio || m_bigFieldTile != m_bigTile.cacheKey()) {
         m_bigField = tiledField(m_bigTile, ratio);
         m_bigFieldTile = m_bigTile.cacheKey();
+        m_bigStrips = dotFieldInkedStrips(m_bigField);
     }
+    if (m_bigStrips.isEmpty())
+        return;
     // The masked copy goes into one kept buffer: a fresh one a frame costs more than the copy.
-    if (m_bandFrame.size() != m_bigField.size()) {
+    if (m_bandFrame.size() != m_bigField.size())
         m_bandFrame = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
-        m_bandFrame.setDevicePixelRatio(ratio);
-    }
-    std::memcpy(m_bandFrame.bits(), m_bigField.constBits(), size_t(m_bigField.sizeInBytes()));
-    maskBand(m_bandFrame, m_bandClock.elapsed() / 1000.0);
-    painter.drawImage(QPointF(0, 0), m_bandFrame);
+    m_bandFrame.setDevicePixelRatio(ratio);
+    const qsizetype line = m_bigField.bytesPerLine();
+    for (const QRect &strip : std::as_const(m_bigStrips))
+        std::memcpy(m_bandFrame.scanLine(strip.top()), m_bigField.constScanLine(strip.top()), size_t(line * strip.height()));
+    maskBand(m_bandFrame, seconds, m_bigStrips);
+    for (const QRect &strip : std::as_const(m_bigStrips))
+        drawDotFieldStrip(painter, m_bandFrame, strip);
+}
+
+void BreathingDotsView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintFrameAt(painter, m_bandClock.elapsed() / 1000.0);
 }
 
 } // namespace vellory

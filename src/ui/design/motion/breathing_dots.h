@@ -1,6 +1,8 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QGradient>
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -46,6 +48,9 @@ public:
 
     // Draws the view as it looks `seconds` into the band's loop (tests and pictures).
     void renderAt(QPainter &painter, double seconds, bool breathing) const;
+    // Paints a frame `seconds` into the band's loop as the view does on screen, from its kept
+    // dot fields; the band shows only while the view breathes.
+    void paintFrameAt(QPainter &painter, double seconds);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -63,8 +68,10 @@ private:
     void paintField(QPainter &painter, const QImage &small, const QImage &big, double seconds, bool breathing) const;
     // `tile` repeated over the view's size, at `ratio` pixels a point.
     QImage tiledField(const QImage &tile, qreal ratio) const;
-    // Keeps of `big` only what lies under the band `seconds` into its loop.
-    void maskBand(QImage &big, double seconds) const;
+    // Keeps of `big` only what lies under the band `seconds` into its loop, in the rows of
+    // `strips` (device pixels; all rows when empty).
+    void maskBand(QImage &big, double seconds, const QList<QRect> &strips = {}) const;
+    const QGradientStops &bandStops(int bands) const;
 
     double m_period;
     bool m_breathing = false;
@@ -76,7 +83,14 @@ private:
     qint64 m_smallFieldTile = 0;
     QImage m_bigField;
     qint64 m_bigFieldTile = 0;
+    // The runs of rows of each field that hold any dot, in device pixels: the rows between
+    // are wholly clear, and clear pixels neither take a mask nor change what lies under them.
+    QList<QRect> m_smallStrips;
+    QList<QRect> m_bigStrips;
     QImage m_bandFrame; // the big field masked by the band, drawn anew each frame
+    // The band's stops, for the number of bands across they were made for.
+    mutable QGradientStops m_bandStops;
+    mutable int m_bandStopsFor = 0;
     QTimer m_frames;
     QElapsedTimer m_bandClock;
     QPointer<QObject> m_watchedWindow;
