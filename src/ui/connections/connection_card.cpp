@@ -595,6 +595,11 @@ void ConnectionCard::finishDrawing()
 void ConnectionCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paintFace(painter);
+}
+
+void ConnectionCard::paintFace(QPainter &painter, bool kept)
+{
     const double s = interfaceScale();
     const bool shadow = !hardShadowsHidden(this);
     const QColor fill = connectionCardFill().in(this);
@@ -610,6 +615,13 @@ void ConnectionCard::paintEvent(QPaintEvent *)
     // Well inside its corners and outline the face is its opaque fill alone: that middle is
     // filled, which costs far less than blending the kept picture over it, and only the
     // edges come from the picture.
+    if (!kept) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        painter.restore();
+        return;
+    }
     const int inset = int(std::ceil(16 * s)) + 1;
     const int depth = int(std::ceil(3 * s));
     const QRect middle = rect().adjusted(inset, inset, -(inset + depth), -(inset + depth));
@@ -617,8 +629,16 @@ void ConnectionCard::paintEvent(QPaintEvent *)
         paintCachedFace(painter, this, key, draw);
         return;
     }
-    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(middle)));
-    paintCachedFace(painter, this, key, draw);
+    // The edges go as four bands, each clipped to a plain rectangle: a picture clipped to a
+    // shape with a hole, or a band as tall as the card, is handed to the painter's helper
+    // threads in slices, and on one core every frame would wait for them to take turns.
+    const QRect bands[] = {QRect(0, 0, width(), middle.top()), QRect(0, middle.bottom() + 1, width(), height() - middle.bottom() - 1),
+                           QRect(0, middle.top(), middle.left(), middle.height()),
+                           QRect(middle.right() + 1, middle.top(), width() - middle.right() - 1, middle.height())};
+    for (const QRect &band : bands) {
+        painter.setClipRect(band);
+        paintCachedFace(painter, this, key, draw);
+    }
     painter.setClipping(false);
     painter.fillRect(middle, fill);
 }

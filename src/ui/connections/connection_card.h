@@ -140,6 +140,9 @@ public:
     void drawIn();
     // Ends a running draw at once (still pictures).
     void finishDrawing();
+    // Paints the card's own face (shadow, ground and outline): from the picture kept for its
+    // look and size, as on screen, or drawn directly (tests compare the two).
+    void paintFace(QPainter &painter, bool kept = true);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
