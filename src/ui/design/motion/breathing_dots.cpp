@@ -252,7 +252,7 @@ const QGradientStops &BreathingDotsView::bandStops(int bands) const
     return m_bandStops;
 }
 
-void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect> &strips) const
+void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect> &strips, QPainter::CompositionMode mode) const
 {
     // The big dots, masked by the band: a gradient along the axis turned −30°, moving
     // one spacing in five seconds so the loop has no seam.
@@ -266,16 +266,19 @@ void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect>
     QLinearGradient band(centre - axis * (u * period / 2), centre + axis * (u * period / 2));
     band.setStops(bandStops(u));
     QPainter layer(&big);
-    layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    layer.setCompositionMode(mode);
     if (strips.isEmpty()) {
         layer.fillRect(rect(), band);
         return;
     }
     // Whole rows, from the left edge: the gradient is worked out along each row from where
     // its run starts, so a row filled in part could differ from a row filled whole.
+    // One brush for every strip: the painter sets up a brush's gradient table again for each
+    // brush it has not just used.
+    const QBrush brush(band);
     const qreal ratio = big.devicePixelRatio();
     for (const QRect &strip : strips)
-        layer.fillRect(QRectF(0, strip.top() / ratio, width(), strip.height() / ratio), band);
+        layer.fillRect(QRectF(0, strip.top() / ratio, width(), strip.height() / ratio), brush);
 }
 
 QImage BreathingDotsView::tiledField(const QImage &tile, qreal ratio) const
@@ -323,6 +326,17 @@ QList<QRect> dotFieldInkedStrips(const QImage &field)
     return strips;
 }
 
+// A premultiplied pixel times an alpha, each channel rounded as the painter rounds it.
+quint32 dotFieldTimesAlpha(quint32 pixel, quint32 alpha)
+{
+    quint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const quint32 v = ((pixel >> shift) & 0xff) * alpha;
+        out |= (((v + (v >> 8) + 0x80) >> 8) & 0xff) << shift;
+    }
+    return out;
+}
+
 // Draws the rows of `strip` of `field` where the whole field would put them; the picture is
 // read in place, not copied.
 void drawDotFieldStrip(QPainter &painter, const QImage &field, const QRect &strip)
@@ -354,17 +368,31 @@ void BreathingDotsView::paintFrameAt(QPainter &painter, double seconds)
         m_bigField = tiledField(m_bigTile, ratio);
         m_bigFieldTile = m_bigTile.cacheKey();
         m_bigStrips = dotFieldInkedStrips(m_bigField);
+        m_bigInked.clear();
+        const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
+        const qsizetype count = qsizetype(m_bigField.width()) * m_bigField.height();
+        for (qsizetype i = 0; i < count; ++i)
+            if (field[i] != 0)
+                m_bigInked.push_back(quint32(i));
+        // Kept buffers: fresh ones a frame cost more than the work. The masked copy starts as
+        // the field, so its clear pixels stay clear; only the inked ones are written a frame.
+        m_bandFrame = m_bigField.copy();
+        m_bandFrame.setDevicePixelRatio(ratio);
+        m_bandMask = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
+        m_bandMask.setDevicePixelRatio(ratio);
     }
     if (m_bigStrips.isEmpty())
         return;
-    // The masked copy goes into one kept buffer: a fresh one a frame costs more than the copy.
-    if (m_bandFrame.size() != m_bigField.size())
-        m_bandFrame = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
-    m_bandFrame.setDevicePixelRatio(ratio);
-    const qsizetype line = m_bigField.bytesPerLine();
-    for (const QRect &strip : std::as_const(m_bigStrips))
-        std::memcpy(m_bandFrame.scanLine(strip.top()), m_bigField.constScanLine(strip.top()), size_t(line * strip.height()));
-    maskBand(m_bandFrame, seconds, m_bigStrips);
+    // The band is laid down as the painter lays it (whole rows from the left edge, so each
+    // pixel gets the very value the painter would give it), then kept of the inked pixels
+    // only, as the painter's keep-under-source step does: each channel times the band's
+    // alpha, rounded as the painter rounds.
+    maskBand(m_bandMask, seconds, m_bigStrips, QPainter::CompositionMode_Source);
+    const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
+    const auto *mask = reinterpret_cast<const quint32 *>(m_bandMask.constBits());
+    auto *out = reinterpret_cast<quint32 *>(m_bandFrame.bits());
+    for (const quint32 i : m_bigInked)
+        out[i] = dotFieldTimesAlpha(field[i], qAlpha(mask[i]));
     for (const QRect &strip : std::as_const(m_bigStrips))
         drawDotFieldStrip(painter, m_bandFrame, strip);
 }

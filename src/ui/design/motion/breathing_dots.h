@@ -3,9 +3,11 @@
 #include <QGradient>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 namespace vellory {
 
@@ -69,8 +71,9 @@ private:
     // `tile` repeated over the view's size, at `ratio` pixels a point.
     QImage tiledField(const QImage &tile, qreal ratio) const;
     // Keeps of `big` only what lies under the band `seconds` into its loop, in the rows of
-    // `strips` (device pixels; all rows when empty).
-    void maskBand(QImage &big, double seconds, const QList<QRect> &strips = {}) const;
+    // `strips` (device pixels; all rows when empty). With Source, writes the band itself there.
+    void maskBand(QImage &big, double seconds, const QList<QRect> &strips = {},
+                  QPainter::CompositionMode mode = QPainter::CompositionMode_DestinationIn) const;
     const QGradientStops &bandStops(int bands) const;
 
     double m_period;
@@ -88,6 +91,8 @@ private:
     QList<QRect> m_smallStrips;
     QList<QRect> m_bigStrips;
     QImage m_bandFrame; // the big field masked by the band, drawn anew each frame
+    QImage m_bandMask;  // the band itself, in the big field's dotted rows
+    std::vector<quint32> m_bigInked; // the big field's pixels that are not clear
     // The band's stops, for the number of bands across they were made for.
     mutable QGradientStops m_bandStops;
     mutable int m_bandStopsFor = 0;
