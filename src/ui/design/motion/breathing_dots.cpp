@@ -327,14 +327,13 @@ QList<QRect> dotFieldInkedStrips(const QImage &field)
 }
 
 // A premultiplied pixel times an alpha, each channel rounded as the painter rounds it.
+// All four channels at once, each in a 16-bit lane, so no channel carries into the next.
 quint32 dotFieldTimesAlpha(quint32 pixel, quint32 alpha)
 {
-    quint32 out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const quint32 v = ((pixel >> shift) & 0xff) * alpha;
-        out |= (((v + (v >> 8) + 0x80) >> 8) & 0xff) << shift;
-    }
-    return out;
+    constexpr quint64 lanes = 0x00ff00ff00ff00ffULL;
+    quint64 t = ((quint64(pixel) | (quint64(pixel) << 24)) & lanes) * alpha;
+    t = ((t + ((t >> 8) & lanes) + 0x0080008000800080ULL) >> 8) & lanes;
+    return quint32(t) | quint32(t >> 24);
 }
 
 // Draws the rows of `strip` of `field` where the whole field would put them; the picture is
