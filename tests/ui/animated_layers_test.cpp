@@ -265,14 +265,18 @@ TEST_F(AnimatedLayersTest, KeptDotFieldsPaintEveryFrameAsTheDotsDrawnAfresh)
 {
     for (bool dark : {false, true})
         for (double scale : {1.0, 1.2})
-            for (double ratio : {1.0, 2.0}) {
-                SCOPED_TRACE(testing::Message() << "dark " << dark << " scale " << scale << " ratio " << ratio);
+            for (double ratio : {1.0, 2.0})
+                // Not a whole number of tiles either way; the wide one is longer than the
+                // painter's runs at ratio 2.
+                for (QSize size : {QSize(430, 270), QSize(1100, 70)}) {
+                SCOPED_TRACE(testing::Message() << "dark " << dark << " scale " << scale << " ratio " << ratio
+                                                << " width " << size.width());
                 useScale(scale);
                 QWidget window;
                 setAppearanceOverride(&window, dark);
-                window.resize(430, 270); // not a whole number of tiles either way
+                window.resize(size);
                 auto *dots = new BreathingDotsView(&window);
-                dots->resize(430, 270);
+                dots->resize(size);
                 showActive(&window);
                 ASSERT_TRUE(dots->isBreathing());
                 for (double seconds : kBreathingDotsMoments)

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -22,6 +23,17 @@
 namespace vellory {
 
 namespace {
+
+// A premultiplied pixel times an alpha, each channel rounded as the painter rounds it.
+// All four channels at once, each in a 16-bit lane, so no channel carries into the next.
+quint32 dotFieldTimesAlpha(quint32 pixel, quint32 alpha)
+{
+    constexpr quint64 lanes = 0x00ff00ff00ff00ffULL;
+    quint64 t = ((quint64(pixel) | (quint64(pixel) << 24)) & lanes) * alpha;
+    t = ((t + ((t >> 8) & lanes) + 0x0080008000800080ULL) >> 8) & lanes;
+    return quint32(t) | quint32(t >> 24);
+}
+
 
 const double kPitch = 20;           // tile side
 const double kSmallRadius = 1.4;
@@ -252,10 +264,10 @@ const QGradientStops &BreathingDotsView::bandStops(int bands) const
     return m_bandStops;
 }
 
-void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect> &strips, QPainter::CompositionMode mode) const
+QLinearGradient BreathingDotsView::bandGradient(double seconds) const
 {
-    // The big dots, masked by the band: a gradient along the axis turned −30°, moving
-    // one spacing in five seconds so the loop has no seam.
+    // A gradient along the axis turned −30°, moving one spacing in five seconds so the loop
+    // has no seam.
     const double s = interfaceScale();
     const double period = kSpacing * s;
     const double diagonal = std::hypot(width(), height());
@@ -265,6 +277,13 @@ void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect>
     const QPointF centre = QRectF(rect()).center() + axis * (-period / 2 + phase * period);
     QLinearGradient band(centre - axis * (u * period / 2), centre + axis * (u * period / 2));
     band.setStops(bandStops(u));
+    return band;
+}
+
+void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect> &strips, QPainter::CompositionMode mode) const
+{
+    // The big dots, masked by the band.
+    const QLinearGradient band = bandGradient(seconds);
     QPainter layer(&big);
     layer.setCompositionMode(mode);
     if (strips.isEmpty()) {
@@ -279,6 +298,78 @@ void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect>
     const qreal ratio = big.devicePixelRatio();
     for (const QRect &strip : strips)
         layer.fillRect(QRectF(0, strip.top() / ratio, width(), strip.height() / ratio), brush);
+}
+
+const std::array<quint8, 1024> &BreathingDotsView::bandAlphas(int bands) const
+{
+    // The painter's own table of the band's colours, read back from a row it fills: the
+    // gradient runs from the middle of the first pixel to just short of the middle of the
+    // last, so the painter's step along the row is exactly one entry a pixel.
+    if (m_bandAlphasFor != bands) {
+        QImage row(1024, 1, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::transparent);
+        QLinearGradient table(QPointF(0.5, 0), QPointF(1023.5 - 1e-6, 0));
+        table.setStops(bandStops(bands));
+        QPainter painter(&row);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(row.rect(), table);
+        painter.end();
+        const auto *line = reinterpret_cast<const quint32 *>(row.constScanLine(0));
+        for (int i = 0; i < 1024; ++i)
+            m_bandAlphas[size_t(i)] = quint8(qAlpha(line[i]));
+        m_bandAlphasFor = bands;
+    }
+    return m_bandAlphas;
+}
+
+bool BreathingDotsView::maskInkedDots(double seconds, qreal ratio)
+{
+    // Where the painter would put the band on each inked pixel, worked out as it does: per
+    // run of a row, the band's place at the run's first pixel middle in floating point, then
+    // fixed-point steps of 1/256 of an entry from there, runs being cut every 2048 pixels.
+    const QLinearGradient band = bandGradient(seconds);
+    const double s = interfaceScale();
+    const std::array<quint8, 1024> &alphas =
+        bandAlphas(bandsAcross(kSpacing * s, std::hypot(width(), height())));
+    const double m = 1 / ratio;
+    double dx = band.finalStop().x() - band.start().x();
+    double dy = band.finalStop().y() - band.start().y();
+    const double l = dx * dx + dy * dy;
+    if (l == 0)
+        return false;
+    dx /= l;
+    dy /= l;
+    const double off = -dx * band.start().x() - dy * band.start().y();
+    const double inc = (dx * m + dy * 0.0) * 1023;
+    constexpr double fixedMax = double(INT_MAX >> 9);
+    constexpr int runLength = 2048;
+    const int width = m_bigField.width();
+    const int stride = int(m_bigField.bytesPerLine() / 4);
+    if (std::abs(inc) >= fixedMax || (inc > -1e-5 && inc < 1e-5))
+        return false;
+    const int incFixed = int(inc * 256);
+    const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
+    auto *out = reinterpret_cast<quint32 *>(m_bandFrame.bits());
+    int lineStart = -1;
+    int startFixed = 0;
+    for (const quint32 i : m_bigInked) {
+        const int y = int(i) / stride;
+        const int x = int(i) - y * stride;
+        const int run = x / runLength * runLength;
+        if (lineStart != y * stride + run) {
+            lineStart = y * stride + run;
+            const double rx = 0.0 * (y + 0.5) + m * (run + 0.5) + 0.0;
+            const double ry = m * (y + 0.5) + 0.0 * (run + 0.5) + 0.0;
+            const double t = (dx * rx + dy * ry + off) * 1023;
+            const int length = std::min(runLength, width - run);
+            if (std::abs(t) >= fixedMax || std::abs(t + inc * length) >= fixedMax)
+                return false;
+            startFixed = int(t * 256);
+        }
+        const int entry = std::clamp((startFixed + (x - run) * incFixed + 128) >> 8, 0, 1023);
+        out[i] = dotFieldTimesAlpha(field[i], alphas[size_t(entry)]);
+    }
+    return true;
 }
 
 QImage BreathingDotsView::tiledField(const QImage &tile, qreal ratio) const
@@ -326,16 +417,6 @@ QList<QRect> dotFieldInkedStrips(const QImage &field)
     return strips;
 }
 
-// A premultiplied pixel times an alpha, each channel rounded as the painter rounds it.
-// All four channels at once, each in a 16-bit lane, so no channel carries into the next.
-quint32 dotFieldTimesAlpha(quint32 pixel, quint32 alpha)
-{
-    constexpr quint64 lanes = 0x00ff00ff00ff00ffULL;
-    quint64 t = ((quint64(pixel) | (quint64(pixel) << 24)) & lanes) * alpha;
-    t = ((t + ((t >> 8) & lanes) + 0x0080008000800080ULL) >> 8) & lanes;
-    return quint32(t) | quint32(t >> 24);
-}
-
 // Draws the rows of `strip` of `field` where the whole field would put them; the picture is
 // read in place, not copied.
 void drawDotFieldStrip(QPainter &painter, const QImage &field, const QRect &strip)
@@ -377,21 +458,26 @@ void BreathingDotsView::paintFrameAt(QPainter &painter, double seconds)
         // the field, so its clear pixels stay clear; only the inked ones are written a frame.
         m_bandFrame = m_bigField.copy();
         m_bandFrame.setDevicePixelRatio(ratio);
-        m_bandMask = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
-        m_bandMask.setDevicePixelRatio(ratio);
+        m_bandMask = QImage();
     }
     if (m_bigStrips.isEmpty())
         return;
-    // The band is laid down as the painter lays it (whole rows from the left edge, so each
-    // pixel gets the very value the painter would give it), then kept of the inked pixels
-    // only, as the painter's keep-under-source step does: each channel times the band's
-    // alpha, rounded as the painter rounds.
-    maskBand(m_bandMask, seconds, m_bigStrips, QPainter::CompositionMode_Source);
-    const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
-    const auto *mask = reinterpret_cast<const quint32 *>(m_bandMask.constBits());
-    auto *out = reinterpret_cast<quint32 *>(m_bandFrame.bits());
-    for (const quint32 i : m_bigInked)
-        out[i] = dotFieldTimesAlpha(field[i], qAlpha(mask[i]));
+    // Each inked pixel takes the band's alpha the painter would give it there, times each
+    // channel and rounded as the painter's keep-under-source step does. Where the painter
+    // would work the band out in some other way, it lays the band down itself, in whole rows
+    // from the left edge, so each pixel gets the very value it would get in a whole fill.
+    if (!maskInkedDots(seconds, ratio)) {
+        if (m_bandMask.size() != m_bigField.size()) {
+            m_bandMask = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
+            m_bandMask.setDevicePixelRatio(ratio);
+        }
+        maskBand(m_bandMask, seconds, m_bigStrips, QPainter::CompositionMode_Source);
+        const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
+        const auto *mask = reinterpret_cast<const quint32 *>(m_bandMask.constBits());
+        auto *out = reinterpret_cast<quint32 *>(m_bandFrame.bits());
+        for (const quint32 i : m_bigInked)
+            out[i] = dotFieldTimesAlpha(field[i], qAlpha(mask[i]));
+    }
     for (const QRect &strip : std::as_const(m_bigStrips))
         drawDotFieldStrip(painter, m_bandFrame, strip);
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QGradient>
+#include <QLinearGradient>
 #include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 namespace vellory {
@@ -75,6 +77,12 @@ private:
     void maskBand(QImage &big, double seconds, const QList<QRect> &strips = {},
                   QPainter::CompositionMode mode = QPainter::CompositionMode_DestinationIn) const;
     const QGradientStops &bandStops(int bands) const;
+    QLinearGradient bandGradient(double seconds) const;
+    // The alpha of each entry of the painter's table of the band's colours.
+    const std::array<quint8, 1024> &bandAlphas(int bands) const;
+    // Masks the inked pixels of the band frame `seconds` into the loop, each as the painter
+    // would; false when the painter would work the band out another way.
+    bool maskInkedDots(double seconds, qreal ratio);
 
     double m_period;
     bool m_breathing = false;
@@ -96,6 +104,8 @@ private:
     // The band's stops, for the number of bands across they were made for.
     mutable QGradientStops m_bandStops;
     mutable int m_bandStopsFor = 0;
+    mutable std::array<quint8, 1024> m_bandAlphas{};
+    mutable int m_bandAlphasFor = 0;
     QTimer m_frames;
     QElapsedTimer m_bandClock;
     QPointer<QObject> m_watchedWindow;
