@@ -350,24 +350,23 @@ bool BreathingDotsView::maskInkedDots(double seconds, qreal ratio)
     const int incFixed = int(inc * 256);
     const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
     auto *out = reinterpret_cast<quint32 *>(m_bandFrame.bits());
-    int lineStart = -1;
-    int startFixed = 0;
-    for (const quint32 i : m_bigInked) {
-        const int y = int(i) / stride;
-        const int x = int(i) - y * stride;
-        const int run = x / runLength * runLength;
-        if (lineStart != y * stride + run) {
-            lineStart = y * stride + run;
-            const double rx = 0.0 * (y + 0.5) + m * (run + 0.5) + 0.0;
-            const double ry = m * (y + 0.5) + 0.0 * (run + 0.5) + 0.0;
-            const double t = (dx * rx + dy * ry + off) * 1023;
-            const int length = std::min(runLength, width - run);
-            if (std::abs(t) >= fixedMax || std::abs(t + inc * length) >= fixedMax)
-                return false;
-            startFixed = int(t * 256);
+    for (const InkedRun &inked : m_bigInkedRuns) {
+        const int run = inked.x / runLength * runLength;
+        const int y = inked.y;
+        const double rx = 0.0 * (y + 0.5) + m * (run + 0.5) + 0.0;
+        const double ry = m * (y + 0.5) + 0.0 * (run + 0.5) + 0.0;
+        const double t = (dx * rx + dy * ry + off) * 1023;
+        const int length = std::min(runLength, width - run);
+        if (std::abs(t) >= fixedMax || std::abs(t + inc * length) >= fixedMax)
+            return false;
+        // The fixed-point place of the run's pixel 0, and each inked pixel's from it.
+        const int startFixed = int(t * 256) - run * incFixed + 128;
+        const qsizetype line = qsizetype(y) * stride;
+        for (quint32 k = inked.from; k < inked.to; ++k) {
+            const int x = m_bigInkedX[k];
+            const int entry = std::clamp((startFixed + x * incFixed) >> 8, 0, 1023);
+            out[line + x] = dotFieldTimesAlpha(field[line + x], alphas[size_t(entry)]);
         }
-        const int entry = std::clamp((startFixed + (x - run) * incFixed + 128) >> 8, 0, 1023);
-        out[i] = dotFieldTimesAlpha(field[i], alphas[size_t(entry)]);
     }
     return true;
 }
@@ -449,11 +448,23 @@ void BreathingDotsView::paintFrameAt(QPainter &painter, double seconds)
         m_bigFieldTile = m_bigTile.cacheKey();
         m_bigStrips = dotFieldInkedStrips(m_bigField);
         m_bigInked.clear();
+        m_bigInkedX.clear();
+        m_bigInkedRuns.clear();
         const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
-        const qsizetype count = qsizetype(m_bigField.width()) * m_bigField.height();
-        for (qsizetype i = 0; i < count; ++i)
-            if (field[i] != 0)
-                m_bigInked.push_back(quint32(i));
+        const int fieldWidth = m_bigField.width();
+        for (int y = 0; y < m_bigField.height(); ++y) {
+            // Each row's inked pixels, one list for each of the painter's runs of it.
+            const quint32 *line = field + qsizetype(y) * fieldWidth;
+            for (int x = 0; x < fieldWidth; ++x) {
+                if (line[x] == 0)
+                    continue;
+                m_bigInked.push_back(quint32(qsizetype(y) * fieldWidth + x));
+                if (m_bigInkedRuns.empty() || m_bigInkedRuns.back().y != y || m_bigInkedRuns.back().x / 2048 != x / 2048)
+                    m_bigInkedRuns.push_back({y, x, quint32(m_bigInkedX.size()), quint32(m_bigInkedX.size())});
+                m_bigInkedX.push_back(x);
+                m_bigInkedRuns.back().to = quint32(m_bigInkedX.size());
+            }
+        }
         // Kept buffers: fresh ones a frame cost more than the work. The masked copy starts as
         // the field, so its clear pixels stay clear; only the inked ones are written a frame.
         m_bandFrame = m_bigField.copy();

@@ -101,6 +101,17 @@ private:
     QImage m_bandFrame; // the big field masked by the band, drawn anew each frame
     QImage m_bandMask;  // the band itself, in the big field's dotted rows
     std::vector<quint32> m_bigInked; // the big field's pixels that are not clear
+    // The same by rows: each row's part within one of the painter's runs, its first inked
+    // column, and its pixels' columns in m_bigInkedX[from, to).
+    struct InkedRun
+    {
+        int y = 0;
+        int x = 0;
+        quint32 from = 0;
+        quint32 to = 0;
+    };
+    std::vector<InkedRun> m_bigInkedRuns;
+    std::vector<int> m_bigInkedX;
     // The band's stops, for the number of bands across they were made for.
     mutable QGradientStops m_bandStops;
     mutable int m_bandStopsFor = 0;
