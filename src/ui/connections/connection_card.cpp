@@ -169,8 +169,12 @@ struct JoinCurveMeasure
             if (std::abs(partLength - along) < 0.03) {
                 const quint64 key = std::bit_cast<quint64>(t);
                 auto found = measured.constFind(key);
-                if (found == measured.cend())
+                if (found == measured.cend()) {
+                    // Every draw-in asks at its own shares: the kept answers stay few.
+                    if (measured.size() >= 4096)
+                        measured.clear();
                     found = measured.insert(key, measuredUpTo(t));
+                }
                 partLength = *found;
             }
             if (std::abs(partLength - along) < 0.01)
