@@ -1,6 +1,6 @@
 // The Connections page over 5,000 memos in 400 songs with 300 shown connections: the first
-// paint after the tab switch and frames of scrolling through the cards; and the Sounds page
-// with 60 labels. Goals on one core: 50 ms, 8 ms a frame (p99), 30 ms.
+// paint after the tab switch and frames of scrolling through the cards, each painted once as
+// on screen; and the Sounds page with 60 labels. Goals on one core: 50 ms, 8 ms a frame (p99), 30 ms.
 #include "bench_home.h"
 #include "screen_bench.h"
 #include "frame_times.h"
@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <vector>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -86,22 +88,61 @@ MemoRowMaker rows(AppModel &model)
     };
 }
 
+// Counts the paints the page itself is given.
+class ConnectionsPagePaints : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Lets the page settle, which paints it into its window as the screen shows it; paints it
+// then when the events left it unpainted. Tells whether it had to.
+bool settleAndPaintOnce(QWidget &page, const ConnectionsPagePaints &counter)
+{
+    const int before = counter.paints;
+    QCoreApplication::processEvents();
+    if (counter.paints != before)
+        return false;
+    page.repaint();
+    return true;
+}
+
+double connectionsBenchCpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void BM_ConnectionsPageFirstPaint(benchmark::State &state)
 {
     Library &l = library();
-    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    int forced = 0;
     for (auto _ : state) {
         ConnectionsView page(*l.model, rows(*l.model));
+        ConnectionsPagePaints counter;
+        page.installEventFilter(&counter);
         page.resize(1280, 760);
         page.show();
-        QCoreApplication::processEvents();
-        bench::paintWidgetInto(page, frame);
-        benchmark::DoNotOptimize(frame.bits());
+        forced += settleAndPaintOnce(page, counter) ? 1 : 0;
+        page.removeEventFilter(&counter);
     }
     state.counters["cards"] = kShown;
+    state.counters["forced_paints"] = forced;
 }
 BENCHMARK(BM_ConnectionsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// One frame as a user sees it: the bar moves, the page settles and is painted once into its
+// window (the events' own paint; a frame they left unpainted is painted then). The frames'
+// p99 is reported, and the main thread's processor time, which leaves out time spent waiting.
 void BM_ConnectionsPageScrollFrame(benchmark::State &state)
 {
     Library &l = library();
@@ -109,23 +150,53 @@ void BM_ConnectionsPageScrollFrame(benchmark::State &state)
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
-    bench::scrollFrames(state, page.scrollArea()->verticalScrollBar(), page, 120);
+    ConnectionsPagePaints counter;
+    page.installEventFilter(&counter);
+    QScrollBar *bar = page.scrollArea()->verticalScrollBar();
+    int step = 120;
+    std::vector<double> frames, cpu;
+    double processCpu = 0;
+    int forced = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const double threadFrom = connectionsBenchCpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double processFrom = connectionsBenchCpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        int next = bar->value() + step;
+        if (next > bar->maximum() || next < 0) {
+            step = -step;
+            next = std::clamp(bar->value() + step, 0, bar->maximum());
+        }
+        bar->setValue(next);
+        forced += settleAndPaintOnce(page, counter) ? 1 : 0;
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(connectionsBenchCpuMs(CLOCK_THREAD_CPUTIME_ID) - threadFrom);
+        processCpu += connectionsBenchCpuMs(CLOCK_PROCESS_CPUTIME_ID) - processFrom;
+    }
+    page.removeEventFilter(&counter);
+    bench::reportFramesP99(state, frames);
+    state.counters["cpu_p99_ms"] = bench::framesP99(cpu);
+    state.counters["process_cpu_ms"] = frames.empty() ? 0 : processCpu / double(frames.size());
+    state.counters["paints_per_frame"] = frames.empty() ? 0 : double(counter.paints) / double(frames.size());
+    state.counters["forced_paints"] = forced;
 }
 BENCHMARK(BM_ConnectionsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_SoundsPageFirstPaint(benchmark::State &state)
 {
     Library &l = library();
-    QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    int forced = 0;
     for (auto _ : state) {
         HeardView page(*l.model);
+        ConnectionsPagePaints counter;
+        page.installEventFilter(&counter);
         page.resize(1280, 760);
         page.show();
-        QCoreApplication::processEvents();
-        bench::paintWidgetInto(page, frame);
-        benchmark::DoNotOptimize(frame.bits());
+        forced += settleAndPaintOnce(page, counter) ? 1 : 0;
+        page.removeEventFilter(&counter);
     }
     state.counters["labels"] = 60;
+    state.counters["forced_paints"] = forced;
 }
 BENCHMARK(BM_SoundsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
 

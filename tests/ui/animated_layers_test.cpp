@@ -14,6 +14,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <functional>
 
 namespace vellory {
 namespace {
@@ -238,6 +239,87 @@ TEST_F(AnimatedLayersTest, BarsRiseOutOfStepAndStandStillUnderReduceMotion)
     EXPECT_DOUBLE_EQ(second.bottom(), bars.height() - 0.5);
     EXPECT_DOUBLE_EQ(second.width(), 4);
     EXPECT_DOUBLE_EQ(second.height(), 13);
+}
+
+// ---- the kept dot fields --------------------------------------------------------------------
+
+// One frame of the dots over the page's paper at `ratio` pixels a point: from the view's kept
+// fields, as the screen gets it, or drawn afresh.
+QImage breathingDotsFrame(BreathingDotsView &dots, double seconds, double ratio, bool kept)
+{
+    QImage image((QSizeF(dots.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Theme::paper.in(&dots));
+    QPainter painter(&image);
+    if (kept)
+        dots.paintFrameAt(painter, seconds);
+    else
+        dots.renderAt(painter, seconds, dots.isBreathing());
+    return image;
+}
+
+// Every point of the loop the check looks at: its start, partway and past one loop.
+const double kBreathingDotsMoments[] = {0.0, 1.3, 3.7, 6.2};
+
+TEST_F(AnimatedLayersTest, KeptDotFieldsPaintEveryFrameAsTheDotsDrawnAfresh)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2})
+            for (double ratio : {1.0, 2.0})
+                // Not a whole number of tiles either way; the wide one is longer than the
+                // painter's runs at ratio 2.
+                for (QSize size : {QSize(430, 270), QSize(1100, 70)}) {
+                SCOPED_TRACE(testing::Message() << "dark " << dark << " scale " << scale << " ratio " << ratio
+                                                << " width " << size.width());
+                useScale(scale);
+                QWidget window;
+                setAppearanceOverride(&window, dark);
+                window.resize(size);
+                auto *dots = new BreathingDotsView(&window);
+                dots->resize(size);
+                showActive(&window);
+                ASSERT_TRUE(dots->isBreathing());
+                for (double seconds : kBreathingDotsMoments)
+                    EXPECT_EQ(test::worstChannelDifference(breathingDotsFrame(*dots, seconds, ratio, true),
+                                                           breathingDotsFrame(*dots, seconds, ratio, false)),
+                              0)
+                        << seconds << " s";
+            }
+}
+
+TEST_F(AnimatedLayersTest, EachChangeOfWhatTheDotsShowPaintsThemAnew)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *dots = new BreathingDotsView(&window);
+    dots->resize(300, 200);
+    showActive(&window);
+    double ratio = 1;
+    const QImage first = breathingDotsFrame(*dots, 1.3, ratio, true);
+    const struct
+    {
+        const char *change;
+        std::function<void()> make;
+    } changes[] = {
+        {"dark appearance", [&] { setAppearanceOverride(&window, true); }},
+        {"size", [&] { dots->resize(340, 210); }},
+        {"scale", [&] { useScale(1.2); dots->resize(341, 210); }},
+        {"pixel ratio", [&] { ratio = 2; }},
+        {"Reduce Motion", [&] { desktop->setReducedMotion(true); }},
+    };
+    QImage before = first;
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        QCoreApplication::processEvents();
+        const QImage kept = breathingDotsFrame(*dots, 1.3, ratio, true);
+        EXPECT_NE(kept, before);
+        EXPECT_EQ(test::worstChannelDifference(kept, breathingDotsFrame(*dots, 1.3, ratio, false)), 0);
+        before = kept;
+    }
+    // The band stands still under Reduce Motion: every moment is the still field.
+    EXPECT_FALSE(dots->isBreathing());
+    EXPECT_EQ(breathingDotsFrame(*dots, 3.7, ratio, true), before);
 }
 
 } // namespace

@@ -21,7 +21,10 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace vellory {
 
@@ -83,34 +86,166 @@ QPointF JoinCurve::endPoint() const
     return {width() - 2 * s, height() - 23 * s};
 }
 
+namespace {
+
+// The join curve measured once for a size and scale: Qt's measure of the whole curve and of
+// its part up to each of a row of evenly spaced parameters. Every card's curve has the same
+// size, and measuring a curve is dear: a curve drawing in asks where 64 lengths lie on every
+// frame.
+struct JoinCurveMeasure
+{
+    QSize size;
+    double scale = 0;
+    QPointF points[4];
+    double length = 0;
+    std::vector<double> upTo; // upTo[i]: the length up to the parameter i / kSteps
+    // Qt's measure at the parameters where the kept row was too close to call.
+    mutable QHash<quint64, double> measured;
+
+    static constexpr int kSteps = 256;
+
+    // Qt's own curves split as a + t (b − a).
+    static QPointF between(const QPointF &a, const QPointF &b, double t) { return a + t * (b - a); }
+
+    // The point at parameter t, worked out as Qt's own curves do.
+    QPointF at(double t) const
+    {
+        const double m = 1 - t;
+        const auto one = [&](double p1, double p2, double p3, double p4) {
+            double a = p1 * m + p2 * t;
+            double b = p2 * m + p3 * t;
+            const double c = p3 * m + p4 * t;
+            a = a * m + b * t;
+            b = b * m + c * t;
+            return a * m + b * t;
+        };
+        return {one(points[0].x(), points[1].x(), points[2].x(), points[3].x()),
+                one(points[0].y(), points[1].y(), points[2].y(), points[3].y())};
+    }
+
+    // Qt's measure of the curve up to parameter t.
+    double measuredUpTo(double t) const
+    {
+        const QPointF p01 = between(points[0], points[1], t), p12 = between(points[1], points[2], t),
+                      p23 = between(points[2], points[3], t);
+        const QPointF p012 = between(p01, p12, t), p123 = between(p12, p23, t);
+        QPainterPath part(points[0]);
+        part.cubicTo(p01, p012, between(p012, p123, t));
+        return part.length();
+    }
+
+    void measure(const QPainterPath &path, const QPointF (&curve)[4])
+    {
+        std::copy(std::begin(curve), std::end(curve), points);
+        length = path.length();
+        upTo.assign(kSteps + 1, 0.0);
+        for (int i = 1; i <= kSteps; ++i)
+            upTo[size_t(i)] = measuredUpTo(double(i) / kSteps);
+        measured.clear();
+    }
+
+    // The length up to parameter t, between the two measured parameters around it.
+    double lengthUpTo(double t) const
+    {
+        const double at = std::clamp(t, 0.0, 1.0) * kSteps;
+        const int i = std::min(int(at), kSteps - 1);
+        return upTo[size_t(i)] + (upTo[size_t(i) + 1] - upTo[size_t(i)]) * (at - i);
+    }
+
+    // The parameter where the curve's first `along` of its length ends, found as Qt finds it
+    // (halving until a part's length is within 0.01 of it), so the curve ends where Qt's own
+    // measure puts it; the parts' lengths far from it come from the kept row.
+    double parameterAt(double along) const
+    {
+        if (along > length || qFuzzyCompare(along, length))
+            return 1;
+        double t = 0.5;
+        double lastBigger = 1;
+        // The halving can wander for hundreds of steps before it settles; each step here is cheap.
+        for (int step = 0; step < 65536; ++step) {
+            // Qt's measure wanders a little between the kept parameters: near the answer,
+            // where that could change a step, the part is measured as Qt measures it.
+            double partLength = lengthUpTo(t);
+            if (std::abs(partLength - along) < 0.03) {
+                const quint64 key = std::bit_cast<quint64>(t);
+                auto found = measured.constFind(key);
+                if (found == measured.cend()) {
+                    // Every draw-in asks at its own shares: the kept answers stay few.
+                    if (measured.size() >= 4096)
+                        measured.clear();
+                    found = measured.insert(key, measuredUpTo(t));
+                }
+                partLength = *found;
+            }
+            if (std::abs(partLength - along) < 0.01)
+                break;
+            if (partLength < along) {
+                t += (lastBigger - t) * 0.5;
+            } else {
+                lastBigger = t;
+                t -= t * 0.5;
+            }
+        }
+        return t;
+    }
+};
+
+const JoinCurveMeasure &joinCurveMeasure(const QPainterPath &path, const QPointF (&curve)[4], QSize size, double scale)
+{
+    static JoinCurveMeasure kept;
+    if (kept.size != size || kept.scale != scale || kept.upTo.empty() ||
+        !std::equal(std::begin(curve), std::end(curve), std::begin(kept.points))) {
+        kept.size = size;
+        kept.scale = scale;
+        kept.measure(path, curve);
+    }
+    return kept;
+}
+
+} // namespace
+
 void JoinCurve::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paintCurve(painter);
+}
+
+void JoinCurve::paintCurve(QPainter &painter, bool measureAnew)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const double s = interfaceScale();
     const QColor accent = Tint::shared().accentColour().in(this);
     const QPointF start = startPoint();
     const QPointF end = endPoint();
+    const QPointF curve[4] = {start, QPointF(-4 * s, start.y() + 4 * s), QPointF(-4 * s, end.y() - 4 * s), end};
     QPainterPath path(start);
-    path.cubicTo(QPointF(-4 * s, start.y() + 4 * s), QPointF(-4 * s, end.y() - 4 * s), end);
+    path.cubicTo(curve[1], curve[2], curve[3]);
     if (m_drawn > 0) {
-        // While it draws in, trimmed to the drawn share of its length; measuring the curve is
-        // dear, and a drawn curve is painted whole on every scroll frame.
+        // While it draws in, trimmed to the drawn share of its length; a drawn curve is
+        // painted whole on every scroll frame.
         QPainterPath trimmed(start);
         if (m_drawn >= 1) {
             trimmed = path;
-        } else if (m_trimmedAt == m_drawn && m_trimmedSize == size() && m_trimmedScale == s) {
+        } else if (m_trimmedAt == m_drawn && m_trimmedSize == size() && m_trimmedScale == s &&
+                   m_trimmedAnew == measureAnew) {
             // Repainted while the share stands still (the list scrolled): the same points.
             trimmed = m_trimmed;
         } else {
             const int steps = 64;
-            const double length = path.length();
-            for (int i = 1; i <= steps; ++i)
-                trimmed.lineTo(path.pointAtPercent(path.percentAtLength(length * m_drawn * i / steps)));
+            if (measureAnew) {
+                const double length = path.length();
+                for (int i = 1; i <= steps; ++i)
+                    trimmed.lineTo(path.pointAtPercent(path.percentAtLength(length * m_drawn * i / steps)));
+            } else {
+                const JoinCurveMeasure &measure = joinCurveMeasure(path, curve, size(), s);
+                for (int i = 1; i <= steps; ++i)
+                    trimmed.lineTo(measure.at(measure.parameterAt(measure.length * m_drawn * i / steps)));
+            }
             m_trimmed = trimmed;
             m_trimmedAt = m_drawn;
             m_trimmedSize = size();
             m_trimmedScale = s;
+            m_trimmedAnew = measureAnew;
         }
         QPen pen(accent, 2.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
@@ -464,6 +599,11 @@ void ConnectionCard::finishDrawing()
 void ConnectionCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paintFace(painter);
+}
+
+void ConnectionCard::paintFace(QPainter &painter, bool kept)
+{
     const double s = interfaceScale();
     const bool shadow = !hardShadowsHidden(this);
     const QColor fill = connectionCardFill().in(this);
@@ -479,6 +619,13 @@ void ConnectionCard::paintEvent(QPaintEvent *)
     // Well inside its corners and outline the face is its opaque fill alone: that middle is
     // filled, which costs far less than blending the kept picture over it, and only the
     // edges come from the picture.
+    if (!kept) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        painter.restore();
+        return;
+    }
     const int inset = int(std::ceil(16 * s)) + 1;
     const int depth = int(std::ceil(3 * s));
     const QRect middle = rect().adjusted(inset, inset, -(inset + depth), -(inset + depth));
@@ -486,8 +633,16 @@ void ConnectionCard::paintEvent(QPaintEvent *)
         paintCachedFace(painter, this, key, draw);
         return;
     }
-    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(middle)));
-    paintCachedFace(painter, this, key, draw);
+    // The edges go as four bands, each clipped to a plain rectangle: a picture clipped to a
+    // shape with a hole, or a band as tall as the card, is handed to the painter's helper
+    // threads in slices, and on one core every frame would wait for them to take turns.
+    const QRect bands[] = {QRect(0, 0, width(), middle.top()), QRect(0, middle.bottom() + 1, width(), height() - middle.bottom() - 1),
+                           QRect(0, middle.top(), middle.left(), middle.height()),
+                           QRect(middle.right() + 1, middle.top(), width() - middle.right() - 1, middle.height())};
+    for (const QRect &band : bands) {
+        painter.setClipRect(band);
+        paintCachedFace(painter, this, key, draw);
+    }
     painter.setClipping(false);
     painter.fillRect(middle, fill);
 }

@@ -37,6 +37,10 @@ public:
     // The curve's two ends in this frame.
     QPointF startPoint() const;
     QPointF endPoint() const;
+    // Paints the curve as drawn now. While it draws in, its drawn share of its length is found
+    // from the curve's measure kept for its size and scale, or with `measureAnew` by measuring
+    // the curve itself, as Qt does, 64 times (tests compare the two).
+    void paintCurve(QPainter &painter, bool measureAnew = false);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,6 +49,7 @@ private:
     double m_drawn = 0;
     // The trimmed curve last worked out, for the share, size and scale it was made at.
     QPainterPath m_trimmed;
+    bool m_trimmedAnew = false;
     double m_trimmedAt = -1;
     QSize m_trimmedSize;
     double m_trimmedScale = 0;
@@ -135,6 +140,9 @@ public:
     void drawIn();
     // Ends a running draw at once (still pictures).
     void finishDrawing();
+    // Paints the card's own face (shadow, ground and outline): from the picture kept for its
+    // look and size, as on screen, or drawn directly (tests compare the two).
+    void paintFace(QPainter &painter, bool kept = true);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -5,6 +5,7 @@
 #include "ui/connections/connection_rules.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/controls/empty_page_line.h"
+#include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/breathing_dots.h"
 #include "ui/design/motion/motion.h"
@@ -174,6 +175,7 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBar(new KeptScrollBar);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_column->setObjectName(QStringLiteral("ConnectionsCards"));
     filmMark(m_column, "connections:cards");

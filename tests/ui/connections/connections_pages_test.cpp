@@ -13,6 +13,7 @@
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/environment/environment.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/theme.h"
@@ -21,10 +22,12 @@
 #include "ui/menus/toast_view.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 namespace vellory::testing {
 namespace {
@@ -290,6 +293,90 @@ TEST_F(ConnectionsPages, ADrawingCurveIsRedrawnForEachShare)
     const QImage later = render(&curve);
     EXPECT_NE(later, early);
     EXPECT_EQ(later, render(&fresh));
+}
+
+// A curve drawing in finds its drawn share from the measure kept for its size and scale; it
+// must draw exactly as measuring the curve itself does, at every share, in both appearances and
+// at both scales (the scale changes the kept measure's size).
+TEST_F(ConnectionsPages, ACurveDrawingInFromItsKeptMeasureDrawsAsMeasuringItAnew)
+{
+    const auto drawnCurve = [](JoinCurve &curve, bool measureAnew) {
+        QImage image(curve.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::paper.in(&curve));
+        QPainter painter(&image);
+        curve.paintCurve(painter, measureAnew);
+        return image;
+    };
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            useScale(scale);
+            JoinCurve curve;
+            setAppearanceOverride(&curve, dark);
+            for (double share : {0.1, 0.3, 0.55, 0.8, 0.97, 0.985, 0.999}) {
+                SCOPED_TRACE(::testing::Message() << "dark " << dark << " scale " << scale << " share " << share);
+                curve.setDrawn(share);
+                const QImage kept = drawnCurve(curve, false);
+                EXPECT_EQ(test::worstChannelDifference(kept, drawnCurve(curve, true)), 0);
+                // Not a still picture: the share shows.
+                curve.setDrawn(share / 2);
+                EXPECT_NE(drawnCurve(curve, false), kept);
+            }
+        }
+}
+
+// A card's face comes from the picture kept for its look and size, painted in bands around
+// its plain middle; it must give what drawing the face directly gives.
+QImage connectionCardFaceOverPaper(ConnectionCard &card, bool kept)
+{
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::paper.in(&card));
+    QPainter painter(&image);
+    card.paintFace(painter, kept);
+    return image;
+}
+
+TEST_F(ConnectionsPages, ACardsKeptFaceDrawsAsItsFaceDrawnDirectly)
+{
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2})
+            for (int height : {260, 420}) {
+                SCOPED_TRACE(::testing::Message() << "dark " << dark << " scale " << scale << " height " << height);
+                useScale(scale);
+                QWidget page;
+                setAppearanceOverride(&page, dark);
+                auto *card = new ConnectionCard(*app, songCard(), std::nullopt, false, std::nullopt, testMemoRow, &page);
+                card->resize(640, height);
+                EXPECT_LE(test::worstChannelDifference(connectionCardFaceOverPaper(*card, true),
+                                                       connectionCardFaceOverPaper(*card, false)),
+                          2)
+                    << "only the rounding of blended edges may differ";
+            }
+}
+
+TEST_F(ConnectionsPages, EachChangeOfWhatACardsFaceShowsDrawsItAnew)
+{
+    QWidget page;
+    auto *card = new ConnectionCard(*app, songCard(), std::nullopt, false, std::nullopt, testMemoRow, &page);
+    card->resize(640, 260);
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"size", [&] { card->resize(600, 300); }},
+        {"scale", [] { useScale(1.2); }},
+        {"appearance", [&] { setAppearanceOverride(&page, true); }},
+        {"shadows hidden", [&] { setEnvironmentValue(&page, env::withoutHardShadow, true); }},
+    };
+    QImage before = connectionCardFaceOverPaper(*card, true);
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const QImage after = connectionCardFaceOverPaper(*card, true);
+        EXPECT_NE(after, before);
+        EXPECT_LE(test::worstChannelDifference(after, connectionCardFaceOverPaper(*card, false)), 2);
+        before = after;
+    }
 }
 
 // A card's height is worked out from its texts before any card is made; it must be what the

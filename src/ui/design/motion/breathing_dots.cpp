@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QSet>
 #include <QWindow>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -21,6 +23,17 @@
 namespace vellory {
 
 namespace {
+
+// A premultiplied pixel times an alpha, each channel rounded as the painter rounds it.
+// All four channels at once, each in a 16-bit lane, so no channel carries into the next.
+quint32 dotFieldTimesAlpha(quint32 pixel, quint32 alpha)
+{
+    constexpr quint64 lanes = 0x00ff00ff00ff00ffULL;
+    quint64 t = ((quint64(pixel) | (quint64(pixel) << 24)) & lanes) * alpha;
+    t = ((t + ((t >> 8) & lanes) + 0x0080008000800080ULL) >> 8) & lanes;
+    return quint32(t) | quint32(t >> 24);
+}
+
 
 const double kPitch = 20;           // tile side
 const double kSmallRadius = 1.4;
@@ -235,10 +248,26 @@ void BreathingDotsView::renderAt(QPainter &painter, double seconds, bool breathi
                dotPattern(kBigRadius * s, kBigOpacity, b), seconds, breathing);
 }
 
-void BreathingDotsView::maskBand(QImage &big, double seconds) const
+const QGradientStops &BreathingDotsView::bandStops(int bands) const
 {
-    // The big dots, masked by the band: a gradient along the axis turned −30°, moving
-    // one spacing in five seconds so the loop has no seam.
+    // The stops only change with the number of bands across: made once, not on every frame.
+    if (m_bandStopsFor != bands) {
+        const int stops = kStopsPerBand * bands;
+        m_bandStops.clear();
+        m_bandStops.reserve(stops + 1);
+        for (int i = 0; i <= stops; ++i) {
+            const double raised = (1 - std::cos(2 * std::numbers::pi * i / kStopsPerBand)) / 2;
+            m_bandStops.append({double(i) / stops, QColor::fromRgbF(1, 1, 1, float(raised * raised))});
+        }
+        m_bandStopsFor = bands;
+    }
+    return m_bandStops;
+}
+
+QLinearGradient BreathingDotsView::bandGradient(double seconds) const
+{
+    // A gradient along the axis turned −30°, moving one spacing in five seconds so the loop
+    // has no seam.
     const double s = interfaceScale();
     const double period = kSpacing * s;
     const double diagonal = std::hypot(width(), height());
@@ -247,14 +276,99 @@ void BreathingDotsView::maskBand(QImage &big, double seconds) const
     const double phase = std::fmod(seconds, kLoopSeconds) / kLoopSeconds;
     const QPointF centre = QRectF(rect()).center() + axis * (-period / 2 + phase * period);
     QLinearGradient band(centre - axis * (u * period / 2), centre + axis * (u * period / 2));
-    const int stops = kStopsPerBand * u;
-    for (int i = 0; i <= stops; ++i) {
-        const double raised = (1 - std::cos(2 * std::numbers::pi * i / kStopsPerBand)) / 2;
-        band.setColorAt(double(i) / stops, QColor::fromRgbF(1, 1, 1, float(raised * raised)));
-    }
+    band.setStops(bandStops(u));
+    return band;
+}
+
+void BreathingDotsView::maskBand(QImage &big, double seconds, const QList<QRect> &strips, QPainter::CompositionMode mode) const
+{
+    // The big dots, masked by the band.
+    const QLinearGradient band = bandGradient(seconds);
     QPainter layer(&big);
-    layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    layer.fillRect(rect(), band);
+    layer.setCompositionMode(mode);
+    if (strips.isEmpty()) {
+        layer.fillRect(rect(), band);
+        return;
+    }
+    // Whole rows, from the left edge: the gradient is worked out along each row from where
+    // its run starts, so a row filled in part could differ from a row filled whole.
+    // One brush for every strip: the painter sets up a brush's gradient table again for each
+    // brush it has not just used.
+    const QBrush brush(band);
+    const qreal ratio = big.devicePixelRatio();
+    for (const QRect &strip : strips)
+        layer.fillRect(QRectF(0, strip.top() / ratio, width(), strip.height() / ratio), brush);
+}
+
+const std::array<quint8, 1024> &BreathingDotsView::bandAlphas(int bands) const
+{
+    // The painter's own table of the band's colours, read back from a row it fills: the
+    // gradient runs from the middle of the first pixel to just short of the middle of the
+    // last, so the painter's step along the row is exactly one entry a pixel.
+    if (m_bandAlphasFor != bands) {
+        QImage row(1024, 1, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::transparent);
+        QLinearGradient table(QPointF(0.5, 0), QPointF(1023.5 - 1e-6, 0));
+        table.setStops(bandStops(bands));
+        QPainter painter(&row);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(row.rect(), table);
+        painter.end();
+        const auto *line = reinterpret_cast<const quint32 *>(row.constScanLine(0));
+        for (int i = 0; i < 1024; ++i)
+            m_bandAlphas[size_t(i)] = quint8(qAlpha(line[i]));
+        m_bandAlphasFor = bands;
+    }
+    return m_bandAlphas;
+}
+
+bool BreathingDotsView::maskInkedDots(double seconds, qreal ratio)
+{
+    // Where the painter would put the band on each inked pixel, worked out as it does: per
+    // run of a row, the band's place at the run's first pixel middle in floating point, then
+    // fixed-point steps of 1/256 of an entry from there, runs being cut every 2048 pixels.
+    const QLinearGradient band = bandGradient(seconds);
+    const double s = interfaceScale();
+    const std::array<quint8, 1024> &alphas =
+        bandAlphas(bandsAcross(kSpacing * s, std::hypot(width(), height())));
+    const double m = 1 / ratio;
+    double dx = band.finalStop().x() - band.start().x();
+    double dy = band.finalStop().y() - band.start().y();
+    const double l = dx * dx + dy * dy;
+    if (l == 0)
+        return false;
+    dx /= l;
+    dy /= l;
+    const double off = -dx * band.start().x() - dy * band.start().y();
+    const double inc = (dx * m + dy * 0.0) * 1023;
+    constexpr double fixedMax = double(INT_MAX >> 9);
+    constexpr int runLength = 2048;
+    const int width = m_bigField.width();
+    const int stride = int(m_bigField.bytesPerLine() / 4);
+    if (std::abs(inc) >= fixedMax || (inc > -1e-5 && inc < 1e-5))
+        return false;
+    const int incFixed = int(inc * 256);
+    const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
+    auto *out = reinterpret_cast<quint32 *>(m_bandFrame.bits());
+    for (const InkedRun &inked : m_bigInkedRuns) {
+        const int run = inked.x / runLength * runLength;
+        const int y = inked.y;
+        const double rx = 0.0 * (y + 0.5) + m * (run + 0.5) + 0.0;
+        const double ry = m * (y + 0.5) + 0.0 * (run + 0.5) + 0.0;
+        const double t = (dx * rx + dy * ry + off) * 1023;
+        const int length = std::min(runLength, width - run);
+        if (std::abs(t) >= fixedMax || std::abs(t + inc * length) >= fixedMax)
+            return false;
+        // The fixed-point place of the run's pixel 0, and each inked pixel's from it.
+        const int startFixed = int(t * 256) - run * incFixed + 128;
+        const qsizetype line = qsizetype(y) * stride;
+        for (quint32 k = inked.from; k < inked.to; ++k) {
+            const int x = m_bigInkedX[k];
+            const int entry = std::clamp((startFixed + x * incFixed) >> 8, 0, 1023);
+            out[line + x] = dotFieldTimesAlpha(field[line + x], alphas[size_t(entry)]);
+        }
+    }
+    return true;
 }
 
 QImage BreathingDotsView::tiledField(const QImage &tile, qreal ratio) const
@@ -279,31 +393,110 @@ void BreathingDotsView::paintField(QPainter &painter, const QImage &small, const
     painter.drawImage(QPointF(0, 0), big);
 }
 
-void BreathingDotsView::paintEvent(QPaintEvent *)
+namespace {
+
+// The runs of rows of `field` that hold any pixel that is not wholly clear, in device pixels.
+QList<QRect> dotFieldInkedStrips(const QImage &field)
 {
-    // Both dot fields are the same picture on every frame: only the band's mask moves.
-    QPainter painter(this);
+    QList<QRect> strips;
+    int from = -1;
+    for (int y = 0; y <= field.height(); ++y) {
+        bool inked = false;
+        if (y < field.height()) {
+            const auto *line = reinterpret_cast<const quint32 *>(field.constScanLine(y));
+            inked = std::any_of(line, line + field.width(), [](quint32 pixel) { return pixel != 0; });
+        }
+        if (inked && from < 0) {
+            from = y;
+        } else if (!inked && from >= 0) {
+            strips << QRect(0, from, field.width(), y - from);
+            from = -1;
+        }
+    }
+    return strips;
+}
+
+// Draws the rows of `strip` of `field` where the whole field would put them; the picture is
+// read in place, not copied.
+void drawDotFieldStrip(QPainter &painter, const QImage &field, const QRect &strip)
+{
+    QImage rows(field.constScanLine(strip.top()), field.width(), strip.height(), field.bytesPerLine(), field.format());
+    rows.setDevicePixelRatio(field.devicePixelRatio());
+    painter.drawImage(QPointF(0, strip.top() / field.devicePixelRatio()), rows);
+}
+
+} // namespace
+
+void BreathingDotsView::paintFrameAt(QPainter &painter, double seconds)
+{
+    // Both dot fields are the same picture on every frame: only the band's mask moves. Only
+    // the rows that hold dots are drawn, masked and copied.
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_smallField.size() != pixels || m_smallFieldTile != m_smallTile.cacheKey()) {
+    if (m_smallField.size() != pixels || m_smallField.devicePixelRatio() != ratio ||
+        m_smallFieldTile != m_smallTile.cacheKey()) {
         m_smallField = tiledField(m_smallTile, ratio);
         m_smallFieldTile = m_smallTile.cacheKey();
+        m_smallStrips = dotFieldInkedStrips(m_smallField);
     }
-    painter.drawImage(QPointF(0, 0), m_smallField);
+    for (const QRect &strip : std::as_const(m_smallStrips))
+        drawDotFieldStrip(painter, m_smallField, strip);
     if (!m_breathing || width() <= 0)
         return;
-    if (m_bigField.size() != pixels || m_bigFieldTile != m_bigTile.cacheKey()) {
+    if (m_bigField.size() != pixels || m_bigField.devicePixelRatio() != ratio || m_bigFieldTile != m_bigTile.cacheKey()) {
         m_bigField = tiledField(m_bigTile, ratio);
         m_bigFieldTile = m_bigTile.cacheKey();
-    }
-    // The masked copy goes into one kept buffer: a fresh one a frame costs more than the copy.
-    if (m_bandFrame.size() != m_bigField.size()) {
-        m_bandFrame = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
+        m_bigStrips = dotFieldInkedStrips(m_bigField);
+        m_bigInked.clear();
+        m_bigInkedX.clear();
+        m_bigInkedRuns.clear();
+        const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
+        const int fieldWidth = m_bigField.width();
+        for (int y = 0; y < m_bigField.height(); ++y) {
+            // Each row's inked pixels, one list for each of the painter's runs of it.
+            const quint32 *line = field + qsizetype(y) * fieldWidth;
+            for (int x = 0; x < fieldWidth; ++x) {
+                if (line[x] == 0)
+                    continue;
+                m_bigInked.push_back(quint32(qsizetype(y) * fieldWidth + x));
+                if (m_bigInkedRuns.empty() || m_bigInkedRuns.back().y != y || m_bigInkedRuns.back().x / 2048 != x / 2048)
+                    m_bigInkedRuns.push_back({y, x, quint32(m_bigInkedX.size()), quint32(m_bigInkedX.size())});
+                m_bigInkedX.push_back(x);
+                m_bigInkedRuns.back().to = quint32(m_bigInkedX.size());
+            }
+        }
+        // Kept buffers: fresh ones a frame cost more than the work. The masked copy starts as
+        // the field, so its clear pixels stay clear; only the inked ones are written a frame.
+        m_bandFrame = m_bigField.copy();
         m_bandFrame.setDevicePixelRatio(ratio);
+        m_bandMask = QImage();
     }
-    std::memcpy(m_bandFrame.bits(), m_bigField.constBits(), size_t(m_bigField.sizeInBytes()));
-    maskBand(m_bandFrame, m_bandClock.elapsed() / 1000.0);
-    painter.drawImage(QPointF(0, 0), m_bandFrame);
+    if (m_bigStrips.isEmpty())
+        return;
+    // Each inked pixel takes the band's alpha the painter would give it there, times each
+    // channel and rounded as the painter's keep-under-source step does. Where the painter
+    // would work the band out in some other way, it lays the band down itself, in whole rows
+    // from the left edge, so each pixel gets the very value it would get in a whole fill.
+    if (!maskInkedDots(seconds, ratio)) {
+        if (m_bandMask.size() != m_bigField.size()) {
+            m_bandMask = QImage(m_bigField.size(), QImage::Format_ARGB32_Premultiplied);
+            m_bandMask.setDevicePixelRatio(ratio);
+        }
+        maskBand(m_bandMask, seconds, m_bigStrips, QPainter::CompositionMode_Source);
+        const auto *field = reinterpret_cast<const quint32 *>(m_bigField.constBits());
+        const auto *mask = reinterpret_cast<const quint32 *>(m_bandMask.constBits());
+        auto *out = reinterpret_cast<quint32 *>(m_bandFrame.bits());
+        for (const quint32 i : m_bigInked)
+            out[i] = dotFieldTimesAlpha(field[i], qAlpha(mask[i]));
+    }
+    for (const QRect &strip : std::as_const(m_bigStrips))
+        drawDotFieldStrip(painter, m_bandFrame, strip);
+}
+
+void BreathingDotsView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintFrameAt(painter, m_bandClock.elapsed() / 1000.0);
 }
 
 } // namespace vellory
