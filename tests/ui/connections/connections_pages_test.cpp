@@ -462,8 +462,9 @@ TEST_F(ConnectionsPages, ALongListKeepsCardsNearTheViewEachInPlaceAndFreshForIts
             ASSERT_EQ(card->connection().id, list[index].id) << where << ": in list order";
             EXPECT_TRUE(card->isVisible()) << where;
             EXPECT_EQ(card->height(), card->heightForWidth(card->width())) << where << " " << index;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_EQ(card->y(), cards[k - 1]->geometry().bottom() + 1 + 14) << where << " " << index;
+            }
             if (card->leavingCard()) {
                 EXPECT_FALSE(card->linkButton()) << where;
                 continue;
@@ -476,8 +477,9 @@ TEST_F(ConnectionsPages, ALongListKeepsCardsNearTheViewEachInPlaceAndFreshForIts
             const auto *said = card->findChild<WrappedText *>(QStringLiteral("ConnectionMessage"));
             EXPECT_FALSE(said && said->isVisible()) << where << ": no leaving message on a live card";
             // Tab goes on to the next card, whichever card was made first.
-            if (k + 1 < cards.size() && !cards[k + 1]->leavingCard())
+            if (k + 1 < cards.size() && !cards[k + 1]->leavingCard()) {
                 EXPECT_EQ(nextTabStop(card->notSameButton()), cards[k + 1]->linkButton()) << where << " " << index;
+            }
         }
     };
     check("at the top");
@@ -693,8 +695,9 @@ TEST(IntrosBack, BothSeenIntrosComeBackOnceAndOnlyOnce)
         defaults.setValue("connectionsBannerHidden", true);
         defaults.setValue("soundsIntroSeen", true);
         bringIntrosBackOnce(defaults, false);
-        if (!c.selfCheck)
+        if (!c.selfCheck) {
             EXPECT_TRUE(defaults.boolValue("connectionsBannerHidden")) << c.name;
+        }
     }
 }
 
