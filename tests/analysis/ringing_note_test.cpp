@@ -47,10 +47,12 @@ TEST(RingingNote, HoldsLooselyLikeASungNote)
 
 // Which pitch of a frame takes over from a ringing note (contour 1 at 262 Hz): the most salient
 // loosely holding pitch off its harmonics, read at its fundamental where that sounds as one note
-// with it, and none where another voice-like pitch sounds.
+// with it, and none where another voice-like pitch sounds; but a voice-like note begun while the
+// ringing one (from frame 0 here) rings on is the singer's next note, before any loose one.
 TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
 {
     const FramePitch ringing{262, 2.7, 1, true, false};
+    const FramePitch ringingFromStart{262, 2.7, 1, true, false, 0, 80};
     struct Case
     {
         const char *name;
@@ -66,6 +68,10 @@ TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
         {"a note that does not hold loosely", {ringing, {220, 1.7, 2, false, false}}, -1},
         {"another voice-like pitch beside it", {ringing, {220, 1.7, 2, false, true}, {330, 1.0, 3, true, false}}, -1},
         {"nothing beside it", {ringing}, -1},
+        {"a voice-like note begun while it rings, over a louder loose one",
+         {ringingFromStart, {220, 1.9, 2, false, true, 40, 60}, {330, 1.0, 3, true, false, 40, 60}}, 2},
+        {"not one sounding with it from its start", {ringingFromStart, {330, 1.0, 3, true, false, 2, 60}}, -1},
+        {"nor one begun later on its octave: the same note read again", {ringingFromStart, {524, 1.0, 3, true, false, 40, 60}}, -1},
         {"a louder pitch an octave under the new note, starting and ending with it: its fundamental",
          {ringing, {220, 1.7, 2, false, true, 40, 60}, {110, 2.2, 3, false, false, 41, 59}}, 2},
         {"not one that sounded long before the new note", {ringing, {220, 1.7, 2, false, true, 40, 60}, {110, 2.2, 3, false, false, 10, 60}}, 1},

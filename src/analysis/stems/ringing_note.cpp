@@ -17,6 +17,7 @@ constexpr double kLooseWobbleDb = 3;     // one wobbling this far about it swell
 constexpr int kHarmonicsOfRinging = 6;   // a pitch this many times above or below the ringing note's
 constexpr double kHarmonicCents = 30;    // (within this much) is one of its partials read again
 constexpr int kTogetherFrames = 2;       // two contours starting and ending this near together are one note's
+constexpr int kLaterFrames = 12;         // a voice-like note starting this much after the ringing one is a new one
 
 bool onAHarmonic(double a, double b)
 {
@@ -34,6 +35,13 @@ bool fundamentalUnder(const FramePitch &low, const FramePitch &high)
            std::abs(low.last - high.last) <= kTogetherFrames;
 }
 
+// Whether voice-like pitch `p` began well after the ringing note did: a note sung while the other
+// rings on, not one sounding with it from its start.
+bool startedWhileRinging(const FramePitch &p, int ringingFirst)
+{
+    return p.hz > 0 && ringingFirst >= 0 && p.first >= ringingFirst + kLaterFrames;
+}
+
 } // namespace
 
 bool holdsLoosely(const ContourCues &cues, int heldEvidence)
@@ -44,14 +52,24 @@ bool holdsLoosely(const ContourCues &cues, int heldEvidence)
 
 int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, double ringingHz)
 {
-    int best = -1;
+    int ringingFirst = -1;
+    for (const FramePitch &p : pitches)
+        if (p.contour == ringing)
+            ringingFirst = p.first;
+    int best = -1, newNote = -1;
     for (size_t i = 0; i < pitches.size(); ++i) {
         const FramePitch &p = pitches[i];
-        if (p.voice && p.contour != ringing)
-            return -1;
+        if (p.voice && p.contour != ringing) {
+            if (!startedWhileRinging(p, ringingFirst) || onAHarmonic(p.hz, ringingHz))
+                return -1;
+            if (newNote < 0 || p.salience > pitches[size_t(newNote)].salience)
+                newNote = int(i);
+        }
         if (!p.voice && p.loose && p.hz > 0 && !onAHarmonic(p.hz, ringingHz) && (best < 0 || p.salience > pitches[size_t(best)].salience))
             best = int(i);
     }
+    if (newNote >= 0) // the singer went on to a note judged a voice's of its own
+        best = newNote;
     if (best < 0)
         return best;
     int own = best;

@@ -21,10 +21,11 @@ struct FramePitch
     int first = -1, last = -1; // its contour's first and last frames, -1 where unknown
 };
 
-// In a frame whose only voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts
+// In a frame whose loudest voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts
 // a sung one (an instrument's note ringing on where the singer went on to another), the index of
-// the most salient loosely holding pitch off that note's harmonics: the singer's new note. -1 where
-// there is none, or where another voice-like pitch sounds in the frame. Where a louder pitch an
+// the singer's new note: the most salient voice-like pitch off that note's harmonics that began
+// while it rang, else the most salient loosely holding one. -1 where there is none, or where
+// another voice-like pitch sounds that began with the ringing note or on its harmonics. Where a louder pitch an
 // octave under that note starts and ends with it, the singer's note is that one: a hummed note's
 // strong fundamental, whose still pitch had it judged an instrument's, and its second harmonic.
 int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, double ringingHz);
