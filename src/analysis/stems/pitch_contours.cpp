@@ -1,5 +1,7 @@
 #include "analysis/stems/pitch_contours.h"
 
+#include "analysis/stems/lone_partial.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -108,6 +110,33 @@ void keepCandidates(std::vector<ContourCandidate> &found, const std::vector<Cont
     found.insert(found.end(), own.begin(), own.end());
 }
 
+// A partial that stands alone (lone_partial.h), a whistle's tone, is a pitch of its own at its
+// own frequency, with the salience the sums would give it there; the pitches whose harmonics hold
+// little but it are only its undertones, and go.
+void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<ContourPeak> &peaks, double binHz)
+{
+    std::vector<PartialLevel> levels;
+    for (const ContourPeak &pk : peaks)
+        levels.push_back({pk.bin * binHz, pk.power});
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        if (!standsAlone(levels, i))
+            continue;
+        std::erase_if(found, [&](const ContourCandidate &c) {
+            double rest = 0;
+            bool onIt = false;
+            for (size_t j = 0; j < peaks.size(); ++j)
+                for (int h = 1; h <= kContourHarmonics; ++h)
+                    if (std::fabs(contourCentsOf(levels[j].hz) - c.cents - 1200 * std::log2(double(h))) < kHarmonicCents) {
+                        onIt = onIt || j == i;
+                        rest += j == i ? 0.0 : double(levels[j].power);
+                        break;
+                    }
+            return onIt && aloneOnItsSeries(levels[i].power, rest);
+        });
+        found.push_back({contourCentsOf(levels[i].hz), peaks[i].amp, 0});
+    }
+}
+
 } // namespace
 
 double contourHz(double cents) { return pitchContourFloorHz * std::exp2(cents / 1200); }
@@ -170,6 +199,7 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
             weaker.assign(found.begin() + kContourCandidates,
                           found.begin() + std::min(found.size(), size_t(kContourCandidates + kWeakerCandidates)));
         keepCandidates(found, peaks, binHz);
+        takeLonePartials(found, peaks, binHz);
         const size_t kept = found.size();
         found.insert(found.end(), weaker.begin(), weaker.end()); // refined alike, then left out of the contours
         // Refine each pitch from the partials that sit on its harmonics, and see how much of the
