@@ -1,5 +1,6 @@
 #include "analysis/stems/lone_partial.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -15,10 +16,11 @@ constexpr double kLoneHarmonicCents = 35;
 // The tracker's held tests (voice_pitch.cpp), set on the sung voices and the instruments: a held
 // note lasts a quarter of a second, holds a fifth of its frames' partials, and its level falls in
 // fewer steps than this and does not fade evenly along a line like a struck or plucked note's.
-constexpr int kLoneHeldFrames = 12;
+constexpr size_t kLoneHeldFrames = 12;
 constexpr double kLoneHeldShare = 0.2;
 constexpr double kLoneHeldFalls = 0.6;
 constexpr double kLoneDecayDb = 5, kLoneDecayWobbleDb = 1.5;
+constexpr size_t kLoneOnsetFrames = 4; // where a contour's onset peaks (the judge's attack input)
 } // namespace
 
 bool standsAlone(std::span<const PartialLevel> partials, size_t i)
@@ -47,8 +49,24 @@ bool aloneOnItsSeries(double power, double rest) { return rest < power * std::po
 
 bool holdsAsALoneTone(const ContourCues &q)
 {
-    return q.count >= kLoneHeldFrames && q.share >= kLoneHeldShare && q.fallShare < kLoneHeldFalls &&
+    return q.count >= int(kLoneHeldFrames) && q.share >= kLoneHeldShare && q.fallShare < kLoneHeldFalls &&
            !(q.levelFallDb >= kLoneDecayDb && q.levelWobbleDb < kLoneDecayWobbleDb);
+}
+
+bool diesFromItsOnset(const PitchContour &c)
+{
+    const std::vector<double> &level = c.power;
+    if (level.empty())
+        return false;
+    // The onset's peak: the loudest of its first frames.
+    const size_t peak = size_t(std::max_element(level.begin(), level.begin() + std::min<size_t>(level.size(), kLoneOnsetFrames)) -
+                               level.begin());
+    double later = 0;
+    int n = 0;
+    for (size_t i = peak + kLoneHeldFrames - 2; i <= peak + kLoneHeldFrames + 2 && i < level.size(); ++i)
+        if (!std::isnan(c.cents[i]))
+            later += level[i], ++n;
+    return n > 0 && later / n < level[peak] * std::pow(10.0, -kLoneDecayDb / 10);
 }
 
 bool isUndertoneOf(double lowHz, double toneHz)

@@ -34,6 +34,11 @@ bool aloneOnItsSeries(double power, double rest);
 // so the held tests of a sung note's pitch and level (voice_pitch.cpp) do not speak for it.
 bool holdsAsALoneTone(const ContourCues &cues);
 
+// Whether a contour's level dies from its onset as a struck or plucked note's does: a quarter of
+// a second after its onset's peak, it lies far under it. A whistled note holds there, its room's
+// tail coming only once the note ends.
+bool diesFromItsOnset(const PitchContour &contour);
+
 // Whether `lowHz` lies a whole number of times (two to ten) under `toneHz`.
 bool isUndertoneOf(double lowHz, double toneHz);
 
