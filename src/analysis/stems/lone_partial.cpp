@@ -28,21 +28,24 @@ bool standsAlone(std::span<const PartialLevel> partials, size_t i)
     const PartialLevel &p = partials[i];
     if (p.hz < lonePartialLowHz || p.hz > lonePartialTopHz || p.power <= 0)
         return false;
-    float loudest = 0, nearest = 0;
+    float loudest = 0;
+    for (const PartialLevel &q : partials)
+        loudest = std::max(loudest, q.power);
+    if (double(p.power) < double(loudest) * std::pow(10.0, -kLoneUnderLoudestDb / 10))
+        return false;
+    const double most = double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);
     for (size_t j = 0; j < partials.size(); ++j) {
         const PartialLevel &q = partials[j];
-        loudest = std::max(loudest, q.power);
-        if (j == i)
+        if (j == i || double(q.power) < most)
             continue;
         const double ratio = q.hz / p.hz;
         bool related = ratio > 1 / std::sqrt(2.0) && ratio < std::sqrt(2.0);
         for (double m : {2.0, 3.0, 1 / 2.0, 1 / 3.0})
             related = related || std::fabs(1200 * std::log2(ratio / m)) < kLoneHarmonicCents;
         if (related)
-            nearest = std::max(nearest, q.power);
+            return false;
     }
-    return double(p.power) >= double(loudest) * std::pow(10.0, -kLoneUnderLoudestDb / 10) &&
-           double(nearest) < double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);
+    return true;
 }
 
 bool aloneOnItsSeries(double power, double rest) { return rest < power * std::pow(10.0, -kLoneOverOthersDb / 10); }
