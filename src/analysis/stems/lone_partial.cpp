@@ -48,6 +48,28 @@ bool standsAlone(std::span<const PartialLevel> partials, size_t i)
     return true;
 }
 
+bool carriesALoneTone(std::span<const PartialLevel> partials, size_t i, std::span<const double> toneHz, double stepCents)
+{
+    const PartialLevel &p = partials[i];
+    if (toneHz.empty() || p.hz < lonePartialLowHz || p.hz > lonePartialTopHz)
+        return false;
+    float loudest = 0;
+    for (const PartialLevel &q : partials)
+        loudest = std::max(loudest, q.power);
+    if (double(p.power) < double(loudest) * std::pow(10.0, -kLoneUnderLoudestDb / 10))
+        return false;
+    // Still no harmonic of a pitch under it.
+    const double most = double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);
+    for (const PartialLevel &q : partials)
+        for (double m : {1 / 2.0, 1 / 3.0})
+            if (double(q.power) >= most && std::fabs(1200 * std::log2(q.hz / p.hz / m)) < kLoneHarmonicCents)
+                return false;
+    for (double hz : toneHz)
+        if (std::fabs(1200 * std::log2(p.hz / hz)) <= stepCents)
+            return true;
+    return false;
+}
+
 bool aloneOnItsSeries(double power, double rest) { return rest < power * std::pow(10.0, -kLoneOverOthersDb / 10); }
 
 bool holdsAsALoneTone(const ContourCues &q)

@@ -25,6 +25,11 @@ struct PartialLevel
 // series close by, or its fundamental under it.
 bool standsAlone(std::span<const PartialLevel> partials, size_t i);
 
+// Whether partial `i`, in the lone band and near the frame's loudest, carries on a tone that stood
+// alone in the frame before (at one of `toneHz`, within `stepCents`) where other partials come
+// near it in its octave, while it is still no harmonic of a pitch under it.
+bool carriesALoneTone(std::span<const PartialLevel> partials, size_t i, std::span<const double> toneHz, double stepCents);
+
 // Whether a partial of `power` holds nearly all of a series whose other partials hold `rest`.
 bool aloneOnItsSeries(double power, double rest);
 

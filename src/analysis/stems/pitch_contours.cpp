@@ -112,29 +112,37 @@ void keepCandidates(std::vector<ContourCandidate> &found, const std::vector<Cont
 
 // A partial that stands alone (lone_partial.h), a whistle's tone, is a pitch of its own at its
 // own frequency, with the salience the sums would give it there; the pitches whose harmonics hold
-// little but it are only its undertones, and go.
-void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<ContourPeak> &peaks, double binHz)
+// little but it are only its undertones, and go. A tone heard alone in the frame before carries
+// on where an instrument's partials come near it (their pitches stay). `tones` holds the tones of
+// the frame before, in Hz, and gets this frame's.
+void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<ContourPeak> &peaks, double binHz,
+                      std::vector<double> &tones)
 {
     std::vector<PartialLevel> levels;
     for (const ContourPeak &pk : peaks)
         levels.push_back({pk.bin * binHz, pk.power});
+    std::vector<double> heard;
     for (size_t i = 0; i < peaks.size(); ++i) {
-        if (!standsAlone(levels, i))
+        const bool alone = standsAlone(levels, i);
+        if (!alone && !carriesALoneTone(levels, i, tones, kContourJoinCents))
             continue;
-        std::erase_if(found, [&](const ContourCandidate &c) {
-            double rest = 0;
-            bool onIt = false;
-            for (size_t j = 0; j < peaks.size(); ++j)
-                for (int h = 1; h <= kContourHarmonics; ++h)
-                    if (std::fabs(contourCentsOf(levels[j].hz) - c.cents - 1200 * std::log2(double(h))) < kHarmonicCents) {
-                        onIt = onIt || j == i;
-                        rest += j == i ? 0.0 : double(levels[j].power);
-                        break;
-                    }
-            return onIt && aloneOnItsSeries(levels[i].power, rest);
-        });
+        if (alone)
+            std::erase_if(found, [&](const ContourCandidate &c) {
+                double rest = 0;
+                bool onIt = false;
+                for (size_t j = 0; j < peaks.size(); ++j)
+                    for (int h = 1; h <= kContourHarmonics; ++h)
+                        if (std::fabs(contourCentsOf(levels[j].hz) - c.cents - 1200 * std::log2(double(h))) < kHarmonicCents) {
+                            onIt = onIt || j == i;
+                            rest += j == i ? 0.0 : double(levels[j].power);
+                            break;
+                        }
+                return onIt && aloneOnItsSeries(levels[i].power, rest);
+            });
         found.push_back({contourCentsOf(levels[i].hz), peaks[i].amp, 0});
+        heard.push_back(levels[i].hz);
     }
+    tones.swap(heard);
 }
 
 } // namespace
@@ -157,11 +165,14 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
     std::vector<double> salience(static_cast<size_t>(grid));
     std::vector<std::vector<ContourCandidate>> candidates(static_cast<size_t>(frames));
 
+    std::vector<double> tones; // lone partials of the frame before (takeLonePartials)
     for (int t = 0; t < frames; ++t) {
         const float *p = power.data() + size_t(t) * size_t(bins);
         const std::vector<ContourPeak> peaks = contourPeaksOf(p, bins, binHz, floorPower);
-        if (peaks.empty())
+        if (peaks.empty()) {
+            tones.clear();
             continue;
+        }
         double total = 0;
         for (const ContourPeak &pk : peaks)
             total += pk.power;
@@ -199,7 +210,7 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
             weaker.assign(found.begin() + kContourCandidates,
                           found.begin() + std::min(found.size(), size_t(kContourCandidates + kWeakerCandidates)));
         keepCandidates(found, peaks, binHz);
-        takeLonePartials(found, peaks, binHz);
+        takeLonePartials(found, peaks, binHz, tones);
         const size_t kept = found.size();
         found.insert(found.end(), weaker.begin(), weaker.end()); // refined alike, then left out of the contours
         // Refine each pitch from the partials that sit on its harmonics, and see how much of the
