@@ -156,22 +156,40 @@ TEST(PitchContours, APartialStandsAloneOnlyWithNothingOfItsSeriesNearIt)
 }
 
 // A whistle's tone above the harmonic sums' reach gets a contour at its own pitch, and none at the
-// undertones the sums would read it at.
+// undertones the sums would read it at. Heard alone, it carries on where an instrument's partial
+// comes near it in its octave; where one comes in at half its pitch, the tone is that note's
+// second harmonic as far as the frame can tell, and its own contour stops.
 TEST(PitchContours, AWhistlesToneIsAContourAtItsOwnPitch)
 {
     constexpr double kToneHz = 1480;
-    std::vector<float> window(size_t(WindowDSP::length));
-    double phase = 0;
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
-        phase += 2 * M_PI * kToneHz * std::exp2(4 * std::sin(2 * M_PI * 0.7 * t) / 1200) / 44100;
-        window[i] = float(0.05 * (std::sin(phase) + 0.03 * std::sin(2 * phase)));
+    struct Case
+    {
+        const char *name;
+        double comingHz; // a partial 6 dB under the tone from the window's middle on; 0 for none
+        double leastShare, mostShare;
+    } cases[] = {
+        {"the tone alone", 0, 0.9, 1.0},
+        {"a partial coming in its octave", 1250, 0.9, 1.0},
+        {"a partial coming in at half its pitch", kToneHz / 2, 0.4, 0.6},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> window(size_t(WindowDSP::length));
+        double phase = 0;
+        for (size_t i = 0; i < window.size(); ++i) {
+            const double t = double(i) / 44100;
+            phase += 2 * M_PI * kToneHz * std::exp2(4 * std::sin(2 * M_PI * 0.7 * t) / 1200) / 44100;
+            const double coming = c.comingHz > 0 && i >= window.size() / 2 ? 0.5 * std::sin(2 * M_PI * c.comingHz * t) : 0.0;
+            window[i] = float(0.05 * (std::sin(phase) + 0.03 * std::sin(2 * phase) + coming));
+        }
+        const std::vector<PitchContour> contours =
+            pitchContours(test::windowPowerOf(window), WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
+        const double share = framesNear(contours, kToneHz);
+        EXPECT_GE(share, c.leastShare) << c.name;
+        EXPECT_LE(share, c.mostShare) << c.name;
+        if (c.comingHz == 0)
+            for (int under = 2; under <= 4; ++under)
+                EXPECT_LT(framesNear(contours, kToneHz / under), 0.1) << "an undertone " << under << " times under it";
     }
-    const std::vector<PitchContour> contours =
-        pitchContours(test::windowPowerOf(window), WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
-    EXPECT_GT(framesNear(contours, kToneHz), 0.9);
-    for (int under = 2; under <= 4; ++under)
-        EXPECT_LT(framesNear(contours, kToneHz / under), 0.1) << "an undertone " << under << " times under it";
 }
 
 } // namespace
