@@ -23,6 +23,11 @@ constexpr double kLoneDecayDb = 5, kLoneDecayWobbleDb = 1.5;
 constexpr size_t kLoneOnsetFrames = 4; // where a contour's onset peaks (the judge's attack input)
 } // namespace
 
+bool mayStandAlone(float power, float loudest)
+{
+    return power > 0 && double(power) >= double(loudest) * std::pow(10.0, -kLoneUnderLoudestDb / 10);
+}
+
 bool standsAlone(std::span<const PartialLevel> partials, size_t i)
 {
     const PartialLevel &p = partials[i];
@@ -31,7 +36,7 @@ bool standsAlone(std::span<const PartialLevel> partials, size_t i)
     float loudest = 0;
     for (const PartialLevel &q : partials)
         loudest = std::max(loudest, q.power);
-    if (double(p.power) < double(loudest) * std::pow(10.0, -kLoneUnderLoudestDb / 10))
+    if (!mayStandAlone(p.power, loudest))
         return false;
     const double most = double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);
     for (size_t j = 0; j < partials.size(); ++j) {
@@ -56,7 +61,7 @@ bool carriesALoneTone(std::span<const PartialLevel> partials, size_t i, std::spa
     float loudest = 0;
     for (const PartialLevel &q : partials)
         loudest = std::max(loudest, q.power);
-    if (double(p.power) < double(loudest) * std::pow(10.0, -kLoneUnderLoudestDb / 10))
+    if (!mayStandAlone(p.power, loudest))
         return false;
     // Still no harmonic of a pitch under it.
     const double most = double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);

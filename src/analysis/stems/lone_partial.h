@@ -25,6 +25,9 @@ struct PartialLevel
 // series close by, or its fundamental under it.
 bool standsAlone(std::span<const PartialLevel> partials, size_t i);
 
+// Whether a partial of `power` is near enough to the frame's `loudest` to stand alone or carry a tone.
+bool mayStandAlone(float power, float loudest);
+
 // Whether partial `i`, in the lone band and near the frame's loudest, carries on a tone that stood
 // alone in the frame before (at one of `toneHz`, within `stepCents`) where other partials come
 // near it in its octave, while it is still no harmonic of a pitch under it.

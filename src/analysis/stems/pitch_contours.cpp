@@ -118,6 +118,18 @@ void keepCandidates(std::vector<ContourCandidate> &found, const std::vector<Cont
 void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<ContourPeak> &peaks, double binHz,
                       std::vector<double> &tones)
 {
+    // Most frames have no partial loud enough in the lone band to look further.
+    float loudest = 0, loudestInBand = 0;
+    for (const ContourPeak &pk : peaks) {
+        loudest = std::max(loudest, pk.power);
+        const double hz = pk.bin * binHz;
+        if (hz >= lonePartialLowHz && hz <= lonePartialTopHz)
+            loudestInBand = std::max(loudestInBand, pk.power);
+    }
+    if (!mayStandAlone(loudestInBand, loudest)) {
+        tones.clear();
+        return;
+    }
     std::vector<PartialLevel> levels;
     for (const ContourPeak &pk : peaks)
         levels.push_back({pk.bin * binHz, pk.power});

@@ -421,10 +421,15 @@ void giveTwelfthAboveWay(std::vector<std::vector<VoicePick>> &picksAt, std::vect
 void giveLonePartialWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest, std::vector<VoicePick> &surest,
                         const std::vector<PitchContour> &contours)
 {
+    std::vector<bool> lone(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        lone[k] = isLonePartialLine(contours[k]);
+    if (std::find(lone.begin(), lone.end(), true) == lone.end())
+        return;
     for (size_t t = 0; t < picksAt.size(); ++t) {
         VoicePick *tone = nullptr;
         for (VoicePick &p : picksAt[t])
-            if (p.voice && isLonePartialLine(contours[p.contour]) && (!tone || p.salience > tone->salience))
+            if (p.voice && lone[p.contour] && (!tone || p.salience > tone->salience))
                 tone = &p;
         if (!tone)
             continue;
