@@ -63,12 +63,15 @@ bool carriesALoneTone(std::span<const PartialLevel> partials, size_t i, std::spa
         loudest = std::max(loudest, q.power);
     if (!mayStandAlone(p.power, loudest))
         return false;
-    // Still no harmonic of a pitch under it.
+    // Still no harmonic of a pitch under it, and still over the partials come near it in its octave.
     const double most = double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);
-    for (const PartialLevel &q : partials)
+    for (const PartialLevel &q : partials) {
         for (double m : {1 / 2.0, 1 / 3.0})
             if (double(q.power) >= most && std::fabs(1200 * std::log2(q.hz / p.hz / m)) < kLoneHarmonicCents)
                 return false;
+        if (q.power > p.power && q.hz > p.hz / std::sqrt(2.0) && q.hz < p.hz * std::sqrt(2.0))
+            return false;
+    }
     for (double hz : toneHz)
         if (std::fabs(1200 * std::log2(p.hz / hz)) <= stepCents)
             return true;

@@ -22,6 +22,7 @@ constexpr double kOwnPartialDb = 6;          // a partial this close to the fram
 constexpr int kOwnPartialCandidates = 1;     // may add this many pitches of its own
 constexpr double kHarmonicCents = 35;        // a partial this close to a harmonic belongs to its pitch
 constexpr int kWeakerCandidates = 7;         // pitches past those kept that a caller may also see
+constexpr int kLoneSettledFrames = 3;        // frames in a row a tone stands alone before it carries on
 
 struct ContourPeak
 {
@@ -110,13 +111,19 @@ void keepCandidates(std::vector<ContourCandidate> &found, const std::vector<Cont
     found.insert(found.end(), own.begin(), own.end());
 }
 
+struct LoneTone
+{
+    double hz;
+    int aloneFrames; // frames in a row it stood alone, up to the last
+};
+
 // A partial that stands alone (lone_partial.h), a whistle's tone, is a pitch of its own at its
 // own frequency, with the salience the sums would give it there; the pitches whose harmonics hold
-// little but it are only its undertones, and go. A tone heard alone in the frame before carries
-// on where an instrument's partials come near it (their pitches stay). `tones` holds the tones of
-// the frame before, in Hz, and gets this frame's.
+// little but it are only its undertones, and go. A tone heard alone for a few frames carries on
+// where an instrument's partials come near it (their pitches stay); a voice's harmonic standing
+// alone for a frame does not. `tones` holds the tones of the frame before, and gets this frame's.
 void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<ContourPeak> &peaks, double binHz,
-                      std::vector<double> &tones)
+                      std::vector<LoneTone> &tones)
 {
     // Most frames have no partial loud enough in the lone band to look further.
     float loudest = 0, loudestInBand = 0;
@@ -133,11 +140,19 @@ void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<Co
     std::vector<PartialLevel> levels;
     for (const ContourPeak &pk : peaks)
         levels.push_back({pk.bin * binHz, pk.power});
-    std::vector<double> heard;
+    std::vector<double> settled; // tones heard alone long enough to carry on
+    for (const LoneTone &tone : tones)
+        if (tone.aloneFrames >= kLoneSettledFrames)
+            settled.push_back(tone.hz);
+    std::vector<LoneTone> heard;
     for (size_t i = 0; i < peaks.size(); ++i) {
         const bool alone = standsAlone(levels, i);
-        if (!alone && !carriesALoneTone(levels, i, tones, kContourJoinCents))
+        if (!alone && !carriesALoneTone(levels, i, settled, kContourJoinCents))
             continue;
+        int before = 0; // how long the tone it goes on from stood alone
+        for (const LoneTone &tone : tones)
+            if (std::fabs(1200 * std::log2(levels[i].hz / tone.hz)) <= kContourJoinCents)
+                before = std::max(before, tone.aloneFrames);
         if (alone)
             std::erase_if(found, [&](const ContourCandidate &c) {
                 double rest = 0;
@@ -152,7 +167,7 @@ void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<Co
                 return onIt && aloneOnItsSeries(levels[i].power, rest);
             });
         found.push_back({contourCentsOf(levels[i].hz), peaks[i].amp, 0});
-        heard.push_back(levels[i].hz);
+        heard.push_back({levels[i].hz, alone ? before + 1 : before});
     }
     tones.swap(heard);
 }
@@ -177,7 +192,7 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
     std::vector<double> salience(static_cast<size_t>(grid));
     std::vector<std::vector<ContourCandidate>> candidates(static_cast<size_t>(frames));
 
-    std::vector<double> tones; // lone partials of the frame before (takeLonePartials)
+    std::vector<LoneTone> tones; // lone partials of the frame before (takeLonePartials)
     for (int t = 0; t < frames; ++t) {
         const float *p = power.data() + size_t(t) * size_t(bins);
         const std::vector<ContourPeak> peaks = contourPeaksOf(p, bins, binHz, floorPower);
