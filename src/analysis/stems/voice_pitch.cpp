@@ -644,12 +644,13 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         // The trees never heard a pitch above the harmonic sums' reach: a line of lone partials
         // (lone_partial.h), a whistle's, is a voice's where the rules say so or it holds as a
         // tone; otherwise the trees judge it where they heard it, at its undertone an octave down,
-        // unless it dies from its onset like a struck or plucked note's lone partial.
+        // unless it dies from its onset like a struck or plucked note's lone partial. With the
+        // rules alone judging, their verdict stands.
         if (isLonePartialLine(contours[k])) {
             v.ruled = v.ruled || holdsAsALoneTone(v.cues);
             JudgeInputs underneath = v.inputs;
             underneath[size_t(JudgeInput::Pitch)] -= 12;
-            v.likelihood = v.ruled ? 1.0 : voiceLikelihood(underneath);
+            v.likelihood = v.ruled || judging == VoicePitch::Judging::RulesOnly ? double(v.ruled) : voiceLikelihood(underneath);
             v.voice = v.ruled || (v.likelihood >= kVoiceLeast && !diesFromItsOnset(contours[k]));
             v.fundamentalUnder.assign(contours[k].cents.size(), false); // a lone partial has none
             continue;
