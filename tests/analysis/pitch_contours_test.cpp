@@ -1,4 +1,5 @@
 #include "analysis/stems/pitch_contours.h"
+#include "analysis/stems/lone_partial.h"
 #include "analysis/stems/window_dsp.h"
 #include "window_power.h"
 
@@ -125,6 +126,69 @@ TEST(PitchContours, APitchStruckAgainMuchLouderAfterAGapStartsAContourOfItsOwn)
         }
         EXPECT_EQ(across, !c.split) << c.name;
         EXPECT_EQ(startsAfter, c.split) << c.name;
+    }
+}
+
+
+// A partial stands alone only where nothing of a series of its own sounds near it: a whistle's
+// tone with its faint second harmonic does; a voice's harmonic up there, beside its neighbours or
+// over its fundamental, does not, nor does a faint partial under a loud note, nor one low enough
+// for the harmonic sums to read it at its own pitch.
+TEST(PitchContours, APartialStandsAloneOnlyWithNothingOfItsSeriesNearIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<PartialLevel> partials; // the first is the one asked about
+        bool alone;
+    };
+    const auto db = [](double v) { return float(std::pow(10.0, v / 10)); };
+    const Case cases[] = {
+        {"a whistle's tone", {{1500, db(0)}, {3000, db(-30)}}, true},
+        {"a whistle's tone over a low chord", {{1500, db(0)}, {196, db(-3)}, {247, db(-4)}, {392, db(-8)}}, true},
+        {"a voice's fifth harmonic beside its fourth and sixth", {{1500, db(0)}, {1200, db(-4)}, {1800, db(-6)}}, false},
+        {"a high voice's second harmonic over its fundamental", {{1174, db(0)}, {587, db(-2)}, {1761, db(-20)}}, false},
+        {"a faint partial beside a loud note", {{1500, db(-20)}, {220, db(0)}}, false},
+        {"a tone the sums read at its own pitch", {{800, db(0)}}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(standsAlone(c.partials, 0), c.alone) << c.name;
+}
+
+// A whistle's tone above the harmonic sums' reach gets a contour at its own pitch, and none at the
+// undertones the sums would read it at. Heard alone, it carries on where an instrument's partial
+// comes near it in its octave; where one comes in at half its pitch, the tone is that note's
+// second harmonic as far as the frame can tell, and its own contour stops.
+TEST(PitchContours, AWhistlesToneIsAContourAtItsOwnPitch)
+{
+    constexpr double kToneHz = 1480;
+    struct Case
+    {
+        const char *name;
+        double comingHz; // a partial 6 dB under the tone from the window's middle on; 0 for none
+        double leastShare, mostShare;
+    } cases[] = {
+        {"the tone alone", 0, 0.9, 1.0},
+        {"a partial coming in its octave", 1250, 0.9, 1.0},
+        {"a partial coming in at half its pitch", kToneHz / 2, 0.4, 0.6},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> window(size_t(WindowDSP::length));
+        double phase = 0;
+        for (size_t i = 0; i < window.size(); ++i) {
+            const double t = double(i) / 44100;
+            phase += 2 * M_PI * kToneHz * std::exp2(4 * std::sin(2 * M_PI * 0.7 * t) / 1200) / 44100;
+            const double coming = c.comingHz > 0 && i >= window.size() / 2 ? 0.5 * std::sin(2 * M_PI * c.comingHz * t) : 0.0;
+            window[i] = float(0.05 * (std::sin(phase) + 0.03 * std::sin(2 * phase) + coming));
+        }
+        const std::vector<PitchContour> contours =
+            pitchContours(test::windowPowerOf(window), WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
+        const double share = framesNear(contours, kToneHz);
+        EXPECT_GE(share, c.leastShare) << c.name;
+        EXPECT_LE(share, c.mostShare) << c.name;
+        if (c.comingHz == 0)
+            for (int under = 2; under <= 4; ++under)
+                EXPECT_LT(framesNear(contours, kToneHz / under), 0.1) << "an undertone " << under << " times under it";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "window_power.h"
 
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -435,6 +436,59 @@ TEST(VoicePitch, ANoteSwingingWithItsChordIsNoVoice)
             EXPECT_GT(voiced, kInsideFrames / 2) << c.name;
         else
             EXPECT_LT(voiced, kInsideFrames / 10) << c.name;
+    }
+}
+
+// A whistle's tone is one partial above the harmonic sums' reach. Whistled, it is the voice at
+// its own pitch (not at the undertone the sums read it at); a keys' lone high partial, struck and
+// dying again and again, is no voice; and a high sung note's second harmonic, which has no
+// neighbour in its octave, is not taken for a tone of its own.
+TEST(VoicePitch, AWhistledToneIsTheVoiceAtItsOwnPitch)
+{
+    enum class Sound { Whistled, Struck, Sung };
+    struct Case
+    {
+        const char *name;
+        Sound sound;
+        double hz;
+        double leastVoicedShare, mostVoicedShare; // of the inside frames, voiced at `hz`
+    };
+    const Case cases[] = {
+        {"a whistled note at 1.3 kHz", Sound::Whistled, 1320, 0.8, 1.0},
+        {"a whistled note at 2.1 kHz", Sound::Whistled, 2093, 0.8, 1.0},
+        {"a lone partial struck every half second", Sound::Struck, 1568, 0.0, 0.1},
+        {"a high sung note with vibrato", Sound::Sung, 587, 0.8, 1.0},
+    };
+    for (const Case &c : cases) {
+        std::mt19937 random(11);
+        std::normal_distribution<double> air(0.0, 1.0);
+        std::vector<float> samples(size_t(WindowDSP::length));
+        double phase = 0, breath = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double t = double(i) / 44100;
+            double v = 0;
+            if (c.sound == Sound::Whistled) {
+                // A slow wobble of a few cents and a little breath around the tone.
+                phase += 2 * M_PI * c.hz * std::exp2(4 * std::sin(2 * M_PI * 0.7 * t) / 1200) / 44100;
+                breath = 0.97 * breath + 0.03 * air(random);
+                v = std::sin(phase) + 0.03 * std::sin(2 * phase) + 0.05 * breath;
+            } else if (c.sound == Sound::Struck) {
+                phase += 2 * M_PI * c.hz / 44100;
+                v = std::exp(-6 * std::fmod(t, 0.5)) * std::sin(phase);
+            } else {
+                phase += 2 * M_PI * c.hz * std::exp2(30 * std::sin(2 * M_PI * 5.5 * t) / 1200) / 44100;
+                for (int h = 1; h * c.hz < 4000; ++h)
+                    v += std::sin(h * phase) / (h * h);
+            }
+            samples[i] = float(0.05 * v);
+        }
+        const VoicePitch pitch =
+            VoicePitch::analyse(test::windowPowerOf(samples), WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
+        int atItsPitch = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t)
+            atItsPitch += pitch.f0[size_t(t)] > 0 && std::fabs(1200 * std::log2(pitch.f0[size_t(t)] / c.hz)) < 50;
+        EXPECT_GE(atItsPitch, c.leastVoicedShare * kInsideFrames) << c.name;
+        EXPECT_LE(atItsPitch, c.mostVoicedShare * kInsideFrames) << c.name;
     }
 }
 

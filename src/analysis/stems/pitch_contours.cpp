@@ -1,5 +1,7 @@
 #include "analysis/stems/pitch_contours.h"
 
+#include "analysis/stems/lone_partial.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +22,7 @@ constexpr double kOwnPartialDb = 6;          // a partial this close to the fram
 constexpr int kOwnPartialCandidates = 1;     // may add this many pitches of its own
 constexpr double kHarmonicCents = 35;        // a partial this close to a harmonic belongs to its pitch
 constexpr int kWeakerCandidates = 7;         // pitches past those kept that a caller may also see
+constexpr int kLoneSettledFrames = 3;        // frames in a row a tone stands alone before it carries on
 
 struct ContourPeak
 {
@@ -108,6 +111,67 @@ void keepCandidates(std::vector<ContourCandidate> &found, const std::vector<Cont
     found.insert(found.end(), own.begin(), own.end());
 }
 
+struct LoneTone
+{
+    double hz;
+    int aloneFrames; // frames in a row it stood alone, up to the last
+};
+
+// A partial that stands alone (lone_partial.h), a whistle's tone, is a pitch of its own at its
+// own frequency, with the salience the sums would give it there; the pitches whose harmonics hold
+// little but it are only its undertones, and go. A tone heard alone for a few frames carries on
+// where an instrument's partials come near it (their pitches stay); a voice's harmonic standing
+// alone for a frame does not. `tones` holds the tones of the frame before, and gets this frame's.
+void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<ContourPeak> &peaks, double binHz,
+                      std::vector<LoneTone> &tones)
+{
+    // Most frames have no partial loud enough in the lone band to look further.
+    float loudest = 0, loudestInBand = 0;
+    for (const ContourPeak &pk : peaks) {
+        loudest = std::max(loudest, pk.power);
+        const double hz = pk.bin * binHz;
+        if (hz >= lonePartialLowHz && hz <= lonePartialTopHz)
+            loudestInBand = std::max(loudestInBand, pk.power);
+    }
+    if (!mayStandAlone(loudestInBand, loudest)) {
+        tones.clear();
+        return;
+    }
+    std::vector<PartialLevel> levels;
+    for (const ContourPeak &pk : peaks)
+        levels.push_back({pk.bin * binHz, pk.power});
+    std::vector<double> settled; // tones heard alone long enough to carry on
+    for (const LoneTone &tone : tones)
+        if (tone.aloneFrames >= kLoneSettledFrames)
+            settled.push_back(tone.hz);
+    std::vector<LoneTone> heard;
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        const bool alone = standsAlone(levels, i);
+        if (!alone && !carriesALoneTone(levels, i, settled, kContourJoinCents))
+            continue;
+        int before = 0; // how long the tone it goes on from stood alone
+        for (const LoneTone &tone : tones)
+            if (std::fabs(1200 * std::log2(levels[i].hz / tone.hz)) <= kContourJoinCents)
+                before = std::max(before, tone.aloneFrames);
+        if (alone)
+            std::erase_if(found, [&](const ContourCandidate &c) {
+                double rest = 0;
+                bool onIt = false;
+                for (size_t j = 0; j < peaks.size(); ++j)
+                    for (int h = 1; h <= kContourHarmonics; ++h)
+                        if (std::fabs(contourCentsOf(levels[j].hz) - c.cents - 1200 * std::log2(double(h))) < kHarmonicCents) {
+                            onIt = onIt || j == i;
+                            rest += j == i ? 0.0 : double(levels[j].power);
+                            break;
+                        }
+                return onIt && aloneOnItsSeries(levels[i].power, rest);
+            });
+        found.push_back({contourCentsOf(levels[i].hz), peaks[i].amp, 0});
+        heard.push_back({levels[i].hz, alone ? before + 1 : before});
+    }
+    tones.swap(heard);
+}
+
 } // namespace
 
 double contourHz(double cents) { return pitchContourFloorHz * std::exp2(cents / 1200); }
@@ -128,11 +192,14 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
     std::vector<double> salience(static_cast<size_t>(grid));
     std::vector<std::vector<ContourCandidate>> candidates(static_cast<size_t>(frames));
 
+    std::vector<LoneTone> tones; // lone partials of the frame before (takeLonePartials)
     for (int t = 0; t < frames; ++t) {
         const float *p = power.data() + size_t(t) * size_t(bins);
         const std::vector<ContourPeak> peaks = contourPeaksOf(p, bins, binHz, floorPower);
-        if (peaks.empty())
+        if (peaks.empty()) {
+            tones.clear();
             continue;
+        }
         double total = 0;
         for (const ContourPeak &pk : peaks)
             total += pk.power;
@@ -170,6 +237,7 @@ std::vector<PitchContour> pitchContours(std::span<const float> power, int frames
             weaker.assign(found.begin() + kContourCandidates,
                           found.begin() + std::min(found.size(), size_t(kContourCandidates + kWeakerCandidates)));
         keepCandidates(found, peaks, binHz);
+        takeLonePartials(found, peaks, binHz, tones);
         const size_t kept = found.size();
         found.insert(found.end(), weaker.begin(), weaker.end()); // refined alike, then left out of the contours
         // Refine each pitch from the partials that sit on its harmonics, and see how much of the

@@ -3,6 +3,7 @@
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/correlation.h"
 #include "analysis/stems/faint_stretches.h"
+#include "analysis/stems/lone_partial.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/twelfth_under.h"
@@ -414,6 +415,33 @@ void giveTwelfthAboveWay(std::vector<std::vector<VoicePick>> &picksAt, std::vect
     }
 }
 
+// Where a frame's voice is a line of lone partials (lone_partial.h), a whistle's tone, a pitch
+// under it that holds the tone on one of its harmonics is only the tone's undertone, heard with
+// an instrument's partials beside it: the tone takes the frame.
+void giveLonePartialWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest, std::vector<VoicePick> &surest,
+                        const std::vector<PitchContour> &contours)
+{
+    std::vector<bool> lone(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        lone[k] = isLonePartialLine(contours[k]);
+    if (std::find(lone.begin(), lone.end(), true) == lone.end())
+        return;
+    for (size_t t = 0; t < picksAt.size(); ++t) {
+        VoicePick *tone = nullptr;
+        for (VoicePick &p : picksAt[t])
+            if (p.voice && lone[p.contour] && (!tone || p.salience > tone->salience))
+                tone = &p;
+        if (!tone)
+            continue;
+        for (VoicePick &p : picksAt[t])
+            p.voice = p.voice && (&p == tone || !isUndertoneOf(p.hz, tone->hz));
+        if (loudest[t].contour != tone->contour && isUndertoneOf(loudest[t].hz, tone->hz))
+            loudest[t] = *tone;
+        if (surest[t].contour != tone->contour && isUndertoneOf(surest[t].hz, tone->hz))
+            surest[t] = *tone;
+    }
+}
+
 struct ContourVerdict
 {
     ContourCues cues;
@@ -614,6 +642,20 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         ContourVerdict &v = verdicts[k];
         if (v.cues.count < 8 || v.cues.steps == 0)
             continue;
+        // The trees never heard a pitch above the harmonic sums' reach: a line of lone partials
+        // (lone_partial.h), a whistle's, is a voice's where the rules say so or it holds as a
+        // tone; otherwise the trees judge it where they heard it, at its undertone an octave down,
+        // unless it dies from its onset like a struck or plucked note's lone partial. With the
+        // rules alone judging, their verdict stands.
+        if (isLonePartialLine(contours[k])) {
+            v.ruled = v.ruled || holdsAsALoneTone(v.cues);
+            JudgeInputs underneath = v.inputs;
+            underneath[size_t(JudgeInput::Pitch)] -= 12;
+            v.likelihood = v.ruled || judging == VoicePitch::Judging::RulesOnly ? double(v.ruled) : voiceLikelihood(underneath);
+            v.voice = v.ruled || (v.likelihood >= kVoiceLeast && !diesFromItsOnset(contours[k]));
+            v.fundamentalUnder.assign(contours[k].cents.size(), false); // a lone partial has none
+            continue;
+        }
         if (judging == VoicePitch::Judging::RulesOnly) {
             // The rules weigh held voices only.
             v.likelihood = v.ruled;
@@ -758,6 +800,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     }
     giveRingingNoteWay(picksAt, loudest, surest, contours, allCues, heldEvidence);
     giveTwelfthAboveWay(picksAt, loudest, surest, power, bins, binHz);
+    giveLonePartialWay(picksAt, loudest, surest, contours);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
     const std::vector<bool> quiet = quietContours(contours);
     for (size_t t = 0; t < size_t(frames); ++t) {
