@@ -186,9 +186,10 @@ TEST(PitchContours, AWhistlesToneIsAContourAtItsOwnPitch)
         const double share = framesNear(contours, kToneHz);
         EXPECT_GE(share, c.leastShare) << c.name;
         EXPECT_LE(share, c.mostShare) << c.name;
-        if (c.comingHz == 0)
+        if (c.comingHz == 0) {
             for (int under = 2; under <= 4; ++under)
                 EXPECT_LT(framesNear(contours, kToneHz / under), 0.1) << "an undertone " << under << " times under it";
+        }
     }
 }
 
