@@ -952,6 +952,9 @@ private:
         QList<Memo> memos;
     };
     std::optional<WallCache> m_wallCache;
+    // The label counts with the inputs they were counted from (app_model_lookups.cpp).
+    struct LabelCountsKept;
+    mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
 };
 
 } // namespace vellory

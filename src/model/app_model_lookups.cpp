@@ -97,8 +97,29 @@ QStringList AppModel::labelTally(const QList<Memo> &memos) const
     return top;
 }
 
+// Shallow copies of every input: a write to one of the model's own detaches it from the copy
+// kept here, so still sharing its data means it is unchanged, and the check costs nothing.
+struct AppModel::LabelCountsKept
+{
+    QHash<QString, Memo> memos;
+    QSet<QString> removed;
+    QMap<QString, QStringList> labels;
+    QMap<QString, StemRecord> stems;
+    QMap<QString, StyleSound> styles;
+    PartOverrides overrides;
+    QList<LabelCount> rows;
+};
+
 QList<LabelCount> AppModel::labelCounts() const
 {
+    const LabelCountsKept *kept = m_labelCountsKept.get();
+    if (kept && kept->memos.isSharedWith(m_songs->memos()) && kept->removed == m_songs->removedIDs() &&
+        kept->labels.isSharedWith(m_listener->keptLabels) && kept->stems.isSharedWith(m_listener->keptStems) &&
+        kept->styles.isSharedWith(m_listener->styles) && kept->overrides.isSharedWith(m_partOverrides))
+        return kept->rows;
+    auto next = std::make_shared<LabelCountsKept>(LabelCountsKept{m_songs->memos(), m_songs->removedIDs(),
+                                                                  m_listener->keptLabels, m_listener->keptStems,
+                                                                  m_listener->styles, m_partOverrides, {}});
     QMap<QString, int> labelTable;
     QMap<QString, int> partTable;
     const QSet<QString> &removed = m_songs->removedIDs();
@@ -118,6 +139,8 @@ QList<LabelCount> AppModel::labelCounts() const
     std::stable_sort(rows.begin(), rows.end(), [](const LabelCount &a, const LabelCount &b) {
         return a.count != b.count ? a.count > b.count : codePointOrder(a.label, b.label);
     });
+    next->rows = rows;
+    m_labelCountsKept = std::move(next);
     return rows;
 }
 

@@ -3,6 +3,9 @@
 #include "analysis/stems/stem_model.h"
 #include "model_fixture.h"
 
+#include <QDir>
+#include <functional>
+
 namespace vellory::testing {
 namespace {
 
@@ -128,6 +131,49 @@ TEST_F(LookupsTest, TalliesAndCounts)
     const QList<LabelCount> expected{{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true},
                                      {"Keys", 1, false},   {"Not sure", 1, false}};
     EXPECT_EQ(counts, expected);
+}
+
+// The counts are kept between calls: each change to what they are counted from must still
+// give the new counts at once, the model's own writes and the listener's alike.
+TEST_F(LookupsTest, CountsFollowEveryChangeToWhatTheyAreCountedFrom)
+{
+    StyleSound keysLoud;
+    keysLoud.mean = {{"piano", 0.6}, {"guitar", 0.8}, {"bass_guitar", 0.4}};
+    StemRecord drumsOnly;
+    drumsOnly.shown = QStringList{"Drums"};
+    struct Case
+    {
+        const char *change;
+        std::function<void(AppModel &)> apply;
+        QList<LabelCount> counts;
+    };
+    const Case cases[] = {
+        {"a new label heard", [](AppModel &m) { m.listener().keptLabels.insert("b", {"Vocals", "Drums"}); },
+         {{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true}, {"Drums", 1, false}, {"Keys", 1, false}}},
+        {"a memo removed", [](AppModel &m) { m.songs().setRemovedIDs({"a"}); },
+         {{"Chorus", 1, true}, {"Guitar", 1, false}, {"Keys", 1, false}, {"Vocals", 1, false}}},
+        {"a rename that spells a part", [](AppModel &m) { m.songs().renameMemo("b", "Big chorus"); },
+         {{"Chorus", 2, true}, {"Guitar", 2, false}, {"Vocals", 2, false}, {"Keys", 1, false}}},
+        {"a part chosen", [](AppModel &m) { m.setPartOverrides({{"a", "Bridge"}}); },
+         {{"Guitar", 2, false}, {"Vocals", 2, false}, {"Bridge", 1, true}, {"Chorus", 1, true}, {"Keys", 1, false}}},
+        {"stems shown", [&](AppModel &m) { m.listener().keptStems.insert("c", drumsOnly); },
+         {{"Vocals", 2, false}, {"Chorus", 1, true}, {"Drums", 1, false}, {"Guitar", 1, false}}},
+        {"a style heard", [&](AppModel &m) { m.listener().styles.insert("c", keysLoud); },
+         {{"Vocals", 2, false}, {"Chorus", 1, true}, {"Guitar", 1, false}, {"Keys", 1, false}}},
+        {"everything heard forgotten", [](AppModel &m) { m.listener().forgetAll(); }, {{"Chorus", 1, true}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "Chorus")}, sortOf({}, {"a", "b", "c"}));
+        m.listener().keptLabels = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar", "Keys"}}};
+        const QList<LabelCount> before{{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true}, {"Keys", 1, false}};
+        ASSERT_EQ(m.labelCounts(), before);
+        c.apply(m);
+        EXPECT_EQ(m.labelCounts(), c.counts);
+        EXPECT_EQ(m.labelCounts(), c.counts) << "asked again";
+        app.reset();
+        QDir(dataFolder()).removeRecursively(); // a rename is saved: the next case starts clean
+    }
 }
 
 TEST_F(LookupsTest, ChaptersNeedMoreThanOne)

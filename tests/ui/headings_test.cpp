@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <numbers>
 
 namespace vellory {
@@ -105,6 +107,78 @@ TEST_F(HeadingsTest, AKeptPixelHeadingDrawsTheSamePicture)
     heading->setText(QStringLiteral("Here's everything."));
     heading->setColour(QColor(Qt::red));
     EXPECT_LE(largestGap(picture(2), direct(2, QStringLiteral("Here's everything."), Qt::red)), 2);
+}
+
+// The heading as drawn straight by its copies onto a clear picture of the widget's size.
+QImage pixelHeadingDirect(const PixelHeading &heading, const QColor &colour)
+{
+    QImage image(heading.rect().size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(appFont(Face::dotoExtraBold, heading.size()));
+    PixelHeading::paint(painter, QPointF(0, metrics.ascent()), heading.text(), heading.size(), colour);
+    return image;
+}
+
+// The heading painted by itself onto a clear picture, its kept face when it lands on whole pixels.
+QImage pixelHeadingPainted(PixelHeading &heading)
+{
+    QImage image(heading.rect().size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    heading.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Headings share their kept faces: in either appearance and at either interface scale, the
+// kept face, first drawn and then copied, is the drawing its copies make straight.
+TEST_F(HeadingsTest, AKeptPixelHeadingFaceIsItsDirectDrawingInEachLookAndScale)
+{
+    for (const bool dark : {false, true})
+        for (const double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(testing::Message() << "dark " << dark << ", scale " << scale);
+            useScale(scale);
+            QWidget ground;
+            setAppearanceOverride(&ground, dark);
+            auto *heading = new PixelHeading(QStringLiteral("Bright guitar"), 28 * interfaceScale(), &ground);
+            heading->resize(heading->sizeHint());
+            const QImage direct = pixelHeadingDirect(*heading, Theme::ink.in(heading));
+            const QImage first = pixelHeadingPainted(*heading);
+            EXPECT_EQ(test::worstChannelDifference(first, direct), 0);
+            auto *twin = new PixelHeading(heading->text(), heading->size(), &ground);
+            twin->resize(heading->rect().size());
+            EXPECT_EQ(test::worstChannelDifference(pixelHeadingPainted(*twin), direct), 0) << "a heading alike copies the kept face";
+        }
+}
+
+// Whatever changes the heading's look draws it anew, though a face for the old look is kept:
+// its text, its colour, the appearance behind its ink, and (for another heading) its size.
+TEST_F(HeadingsTest, AnyChangeToAPixelHeadingsLookDrawsItAnew)
+{
+    struct Case
+    {
+        const char *change;
+        std::function<PixelHeading *(PixelHeading *, QWidget &)> apply; // returns the heading to look at
+    };
+    const Case cases[] = {
+        {"text", [](PixelHeading *h, QWidget &) { h->setText(QStringLiteral("Pianp")); return h; }},
+        {"colour", [](PixelHeading *h, QWidget &) { h->setColour(QColor(200, 0, 0)); return h; }},
+        {"appearance", [](PixelHeading *h, QWidget &ground) { setAppearanceOverride(&ground, true); return h; }},
+        {"size", [](PixelHeading *h, QWidget &ground) { return new PixelHeading(h->text(), 28.5, &ground); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        QWidget ground;
+        setAppearanceOverride(&ground, false);
+        auto *heading = new PixelHeading(QStringLiteral("Piano"), 28, &ground);
+        heading->resize(160, 50); // one widget size throughout: only the look tells the faces apart
+        pixelHeadingPainted(*heading);
+        PixelHeading *changed = c.apply(heading, ground);
+        changed->resize(heading->rect().size());
+        const QColor colour = std::string_view(c.change) == "colour" ? QColor(200, 0, 0) : Theme::ink.in(changed);
+        EXPECT_EQ(test::worstChannelDifference(pixelHeadingPainted(*changed), pixelHeadingDirect(*changed, colour)), 0);
+    }
 }
 
 // A page's empty line raises itself over siblings added later, but never over a layer kept

@@ -1,11 +1,14 @@
 #include "ui/design/controls/pixel_heading.h"
 
+#include "ui/design/art/cached_face.h"
+#include "ui/design/art/kept_picture.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -67,39 +70,27 @@ void PixelHeading::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QColor colour = m_colour.value_or(Theme::ink.in(this));
-    const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));
-    // The 25 copies sit at fractions of a pixel, so each one rasterises its glyphs afresh.
-    // Where the heading lands on whole device pixels at an even scale, that drawing is made
-    // once per text, colour and scale and then copied pixel for pixel.
+    const double ascent = QFontMetricsF(appFont(Face::dotoExtraBold, m_size)).ascent();
+    const auto draw = [&](QPainter &p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p, QPointF(0, ascent), m_text, m_size, colour);
+    };
+    // The 25 copies sit at fractions of a pixel, so each one rasterises its glyphs afresh. Where
+    // the heading lands on whole device pixels at the widget's own scale, its face is drawn once
+    // per text, size, colour and scale, shared by every heading alike (a page made anew
+    // finds its headings already drawn), and copied pixel for pixel.
     const QTransform device = painter.deviceTransform();
     const qreal ratio = device.m11();
     const bool whole = device.type() <= QTransform::TxScale && ratio > 0 && device.m22() == ratio &&
-                       device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+                       ratio == devicePixelRatioF() && device.dx() == std::round(device.dx()) &&
+                       device.dy() == std::round(device.dy());
     if (!whole) {
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint(painter, QPointF(0, metrics.ascent()), m_text, m_size, colour);
+        draw(painter);
         return;
     }
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (m_drawn.isNull() || m_drawnText != m_text || m_drawnColour != colour || m_drawnRatio != ratio ||
-        m_drawn.size() != pixels) {
-        m_drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_drawn.fill(Qt::transparent);
-        // Drawn at the pixel ratio, as text is laid out on the device itself.
-        m_drawn.setDevicePixelRatio(ratio);
-        {
-            QPainter heading(&m_drawn);
-            heading.setRenderHint(QPainter::TextAntialiasing);
-            heading.setRenderHint(QPainter::Antialiasing);
-            paint(heading, QPointF(0, metrics.ascent()), m_text, m_size, colour);
-        }
-        m_drawnText = m_text;
-        m_drawnColour = colour;
-        m_drawnRatio = ratio;
-    }
-    // At this scale and on whole pixels the picture lands one pixel to one: nothing is resampled.
-    painter.drawImage(QPointF(0, 0), m_drawn);
+    const QString key = QStringLiteral("PixelHeading|") + keyFromBits({std::bit_cast<quint64>(m_size), colour.rgba64()}) + m_text;
+    paintCachedFace(painter, this, key, draw);
 }
 
 } // namespace vellory

@@ -37,11 +37,6 @@ private:
     QString m_text;
     double m_size;
     std::optional<QColor> m_colour;
-    // The last drawing, with what it was drawn for.
-    QImage m_drawn;
-    QString m_drawnText;
-    QColor m_drawnColour;
-    qreal m_drawnRatio = 0;
 };
 
 } // namespace vellory
