@@ -408,8 +408,9 @@ TEST_F(FirstRunTest, TheStageDecidesWhetherABuildIsCarriedOn)
         EXPECT_EQ(m.firstListen(), c.carriedOn);
         EXPECT_EQ(m.sawWaitScreen(), c.screen == Screen::sorting);
         EXPECT_EQ(m.buildDone(), c.screen != Screen::sorting);
-        if (c.screen == Screen::sorting)
+        if (c.screen == Screen::sorting) {
             EXPECT_EQ(m.sortingStarted(), clock.now());
+        }
         app.reset();
     }
 }

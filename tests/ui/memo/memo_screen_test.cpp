@@ -329,8 +329,9 @@ TEST_F(MemoScreen, ALongNoteOpenedAndLeftUnchangedKeepsAllItsText)
     QCoreApplication::processEvents();
     EXPECT_FALSE(study().study().editingNote());
     for (const TimeNote &n : study().marks().notes(long_.id))
-        if (n.id == longNote)
+        if (n.id == longNote) {
             EXPECT_EQ(n.text.size(), 600);
+        }
     // A chapter name over 48 characters, opened and left, stays whole too.
     const QString longName(60, QLatin1Char('c'));
     study().marks().edit([&](MarksFile &f) { f.chapters[long_.id][0].label = longName; }, app->songs());
@@ -667,7 +668,7 @@ TEST_F(MemoScreen, RendersEachTab)
             BigPlayerView &view = open();
             view.resize(int(1100 * scale), int(760 * scale));
             app->player().setSound(long_.id, StudySound::clamped(1.5, 0, 1));
-            for (const QString tab : {QStringLiteral("Snippets"), QStringLiteral("Notes"), QStringLiteral("Chapters")}) {
+            for (const QString &tab : {QStringLiteral("Snippets"), QStringLiteral("Notes"), QStringLiteral("Chapters")}) {
                 clickTab(tab);
                 view.refresh();
                 QCoreApplication::processEvents();
