@@ -542,7 +542,9 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
 
 // A voice sings one line: a contour judged a voice's that sounds mostly beside a likelier one at
 // a pitch no whole ratio from it (one_line.h), as one held note of a chord beside another
-// or beside the singer, is no voice. Only its second harmonic's reading goes with it.
+// or beside the singer, is no voice. Only its second harmonic's reading goes with it. One that
+// glides or bends like a voice (movesLikeAVoice) keeps its verdict: a chord's notes hold their
+// pitch, and a singer's gliding line may sound beside a likelier held note.
 void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts)
 {
     std::vector<bool> voiced(contours.size());
@@ -551,7 +553,7 @@ void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vect
         voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
     const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood);
     for (size_t k = 0; k < contours.size(); ++k)
-        if (outvoiced[k])
+        if (outvoiced[k] && verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0)
             verdicts[k].voice = false, verdicts[k].octaveUp = false;
 }
 
