@@ -1,5 +1,6 @@
 #include "analysis/stems/voice_pitch.h"
 
+#include "analysis/stems/one_line.h"
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/correlation.h"
 #include "analysis/stems/faint_stretches.h"
@@ -539,6 +540,23 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
     }
 }
 
+// A voice sings one line: a contour judged a voice's that sounds mostly beside a likelier one at
+// a pitch no whole ratio from it (one_line.h), as one held note of a chord beside another
+// or beside the singer, is no voice. Only its second harmonic's reading goes with it. One that
+// glides or bends like a voice (movesLikeAVoice) keeps its verdict: a chord's notes hold their
+// pitch, and a singer's gliding line may sound beside a likelier held note.
+void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts)
+{
+    std::vector<bool> voiced(contours.size());
+    std::vector<double> likelihood(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
+    const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood);
+    for (size_t k = 0; k < contours.size(); ++k)
+        if (outvoiced[k] && verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0)
+            verdicts[k].voice = false, verdicts[k].octaveUp = false;
+}
+
 // Each contour's verdict: the rules' on how it moves, holds and sings, and the judge's over
 // them and its cues. A held note is the voice's only where its pitch says so as well: it drifts
 // slowly, as a singer's does, and its level rarely falls; a held instrument note keeps its pitch
@@ -632,6 +650,8 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             v.octaveUp = v.voice && judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast;
         }
     }
+    if (judging == VoicePitch::Judging::Trained)
+        giveWayToALikelierLine(contours, verdicts);
     return verdicts;
 }
 
