@@ -6,6 +6,7 @@
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/ringing_note.h"
+#include "analysis/stems/surer_voice.h"
 #include "analysis/stems/twelfth_under.h"
 #include "analysis/stems/voice_carry.h"
 #include "analysis/stems/voice_judge.h"
@@ -332,6 +333,7 @@ struct VoicePick
     int evidence = 0;  // its contour's held evidence
     bool voice = true; // its contour was judged voice-like
     bool sure = false; // surely so: it moves, or holds with strong evidence
+    double likelihood = 0; // how likely its contour is a voice's (voice_judge.h)
 };
 
 // Whether a frame's pick is a quiet contour that only holds, with no evidence of a voice of its
@@ -388,6 +390,32 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
         best.voice = true;
         best.weight = best.salience * evidenceWeight(best.evidence, false);
         loudest[t] = surest[t] = best;
+    }
+}
+
+// Where the loudest voice-like pitch of a frame is one the judge barely lets in under one it is
+// sure of (surer_voice.h), the surer one takes the frame.
+void giveSurerVoiceAboveWay(const std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest,
+                            std::vector<VoicePick> &surest)
+{
+    std::vector<VoiceCandidate> voices;
+    std::vector<size_t> at;
+    for (size_t t = 0; t < picksAt.size(); ++t) {
+        voices.clear();
+        at.clear();
+        int low = -1;
+        for (size_t i = 0; i < picksAt[t].size(); ++i) {
+            const VoicePick &p = picksAt[t][i];
+            if (!p.voice)
+                continue;
+            if (p.contour == loudest[t].contour)
+                low = int(voices.size());
+            voices.push_back({p.hz, p.likelihood});
+            at.push_back(i);
+        }
+        const int surer = surerVoiceAbove(voices, low);
+        if (surer >= 0)
+            loudest[t] = surest[t] = picksAt[t][at[size_t(surer)]];
     }
 }
 
@@ -769,6 +797,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 pick.movement = std::max(pick.movement, std::fabs(c.cents[i + 1] - c.cents[i]));
             pick.evidence = evidence;
             pick.sure = (meanStep >= 5 && range >= 25) || (held && evidence >= kSureEvidence);
+            pick.likelihood = verdicts[ci].likelihood;
             picksAt[t].push_back(pick);
             if (pick.salience > loudest[t].salience)
                 loudest[t] = pick;
@@ -776,6 +805,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 surest[t] = pick;
         }
     }
+    giveSurerVoiceAboveWay(picksAt, loudest, surest);
     giveRingingNoteWay(picksAt, loudest, surest, contours, allCues, heldEvidence);
     giveTwelfthAboveWay(picksAt, loudest, surest, power, bins, binHz);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
