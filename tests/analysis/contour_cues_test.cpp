@@ -1,4 +1,5 @@
 #include "analysis/stems/contour_cues.h"
+#include "analysis/stems/one_line.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 
@@ -160,6 +161,49 @@ TEST(ContourCues, LevelFateWithTheNotesBeside)
         case Fate::Apart: EXPECT_LT(fate, 0.3) << c.name; break;
         case Fate::Untold: EXPECT_TRUE(std::isnan(fate)) << c.name << ": " << fate; break;
         }
+    }
+}
+
+// A voice sings one line: of pitches judged a voice's at once and no whole ratio apart, only the
+// likeliest stays a voice. A voice's own partials at whole multiples, contours not judged voices,
+// and company over less than half a contour's frames outvoice nothing.
+TEST(ContourCues, OutvoicedByALikelierLine)
+{
+    struct Part
+    {
+        double cents; // above the lowest part's pitch
+        int first, frames;
+        bool voiced;
+        double likelihood;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Part> parts;
+        std::vector<bool> outvoiced;
+    };
+    const Case cases[] = {
+        {"a held chord of root, fifth and tenth", {{0, 0, 40, true, 0.4}, {700, 0, 40, true, 0.2}, {1600, 0, 40, true, 0.3}},
+         {false, true, true}},
+        {"a voice above a held triad", {{2100, 0, 40, true, 0.9}, {0, 0, 40, true, 0.4}, {400, 0, 40, true, 0.3}, {700, 0, 40, true, 0.2}},
+         {false, true, true, true}},
+        {"a held note beside a likelier voice", {{2100, 0, 40, true, 0.8}, {0, 0, 40, true, 0.3}}, {false, true}},
+        {"a voice and its own partials at two and four times", {{0, 0, 40, true, 0.9}, {1200, 0, 40, true, 0.2}, {2400, 0, 40, true, 0.1}},
+         {false, false, false}},
+        {"a note not judged a voice beside one that is", {{0, 0, 40, true, 0.2}, {700, 0, 40, false, 0.6}}, {false, false}},
+        {"a long voice a likelier note sounds beside for a third of it", {{2100, 0, 60, true, 0.2}, {0, 40, 20, true, 0.5}},
+         {false, false}},
+    };
+    for (const Case &c : cases) {
+        std::vector<PitchContour> contours;
+        std::vector<bool> voiced;
+        std::vector<double> likelihood;
+        for (const Part &p : c.parts) {
+            contours.push_back(shapedContour(p.frames, [&p](int) { return p.cents; }, [](int) { return 0.0; }, p.first));
+            voiced.push_back(p.voiced);
+            likelihood.push_back(p.likelihood);
+        }
+        EXPECT_EQ(outvoicedByALikelierLine(contours, voiced, likelihood), c.outvoiced) << c.name;
     }
 }
 

@@ -1,11 +1,13 @@
 #include "analysis/stems/voice_pitch.h"
 
+#include "analysis/stems/one_line.h"
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/correlation.h"
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/lone_partial.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/ringing_note.h"
+#include "analysis/stems/surer_voice.h"
 #include "analysis/stems/twelfth_under.h"
 #include "analysis/stems/voice_carry.h"
 #include "analysis/stems/voice_judge.h"
@@ -332,6 +334,7 @@ struct VoicePick
     int evidence = 0;  // its contour's held evidence
     bool voice = true; // its contour was judged voice-like
     bool sure = false; // surely so: it moves, or holds with strong evidence
+    double likelihood = 0; // how likely its contour is a voice's (voice_judge.h)
 };
 
 // Whether a frame's pick is a quiet contour that only holds, with no evidence of a voice of its
@@ -388,6 +391,32 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
         best.voice = true;
         best.weight = best.salience * evidenceWeight(best.evidence, false);
         loudest[t] = surest[t] = best;
+    }
+}
+
+// Where the loudest voice-like pitch of a frame is one the judge barely lets in under one it is
+// sure of (surer_voice.h), the surer one takes the frame.
+void giveSurerVoiceAboveWay(const std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest,
+                            std::vector<VoicePick> &surest)
+{
+    std::vector<VoiceCandidate> voices;
+    std::vector<size_t> at;
+    for (size_t t = 0; t < picksAt.size(); ++t) {
+        voices.clear();
+        at.clear();
+        int low = -1;
+        for (size_t i = 0; i < picksAt[t].size(); ++i) {
+            const VoicePick &p = picksAt[t][i];
+            if (!p.voice)
+                continue;
+            if (p.contour == loudest[t].contour)
+                low = int(voices.size());
+            voices.push_back({p.hz, p.likelihood});
+            at.push_back(i);
+        }
+        const int surer = surerVoiceAbove(voices, low);
+        if (surer >= 0)
+            loudest[t] = surest[t] = picksAt[t][at[size_t(surer)]];
     }
 }
 
@@ -567,6 +596,23 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
     }
 }
 
+// A voice sings one line: a contour judged a voice's that sounds mostly beside a likelier one at
+// a pitch no whole ratio from it (one_line.h), as one held note of a chord beside another
+// or beside the singer, is no voice. Only its second harmonic's reading goes with it. One that
+// glides or bends like a voice (movesLikeAVoice) keeps its verdict: a chord's notes hold their
+// pitch, and a singer's gliding line may sound beside a likelier held note.
+void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts)
+{
+    std::vector<bool> voiced(contours.size());
+    std::vector<double> likelihood(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
+    const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood);
+    for (size_t k = 0; k < contours.size(); ++k)
+        if (outvoiced[k] && verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0)
+            verdicts[k].voice = false, verdicts[k].octaveUp = false;
+}
+
 // Each contour's verdict: the rules' on how it moves, holds and sings, and the judge's over
 // them and its cues. A held note is the voice's only where its pitch says so as well: it drifts
 // slowly, as a singer's does, and its level rarely falls; a held instrument note keeps its pitch
@@ -674,6 +720,8 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             v.octaveUp = v.voice && judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast;
         }
     }
+    if (judging == VoicePitch::Judging::Trained)
+        giveWayToALikelierLine(contours, verdicts);
     return verdicts;
 }
 
@@ -791,6 +839,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 pick.movement = std::max(pick.movement, std::fabs(c.cents[i + 1] - c.cents[i]));
             pick.evidence = evidence;
             pick.sure = (meanStep >= 5 && range >= 25) || (held && evidence >= kSureEvidence);
+            pick.likelihood = verdicts[ci].likelihood;
             picksAt[t].push_back(pick);
             if (pick.salience > loudest[t].salience)
                 loudest[t] = pick;
@@ -798,6 +847,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 surest[t] = pick;
         }
     }
+    giveSurerVoiceAboveWay(picksAt, loudest, surest);
     giveRingingNoteWay(picksAt, loudest, surest, contours, allCues, heldEvidence);
     giveTwelfthAboveWay(picksAt, loudest, surest, power, bins, binHz);
     giveLonePartialWay(picksAt, loudest, surest, contours);

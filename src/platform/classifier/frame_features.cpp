@@ -31,7 +31,8 @@ float decibels(double meanSquare) { return meanSquare <= 1e-12 ? -120.0f : float
 
 FrameAnalyzer::FrameAnalyzer()
     : m_fft(kPadded), m_window(dsp::hannPeriodic(kFrameSize)), m_windowLag(kFrameSize, 0.0f),
-      m_buffer(kPadded, 0.0f), m_spectrum(kBins), m_raw(kBins, 0.0f), m_power(kBins, 0.0f), m_acf(kPadded, 0.0f),
+      m_buffer(kPadded, 0.0f), m_spectrum(kBins), m_raw(kBins, 0.0f), m_power(kBins, 0.0f),
+      m_pastRaw(3, std::vector<float>(kBins, 0.0f)), m_acf(kPadded, 0.0f),
       m_smoothed(kBins, 0.0f),
       m_runMinimum(kBins, std::numeric_limits<float>::max()),
       m_pastMinima(kPastRuns, std::vector<float>(kBins, std::numeric_limits<float>::max())), m_noise(kBins, 0.0f)
@@ -99,6 +100,24 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         }
         logSum += std::log(product);
         f.noiseBandFlatness = float(std::exp(logSum / n) / (sum / n));
+        // What each bin gained over its lowest of the last three frames (60 ms): a hit's own noise.
+        double riseLog = 0, riseSum = 0, riseProduct = 1;
+        for (int k = a; k < b; ++k) {
+            float earlier = m_pastRaw[0][k];
+            for (const std::vector<float> &past : m_pastRaw)
+                earlier = std::min(earlier, past[k]);
+            const double p = std::max(double(m_raw[k]) - earlier, kNoiseTrace * m_raw[k]) + 1e-10;
+            riseProduct *= p;
+            riseSum += p;
+            if ((k - a) % 16 == 15) {
+                riseLog += std::log(riseProduct);
+                riseProduct = 1;
+            }
+        }
+        riseLog += std::log(riseProduct);
+        f.noiseRiseFlatness = float(std::exp(riseLog / n) / (riseSum / n));
+        m_pastRaw[m_nextPastRaw] = m_raw;
+        m_nextPastRaw = (m_nextPastRaw + 1) % m_pastRaw.size();
         if (clean > 0 && rawTotal > 0)
             f.noiseBandLevel = float(f.level + 10.0 * std::log10(clean / rawTotal));
         double tone = 0;

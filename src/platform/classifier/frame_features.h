@@ -55,6 +55,9 @@ struct FrameFeatures
     // The band 250 Hz to 2.5 kHz above the background noise (dBFS): where a plucked or struck
     // string's tones start with its burst of noise, and a drum's hit above them leaves it as it was.
     float toneBandLevel = -120;
+    // How noise-like what the band gained over the frames just before sounds (0 to 1): a hit
+    // on a ringing cymbal or beside a voice's leftover partials adds noise though the band holds tones.
+    float noiseRiseFlatness = 0;
 };
 
 // Computes frame measures; one instance serves one thread and one recording, frame after
@@ -82,6 +85,8 @@ private:
     std::vector<std::complex<float>> m_spectrum;
     std::vector<float> m_raw;   // the frame's power spectrum
     std::vector<float> m_power; // the same with the background noise taken away
+    std::vector<std::vector<float>> m_pastRaw; // the last few frames' power spectra
+    size_t m_nextPastRaw = 0;
     std::vector<int> m_bandEdges;
     std::vector<double> m_previousBands;
     std::vector<float> m_acf;

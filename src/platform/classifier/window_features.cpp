@@ -217,7 +217,10 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     for (size_t j = lead; j < frames.size(); ++j) {
         const long i = long(j);
         const float now = frames[j].noiseBandLevel;
-        if (now < kFloorDb || i - lastHit < kNoiseHitGap || frames[j].noiseBandFlatness < kNoiseHitFlatness)
+        // The band sounds like noise, or what it gained does: a hit on a ringing cymbal or over a
+        // voice's leftover partials adds noise to a band that holds tones.
+        if (now < kFloorDb || i - lastHit < kNoiseHitGap ||
+            std::max(frames[j].noiseBandFlatness, frames[j].noiseRiseFlatness) < kNoiseHitFlatness)
             continue;
         float before = now;
         for (size_t back = 1; back <= 3 && back <= j; ++back)

@@ -1,6 +1,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "platform/classifier/sound_analyzer.h"
+#include "platform/classifier/window_features.h"
 
 #include <QtConcurrent>
 #include <cmath>
@@ -207,5 +208,61 @@ TEST(SoundClassifier, FilesAreReadOrRefused)
         EXPECT_FALSE(SoundFileAnalyzer::open(folder + name).ok()) << name;
 }
 
+// The hits counted in a window of sound at the classifier's rate, made frame by frame.
+double noiseHitsIn(const std::vector<float> &samples)
+{
+    classifier::FrameAnalyzer analyzer;
+    std::vector<classifier::FrameFeatures> frames;
+    for (size_t at = 0; at + classifier::kFrameSize <= samples.size(); at += classifier::kFrameHop)
+        frames.push_back(analyzer.analyze(std::span<const float>(samples.data() + at, classifier::kFrameSize)));
+    // The last 150 frames are the window; those before let the background settle.
+    const size_t lead = frames.size() > 150 ? frames.size() - 150 : 0;
+    return classifier::measureWindow(frames, lead).noiseHits;
+}
+
 } // namespace
+
+// A stick on a kit rings on in the band high up as a cymbal's partials do (or, in a music stem,
+// beside a voice's leftover partials there): the band holds tones, and only what each hit adds
+// to it sounds like noise.
+TEST(SoundClassifier, NoiseHitsCountOverTonesHighUp)
+{
+    struct Case
+    {
+        const char *name;
+        float heldTones; // amplitude of each held partial above 2.5 kHz
+        bool noiseBursts; // hits, each a burst of noise dying within tens of milliseconds
+        bool counted;
+    };
+    const Case cases[] = {
+        {"noise hits alone", 0.0f, true, true},
+        {"noise hits over ringing partials", 0.01f, true, true},
+        {"ringing partials without hits", 0.01f, false, false},
+    };
+    constexpr int kRate = 16000;
+    constexpr double kSeconds = 6, kGap = 0.27;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> uniform(-1, 1);
+        std::uniform_real_distribution<double> where(2600, 7400);
+        std::vector<double> held(80); // a cymbal's partials lie anywhere
+        for (double &f : held)
+            f = where(random);
+        std::vector<float> s(size_t(kSeconds * kRate));
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double t = double(i) / kRate;
+            double v = 0;
+            for (double f : held)
+                v += c.heldTones * std::sin(2 * M_PI * f * t);
+            if (c.noiseBursts)
+                v += 0.5 * std::exp(-std::fmod(t, kGap) / 0.012) * uniform(random);
+            s[i] = float(v);
+        }
+        const double hits = noiseHitsIn(s);
+        // Counted: at least half of the hits played.
+        EXPECT_EQ(hits >= 0.5 / kGap, c.counted) << hits;
+    }
+}
+
 } // namespace vellory

@@ -1,0 +1,20 @@
+#pragma once
+#include <span>
+
+namespace vellory {
+
+// One voice-like pitch of a frame as the tracker weighs it against the frame's others.
+struct VoiceCandidate
+{
+    double hz = 0;
+    double likelihood = 0; // how likely its contour is a voice's (voice_judge.h)
+};
+
+// A low pitch's harmonic sum takes in the partials of a voice sounding on one of its harmonics,
+// and an instrument's note under the singer may simply be louder: salience alone then gives the
+// frame to the note under the voice. Where the frame's loudest voice-like pitch (`loudest`) is
+// one the judge barely lets in, and a pitch well above it is one the judge takes for a voice with
+// far more likelihood, that one is the singer's. The index of the likeliest such pitch, or -1.
+int surerVoiceAbove(std::span<const VoiceCandidate> pitches, int loudest);
+
+} // namespace vellory

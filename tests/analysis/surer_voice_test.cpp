@@ -1,0 +1,35 @@
+#include "analysis/stems/surer_voice.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vellory {
+namespace {
+
+// Which voice-like pitch of a frame takes it from the loudest one (index 0, or none): one well
+// above it that the judge is sure of, and far surer of than of the loudest.
+TEST(SurerVoice, ASureVoiceAboveTakesTheFrameFromABarelyLetInNoteUnderIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<VoiceCandidate> pitches;
+        int loudest;
+        int taker; // index into pitches, -1 for none
+    };
+    const Case cases[] = {
+        {"a sure voice a twelfth over a bass note on whose third harmonic it sits", {{165, 0.2}, {494, 1.0}}, 0, 1},
+        {"a sure voice a sixth over a louder chord note", {{196, 0.15}, {330, 0.8}}, 0, 1},
+        {"not a neighbouring note, however sure", {{220, 0.2}, {247, 1.0}}, 0, -1},
+        {"nor a higher pitch the judge is unsure of", {{165, 0.2}, {494, 0.45}}, 0, -1},
+        {"nor one only a little likelier than the loudest", {{165, 0.4}, {494, 0.7}}, 0, -1},
+        {"nor one under the loudest", {{494, 0.2}, {165, 1.0}}, 0, -1},
+        {"of two sure voices above, the likelier", {{110, 0.1}, {330, 0.6}, {440, 0.9}}, 0, 2},
+        {"nothing where the frame has no voice yet", {{494, 1.0}}, -1, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(surerVoiceAbove(c.pitches, c.loudest), c.taker) << c.name;
+}
+
+} // namespace
+} // namespace vellory
