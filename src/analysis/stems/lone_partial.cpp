@@ -28,15 +28,23 @@ bool mayStandAlone(float power, float loudest)
     return power > 0 && double(power) >= double(loudest) * std::pow(10.0, -kLoneUnderLoudestDb / 10);
 }
 
-bool standsAlone(std::span<const PartialLevel> partials, size_t i)
+namespace {
+// In the band a lone tone keeps to, and near enough the frame's loudest partial.
+bool mayBeALoneTone(std::span<const PartialLevel> partials, const PartialLevel &p)
 {
-    const PartialLevel &p = partials[i];
-    if (p.hz < lonePartialLowHz || p.hz > lonePartialTopHz || p.power <= 0)
+    if (p.hz < lonePartialLowHz || p.hz > lonePartialTopHz)
         return false;
     float loudest = 0;
     for (const PartialLevel &q : partials)
         loudest = std::max(loudest, q.power);
-    if (!mayStandAlone(p.power, loudest))
+    return mayStandAlone(p.power, loudest);
+}
+} // namespace
+
+bool standsAlone(std::span<const PartialLevel> partials, size_t i)
+{
+    const PartialLevel &p = partials[i];
+    if (!mayBeALoneTone(partials, p))
         return false;
     const double most = double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);
     for (size_t j = 0; j < partials.size(); ++j) {
@@ -56,12 +64,7 @@ bool standsAlone(std::span<const PartialLevel> partials, size_t i)
 bool carriesALoneTone(std::span<const PartialLevel> partials, size_t i, std::span<const double> toneHz, double stepCents)
 {
     const PartialLevel &p = partials[i];
-    if (toneHz.empty() || p.hz < lonePartialLowHz || p.hz > lonePartialTopHz)
-        return false;
-    float loudest = 0;
-    for (const PartialLevel &q : partials)
-        loudest = std::max(loudest, q.power);
-    if (!mayStandAlone(p.power, loudest))
+    if (toneHz.empty() || !mayBeALoneTone(partials, p))
         return false;
     // Still no harmonic of a pitch under it, and still over the partials come near it in its octave.
     const double most = double(p.power) * std::pow(10.0, -kLoneOverOthersDb / 10);
