@@ -156,16 +156,16 @@ void expectFloorsMet(Family family)
 
 // One family a run, so that the families spread over the test runner; the plucked string, the
 // freepats guitars, the whistle and the hum are held to theirs by the tests further down.
-class FamilyFloorsMet : public testing::TestWithParam<Family>
+class FamilyFloorsMet : public ::testing::TestWithParam<Family>
 {
 };
 
 TEST_P(FamilyFloorsMet, WithTheShippedTrees) { expectFloorsMet(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(RealisticFamilies, FamilyFloorsMet,
-                         testing::Values(Family::SampledGuitar, Family::SampledKeys, Family::DrumsAndBass,
+                         ::testing::Values(Family::SampledGuitar, Family::SampledKeys, Family::DrumsAndBass,
                                          Family::SungVoice, Family::BreathyVoice, Family::Talk),
-                         [](const testing::TestParamInfo<Family> &info) {
+                         [](const ::testing::TestParamInfo<Family> &info) {
                              return QString(familyName(info.param)).replace(' ', '_').toStdString();
                          });
 

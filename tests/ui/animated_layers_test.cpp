@@ -269,7 +269,7 @@ TEST_F(AnimatedLayersTest, KeptDotFieldsPaintEveryFrameAsTheDotsDrawnAfresh)
                 // Not a whole number of tiles either way; the wide one is longer than the
                 // painter's runs at ratio 2.
                 for (QSize size : {QSize(430, 270), QSize(1100, 70)}) {
-                SCOPED_TRACE(testing::Message() << "dark " << dark << " scale " << scale << " ratio " << ratio
+                SCOPED_TRACE(::testing::Message() << "dark " << dark << " scale " << scale << " ratio " << ratio
                                                 << " width " << size.width());
                 useScale(scale);
                 QWidget window;

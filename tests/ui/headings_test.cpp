@@ -137,7 +137,7 @@ TEST_F(HeadingsTest, AKeptPixelHeadingFaceIsItsDirectDrawingInEachLookAndScale)
 {
     for (const bool dark : {false, true})
         for (const double scale : {1.0, 1.2}) {
-            SCOPED_TRACE(testing::Message() << "dark " << dark << ", scale " << scale);
+            SCOPED_TRACE(::testing::Message() << "dark " << dark << ", scale " << scale);
             useScale(scale);
             QWidget ground;
             setAppearanceOverride(&ground, dark);
