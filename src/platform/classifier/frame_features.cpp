@@ -27,6 +27,27 @@ int binOf(double hz) { return std::clamp(int(std::lround(hz / kBinHz)), 0, kBins
 
 float decibels(double meanSquare) { return meanSquare <= 1e-12 ? -120.0f : float(10.0 * std::log10(meanSquare)); }
 
+
+// The geometric over the arithmetic mean of `power(k)` over bins [a, b), each lifted a hair off
+// zero. The logarithm is taken of products of sixteen bins at a time: one logarithm per sixteen
+// bins, and sixteen powers between 1e-10 and a full-scale tone's 3e5 multiply well within a
+// double's range.
+template <typename Power> double bandFlatness(int a, int b, Power power)
+{
+    double logSum = 0, sum = 0, product = 1;
+    for (int k = a; k < b; ++k) {
+        const double p = power(k) + 1e-10;
+        product *= p;
+        sum += p;
+        if ((k - a) % 16 == 15) {
+            logSum += std::log(product);
+            product = 1;
+        }
+    }
+    logSum += std::log(product);
+    const double n = b - a;
+    return std::exp(logSum / n) / (sum / n);
+}
 } // namespace
 
 FrameAnalyzer::FrameAnalyzer()
@@ -84,38 +105,20 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         // Measured with the background noise taken away, so that a hiss behind a string's
         // partials does not make them sound like noise; a bin the noise held keeps a trace of
         // its own shape, so that digital silence is not a flat spectrum either.
-        const int a = binOf(2500), b = binOf(7500), n = b - a;
-        // The logarithm of products of sixteen bins at a time: one logarithm per sixteen bins,
-        // and sixteen powers between 1e-10 and a full-scale tone's 3e5 multiply well within a double's range.
-        double clean = 0, logSum = 0, sum = 0, product = 1;
-        for (int k = a; k < b; ++k) {
+        const int a = binOf(2500), b = binOf(7500);
+        double clean = 0;
+        for (int k = a; k < b; ++k)
             clean += m_power[k];
-            const double p = std::max(double(m_raw[k]) - kOverSubtraction * m_noise[k], kNoiseTrace * m_raw[k]) + 1e-10;
-            product *= p;
-            sum += p;
-            if ((k - a) % 16 == 15) {
-                logSum += std::log(product);
-                product = 1;
-            }
-        }
-        logSum += std::log(product);
-        f.noiseBandFlatness = float(std::exp(logSum / n) / (sum / n));
+        f.noiseBandFlatness = float(bandFlatness(a, b, [&](int k) {
+            return std::max(double(m_raw[k]) - kOverSubtraction * m_noise[k], kNoiseTrace * m_raw[k]);
+        }));
         // What each bin gained over its lowest of the last three frames (60 ms): a hit's own noise.
-        double riseLog = 0, riseSum = 0, riseProduct = 1;
-        for (int k = a; k < b; ++k) {
+        f.noiseRiseFlatness = float(bandFlatness(a, b, [&](int k) {
             float earlier = m_pastRaw[0][k];
             for (const std::vector<float> &past : m_pastRaw)
                 earlier = std::min(earlier, past[k]);
-            const double p = std::max(double(m_raw[k]) - earlier, kNoiseTrace * m_raw[k]) + 1e-10;
-            riseProduct *= p;
-            riseSum += p;
-            if ((k - a) % 16 == 15) {
-                riseLog += std::log(riseProduct);
-                riseProduct = 1;
-            }
-        }
-        riseLog += std::log(riseProduct);
-        f.noiseRiseFlatness = float(std::exp(riseLog / n) / (riseSum / n));
+            return std::max(double(m_raw[k]) - earlier, kNoiseTrace * m_raw[k]);
+        }));
         m_pastRaw[m_nextPastRaw] = m_raw;
         m_nextPastRaw = (m_nextPastRaw + 1) % m_pastRaw.size();
         if (clean > 0 && rawTotal > 0)
