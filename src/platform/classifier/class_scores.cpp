@@ -86,12 +86,19 @@ SoundScores scoreWindow(const WindowFeatures &w)
     // Under an instrument the whole spectrum says little about the voice; its held partials
     // do: a hum keeps them low, near its pitch and under 1 kHz.
     const double heldHum = w.heldAbove1k >= 0 ? ramp(w.heldAbove1k, 0.3, 0.2) : 0.0;
-    const double hum = std::max(wholeHum, heldHum);
+    // Either says so only where the voice's own harmonics agree: a closed mouth leaves nearly all
+    // their power on the first two, where a sung vowel's second formant, breathy or not, keeps the
+    // ones above up. The splitter's leftovers of an instrument beside a sung line, which can fake
+    // the rest, lie between the harmonics.
+    const double closedMouth = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.08, 0.04) : 1.0;
+    const double hum = std::max(wholeHum, heldHum) * closedMouth;
+    // Where nearly nothing lies above the second harmonic, a hum's signs weigh fully against singing.
+    const double shut = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.02, 0.01) : 0.0;
 
     set(Sound::Speech, 0.92 * present * voice * talking);
     set(Sound::Whistling, 0.92 * present * whistle * std::max(ramp(w.movingShare, 0.25, 0.45), keepsLevel));
     const double tune = present * voice * tuneful * (1 - whistle);
-    set(Sound::Singing, 0.92 * tune * (1 - 0.8 * hum));
+    set(Sound::Singing, 0.92 * tune * (1 - (0.8 + 0.2 * shut) * hum));
     set(Sound::Humming, 0.9 * tune * hum);
 
     // Instruments: periodic tones whose partials hold their frequency.

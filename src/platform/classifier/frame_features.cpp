@@ -22,6 +22,7 @@ constexpr float kOverSubtraction = 2.5f; // a minimum lies below the noise's mea
 constexpr float kNoiseGate = 10.0f;      // and what is left counts only this far above the minimum
 constexpr double kNoiseTrace = 0.02;     // share of a bin's power kept where the noise takes it all
 constexpr size_t kShareParticipants = 12; // partials whose power makes the moving, holding, ... shares
+constexpr double kHarmonicTop = 3000;    // the voice's harmonics weighed for its mouth's shape lie under this
 
 int binOf(double hz) { return std::clamp(int(std::lround(hz / kBinHz)), 0, kBins - 1); }
 
@@ -224,9 +225,29 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
             for (int k = binOf(2.5 * f.pitch); k < kBins; ++k)
                 upper += m_power[k];
             f.upperShare = float(upper / total);
+            f.harmonicUpper = harmonicUpperShare(f.pitch);
         }
     }
     return f;
+}
+
+float FrameAnalyzer::harmonicUpperShare(double pitch) const
+{
+    // Each harmonic's power is the strongest bin within two of where it should lie, so that a
+    // pitch read a little off still finds it; what lies between the harmonics (an instrument's
+    // leftovers beside the voice) is not counted.
+    double all = 0, upper = 0;
+    int n = 1;
+    for (double hz = pitch; hz < kHarmonicTop; hz += pitch, ++n) {
+        const int at = binOf(hz);
+        float p = 0;
+        for (int k = std::max(0, at - 2); k <= std::min(kBins - 1, at + 2); ++k)
+            p = std::max(p, m_power[k]);
+        all += p;
+        if (n >= 3)
+            upper += p;
+    }
+    return all > kTiny ? float(upper / all) : 0.0f;
 }
 
 void FrameAnalyzer::removeNoise()

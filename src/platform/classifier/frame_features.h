@@ -34,6 +34,10 @@ struct FrameFeatures
     float flux = 0;           // rise of the band energies over the frame before: mean dB per band / 10
     float peakCount = 0;      // spectral peaks within 30 dB of the strongest, 80 Hz to 4 kHz
     float upperShare = 0;     // share of the power above 2.5 times the pitch (0 without one)
+    // Of the power at the pitch's harmonics under 3 kHz, the share from the third harmonic up: a
+    // sung vowel's formants lift them, breathy or not, where a closed mouth leaves nearly all of
+    // it on the first two. -1 without a pitch.
+    float harmonicUpper = -1;
     // The frame's strongest partials (150 Hz to 4 kHz) followed from the frame before:
     // the power share of those that moved a little (a voice's vibrato and glides) and of
     // those that held their frequency (a string, a key, a pipe).
@@ -73,6 +77,7 @@ public:
 
 private:
     void trackPartials(FrameFeatures &f);
+    float harmonicUpperShare(double pitch) const;
     void removeNoise();
     float bandFlux();
 

@@ -64,7 +64,7 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
 
     double power = 0, levelSum = 0, levelSquares = 0, harmonicity = 0;
     double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
-    std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches;
+    std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches, harmonicUpper;
     size_t voiced = 0, tonal = 0;
     double heldAbove1k = 0, stillDecaying = 0;
     size_t withUpper = 0, still = 0;
@@ -106,6 +106,7 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
             ++voiced;
             pitches.push_back(f.pitch);
             upper += f.upperShare;
+            harmonicUpper.push_back(f.harmonicUpper);
         }
         if (f.peakiness >= 0.5f && f.peakFrequency >= 500 && f.peakFrequency <= 4000)
             ++tonal;
@@ -136,6 +137,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.tonalPeakShare = tonal / count;
     w.pitchMedian = median(pitches);
     w.upperShare = voiced ? upper / voiced : 0;
+    if (!harmonicUpper.empty())
+        w.harmonicUpper = median(std::move(harmonicUpper));
 
     size_t gaps = 0;
     for (size_t i = first; i <= last; ++i)

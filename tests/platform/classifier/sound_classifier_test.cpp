@@ -1,10 +1,12 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "platform/classifier/class_scores.h"
 #include "platform/classifier/sound_analyzer.h"
 #include "platform/classifier/window_features.h"
 
 #include <QtConcurrent>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -262,6 +264,132 @@ TEST(SoundClassifier, NoiseHitsCountOverTonesHighUp)
         const double hits = noiseHitsIn(s);
         // Counted: at least half of the hits played.
         EXPECT_EQ(hits >= 0.5 / kGap, c.counted) << hits;
+    }
+}
+
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+// A voice holding a note at `pitch` with vibrato, at the classifier's rate, each harmonic shaped by
+// `mouth` (its gain at a frequency), and beside it, between its harmonics, what a splitter leaves of
+// an instrument in a voice stem: partials above 1 kHz.
+std::vector<float> heldVoice(double pitch, const std::function<double(double)> &mouth, double leftover)
+{
+    constexpr int kRate = 16000;
+    std::vector<float> s(size_t(3 * kRate));
+    std::vector<double> phase(40, 0.0);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double f0 = pitch * std::exp2(20.0 / 1200 * std::sin(2 * M_PI * 5 * t));
+        double v = 0;
+        for (size_t k = 1; k < phase.size() && k * f0 < kRate / 2; ++k) {
+            phase[k] += 2 * M_PI * double(k) * f0 / kRate;
+            v += mouth(double(k) * f0) / double(k) * std::sin(phase[k]);
+        }
+        for (double between : {3.5, 5.5, 7.5}) // half way between harmonics
+            if (between * pitch > 1000 && between * pitch < 3000)
+                v += leftover * std::sin(2 * M_PI * between * pitch * t);
+        s[i] = float(0.1 * v);
+    }
+    return s;
+}
+
+// The gain of a resonance at `centre` Hz, `width` Hz wide, 1 at its centre.
+double resonance(double f, double centre, double width)
+{
+    const double x = (f * f - centre * centre) / (f * width);
+    return 1 / std::sqrt(1 + x * x);
+}
+
+// The median over the voiced frames of the share of the harmonics' power from the third one up.
+double harmonicUpperOf(const std::vector<float> &samples)
+{
+    classifier::FrameAnalyzer analyzer;
+    std::vector<classifier::FrameFeatures> frames;
+    for (size_t at = 0; at + classifier::kFrameSize <= samples.size(); at += classifier::kFrameHop)
+        frames.push_back(analyzer.analyze(std::span<const float>(samples.data() + at, classifier::kFrameSize)));
+    return classifier::measureWindow(frames, 0).harmonicUpper;
+}
+
+} // namespace
+
+// A closed mouth leaves nearly all of a voice's power on its first two harmonics; a sung vowel's
+// formants keep the ones above them up, at any pitch. An instrument's partials between the
+// harmonics, as a splitter leaves them beside a voice, are not the voice's.
+TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
+{
+    const auto sungVowel = [](double f) {
+        return resonance(f, 650, 90) + 0.3 * resonance(f, 1100, 100) + 0.1 * resonance(f, 2450, 140);
+    };
+    const auto closedMouth = [](double f) { return resonance(f, 260, 70) / (1 + std::pow(f / 500, 4)); };
+    struct Case
+    {
+        const char *name;
+        double pitch;
+        std::function<double(double)> mouth;
+        double leftover;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"a low sung vowel", 131, sungVowel, 0, false},
+        {"a sung vowel", 220, sungVowel, 0, false},
+        {"a high sung vowel", 440, sungVowel, 0, false},
+        {"a hum", 220, closedMouth, 0, true},
+        {"a high hum", 440, closedMouth, 0, true},
+        {"a hum beside an instrument's partials", 220, closedMouth, 0.5, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double share = harmonicUpperOf(heldVoice(c.pitch, c.mouth, c.leftover));
+        if (c.closed)
+            EXPECT_LT(share, 0.04);
+        else
+            EXPECT_GT(share, 0.08);
+    }
+}
+
+// A sung line's voice stem, measured: the partials above 1 kHz that hold their level are few, as the
+// splitter leaves an instrument's dying ones beside the voice there. That alone said "a hum" before;
+// the voice's own harmonics decide.
+TEST(SoundClassifier, DyingPartialsAboveAVoiceDoNotMakeItAHum)
+{
+    classifier::WindowFeatures w;
+    w.activeShare = 1;
+    w.loudness = -21;
+    w.voicedShare = 0.95;
+    w.voicedRun = 1.5;
+    w.pitchMedian = 131;
+    w.pitchGlide = 0.1;
+    w.harmonicity = 0.92;
+    w.onsetRate = 1;
+    w.flux = 0.05;
+    w.highShare = 0.03;
+    w.centroid = 2.6 * 131;
+    w.peakCount = 13.6;
+    w.upperShare = 0.38;
+    w.movingShare = 0.41;
+    w.sustainedShare = 0.58;
+    w.decayingShare = 0.06;
+    w.heldAbove1k = 0.15;
+    struct Case
+    {
+        const char *name;
+        double harmonicUpper;
+        bool humming;
+    };
+    const Case cases[] = {
+        {"the voice's harmonics above the second kept up", 0.14, false},
+        {"nearly nothing above the second", 0.005, true},
+    };
+    const auto score = [](const classifier::SoundScores &s, classifier::Sound sound) { return s[size_t(sound)]; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.harmonicUpper = c.harmonicUpper;
+        const classifier::SoundScores s = classifier::scoreWindow(w);
+        EXPECT_EQ(score(s, classifier::Sound::Humming) >= 0.4, c.humming) << score(s, classifier::Sound::Humming);
+        EXPECT_EQ(score(s, classifier::Sound::Singing) >= 0.4, !c.humming) << score(s, classifier::Sound::Singing);
     }
 }
 
