@@ -86,12 +86,13 @@ SoundScores scoreWindow(const WindowFeatures &w)
     // Under an instrument the whole spectrum says little about the voice; its held partials
     // do: a hum keeps them low, near its pitch and under 1 kHz.
     const double heldHum = w.heldAbove1k >= 0 ? ramp(w.heldAbove1k, 0.3, 0.2) : 0.0;
-    // Either says so only where the voice's own harmonics agree: a closed mouth leaves nearly all
-    // their power on the first two, where a sung vowel's second formant, breathy or not, keeps the
-    // ones above up. The splitter's leftovers of an instrument beside a sung line, which can fake
-    // the rest, lie between the harmonics.
+    // The whole spectrum's shape says so only where the voice's own harmonics agree: a closed mouth
+    // leaves nearly all their power on the first two, where a sung vowel's second formant keeps the
+    // ones above up. The splitter's leftovers of an instrument beside a sung line, which can fake a
+    // low centroid and few peaks, lie between the harmonics. Under an instrument the pitch read may
+    // be the instrument's, so the held partials' sign stands on its own.
     const double closedMouth = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.08, 0.04) : 1.0;
-    const double hum = std::max(wholeHum, heldHum) * closedMouth;
+    const double hum = std::max(wholeHum * closedMouth, heldHum);
     // Where nearly nothing lies above the second harmonic, a hum's signs weigh fully against singing.
     const double shut = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.02, 0.01) : 0.0;
 

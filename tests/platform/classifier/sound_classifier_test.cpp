@@ -350,38 +350,40 @@ TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
     }
 }
 
-// A sung line's voice stem, measured: the partials above 1 kHz that hold their level are few, as the
-// splitter leaves an instrument's dying ones beside the voice there. That alone said "a hum" before;
-// the voice's own harmonics decide.
-TEST(SoundClassifier, DyingPartialsAboveAVoiceDoNotMakeItAHum)
+// A voice stem's window whose whole spectrum says "a hum" in part (a low centroid, little above 2.5
+// times the pitch, a few peaks more than a hum's, from what the splitter leaves beside it). The
+// voice's own harmonics decide: nearly nothing above the second is a closed mouth, and then the
+// window is not also heard as singing; harmonics above it kept up are a sung vowel.
+TEST(SoundClassifier, TheVoicesHarmonicsDecideAHalfHeardHum)
 {
     classifier::WindowFeatures w;
     w.activeShare = 1;
-    w.loudness = -21;
+    w.loudness = -20;
     w.voicedShare = 0.95;
     w.voicedRun = 1.5;
-    w.pitchMedian = 131;
+    w.pitchMedian = 330;
     w.pitchGlide = 0.1;
-    w.harmonicity = 0.92;
+    w.harmonicity = 0.95;
     w.onsetRate = 1;
     w.flux = 0.05;
-    w.highShare = 0.03;
-    w.centroid = 2.6 * 131;
-    w.peakCount = 13.6;
-    w.upperShare = 0.38;
-    w.movingShare = 0.41;
-    w.sustainedShare = 0.58;
-    w.decayingShare = 0.06;
-    w.heldAbove1k = 0.15;
+    w.highShare = 0.02;
+    w.centroid = 1.2 * 330;
+    w.peakCount = 6;
+    w.upperShare = 0.06;
+    w.movingShare = 0.2;
+    w.sustainedShare = 0.65;
+    w.decayingShare = 0.05;
+    w.heldAbove1k = 0.5;
     struct Case
     {
         const char *name;
         double harmonicUpper;
-        bool humming;
+        bool humming, singing;
     };
     const Case cases[] = {
-        {"the voice's harmonics above the second kept up", 0.14, false},
-        {"nearly nothing above the second", 0.005, true},
+        {"nearly nothing above the second harmonic", 0.005, true, false},
+        {"the harmonics above the second kept up", 0.14, false, true},
+        {"no pitch to weigh harmonics at", -1, true, true},
     };
     const auto score = [](const classifier::SoundScores &s, classifier::Sound sound) { return s[size_t(sound)]; };
     for (const Case &c : cases) {
@@ -389,7 +391,7 @@ TEST(SoundClassifier, DyingPartialsAboveAVoiceDoNotMakeItAHum)
         w.harmonicUpper = c.harmonicUpper;
         const classifier::SoundScores s = classifier::scoreWindow(w);
         EXPECT_EQ(score(s, classifier::Sound::Humming) >= 0.4, c.humming) << score(s, classifier::Sound::Humming);
-        EXPECT_EQ(score(s, classifier::Sound::Singing) >= 0.4, !c.humming) << score(s, classifier::Sound::Singing);
+        EXPECT_EQ(score(s, classifier::Sound::Singing) >= 0.4, c.singing) << score(s, classifier::Sound::Singing);
     }
 }
 
