@@ -82,5 +82,34 @@ TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
         EXPECT_EQ(singerBesideRingingNote(c.pitches, ringing.contour, ringing.hz), c.taker) << c.name;
 }
 
+
+// Which pitch takes the frame from a sung note (contour 1 at 147 Hz, from frame 0, likelihood 0.6)
+// where it rings on into the singer's next note: a voice-like note begun a quarter second later
+// (frame 12 or after), off its harmonics and at least as likely a voice's.
+TEST(RingingNote, TheNextSungNoteEndsTheOneBefore)
+{
+    const FramePitch earlier{147, 5.3, 1, true, false, 0, 50, 0.6};
+    struct Case
+    {
+        const char *name;
+        std::vector<FramePitch> pitches;
+        int taker; // index into pitches, -1 for none
+    };
+    const Case cases[] = {
+        {"a likelier note a tone under it, begun later", {earlier, {131, 2.8, 2, true, false, 30, 56, 0.93}}, 1},
+        {"one as likely", {earlier, {131, 2.8, 2, true, false, 30, 56, 0.6}}, 1},
+        {"the more salient of two such notes",
+         {earlier, {131, 2.2, 2, true, false, 30, 56, 0.9}, {165, 2.9, 3, true, false, 28, 50, 0.7}}, 2},
+        {"not a less likely one: an instrument's note beside a held sung one", {earlier, {131, 2.8, 2, true, false, 30, 56, 0.4}}, -1},
+        {"not one begun with it", {earlier, {131, 2.8, 2, true, false, 4, 56, 0.93}}, -1},
+        {"not one on its octave: the same note read again", {earlier, {294, 2.8, 2, true, false, 30, 56, 0.93}}, -1},
+        {"not one on its third harmonic", {earlier, {441, 2.8, 2, true, false, 30, 56, 0.93}}, -1},
+        {"not one the judge turned down", {earlier, {131, 2.8, 2, false, true, 30, 56, 0.93}}, -1},
+        {"nothing beside it", {earlier}, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nextSungNote(c.pitches, earlier.contour, earlier.hz), c.taker) << c.name;
+}
+
 } // namespace
 } // namespace vellory

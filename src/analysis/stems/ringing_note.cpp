@@ -80,4 +80,22 @@ int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, do
     return own;
 }
 
+int nextSungNote(std::span<const FramePitch> pitches, int earlier, double earlierHz)
+{
+    const FramePitch *before = nullptr;
+    for (const FramePitch &p : pitches)
+        if (p.contour == earlier)
+            before = &p;
+    if (!before)
+        return -1;
+    int next = -1;
+    for (size_t i = 0; i < pitches.size(); ++i) {
+        const FramePitch &p = pitches[i];
+        if (p.voice && p.contour != earlier && startedWhileRinging(p, before->first) && !onAHarmonic(p.hz, earlierHz) &&
+            p.likelihood >= before->likelihood && (next < 0 || p.salience > pitches[size_t(next)].salience))
+            next = int(i);
+    }
+    return next;
+}
+
 } // namespace vellory

@@ -19,6 +19,7 @@ struct FramePitch
     bool voice = false; // its contour was judged voice-like
     bool loose = false; // its contour holds loosely (holdsLoosely)
     int first = -1, last = -1; // its contour's first and last frames, -1 where unknown
+    double likelihood = 0;     // how likely its contour is a voice's (voice_judge.h)
 };
 
 // In a frame whose loudest voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts
@@ -29,5 +30,12 @@ struct FramePitch
 // octave under that note starts and ends with it, the singer's note is that one: a hummed note's
 // strong fundamental, whose still pitch had it judged an instrument's, and its second harmonic.
 int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, double ringingHz);
+
+// In a frame whose voice is contour `earlier` at `earlierHz`, the index of the singer's next note
+// where the one before rings on (an instrument's note at its pitch, or the room's): a note's end is
+// where its pitch leaves, not where its partials die. The next note is a voice-like pitch off the
+// earlier note's harmonics that began a quarter second or more after it, and that the judge finds
+// at least as likely a voice's; of several, the most salient. -1 where there is none.
+int nextSungNote(std::span<const FramePitch> pitches, int earlier, double earlierHz);
 
 } // namespace vellory

@@ -376,13 +376,16 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
     std::vector<FramePitch> pitches;
     for (size_t t = 0; t < picksAt.size(); ++t) {
         const VoicePick ringing = loudest[t];
-        if (ringing.hz <= 0 || ringing.count < kLongHeldFrames || ringing.sure || ringing.evidence > 0 ||
-            surest[t].contour != ringing.contour)
+        if (ringing.hz <= 0)
             continue;
+        const bool longHeld = ringing.count >= kLongHeldFrames && !ringing.sure && ringing.evidence <= 0 && surest[t].contour == ringing.contour;
         pitches.clear();
         for (const VoicePick &p : picksAt[t])
-            pitches.push_back({p.hz, p.salience, int(p.contour), p.voice, loose[p.contour], contours[p.contour].first, contours[p.contour].last()});
-        const int singer = singerBesideRingingNote(pitches, int(ringing.contour), ringing.hz);
+            pitches.push_back({p.hz, p.salience, int(p.contour), p.voice, loose[p.contour], contours[p.contour].first,
+                               contours[p.contour].last(), p.likelihood});
+        int singer = longHeld ? singerBesideRingingNote(pitches, int(ringing.contour), ringing.hz) : -1;
+        if (singer < 0)
+            singer = nextSungNote(pitches, int(ringing.contour), ringing.hz);
         if (singer < 0)
             continue;
         for (VoicePick &p : picksAt[t])
