@@ -92,13 +92,14 @@ std::vector<float> tempoEnvelopeOf(const std::vector<float> &flux)
     return s;
 }
 
+// The energy onsets' envelope, and the low log levels of every frame, kept for the note changes.
 struct TempoEnvelopes
 {
-    std::vector<float> onsets, noteChanges;
+    std::vector<float> onsets;
+    std::vector<float> lowLevels; // NoteChangeFlux::kTopBin + 1 a frame
 };
 
-// Both envelopes from one pass of spectra; the note changes only when asked for.
-TempoEnvelopes tempoEnvelopes(std::span<const float> x, bool noteChanges)
+TempoEnvelopes tempoEnvelopes(std::span<const float> x)
 {
     const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
     if (N < kMinSamples)
@@ -111,9 +112,11 @@ TempoEnvelopes tempoEnvelopes(std::span<const float> x, bool noteChanges)
     // Spectral flux of log-compressed magnitudes.
     Spectrum spectrum(kTempoFrame);
     constexpr int bins = kTempoFrame / 2;
+    constexpr int lows = NoteChangeFlux::kTopBin + 1;
     std::vector<float> mags(bins), logs(bins), previous(bins, 0.0f);
-    std::vector<float> flux(n, 0.0f), changes(noteChanges ? n : 0, 0.0f);
-    NoteChangeFlux changeFlux;
+    std::vector<float> flux(n, 0.0f);
+    TempoEnvelopes out;
+    out.lowLevels.resize(static_cast<std::size_t>(n) * lows);
     for (int k = 0; k < n; ++k) {
         spectrum.magnitudes(x.data() + static_cast<std::ptrdiff_t>(k) * kTempoHop, mags.data());
         for (int b = 0; b < bins; ++b)
@@ -124,30 +127,39 @@ TempoEnvelopes tempoEnvelopes(std::span<const float> x, bool noteChanges)
                 sum += std::max(0.0f, logs[b] - previous[b]);
             flux[k] = sum;
         }
-        if (noteChanges)
-            changes[k] = changeFlux.next(logs.data());
+        std::copy_n(logs.begin(), lows, out.lowLevels.begin() + static_cast<std::ptrdiff_t>(k) * lows);
         std::swap(logs, previous);
     }
-    TempoEnvelopes out;
     out.onsets = tempoEnvelopeOf(flux);
-    if (noteChanges)
-        out.noteChanges = tempoEnvelopeOf(changes);
     return out;
+}
+
+std::vector<float> noteChangesOf(const TempoEnvelopes &envelopes)
+{
+    constexpr int lows = NoteChangeFlux::kTopBin + 1;
+    const std::size_t n = envelopes.lowLevels.size() / lows;
+    if (n == 0)
+        return {};
+    std::vector<float> changes(n);
+    NoteChangeFlux flux;
+    for (std::size_t k = 0; k < n; ++k)
+        changes[k] = flux.next(envelopes.lowLevels.data() + k * lows);
+    return tempoEnvelopeOf(changes);
 }
 
 } // namespace
 
-std::vector<float> onsetEnvelope(std::span<const float> x) { return tempoEnvelopes(x, false).onsets; }
+std::vector<float> onsetEnvelope(std::span<const float> x) { return tempoEnvelopes(x).onsets; }
 
-std::vector<float> noteChangeEnvelope(std::span<const float> x) { return tempoEnvelopes(x, true).noteChanges; }
+std::vector<float> noteChangeEnvelope(std::span<const float> x) { return noteChangesOf(tempoEnvelopes(x)); }
 
 std::optional<Tempo> tempo(std::span<const float> x)
 {
-    const TempoEnvelopes envelopes = tempoEnvelopes(x, true);
+    const TempoEnvelopes envelopes = tempoEnvelopes(x);
     std::optional<Tempo> heard = tempoFromEnvelope(envelopes.onsets);
     if (heard && heard->confidence >= kShownTempoConfidence)
         return heard;
-    const std::optional<Tempo> changes = tempoFromEnvelope(envelopes.noteChanges);
+    const std::optional<Tempo> changes = tempoFromEnvelope(noteChangesOf(envelopes));
     if (changes && (!heard || changes->confidence > heard->confidence))
         return changes;
     return heard;
