@@ -1,5 +1,6 @@
 #include "analysis/features/audio_analysis_examples.h"
 #include "analysis/features/audio_analysis_steps.h"
+#include "analysis/features/note_changes.h"
 
 #include "platform/logger.h"
 
@@ -187,6 +188,135 @@ TEST(AudioAnalysis, ChordsEveryTwoBeatsGiveTheirBeatOverSyllablesOfAnotherTime)
         EXPECT_TRUE(std::fabs(ratio - 1) <= 0.02 || std::fabs(ratio - 0.5) <= 0.01 || std::fabs(ratio - 2) <= 0.04)
             << c.name << " heard as " << *e.bpm;
         EXPECT_GE(e.tempoConfidence, 1.6) << c.name << " is shown";
+    }
+}
+
+// A line of held notes bowed by a section, legato: three players a few cents apart, whose upper
+// partials beat against each other, the bow's noise swelling and fading at random, and each
+// note fading in over 60 ms as the last fades out. The line steps by whole tones, one or two
+// beats a note, when `bpm` > 0; at 0 it holds one note.
+std::vector<float> bowedLine(double bpm, double seconds, unsigned seed)
+{
+    std::vector<float> out(std::size_t(seconds * AA::kSampleRate));
+    const double beat = bpm > 0 ? 60 / bpm : 2 * seconds;
+    static constexpr double steps[] = {0, 2, 4, 2, 5, 7, 5, 4, 2, 0, -3, 0};
+    static constexpr int beatsOf[] = {1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 2, 1};
+    std::vector<double> starts = {0};
+    while (starts.back() < seconds)
+        starts.push_back(starts.back() + beatsOf[(starts.size() - 1) % 12] * beat);
+    const double detune[] = {-9, 0, 7}; // cents
+    double phase[3][2] = {};
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    const auto noise = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) * 0x1.0p-53 - 0.5;
+    };
+    double bowLevel = 0.5, bowTarget = 0.5, low = 0;
+    std::size_t note = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / AA::kSampleRate;
+        while (note + 1 < starts.size() && starts[note + 1] <= t)
+            ++note;
+        // this note and the one before it, crossfading over 60 ms
+        const double into = t - starts[note];
+        const double fade = note == 0 ? 1.0 : std::min(1.0, into / 0.06);
+        double v = 0;
+        for (const std::size_t n : {note, note - 1}) { // a note keeps its phases while it fades out
+            const double gain = n == note ? fade : 1 - fade;
+            if (gain <= 0)
+                continue;
+            for (int p = 0; p < 3; ++p) {
+                const double f = 392.0 * std::exp2((steps[n % 12] + detune[p] / 100) / 12);
+                double &at = phase[p][n % 2];
+                at += 2 * M_PI * f / AA::kSampleRate;
+                for (int h = 1; h <= 16; ++h)
+                    v += gain * std::sin(h * at) / h;
+            }
+        }
+        if (i % 2205 == 0)
+            bowTarget = 0.3 + 0.7 * (noise() + 0.5);
+        bowLevel += (bowTarget - bowLevel) * 0.0005;
+        low += 0.2 * (noise() - low);
+        out[i] = float(0.04 * v + 0.08 * bowLevel * (noise() - low));
+    }
+    return out;
+}
+
+// What counts as a change of note: a partial where none was two frames back. A partial swinging
+// a bin either way (a vibrato) or the whole frame growing louder (a swell) is none.
+TEST(AudioAnalysis, NoteChangeFluxHearsPartialsMoveNotSwingOrSwell)
+{
+    const auto frame = [](std::vector<int> partials, float level, float floor) {
+        std::vector<float> f(AA::NoteChangeFlux::kTopBin + 1, floor);
+        for (int b : partials)
+            f[std::size_t(b)] = level;
+        return f;
+    };
+    const std::vector<float> held = frame({10, 20, 30}, 4, 0);
+    struct Case
+    {
+        const char *name;
+        std::vector<float> next;
+        bool change;
+    };
+    const Case cases[] = {
+        {"the same partials", held, false},
+        {"each partial a bin up", frame({11, 21, 31}, 4, 0), false},
+        {"each partial a bin down", frame({9, 19, 29}, 4, 0), false},
+        {"the whole frame louder", frame({10, 20, 30}, 4.7f, 0.7f), false},
+        {"a whole tone up", frame({12, 23, 35}, 4, 0), true},
+        {"a partial added", frame({10, 20, 30, 45}, 4, 0), true},
+    };
+    for (const Case &c : cases) {
+        AA::NoteChangeFlux flux;
+        EXPECT_EQ(flux.next(held.data()), 0.0f) << c.name << ": the first frame";
+        EXPECT_EQ(flux.next(held.data()), 0.0f) << c.name << ": the second frame";
+        const float heard = flux.next(c.next.data());
+        if (c.change)
+            EXPECT_GT(heard, 3.0f) << c.name;
+        else
+            EXPECT_LT(heard, 0.1f) << c.name;
+    }
+}
+
+// The energy onsets of a bowed legato line ripple with the section's beating and the bow's noise
+// and hardly mark a new note, so they leave its tempo too unsure to show (and read 104, 98 and 77
+// for 100, 111 and 92); its note changes give the beat. A held note bowed the same way has no
+// tempo to give, and where the energy onsets are sure (clicks, strums) their reading stands.
+TEST(AudioAnalysis, HeldNotesGiveTheirTempoByTheirNoteChanges)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> samples;
+        double bpm;        // 0: nothing to show
+        bool onsetsUnsure; // the energy onsets alone would not show it
+    };
+    const Case cases[] = {
+        {"a bowed line at 92", bowedLine(92, 14, 6), 92, true},
+        {"a bowed line at 100", bowedLine(100, 14, 2), 100, true},
+        {"a bowed line at 111", bowedLine(111, 14, 5), 111, true},
+        {"one held note bowed", bowedLine(0, 14, 4), 0, true},
+        {"clicks at 120", AA::clickTrack(120, 14), 120, false},
+        {"strums at 100", strumBars(100, {{0, 1.0f}, {2, 1.0f}, {3, 0.55f}, {5, 0.55f}, {6, 1.0f}, {7, 0.55f}}, 8, 14), 100,
+         false},
+    };
+    for (const Case &c : cases) {
+        const auto onsets = AA::tempoFromEnvelope(AA::onsetEnvelope(c.samples));
+        ASSERT_TRUE(onsets) << c.name;
+        EXPECT_EQ(onsets->confidence < 1.6, c.onsetsUnsure) << c.name << ": the onsets' confidence " << onsets->confidence;
+        const auto heard = AA::tempo(c.samples);
+        if (c.bpm == 0) {
+            EXPECT_FALSE(heard && heard->confidence >= 1.6) << c.name << " is shown at " << heard->bpm;
+            continue;
+        }
+        ASSERT_TRUE(heard) << c.name;
+        const double ratio = heard->bpm / c.bpm;
+        EXPECT_TRUE(std::fabs(ratio - 1) <= 0.03 || std::fabs(ratio - 0.5) <= 0.015 || std::fabs(ratio - 2) <= 0.06)
+            << c.name << " heard as " << heard->bpm;
+        EXPECT_GE(heard->confidence, 1.6) << c.name << " is shown";
+        if (!c.onsetsUnsure) // a sure reading of the onsets is kept as it is
+            EXPECT_EQ(heard->bpm, onsets->bpm) << c.name;
     }
 }
 

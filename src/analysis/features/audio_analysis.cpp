@@ -1,5 +1,6 @@
 #include "analysis/features/audio_analysis_steps.h"
 
+#include "analysis/features/note_changes.h"
 #include "analysis/features/spectrum.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ constexpr int kLagLimit = 176;        // 60 bpm at 256-sample frames is lag 86; 
 constexpr int kPeakLow = 28;          // 184.6 bpm
 constexpr int kPeakHigh = 87;         // 59.4 bpm
 constexpr double kBpmPerLag = 60.0 * kSampleRate / kTempoHop; // 5167.96875
+// The confidence a kept tempo needs to be shown (analysis_result.cpp): below it the energy
+// onsets leave the tempo unsure, and the note changes may be heard instead.
+constexpr double kShownTempoConfidence = 1.6;
 
 // The peak picking of tempoFromAutocorrelation, the bar weighed when `envelope` is given.
 std::optional<Tempo> tempoFromPeaks(const std::vector<double> &ac, std::span<const float> envelope);
@@ -64,35 +68,12 @@ Estimate estimate(std::span<const float> samples)
     return out;
 }
 
-std::optional<Tempo> tempo(std::span<const float> x)
+namespace {
+
+// A flux's envelope: above its local mean over about one second, smoothed over three frames.
+std::vector<float> tempoEnvelopeOf(const std::vector<float> &flux)
 {
-    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
-    if (N < kMinSamples)
-        return std::nullopt;
-    const int n = static_cast<int>((N - kTempoFrame) / kTempoHop + 1);
-    // Under about 3 s there are too few frames for the slowest tempo to repeat.
-    if (N - kTempoFrame < 66816 || n < kMinTempoFrames)
-        return std::nullopt;
-
-    // Spectral flux of log-compressed magnitudes.
-    Spectrum spectrum(kTempoFrame);
-    constexpr int bins = kTempoFrame / 2;
-    std::vector<float> mags(bins), logs(bins), previous(bins, 0.0f);
-    std::vector<float> flux(n, 0.0f);
-    for (int k = 0; k < n; ++k) {
-        spectrum.magnitudes(x.data() + static_cast<std::ptrdiff_t>(k) * kTempoHop, mags.data());
-        for (int b = 0; b < bins; ++b)
-            logs[b] = std::log1p(mags[b] * 0.9765625f);
-        if (k > 0) {
-            float sum = 0;
-            for (int b = 0; b < bins; ++b)
-                sum += std::max(0.0f, logs[b] - previous[b]);
-            flux[k] = sum;
-        }
-        std::swap(logs, previous);
-    }
-
-    // Onset envelope: flux above its local mean over about one second.
+    const int n = static_cast<int>(flux.size());
     std::vector<double> prefix(n + 1, 0.0);
     for (int k = 0; k < n; ++k)
         prefix[k + 1] = prefix[k] + flux[k];
@@ -108,7 +89,87 @@ std::optional<Tempo> tempo(std::span<const float> x)
     s[n - 1] = env[n - 1];
     for (int k = 1; k + 1 < n; ++k)
         s[k] = 0.25f * env[k - 1] + 0.5f * env[k] + 0.25f * env[k + 1];
+    return s;
+}
 
+// The energy onsets' envelope, and the low log levels of every frame, kept for the note changes.
+struct TempoEnvelopes
+{
+    std::vector<float> onsets;
+    std::vector<float> lowLevels; // NoteChangeFlux::kTopBin + 1 a frame
+};
+
+TempoEnvelopes tempoEnvelopes(std::span<const float> x)
+{
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
+    if (N < kMinSamples)
+        return {};
+    const int n = static_cast<int>((N - kTempoFrame) / kTempoHop + 1);
+    // Under about 3 s there are too few frames for the slowest tempo to repeat.
+    if (N - kTempoFrame < 66816 || n < kMinTempoFrames)
+        return {};
+
+    // Spectral flux of log-compressed magnitudes.
+    Spectrum spectrum(kTempoFrame);
+    constexpr int bins = kTempoFrame / 2;
+    constexpr int lows = NoteChangeFlux::kTopBin + 1;
+    std::vector<float> mags(bins), logs(bins), previous(bins, 0.0f);
+    std::vector<float> flux(n, 0.0f);
+    TempoEnvelopes out;
+    out.lowLevels.resize(static_cast<std::size_t>(n) * lows);
+    for (int k = 0; k < n; ++k) {
+        spectrum.magnitudes(x.data() + static_cast<std::ptrdiff_t>(k) * kTempoHop, mags.data());
+        for (int b = 0; b < bins; ++b)
+            logs[b] = std::log1p(mags[b] * 0.9765625f);
+        if (k > 0) {
+            float sum = 0;
+            for (int b = 0; b < bins; ++b)
+                sum += std::max(0.0f, logs[b] - previous[b]);
+            flux[k] = sum;
+        }
+        std::copy_n(logs.begin(), lows, out.lowLevels.begin() + static_cast<std::ptrdiff_t>(k) * lows);
+        std::swap(logs, previous);
+    }
+    out.onsets = tempoEnvelopeOf(flux);
+    return out;
+}
+
+std::vector<float> noteChangesOf(const TempoEnvelopes &envelopes)
+{
+    constexpr int lows = NoteChangeFlux::kTopBin + 1;
+    const std::size_t n = envelopes.lowLevels.size() / lows;
+    if (n == 0)
+        return {};
+    std::vector<float> changes(n);
+    NoteChangeFlux flux;
+    for (std::size_t k = 0; k < n; ++k)
+        changes[k] = flux.next(envelopes.lowLevels.data() + k * lows);
+    return tempoEnvelopeOf(changes);
+}
+
+} // namespace
+
+std::vector<float> onsetEnvelope(std::span<const float> x) { return tempoEnvelopes(x).onsets; }
+
+std::vector<float> noteChangeEnvelope(std::span<const float> x) { return noteChangesOf(tempoEnvelopes(x)); }
+
+std::optional<Tempo> tempo(std::span<const float> x)
+{
+    const TempoEnvelopes envelopes = tempoEnvelopes(x);
+    std::optional<Tempo> heard = tempoFromEnvelope(envelopes.onsets);
+    if (heard && heard->confidence >= kShownTempoConfidence)
+        return heard;
+    const std::optional<Tempo> changes = tempoFromEnvelope(noteChangesOf(envelopes));
+    if (changes && (!heard || changes->confidence > heard->confidence))
+        return changes;
+    return heard;
+}
+
+std::optional<Tempo> tempoFromEnvelope(std::span<const float> s)
+{
+    const int n = static_cast<int>(s.size());
+    if (n < kMinTempoFrames)
+        return std::nullopt;
     // Autocorrelation of the smoothed envelope.
     const int maxLag = std::min(n / 2, kLagLimit);
     std::vector<double> ac(maxLag + 2, 0.0);

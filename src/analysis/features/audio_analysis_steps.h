@@ -37,7 +37,17 @@ extern const std::array<double, 12> minorKeyProfile;
 // repetition, and the heaviest is the tempo. Chords struck every two beats with nothing between
 // repeat past the range alone: when the strongest peak past it outweighs the chosen one and lies
 // at no whole number of the range's pulse, it is a bar of two beats and half of it the beat.
+//
+// Held notes (bowed chords, a sung line over them) give the energy onsets little to repeat: a
+// bow change or the next sung note hardly raises the level, and the bow's swell and a vibrato
+// ripple it all along. Where the energy onsets leave the tempo too unsure to show, the note
+// changes (note_changes.h) are heard the same way, and the surer of the two is the tempo.
 std::optional<Tempo> tempo(std::span<const float> samples);
+// The tempo's halves: the smoothed envelopes of the energy onsets and of the note changes (one
+// value per 256 samples; empty under about 3 s of sound), and the tempo of such an envelope.
+std::vector<float> onsetEnvelope(std::span<const float> samples);
+std::vector<float> noteChangeEnvelope(std::span<const float> samples);
+std::optional<Tempo> tempoFromEnvelope(std::span<const float> envelope);
 // The tempo's last steps without the bar: the strongest peak of lags 28 … 87 of the envelope's
 // autocorrelation `ac` (maxLag + 2 entries, lags below 13 zero), refined and checked.
 std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac);
