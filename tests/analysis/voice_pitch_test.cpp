@@ -77,6 +77,103 @@ TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
     }
 }
 
+// A voice wandering slowly by `wanderCents` either side, harmonics falling 6 dB an octave, its
+// fundamental `fundamentalDb` and its other odd harmonics `oddDb` against that, over an
+// instrument's note held at `heldHz` with a level that holds (0 for none).
+std::vector<float> wanderingVoiceWindowPower(double f0, double wanderCents, double fundamentalDb, double oddDb, double heldHz)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    const double fundamental = std::pow(10.0, fundamentalDb / 20), odd = std::pow(10.0, oddDb / 20);
+    double phase = 0;
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        phase += 2 * M_PI * f0 * std::exp2(wanderCents * std::sin(2 * M_PI * 0.6 * t) / 1200) / 44100;
+        double v = 0;
+        for (int h = 1; h * f0 < 4000; ++h)
+            v += (h == 1 ? fundamental : h % 2 ? odd : 1.0) * std::sin(h * phase) / h;
+        if (heldHz > 0)
+            for (int h = 1; h <= 8; ++h)
+                v += 0.7 * std::sin(2 * M_PI * h * heldHz * t) / h;
+        window[i] = float(0.05 * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// A voice read at its second harmonic moves down to its own fundamental under it, which wanders
+// with it; an instrument's note held an octave under a wandering singer stays put, and the voice
+// keeps its own pitch, though the note's contour takes in the voice's partials and so follows it.
+TEST(VoicePitch, AWanderingVoiceMovesDownOnlyToAPartialThatWandersWithIt)
+{
+    struct Case
+    {
+        const char *name;
+        double f0, fundamentalDb, oddDb, heldHz;
+        double heardHz;
+    };
+    const Case cases[] = {
+        {"wandering voice over a held note an octave down", 235, 0, 0, 117.5, 235},
+        {"wandering voice with its fundamental and odd harmonics weak", 117.5, -16, -12, 0, 117.5},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(wanderingVoiceWindowPower(c.f0, 25, c.fundamentalDb, c.oddDb, c.heldHz),
+                                                     WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        int voiced = 0, near = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t) {
+            voiced += pitch.f0[size_t(t)] > 0;
+            near += std::fabs(1200 * std::log2(std::max(pitch.f0[size_t(t)], 1.0f) / c.heardHz)) < 60;
+        }
+        EXPECT_GT(voiced, (WindowDSP::frames - 40) * 8 / 10) << c.name;
+        EXPECT_GT(near, 0.9 * voiced) << c.name << ": heard at " << c.heardHz << " Hz";
+    }
+}
+
+// Spoken phrases every 1.3 s: a syllable gliding up 300 cents over 0.6 s (left out where not
+// `syllable`), a break of 60 ms (where a strum would hide it), then a piece of 110 ms carrying the
+// glide on, too short to judge on its own. Per frame, whether its centre lies inside a piece.
+std::vector<float> brokenSyllablesWindowPower(bool syllable, std::vector<bool> &inPiece)
+{
+    constexpr double kPhrase = 1.3, kGlide = 0.6, kBreak = 0.06, kPiece = 0.11;
+    std::vector<float> window(size_t(WindowDSP::length));
+    double phase = 0;
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100, at = std::fmod(t, kPhrase);
+        const double hz = 180 * std::exp2(at / kGlide * 300 / 1200);
+        phase += 2 * M_PI * hz / 44100;
+        const bool sounds = (syllable && at < kGlide) || (at >= kGlide + kBreak && at < kGlide + kBreak + kPiece);
+        double v = 0;
+        for (int h = 1; h * hz < 4000; ++h)
+            v += std::sin(h * phase) / h;
+        window[i] = sounds ? float(0.05 * v) : 0.0f;
+    }
+    inPiece.assign(size_t(WindowDSP::frames), false);
+    for (int f = 0; f < WindowDSP::frames; ++f) {
+        const double centre = (double(f) * WindowDSP::hop + WindowDSP::n / 2.0 - WindowDSP::leftPad) / 44100;
+        const double at = std::fmod(std::max(centre, 0.0), kPhrase);
+        inPiece[size_t(f)] = centre > 0 && at >= kGlide + kBreak + 0.02 && at < kGlide + kBreak + kPiece - 0.02;
+    }
+    return test::windowPowerOf(window);
+}
+
+// A piece of a syllable too short to judge on its own, just after the voice's note and carrying
+// its pitch on, is the voice's; the same pieces with no voice before them are not.
+TEST(VoicePitch, AShortPieceCarryingTheVoicesGlideOnIsTheVoice)
+{
+    for (const bool syllable : {true, false}) {
+        std::vector<bool> inPiece;
+        const VoicePitch pitch =
+            VoicePitch::analyse(brokenSyllablesWindowPower(syllable, inPiece), WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
+        int frames = 0, voiced = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t)
+            if (inPiece[size_t(t)])
+                ++frames, voiced += pitch.f0[size_t(t)] > 0;
+        ASSERT_GT(frames, 0);
+        if (syllable)
+            EXPECT_GT(voiced, frames * 8 / 10) << "pieces after the syllable";
+        else
+            EXPECT_LT(voiced, frames / 10) << "pieces alone";
+    }
+}
+
 // What the judge reads of a voice an octave under a contour, on the contour at 470 Hz: the
 // second harmonic of a voice at 235 Hz whose fundamental and odd harmonics are weak has partials
 // at half its pitch and half-way between its harmonics; a voice sung at 470 Hz has neither.

@@ -65,7 +65,18 @@ constexpr double kChordFate = 0.8;        // a level that moves this closely wit
 constexpr double kChordWobbleDb = 6;      // and swings this far about its trend rings with its chord
 constexpr double kRuledVoiceLeast = 0.1;  // how likely (voice_judge.h) a contour the rules call a voice's must be to count
 constexpr double kVoiceLeast = 0.3;       // and one they do not
+constexpr int kShortestPiece = 4;         // frames of the shortest contour the sung line may let in
 constexpr double kOctaveUpLeast = 0.5;    // how likely a voice's contour must be its second harmonic to be moved down
+
+// How far pitches (cents) spread around their mean.
+double pitchSpreadCents(const std::vector<double> &cents)
+{
+    double sum = 0, squares = 0;
+    for (double c : cents)
+        sum += c, squares += c * c;
+    const double n = double(std::max<size_t>(cents.size(), 1)), mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -101,7 +112,10 @@ bool isOctaveAboveAVoice(const PitchContour &c, std::span<const float> power, in
 // 20 dB under the voice's partial is not the voice's, however a phone's band weakens it: it is a
 // faint note whose partials a contour made of the voice's own harmonics picked up, and so whose
 // pitch moves with the voice's. The lower contour's own cues do not count: a low voice's
-// fundamental, weak beside the strings, reads as a still, falling note on its own.
+// fundamental, weak beside the strings, reads as a still, falling note on its own. Where the
+// voice wanders, the partial under it must wander with it: the lower contour's sums take in the
+// voice's partials, so that contour follows the voice even where an instrument holds its note an
+// octave under the singer, whose own partial stays put. A still voice leaves nothing to compare.
 std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vector<PitchContour> &contours,
                                       std::span<const float> power, int bins, double binHz)
 {
@@ -117,6 +131,7 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
             continue;
         std::vector<size_t> matched;
         std::vector<double> highs, lows; // the two contours' pitches there
+        std::vector<double> halfs;       // and the partial's own under the voice's
         std::vector<double> oddLevel; // of the partials at its pitch and its third and fifth harmonics
         for (int t = from; t <= to; ++t) {
             const double high = voice.cents[size_t(t - voice.first)], lowCents = low.cents[size_t(t - low.first)];
@@ -135,6 +150,7 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
             matched.push_back(size_t(t));
             oddLevel.push_back(double(own.power) + halves[0].power + halves[1].power);
             highs.push_back(high), lows.push_back(lowCents);
+            halfs.push_back(1200 * std::log2(partialHzNear(p, bins, binHz, hz / 2) / pitchContourFloorHz));
         }
         if (int(matched.size()) < kOctaveTrackFrames)
             continue;
@@ -143,7 +159,8 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
             if (matched[i] == matched[i - 1] + 1)
                 ++steps, falls += oddLevel[i] < 0.99 * oddLevel[i - 1];
         const double oddFalls = steps ? double(falls) / steps : 1.0;
-        if (correlationOf(highs, lows).r < kOctaveTrackCorrelation || oddFalls >= kOctaveOddFalls)
+        if (correlationOf(highs, lows).r < kOctaveTrackCorrelation || oddFalls >= kOctaveOddFalls ||
+            (pitchSpreadCents(highs) >= kWanderingCents && correlationOf(highs, halfs).r < kOctaveTrackCorrelation))
             continue;
         for (size_t t : matched)
             under[t - size_t(voice.first)] = true;
@@ -804,7 +821,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const size_t n = c.cents.size();
         const ContourCues &cues = allCues[ci];
         const int count = cues.count;
-        if (count < 8 || cues.steps == 0)
+        // A piece too short to judge is only a turned-down pick, which the sung line lets in where
+        // it carries on a voice's note (voice_line.h): a spoken syllable broken by a strum.
+        if (count < kShortestPiece || cues.steps == 0)
             continue;
         const double meanStep = cues.meanStep, range = cues.range;
         const int evidence = heldEvidence[ci];
