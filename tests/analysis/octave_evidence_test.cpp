@@ -2,6 +2,7 @@
 #include "analysis/stems/window_dsp.h"
 #include "harmonic_tones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -147,6 +148,38 @@ TEST(OctaveEvidence, AVoiceInUnisonWithANoteIsHeardByOddPartialsDriftingWithIt)
     const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases)
         EXPECT_EQ(oddPartialsMoveWithIt(c.contour, c.power, WindowDSP::bins, binHz), c.octaveUnder) << c.name;
+}
+
+// Frames the rules read an octave down, onto what they take for a voice's own fundamental, keep
+// that reading where the partials at half the voice's pitch and half-way between its harmonics
+// drift with it; under an instrument's note, which keeps its pitch as the voice drifts, they go
+// back to the voice's own pitch. A voice holding still gives nothing to tell by.
+TEST(OctaveEvidence, AVoiceReadDownOntoANoteKeepingItsPitchKeepsItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        PitchContour contour;
+        bool readDown;
+    };
+    const Case cases[] = {
+        {"voice at 524 Hz over a note held at 262", powerOfTones({{524}, {.hz = 262, .fallDbPerSecond = 3}}), driftingContourAt(524),
+         false},
+        {"voice at 524 Hz over a louder note held at 262", powerOfTones({{524}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 3}}),
+         driftingContourAt(524), false},
+        {"voice at 262 Hz with its fundamental and odd partials weak, read at 524",
+         powerOfTones({{.hz = 262, .fundamentalDb = -16, .oddDb = -12}}), driftingContourAt(524), true},
+        {"voice at 262 Hz, all of it, read at 524", powerOfTones({{262}}), driftingContourAt(524), true},
+        {"voice at 524 Hz holding still over a note held at 262", test::powerOfSteadyTones({{524}, {.hz = 262}}), heldContourAt(524),
+         true},
+    };
+    const double binHz = 44100.0 / WindowDSP::n;
+    for (const Case &c : cases) {
+        std::vector<bool> under(c.contour.cents.size(), true);
+        keepVoiceOverANoteHoldingItsPitch(under, c.contour, c.power, WindowDSP::bins, binHz);
+        EXPECT_EQ(std::count(under.begin(), under.end(), true), c.readDown ? long(under.size()) : 0L) << c.name;
+    }
 }
 
 } // namespace

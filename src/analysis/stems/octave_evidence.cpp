@@ -25,6 +25,7 @@ constexpr int kOddFollowLeast = 12;
 constexpr double kOddFollowCorrelation = 0.85; // how closely the odd partials' pitch moves with the contour's
 constexpr double kOddFollowSpreadCents = 3;    // the contour's pitch must drift this much for that to tell,
 constexpr double kOddFollowHeldCents = 15;     // and no more: a held note, not a glide that moves every partial near it
+constexpr int kReadDownGapFrames = 5;          // frames read down this near one another make one stretch
 
 double powerDb(float power) { return 10 * std::log10(double(power) + 1e-30); }
 
@@ -209,6 +210,40 @@ bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, 
     const Correlation moving = correlationOf(own, odd);
     return moving.xSpread >= kOddFollowSpreadCents && moving.xSpread <= kOddFollowHeldCents &&
            moving.r >= kOddFollowCorrelation;
+}
+
+void keepVoiceOverANoteHoldingItsPitch(std::vector<bool> &under, const PitchContour &c, std::span<const float> power, int bins,
+                                       double binHz)
+{
+    const size_t n = std::min(under.size(), c.cents.size());
+    std::vector<size_t> stretch;
+    std::vector<double> own, odd; // the voice's pitch and its odd partials', in frames where those sound
+    const auto weigh = [&] {
+        const Correlation moving = correlationOf(own, odd);
+        if (int(own.size()) >= kOddFollowLeast && moving.xSpread >= kOddFollowSpreadCents && moving.r < kOddFollowCorrelation)
+            for (size_t i : stretch)
+                under[i] = false;
+        stretch.clear(), own.clear(), odd.clear();
+    };
+    for (size_t i = 0; i < n; ++i) {
+        if (!under[i] || std::isnan(c.cents[i]))
+            continue;
+        if (!stretch.empty() && i - stretch.back() > size_t(kReadDownGapFrames))
+            weigh();
+        stretch.push_back(i);
+        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
+        const double hz = contourHz(c.cents[i]);
+        double sum = 0;
+        int found = 0;
+        for (double m : {0.5, 1.5, 2.5}) {
+            const double at = partialHzNear(p, bins, binHz, m * hz);
+            if (at > 0 && std::fabs(1200 * std::log2(at / (m * hz))) < kMergedHalfCents)
+                sum += 1200 * std::log2(at / (m * pitchContourFloorHz)), ++found;
+        }
+        if (found > 0)
+            own.push_back(c.cents[i]), odd.push_back(sum / found);
+    }
+    weigh();
 }
 
 } // namespace vellory

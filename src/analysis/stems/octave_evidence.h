@@ -2,6 +2,7 @@
 #include "analysis/stems/pitch_contours.h"
 
 #include <span>
+#include <vector>
 
 namespace vellory {
 
@@ -49,5 +50,17 @@ bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const flo
 // its harmonics (the lower voice's odd ones) rise and fall in pitch with it. An instrument's note
 // an octave under a voice keeps its own pitch, and so do its odd partials.
 bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, int bins, double binHz);
+
+// The rules may read a voice contour an octave down in some frames (`under`, per frame of `c`
+// from its first), onto a contour under it whose harmonic sum moves with the voice's pitch: the
+// voice's own fundamental, weakened by a phone's band or the voice's formants. But a note held an
+// octave under the singer has the voice's partials on its even harmonics, so its harmonic sum
+// moves with the voice too, while its own partials fill the odd ones. The partials themselves
+// tell the two apart: at half the voice's pitch and half-way between its harmonics, a voice's own
+// partials rise and fall in pitch with it; an instrument's note keeps its own pitch. Over each
+// stretch of frames read down where the voice's pitch drifts enough to tell and those partials do
+// not follow it, the frames stay at the voice's own pitch (`under` is cleared there).
+void keepVoiceOverANoteHoldingItsPitch(std::vector<bool> &under, const PitchContour &c, std::span<const float> power, int bins,
+                                       double binHz);
 
 } // namespace vellory

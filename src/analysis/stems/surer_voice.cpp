@@ -6,7 +6,7 @@ namespace {
 
 constexpr double kWellAbove = 1.5;      // a fifth or more over the loudest: not a neighbouring note
 constexpr double kSureLikelihood = 0.5; // the judge takes the higher pitch for a voice at least this surely
-constexpr double kLikelierBy = 2;       // and this many times as surely as the loudest
+constexpr double kLikelierBy = 1.5;     // and half as surely again as the loudest
 
 } // namespace
 

@@ -14,7 +14,8 @@ struct VoiceCandidate
 // and an instrument's note under the singer may simply be louder: salience alone then gives the
 // frame to the note under the voice. Where the frame's loudest voice-like pitch (`loudest`) is
 // one the judge barely lets in, and a pitch well above it is one the judge takes for a voice with
-// far more likelihood, that one is the singer's. The index of the likeliest such pitch, or -1.
+// clearly more likelihood (half as much again), that one is the singer's. The index of the likeliest
+// such pitch, or -1.
 int surerVoiceAbove(std::span<const VoiceCandidate> pitches, int loudest);
 
 } // namespace vellory

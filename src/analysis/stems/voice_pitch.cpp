@@ -834,8 +834,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const bool octaveUp = verdicts[ci].octaveUp;
         const double octaveCents = octaveUp ? 1200 : 0;
         const std::vector<bool> faint = voice ? faintStretchesNotVoice(c, faintStretchSings) : std::vector<bool>(n, false);
-        const std::vector<bool> fundamentalUnder =
+        std::vector<bool> fundamentalUnder =
             !voice || count < kHeldFrames || octaveUp ? std::vector<bool>(n, false) : verdicts[ci].fundamentalUnder;
+        keepVoiceOverANoteHoldingItsPitch(fundamentalUnder, c, power, bins, binHz); // not onto an instrument's note
         if (voice && count >= kHeldFrames && octaveCents == 0 &&
             std::find(fundamentalUnder.begin(), fundamentalUnder.end(), true) == fundamentalUnder.end() &&
             halfwayPartialsDie(c, power, bins, binHz))
