@@ -6,6 +6,7 @@
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/lone_partial.h"
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/partial_balance.h"
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/surer_voice.h"
 #include "analysis/stems/twelfth_under.h"
@@ -641,7 +642,9 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         v.held = ((q.count >= kHeldFrames && q.fallShare < kHeldFalls && q.share >= 0.2 && v.evidence >= 0) || alone || wanders || beating) &&
                  !ripples && !rings;
         // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
-        v.vibrato = singsWithVibrato(contours[k], q, binHz);
+        // A bowed string's vibrato is no singer's (partial_balance.h).
+        v.vibrato = singsWithVibrato(contours[k], q, binHz) &&
+                    !fluttersLikeAString(balanceFlutterDb(contours[k], power, bins, binHz));
         const bool moves = movesLikeAVoiceBeside(contours, k, q);
         v.ruled = moves || v.held || v.vibrato;
         const double fate = levelFateWithOthers(contours, k);
