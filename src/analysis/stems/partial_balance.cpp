@@ -15,8 +15,8 @@ constexpr int kBalanceHarmonics = 8;     // the harmonics read
 constexpr size_t kBalanceStrongest = 4;  // of which the strongest weigh
 constexpr double kBalanceTopHz = 5000;
 constexpr size_t kBalanceLeastSteps = 8;
-// Over the sung voices alone with vibrato (plain, vibrato, breathy and hummed manners in the
-// tuned, wider and mixed sets), a contour's flutter stays under 1.2 dB.
+// Over the voices alone (sung, breathy and hummed) whose contours the vibrato reader hears, a
+// contour's flutter stays under 1.2 dB; set with no bowed string heard.
 constexpr double kStringFlutterDb = 1.4;
 
 } // namespace
