@@ -1,7 +1,11 @@
 #include "analysis/stems/vibrato.h"
 
+#include "analysis/stems/partial_balance.h"
+#include "analysis/stems/window_dsp.h"
+
 #include "shaped_contour.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -115,6 +119,51 @@ TEST(Vibrato, TellsASteadySwingInAShortNote)
     };
     for (const Case &c : cases)
         EXPECT_EQ(swingsAtAVibratoRate(shapedContour(c.frames, c.cents, c.levelDb, 100), kHop), c.swings) << c.name;
+}
+
+// A singer's vibrato sweeps its harmonics across broad formants, so their levels move together; a
+// bowed string's sweeps them across its body's narrow resonances, so each swings its own way.
+TEST(Vibrato, TellsAStringsFlutteringPartialsFromASingersSwing)
+{
+    constexpr double kBinHz = 44100.0 / WindowDSP::n;
+    constexpr int kFrames = 40;
+    // The dB of harmonic h (1 to 8) in frame i, over a 220 Hz contour swinging 15 cents at 5 Hz.
+    using Levels = std::function<double(int h, int i)>;
+    const auto swing = [](int i) { return std::sin(2 * M_PI * 5 * i * kHop); };
+    struct Case
+    {
+        const char *name;
+        int frames;
+        Levels db;
+        bool string;  // flutters like a string's
+        bool untold;  // too short to read
+    };
+    const Case cases[] = {
+        {"a held tone", kFrames, [](int h, int) { return -6.0 * h; }, false, false},
+        {"a singer's vibrato, its level swinging with it",
+         kFrames, [&](int h, int i) { return -6.0 * h + 3 * swing(i); }, false, false},
+        {"a singer's vibrato tilting its harmonics gently", kFrames,
+         [&](int h, int i) { return -6.0 * h + 0.2 * h * swing(i); }, false, false},
+        {"a bowed string's vibrato, each partial on a resonance of its own",
+         kFrames, [&](int h, int i) { return -6.0 * h + 4 * std::sin(2 * M_PI * 5 * i * kHop + 2.1 * h); }, true, false},
+        {"a short swing", 6, [&](int h, int i) { return -6.0 * h + 4 * std::sin(2 * M_PI * 5 * i * kHop + 2.1 * h); }, false,
+         true},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> power(size_t(c.frames) * WindowDSP::bins, 1e-12f);
+        const PitchContour contour = shapedContour(c.frames, [&](int i) { return 15 * swing(i); }, [](int) { return 0.0; });
+        for (int i = 0; i < c.frames; ++i)
+            for (int h = 1; h <= 8; ++h) {
+                const int bin = int(std::lround(h * contourHz(contour.cents[size_t(i)]) / kBinHz));
+                power[size_t(i) * WindowDSP::bins + size_t(bin)] = float(std::pow(10.0, c.db(h, i) / 10));
+            }
+        const double flutter = balanceFlutterDb(contour, power, WindowDSP::bins, kBinHz);
+        if (c.untold) {
+            EXPECT_TRUE(std::isnan(flutter)) << c.name << ": " << flutter;
+            continue;
+        }
+        EXPECT_EQ(fluttersLikeAString(flutter), c.string) << c.name << ": " << flutter;
+    }
 }
 
 } // namespace

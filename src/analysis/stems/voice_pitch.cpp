@@ -6,6 +6,7 @@
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/lone_partial.h"
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/partial_balance.h"
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/surer_voice.h"
 #include "analysis/stems/twelfth_under.h"
@@ -649,7 +650,11 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         ContourVerdict &v = verdicts[k];
         v.cues = contourCues(contours[k]);
         const ContourCues &q = v.cues;
-        v.evidence = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz);
+        // A bowed string's vibrato is no singer's (partial_balance.h): it counts against a voice,
+        // as partials beating do.
+        const bool swings = singsWithVibrato(contours[k], q, binHz);
+        const bool stringSwing = swings && fluttersLikeAString(balanceFlutterDb(contours[k], power, bins, binHz));
+        v.evidence = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz) - int(stringSwing);
         const bool alone = fallsOnItsOwn(contours, k, q, v.evidence);
         // One that holds no worse than it falls may be the voice itself under a contour at its
         // second harmonic.
@@ -661,7 +666,7 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         v.held = ((q.count >= kHeldFrames && q.fallShare < kHeldFalls && q.share >= 0.2 && v.evidence >= 0) || alone || wanders || beating) &&
                  !ripples && !rings;
         // A singer's vibrato weighs as a voice's movement, not as partials beating on a dying note.
-        v.vibrato = singsWithVibrato(contours[k], q, binHz);
+        v.vibrato = swings && !stringSwing;
         const bool moves = movesLikeAVoiceBeside(contours, k, q);
         v.ruled = moves || v.held || v.vibrato;
         const double fate = levelFateWithOthers(contours, k);
