@@ -109,6 +109,7 @@ const std::vector<FamilyFloors> &floorsMet()
         {Family::OtherSampledGuitar, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::Tempo}},
         {Family::SampledKeys, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::PluckedString, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
+        {Family::Bowed, {F::Gain, F::MusicKept}},
         {Family::DrumsAndBass, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::Tempo}},
         {Family::SungVoice, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},
         {Family::BreathyVoice, {F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},
@@ -154,8 +155,8 @@ void expectFloorsMet(Family family)
     }
 }
 
-// One family a run, so that the families spread over the test runner; the plucked string, the
-// freepats guitars, the whistle and the hum are held to theirs by the tests further down.
+// One family a run, so that the families spread over the test runner (the bowed strings, never
+// tuned on, among them); the plucked string, the freepats guitars, the whistle and the hum are held to theirs by the tests further down.
 class FamilyFloorsMet : public ::testing::TestWithParam<Family>
 {
 };
@@ -163,8 +164,9 @@ class FamilyFloorsMet : public ::testing::TestWithParam<Family>
 TEST_P(FamilyFloorsMet, WithTheShippedTrees) { expectFloorsMet(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(RealisticFamilies, FamilyFloorsMet,
-                         ::testing::Values(Family::SampledGuitar, Family::SampledKeys, Family::DrumsAndBass,
-                                         Family::SungVoice, Family::BreathyVoice, Family::Talk),
+                         ::testing::Values(Family::SampledGuitar, Family::SampledKeys, Family::Bowed,
+                                         Family::DrumsAndBass, Family::SungVoice, Family::BreathyVoice,
+                                         Family::Talk),
                          [](const ::testing::TestParamInfo<Family> &info) {
                              return QString(familyName(info.param)).replace(' ', '_').toStdString();
                          });
