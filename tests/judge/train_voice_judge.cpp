@@ -12,12 +12,13 @@
 //                     [--write-octave FILE] [--write-trees FILE] [--families FILE] [--left-out DIR]
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X] [--shrink X]
 //                     [--example-share X] [--input-share X] [--seed N] [--withhold NAME,NAME]
-//                     [--balance X]
+//                     [--balance X] [--octave-rounds N] [--octave-depth N] [--octave-leaf X]
 //
 // --example-share and --input-share grow each tree on a share of the examples and of the inputs,
 // drawn afresh each round; --withhold names inputs (judgeInputName) no tree splits on; --balance 1
 // weighs the examples so that every family of sound counts alike, whatever its memos' number or
-// length (0.5 goes half the way, as a power).
+// length (0.5 goes half the way, as a power). The --octave- options give the octave judge a growth
+// of its own (otherwise it grows as the voice judge does).
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
 // can be grown again without making the memos again.
@@ -349,7 +350,8 @@ void balanceFamilies(std::vector<Labelled> &all, double power)
 }
 
 // Both judges grown without `family`, as a tree file (judge_trees.h).
-QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judge::Growth &growth)
+QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judge::Growth &growth,
+                     const judge::Growth &octaveGrowth)
 {
     std::vector<judge::Example> train, check, octaveTrain, octaveCheck;
     for (const Labelled &x : all) {
@@ -359,10 +361,11 @@ QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judg
         if (x.onLine >= 3)
             (x.memo % 5 == 0 ? octaveCheck : octaveTrain).push_back(octaveExampleOf(x));
     }
-    return judge::asTreeFile(judge::grow(train, check, growth), judge::grow(octaveTrain, octaveCheck, growth));
+    return judge::asTreeFile(judge::grow(train, check, growth), judge::grow(octaveTrain, octaveCheck, octaveGrowth));
 }
 
-bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth, const QString &dir, int threads)
+bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth, const judge::Growth &octaveGrowth,
+                  const QString &dir, int threads)
 {
     QDir().mkpath(dir);
     std::atomic<int> next{0}, failed{0};
@@ -371,7 +374,7 @@ bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth,
         pool.emplace_back([&] {
             for (int f = next++; f < int(Family::Count); f = next++) {
                 const Family family = Family(f);
-                const QString text = leftOutTrees(all, family, growth);
+                const QString text = leftOutTrees(all, family, growth, octaveGrowth);
                 QFile out(QDir(dir).filePath(judge::leftOutTreeFileName(familyName(family))));
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
                     ++failed;
@@ -467,10 +470,21 @@ int main(int argc, char **argv)
                 growth.withheld.push_back(input);
             }
     }
+    // The octave judge learns from the contours on the line only, a fifth as many: it may be
+    // given a growth of its own.
+    judge::Growth octaveGrowth = growth;
+    for (int a = 1; a + 1 < args.size(); a += 2) {
+        if (args[a] == "--octave-rounds")
+            octaveGrowth.rounds = args[a + 1].toInt();
+        else if (args[a] == "--octave-depth")
+            octaveGrowth.depth = args[a + 1].toInt();
+        else if (args[a] == "--octave-leaf")
+            octaveGrowth.leastLeafWeight = args[a + 1].toDouble();
+    }
     for (int a = 1; a + 1 < args.size(); a += 2)
         if (args[a] == "--balance")
             balanceFamilies(all, args[a + 1].toDouble());
-    if (!leftOut.isEmpty() && !writeLeftOut(all, growth, leftOut, threads)) {
+    if (!leftOut.isEmpty() && !writeLeftOut(all, growth, octaveGrowth, leftOut, threads)) {
         std::fprintf(stderr, "cannot write the trees into %s\n", qPrintable(leftOut));
         return 1;
     }
@@ -518,7 +532,7 @@ int main(int argc, char **argv)
     }
     std::printf("%zu contours on the line (%zu to grow on, %zu to check)\n", octaveTrain.size() + octaveCheck.size(),
                 octaveTrain.size(), octaveCheck.size());
-    const judge::Trees octave = judge::grow(octaveTrain, octaveCheck, growth, progress);
+    const judge::Trees octave = judge::grow(octaveTrain, octaveCheck, octaveGrowth, progress);
     const auto ruledOctave = [](const Labelled &x) {
         return x.example.inputs[size_t(JudgeInput::Frames)] >= std::log2(12.0f) && octaveRulesSay(x.example.inputs);
     };
