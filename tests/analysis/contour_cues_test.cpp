@@ -1,5 +1,6 @@
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/one_line.h"
+#include "analysis/stems/timbre_cues.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 
@@ -205,6 +206,52 @@ TEST(ContourCues, OutvoicedByALikelierLine)
         }
         EXPECT_EQ(outvoicedByALikelierLine(contours, voiced, likelihood), c.outvoiced) << c.name;
     }
+}
+
+// What a contour's own harmonics show of its source: a plucked string's tone darkens as its upper
+// partials die first, a voice's harmonics hold their balance on the whole and shift against each
+// other from frame to frame; a note that fades alike at every harmonic neither darkens nor shifts.
+TEST(TimbreCues, TellAToneThatDarkensFromOneWhoseHarmonicsShift)
+{
+    constexpr int bins = 1024, frames = 40;
+    constexpr double binHz = 44100.0 / 2048, hz = 220;
+    struct Case
+    {
+        const char *name;
+        std::function<double(int, int)> harmonicDb; // of harmonic k (1 to 6) at frame t
+        double leastDarkens, mostDarkens, leastFlux, mostFlux;
+    };
+    std::mt19937 rng(3);
+    std::vector<double> shimmer(size_t(frames) * 7);
+    for (double &s : shimmer)
+        s = std::uniform_real_distribution<double>(-4, 4)(rng);
+    const Case cases[] = {
+        {"a plucked string, its upper partials dying sooner", [](int k, int t) { return -6.0 * k - 0.3 * k * t; }, 8, 60, 0, 2},
+        {"a held voice", [](int k, int) { return -4.0 * k; }, -1, 1, 0, 0.2},
+        {"a note fading alike at every harmonic", [](int k, int t) { return -4.0 * k - 0.5 * t; }, -1, 1, 0, 0.2},
+        {"a voice whose harmonics shift against each other",
+         [&shimmer](int k, int t) { return -4.0 * k + shimmer[size_t(t) * 7 + size_t(k)]; }, -4, 4, 2, 8},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> power(size_t(bins) * frames, 1e-9f);
+        PitchContour contour;
+        contour.first = 0;
+        for (int t = 0; t < frames; ++t) {
+            contour.cents.push_back(1200 * std::log2(hz / pitchContourFloorHz));
+            for (int k = 1; k <= 6; ++k) {
+                const size_t at = size_t(t) * bins + size_t(std::lround(k * hz / binHz));
+                power[at] = float(std::pow(10.0, c.harmonicDb(k, t) / 10));
+                power[at - 1] = power[at + 1] = 0.25f * power[at];
+            }
+        }
+        contour.cents[7] = NAN; // a skipped frame counts for neither
+        const TimbreCues cues = timbreCues(contour, power, bins, binHz);
+        EXPECT_GE(cues.darkensDb, c.leastDarkens) << c.name;
+        EXPECT_LE(cues.darkensDb, c.mostDarkens) << c.name;
+        EXPECT_GE(cues.fluxDb, c.leastFlux) << c.name;
+        EXPECT_LE(cues.fluxDb, c.mostFlux) << c.name;
+    }
+    EXPECT_EQ(timbreCues(PitchContour{}, {}, bins, binHz).darkensDb, 0) << "no frames";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 namespace vellory::judge {
@@ -55,6 +56,7 @@ struct Grower
     const Growth &growth;
     const std::vector<double> &g, &h;
     std::vector<JudgeNode> &nodes;
+    const std::vector<bool> &splittable; // per input, for this tree
 
     double leafValue(double sg, double sh) const { return growth.rate * sg / (sh + growth.shrink); }
     double gain(double sg, double sh) const { return sg * sg / (sh + growth.shrink); }
@@ -70,7 +72,7 @@ struct Grower
         if (depth < growth.depth) {
             for (int f = 0; f < kJudgeInputs; ++f) {
                 const size_t edges = binned.edges[size_t(f)].size();
-                if (edges == 0)
+                if (edges == 0 || !splittable[size_t(f)])
                     continue;
                 std::vector<double> hg(edges + 1, 0), hh(edges + 1, 0);
                 for (size_t i : which) {
@@ -133,16 +135,39 @@ Trees grow(const std::vector<Example> &train, const std::vector<Example> &check,
     std::vector<size_t> all(train.size());
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = i;
+    std::mt19937 rng(growth.seed);
+    std::uniform_real_distribution<double> draw(0, 1);
+    std::vector<bool> splittable(kJudgeInputs, true);
+    for (int withheld : growth.withheld)
+        if (withheld >= 0 && withheld < kJudgeInputs)
+            splittable[size_t(withheld)] = false;
+    std::vector<int> open; // the inputs a tree may draw: those that vary and are not withheld
+    for (int f = 0; f < kJudgeInputs; ++f)
+        if (splittable[size_t(f)] && !binned.edges[size_t(f)].empty())
+            open.push_back(f);
     for (int round = 0; round < growth.rounds; ++round) {
         for (size_t i = 0; i < train.size(); ++i) {
             const double p = sigmoid(odds[i]);
             g[i] = train[i].weight * (train[i].label - p);
             h[i] = train[i].weight * std::max(p * (1 - p), 1e-6);
         }
+        std::vector<size_t> some;
+        if (growth.exampleShare < 1) {
+            for (size_t i : all)
+                if (draw(rng) < growth.exampleShare)
+                    some.push_back(i);
+        }
+        std::vector<bool> thisTree = splittable;
+        if (growth.inputShare < 1) {
+            std::shuffle(open.begin(), open.end(), rng);
+            const size_t keep = std::max<size_t>(1, size_t(std::lround(growth.inputShare * double(open.size()))));
+            for (size_t k = keep; k < open.size(); ++k)
+                thisTree[size_t(open[k])] = false;
+        }
         const int root = int(trees.nodes.size());
         trees.nodes.emplace_back();
         trees.roots.push_back(root);
-        Grower{train, binned, growth, g, h, trees.nodes}.grow(root, all, 0);
+        Grower{train, binned, growth, g, h, trees.nodes, thisTree}.grow(root, growth.exampleShare < 1 ? some : all, 0);
         const int one[] = {root};
         for (size_t i = 0; i < train.size(); ++i) {
             const double p = judgeByTrees(trees.nodes, one, 0, train[i].inputs);

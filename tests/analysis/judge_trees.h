@@ -34,6 +34,12 @@ struct Growth
     double leastLeafWeight = 20; // frames' worth of hessian a leaf needs
     double shrink = 1;           // L2 on the leaf values
     int bins = 48;
+    // Less for each tree to learn one family of sound by: the share of the examples each round
+    // grows on, and of the inputs each tree may split on, drawn afresh each round from `seed`.
+    double exampleShare = 1;
+    double inputShare = 1;
+    unsigned seed = 1;
+    std::vector<int> withheld; // inputs no tree splits on
 };
 
 // Grows trees on `train`; after each round reports the weighted log loss on `check` through

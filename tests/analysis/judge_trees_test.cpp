@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <random>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace vellory {
@@ -93,6 +94,73 @@ TEST(JudgeTrees, WriteThemselvesAsSource)
     for (const char *name : {"kOctaveBase = -0.5;", "kOctaveNodes[] = {", "kOctaveRoots[] = {0};"})
         EXPECT_TRUE(octave.contains(name)) << name;
     EXPECT_FALSE(octave.contains("kJudge"));
+}
+
+// The inputs each split of a tree reads, tree by tree.
+std::vector<std::set<int>> inputsByTree(const judge::Trees &trees)
+{
+    std::vector<std::set<int>> used;
+    for (size_t r = 0; r < trees.roots.size(); ++r) {
+        const size_t end = r + 1 < trees.roots.size() ? size_t(trees.roots[r + 1]) : trees.nodes.size();
+        std::set<int> &here = used.emplace_back();
+        for (size_t i = size_t(trees.roots[r]); i < end; ++i)
+            if (trees.nodes[i].input >= 0)
+                here.insert(trees.nodes[i].input);
+    }
+    return used;
+}
+
+// Grown on a share of the examples or of the inputs, or with inputs withheld, the trees still
+// learn what the rest can tell, never split on what they were not given, and grow the same
+// from the same seed.
+TEST(JudgeTrees, GrowOnAShareOfExamplesAndInputsAndNeverOnAWithheldInput)
+{
+    const std::vector<Example> train = crossed(4000, 5), check = crossed(1000, 6);
+    const struct
+    {
+        const char *name;
+        double exampleShare, inputShare;
+        std::vector<int> withheld;
+        size_t mostInputsATree; // of the eight that vary
+        double mostWrong;
+    } rows[] = {
+        {"every example and input", 1, 1, {}, 8, 0.1},
+        {"half the examples each round", 0.5, 1, {}, 8, 0.1},
+        {"a quarter of the inputs each tree", 1, 0.25, {}, 2, 0.15},
+        {"the noise inputs withheld", 0.7, 1, {1, 2, 4, 5, 6, 7}, 2, 0.1},
+        // Without one of the two inputs the label hangs on, nothing is left to learn.
+        {"one input of the pair withheld", 1, 1, {3}, 7, 0.6},
+    };
+    for (const auto &r : rows) {
+        judge::Growth growth;
+        growth.rounds = 60;
+        growth.leastLeafWeight = 5;
+        growth.exampleShare = r.exampleShare;
+        growth.inputShare = r.inputShare;
+        growth.withheld = r.withheld;
+        const judge::Trees trees = judge::grow(train, check, growth);
+        size_t most = 0;
+        for (const std::set<int> &used : inputsByTree(trees)) {
+            most = std::max(most, used.size());
+            for (int w : r.withheld)
+                EXPECT_EQ(used.count(w), 0u) << r.name << ": split on withheld input " << w;
+        }
+        EXPECT_LE(most, r.mostInputsATree) << r.name;
+        EXPECT_LT(wrongShare(trees, check), r.mostWrong) << r.name;
+        if (r.mostWrong > 0.5)
+            EXPECT_GT(wrongShare(trees, check), 0.35) << r.name << ": learnt a pair from one of it";
+        const judge::Trees again = judge::grow(train, check, growth);
+        ASSERT_EQ(again.nodes.size(), trees.nodes.size()) << r.name;
+        for (size_t i = 0; i < trees.nodes.size(); ++i)
+            ASSERT_EQ(again.nodes[i].threshold, trees.nodes[i].threshold) << r.name;
+    }
+    judge::Growth other;
+    other.rounds = 20;
+    other.exampleShare = 0.5;
+    const judge::Trees one = judge::grow(train, check, other);
+    other.seed = 2;
+    const judge::Trees two = judge::grow(train, check, other);
+    EXPECT_NE(one.likelihood(check[0].inputs), two.likelihood(check[0].inputs)) << "the seed draws no other share";
 }
 
 // What the judges learn a contour's frame to be against the sung note. The tracker follows

@@ -10,7 +10,15 @@
 //
 //   train_voice_judge [--memos N] [--threads N] [--folder DIR] [--examples FILE] [--write FILE]
 //                     [--write-octave FILE] [--write-trees FILE] [--families FILE] [--left-out DIR]
-//                     [--rounds N] [--depth N] [--rate X] [--leaf X]
+//                     [--rounds N] [--depth N] [--rate X] [--leaf X] [--shrink X]
+//                     [--example-share X] [--input-share X] [--seed N] [--withhold NAME,NAME]
+//                     [--balance X] [--octave-rounds N] [--octave-depth N] [--octave-leaf X]
+//
+// --example-share and --input-share grow each tree on a share of the examples and of the inputs,
+// drawn afresh each round; --withhold names inputs (judgeInputName) no tree splits on; --balance 1
+// weighs the examples so that every family of sound counts alike, whatever its memos' number or
+// length (0.5 goes half the way, as a power). The --octave- options give the octave judge a growth
+// of its own (otherwise it grows as the voice judge does).
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
 // can be grown again without making the memos again.
@@ -43,6 +51,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -62,6 +71,7 @@ struct Labelled
     int memo = 0;
     double onLine = 0, octaveUp = 0; // its frames on the line, and those of them an octave above it
     JudgeInputs all{};               // every input, for the octave judge
+    double scale = 1;                // what --balance weighs its frames by
 };
 
 MemoSpec specOf(int i)
@@ -302,12 +312,46 @@ judge::Example octaveExampleOf(const Labelled &x)
     judge::Example o = x.example;
     o.inputs = x.all;
     o.label = x.octaveUp / x.onLine;
-    o.weight = x.onLine;
+    o.weight = x.onLine * x.scale;
     return o;
 }
 
+// Weighs the examples so that each family of sound holds the same weight of frames, raised to
+// `power` (0 leaves them as made, 1 evens the families): a memo of a voice over an instrument
+// stands in two families, so the weights are raked family by family until the sums agree.
+void balanceFamilies(std::vector<Labelled> &all, double power)
+{
+    std::vector<std::vector<size_t>> members(size_t(Family::Count));
+    std::map<int, std::vector<Family>> memoFamilies;
+    for (size_t i = 0; i < all.size(); ++i) {
+        auto [at, added] = memoFamilies.try_emplace(all[i].memo);
+        if (added)
+            at->second = familiesOf(specOf(all[i].memo));
+        for (Family f : at->second)
+            members[size_t(f)].push_back(i);
+    }
+    double total = 0;
+    for (const Labelled &x : all)
+        total += x.example.weight;
+    const double target = total / double(Family::Count);
+    for (int pass = 0; pass < 50; ++pass)
+        for (const std::vector<size_t> &family : members) {
+            double sum = 0;
+            for (size_t i : family)
+                sum += all[i].example.weight * all[i].scale;
+            if (sum > 0)
+                for (size_t i : family)
+                    all[i].scale *= target / sum;
+        }
+    for (Labelled &x : all)
+        x.scale = std::pow(x.scale, power);
+    for (Labelled &x : all)
+        x.example.weight *= x.scale;
+}
+
 // Both judges grown without `family`, as a tree file (judge_trees.h).
-QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judge::Growth &growth)
+QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judge::Growth &growth,
+                     const judge::Growth &octaveGrowth)
 {
     std::vector<judge::Example> train, check, octaveTrain, octaveCheck;
     for (const Labelled &x : all) {
@@ -317,10 +361,11 @@ QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judg
         if (x.onLine >= 3)
             (x.memo % 5 == 0 ? octaveCheck : octaveTrain).push_back(octaveExampleOf(x));
     }
-    return judge::asTreeFile(judge::grow(train, check, growth), judge::grow(octaveTrain, octaveCheck, growth));
+    return judge::asTreeFile(judge::grow(train, check, growth), judge::grow(octaveTrain, octaveCheck, octaveGrowth));
 }
 
-bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth, const QString &dir, int threads)
+bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth, const judge::Growth &octaveGrowth,
+                  const QString &dir, int threads)
 {
     QDir().mkpath(dir);
     std::atomic<int> next{0}, failed{0};
@@ -329,7 +374,7 @@ bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth,
         pool.emplace_back([&] {
             for (int f = next++; f < int(Family::Count); f = next++) {
                 const Family family = Family(f);
-                const QString text = leftOutTrees(all, family, growth);
+                const QString text = leftOutTrees(all, family, growth, octaveGrowth);
                 QFile out(QDir(dir).filePath(judge::leftOutTreeFileName(familyName(family))));
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
                     ++failed;
@@ -405,8 +450,41 @@ int main(int argc, char **argv)
             growth.rate = args[a + 1].toDouble();
         else if (args[a] == "--leaf")
             growth.leastLeafWeight = args[a + 1].toDouble();
+        else if (args[a] == "--shrink")
+            growth.shrink = args[a + 1].toDouble();
+        else if (args[a] == "--example-share")
+            growth.exampleShare = args[a + 1].toDouble();
+        else if (args[a] == "--input-share")
+            growth.inputShare = args[a + 1].toDouble();
+        else if (args[a] == "--seed")
+            growth.seed = args[a + 1].toUInt();
+        else if (args[a] == "--withhold")
+            for (const QString &name : args[a + 1].split(',', Qt::SkipEmptyParts)) {
+                int input = 0;
+                while (input < kJudgeInputs && name.trimmed() != judgeInputName(JudgeInput(input)))
+                    ++input;
+                if (input == kJudgeInputs) {
+                    std::fprintf(stderr, "no input is named %s\n", qPrintable(name));
+                    return 1;
+                }
+                growth.withheld.push_back(input);
+            }
     }
-    if (!leftOut.isEmpty() && !writeLeftOut(all, growth, leftOut, threads)) {
+    // The octave judge learns from the contours on the line only, a fifth as many: it may be
+    // given a growth of its own.
+    judge::Growth octaveGrowth = growth;
+    for (int a = 1; a + 1 < args.size(); a += 2) {
+        if (args[a] == "--octave-rounds")
+            octaveGrowth.rounds = args[a + 1].toInt();
+        else if (args[a] == "--octave-depth")
+            octaveGrowth.depth = args[a + 1].toInt();
+        else if (args[a] == "--octave-leaf")
+            octaveGrowth.leastLeafWeight = args[a + 1].toDouble();
+    }
+    for (int a = 1; a + 1 < args.size(); a += 2)
+        if (args[a] == "--balance")
+            balanceFamilies(all, args[a + 1].toDouble());
+    if (!leftOut.isEmpty() && !writeLeftOut(all, growth, octaveGrowth, leftOut, threads)) {
         std::fprintf(stderr, "cannot write the trees into %s\n", qPrintable(leftOut));
         return 1;
     }
@@ -454,7 +532,7 @@ int main(int argc, char **argv)
     }
     std::printf("%zu contours on the line (%zu to grow on, %zu to check)\n", octaveTrain.size() + octaveCheck.size(),
                 octaveTrain.size(), octaveCheck.size());
-    const judge::Trees octave = judge::grow(octaveTrain, octaveCheck, growth, progress);
+    const judge::Trees octave = judge::grow(octaveTrain, octaveCheck, octaveGrowth, progress);
     const auto ruledOctave = [](const Labelled &x) {
         return x.example.inputs[size_t(JudgeInput::Frames)] >= std::log2(12.0f) && octaveRulesSay(x.example.inputs);
     };

@@ -44,6 +44,8 @@ enum class JudgeInput {
     PeakAt,          // where along its length its level peaks, 0 to 1
     Attack,          // dB its level rises over its first frames
     WindowMoves,     // share of the window's frames in which some contour moves like a voice
+    Darkens,         // dB its upper harmonics fall against its fundamental over its length (timbre_cues.h)
+    TimbreFlux,      // mean dB its harmonics' balance moves over two frames
     // What its frames show of a voice an octave under it (octave_evidence.h), read for the
     // octave judge once the voice judge has heard a voice (so kVoiceJudgeInputs come first):
     HalfStands,      // share of frames with a partial standing at half its pitch

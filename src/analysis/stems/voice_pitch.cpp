@@ -9,6 +9,7 @@
 #include "analysis/stems/partial_balance.h"
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/surer_voice.h"
+#include "analysis/stems/timbre_cues.h"
 #include "analysis/stems/twelfth_under.h"
 #include "analysis/stems/voice_carry.h"
 #include "analysis/stems/voice_judge.h"
@@ -707,6 +708,9 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             const double early = *std::max_element(level.begin(), level.begin() + std::min<size_t>(level.size(), 4));
             set(I::Attack, level.front() > 0 && early > 0 ? 10 * std::log10(early / level.front()) : 0);
         }
+        const TimbreCues timbre = timbreCues(contours[k], power, bins, binHz);
+        set(I::Darkens, timbre.darkensDb);
+        set(I::TimbreFlux, timbre.fluxDb);
     }
     judgeAmongOthers(contours, frames, verdicts);
     for (size_t k = 0; k < contours.size(); ++k) {
