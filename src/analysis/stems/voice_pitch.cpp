@@ -776,6 +776,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     // from it (singer_entry.h).
     const std::vector<PitchContour> contours = [&] {
         std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, &framePitches);
+        // Most windows have no such contour: spare them judging twice.
+        if (std::none_of(whole.begin(), whole.end(), [](const PitchContour &c) { return singerEntryFrame(c) >= 0; }))
+            return whole;
         const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge);
         std::vector<bool> voiced(whole.size());
         for (size_t k = 0; k < whole.size(); ++k)
