@@ -8,6 +8,7 @@
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/partial_balance.h"
 #include "analysis/stems/ringing_note.h"
+#include "analysis/stems/singer_entry.h"
 #include "analysis/stems/surer_voice.h"
 #include "analysis/stems/timbre_cues.h"
 #include "analysis/stems/twelfth_under.h"
@@ -797,7 +798,19 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     out.sure.assign(size_t(frames), 0.0f);
 
     std::vector<std::vector<FrameCandidate>> framePitches; // for carrying the voice on (voice_carry.h)
-    const std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz, &framePitches);
+    // A voice joined onto a struck note at its pitch, turned down with the note, is judged apart
+    // from it (singer_entry.h).
+    const std::vector<PitchContour> contours = [&] {
+        std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, &framePitches);
+        // Most windows have no such contour: spare them judging twice.
+        if (std::none_of(whole.begin(), whole.end(), [](const PitchContour &c) { return singerEntryFrame(c) >= 0; }))
+            return whole;
+        const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge);
+        std::vector<bool> voiced(whole.size());
+        for (size_t k = 0; k < whole.size(); ++k)
+            voiced[k] = wholeVerdicts[k].voice;
+        return cutAtSingersEntries(std::move(whole), voiced);
+    }();
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
     // noisy partial does not pass for a voice's vibrato. The voice of a frame is its most salient

@@ -1,0 +1,20 @@
+#pragma once
+#include "analysis/stems/pitch_contours.h"
+
+#include <vector>
+
+namespace vellory {
+
+// Where a singer joins a struck or plucked note at its own pitch, the one contour both make:
+// the frame (from the contour's first) where a level dying away from the note's onset lifts off
+// its line and holds or swells for a quarter second, as a voice's does while a string's or a
+// hammer's note only fades, and where the pitch starts to move more from frame to frame than the
+// note's did; the contour goes on half a second past it. -1 where there is none.
+int singerEntryFrame(const PitchContour &contour);
+
+// `contours` with each one a singer joined cut at that frame (singerEntryFrame), so that the
+// struck note and the voice held on at its pitch are judged apart. Only contours turned down as
+// a voice's whole (`voiced` false) are cut: a sung note that swells again after an accent stays one.
+std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced);
+
+} // namespace vellory

@@ -1,0 +1,87 @@
+#include "analysis/stems/singer_entry.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace vellory {
+namespace {
+
+// A contour at one pitch whose level in dB at frame i is `levelDb(i)`; its pitch wavers 2 cents
+// about it, and 10 from frame `voiceFrom` on, where a singer's jitter joins it.
+PitchContour contourWithLevel(int first, int count, const std::function<double(int)> &levelDb, int voiceFrom = 0)
+{
+    PitchContour c;
+    c.first = first;
+    for (int i = 0; i < count; ++i) {
+        c.cents.push_back(2400 + (i >= voiceFrom ? 10 : 2) * std::sin(i * 2.1));
+        c.salience.push_back(1);
+        c.share.push_back(0.5);
+        c.power.push_back(std::pow(10.0, levelDb(i) / 10));
+    }
+    return c;
+}
+
+// A string's note dying 0.3 dB a frame from its strum.
+double dyingDb(int i)
+{
+    return -20 - 0.3 * i;
+}
+
+// Where a singer comes in on a struck note's pitch: the dying level stops and holds, or swells,
+// and the pitch starts to waver; not a note that only dies, nor one struck again (it dies once
+// more), nor a voice held from the start, nor a lift too small or too short to be a voice's, nor a
+// hold whose pitch stays as still as the note's (a sound's own sustain after its fall).
+TEST(SingerEntry, FindsWhereADyingNoteStartsToHold)
+{
+    const auto holdsFrom = [](int entry, double liftDb) {
+        return [entry, liftDb](int i) { return i < entry ? dyingDb(i) : dyingDb(entry) + liftDb; };
+    };
+    struct Case
+    {
+        const char *name;
+        int count;
+        std::function<double(int)> levelDb;
+        int voiceFrom;
+        int entry; // -1 for none
+    };
+    const Case cases[] = {
+        {"a note that only dies", 60, dyingDb, 24, -1},
+        {"a voice holding from frame 24", 60, holdsFrom(24, 6), 24, 24},
+        {"a voice swelling from frame 30", 60, [](int i) { return i < 30 ? dyingDb(i) : dyingDb(30) + 4 + 0.1 * (i - 30); }, 30, 30},
+        {"the note struck again at frame 24", 60, [](int i) { return i < 24 ? dyingDb(i) : dyingDb(i - 24) + 1; }, 24, -1},
+        {"a voice held from the first frame", 60, [](int) { return -20.0; }, 0, -1},
+        {"a lift of 1 dB", 60, holdsFrom(24, 1), 24, -1},
+        {"a hold of a third of a second at the end", 40, holdsFrom(24, 6), 24, -1},
+        {"a note fading too slowly to be dying", 60, [](int i) { return i < 24 ? -20 - 0.05 * i : -15.0; }, 24, -1},
+        {"a hold with the note's still pitch", 60, holdsFrom(24, 6), 60, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(singerEntryFrame(contourWithLevel(5, c.count, c.levelDb, c.voiceFrom)), c.entry) << c.name;
+}
+
+// The contour a singer joined is cut at the entry into the struck note and the voice after it,
+// every per-frame reading kept with its frame; another contour, and one judged a voice's, is left
+// whole.
+TEST(SingerEntry, CutsTheJoinedContourIntoNoteAndVoice)
+{
+    const PitchContour joined = contourWithLevel(10, 60, [](int i) { return i < 24 ? dyingDb(i) : dyingDb(24) + 6; }, 24);
+    const PitchContour dying = contourWithLevel(0, 40, dyingDb);
+    const std::vector<PitchContour> cut = cutAtSingersEntries({joined, dying}, {false, false});
+    ASSERT_EQ(cut.size(), 3u);
+    EXPECT_EQ(cut[0].first, 10);
+    EXPECT_EQ(cut[0].last(), 33);
+    EXPECT_EQ(cut[0].power.size(), cut[0].cents.size());
+    EXPECT_EQ(cut[1].last(), dying.last());
+    EXPECT_EQ(cut[2].first, 34);
+    EXPECT_EQ(cut[2].last(), joined.last());
+    EXPECT_EQ(cut[2].power.front(), joined.power[24]);
+    EXPECT_EQ(cut[2].cents.size(), cut[2].salience.size());
+    EXPECT_EQ(cut[2].share.size(), cut[2].cents.size());
+    // One judged a voice's whole is a sung note that swelled again: it stays one.
+    EXPECT_EQ(cutAtSingersEntries({joined, dying}, {true, false}).size(), 2u);
+}
+
+} // namespace
+} // namespace vellory
