@@ -1,5 +1,7 @@
 #include "analysis/stems/contour_cues.h"
 
+#include "analysis/stems/correlation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,18 +17,6 @@ constexpr int kBriefFrames = 12;         // shorter than a held note
 constexpr double kBriefDyingFalls = 0.52; // a level falling in this share of frames dies like a string's
 constexpr double kBriefFlicker = 3;      // quick flicker this many times the slow wander: beating partials
 constexpr double kBriefStillRange = 100; // about a pitch that keeps within a semitone
-
-struct CueLineFit
-{
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    void add(double x, double y) { n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y; }
-    double at(double x) const
-    {
-        const double den = n * sxx - sx * sx;
-        const double slope = den > 0 ? (n * sxy - sx * sy) / den : 0.0;
-        return n > 0 ? (sy - slope * sx) / n + slope * x : 0.0;
-    }
-};
 
 // The mean of the pitches within `reach` frames of each frame that has one.
 std::vector<double> smoothedCents(const std::vector<double> &cents, size_t reach)
@@ -50,7 +40,7 @@ std::vector<double> smoothedCents(const std::vector<double> &cents, size_t reach
 // Root mean square of `v` around a straight line through it.
 double spreadAroundLine(const std::vector<double> &v)
 {
-    CueLineFit line;
+    LineFit line;
     for (size_t i = 0; i < v.size(); ++i) {
         if (!std::isnan(v[i]))
             line.add(double(i), v[i]);
@@ -136,7 +126,7 @@ ContourCues contourCues(const PitchContour &c)
         if (!std::isnan(c.cents[i]))
             levelDb[i] = 10 * std::log10(c.power[i] + 1e-30);
     }
-    CueLineFit level;
+    LineFit level;
     size_t firstFrame = n, lastFrame = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!std::isnan(levelDb[i]))

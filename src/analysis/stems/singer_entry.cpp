@@ -1,5 +1,7 @@
 #include "analysis/stems/singer_entry.h"
 
+#include "analysis/stems/correlation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,20 +21,14 @@ constexpr int kEntryTailFrames = 2 * kEntryHeldFrames;
 // Least-squares line through the level (dB) of frames [from, to); false where too few are pitched.
 bool entryLevelLine(const PitchContour &c, int from, int to, double &slope, double &at0)
 {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int i = from; i < to; ++i) {
-        if (std::isnan(c.cents[size_t(i)]) || c.power[size_t(i)] <= 0)
-            continue;
-        const double y = 10 * std::log10(c.power[size_t(i)]);
-        n += 1, sx += i, sy += y, sxx += double(i) * i, sxy += i * y;
-    }
-    if (n < 0.75 * (to - from) || n < 3)
+    LineFit line;
+    for (int i = from; i < to; ++i)
+        if (!std::isnan(c.cents[size_t(i)]) && c.power[size_t(i)] > 0)
+            line.add(i, 10 * std::log10(c.power[size_t(i)]));
+    if (line.n < 0.75 * (to - from) || line.n < 3 || !line.fits())
         return false;
-    const double d = n * sxx - sx * sx;
-    if (d <= 0)
-        return false;
-    slope = (n * sxy - sx * sy) / d;
-    at0 = (sy - slope * sx) / n;
+    slope = line.slope();
+    at0 = line.at(0);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/stems/timbre_cues.h"
 
+#include "analysis/stems/correlation.h"
 #include "analysis/stems/octave_evidence.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ TimbreCues timbreCues(const PitchContour &contour, std::span<const float> power,
     const size_t n = contour.cents.size();
     std::vector<std::array<double, kTimbreHarmonics>> balance(n);
     std::vector<bool> heard(n, false);
-    double st = 0, sy = 0, stt = 0, sty = 0, m = 0;
+    LineFit tilt; // of the upper harmonics against the fundamental, frame by frame
     for (size_t i = 0; i < n; ++i) {
         if (std::isnan(contour.cents[i]))
             continue;
@@ -46,13 +47,11 @@ TimbreCues timbreCues(const PitchContour &contour, std::span<const float> power,
         for (int k = 0; k < kTimbreHarmonics; ++k)
             balance[i][size_t(k)] = std::max(kTimbreFloorDb, timbreDb(h[size_t(k)] / strongest));
         heard[i] = true;
-        const double t = double(i), y = timbreDb(upper / h[0]);
-        st += t, sy += y, stt += t * t, sty += t * y, m += 1;
+        tilt.add(double(i), timbreDb(upper / h[0]));
     }
     TimbreCues cues;
-    const double spread = stt - st * st / std::max(m, 1.0);
-    if (m >= 3 && spread > 0)
-        cues.darkensDb = std::clamp(-(sty - st * sy / m) / spread * double(n - 1), -60.0, 60.0);
+    if (tilt.n >= 3 && tilt.fits())
+        cues.darkensDb = std::clamp(-tilt.slope() * double(n - 1), -60.0, 60.0);
     double flux = 0, steps = 0;
     for (size_t i = kTimbreLag; i < n; ++i)
         if (heard[i] && heard[i - kTimbreLag]) {
