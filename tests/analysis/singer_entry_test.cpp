@@ -85,3 +85,55 @@ TEST(SingerEntry, CutsTheJoinedContourIntoNoteAndVoice)
 
 } // namespace
 } // namespace vellory
+
+namespace vellory {
+namespace {
+
+// A string dying 0.3 dB a frame from its strum with a voice at `voiceDb` sounding its pitch
+// throughout: the level is the two powers' sum, so it falls with the string until the voice
+// holds it up.
+double strumUnderVoiceDb(int i, double voiceDb)
+{
+    return 10 * std::log10(std::pow(10.0, dyingDb(i) / 10) + std::pow(10.0, voiceDb / 10));
+}
+
+// Where a singer sings a strum's own tone from the strum on: found once the string has fallen
+// well under the voice (at frame 40, 6 dB under it, for a voice 6 dB under the strum), not for a
+// note that only dies, nor one that dies on into a slower after-sound, nor one struck again, nor
+// a voice held from the first frame with no strum, nor a hold too short to be a voice's. The
+// singer's entry onto a dying note is read first.
+TEST(SingerEntry, FindsAVoiceHeldOverANoteFromItsStrum)
+{
+    struct Case
+    {
+        const char *name;
+        int count;
+        std::function<double(int)> levelDb;
+        int voiceFrom;
+        int low, high; // the frame found lies in [low, high]; -1, -1 for none
+    };
+    const Case cases[] = {
+        {"a voice 6 dB under the strum", 60, [](int i) { return strumUnderVoiceDb(i, -26); }, 0, 36, 44},
+        {"a voice 9 dB under the strum", 100, [](int i) { return strumUnderVoiceDb(i, -29); }, 0, 39, 47},
+        {"a note that only dies", 70, dyingDb, 0, -1, -1},
+        {"a note dying on into a slower after-sound", 70, [](int i) { return i < 20 ? dyingDb(i) : dyingDb(20) - 0.1 * (i - 20); }, 0, -1, -1},
+        {"a note struck again at frame 30", 70, [](int i) { return i < 30 ? dyingDb(i) : dyingDb(i - 30) + 1; }, 0, -1, -1},
+        {"a voice held from the first frame", 70, [](int) { return -20.0; }, 0, -1, -1},
+        {"a voice held a few frames past the string", 47, [](int i) { return strumUnderVoiceDb(i, -26); }, 0, -1, -1},
+        {"a singer's entry onto a dying note", 60, [](int i) { return i < 24 ? dyingDb(i) : dyingDb(24) + 6; }, 24, 24, 24},
+    };
+    for (const Case &c : cases) {
+        const int found = voiceJoinFrame(contourWithLevel(5, c.count, c.levelDb, c.voiceFrom));
+        EXPECT_GE(found, c.low) << c.name;
+        EXPECT_LE(found, c.high) << c.name;
+    }
+    // The contour is cut there, like a singer's entry: the strum's head and the held voice.
+    const PitchContour held = contourWithLevel(10, 60, [](int i) { return strumUnderVoiceDb(i, -26); });
+    const std::vector<PitchContour> cut = cutAtSingersEntries({held}, {false});
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[1].first, held.first + voiceJoinFrame(held));
+    EXPECT_EQ(cut[1].last(), held.last());
+}
+
+} // namespace
+} // namespace vellory

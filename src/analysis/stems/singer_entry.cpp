@@ -1,6 +1,7 @@
 #include "analysis/stems/singer_entry.h"
 
 #include "analysis/stems/correlation.h"
+#include "analysis/stems/held_voice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,11 +79,17 @@ int singerEntryFrame(const PitchContour &contour)
     return best;
 }
 
+int voiceJoinFrame(const PitchContour &contour)
+{
+    const int entry = singerEntryFrame(contour);
+    return entry >= 0 ? entry : voiceHeldOverNoteFrame(contour);
+}
+
 std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced)
 {
     const size_t count = contours.size();
     for (size_t k = 0; k < count; ++k) {
-        const int j = voiced[k] ? -1 : singerEntryFrame(contours[k]);
+        const int j = voiced[k] ? -1 : voiceJoinFrame(contours[k]);
         if (j < 0)
             continue;
         PitchContour &head = contours[k];

@@ -12,7 +12,11 @@ namespace vellory {
 // note's did; the contour goes on half a second past it. -1 where there is none.
 int singerEntryFrame(const PitchContour &contour);
 
-// `contours` with each one a singer joined cut at that frame (singerEntryFrame), so that the
+// The frame a voice takes over a struck note's contour at: a singer's entry on a dying note, or,
+// where none, a voice held over the note from its strum on (held_voice.h). -1 where neither is.
+int voiceJoinFrame(const PitchContour &contour);
+
+// `contours` with each one a singer joined cut at that frame (voiceJoinFrame), so that the
 // struck note and the voice held on at its pitch are judged apart. Only contours turned down as
 // a voice's whole (`voiced` false) are cut: a sung note that swells again after an accent stays one.
 std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced);
