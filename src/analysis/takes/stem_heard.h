@@ -81,7 +81,7 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
                                               const AudioAnalysis::Estimate &recording);
 
 // Hears the stems at the two paths; none when a stem cannot be classified either way.
-// `recordingPath` is the memo's own recording, for keyAndTempoSource.
+// `recordingPath` is the memo's own recording, for keyAndTempoSource and withTheRecordingsBeat.
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop = nullptr, const QString &recordingPath = {});
 // Hears the memo's stems in their places.
