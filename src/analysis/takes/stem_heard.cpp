@@ -270,6 +270,20 @@ QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath
     return InstrumentPart::stemKeepsTheMusic(meanSquare, *recording) ? musicPath : recordingPath;
 }
 
+AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
+                                              const AudioAnalysis::Estimate &recording)
+{
+    if (!recording.bpm || !AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(recording)) ||
+        (stem.bpm && recording.tempoConfidence < kRecordingSurerBy * stem.tempoConfidence))
+        return stem;
+    AudioAnalysis::Estimate out = stem;
+    out.bpm = recording.bpm;
+    out.tempoConfidence = recording.tempoConfidence;
+    out.strengthHalf = recording.strengthHalf;
+    out.strengthDouble = recording.strengthDouble;
+    return out;
+}
+
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop, const QString &recordingPath)
 {
@@ -287,9 +301,11 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
     result.labels = SoundLabeler::topLabels(mergedWindows(*voice, *music));
     const bool noTune = std::all_of(result.labels.cbegin(), result.labels.cend(),
                                     [](const QString &l) { return noTuneSounds().contains(l); });
-    const auto musicEstimate =
-        noTune ? std::nullopt
-               : AudioAnalysis::estimateFromFile(keyAndTempoSource(musicPath, recordingPath, start, stop), start, stop);
+    const QString source = noTune ? QString() : keyAndTempoSource(musicPath, recordingPath, start, stop);
+    auto musicEstimate = noTune ? std::nullopt : AudioAnalysis::estimateFromFile(source, start, stop);
+    if (musicEstimate && source == musicPath && !recordingPath.isEmpty())
+        if (const auto own = AudioAnalysis::estimateFromFile(recordingPath, start, stop))
+            musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
     result.analysis = stemAnalysis(result.labels, musicEstimate,
                                    [&] { return AudioAnalysis::estimateFromFile(voicePath, start, stop); });
     return result;

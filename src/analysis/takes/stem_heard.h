@@ -72,8 +72,16 @@ HeardAnalysis emptyEstimate();
 QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, double start,
                           const std::atomic<bool> *stop = nullptr);
 
+// The split can only take sound away from the music, so where the recording hears its beat
+// several times more surely than the music stem does (or the stem hears none), the split blurred
+// it: the stem's estimate with the recording's tempo in it. Otherwise the stem's estimate as it
+// is. A recording too unsure to show its tempo never replaces the stem's.
+inline constexpr double kRecordingSurerBy = 3;
+AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
+                                              const AudioAnalysis::Estimate &recording);
+
 // Hears the stems at the two paths; none when a stem cannot be classified either way.
-// `recordingPath` is the memo's own recording, for keyAndTempoSource.
+// `recordingPath` is the memo's own recording, for keyAndTempoSource and withTheRecordingsBeat.
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop = nullptr, const QString &recordingPath = {});
 // Hears the memo's stems in their places.

@@ -113,6 +113,35 @@ TEST(InstrumentPart, StemsThatLostTheGuitarGiveTheRecordingsTempo)
     EXPECT_EQ(withRecording->analysis.heard->bpm, own->bpm);
 }
 
+// A music stem that keeps the instrument's level but lost its beat (a chord held without a strum)
+// hands the tempo to the recording, which hears it clearly; without the recording nothing does.
+TEST(InstrumentPart, AStemThatLostTheBeatGivesTheRecordingsTempo)
+{
+    using namespace fixtures::realistic;
+    MemoSpec spec;
+    spec.name = "lost-guitar";
+    spec.music = Music::PluckedModel;
+    spec.voice = Voice::Plain;
+    spec.bpm = 96;
+    const Memo *memo = cachedMemo(spec);
+    ASSERT_NE(memo, nullptr);
+    const auto own = AudioAnalysis::estimateFromFile(memo->path, 0);
+    ASSERT_TRUE(own && own->bpm && own->tempoConfidence >= 1.6);
+
+    const QString music = QDir(fixtures::freshFolder()).filePath("held.wav");
+    ASSERT_TRUE(fixtures::writeSamples(music, instrumentPartTones({131, 165, 196}, memo->seconds),
+                                       AudioAnalysis::kSampleRate));
+    ASSERT_EQ(StemHeard::keyAndTempoSource(music, memo->path, 0), music) << "the stem keeps the music's level";
+
+    const auto fromStems = StemHeard::hearFiles(memo->voicePath, music, 0, nullptr);
+    const auto withRecording = StemHeard::hearFiles(memo->voicePath, music, 0, nullptr, memo->path);
+    ASSERT_TRUE(fromStems && withRecording);
+    ASSERT_TRUE(fromStems->analysis.heard && withRecording->analysis.heard);
+    EXPECT_NE(fromStems->analysis.heard->bpm, own->bpm);
+    EXPECT_EQ(withRecording->analysis.heard->bpm, own->bpm);
+    EXPECT_EQ(withRecording->analysis.heard->key, fromStems->analysis.heard->key) << "the key stays the stem's";
+}
+
 TEST(InstrumentPart, RealisticMemosMeasureTheirInstrumentAndNotTheirVoice)
 {
     using namespace fixtures::realistic;

@@ -189,5 +189,42 @@ TEST(StemHeard, HearsRealStemsOfASungLineOverChordsAndNothingWithoutStems)
     EXPECT_TRUE(heard->voice.contains("Vocals") || heard->voice.contains("Humming")) << heard->voice.join(",").toStdString();
 }
 
+// The split blurred a beat the recording hears clearly (strums taken into the voice stem): the
+// recording's tempo goes into the stem's estimate, and only then.
+TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
+{
+    const auto estimate = [](std::optional<double> bpm, double confidence) {
+        AudioAnalysis::Estimate e;
+        e.bpm = bpm;
+        e.tempoConfidence = bpm ? confidence : 0;
+        e.strengthHalf = confidence / 2;
+        e.strengthDouble = confidence / 3;
+        e.key = MusicalKey{bpm ? int(*bpm) % 12 : 0, false};
+        e.keyConfidence = 0.1;
+        e.keyClarity = 0.4;
+        return e;
+    };
+    struct Case { const char *name; AudioAnalysis::Estimate stem, recording; bool recordingsTempo; };
+    const Case cases[] = {
+        {"a stem that lost the strums' beat", estimate(62.8, 3.2), estimate(107.9, 21.7), true},
+        {"exactly three times as sure", estimate(110, 2), estimate(105, 6), true},
+        {"a stem with no tempo at all", estimate(std::nullopt, 0), estimate(96, 2), true},
+        {"under three times as sure, the stem stands", estimate(110, 2), estimate(105, 5.9), false},
+        {"a recording too unsure to show stands back", estimate(80, 0.5), estimate(120, 1.59), false},
+        {"a recording with no tempo", estimate(80, 0.5), estimate(std::nullopt, 0), false},
+        {"a surer stem", estimate(111, 7.9), estimate(114, 1.6), false},
+    };
+    for (const Case &c : cases) {
+        const AudioAnalysis::Estimate got = withTheRecordingsBeat(c.stem, c.recording);
+        const AudioAnalysis::Estimate &tempo = c.recordingsTempo ? c.recording : c.stem;
+        EXPECT_EQ(got.bpm, tempo.bpm) << c.name;
+        EXPECT_EQ(got.tempoConfidence, tempo.tempoConfidence) << c.name;
+        EXPECT_EQ(got.strengthHalf, tempo.strengthHalf) << c.name;
+        EXPECT_EQ(got.strengthDouble, tempo.strengthDouble) << c.name;
+        EXPECT_EQ(got.key, c.stem.key) << c.name << ": the key stays the stem's";
+        EXPECT_EQ(got.keyClarity, c.stem.keyClarity) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory
