@@ -33,9 +33,8 @@ bool keepToOneCore()
 }
 
 // A sung melody over piano chords, three minutes long, split into its stems once.
-QString splitMemo()
+QString splitMemo(const QString &path)
 {
-    const QString path = fixtures::writeSungSongMemo(QDir(fixtures::freshFolder()).filePath("memo.m4a"), kMemoSeconds);
     if (path.isEmpty())
         return {};
     SplitEnvironment env;
@@ -50,7 +49,10 @@ void BM_HearStemsOfAThreeMinuteMemo(benchmark::State &state)
         state.SkipWithError("could not keep to one core");
         return;
     }
-    const QString id = splitMemo();
+    // The app hears the stems beside the recording, whose own beat it reads too.
+    const QString recording =
+        fixtures::writeSungSongMemo(QDir(fixtures::freshFolder()).filePath("memo.m4a"), kMemoSeconds);
+    const QString id = splitMemo(recording);
     if (id.isEmpty()) {
         state.SkipWithError("could not split the memo");
         return;
@@ -59,7 +61,7 @@ void BM_HearStemsOfAThreeMinuteMemo(benchmark::State &state)
     int runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const auto heard = StemHeard::hear(id, 0);
+        const auto heard = StemHeard::hear(id, 0, nullptr, recording);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!heard) {
             state.SkipWithError("the stems could not be heard");
