@@ -167,12 +167,18 @@ TEST(Vibrato, TellsAStringsFlutteringPartialsFromASingersSwing)
                         power[size_t(i) * WindowDSP::bins + size_t(bin + 2 + d)] = float(held * (d == 0 ? 1 : 0.4));
                 }
             }
-        const double flutter = balanceFlutterDb(contour, power, WindowDSP::bins, kBinHz);
-        if (c.untold) {
-            EXPECT_TRUE(std::isnan(flutter)) << c.name << ": " << flutter;
-            continue;
+        // The judge's read takes every harmonic's bins; the splitter's trust reads only those
+        // whose peak follows the contour, which an accompanying partial does not fool.
+        std::vector<double> flutters{followedBalanceFlutterDb(contour, power, WindowDSP::bins, kBinHz)};
+        if (!c.accompanied)
+            flutters.push_back(balanceFlutterDb(contour, power, WindowDSP::bins, kBinHz));
+        for (double flutter : flutters) {
+            if (c.untold) {
+                EXPECT_TRUE(std::isnan(flutter)) << c.name << ": " << flutter;
+                continue;
+            }
+            EXPECT_EQ(fluttersLikeAString(flutter), c.string) << c.name << ": " << flutter;
         }
-        EXPECT_EQ(fluttersLikeAString(flutter), c.string) << c.name << ": " << flutter;
     }
 }
 

@@ -26,7 +26,9 @@ constexpr double kMixedVoiceFlutterDb = 2.5;
 
 } // namespace
 
-double balanceFlutterDb(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+namespace {
+
+double balanceFlutterOf(const PitchContour &c, std::span<const float> power, int bins, double binHz, bool followedOnly)
 {
     using Levels = std::array<double, kBalanceHarmonics>;
     std::vector<Levels> db(c.cents.size());
@@ -45,7 +47,7 @@ double balanceFlutterDb(const PitchContour &c, std::span<const float> power, int
             // partial held in the bin would read its own changes into the balance.
             const double peakHz = partialHzNear(p, bins, binHz, h * hz);
             const double offCents = peakHz > 0 ? std::fabs(1200 * std::log2(peakHz / (h * hz))) : INFINITY;
-            if (offCents > std::max(kBalanceFollowCents, 1200 * std::log2(1 + 0.4 * binHz / (h * hz))))
+            if (followedOnly && offCents > std::max(kBalanceFollowCents, 1200 * std::log2(1 + 0.4 * binHz / (h * hz))))
                 continue;
             const double level = 10 * std::log10(double(nearPartialAt(p, bins, binHz, h * hz).power) + 1e-20);
             db[i][size_t(h - 1)] = level;
@@ -54,7 +56,7 @@ double balanceFlutterDb(const PitchContour &c, std::span<const float> power, int
     }
     std::vector<size_t> strongest;
     for (size_t h = 0; h < size_t(kBalanceHarmonics); ++h)
-        if (read[h] > 0 && read[h] >= kBalanceReadShare * frames)
+        if (read[h] > 0 && (!followedOnly || read[h] >= kBalanceReadShare * frames))
             strongest.push_back(h);
     std::sort(strongest.begin(), strongest.end(),
               [&](size_t a, size_t b) { return sum[a] / read[a] > sum[b] / read[b]; });
@@ -85,6 +87,18 @@ double balanceFlutterDb(const PitchContour &c, std::span<const float> power, int
         return NAN;
     std::nth_element(spreads.begin(), spreads.begin() + std::ptrdiff_t(spreads.size() / 2), spreads.end());
     return spreads[spreads.size() / 2];
+}
+
+} // namespace
+
+double balanceFlutterDb(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    return balanceFlutterOf(c, power, bins, binHz, false);
+}
+
+double followedBalanceFlutterDb(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    return balanceFlutterOf(c, power, bins, binHz, true);
 }
 
 bool fluttersLikeAString(double flutterDb) { return flutterDb > kStringFlutterDb; }

@@ -656,10 +656,11 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         // A bowed string's vibrato is no singer's (partial_balance.h): it counts against a voice,
         // as partials beating do.
         const bool swings = singsWithVibrato(contours[k], q, binHz);
-        const double flutter = swings ? balanceFlutterDb(contours[k], power, bins, binHz) : NAN;
-        const bool stringSwing = swings && fluttersLikeAString(flutter);
+        const bool stringSwing = swings && fluttersLikeAString(balanceFlutterDb(contours[k], power, bins, binHz));
         v.evidence = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz) - int(stringSwing);
-        v.trust = stringSwing ? voiceTrustUnderFlutter(flutter) : 1;
+        // The splitter's trust in it reads only its own harmonics (clear of an accompaniment's).
+        const double followed = swings ? followedBalanceFlutterDb(contours[k], power, bins, binHz) : NAN;
+        v.trust = fluttersLikeAString(followed) ? voiceTrustUnderFlutter(followed) : 1;
         const bool alone = fallsOnItsOwn(contours, k, q, v.evidence);
         // One that holds no worse than it falls may be the voice itself under a contour at its
         // second harmonic.
