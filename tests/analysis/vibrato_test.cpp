@@ -137,6 +137,9 @@ TEST(Vibrato, TellsAStringsFlutteringPartialsFromASingersSwing)
         Levels db;
         bool string;  // flutters like a string's
         bool untold;  // too short to read
+        // Where a held note's partials stand two bins over its second and third harmonics, louder
+        // than they and swinging their own way: an accompaniment's, not its own.
+        bool accompanied = false;
     };
     const Case cases[] = {
         {"a held tone", kFrames, [](int h, int) { return -6.0 * h; }, false, false},
@@ -148,6 +151,8 @@ TEST(Vibrato, TellsAStringsFlutteringPartialsFromASingersSwing)
          kFrames, [&](int h, int i) { return -6.0 * h + 4 * std::sin(2 * M_PI * 5 * i * kHop + 2.1 * h); }, true, false},
         {"a short swing", 6, [&](int h, int i) { return -6.0 * h + 4 * std::sin(2 * M_PI * 5 * i * kHop + 2.1 * h); }, false,
          true},
+        {"a singer's vibrato over a chord's held partials", kFrames,
+         [&](int h, int i) { return -6.0 * h + 3 * swing(i); }, false, false, true},
     };
     for (const Case &c : cases) {
         std::vector<float> power(size_t(c.frames) * WindowDSP::bins, 1e-12f);
@@ -156,14 +161,38 @@ TEST(Vibrato, TellsAStringsFlutteringPartialsFromASingersSwing)
             for (int h = 1; h <= 8; ++h) {
                 const int bin = int(std::lround(h * contourHz(contour.cents[size_t(i)]) / kBinHz));
                 power[size_t(i) * WindowDSP::bins + size_t(bin)] = float(std::pow(10.0, c.db(h, i) / 10));
+                if (c.accompanied && (h == 2 || h == 3)) {
+                    const double held = std::pow(10.0, (-6.0 * h + 6 + 6 * std::sin(2 * M_PI * 7 * i * kHop + 2.1 * h)) / 10);
+                    for (int d = -1; d <= 1; ++d) // its window's skirt reaches the harmonic's bin beside
+                        power[size_t(i) * WindowDSP::bins + size_t(bin + 2 + d)] = float(held * (d == 0 ? 1 : 0.4));
+                }
             }
-        const double flutter = balanceFlutterDb(contour, power, WindowDSP::bins, kBinHz);
-        if (c.untold) {
-            EXPECT_TRUE(std::isnan(flutter)) << c.name << ": " << flutter;
-            continue;
+        // The judge's read takes every harmonic's bins; the splitter's trust reads only those
+        // whose peak follows the contour, which an accompanying partial does not fool.
+        std::vector<double> flutters{followedBalanceFlutterDb(contour, power, WindowDSP::bins, kBinHz)};
+        if (!c.accompanied)
+            flutters.push_back(balanceFlutterDb(contour, power, WindowDSP::bins, kBinHz));
+        for (double flutter : flutters) {
+            if (c.untold) {
+                EXPECT_TRUE(std::isnan(flutter)) << c.name << ": " << flutter;
+                continue;
+            }
+            EXPECT_EQ(fluttersLikeAString(flutter), c.string) << c.name << ": " << flutter;
         }
-        EXPECT_EQ(fluttersLikeAString(flutter), c.string) << c.name << ": " << flutter;
     }
+}
+
+// The splitter trusts a swinging contour's voice fully while its flutter stays within a singer's
+// reach, less past it, and not at all where it flutters as only a string does.
+TEST(Vibrato, TrustsAVoiceLessAsItsBalanceFluttersLikeAString)
+{
+    EXPECT_EQ(voiceTrustUnderFlutter(NAN), 1.0);
+    EXPECT_EQ(voiceTrustUnderFlutter(1.2), 1.0);
+    const double past = voiceTrustUnderFlutter(1.9);
+    EXPECT_GT(past, 0.0);
+    EXPECT_LT(past, 1.0);
+    EXPECT_GT(past, voiceTrustUnderFlutter(2.2));
+    EXPECT_EQ(voiceTrustUnderFlutter(3.0), 0.0);
 }
 
 } // namespace

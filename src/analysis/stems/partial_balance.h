@@ -13,8 +13,18 @@ namespace vellory {
 // partial's level swings its own way. NaN where too few steps show three harmonics or more.
 double balanceFlutterDb(const PitchContour &contour, std::span<const float> power, int bins, double binHz);
 
+// The same, reading a harmonic only in frames where the peak at its place follows the contour's
+// pitch, so that an accompanying note's partial held in its bins does not read its own decay and
+// beating into the balance; a harmonic weighs only where it follows in most frames.
+double followedBalanceFlutterDb(const PitchContour &contour, std::span<const float> power, int bins, double binHz);
+
 // Whether a contour's vibrato is a bowed string's, not a singer's: its harmonics' balance
 // flutters (balanceFlutterDb) further than a singer's ever does.
 bool fluttersLikeAString(double flutterDb);
+
+// How far the splitter may trust a contour judged a voice's whose vibrato's balance flutters
+// `flutterDb`: fully within a singer's reach, less as the flutter goes past what even a singer
+// over a guitar's or keys' chords shows (their partials held in its harmonics' bins), none beyond.
+double voiceTrustUnderFlutter(double flutterDb);
 
 } // namespace vellory

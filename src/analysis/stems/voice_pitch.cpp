@@ -501,6 +501,7 @@ struct ContourVerdict
     bool mayBeVoice = false; // may be a voice under a contour at its second harmonic
     bool held = false;       // holds like a voice
     bool vibrato = false;    // sings with a vibrato
+    double trust = 1;        // how far the splitter may trust its voice (voiceTrustUnderFlutter)
     bool ruled = false;      // the rules' verdict: moves, holds or sings like a voice
     JudgeInputs inputs{};
     double likelihood = 0; // the judge's (voice_judge.h)
@@ -657,6 +658,9 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         const bool swings = singsWithVibrato(contours[k], q, binHz);
         const bool stringSwing = swings && fluttersLikeAString(balanceFlutterDb(contours[k], power, bins, binHz));
         v.evidence = heldEvidenceOf(q) + swingNotFlicker(contours[k], q, binHz) - int(stringSwing);
+        // The splitter's trust in it reads only its own harmonics (clear of an accompaniment's).
+        const double followed = swings ? followedBalanceFlutterDb(contours[k], power, bins, binHz) : NAN;
+        v.trust = fluttersLikeAString(followed) ? voiceTrustUnderFlutter(followed) : 1;
         const bool alone = fallsOnItsOwn(contours, k, q, v.evidence);
         // One that holds no worse than it falls may be the voice itself under a contour at its
         // second harmonic.
@@ -911,11 +915,11 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner, mayBeVoice);
     carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
     // How sure the judge is of each voiced frame's contour; a frame the voice was carried into
-    // takes its note's.
+    // takes its note's; one swinging as a bowed string does, less so (partial_balance.h).
     float last = 0;
     for (size_t t = 0; t < size_t(frames); ++t) {
         if (winner[t] < verdicts.size() && out.f0[t] > 0)
-            last = float(verdicts[winner[t]].likelihood);
+            last = float(verdicts[winner[t]].likelihood * verdicts[winner[t]].trust);
         out.sure[t] = out.f0[t] > 0 ? last : 0.0f;
     }
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
