@@ -52,10 +52,6 @@ NoteUnderCues noteUnderCues(const PitchContour &contour, std::span<const float> 
         frames += 1;
         const float *p = power.data() + frame * size_t(bins);
         const double hz = contourHz(contour.cents[i]);
-        double own = 0;
-        for (int k = 1; k <= kUnderOwnHarmonics; ++k)
-            own += nearPartialAt(p, bins, binHz, k * hz).power;
-        own /= kUnderOwnHarmonics;
         // A note stands under it where at least half of the note's partials off the contour's
         // harmonics stand out; the likelier of the two takes the frame.
         const UnderNoteHere octave = underNoteAt(p, bins, binHz, hz, kOctaveRest);
@@ -65,9 +61,18 @@ NoteUnderCues noteUnderCues(const PitchContour &contour, std::span<const float> 
         if (!octaveStands && !twelfthStands)
             continue;
         const bool byOctave = octaveStands && (!twelfthStands || octave.meanPower >= twelfth.meanPower);
-        const double note = byOctave ? octave.meanPower : twelfth.meanPower;
+        // Each harmonic against the note's partials on either side of it: the note's own
+        // envelope there, whatever its shape further off.
+        const double step = byOctave ? 0.5 : 1.0 / 3;
+        double standing = 0;
+        for (int k = 1; k <= kUnderOwnHarmonics; ++k) {
+            const double below = nearPartialAt(p, bins, binHz, (k - step) * hz).power;
+            const double above = nearPartialAt(p, bins, binHz, (k + step) * hz).power;
+            const double at = nearPartialAt(p, bins, binHz, k * hz).power;
+            standing += std::clamp(10 * std::log10((at + 1e-30) / (std::sqrt(below * above) + 1e-30)), kUnderBottomDb, kUnderTopDb);
+        }
         under += 1;
-        excess += std::clamp(10 * std::log10((own + 1e-30) / (note + 1e-30)), kUnderBottomDb, kUnderTopDb);
+        excess += standing / kUnderOwnHarmonics;
     }
     if (frames > 0)
         cues.share = under / frames;
