@@ -1,4 +1,5 @@
 #include "analysis/stems/contour_cues.h"
+#include "analysis/stems/note_under.h"
 #include "analysis/stems/one_line.h"
 #include "analysis/stems/timbre_cues.h"
 #include "analysis/stems/voice_pitch.h"
@@ -252,6 +253,56 @@ TEST(TimbreCues, TellAToneThatDarkensFromOneWhoseHarmonicsShift)
         EXPECT_LE(cues.fluxDb, c.mostFlux) << c.name;
     }
     EXPECT_EQ(timbreCues(PitchContour{}, {}, bins, binHz).darkensDb, 0) << "no frames";
+}
+
+// A note an octave or a twelfth under a contour puts its partials on every harmonic of the
+// contour; only what stands over the note's partials beside them is the contour's own.
+TEST(NoteUnderCues, TellASingerOverANoteFromTheNotesOwnUpperPartials)
+{
+    constexpr int bins = WindowDSP::bins, frames = 40;
+    constexpr double binHz = 44100.0 / WindowDSP::n, hz = 220, none = -1000;
+    struct Case
+    {
+        const char *name;
+        double noteRatio;  // the note's pitch under the contour's, as a divisor; 0 for none
+        double noteFallDb; // per frame
+        double voiceDb;    // the singer's harmonics over the note's partials where they meet; `none`
+        double leastShare, mostShare, leastOwnDb, mostOwnDb;
+    };
+    const Case cases[] = {
+        {"a voice alone", 0, 0, 0, 0, 0, 40, 40},
+        {"a held note's upper partials, an octave up", 2, 0, none, 0.9, 1, -6, 3},
+        {"a held note's upper partials, a twelfth up", 3, 0, none, 0.9, 1, -6, 3},
+        {"a singer an octave over a held note", 2, 0, 12, 0.9, 1, 6, 40},
+        {"a singer a twelfth over a held note", 3, 0, 12, 0.9, 1, 6, 40},
+        {"a singer holding on over a dying note", 2, 0.3, 12, 0.9, 1, 6, 40},
+    };
+    const auto add = [&](std::vector<float> &power, int t, double partialHz, double db) {
+        const size_t at = size_t(t) * bins + size_t(std::lround(partialHz / binHz));
+        const float p = float(std::pow(10.0, db / 10));
+        power[at] += p;
+        power[at - 1] += 0.25f * p, power[at + 1] += 0.25f * p;
+    };
+    for (const Case &c : cases) {
+        std::vector<float> power(size_t(bins) * frames, 1e-9f);
+        PitchContour contour;
+        for (int t = 0; t < frames; ++t) {
+            const double cents = 15 * std::sin(2 * M_PI * t / 20.0);
+            contour.cents.push_back(1200 * std::log2(hz / pitchContourFloorHz) + cents);
+            if (c.noteRatio > 0)
+                for (int m = 1; m <= 18; ++m)
+                    add(power, t, m * hz / c.noteRatio, -2.0 * m - c.noteFallDb * t);
+            if (c.voiceDb > none)
+                for (int k = 1; k <= 6; ++k)
+                    add(power, t, k * hz * std::pow(2.0, cents / 1200), c.voiceDb - 2.0 * k * std::max(c.noteRatio, 1.0));
+        }
+        const NoteUnderCues cues = noteUnderCues(contour, power, bins, binHz);
+        EXPECT_GE(cues.share, c.leastShare) << c.name;
+        EXPECT_LE(cues.share, c.mostShare) << c.name;
+        EXPECT_GE(cues.ownOverDb, c.leastOwnDb) << c.name;
+        EXPECT_LE(cues.ownOverDb, c.mostOwnDb) << c.name;
+    }
+    EXPECT_EQ(noteUnderCues(PitchContour{}, {}, bins, binHz).share, 0) << "no frames";
 }
 
 } // namespace

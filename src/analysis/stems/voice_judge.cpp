@@ -19,7 +19,7 @@ const char *judgeInputName(JudgeInput input)
         "level wobble", "fate", "held evidence", "moves", "held", "vibrato", "ripples", "rings with chord",
         "falls on its own", "wanders", "holds through beating", "only flickers", "pitch", "under loudest",
         "loudest share", "company", "octave above", "octave under", "at window edge", "peak at", "attack",
-        "window moves", "darkens", "timbre flux", "half stands", "odd halfways", "halfway dB", "half dB", "under band", "halfway like own",
+        "window moves", "darkens", "timbre flux", "note under", "own over note", "half stands", "odd halfways", "halfway dB", "half dB", "under band", "halfway like own",
         "third holds", "half before", "odd move with it", "fundamental under"};
     const int i = int(input);
     return i >= 0 && i < kJudgeInputs ? names[i] : "";

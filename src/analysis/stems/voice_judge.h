@@ -46,6 +46,8 @@ enum class JudgeInput {
     WindowMoves,     // share of the window's frames in which some contour moves like a voice
     Darkens,         // dB its upper harmonics fall against its fundamental over its length (timbre_cues.h)
     TimbreFlux,      // mean dB its harmonics' balance moves over two frames
+    NoteUnder,       // share of its frames with a note an octave or a twelfth under it (note_under.h)
+    OwnOverNoteDb,   // dB its harmonics stand over that note's partials beside them
     // What its frames show of a voice an octave under it (octave_evidence.h), read for the
     // octave judge once the voice judge has heard a voice (so kVoiceJudgeInputs come first):
     HalfStands,      // share of frames with a partial standing at half its pitch

@@ -11,6 +11,7 @@
 #include "analysis/stems/singer_entry.h"
 #include "analysis/stems/surer_voice.h"
 #include "analysis/stems/timbre_cues.h"
+#include "analysis/stems/note_under.h"
 #include "analysis/stems/twelfth_under.h"
 #include "analysis/stems/voice_carry.h"
 #include "analysis/stems/voice_judge.h"
@@ -716,6 +717,9 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         const TimbreCues timbre = timbreCues(contours[k], power, bins, binHz);
         set(I::Darkens, timbre.darkensDb);
         set(I::TimbreFlux, timbre.fluxDb);
+        const NoteUnderCues under = noteUnderCues(contours[k], power, bins, binHz);
+        set(I::NoteUnder, under.share);
+        set(I::OwnOverNoteDb, under.ownOverDb);
     }
     judgeAmongOthers(contours, frames, verdicts);
     for (size_t k = 0; k < contours.size(); ++k) {
