@@ -13,12 +13,15 @@
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X] [--shrink X]
 //                     [--example-share X] [--input-share X] [--seed N] [--withhold NAME,NAME]
 //                     [--balance X] [--octave-rounds N] [--octave-depth N] [--octave-leaf X]
+//                     [--octave-without FAMILY,FAMILY]
 //
 // --example-share and --input-share grow each tree on a share of the examples and of the inputs,
 // drawn afresh each round; --withhold names inputs (judgeInputName) no tree splits on; --balance 1
 // weighs the examples so that every family of sound counts alike, whatever its memos' number or
 // length (0.5 goes half the way, as a power). The --octave- options give the octave judge a growth
-// of its own (otherwise it grows as the voice judge does).
+// of its own (otherwise it grows as the voice judge does); --octave-without grows the octave trees
+// that --write-octave and --write-trees write without the memos of the families named
+// (familyName), so that those families stay unheard by the shipped octave judge.
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
 // can be grown again without making the memos again.
@@ -48,6 +51,7 @@
 #include <QDir>
 #include <QDataStream>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -519,10 +523,23 @@ int main(int argc, char **argv)
     }
 
     // The octave trees: of the contours on the line, which are read an octave above it.
+    std::vector<Family> unheard;
+    for (int a = 1; a + 1 < args.size(); a += 2)
+        if (args[a] == "--octave-without")
+            for (const QString &name : args[a + 1].split(',', Qt::SkipEmptyParts)) {
+                int f = 0;
+                while (f < int(Family::Count) && name.trimmed() != familyName(Family(f)))
+                    ++f;
+                if (f == int(Family::Count)) {
+                    std::fprintf(stderr, "no family is named %s\n", qPrintable(name));
+                    return 1;
+                }
+                unheard.push_back(Family(f));
+            }
     std::vector<judge::Example> octaveTrain, octaveCheck;
     std::vector<Labelled> octaveChecked;
     for (const Labelled &x : all) {
-        if (x.onLine < 3)
+        if (x.onLine < 3 || std::any_of(unheard.begin(), unheard.end(), [&x](Family f) { return inFamily(x.memo, f); }))
             continue;
         Labelled o = x;
         o.example = octaveExampleOf(x);
