@@ -182,5 +182,47 @@ TEST(OctaveEvidence, AVoiceReadDownOntoANoteKeepingItsPitchKeepsItsOwn)
     }
 }
 
+// What the octave judge reads of the partials where a voice an octave under a contour would sound
+// its odd harmonics: a voice read at its second harmonic moves them with its own drift, cent for
+// cent, however weak its fundamental; an instrument's note under a singer holds them still,
+// however loud; a voice with nothing under it leaves nothing to measure.
+TEST(OctaveEvidence, ThePartialsUnderAContourFollowItOnlyWhereTheyAreItsVoices)
+{
+    enum class Under { Follow, HoldStill, Unmeasured };
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        Under under;
+    };
+    const Case cases[] = {
+        {"voice at 262 Hz, all of it, read at 524", powerOfTones({{262}}), Under::Follow},
+        {"voice at 262 Hz with its fundamental and odd partials weak, read at 524",
+         powerOfTones({{.hz = 262, .fundamentalDb = -16, .oddDb = -12}}), Under::Follow},
+        {"voice at 524 Hz over a note held at 262", powerOfTones({{524}, {.hz = 262, .fallDbPerSecond = 3}}), Under::HoldStill},
+        {"voice at 524 Hz over a louder note held at 262", powerOfTones({{524}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 3}}),
+         Under::HoldStill},
+        {"voice at 524 Hz alone", powerOfTones({{524}}), Under::Unmeasured},
+    };
+    const double binHz = 44100.0 / WindowDSP::n;
+    for (const Case &c : cases) {
+        const UnderPartialsFollow f = underPartialsFollow(driftingContourAt(524), c.power, WindowDSP::bins, binHz);
+        switch (c.under) {
+        case Under::Follow:
+            EXPECT_TRUE(f.measured && f.r > 0.85 && f.slope > 0.7 && f.slope < 1.3 && f.strays < 0.5)
+                << c.name << ": r " << f.r << ", slope " << f.slope << ", strays " << f.strays;
+            break;
+        case Under::HoldStill:
+            EXPECT_TRUE(f.measured && std::fabs(f.slope) < 0.3 && f.strays > 0.7) << c.name << ": slope " << f.slope << ", strays " << f.strays;
+            break;
+        case Under::Unmeasured:
+            EXPECT_FALSE(f.measured) << c.name << ": share " << f.foundShare;
+            break;
+        }
+        if (f.measured)
+            EXPECT_GT(f.spreadCents, 3) << c.name; // the drift the contour follows
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -13,12 +13,17 @@
 //                     [--rounds N] [--depth N] [--rate X] [--leaf X] [--shrink X]
 //                     [--example-share X] [--input-share X] [--seed N] [--withhold NAME,NAME]
 //                     [--balance X] [--octave-rounds N] [--octave-depth N] [--octave-leaf X]
+//                     [--octave-without FAMILY,FAMILY]
 //
 // --example-share and --input-share grow each tree on a share of the examples and of the inputs,
 // drawn afresh each round; --withhold names inputs (judgeInputName) no tree splits on; --balance 1
 // weighs the examples so that every family of sound counts alike, whatever its memos' number or
 // length (0.5 goes half the way, as a power). The --octave- options give the octave judge a growth
-// of its own (otherwise it grows as the voice judge does).
+// of its own (otherwise it grows as the voice judge does); --octave-without grows the octave trees
+// that --write-octave and --write-trees write without the memos of the families named
+// (familyName), so that those families stay unheard by the shipped octave judge. The octave trees
+// learn only from the contours the voice judge grown beside them hears as voices: the only ones
+// the tracker asks whether they sound an octave over the voice.
 //
 // --examples keeps the examples in FILE, and reads them from it when it exists, so that the trees
 // can be grown again without making the memos again.
@@ -48,6 +53,7 @@
 #include <QDir>
 #include <QDataStream>
 #include <QFile>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -349,6 +355,10 @@ void balanceFamilies(std::vector<Labelled> &all, double power)
         x.example.weight *= x.scale;
 }
 
+// Whether the tracker asks the octave judge of a contour: only of one its voice judge hears as a
+// voice's, `likelihood` (voice_pitch.cpp: 0.1 for a contour the rules call a voice's, 0.3 otherwise).
+bool askedOfTheOctaveJudge(double likelihood, const Labelled &x) { return likelihood >= (x.ruled ? 0.1 : 0.3); }
+
 // Both judges grown without `family`, as a tree file (judge_trees.h).
 QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judge::Growth &growth,
                      const judge::Growth &octaveGrowth)
@@ -358,10 +368,12 @@ QString leftOutTrees(const std::vector<Labelled> &all, Family family, const judg
         if (inFamily(x.memo, family))
             continue;
         (x.memo % 5 == 0 ? check : train).push_back(x.example);
-        if (x.onLine >= 3)
-            (x.memo % 5 == 0 ? octaveCheck : octaveTrain).push_back(octaveExampleOf(x));
     }
-    return judge::asTreeFile(judge::grow(train, check, growth), judge::grow(octaveTrain, octaveCheck, octaveGrowth));
+    const judge::Trees voice = judge::grow(train, check, growth);
+    for (const Labelled &x : all)
+        if (!inFamily(x.memo, family) && x.onLine >= 3 && askedOfTheOctaveJudge(voice.likelihood(x.example.inputs), x))
+            (x.memo % 5 == 0 ? octaveCheck : octaveTrain).push_back(octaveExampleOf(x));
+    return judge::asTreeFile(voice, judge::grow(octaveTrain, octaveCheck, octaveGrowth));
 }
 
 bool writeLeftOut(const std::vector<Labelled> &all, const judge::Growth &growth, const judge::Growth &octaveGrowth,
@@ -519,10 +531,30 @@ int main(int argc, char **argv)
     }
 
     // The octave trees: of the contours on the line, which are read an octave above it.
+    std::vector<Family> unheard;
+    for (int a = 1; a + 1 < args.size(); a += 2)
+        if (args[a] == "--octave-without")
+            for (const QString &name : args[a + 1].split(',', Qt::SkipEmptyParts)) {
+                int f = 0;
+                while (f < int(Family::Count) && name.trimmed() != familyName(Family(f)))
+                    ++f;
+                if (f == int(Family::Count)) {
+                    std::fprintf(stderr, "no family is named %s\n", qPrintable(name));
+                    return 1;
+                }
+                unheard.push_back(Family(f));
+            }
+    // Written beside the voice trees grown here, the octave trees learn from what those hear as
+    // voices; written alone, from what the compiled-in voice judge hears.
+    const bool alone = write.isEmpty() && writeTrees.isEmpty();
+    const auto beside = [&](const Labelled &x) {
+        return alone ? voiceLikelihood(x.example.inputs) : trees.likelihood(x.example.inputs);
+    };
     std::vector<judge::Example> octaveTrain, octaveCheck;
     std::vector<Labelled> octaveChecked;
     for (const Labelled &x : all) {
-        if (x.onLine < 3)
+        if (x.onLine < 3 || std::any_of(unheard.begin(), unheard.end(), [&x](Family f) { return inFamily(x.memo, f); }) ||
+            !askedOfTheOctaveJudge(beside(x), x))
             continue;
         Labelled o = x;
         o.example = octaveExampleOf(x);

@@ -212,6 +212,48 @@ bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, 
            moving.r >= kOddFollowCorrelation;
 }
 
+namespace {
+
+// The mean pitch, in cents over the contour floor, of the partials standing near half of `hz` and
+// half-way between its harmonics (a voice an octave under it: its odd ones); NaN where none does.
+double lowerOddPartialsCents(const float *p, int bins, double binHz, double hz)
+{
+    double sum = 0;
+    int found = 0;
+    for (double m : {0.5, 1.5, 2.5}) {
+        const double at = partialHzNear(p, bins, binHz, m * hz);
+        if (at > 0 && std::fabs(1200 * std::log2(at / (m * hz))) < kMergedHalfCents)
+            sum += 1200 * std::log2(at / (m * pitchContourFloorHz)), ++found;
+    }
+    return found > 0 ? sum / found : NAN;
+}
+
+} // namespace
+
+UnderPartialsFollow underPartialsFollow(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    std::vector<double> own, odd;
+    const int count = visitFrames(
+        c, power, bins,
+        [&](double cents, double hz, const float *p) {
+            const double at = lowerOddPartialsCents(p, bins, binHz, hz);
+            if (!std::isnan(at))
+                own.push_back(cents), odd.push_back(at);
+        },
+        [] {});
+    if (count == 0 || int(own.size()) < kOddFollowLeast)
+        return {};
+    LineFit fit;
+    for (size_t i = 0; i < own.size(); ++i)
+        fit.add(own[i], odd[i]);
+    const Correlation moving = correlationOf(own, odd);
+    std::vector<double> apart(own.size());
+    for (size_t i = 0; i < own.size(); ++i)
+        apart[i] = odd[i] - own[i];
+    const double strays = correlationOf(apart, apart).xSpread / std::max(moving.xSpread, 1.0);
+    return {true, double(own.size()) / count, moving.r, fit.slope(), moving.xSpread, strays};
+}
+
 void keepVoiceOverANoteHoldingItsPitch(std::vector<bool> &under, const PitchContour &c, std::span<const float> power, int bins,
                                        double binHz)
 {
@@ -231,17 +273,10 @@ void keepVoiceOverANoteHoldingItsPitch(std::vector<bool> &under, const PitchCont
         if (!stretch.empty() && i - stretch.back() > size_t(kReadDownGapFrames))
             weigh();
         stretch.push_back(i);
-        const float *p = power.data() + size_t(c.first + int(i)) * size_t(bins);
-        const double hz = contourHz(c.cents[i]);
-        double sum = 0;
-        int found = 0;
-        for (double m : {0.5, 1.5, 2.5}) {
-            const double at = partialHzNear(p, bins, binHz, m * hz);
-            if (at > 0 && std::fabs(1200 * std::log2(at / (m * hz))) < kMergedHalfCents)
-                sum += 1200 * std::log2(at / (m * pitchContourFloorHz)), ++found;
-        }
-        if (found > 0)
-            own.push_back(c.cents[i]), odd.push_back(sum / found);
+        const double at =
+            lowerOddPartialsCents(power.data() + size_t(c.first + int(i)) * size_t(bins), bins, binHz, contourHz(c.cents[i]));
+        if (!std::isnan(at))
+            own.push_back(c.cents[i]), odd.push_back(at);
     }
     weigh();
 }

@@ -51,6 +51,25 @@ bool thirdHarmonicHoldsOverMergedHalf(const PitchContour &c, std::span<const flo
 // an octave under a voice keeps its own pitch, and so do its odd partials.
 bool oddPartialsMoveWithIt(const PitchContour &c, std::span<const float> power, int bins, double binHz);
 
+// How the partials where a voice an octave under a contour would have its odd harmonics (half its
+// pitch, one and a half and two and a half times it) move in pitch as the contour drifts, over its
+// whole length: a voice's own fundamental and odd partials rise and fall with it (a slope near 1),
+// an instrument's note held under a singer keeps its own pitch (a slope near 0) whatever its level.
+// With too few frames to tell, `measured` is false and the rest hold their defaults.
+struct UnderPartialsFollow
+{
+    bool measured = false;
+    double foundShare = 0; // share of the contour's frames with one of those partials near its place
+    double r = 0;          // correlation of their mean pitch with the contour's
+    double slope = 0;      // cents they move per cent the contour moves
+    double spreadCents = 0; // the contour's own pitch spread over those frames
+    // The spread of their pitch against the contour's, as a share of the contour's own spread: near 0
+    // where they move with it, near 1 where they hold still, more where they stray on their own (a
+    // noise peak near each place follows a glide only as far as a bin).
+    double strays = 0;
+};
+UnderPartialsFollow underPartialsFollow(const PitchContour &c, std::span<const float> power, int bins, double binHz);
+
 // The rules may read a voice contour an octave down in some frames (`under`, per frame of `c`
 // from its first), onto a contour under it whose harmonic sum moves with the voice's pitch: the
 // voice's own fundamental, weakened by a phone's band or the voice's formants. But a note held an

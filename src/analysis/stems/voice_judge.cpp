@@ -20,7 +20,8 @@ const char *judgeInputName(JudgeInput input)
         "falls on its own", "wanders", "holds through beating", "only flickers", "pitch", "under loudest",
         "loudest share", "company", "octave above", "octave under", "at window edge", "peak at", "attack",
         "window moves", "darkens", "timbre flux", "note under", "own over note", "half stands", "odd halfways", "halfway dB", "half dB", "under band", "halfway like own",
-        "third holds", "half before", "odd move with it", "fundamental under"};
+        "third holds", "half before", "odd move with it", "fundamental under",
+        "under found", "under follows", "under moves by", "under spread", "under strays"};
     const int i = int(input);
     return i >= 0 && i < kJudgeInputs ? names[i] : "";
 }

@@ -60,6 +60,13 @@ enum class JudgeInput {
     HalfBefore,
     OddMoveWithIt,
     FundamentalUnder, // share of its frames in which the rules hear its own fundamental under it
+    // How the partials at half its pitch and half-way between its harmonics move as it drifts
+    // (octave_evidence.h, underPartialsFollow); -2 where too few frames hold them:
+    UnderFound,      // share of its frames with them
+    UnderFollows,    // correlation of their pitch with its own
+    UnderMovesBy,    // cents they move per cent it moves
+    UnderSpread,     // its own pitch's spread over those frames, cents
+    UnderStrays,     // their pitch's spread against its own, as a share of its own spread
     Count
 };
 

@@ -554,6 +554,12 @@ void octaveInputsOf(const std::vector<PitchContour> &contours, size_t k, std::sp
     set(I::HalfBefore, before);
     set(I::OddMoveWithIt, before && oddPartialsMoveWithIt(c, power, bins, binHz));
     set(I::FundamentalUnder, double(std::count(v.fundamentalUnder.begin(), v.fundamentalUnder.end(), true)) / n);
+    const UnderPartialsFollow follow = underPartialsFollow(c, power, bins, binHz);
+    set(I::UnderFound, follow.measured ? follow.foundShare : -2);
+    set(I::UnderFollows, follow.measured ? follow.r : -2);
+    set(I::UnderMovesBy, follow.measured ? std::clamp(follow.slope, -2.0, 3.0) : -2);
+    set(I::UnderSpread, follow.measured ? std::min(follow.spreadCents, 200.0) : -2);
+    set(I::UnderStrays, follow.measured ? std::min(follow.strays, 10.0) : -2);
 }
 
 // What the judge weighs of a contour beside the others of its window: how loud it is against
