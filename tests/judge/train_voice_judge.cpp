@@ -449,6 +449,8 @@ int main(int argc, char **argv)
         });
     for (std::thread &t : pool)
         t.join();
+    // The threads finish their memos in any order; the trees must not hang on it.
+    std::stable_sort(all.begin(), all.end(), [](const Labelled &a, const Labelled &b) { return a.memo < b.memo; });
     if (memos > 0 && !examples.isEmpty() && !save(examples, all))
         std::fprintf(stderr, "cannot keep the examples in %s\n", qPrintable(examples));
 
