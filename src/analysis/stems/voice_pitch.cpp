@@ -72,16 +72,6 @@ constexpr double kVoiceLeast = 0.3;       // and one they do not
 constexpr int kShortestPiece = 4;         // frames of the shortest contour the sung line may let in
 constexpr double kOctaveUpLeast = 0.5;    // how likely a voice's contour must be its second harmonic to be moved down
 
-// How far pitches (cents) spread around their mean.
-double pitchSpreadCents(const std::vector<double> &cents)
-{
-    double sum = 0, squares = 0;
-    for (double c : cents)
-        sum += c, squares += c * c;
-    const double n = double(std::max<size_t>(cents.size(), 1)), mean = sum / n;
-    return std::sqrt(std::max(0.0, squares / n - mean * mean));
-}
-
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
 // (1.5, 2.5 and 3.5 times the pitch) stand out, and so does a low fundamental at half the pitch,
@@ -163,8 +153,9 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
             if (matched[i] == matched[i - 1] + 1)
                 ++steps, falls += oddLevel[i] < 0.99 * oddLevel[i - 1];
         const double oddFalls = steps ? double(falls) / steps : 1.0;
+        const Correlation ownUnder = correlationOf(highs, halfs);
         if (correlationOf(highs, lows).r < kOctaveTrackCorrelation || oddFalls >= kOctaveOddFalls ||
-            (pitchSpreadCents(highs) >= kWanderingCents && correlationOf(highs, halfs).r < kOctaveTrackCorrelation))
+            (ownUnder.xSpread >= kWanderingCents && ownUnder.r < kOctaveTrackCorrelation))
             continue;
         for (size_t t : matched)
             under[t - size_t(voice.first)] = true;
