@@ -81,9 +81,8 @@ TEST(InstrumentPart, KeyAndTempoComeFromTheRecordingWhenTheStemLostTheInstrument
         EXPECT_EQ(StemHeard::keyAndTempoSource(c.music, c.recording, 0), c.source) << c.name;
 }
 
-// The splitter lost a plucked string and left a music stem of faint clicks at another tempo: the
-// tempo heard from the stems is the recording's, not the clicks'.
-TEST(InstrumentPart, StemsThatLostTheGuitarGiveTheRecordingsTempo)
+// A plucked string at 96 bpm under a sung line, made once for the tests that lose its guitar.
+const fixtures::realistic::Memo *plucksUnderAVoice()
 {
     using namespace fixtures::realistic;
     MemoSpec spec;
@@ -91,7 +90,14 @@ TEST(InstrumentPart, StemsThatLostTheGuitarGiveTheRecordingsTempo)
     spec.music = Music::PluckedModel;
     spec.voice = Voice::Plain;
     spec.bpm = 96;
-    const Memo *memo = cachedMemo(spec);
+    return cachedMemo(spec);
+}
+
+// The splitter lost a plucked string and left a music stem of faint clicks at another tempo: the
+// tempo heard from the stems is the recording's, not the clicks'.
+TEST(InstrumentPart, StemsThatLostTheGuitarGiveTheRecordingsTempo)
+{
+    const fixtures::realistic::Memo *memo = plucksUnderAVoice();
     ASSERT_NE(memo, nullptr);
     const auto own = AudioAnalysis::estimateFromFile(memo->path, 0);
     ASSERT_TRUE(own && own->bpm);
@@ -117,13 +123,7 @@ TEST(InstrumentPart, StemsThatLostTheGuitarGiveTheRecordingsTempo)
 // hands the tempo to the recording, which hears it clearly; without the recording nothing does.
 TEST(InstrumentPart, AStemThatLostTheBeatGivesTheRecordingsTempo)
 {
-    using namespace fixtures::realistic;
-    MemoSpec spec;
-    spec.name = "lost-guitar";
-    spec.music = Music::PluckedModel;
-    spec.voice = Voice::Plain;
-    spec.bpm = 96;
-    const Memo *memo = cachedMemo(spec);
+    const fixtures::realistic::Memo *memo = plucksUnderAVoice();
     ASSERT_NE(memo, nullptr);
     const auto own = AudioAnalysis::estimateFromFile(memo->path, 0);
     ASSERT_TRUE(own && own->bpm && own->tempoConfidence >= 1.6);
