@@ -1,10 +1,13 @@
 // The musical fixtures must be what they claim: files ffprobe accepts, chords and keys
 // whose pitch classes are right, beats where the truth puts them, voices at their pitches.
 #include "fixtures/musical_fixtures.h"
+#include "fixtures/realistic_memos.h"
 #include "fixtures/tool_runner.h"
 #include "signal_checks.h"
 #include "support/signal.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -356,4 +359,55 @@ TEST(MusicalFixtures, SameSeedSameAudio)
     ASSERT_TRUE(writeProgression(dir.filePath("c.wav"), spec));
     EXPECT_EQ(load(dir.filePath("a.wav")), load(dir.filePath("b.wav")));
     EXPECT_NE(load(dir.filePath("a.wav")), load(dir.filePath("c.wav")));
+}
+
+// A score rendered again, in another folder, by another process, must come out byte for byte
+// the same: the judges' examples and every realistic figure are made from these renders. Three
+// renders, as a renderer that varies from run to run need not vary on every one.
+TEST(RealisticMemos, TheSameMemoRendersAlikeEveryTime)
+{
+    using namespace vellory::fixtures::realistic;
+    // Talk over a steel-string guitar of either sound set: the freepats ones are scores timidity
+    // once rendered differently on about one run in three.
+    const struct
+    {
+        const char *name;
+        Sounds sounds;
+        Music music;
+        KeySpec key;
+        double bpm;
+        std::uint32_t seed;
+    } cases[] = {
+        {"soundfont strums", Sounds::FluidR3, Music::Strummed, {9, false}, 93, 1219},
+        {"freepats strums", Sounds::FreePats, Music::Strummed, {9, false}, 93, 1219},
+        {"freepats strums in a minor key", Sounds::FreePats, Music::Strummed, {7, true}, 115, 1327},
+        {"freepats picking", Sounds::FreePats, Music::FingerPicked, {11, false}, 113, 1300},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoSpec spec;
+        spec.name = "again";
+        spec.music = c.music;
+        spec.voice = Voice::Talk;
+        spec.sounds = c.sounds;
+        spec.key = c.key;
+        spec.bpm = c.bpm;
+        spec.seed = c.seed;
+        QTemporaryDir dir;
+        QByteArray first;
+        for (const QString sub : {"a", "bb", "a-longer-folder-name"}) {
+            const QString folder = dir.filePath(sub);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const std::optional<Memo> memo = makeMemo(folder, spec);
+            ASSERT_TRUE(memo);
+            QFile music(memo->musicPath);
+            ASSERT_TRUE(music.open(QIODevice::ReadOnly));
+            const QByteArray bytes = music.readAll();
+            ASSERT_FALSE(bytes.isEmpty());
+            if (first.isEmpty())
+                first = bytes;
+            else
+                EXPECT_TRUE(bytes == first) << "rendered differently in " << sub.toStdString();
+        }
+    }
 }
