@@ -53,6 +53,7 @@
 #include <QDir>
 #include <QDataStream>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -427,6 +428,13 @@ int main(int argc, char **argv)
             writeTrees = args[a + 1];
     }
     QDir().mkpath(folder);
+    // A folder of this run's own under --folder: two runs given the same folder would otherwise
+    // make, and remove, each other's memos of the same number.
+    const QTemporaryDir run(QDir(folder).filePath("run-XXXXXX"));
+    if (!run.isValid()) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", qPrintable(folder));
+        return 1;
+    }
 
     std::vector<Labelled> all;
     if (!examples.isEmpty())
@@ -438,7 +446,7 @@ int main(int argc, char **argv)
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&] {
             for (int i = next++; i < memos; i = next++) {
-                std::vector<Labelled> xs = examplesOf(i, folder);
+                std::vector<Labelled> xs = examplesOf(i, run.path());
                 std::lock_guard<std::mutex> hold(lock);
                 all.insert(all.end(), xs.begin(), xs.end());
                 if (xs.empty())
