@@ -1,3 +1,4 @@
+#include "analysis/stems/spoken_syllables.h"
 #include "analysis/stems/voice_carry.h"
 
 #include <cmath>
@@ -59,6 +60,83 @@ TEST(VoiceCarry, CarriesAVoicedStretchOnlyAlongItsOwnWeakerPitch)
             if (f0[size_t(t)] > 0 && !pitches[size_t(t)].empty()) {
                 EXPECT_NEAR(centsOf(f0[size_t(t)]), pitches[size_t(t)].back().cents, 1) << "frame " << t;
             }
+        }
+    }
+}
+
+
+// Forty frames: the voice the tracker found (sureness 0.9) and short pieces of pitch contour
+// that glide or hold, as the harmonic sums give a spoken syllable or a string's short partial;
+// the frames that end up voiced, '#', and those without a voice, '.'.
+TEST(SpokenSyllables, GoOnFromTheVoiceOnlyWhereAShortPieceGlides)
+{
+    struct Stretch
+    {
+        int from, to;
+        double hz;
+    };
+    struct Piece
+    {
+        int first, frames;
+        double hz, centsPerFrame;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Stretch> voice;
+        std::vector<Piece> pieces;
+        std::string voiced;
+    } cases[] = {
+        {"a gliding syllable after a consonant", {{0, 5, 200}}, {{9, 6, 190, -20}}, "######...######........................."},
+        {"before the voice as well", {{20, 25, 200}}, {{10, 6, 180, 15}}, "..........######....######.............."},
+        {"a string's short piece holds its pitch", {{0, 5, 200}}, {{9, 6, 190, 0}}, "######.................................."},
+        {"a piece past a pause's reach", {{0, 5, 200}}, {{18, 6, 190, -20}}, "######.................................."},
+        {"a piece a fifth from the voice is another sound", {{0, 5, 200}}, {{9, 6, 300, -20}}, "######.................................."},
+        {"syllables go on from one another", {{0, 5, 200}}, {{9, 6, 190, -20}, {25, 5, 170, 25}}, "######...######..........#####.........."},
+        {"a piece over a speaking voice's pitch is a harmonic", {{0, 5, 380}}, {{9, 6, 420, -20}}, "######.................................."},
+        {"a piece the judge weighs is the judge's", {{0, 5, 200}}, {{9, 9, 190, -20}}, "######.................................."},
+        {"too short to be a syllable", {{0, 5, 200}}, {{9, 3, 190, -40}}, "######.................................."},
+        {"a piece mostly in the voice's frames is beside it", {{0, 12, 200}}, {{9, 6, 190, -20}}, "#############..........................."},
+        {"with no voice there is nothing to go on from", {}, {{9, 6, 190, -20}}, "........................................"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kFrames = 40;
+        std::vector<float> f0(kFrames, 0.0f), share(kFrames, 0.0f), movement(kFrames, 0.0f), sure(kFrames, 0.0f);
+        for (const Stretch &s : c.voice)
+            for (int t = s.from; t <= s.to; ++t)
+                f0[size_t(t)] = float(s.hz), share[size_t(t)] = 0.5f, sure[size_t(t)] = 0.9f;
+        const std::vector<float> before = f0;
+        std::vector<PitchContour> contours;
+        for (const Piece &p : c.pieces) {
+            PitchContour pc;
+            pc.first = p.first;
+            for (int i = 0; i < p.frames; ++i) {
+                pc.cents.push_back(centsOf(p.hz) + p.centsPerFrame * i);
+                pc.salience.push_back(5);
+                pc.share.push_back(0.6);
+                pc.power.push_back(1 + std::min(i, p.frames - 1 - i)); // a syllable's rise and fall
+            }
+            contours.push_back(pc);
+        }
+        addSpokenSyllables(contours, f0, share, movement, sure);
+        std::string voiced;
+        for (float hz : f0)
+            voiced += hz > 0 ? '#' : '.';
+        EXPECT_EQ(voiced, c.voiced);
+        for (int t = 0; t < kFrames; ++t) {
+            if (before[size_t(t)] > 0) {
+                EXPECT_EQ(f0[size_t(t)], before[size_t(t)]) << "frame " << t;
+                continue;
+            }
+            if (f0[size_t(t)] <= 0)
+                continue;
+            EXPECT_FLOAT_EQ(sure[size_t(t)], 0.9f) << "frame " << t; // the sureness of the voice it goes on from
+            EXPECT_FLOAT_EQ(share[size_t(t)], 0.6f) << "frame " << t;
+            for (const PitchContour &pc : contours)
+                if (t >= pc.first && t <= pc.last()) {
+                    EXPECT_NEAR(centsOf(f0[size_t(t)]), pc.cents[size_t(t - pc.first)], 1) << "frame " << t;
+                }
         }
     }
 }

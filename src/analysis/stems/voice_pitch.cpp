@@ -9,6 +9,7 @@
 #include "analysis/stems/partial_balance.h"
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/singer_entry.h"
+#include "analysis/stems/spoken_syllables.h"
 #include "analysis/stems/surer_voice.h"
 #include "analysis/stems/timbre_cues.h"
 #include "analysis/stems/note_under.h"
@@ -950,6 +951,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         const double v = voiceSalience[size_t(t)];
         out.steady[size_t(t)] = v > 0 ? float(steadySalience[size_t(t)] / v) : (steadySalience[size_t(t)] > 0 ? 1.0f : 0.0f);
     }
+    // Syllables too short for the judge go on from the speaker's voice (spoken_syllables.h).
+    addSpokenSyllables(contours, out.f0, out.share, out.movement, out.sure);
     return out;
 }
 

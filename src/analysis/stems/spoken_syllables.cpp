@@ -1,0 +1,109 @@
+#include "analysis/stems/spoken_syllables.h"
+
+#include "analysis/stems/contour_cues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vellory {
+
+namespace {
+
+constexpr int kSyllableLeast = 4;            // frames of the shortest piece taken: the shortest the sung line lets in
+constexpr int kSyllableMost = 7;             // and of the longest: the judge weighs longer ones
+constexpr double kSyllableGlideCents = 30;   // how far a piece's smoothed pitch moves: a glide, past a string's short piece
+constexpr int kSyllableGapFrames = 12;       // frames of a consonant or a pause between a syllable and the voice
+constexpr double kSyllableStepCents = 500;   // the step of intonation across that gap, a fourth at most
+constexpr double kSyllableFreeShare = 0.5;   // share of its frames no voice holds yet
+constexpr double kSyllableTopHz = 400;       // a speaking voice's pitch stays under this; a piece higher is a harmonic
+
+double syllableCents(double hz) { return 1200 * std::log2(hz / pitchContourFloorHz); }
+
+// The voiced frame nearest a piece's end within a consonant's reach in `dir`, and its pitch
+// within a step of intonation of the piece's end; -1 where there is none.
+int voiceBesideSyllable(const PitchContour &c, const std::vector<float> &f0, const std::vector<float> &sure, int dir)
+{
+    const int frames = int(f0.size());
+    const int edge = dir < 0 ? c.first : c.last();
+    double cents = NAN;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        const size_t at = dir < 0 ? i : c.cents.size() - 1 - i;
+        if (!std::isnan(c.cents[at])) {
+            cents = c.cents[at];
+            break;
+        }
+    }
+    if (std::isnan(cents))
+        return -1;
+    for (int t = edge + dir, n = 0; t >= 0 && t < frames && n < kSyllableGapFrames; t += dir, ++n) {
+        if (f0[size_t(t)] <= 0 || sure[size_t(t)] <= 0)
+            continue;
+        return std::fabs(syllableCents(f0[size_t(t)]) - cents) <= kSyllableStepCents ? t : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+void addSpokenSyllables(const std::vector<PitchContour> &contours, std::vector<float> &f0, std::vector<float> &share,
+                        std::vector<float> &movement, std::vector<float> &sure)
+{
+    const int frames = int(f0.size());
+    std::vector<size_t> gliding;
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const PitchContour &c = contours[k];
+        const ContourCues q = contourCues(c);
+        if (q.count < kSyllableLeast || q.count > kSyllableMost || q.steps == 0 || q.range < kSyllableGlideCents)
+            continue;
+        const auto highest = std::max_element(c.cents.begin(), c.cents.end(), [](double a, double b) {
+            return std::isnan(a) || (!std::isnan(b) && a < b);
+        });
+        if (contourHz(*highest) > kSyllableTopHz)
+            continue;
+        gliding.push_back(k);
+    }
+    // The most salient pieces first: where two overlap, the voice's own.
+    std::vector<double> salienceOf(contours.size(), 0.0);
+    for (size_t k : gliding)
+        salienceOf[k] = std::accumulate(contours[k].salience.begin(), contours[k].salience.end(), 0.0) /
+                        double(std::max<size_t>(1, contours[k].salience.size()));
+    std::stable_sort(gliding.begin(), gliding.end(), [&](size_t a, size_t b) { return salienceOf[a] > salienceOf[b]; });
+    std::vector<bool> taken(contours.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t k : gliding) {
+            if (taken[k])
+                continue;
+            const PitchContour &c = contours[k];
+            int free = 0, count = 0;
+            for (size_t i = 0; i < c.cents.size(); ++i)
+                if (!std::isnan(c.cents[i]) && c.first + int(i) < frames)
+                    ++count, free += f0[size_t(c.first) + i] <= 0;
+            if (count == 0 || free < kSyllableFreeShare * count)
+                continue;
+            const int before = voiceBesideSyllable(c, f0, sure, -1), after = voiceBesideSyllable(c, f0, sure, 1);
+            if (before < 0 && after < 0)
+                continue;
+            const float from = std::max(before >= 0 ? sure[size_t(before)] : 0.0f, after >= 0 ? sure[size_t(after)] : 0.0f);
+            for (size_t i = 0; i < c.cents.size(); ++i) {
+                const size_t t = size_t(c.first) + i;
+                if (std::isnan(c.cents[i]) || int(t) >= frames || f0[t] > 0)
+                    continue;
+                f0[t] = float(contourHz(c.cents[i]));
+                share[t] = float(c.share[i]);
+                double step = 0;
+                if (i > 0 && !std::isnan(c.cents[i - 1]))
+                    step = std::max(step, std::fabs(c.cents[i] - c.cents[i - 1]));
+                if (i + 1 < c.cents.size() && !std::isnan(c.cents[i + 1]))
+                    step = std::max(step, std::fabs(c.cents[i + 1] - c.cents[i]));
+                movement[t] = float(step);
+                sure[t] = from;
+            }
+            taken[k] = true;
+            grew = true;
+        }
+    }
+}
+
+} // namespace vellory
