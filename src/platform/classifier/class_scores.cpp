@@ -92,7 +92,10 @@ SoundScores scoreWindow(const WindowFeatures &w)
     // low centroid and few peaks, lie between the harmonics. Under an instrument the pitch read may
     // be the instrument's, so the held partials' sign stands on its own.
     const double closedMouth = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.08, 0.04) : 1.0;
-    const double hum = std::max(wholeHum * closedMouth, heldHum);
+    // And a closed mouth keeps the first harmonic the strongest, in most frames, where an open
+    // vowel's first formant lifts one above it.
+    const double firstLeads = w.firstLeads >= 0 ? ramp(w.firstLeads, 0.6, 0.8) : 1.0;
+    const double hum = std::max(wholeHum * closedMouth * firstLeads, heldHum);
     // Where nearly nothing lies above the second harmonic, a hum's signs weigh fully against singing.
     const double shut = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.02, 0.01) : 0.0;
 
