@@ -501,3 +501,54 @@ TEST(SoundClassifier, AHumNeedsItsFirstHarmonicToLead)
 }
 
 } // namespace vellory
+
+namespace vellory {
+
+// Held partials that stay low, near the pitch and under 1 kHz, with an open spectrum and harmonics
+// kept up above the second: the held partials' sign of a hum alone. In a whole recording the pitch
+// read may be the instrument's, so the sign stands on its own; in a voice stem the pitch read is the
+// voice's own, and where its first harmonic leads in few frames an open vowel sings it (a sung or
+// breathy voice over a plucked string's dying leftovers).
+TEST(SoundClassifier, AVoiceStemsHeldPartialsMakeAHumOnlyWhereTheFirstHarmonicLeads)
+{
+    classifier::WindowFeatures w;
+    w.activeShare = 1;
+    w.loudness = -20;
+    w.voicedShare = 0.95;
+    w.voicedRun = 1.5;
+    w.pitchMedian = 131;
+    w.pitchGlide = 0.1;
+    w.harmonicity = 0.95;
+    w.onsetRate = 1;
+    w.flux = 0.05;
+    w.highShare = 0.02;
+    w.centroid = 3.5 * 131;
+    w.peakCount = 15;
+    w.upperShare = 0.4;
+    w.movingShare = 0.4;
+    w.sustainedShare = 0.55;
+    w.decayingShare = 0.1;
+    w.heldAbove1k = 0.15;
+    w.harmonicUpper = 0.3;
+    struct Case
+    {
+        const char *name;
+        SoundSource source;
+        double firstLeads;
+        bool humming;
+    };
+    const Case cases[] = {
+        {"a recording, the first harmonic seldom leading", SoundSource::Recording, 0.1, true},
+        {"a voice stem, the first harmonic seldom leading", SoundSource::VoiceStem, 0.1, false},
+        {"a voice stem, the first harmonic leading", SoundSource::VoiceStem, 0.9, true},
+        {"a voice stem without voiced frames to weigh", SoundSource::VoiceStem, -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.firstLeads = c.firstLeads;
+        const float humming = classifier::scoreWindow(w, c.source)[size_t(classifier::Sound::Humming)];
+        EXPECT_EQ(humming >= 0.4, c.humming) << humming;
+    }
+}
+
+} // namespace vellory
