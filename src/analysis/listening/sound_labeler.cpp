@@ -79,9 +79,9 @@ void keepWindow(const SoundClassifierWindow &result, WindowCollector &collector)
     }
 }
 
-Result<Classification> classifyFile(const QString &path, const std::atomic<bool> *stop)
+Result<Classification> classifyFile(const QString &path, const std::atomic<bool> *stop, SoundSource source)
 {
-    auto analyzer = SoundFileAnalyzer::open(path, stop);
+    auto analyzer = SoundFileAnalyzer::open(path, stop, source);
     if (!analyzer)
         return analyzer.failure();
     WindowCollector collector;
@@ -91,7 +91,7 @@ Result<Classification> classifyFile(const QString &path, const std::atomic<bool>
     return collected(collector);
 }
 
-Result<Classification> classifyByReading(const QString &path, const std::atomic<bool> *stop)
+Result<Classification> classifyByReading(const QString &path, const std::atomic<bool> *stop, SoundSource source)
 {
     audio::DecodeRequest request;
     request.sampleRate = kReadingRate;
@@ -100,7 +100,7 @@ Result<Classification> classifyByReading(const QString &path, const std::atomic<
     if (!decoder)
         return decoder.failure();
     WindowCollector collector;
-    SoundStreamAnalyzer analyzer(kReadingRate, &collector, stop);
+    SoundStreamAnalyzer analyzer(kReadingRate, &collector, stop, source);
     while (true) {
         auto piece = (*decoder)->read();
         if (!piece)

@@ -3,6 +3,7 @@
 #include "analysis/listening/sound_window.h"
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/chapter_scores.h"
+#include "platform/classifier/sound_classifier.h"
 #include "platform/result.h"
 
 #include <QList>
@@ -52,11 +53,13 @@ void keepWindow(const SoundClassifierWindow &result, WindowCollector &collector)
 
 // The classifier reading the file itself. A set `stop` ends it between windows and
 // makes it fail.
-Result<Classification> classifyFile(const QString &path, const std::atomic<bool> *stop = nullptr);
+Result<Classification> classifyFile(const QString &path, const std::atomic<bool> *stop = nullptr,
+                                    SoundSource source = SoundSource::Recording);
 
 // The same from the file decoded here (mono, 44100 Hz) and handed to the classifier
 // piece by piece: the way round a file the classifier cannot read itself.
-Result<Classification> classifyByReading(const QString &path, const std::atomic<bool> *stop = nullptr);
+Result<Classification> classifyByReading(const QString &path, const std::atomic<bool> *stop = nullptr,
+                                         SoundSource source = SoundSource::Recording);
 
 // One flag per block of 551 samples at 11025 Hz (about 0.05 s): true when the block is
 // below -45 dB. None when the file cannot be read.

@@ -25,11 +25,12 @@ double levelAt(const std::optional<std::vector<double>> &levels, qsizetype i, do
     return (*levels)[size_t(i)];
 }
 
-std::optional<QList<SoundLabeler::Window>> classify(const QString &path, const std::atomic<bool> *stop)
+std::optional<QList<SoundLabeler::Window>> classify(const QString &path, const std::atomic<bool> *stop,
+                                                    SoundSource source = SoundSource::Recording)
 {
-    auto classified = SoundLabeler::classifyFile(path, stop);
+    auto classified = SoundLabeler::classifyFile(path, stop, source);
     if (!classified && !(stop && stop->load()))
-        classified = SoundLabeler::classifyByReading(path, stop);
+        classified = SoundLabeler::classifyByReading(path, stop, source);
     if (!classified)
         return std::nullopt;
     return classified->windows;
@@ -287,7 +288,7 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop, const QString &recordingPath)
 {
-    const auto voice = classify(voicePath, stop);
+    const auto voice = classify(voicePath, stop, SoundSource::VoiceStem);
     if (!voice)
         return std::nullopt;
     const auto music = classify(musicPath, stop);

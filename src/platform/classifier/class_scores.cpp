@@ -36,7 +36,7 @@ double largest(std::initializer_list<double> values) { return std::max(values); 
 // 0.4) when they are there in part. The top factors below 1 keep a single perfect sign
 // from reading as certainty. The thresholds of the ramps sit between what recordings of
 // each kind of sound measure.
-SoundScores scoreWindow(const WindowFeatures &w)
+SoundScores scoreWindow(const WindowFeatures &w, SoundSource source)
 {
     SoundScores s{};
     auto set = [&s](Sound sound, double value) { s[size_t(sound)] = float(std::clamp(value, 0.0, 1.0)); };
@@ -85,14 +85,20 @@ SoundScores scoreWindow(const WindowFeatures &w)
     const double wholeHum = std::max((2 * humShape + ramp(w.peakCount, 4, 2)) / 3, humShape * ramp(w.upperShare, 0.08, 0.03));
     // Under an instrument the whole spectrum says little about the voice; its held partials
     // do: a hum keeps them low, near its pitch and under 1 kHz.
-    const double heldHum = w.heldAbove1k >= 0 ? ramp(w.heldAbove1k, 0.3, 0.2) : 0.0;
+    double heldHum = w.heldAbove1k >= 0 ? ramp(w.heldAbove1k, 0.3, 0.2) : 0.0;
     // The whole spectrum's shape says so only where the voice's own harmonics agree: a closed mouth
     // leaves nearly all their power on the first two, where a sung vowel's second formant keeps the
     // ones above up. The splitter's leftovers of an instrument beside a sung line, which can fake a
     // low centroid and few peaks, lie between the harmonics. Under an instrument the pitch read may
     // be the instrument's, so the held partials' sign stands on its own.
     const double closedMouth = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.08, 0.04) : 1.0;
-    const double hum = std::max(wholeHum * closedMouth, heldHum);
+    // And a closed mouth keeps the first harmonic the strongest, in most frames, where an open
+    // vowel's first formant lifts one above it. In a voice stem the pitch read is the voice's, so
+    // the held partials' sign needs that too.
+    const double firstLeads = w.firstLeads >= 0 ? ramp(w.firstLeads, 0.6, 0.8) : 1.0;
+    if (source == SoundSource::VoiceStem)
+        heldHum *= firstLeads;
+    const double hum = std::max(wholeHum * closedMouth * firstLeads, heldHum);
     // Where nearly nothing lies above the second harmonic, a hum's signs weigh fully against singing.
     const double shut = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.02, 0.01) : 0.0;
 

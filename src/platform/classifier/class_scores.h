@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/classifier/sound_classifier.h"
 #include "platform/classifier/window_features.h"
 
 #include <QStringList>
@@ -42,7 +43,7 @@ using SoundScores = std::array<float, kSoundCount>;
 // The identifier of every sound, in the order of `Sound`.
 const QStringList &soundIdentifiers();
 
-// The confidences of one window, each 0 to 1.
-SoundScores scoreWindow(const WindowFeatures &w);
+// The confidences of one window, each 0 to 1, heard in `source`.
+SoundScores scoreWindow(const WindowFeatures &w, SoundSource source = SoundSource::Recording);
 
 } // namespace vellory::classifier

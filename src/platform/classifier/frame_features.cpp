@@ -225,18 +225,18 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
             for (int k = binOf(2.5 * f.pitch); k < kBins; ++k)
                 upper += m_power[k];
             f.upperShare = float(upper / total);
-            f.harmonicUpper = harmonicUpperShare(f.pitch);
+            weighHarmonics(f.pitch, f);
         }
     }
     return f;
 }
 
-float FrameAnalyzer::harmonicUpperShare(double pitch) const
+void FrameAnalyzer::weighHarmonics(double pitch, FrameFeatures &f) const
 {
     // Each harmonic's power is the strongest bin within two of where it should lie, so that a
     // pitch read a little off still finds it; what lies between the harmonics (an instrument's
     // leftovers beside the voice) is not counted.
-    double all = 0, upper = 0;
+    double all = 0, upper = 0, first = 0, strongest = 0;
     int n = 1;
     for (double hz = pitch; hz < kHarmonicTop; hz += pitch, ++n) {
         const int at = binOf(hz);
@@ -244,10 +244,14 @@ float FrameAnalyzer::harmonicUpperShare(double pitch) const
         for (int k = std::max(0, at - 2); k <= std::min(kBins - 1, at + 2); ++k)
             p = std::max(p, m_power[k]);
         all += p;
+        if (n == 1)
+            first = p;
         if (n >= 3)
             upper += p;
+        strongest = std::max(strongest, double(p));
     }
-    return all > kTiny ? float(upper / all) : 0.0f;
+    f.harmonicUpper = all > kTiny ? float(upper / all) : 0.0f;
+    f.firstLeads = all > kTiny && first >= strongest ? 1.0f : 0.0f;
 }
 
 void FrameAnalyzer::removeNoise()

@@ -38,6 +38,10 @@ struct FrameFeatures
     // sung vowel's formants lift them, breathy or not, where a closed mouth leaves nearly all of
     // it on the first two. -1 without a pitch.
     float harmonicUpper = -1;
+    // Whether the first of those harmonics is the strongest: a closed mouth's first formant lies at
+    // or under the pitch, where an open vowel's lifts a harmonic above the first. 1 or 0; -1
+    // without a pitch.
+    float firstLeads = -1;
     // The frame's strongest partials (150 Hz to 4 kHz) followed from the frame before:
     // the power share of those that moved a little (a voice's vibrato and glides) and of
     // those that held their frequency (a string, a key, a pipe).
@@ -77,7 +81,7 @@ public:
 
 private:
     void trackPartials(FrameFeatures &f);
-    float harmonicUpperShare(double pitch) const;
+    void weighHarmonics(double pitch, FrameFeatures &f) const;
     void removeNoise();
     float bandFlux();
 

@@ -54,6 +54,7 @@ struct SoundStreamAnalyzer::State
     int rate = SoundClassifier::kSampleRate;
     SoundResultsObserver *observer = nullptr;
     const std::atomic<bool> *stop = nullptr;
+    SoundSource source = SoundSource::Recording;
     std::unique_ptr<audio::MonoResampler> resampler;
     classifier::FrameAnalyzer frames;
 
@@ -117,7 +118,7 @@ struct SoundStreamAnalyzer::State
             const std::span<const classifier::FrameFeatures> span(features.data() + (leadFrom - frameBase),
                                                                    size_t(end - leadFrom));
             const classifier::SoundScores scores =
-                classifier::scoreWindow(classifier::measureWindow(span, size_t(first - leadFrom)));
+                classifier::scoreWindow(classifier::measureWindow(span, size_t(first - leadFrom)), source);
             SoundClassifierWindow window;
             window.start = double(nextWindow) * SoundClassifier::kHopSeconds;
             window.duration = SoundClassifier::kWindowSeconds;
@@ -138,12 +139,14 @@ struct SoundStreamAnalyzer::State
     }
 };
 
-SoundStreamAnalyzer::SoundStreamAnalyzer(int sampleRate, SoundResultsObserver *observer, const std::atomic<bool> *stop)
+SoundStreamAnalyzer::SoundStreamAnalyzer(int sampleRate, SoundResultsObserver *observer, const std::atomic<bool> *stop,
+                                         SoundSource source)
     : m_state(std::make_unique<State>())
 {
     m_state->rate = sampleRate;
     m_state->observer = observer;
     m_state->stop = stop;
+    m_state->source = source;
     if (sampleRate != SoundClassifier::kSampleRate)
         m_state->resampler = std::make_unique<audio::MonoResampler>(sampleRate, SoundClassifier::kSampleRate);
 }
@@ -204,12 +207,14 @@ struct SoundFileAnalyzer::State
 {
     std::unique_ptr<audio::MonoDecoder> decoder;
     const std::atomic<bool> *stop = nullptr;
+    SoundSource source = SoundSource::Recording;
 };
 
 SoundFileAnalyzer::SoundFileAnalyzer(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 SoundFileAnalyzer::~SoundFileAnalyzer() = default;
 
-Result<std::unique_ptr<SoundFileAnalyzer>> SoundFileAnalyzer::open(const QString &path, const std::atomic<bool> *stop)
+Result<std::unique_ptr<SoundFileAnalyzer>> SoundFileAnalyzer::open(const QString &path, const std::atomic<bool> *stop,
+                                                                   SoundSource source)
 {
     audio::DecodeRequest request;
     request.sampleRate = SoundClassifier::kSampleRate;
@@ -220,12 +225,13 @@ Result<std::unique_ptr<SoundFileAnalyzer>> SoundFileAnalyzer::open(const QString
     auto state = std::make_unique<State>();
     state->decoder = std::move(*decoder);
     state->stop = stop;
+    state->source = source;
     return std::unique_ptr<SoundFileAnalyzer>(new SoundFileAnalyzer(std::move(state)));
 }
 
 void SoundFileAnalyzer::analyze(SoundResultsObserver &observer)
 {
-    SoundStreamAnalyzer stream(SoundClassifier::kSampleRate, &observer, m_state->stop);
+    SoundStreamAnalyzer stream(SoundClassifier::kSampleRate, &observer, m_state->stop, m_state->source);
     while (true) {
         auto piece = m_state->decoder->read();
         if (!piece) {

@@ -29,7 +29,8 @@ class SoundStreamAnalyzer
 public:
     // `stop`, when given, is looked at between windows; once it is set no further
     // window is reported.
-    SoundStreamAnalyzer(int sampleRate, SoundResultsObserver *observer, const std::atomic<bool> *stop = nullptr);
+    SoundStreamAnalyzer(int sampleRate, SoundResultsObserver *observer, const std::atomic<bool> *stop = nullptr,
+                        SoundSource source = SoundSource::Recording);
     ~SoundStreamAnalyzer();
     SoundStreamAnalyzer(const SoundStreamAnalyzer &) = delete;
     SoundStreamAnalyzer &operator=(const SoundStreamAnalyzer &) = delete;
@@ -50,7 +51,8 @@ class SoundFileAnalyzer
 {
 public:
     // Fails when the file cannot be opened as audio.
-    static Result<std::unique_ptr<SoundFileAnalyzer>> open(const QString &path, const std::atomic<bool> *stop = nullptr);
+    static Result<std::unique_ptr<SoundFileAnalyzer>> open(const QString &path, const std::atomic<bool> *stop = nullptr,
+                                                           SoundSource source = SoundSource::Recording);
     ~SoundFileAnalyzer();
 
     // Runs the whole analysis on the calling thread: every window to the observer, then

@@ -33,6 +33,10 @@ struct SoundClassifierWindow
     double confidence(const QString &identifier) const;
 };
 
+// What the classifier hears: a whole recording, or the voice stem a split left, where the pitch
+// read is the voice's own (in a recording it is often an instrument's).
+enum class SoundSource { Recording, VoiceStem };
+
 namespace SoundClassifier {
 
 inline constexpr int kSampleRate = 16000;    // the rate the measures are taken at

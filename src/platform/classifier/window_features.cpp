@@ -66,7 +66,7 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
     std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches, harmonicUpper;
     size_t voiced = 0, tonal = 0;
-    double heldAbove1k = 0, stillDecaying = 0;
+    double heldAbove1k = 0, stillDecaying = 0, firstLeads = 0;
     size_t withUpper = 0, still = 0;
     size_t first = n, last = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -107,6 +107,7 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
             pitches.push_back(f.pitch);
             upper += f.upperShare;
             harmonicUpper.push_back(f.harmonicUpper);
+            firstLeads += f.firstLeads;
         }
         if (f.peakiness >= 0.5f && f.peakFrequency >= 500 && f.peakFrequency <= 4000)
             ++tonal;
@@ -137,8 +138,10 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.tonalPeakShare = tonal / count;
     w.pitchMedian = median(pitches);
     w.upperShare = voiced ? upper / voiced : 0;
-    if (!harmonicUpper.empty())
+    if (!harmonicUpper.empty()) {
         w.harmonicUpper = median(std::move(harmonicUpper));
+        w.firstLeads = firstLeads / double(voiced);
+    }
 
     size_t gaps = 0;
     for (size_t i = first; i <= last; ++i)

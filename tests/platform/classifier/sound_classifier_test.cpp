@@ -396,3 +396,159 @@ TEST(SoundClassifier, TheVoicesHarmonicsDecideAHalfHeardHum)
 }
 
 } // namespace vellory
+
+namespace vellory {
+namespace {
+
+// The share of a held voice's voiced frames whose first harmonic is the strongest. The voice
+// enters after a second of silence, so that the background noise followed is the room's, not the
+// voice's own steady tone (from the first frame on, that tone is taken for the room's noise).
+double firstLeadsOf(std::vector<float> voice)
+{
+    constexpr size_t kSilence = 16000;
+    voice.insert(voice.begin(), kSilence, 0.0f);
+    classifier::FrameAnalyzer analyzer;
+    std::vector<classifier::FrameFeatures> frames;
+    for (size_t at = 0; at + classifier::kFrameSize <= voice.size(); at += classifier::kFrameHop)
+        if (const auto f = analyzer.analyze(std::span<const float>(voice.data() + at, classifier::kFrameSize));
+            at >= kSilence)
+            frames.push_back(f);
+    return classifier::measureWindow(frames, 0).firstLeads;
+}
+
+} // namespace
+
+// A closed mouth's first formant lies at or under the pitch, so its first harmonic is the
+// strongest; an open vowel's first formant, above a low or middle pitch, lifts a harmonic over the
+// first. Near the first formant (a high voice) the first harmonic leads in either, and the
+// harmonics above the second tell them apart instead.
+TEST(SoundClassifier, AClosedMouthKeepsItsFirstHarmonicTheStrongest)
+{
+    const auto sungVowel = [](double f) {
+        return resonance(f, 650, 90) + 0.3 * resonance(f, 1100, 100) + 0.1 * resonance(f, 2450, 140);
+    };
+    const auto closedMouth = [](double f) { return resonance(f, 260, 70) / (1 + std::pow(f / 500, 4)); };
+    struct Case
+    {
+        const char *name;
+        double pitch;
+        std::function<double(double)> mouth;
+        double leftover;
+        bool leads;
+    };
+    const Case cases[] = {
+        {"a low sung vowel", 131, sungVowel, 0, false},
+        {"a sung vowel", 220, sungVowel, 0, false},
+        {"a sung vowel over an instrument's partials", 220, sungVowel, 0.5, false},
+        {"a hum", 220, closedMouth, 0, true},
+        {"a high hum", 440, closedMouth, 0, true},
+        {"a hum beside an instrument's partials", 220, closedMouth, 0.5, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double share = firstLeadsOf(heldVoice(c.pitch, c.mouth, c.leftover));
+        if (c.leads)
+            EXPECT_GT(share, 0.8);
+        else
+            EXPECT_TRUE(share >= 0 && share < 0.2) << share;
+    }
+}
+
+// A voice stem's window whose whole spectrum calls it a hum (a centroid near the pitch, nothing
+// above the second harmonic, few peaks) while partials above 1 kHz hold their level: where the
+// first harmonic leads in few of its frames, an open vowel sings it, as a breathy voice's notes
+// over a guitar's leftovers do.
+TEST(SoundClassifier, AHumNeedsItsFirstHarmonicToLead)
+{
+    classifier::WindowFeatures w;
+    w.activeShare = 1;
+    w.loudness = -20;
+    w.voicedShare = 0.95;
+    w.voicedRun = 1.5;
+    w.pitchMedian = 370;
+    w.pitchGlide = 0.1;
+    w.harmonicity = 0.95;
+    w.onsetRate = 1;
+    w.flux = 0.05;
+    w.highShare = 0.02;
+    w.centroid = 1.1 * 370;
+    w.peakCount = 3;
+    w.upperShare = 0.03;
+    w.movingShare = 0.2;
+    w.sustainedShare = 0.65;
+    w.decayingShare = 0.05;
+    w.heldAbove1k = 0.5;
+    w.harmonicUpper = 0.005;
+    struct Case
+    {
+        const char *name;
+        double firstLeads;
+        bool humming, singing;
+    };
+    const Case cases[] = {
+        {"the first harmonic leads nearly throughout", 0.95, true, false},
+        {"it leads in a third of the frames", 0.35, false, true},
+        {"no voiced frames to weigh", -1, true, false},
+    };
+    const auto score = [](const classifier::SoundScores &s, classifier::Sound sound) { return s[size_t(sound)]; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.firstLeads = c.firstLeads;
+        const classifier::SoundScores s = classifier::scoreWindow(w);
+        EXPECT_EQ(score(s, classifier::Sound::Humming) >= 0.4, c.humming) << score(s, classifier::Sound::Humming);
+        EXPECT_EQ(score(s, classifier::Sound::Singing) >= 0.4, c.singing) << score(s, classifier::Sound::Singing);
+    }
+}
+
+} // namespace vellory
+
+namespace vellory {
+
+// Held partials that stay low, near the pitch and under 1 kHz, with an open spectrum and harmonics
+// kept up above the second: the held partials' sign of a hum alone. In a whole recording the pitch
+// read may be the instrument's, so the sign stands on its own; in a voice stem the pitch read is the
+// voice's own, and where its first harmonic leads in few frames an open vowel sings it (a sung or
+// breathy voice over a plucked string's dying leftovers).
+TEST(SoundClassifier, AVoiceStemsHeldPartialsMakeAHumOnlyWhereTheFirstHarmonicLeads)
+{
+    classifier::WindowFeatures w;
+    w.activeShare = 1;
+    w.loudness = -20;
+    w.voicedShare = 0.95;
+    w.voicedRun = 1.5;
+    w.pitchMedian = 131;
+    w.pitchGlide = 0.1;
+    w.harmonicity = 0.95;
+    w.onsetRate = 1;
+    w.flux = 0.05;
+    w.highShare = 0.02;
+    w.centroid = 3.5 * 131;
+    w.peakCount = 15;
+    w.upperShare = 0.4;
+    w.movingShare = 0.4;
+    w.sustainedShare = 0.55;
+    w.decayingShare = 0.1;
+    w.heldAbove1k = 0.15;
+    w.harmonicUpper = 0.3;
+    struct Case
+    {
+        const char *name;
+        SoundSource source;
+        double firstLeads;
+        bool humming;
+    };
+    const Case cases[] = {
+        {"a recording, the first harmonic seldom leading", SoundSource::Recording, 0.1, true},
+        {"a voice stem, the first harmonic seldom leading", SoundSource::VoiceStem, 0.1, false},
+        {"a voice stem, the first harmonic leading", SoundSource::VoiceStem, 0.9, true},
+        {"a voice stem without voiced frames to weigh", SoundSource::VoiceStem, -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.firstLeads = c.firstLeads;
+        const float humming = classifier::scoreWindow(w, c.source)[size_t(classifier::Sound::Humming)];
+        EXPECT_EQ(humming >= 0.4, c.humming) << humming;
+    }
+}
+
+} // namespace vellory
