@@ -1,4 +1,5 @@
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/under_follows.h"
 #include "analysis/stems/window_dsp.h"
 #include "harmonic_tones.h"
 
@@ -222,6 +223,35 @@ TEST(OctaveEvidence, ThePartialsUnderAContourFollowItOnlyWhereTheyAreItsVoices)
         if (f.measured)
             EXPECT_GT(f.spreadCents, 3) << c.name; // the drift the contour follows
     }
+}
+
+// A contour whose lower partials follow its drift cent for cent is a voice's second harmonic,
+// whatever the trained octave judge says: that is so however weak the voice's fundamental, and
+// never for a singer over an instrument's held note, a voice alone, or a voice held too still to
+// tell by.
+TEST(OctaveEvidence, OnlyAVoicesOwnPartialsUnderAContourTellItIsItsSecondHarmonic)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        PitchContour contour;
+        bool voiceUnder;
+    };
+    const Case cases[] = {
+        {"voice at 262 Hz, all of it, read at 524", powerOfTones({{262}}), driftingContourAt(524), true},
+        {"voice at 262 Hz with its fundamental and odd partials weak, read at 524",
+         powerOfTones({{.hz = 262, .fundamentalDb = -16, .oddDb = -12}}), driftingContourAt(524), true},
+        {"voice at 524 Hz over a note held at 262", powerOfTones({{524}, {.hz = 262, .fallDbPerSecond = 3}}), driftingContourAt(524),
+         false},
+        {"voice at 524 Hz over a louder note held at 262", powerOfTones({{524}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 3}}),
+         driftingContourAt(524), false},
+        {"voice at 524 Hz alone", powerOfTones({{524}}), driftingContourAt(524), false},
+        {"voice at 262 Hz held still, read at 524", powerOfTones({{262}}, false), heldContourAt(524), false},
+    };
+    const double binHz = 44100.0 / WindowDSP::n;
+    for (const Case &c : cases)
+        EXPECT_EQ(followsLikeTheVoiceUnderIt(underPartialsFollow(c.contour, c.power, WindowDSP::bins, binHz)), c.voiceUnder) << c.name;
 }
 
 } // namespace

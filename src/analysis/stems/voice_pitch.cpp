@@ -14,6 +14,7 @@
 #include "analysis/stems/timbre_cues.h"
 #include "analysis/stems/note_under.h"
 #include "analysis/stems/twelfth_under.h"
+#include "analysis/stems/under_follows.h"
 #include "analysis/stems/voice_carry.h"
 #include "analysis/stems/voice_judge.h"
 #include "analysis/stems/vibrato.h"
@@ -501,6 +502,7 @@ struct ContourVerdict
     bool voice = false;    // the tracker's verdict
     bool octaveUp = false; // the trained judge hears it as the voice's second harmonic
     std::vector<bool> fundamentalUnder; // per frame, where the rules hear its own fundamental under it
+    bool voiceUnderFollows = false;     // the partials of a voice an octave under it follow it (under_follows.h)
 };
 
 // What a contour's frames show of a voice an octave under it, for the judge: how often partials
@@ -547,6 +549,7 @@ void octaveInputsOf(const std::vector<PitchContour> &contours, size_t k, std::sp
     set(I::OddMoveWithIt, before && oddPartialsMoveWithIt(c, power, bins, binHz));
     set(I::FundamentalUnder, double(std::count(v.fundamentalUnder.begin(), v.fundamentalUnder.end(), true)) / n);
     const UnderPartialsFollow follow = underPartialsFollow(c, power, bins, binHz);
+    v.voiceUnderFollows = followsLikeTheVoiceUnderIt(follow);
     set(I::UnderFound, follow.measured ? follow.foundShare : -2);
     set(I::UnderFollows, follow.measured ? follow.r : -2);
     set(I::UnderMovesBy, follow.measured ? std::clamp(follow.slope, -2.0, 3.0) : -2);
@@ -750,10 +753,11 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         }
         v.likelihood = judge.voiceLikelihood(v.inputs);
         v.voice = v.likelihood >= (v.ruled ? kRuledVoiceLeast : kVoiceLeast);
-        // Only a voice's contour may be read at its second harmonic.
+        // Only a voice's contour may be read at its second harmonic; where the partials of a voice
+        // an octave under it follow it cent for cent, it is that voice's, whatever the trees say.
         if (v.voice || everyInput) {
             octaveInputsOf(contours, k, power, bins, binHz, v);
-            v.octaveUp = v.voice && judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast;
+            v.octaveUp = v.voice && (judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows);
         }
     }
     if (judging == VoicePitch::Judging::Trained)
