@@ -320,6 +320,8 @@ TEST(AudioAnalysis, HeldNotesGiveTheirTempoByTheirNoteChanges)
     }
 }
 
+namespace {
+
 // A made envelope of 800 frames (about 9 s): trains of pulses, each `height` high every
 // `period` frames, among pulses at no steady period (one frame in ten, up to `noise` high),
 // smoothed as the tempo smooths its own.
@@ -343,6 +345,8 @@ std::vector<float> pulseEnvelope(std::vector<std::pair<double, float>> trains, f
         out[k] = 0.25f * raw[k - 1] + 0.5f * raw[k] + 0.25f * raw[k + 1];
     return out;
 }
+
+} // namespace
 
 // Where the energy onsets are unsure, the surer note changes give the tempo, but not a beat of
 // their own that the onsets deny: speech left over a strum raises partials at its syllables,
