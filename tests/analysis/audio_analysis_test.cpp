@@ -320,6 +320,70 @@ TEST(AudioAnalysis, HeldNotesGiveTheirTempoByTheirNoteChanges)
     }
 }
 
+namespace {
+
+// A made envelope of 800 frames (about 9 s): trains of pulses, each `height` high every
+// `period` frames, among pulses at no steady period (one frame in ten, up to `noise` high),
+// smoothed as the tempo smooths its own.
+std::vector<float> pulseEnvelope(std::vector<std::pair<double, float>> trains, float noise, unsigned seed)
+{
+    std::vector<float> raw(800, 0.0f);
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 7;
+    const auto uniform = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return float(double(state >> 11) * 0x1.0p-53);
+    };
+    for (float &v : raw)
+        if (uniform() < 0.1f)
+            v = noise * uniform();
+    for (const auto &[period, height] : trains)
+        for (double at = 8; at + 8 < double(raw.size()); at += period)
+            for (int d = -5; d <= 5; ++d) // each an onset's rise and fall over about 0.1 s
+                raw[std::size_t(std::lround(at) + d)] += height * float(6 - std::abs(d)) / 6;
+    std::vector<float> out(raw);
+    for (std::size_t k = 1; k + 1 < raw.size(); ++k)
+        out[k] = 0.25f * raw[k - 1] + 0.5f * raw[k] + 0.25f * raw[k + 1];
+    return out;
+}
+
+} // namespace
+
+// Where the energy onsets are unsure, the surer note changes give the tempo, but not a beat of
+// their own that the onsets deny: speech left over a strum raises partials at its syllables,
+// where the strums' onsets repeat less than on average, and the note changes follow the strums'
+// chords too. At the lags below, 66 frames is 78 bpm, 49 is 105 and 58 is 89.
+TEST(AudioAnalysis, NoteChangesGiveWayToTheOnsetsWhereTheOnsetsDenyTheirBeat)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> onsets, noteChanges;
+        double bpm; // the tempo to read
+    };
+    const std::vector<float> strums = pulseEnvelope({{66, 1.0f}, {33, 0.7f}}, 5.0f, 3); // unsure at 78
+    const Case cases[] = {
+        {"syllables every 49 frames among the strums' chords", strums, pulseEnvelope({{66, 0.85f}, {49, 1.0f}}, 2.0f, 13),
+         77.8},
+        {"a held line, whose onsets ripple alike at every lag", pulseEnvelope({}, 1.0f, 31),
+         pulseEnvelope({{58, 1.0f}}, 1.0f, 21), 89.1},
+        {"the note changes surer on the strums' own beat", strums, pulseEnvelope({{66, 1.0f}}, 1.0f, 5), 78.3},
+        {"the onsets deny a beat the note changes hear far more surely", strums, pulseEnvelope({{49, 1.0f}}, 1.0f, 6),
+         105.5},
+    };
+    for (const Case &c : cases) {
+        const auto onsets = AA::tempoFromEnvelope(c.onsets);
+        const auto changes = AA::tempoFromEnvelope(c.noteChanges);
+        ASSERT_TRUE(onsets && changes) << c.name;
+        EXPECT_LT(onsets->confidence, 1.6) << c.name << ": the onsets are unsure";
+        EXPECT_GT(changes->confidence, onsets->confidence) << c.name << ": the note changes are surer";
+        const auto heard = AA::tempoFromBothEnvelopes(c.onsets, c.noteChanges);
+        ASSERT_TRUE(heard) << c.name;
+        EXPECT_NEAR(heard->bpm, c.bpm, 0.02 * c.bpm) << c.name;
+        EXPECT_EQ(heard->confidence, std::fabs(heard->bpm - onsets->bpm) < 0.01 ? onsets->confidence : changes->confidence)
+            << c.name << ": the reading keeps its own confidence";
+    }
+}
+
 TEST(AudioAnalysis, CallersSamplesAreNotChanged)
 {
     auto samples = AA::toneSequence({220, 261.63, 329.63}, 0.25, 6);

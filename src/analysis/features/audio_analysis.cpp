@@ -159,18 +159,32 @@ std::optional<Tempo> tempo(std::span<const float> x)
     std::optional<Tempo> heard = tempoFromEnvelope(envelopes.onsets);
     if (heard && heard->confidence >= kShownTempoConfidence)
         return heard;
-    const std::optional<Tempo> changes = tempoFromEnvelope(noteChangesOf(envelopes));
-    if (changes && (!heard || changes->confidence > heard->confidence))
-        return changes;
-    return heard;
+    return tempoFromBothEnvelopes(envelopes.onsets, noteChangesOf(envelopes));
 }
 
-std::optional<Tempo> tempoFromEnvelope(std::span<const float> s)
+std::optional<Tempo> tempoFromBothEnvelopes(std::span<const float> onsets, std::span<const float> noteChanges)
+{
+    const std::optional<Tempo> heard = tempoFromEnvelope(onsets);
+    if (heard && heard->confidence >= kShownTempoConfidence)
+        return heard;
+    const std::optional<Tempo> changes = tempoFromEnvelope(noteChanges);
+    if (!changes || !heard)
+        return changes ? changes : heard;
+    if (!(changes->confidence > heard->confidence))
+        return heard;
+    // The surer note changes, unless the onsets deny their beat (audio_analysis_steps.h).
+    const double onsetsThere = repetitionAt(onsets, changes->bpm);
+    const bool denied = onsetsThere < 1 &&
+                        heard->confidence + repetitionAt(noteChanges, heard->bpm) > changes->confidence + onsetsThere;
+    return denied ? heard : changes;
+}
+
+namespace {
+
+// Autocorrelation of a smoothed envelope: min(n/2, 176) + 2 entries, lags below 13 zero.
+std::vector<double> envelopeAutocorrelation(std::span<const float> s)
 {
     const int n = static_cast<int>(s.size());
-    if (n < kMinTempoFrames)
-        return std::nullopt;
-    // Autocorrelation of the smoothed envelope.
     const int maxLag = std::min(n / 2, kLagLimit);
     std::vector<double> ac(maxLag + 2, 0.0);
     for (int m = kFirstLag; m <= maxLag; ++m) {
@@ -189,8 +203,33 @@ std::optional<Tempo> tempoFromEnvelope(std::span<const float> s)
             p0 += a[i] * b[i];
         ac[m] = (p0 + p1) + (p2 + p3);
     }
+    return ac;
+}
 
-    return tempoFromPeaks(ac, s);
+// G of the tempo: the autocorrelation's mean over the lags 28 … 87.
+double meanOfTheTempoRange(const std::vector<double> &ac)
+{
+    double G = 0;
+    for (int L = kPeakLow; L <= kPeakHigh; ++L)
+        G += ac[L];
+    return G / (kPeakHigh - kPeakLow + 1);
+}
+
+} // namespace
+
+std::optional<Tempo> tempoFromEnvelope(std::span<const float> s)
+{
+    if (static_cast<int>(s.size()) < kMinTempoFrames)
+        return std::nullopt;
+    return tempoFromPeaks(envelopeAutocorrelation(s), s);
+}
+
+double repetitionAt(std::span<const float> envelope, double bpm)
+{
+    if (static_cast<int>(envelope.size()) < kMinTempoFrames || !(bpm > 0))
+        return 0;
+    const std::vector<double> ac = envelopeAutocorrelation(envelope);
+    return tempoStrength(kBpmPerLag / bpm, ac, meanOfTheTempoRange(ac));
 }
 
 namespace {
@@ -268,10 +307,7 @@ std::optional<Tempo> tempoFromPeaks(const std::vector<double> &ac, std::span<con
 {
     if (ac.size() < std::size_t(kPeakHigh + 2))
         return std::nullopt;
-    double G = 0;
-    for (int L = kPeakLow; L <= kPeakHigh; ++L)
-        G += ac[L];
-    G /= (kPeakHigh - kPeakLow + 1);
+    const double G = meanOfTheTempoRange(ac);
     if (!(G > 0))
         return std::nullopt;
 

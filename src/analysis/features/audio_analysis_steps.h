@@ -41,13 +41,24 @@ extern const std::array<double, 12> minorKeyProfile;
 // Held notes (bowed chords, a sung line over them) give the energy onsets little to repeat: a
 // bow change or the next sung note hardly raises the level, and the bow's swell and a vibrato
 // ripple it all along. Where the energy onsets leave the tempo too unsure to show, the note
-// changes (note_changes.h) are heard the same way, and the surer of the two is the tempo.
+// changes (note_changes.h) are heard the same way, and the surer of the two is the tempo, but for
+// one case. Speech's syllables raise partials where none were, at no steady period, and so give
+// the note changes a beat of their own where a strum's energy onsets do not repeat. So the note
+// changes' reading gives way where the onsets repeat at its beat less than at their mean lag
+// (a held line's onsets ripple alike at every lag), and the onsets' reading, with how strongly
+// the note changes repeat at its beat, weighs more than the note changes' with the onsets'.
 std::optional<Tempo> tempo(std::span<const float> samples);
 // The tempo's halves: the smoothed envelopes of the energy onsets and of the note changes (one
 // value per 256 samples; empty under about 3 s of sound), and the tempo of such an envelope.
 std::vector<float> onsetEnvelope(std::span<const float> samples);
 std::vector<float> noteChangeEnvelope(std::span<const float> samples);
 std::optional<Tempo> tempoFromEnvelope(std::span<const float> envelope);
+// The tempo of both envelopes: the onsets' when sure, else the choice between the two readings
+// above.
+std::optional<Tempo> tempoFromBothEnvelopes(std::span<const float> onsets, std::span<const float> noteChanges);
+// How strongly such an envelope repeats at the beat of `bpm`: tempoStrength at its lag, over
+// the mean G of its autocorrelation; 0 for an envelope too short to have a tempo.
+double repetitionAt(std::span<const float> envelope, double bpm);
 // The tempo's last steps without the bar: the strongest peak of lags 28 … 87 of the envelope's
 // autocorrelation `ac` (maxLag + 2 entries, lags below 13 zero), refined and checked.
 std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac);

@@ -274,8 +274,12 @@ QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath
 AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
                                               const AudioAnalysis::Estimate &recording)
 {
-    if (!recording.bpm || !AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(recording)) ||
-        (stem.bpm && recording.tempoConfidence < kRecordingSurerBy * stem.tempoConfidence))
+    if (!recording.bpm || !AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(recording)))
+        return stem;
+    // A stem too unsure to show the beat the recording shows still hears that beat.
+    const bool stemConfirms = stem.bpm && !AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(stem)) &&
+                              std::fabs(*stem.bpm / *recording.bpm - 1) <= kSameBeat;
+    if (stem.bpm && recording.tempoConfidence < kRecordingSurerBy * stem.tempoConfidence && !stemConfirms)
         return stem;
     AudioAnalysis::Estimate out = stem;
     out.bpm = recording.bpm;

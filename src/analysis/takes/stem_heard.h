@@ -74,9 +74,12 @@ QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath
 
 // The split can only take sound away from the music, so where the recording hears its beat
 // several times more surely than the music stem does (or the stem hears none), the split blurred
-// it: the stem's estimate with the recording's tempo in it. Otherwise the stem's estimate as it
-// is. A recording too unsure to show its tempo never replaces the stem's.
+// it: the stem's estimate with the recording's tempo in it. So too where the stem reads the same
+// beat (within kSameBeat) but too unsurely to show it: what the split left of the music (and of
+// a voice, whose syllables blur a beat) confirms the recording's. Otherwise the stem's estimate
+// as it is. A recording too unsure to show its tempo never replaces the stem's.
 inline constexpr double kRecordingSurerBy = 3;
+inline constexpr double kSameBeat = 0.03;
 AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
                                               const AudioAnalysis::Estimate &recording);
 

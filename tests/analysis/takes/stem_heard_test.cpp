@@ -189,8 +189,9 @@ TEST(StemHeard, HearsRealStemsOfASungLineOverChordsAndNothingWithoutStems)
     EXPECT_TRUE(heard->voice.contains("Vocals") || heard->voice.contains("Humming")) << heard->voice.join(",").toStdString();
 }
 
-// The split blurred a beat the recording hears clearly (strums taken into the voice stem): the
-// recording's tempo goes into the stem's estimate, and only then.
+// The split blurred a beat the recording hears clearly (strums taken into the voice stem), or a
+// stem that holds a voice's syllables too hears the recording's beat but too unsurely to show it:
+// the recording's tempo goes into the stem's estimate, and only then.
 TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
 {
     const auto estimate = [](std::optional<double> bpm, double confidence) {
@@ -213,6 +214,13 @@ TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
         {"a recording too unsure to show stands back", estimate(80, 0.5), estimate(120, 1.59), false},
         {"a recording with no tempo", estimate(80, 0.5), estimate(std::nullopt, 0), false},
         {"a surer stem", estimate(111, 7.9), estimate(114, 1.6), false},
+        {"an unsure stem on the recording's beat", estimate(77.9, 1.57), estimate(76.8, 1.63), true},
+        {"an unsure stem 2.9 % off the recording's beat", estimate(102.9, 1.2), estimate(100, 1.7), true},
+        {"an unsure stem 3.2 % off it stands", estimate(103.2, 1.2), estimate(100, 1.7), false},
+        {"an unsure stem on another beat stands", estimate(105.2, 1.5), estimate(78, 1.63), false},
+        {"an unsure stem at half the recording's beat stands", estimate(50, 1.5), estimate(100, 1.63), false},
+        {"a stem sure of the recording's beat stands", estimate(78, 1.7), estimate(77, 2.0), false},
+        {"both unsure on one beat", estimate(114.1, 1.57), estimate(113.5, 1.56), false},
     };
     for (const Case &c : cases) {
         const AudioAnalysis::Estimate got = withTheRecordingsBeat(c.stem, c.recording);
