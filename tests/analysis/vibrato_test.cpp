@@ -1,6 +1,7 @@
 #include "analysis/stems/vibrato.h"
 
 #include "analysis/stems/partial_balance.h"
+#include "analysis/stems/partial_wander.h"
 #include "analysis/stems/window_dsp.h"
 
 #include "shaped_contour.h"
@@ -193,6 +194,71 @@ TEST(Vibrato, TrustsAVoiceLessAsItsBalanceFluttersLikeAString)
     EXPECT_LT(past, 1.0);
     EXPECT_GT(past, voiceTrustUnderFlutter(2.2));
     EXPECT_EQ(voiceTrustUnderFlutter(3.0), 0.0);
+}
+
+// One body's partials move together, whatever its vibrato; each partial of a section's sum is
+// pulled about its own way by the beating of its players'. Only partials that stand clear are
+// read: not those an accompanying note's partial widens beside them, nor weak ones in breath noise.
+TEST(Vibrato, TellsASectionsWanderingPartialsFromOneVoices)
+{
+    constexpr double kBinHz = 44100.0 / WindowDSP::n;
+    constexpr int kFrames = 40;
+    // Harmonic h's offset from its place in frame i, in cents.
+    using Offset = std::function<double(int h, int i)>;
+    const auto none = [](int, int) { return 0.0; };
+    const auto beating = [](int h, int i) { return 14 * std::sin(2 * M_PI * (3.1 + 0.7 * h) * i * kHop + 1.3 * h); };
+    const auto jittered = [](int h, int i) { return h >= 4 ? 25 * std::sin(i * 2.7 + h * 1.9) : 0.0; };
+    struct Case
+    {
+        const char *name;
+        int frames;
+        Offset off;
+        bool breathy = false;     // harmonics 4 to 8 only 12 dB over a noise floor, 1 to 3 30 dB over it
+        bool accompanied = false; // a chord's partial 1.8 bins over harmonics 2 to 6, louder, its level swinging
+        int section = 0;          // wanders like a section's (1), not (0), too short to read (-1)
+    };
+    const Case cases[] = {
+        {"one voice through a vibrato", kFrames, none},
+        {"a section, its partials beating each their own way", kFrames, beating, false, false, 1},
+        {"a voice whose upper harmonics read astray in breath noise", kFrames, jittered, true},
+        {"a voice over a chord's partials beside most of its harmonics", kFrames, none, false, true},
+        {"a note too short to read", 10, beating, false, false, -1},
+    };
+    const auto addPartial = [](float *frame, double hz, double db) {
+        const double at = hz / kBinHz;
+        for (int k = int(at) - 4; k <= int(at) + 5; ++k) {
+            const double x = k - at;
+            const double w = std::fabs(x) < 1e-9                ? 1.0
+                             : std::fabs(std::fabs(x) - 1) < 1e-9 ? 0.5
+                                                                  : std::sin(M_PI * x) / (M_PI * x) / (1 - x * x);
+            frame[k] += float(std::pow(10.0, db / 10) * w * w);
+        }
+    };
+    for (const Case &c : cases) {
+        const PitchContour contour = shapedContour(c.frames, [&](int i) { return 15 * std::sin(2 * M_PI * 5 * i * kHop); }, [](int) { return 0.0; });
+        std::vector<float> power(size_t(c.frames) * WindowDSP::bins, 1e-9f);
+        for (int i = 0; i < c.frames; ++i) {
+            float *frame = power.data() + size_t(i) * WindowDSP::bins;
+            const double f0 = contourHz(contour.cents[size_t(i)]);
+            if (c.breathy)
+                std::fill(frame, frame + WindowDSP::bins, 1e-3f);
+            for (int h = 1; h <= 8; ++h) {
+                addPartial(frame, h * f0 * std::pow(2.0, c.off(h, i) / 1200), c.breathy ? (h <= 3 ? -2.0 * h : -18.0) : -3.0 * h);
+                if (c.accompanied && h >= 2 && h <= 6)
+                    addPartial(frame, h * f0 + 1.8 * kBinHz, -3.0 * h + 4 + 8 * std::sin(2 * M_PI * 7 * i * kHop + h));
+            }
+        }
+        const double wander = partialWanderCents(contour, power, WindowDSP::bins, kBinHz);
+        if (c.section < 0)
+            EXPECT_TRUE(std::isnan(wander)) << c.name << ": " << wander;
+        EXPECT_EQ(wandersLikeASection(wander), c.section > 0) << c.name << ": " << wander << " cents";
+    }
+    // A section's partials beat in both their pitch and their balance; a voice's wandering over a
+    // chord's partials with its balance held, or one unread, is no section's.
+    EXPECT_TRUE(beatsLikeASection(6, 2.2));
+    EXPECT_FALSE(beatsLikeASection(6, 1.2));
+    EXPECT_FALSE(beatsLikeASection(NAN, 2.2));
+    EXPECT_FALSE(beatsLikeASection(6, NAN));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "analysis/stems/lone_partial.h"
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/partial_balance.h"
+#include "analysis/stems/partial_wander.h"
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/singer_entry.h"
 #include "analysis/stems/spoken_syllables.h"
@@ -56,6 +57,9 @@ constexpr int kMovingEvidence = 2;     // what a gliding or wavering contour cou
 constexpr int kEvidenceMost = 3, kEvidenceLeast = -2;
 constexpr int kSameVoiceMultiple = 3;  // two pitches up to this many times apart may be one voice
 constexpr int kSureEvidence = 2;       // held evidence that makes a contour surely a voice's
+// A contour whose pitch spans less holds a note: speech's glides, which do span more, pull its
+// partials' readings apart in the frames where they change (set on talk).
+constexpr double kHeldWanderRangeCents = 80;
 constexpr int kLongHeldFrames = 60;    // a contour this long outlasts a sung note: an instrument's ringing one, or one joined to it
 constexpr double kAloneFalls = 0.7;     // a level that falls in fewer frames than this, on its own,
 constexpr int kAloneEvidence = -1;      // with held evidence no lower than this,
@@ -663,6 +667,14 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         // The splitter's trust in it reads only its own harmonics (clear of an accompaniment's).
         const double followed = swings ? followedBalanceFlutterDb(contours[k], power, bins, binHz) : NAN;
         v.trust = fluttersLikeAString(followed) ? voiceTrustUnderFlutter(followed) : 1;
+        // A held note whose partials both wander and flutter against one another is a section's,
+        // its players' partials beating (partial_wander.h): the splitter gives it no comb.
+        if (q.range < kHeldWanderRangeCents) {
+            const double wander = partialWanderCents(contours[k], power, bins, binHz);
+            if (wandersLikeASection(wander) &&
+                beatsLikeASection(wander, swings ? followed : followedBalanceFlutterDb(contours[k], power, bins, binHz)))
+                v.trust = 0;
+        }
         const bool alone = fallsOnItsOwn(contours, k, q, v.evidence);
         // One that holds no worse than it falls may be the voice itself under a contour at its
         // second harmonic.
