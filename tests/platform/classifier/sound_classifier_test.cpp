@@ -313,6 +313,28 @@ double harmonicUpperOf(const std::vector<float> &samples)
     return classifier::measureWindow(frames, 0).harmonicUpper;
 }
 
+// One voice's window, voiced and held at a pitch: what the hum's window-level cases share.
+classifier::WindowFeatures heldVoiceWindow(double pitch)
+{
+    classifier::WindowFeatures w;
+    w.activeShare = 1;
+    w.loudness = -20;
+    w.voicedShare = 0.95;
+    w.voicedRun = 1.5;
+    w.pitchMedian = pitch;
+    w.pitchGlide = 0.1;
+    w.harmonicity = 0.95;
+    w.onsetRate = 1;
+    w.flux = 0.05;
+    w.highShare = 0.02;
+    return w;
+}
+
+double scoreOf(const classifier::SoundScores &s, classifier::Sound sound)
+{
+    return s[size_t(sound)];
+}
+
 } // namespace
 
 // A closed mouth leaves nearly all of a voice's power on its first two harmonics; a sung vowel's
@@ -356,17 +378,7 @@ TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
 // window is not also heard as singing; harmonics above it kept up are a sung vowel.
 TEST(SoundClassifier, TheVoicesHarmonicsDecideAHalfHeardHum)
 {
-    classifier::WindowFeatures w;
-    w.activeShare = 1;
-    w.loudness = -20;
-    w.voicedShare = 0.95;
-    w.voicedRun = 1.5;
-    w.pitchMedian = 330;
-    w.pitchGlide = 0.1;
-    w.harmonicity = 0.95;
-    w.onsetRate = 1;
-    w.flux = 0.05;
-    w.highShare = 0.02;
+    classifier::WindowFeatures w = heldVoiceWindow(330);
     w.centroid = 1.2 * 330;
     w.peakCount = 6;
     w.upperShare = 0.06;
@@ -385,13 +397,12 @@ TEST(SoundClassifier, TheVoicesHarmonicsDecideAHalfHeardHum)
         {"the harmonics above the second kept up", 0.14, false, true},
         {"no pitch to weigh harmonics at", -1, true, true},
     };
-    const auto score = [](const classifier::SoundScores &s, classifier::Sound sound) { return s[size_t(sound)]; };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         w.harmonicUpper = c.harmonicUpper;
         const classifier::SoundScores s = classifier::scoreWindow(w);
-        EXPECT_EQ(score(s, classifier::Sound::Humming) >= 0.4, c.humming) << score(s, classifier::Sound::Humming);
-        EXPECT_EQ(score(s, classifier::Sound::Singing) >= 0.4, c.singing) << score(s, classifier::Sound::Singing);
+        EXPECT_EQ(scoreOf(s, classifier::Sound::Humming) >= 0.4, c.humming) << scoreOf(s, classifier::Sound::Humming);
+        EXPECT_EQ(scoreOf(s, classifier::Sound::Singing) >= 0.4, c.singing) << scoreOf(s, classifier::Sound::Singing);
     }
 }
 
@@ -460,17 +471,7 @@ TEST(SoundClassifier, AClosedMouthKeepsItsFirstHarmonicTheStrongest)
 // over a guitar's leftovers do.
 TEST(SoundClassifier, AHumNeedsItsFirstHarmonicToLead)
 {
-    classifier::WindowFeatures w;
-    w.activeShare = 1;
-    w.loudness = -20;
-    w.voicedShare = 0.95;
-    w.voicedRun = 1.5;
-    w.pitchMedian = 370;
-    w.pitchGlide = 0.1;
-    w.harmonicity = 0.95;
-    w.onsetRate = 1;
-    w.flux = 0.05;
-    w.highShare = 0.02;
+    classifier::WindowFeatures w = heldVoiceWindow(370);
     w.centroid = 1.1 * 370;
     w.peakCount = 3;
     w.upperShare = 0.03;
@@ -490,13 +491,12 @@ TEST(SoundClassifier, AHumNeedsItsFirstHarmonicToLead)
         {"it leads in a third of the frames", 0.35, false, true},
         {"no voiced frames to weigh", -1, true, false},
     };
-    const auto score = [](const classifier::SoundScores &s, classifier::Sound sound) { return s[size_t(sound)]; };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         w.firstLeads = c.firstLeads;
         const classifier::SoundScores s = classifier::scoreWindow(w);
-        EXPECT_EQ(score(s, classifier::Sound::Humming) >= 0.4, c.humming) << score(s, classifier::Sound::Humming);
-        EXPECT_EQ(score(s, classifier::Sound::Singing) >= 0.4, c.singing) << score(s, classifier::Sound::Singing);
+        EXPECT_EQ(scoreOf(s, classifier::Sound::Humming) >= 0.4, c.humming) << scoreOf(s, classifier::Sound::Humming);
+        EXPECT_EQ(scoreOf(s, classifier::Sound::Singing) >= 0.4, c.singing) << scoreOf(s, classifier::Sound::Singing);
     }
 }
 
@@ -511,17 +511,7 @@ namespace vellory {
 // breathy voice over a plucked string's dying leftovers).
 TEST(SoundClassifier, AVoiceStemsHeldPartialsMakeAHumOnlyWhereTheFirstHarmonicLeads)
 {
-    classifier::WindowFeatures w;
-    w.activeShare = 1;
-    w.loudness = -20;
-    w.voicedShare = 0.95;
-    w.voicedRun = 1.5;
-    w.pitchMedian = 131;
-    w.pitchGlide = 0.1;
-    w.harmonicity = 0.95;
-    w.onsetRate = 1;
-    w.flux = 0.05;
-    w.highShare = 0.02;
+    classifier::WindowFeatures w = heldVoiceWindow(131);
     w.centroid = 3.5 * 131;
     w.peakCount = 15;
     w.upperShare = 0.4;
@@ -546,7 +536,7 @@ TEST(SoundClassifier, AVoiceStemsHeldPartialsMakeAHumOnlyWhereTheFirstHarmonicLe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         w.firstLeads = c.firstLeads;
-        const float humming = classifier::scoreWindow(w, c.source)[size_t(classifier::Sound::Humming)];
+        const double humming = scoreOf(classifier::scoreWindow(w, c.source), classifier::Sound::Humming);
         EXPECT_EQ(humming >= 0.4, c.humming) << humming;
     }
 }
