@@ -40,8 +40,6 @@ struct ContourCandidate
     double power = 0; // the power of the partials on its harmonics
 };
 
-double contourCentsOf(double hz) { return 1200 * std::log2(hz / pitchContourFloorHz); }
-
 std::vector<ContourPeak> contourPeaksOf(const float *p, int bins, double binHz, float floorPower)
 {
     const int top = std::min(bins - 5, int(kContourPeakTopHz / binHz));
@@ -175,6 +173,8 @@ void takeLonePartials(std::vector<ContourCandidate> &found, const std::vector<Co
 } // namespace
 
 double contourHz(double cents) { return pitchContourFloorHz * std::exp2(cents / 1200); }
+
+double contourCentsOf(double hz) { return 1200 * std::log2(hz / pitchContourFloorHz); }
 
 std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz,
                                         std::vector<std::vector<FrameCandidate>> *pitches)

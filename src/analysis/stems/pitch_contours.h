@@ -22,6 +22,7 @@ inline constexpr double pitchContourFloorHz = 70;
 inline constexpr double pitchContourTopHz = 1000;
 
 double contourHz(double cents);
+double contourCentsOf(double hz); // its inverse
 
 // One pitch of one frame, as the harmonic sums found it.
 struct FrameCandidate

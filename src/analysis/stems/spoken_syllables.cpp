@@ -18,8 +18,6 @@ constexpr double kSyllableStepCents = 500;   // the step of intonation across th
 constexpr double kSyllableFreeShare = 0.5;   // share of its frames no voice holds yet
 constexpr double kSyllableTopHz = 400;       // a speaking voice's pitch stays under this; a piece higher is a harmonic
 
-double syllableCents(double hz) { return 1200 * std::log2(hz / pitchContourFloorHz); }
-
 // The voiced frame nearest a piece's end within a consonant's reach in `dir`, and its pitch
 // within a step of intonation of the piece's end; -1 where there is none.
 int voiceBesideSyllable(const PitchContour &c, const std::vector<float> &f0, const std::vector<float> &sure, int dir)
@@ -39,7 +37,7 @@ int voiceBesideSyllable(const PitchContour &c, const std::vector<float> &f0, con
     for (int t = edge + dir, n = 0; t >= 0 && t < frames && n < kSyllableGapFrames; t += dir, ++n) {
         if (f0[size_t(t)] <= 0 || sure[size_t(t)] <= 0)
             continue;
-        return std::fabs(syllableCents(f0[size_t(t)]) - cents) <= kSyllableStepCents ? t : -1;
+        return std::fabs(contourCentsOf(f0[size_t(t)]) - cents) <= kSyllableStepCents ? t : -1;
     }
     return -1;
 }

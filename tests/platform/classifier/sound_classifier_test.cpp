@@ -303,14 +303,33 @@ double resonance(double f, double centre, double width)
     return 1 / std::sqrt(1 + x * x);
 }
 
-// The median over the voiced frames of the share of the harmonics' power from the third one up.
-double harmonicUpperOf(const std::vector<float> &samples)
+// A sung vowel's mouth (formants at 650, 1100 and 2450 Hz) and a closed one (one low resonance,
+// nothing above 500 Hz kept up).
+double sungVowel(double f)
+{
+    return resonance(f, 650, 90) + 0.3 * resonance(f, 1100, 100) + 0.1 * resonance(f, 2450, 140);
+}
+
+double closedMouth(double f)
+{
+    return resonance(f, 260, 70) / (1 + std::pow(f / 500, 4));
+}
+
+// The frames of `samples` read one after another, those from sample `from` on.
+std::vector<classifier::FrameFeatures> framesOf(std::span<const float> samples, size_t from = 0)
 {
     classifier::FrameAnalyzer analyzer;
     std::vector<classifier::FrameFeatures> frames;
     for (size_t at = 0; at + classifier::kFrameSize <= samples.size(); at += classifier::kFrameHop)
-        frames.push_back(analyzer.analyze(std::span<const float>(samples.data() + at, classifier::kFrameSize)));
-    return classifier::measureWindow(frames, 0).harmonicUpper;
+        if (const auto f = analyzer.analyze(samples.subspan(at, classifier::kFrameSize)); at >= from)
+            frames.push_back(f);
+    return frames;
+}
+
+// The median over the voiced frames of the share of the harmonics' power from the third one up.
+double harmonicUpperOf(const std::vector<float> &samples)
+{
+    return classifier::measureWindow(framesOf(samples), 0).harmonicUpper;
 }
 
 // One voice's window, voiced and held at a pitch: what the hum's window-level cases share.
@@ -342,10 +361,6 @@ double scoreOf(const classifier::SoundScores &s, classifier::Sound sound)
 // harmonics, as a splitter leaves them beside a voice, are not the voice's.
 TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
 {
-    const auto sungVowel = [](double f) {
-        return resonance(f, 650, 90) + 0.3 * resonance(f, 1100, 100) + 0.1 * resonance(f, 2450, 140);
-    };
-    const auto closedMouth = [](double f) { return resonance(f, 260, 70) / (1 + std::pow(f / 500, 4)); };
     struct Case
     {
         const char *name;
@@ -418,13 +433,7 @@ double firstLeadsOf(std::vector<float> voice)
 {
     constexpr size_t kSilence = 16000;
     voice.insert(voice.begin(), kSilence, 0.0f);
-    classifier::FrameAnalyzer analyzer;
-    std::vector<classifier::FrameFeatures> frames;
-    for (size_t at = 0; at + classifier::kFrameSize <= voice.size(); at += classifier::kFrameHop)
-        if (const auto f = analyzer.analyze(std::span<const float>(voice.data() + at, classifier::kFrameSize));
-            at >= kSilence)
-            frames.push_back(f);
-    return classifier::measureWindow(frames, 0).firstLeads;
+    return classifier::measureWindow(framesOf(voice, kSilence), 0).firstLeads;
 }
 
 } // namespace
@@ -435,10 +444,6 @@ double firstLeadsOf(std::vector<float> voice)
 // harmonics above the second tell them apart instead.
 TEST(SoundClassifier, AClosedMouthKeepsItsFirstHarmonicTheStrongest)
 {
-    const auto sungVowel = [](double f) {
-        return resonance(f, 650, 90) + 0.3 * resonance(f, 1100, 100) + 0.1 * resonance(f, 2450, 140);
-    };
-    const auto closedMouth = [](double f) { return resonance(f, 260, 70) / (1 + std::pow(f / 500, 4)); };
     struct Case
     {
         const char *name;
