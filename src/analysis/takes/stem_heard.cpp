@@ -289,6 +289,22 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
     return out;
 }
 
+AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
+                                                      const AudioAnalysis::Estimate &recording)
+{
+    if (!voice.bpm || !recording.bpm)
+        return voice;
+    for (const double f : {1.0, 0.5, 2.0})
+        if (std::fabs(*voice.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
+            return voice;
+    AudioAnalysis::Estimate out = voice;
+    out.bpm.reset();
+    out.tempoConfidence = 0;
+    out.strengthHalf = 0;
+    out.strengthDouble = 0;
+    return out;
+}
+
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop, const QString &recordingPath)
 {
@@ -308,11 +324,17 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
                                     [](const QString &l) { return noTuneSounds().contains(l); });
     const QString source = noTune ? QString() : keyAndTempoSource(musicPath, recordingPath, start, stop);
     auto musicEstimate = noTune ? std::nullopt : AudioAnalysis::estimateFromFile(source, start, stop);
-    if (musicEstimate && source == musicPath && !recordingPath.isEmpty())
-        if (const auto own = AudioAnalysis::estimateFromFile(recordingPath, start, stop))
-            musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
-    result.analysis = stemAnalysis(result.labels, musicEstimate,
-                                   [&] { return AudioAnalysis::estimateFromFile(voicePath, start, stop); });
+    std::optional<AudioAnalysis::Estimate> own;
+    if (!noTune && !recordingPath.isEmpty())
+        own = source == recordingPath ? musicEstimate : AudioAnalysis::estimateFromFile(recordingPath, start, stop);
+    if (musicEstimate && source == musicPath && own)
+        musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
+    result.analysis = stemAnalysis(result.labels, musicEstimate, [&] {
+        std::optional<AudioAnalysis::Estimate> sung = AudioAnalysis::estimateFromFile(voicePath, start, stop);
+        if (sung && own)
+            sung = withoutABeatTheRecordingLacks(*sung, *own);
+        return sung;
+    });
     return result;
 }
 

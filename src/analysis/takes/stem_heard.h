@@ -83,8 +83,18 @@ inline constexpr double kSameBeat = 0.03;
 AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
                                               const AudioAnalysis::Estimate &recording);
 
+// The voice stem's estimate, without its tempo where the recording reads a tempo and neither it
+// nor its half or double is the voice's beat (within kSameBeat). The voice stem's tempo counts
+// only where no instrument was heard, so the recording is that voice and whatever played with
+// it: a beat of the voice's own is heard there too. One the recording does not read came of the
+// cutting: an unnamed instrument's held chords taken into the voice stem in pieces start and stop
+// where the judge of each contour turns, not where the chords change.
+AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
+                                                      const AudioAnalysis::Estimate &recording);
+
 // Hears the stems at the two paths; none when a stem cannot be classified either way.
-// `recordingPath` is the memo's own recording, for keyAndTempoSource and withTheRecordingsBeat.
+// `recordingPath` is the memo's own recording, for keyAndTempoSource, withTheRecordingsBeat and
+// withoutABeatTheRecordingLacks.
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop = nullptr, const QString &recordingPath = {});
 // Hears the memo's stems in their places.

@@ -234,5 +234,48 @@ TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
     }
 }
 
+TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
+{
+    const auto estimate = [](std::optional<double> bpm, double confidence) {
+        AudioAnalysis::Estimate e;
+        e.bpm = bpm;
+        e.tempoConfidence = bpm ? confidence : 0;
+        e.strengthHalf = confidence / 2;
+        e.strengthDouble = confidence / 3;
+        e.key = MusicalKey{7, true};
+        e.keyConfidence = 0.1;
+        e.keyClarity = 0.4;
+        return e;
+    };
+    struct Case { const char *name; AudioAnalysis::Estimate voice, recording; bool voiceTempoStands; };
+    const Case cases[] = {
+        // Held chords cut into the voice stem in pieces: the pieces' note changes read a beat of
+        // their own.
+        {"a beat of the cutting", estimate(104.4, 1.64), estimate(164.1, 1.2), false},
+        {"the recording's beat, however unsure", estimate(89.9, 2.27), estimate(89.2, 1.35), true},
+        {"2.9 % off the recording's beat", estimate(102.9, 2.0), estimate(100, 1.2), true},
+        {"3.2 % off it", estimate(103.2, 2.0), estimate(100, 1.2), false},
+        {"half the recording's beat", estimate(61, 1.9), estimate(122, 1.3), true},
+        {"double it", estimate(156, 1.9), estimate(78, 1.3), true},
+        {"a third over it", estimate(104, 2.2), estimate(78, 2.5), false},
+        {"a recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), true},
+        {"a voice with no tempo", estimate(std::nullopt, 0), estimate(120, 2), true},
+    };
+    for (const Case &c : cases) {
+        const AudioAnalysis::Estimate got = withoutABeatTheRecordingLacks(c.voice, c.recording);
+        if (c.voiceTempoStands) {
+            EXPECT_EQ(got, c.voice) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(got.bpm) << c.name;
+        EXPECT_EQ(got.tempoConfidence, 0) << c.name;
+        EXPECT_EQ(got.strengthHalf, 0) << c.name;
+        EXPECT_EQ(got.strengthDouble, 0) << c.name;
+        EXPECT_EQ(got.key, c.voice.key) << c.name << ": the key stays the voice's";
+        EXPECT_EQ(got.keyConfidence, c.voice.keyConfidence) << c.name;
+        EXPECT_EQ(got.keyClarity, c.voice.keyClarity) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory
