@@ -11,6 +11,7 @@
 #include "analysis/stems/ringing_note.h"
 #include "analysis/stems/singer_entry.h"
 #include "analysis/stems/spoken_syllables.h"
+#include "analysis/stems/sung_between.h"
 #include "analysis/stems/surer_voice.h"
 #include "analysis/stems/timbre_cues.h"
 #include "analysis/stems/note_under.h"
@@ -772,8 +773,24 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             v.octaveUp = v.voice && (judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows);
         }
     }
-    if (judging == VoicePitch::Judging::Trained)
+    if (judging == VoicePitch::Judging::Trained) {
+        // A still note the sung line runs through counts as one the rules call a voice's.
+        std::vector<bool> voiced(contours.size());
+        std::vector<double> likelihood(contours.size());
+        for (size_t k = 0; k < contours.size(); ++k)
+            voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
+        const std::vector<bool> carried = sungBetweenSungNotes(contours, voiced, likelihood);
+        for (size_t k = 0; k < contours.size(); ++k) {
+            ContourVerdict &v = verdicts[k];
+            if (!carried[k] || v.likelihood < kRuledVoiceLeast || isLonePartialLine(contours[k]))
+                continue;
+            v.voice = true;
+            if (!everyInput)
+                octaveInputsOf(contours, k, power, bins, binHz, v);
+            v.octaveUp = judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows;
+        }
         giveWayToALikelierLine(contours, verdicts);
+    }
     return verdicts;
 }
 

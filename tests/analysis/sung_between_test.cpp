@@ -1,0 +1,73 @@
+#include "analysis/stems/sung_between.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace vellory {
+namespace {
+
+// A contour of `count` frames from `first` at `cents` over the contours' floor.
+PitchContour heldAt(int first, int count, double cents)
+{
+    PitchContour c;
+    c.first = first;
+    c.cents.assign(size_t(count), cents);
+    c.salience.assign(size_t(count), 1);
+    c.share.assign(size_t(count), 0.5);
+    c.power.assign(size_t(count), 1);
+    return c;
+}
+
+struct Judged
+{
+    PitchContour contour;
+    bool voice;
+    double likelihood;
+};
+
+// A still note the trees doubt, frames 40 to 69 at 3000 cents, is the voice's where surely sung
+// notes on its line end just before it and start just after it and nothing but its own harmonics
+// or undertones sounds with it; not where an instrument's note at another pitch sounds with it,
+// nor where the line breaks off on either side, leaps past a fifth or is itself in doubt, nor
+// for a note too short to hold.
+TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
+{
+    const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
+    const Judged still{heldAt(40, 30, 3000), false, 0.2};
+    struct Case
+    {
+        const char *name;
+        std::vector<Judged> others; // beside the still note
+        Judged note;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"between two sung notes", {before, after}, still, true},
+        {"with its octave and its twelfth's undertone", {before, after, {heldAt(40, 30, 4200), false, 0.1}, {heldAt(42, 26, 3000 - 1902), false, 0}}, still, true},
+        {"with a note a fifth under it", {before, after, {heldAt(45, 20, 3000 - 702), false, 0}}, still, false},
+        {"with a note a semitone off", {before, after, {heldAt(30, 50, 3100), false, 0}}, still, false},
+        {"with a short piece of another pitch", {before, after, {heldAt(50, 6, 3400), false, 0}}, still, true},
+        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, still, false},
+        {"with no note after it", {before}, still, false},
+        {"an octave under the notes either side", {before, after}, {heldAt(40, 30, 2000), false, 0.2}, false},
+        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, still, false},
+        {"between contours not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}, after}, still, false},
+        {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<PitchContour> contours;
+        std::vector<bool> voice;
+        std::vector<double> likelihood;
+        for (const Judged &j : c.others)
+            contours.push_back(j.contour), voice.push_back(j.voice), likelihood.push_back(j.likelihood);
+        contours.push_back(c.note.contour), voice.push_back(c.note.voice), likelihood.push_back(c.note.likelihood);
+        const std::vector<bool> carried = sungBetweenSungNotes(contours, voice, likelihood);
+        EXPECT_EQ(carried.back(), c.carried) << c.name;
+        for (size_t k = 0; k + 1 < carried.size(); ++k)
+            EXPECT_FALSE(carried[k]) << c.name << ": contour " << k; // a voice's already, or at its harmonic
+    }
+}
+
+} // namespace
+} // namespace vellory
