@@ -16,11 +16,12 @@ constexpr double kSyllableStepCents = 500;   // the step of intonation across th
 constexpr double kSyllableFreeShare = 0.5;   // share of its frames no voice holds yet
 constexpr double kSyllableTopHz = 400;       // a speaking voice's pitch stays under this; a piece higher is a harmonic
 // A glide no instrument's contour makes: the slow pitch's spread and the step per hop that all
-// but two in a thousand contours of the guitars, keys and drums alone stay under.
+// but four in a thousand contours of the guitars, keys and drums alone stay under.
 constexpr double kSpeechDriftCents = 20;
 constexpr double kSpeechStepCents = 8;
-// Syllables within a consonant's reach of such a glide: over the most beside any glide of the
-// guitars, keys, drums and the sung, breathy and hummed voices.
+// Syllables that make speech: within a consonant's reach of such a glide, or beside a held note;
+// over the most beside any glide of the guitars, keys, drums and the sung, breathy and hummed
+// voices, and beside any held sung note of the mixed set.
 constexpr int kSpeechSyllablesNear = 3;
 constexpr double kSyllableRatioCents = 40;   // a piece this close to a whole ratio of a note is its own partial read again
 
@@ -100,22 +101,23 @@ std::vector<bool> heldThroughSyllables(const std::vector<PitchContour> &contours
             continue;
         const PitchContour &c = contours[k];
         int count = 0, beside = 0;
+        std::vector<bool> heard(pieces.size(), false);
         for (size_t i = 0; i < c.cents.size(); ++i) {
             if (std::isnan(c.cents[i]))
                 continue;
             ++count;
             const int t = c.first + int(i);
-            for (size_t g : pieces) {
-                const PitchContour &p = contours[g];
-                if (t < p.first || t > p.last() || std::isnan(p.cents[size_t(t - p.first)]))
+            bool any = false;
+            for (size_t j = 0; j < pieces.size(); ++j) {
+                const PitchContour &p = contours[pieces[j]];
+                if (t < p.first || t > p.last() || std::isnan(p.cents[size_t(t - p.first)]) ||
+                    atAWholeRatio(p.cents[size_t(t - p.first)], c.cents[i]))
                     continue;
-                if (!atAWholeRatio(p.cents[size_t(t - p.first)], c.cents[i])) {
-                    ++beside;
-                    break;
-                }
+                any = heard[j] = true;
             }
+            beside += any;
         }
-        out[k] = count > 0 && 2 * beside >= count;
+        out[k] = count > 0 && 2 * beside >= count && std::count(heard.begin(), heard.end(), true) >= kSpeechSyllablesNear;
     }
     return out;
 }

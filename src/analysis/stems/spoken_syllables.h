@@ -30,8 +30,8 @@ bool glidesLikeSpeech(const std::vector<PitchContour> &contours, size_t k, const
 
 // Per contour, whether it holds its note through a speaker's syllables: `voiced` and not
 // `moving` (as a voice moves), it sounds for at least half its frames beside syllable `pieces`
-// at a pitch no whole ratio from its own. One voice cannot hold a note and glide through
-// syllables at once: the held note is an instrument's.
+// at a pitch no whole ratio from its own, three syllables or more. One voice cannot hold a note
+// and glide through syllables at once: the held note is an instrument's.
 std::vector<bool> heldThroughSyllables(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
                                        const std::vector<bool> &moving, const std::vector<size_t> &pieces);
 
