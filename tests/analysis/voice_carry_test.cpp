@@ -162,6 +162,14 @@ struct Piece
     double hz, centsPerFrame;
 };
 
+std::vector<size_t> piecesOf(const std::vector<PitchContour> &contours)
+{
+    std::vector<ContourCues> cues;
+    for (const PitchContour &c : contours)
+        cues.push_back(contourCues(c));
+    return syllablePieces(contours, cues);
+}
+
 // A contour long enough for the judge (the first), among short pieces.
 TEST(SpokenSyllables, OnlyASpeakersGlideAmongSyllablesIsSpeech)
 {
@@ -190,7 +198,7 @@ TEST(SpokenSyllables, OnlyASpeakersGlideAmongSyllablesIsSpeech)
         double mean = 0;
         for (double cents : contours[0].cents)
             mean += cents / double(contours[0].cents.size());
-        EXPECT_EQ(glidesLikeSpeech(contours, 0, contourCues(contours[0]), contourHz(mean), syllablePieces(contours)), c.speech);
+        EXPECT_EQ(glidesLikeSpeech(contours, 0, contourCues(contours[0]), contourHz(mean), piecesOf(contours)), c.speech);
     }
 }
 
@@ -219,7 +227,7 @@ TEST(SpokenSyllables, ANoteHeldThroughSyllablesIsNoVoice)
             contours.push_back(contourPiece(p.first, p.frames, p.hz, p.centsPerFrame));
         std::vector<bool> voiced(contours.size(), false), moving(contours.size(), false);
         voiced[0] = c.voiced, moving[0] = c.moving;
-        const std::vector<bool> held = heldThroughSyllables(contours, voiced, moving, syllablePieces(contours));
+        const std::vector<bool> held = heldThroughSyllables(contours, voiced, moving, piecesOf(contours));
         EXPECT_EQ(held[0], c.givesWay);
         for (size_t k = 1; k < held.size(); ++k)
             EXPECT_FALSE(held[k]) << "piece " << k; // pieces not heard as voices stay as they are

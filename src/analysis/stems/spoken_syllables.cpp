@@ -26,9 +26,8 @@ constexpr int kSpeechSyllablesNear = 3;
 constexpr double kSyllableRatioCents = 40;   // a piece this close to a whole ratio of a note is its own partial read again
 
 // Whether a short piece glides as a syllable does, under a speaking voice's pitch.
-bool glidesAsASyllable(const PitchContour &c)
+bool glidesAsASyllable(const PitchContour &c, const ContourCues &q)
 {
-    const ContourCues q = contourCues(c);
     if (q.count < kSyllableLeast || q.count > kSyllableMost || q.steps == 0 || q.range < kSyllableGlideCents)
         return false;
     const auto highest = std::max_element(c.cents.begin(), c.cents.end(), [](double a, double b) {
@@ -69,11 +68,11 @@ int voiceBesideSyllable(const PitchContour &c, const std::vector<float> &f0, con
 
 } // namespace
 
-std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours)
+std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues)
 {
     std::vector<size_t> out;
     for (size_t k = 0; k < contours.size(); ++k)
-        if (glidesAsASyllable(contours[k]))
+        if (glidesAsASyllable(contours[k], cues[k]))
             out.push_back(k);
     return out;
 }
@@ -126,7 +125,10 @@ void addSpokenSyllables(const std::vector<PitchContour> &contours, std::vector<f
                         std::vector<float> &movement, std::vector<float> &sure)
 {
     const int frames = int(f0.size());
-    std::vector<size_t> gliding = syllablePieces(contours);
+    std::vector<ContourCues> cues(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        cues[k] = contourCues(contours[k]);
+    std::vector<size_t> gliding = syllablePieces(contours, cues);
     // The most salient pieces first: where two overlap, the voice's own.
     std::vector<double> salienceOf(contours.size(), 0.0);
     for (size_t k : gliding)

@@ -18,8 +18,8 @@ namespace vellory {
 // next one may go on from. `f0` (Hz, 0 where no voice), `share`, `movement` (cents per hop) and
 // `sure` are per frame, as the tracker gives them.
 // The short pieces among `contours` (their indices) that glide as a syllable does, under a
-// speaking voice's pitch.
-std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours);
+// speaking voice's pitch; `cues` are the contours' own (contourCues).
+std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues);
 
 // Whether contour `k`, long enough for the judge, glides as only a speaking voice does: its slow
 // pitch spreads and steps further than an instrument's contour moves, under a speaking voice's

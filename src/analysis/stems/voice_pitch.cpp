@@ -735,7 +735,13 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         set(I::OwnOverNoteDb, under.ownOverDb);
     }
     judgeAmongOthers(contours, frames, verdicts);
-    const std::vector<size_t> syllables = judging == VoicePitch::Judging::Trained ? syllablePieces(contours) : std::vector<size_t>();
+    std::vector<size_t> syllables;
+    if (judging == VoicePitch::Judging::Trained) {
+        std::vector<ContourCues> cues(contours.size());
+        for (size_t k = 0; k < contours.size(); ++k)
+            cues[k] = verdicts[k].cues;
+        syllables = syllablePieces(contours, cues);
+    }
     for (size_t k = 0; k < contours.size(); ++k) {
         ContourVerdict &v = verdicts[k];
         if (v.cues.count < 8 || v.cues.steps == 0)
