@@ -141,5 +141,98 @@ TEST(SpokenSyllables, GoOnFromTheVoiceOnlyWhereAShortPieceGlides)
     }
 }
 
+// A piece of pitch contour from `hz` at `first`, moving `centsPerFrame` (alternating in sign with
+// `flicker`), its level rising and falling as a syllable's.
+PitchContour contourPiece(int first, int frames, double hz, double centsPerFrame, bool flicker = false)
+{
+    PitchContour pc;
+    pc.first = first;
+    for (int i = 0; i < frames; ++i) {
+        pc.cents.push_back(centsOf(hz) + (flicker ? (i % 2 ? centsPerFrame : 0) : centsPerFrame * i));
+        pc.salience.push_back(5);
+        pc.share.push_back(0.6);
+        pc.power.push_back(1 + std::min(i, frames - 1 - i));
+    }
+    return pc;
+}
+
+struct Piece
+{
+    int first, frames;
+    double hz, centsPerFrame;
+};
+
+std::vector<size_t> piecesOf(const std::vector<PitchContour> &contours)
+{
+    std::vector<ContourCues> cues;
+    for (const PitchContour &c : contours)
+        cues.push_back(contourCues(c));
+    return syllablePieces(contours, cues);
+}
+
+// A contour long enough for the judge (the first), among short pieces.
+TEST(SpokenSyllables, OnlyASpeakersGlideAmongSyllablesIsSpeech)
+{
+    struct Case
+    {
+        const char *name;
+        Piece contour;
+        bool flicker;
+        std::vector<Piece> pieces;
+        bool speech;
+    } cases[] = {
+        {"a glide among syllables", {10, 20, 150, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, true},
+        {"alone it is an instrument's slide", {10, 20, 150, 12}, false, {}, false},
+        {"with too few syllables", {10, 20, 150, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}}, false},
+        {"syllables past a consonant's reach", {10, 20, 150, 12}, false, {{50, 5, 140, -15}, {56, 5, 160, 15}, {62, 5, 150, -15}}, false},
+        {"a slow bend", {10, 20, 150, 3}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
+        {"a quick flicker about one pitch", {10, 20, 150, 30}, true, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
+        {"over a speaking voice's pitch", {10, 20, 500, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
+        {"steady pieces are no syllables", {10, 20, 150, 12}, false, {{0, 5, 140, 0}, {32, 5, 160, 0}, {37, 5, 150, 0}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PitchContour> contours{contourPiece(c.contour.first, c.contour.frames, c.contour.hz, c.contour.centsPerFrame, c.flicker)};
+        for (const Piece &p : c.pieces)
+            contours.push_back(contourPiece(p.first, p.frames, p.hz, p.centsPerFrame));
+        double mean = 0;
+        for (double cents : contours[0].cents)
+            mean += cents / double(contours[0].cents.size());
+        EXPECT_EQ(glidesLikeSpeech(contours, 0, contourCues(contours[0]), contourHz(mean), piecesOf(contours)), c.speech);
+    }
+}
+
+// A held note over twenty frames (the first contour) and short pieces beside it.
+TEST(SpokenSyllables, ANoteHeldThroughSyllablesIsNoVoice)
+{
+    struct Case
+    {
+        const char *name;
+        bool voiced, moving;
+        std::vector<Piece> pieces;
+        bool givesWay;
+    } cases[] = {
+        {"syllables through most of it", true, false, {{0, 4, 100, -15}, {5, 5, 105, 15}, {11, 6, 95, -15}}, true},
+        {"two syllables are not yet speech", true, false, {{2, 6, 100, -15}, {10, 6, 105, 15}}, false},
+        {"through fewer than half its frames", true, false, {{0, 4, 100, -15}, {1, 4, 105, 15}, {2, 4, 95, -15}}, false},
+        {"its own partial an octave up", true, false, {{0, 6, 243, 8}, {6, 6, 243, 8}, {12, 6, 243, 8}}, false},
+        {"a gliding voice keeps its verdict", true, true, {{0, 4, 100, -15}, {5, 5, 105, 15}, {11, 6, 95, -15}}, false},
+        {"a note heard as no voice", false, false, {{0, 4, 100, -15}, {5, 5, 105, 15}, {11, 6, 95, -15}}, false},
+        {"beside steady pieces", true, false, {{0, 4, 100, 0}, {5, 5, 105, 0}, {11, 6, 95, 0}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PitchContour> contours{contourPiece(0, 20, 123, 0)};
+        for (const Piece &p : c.pieces)
+            contours.push_back(contourPiece(p.first, p.frames, p.hz, p.centsPerFrame));
+        std::vector<bool> voiced(contours.size(), false), moving(contours.size(), false);
+        voiced[0] = c.voiced, moving[0] = c.moving;
+        const std::vector<bool> held = heldThroughSyllables(contours, voiced, moving, piecesOf(contours));
+        EXPECT_EQ(held[0], c.givesWay);
+        for (size_t k = 1; k < held.size(); ++k)
+            EXPECT_FALSE(held[k]) << "piece " << k; // pieces not heard as voices stay as they are
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -1,7 +1,5 @@
 #include "analysis/stems/spoken_syllables.h"
 
-#include "analysis/stems/contour_cues.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -17,6 +15,32 @@ constexpr int kSyllableGapFrames = 12;       // frames of a consonant or a pause
 constexpr double kSyllableStepCents = 500;   // the step of intonation across that gap, a fourth at most
 constexpr double kSyllableFreeShare = 0.5;   // share of its frames no voice holds yet
 constexpr double kSyllableTopHz = 400;       // a speaking voice's pitch stays under this; a piece higher is a harmonic
+// A glide no instrument's contour makes: the slow pitch's spread and the step per hop that all
+// but four in a thousand contours of the guitars, keys and drums alone stay under.
+constexpr double kSpeechDriftCents = 20;
+constexpr double kSpeechStepCents = 8;
+// Syllables that make speech: within a consonant's reach of such a glide, or beside a held note;
+// over the most beside any glide of the guitars, keys, drums and the sung, breathy and hummed
+// voices, and beside any held sung note of the mixed set.
+constexpr int kSpeechSyllablesNear = 3;
+constexpr double kSyllableRatioCents = 40;   // a piece this close to a whole ratio of a note is its own partial read again
+
+// Whether a short piece glides as a syllable does, under a speaking voice's pitch.
+bool glidesAsASyllable(const PitchContour &c, const ContourCues &q)
+{
+    if (q.count < kSyllableLeast || q.count > kSyllableMost || q.steps == 0 || q.range < kSyllableGlideCents)
+        return false;
+    const auto highest = std::max_element(c.cents.begin(), c.cents.end(), [](double a, double b) {
+        return std::isnan(a) || (!std::isnan(b) && a < b);
+    });
+    return contourHz(*highest) <= kSyllableTopHz;
+}
+
+bool atAWholeRatio(double a, double b)
+{
+    const double ratio = std::exp2(std::fabs(a - b) / 1200);
+    return std::fabs(1200 * std::log2(ratio / std::round(ratio))) < kSyllableRatioCents;
+}
 
 // The voiced frame nearest a piece's end within a consonant's reach in `dir`, and its pitch
 // within a step of intonation of the piece's end; -1 where there is none.
@@ -44,23 +68,67 @@ int voiceBesideSyllable(const PitchContour &c, const std::vector<float> &f0, con
 
 } // namespace
 
+std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues)
+{
+    std::vector<size_t> out;
+    for (size_t k = 0; k < contours.size(); ++k)
+        if (glidesAsASyllable(contours[k], cues[k]))
+            out.push_back(k);
+    return out;
+}
+
+bool glidesLikeSpeech(const std::vector<PitchContour> &contours, size_t k, const ContourCues &cues, double meanHz,
+                      const std::vector<size_t> &pieces)
+{
+    if (cues.driftCents < kSpeechDriftCents || cues.meanStep < kSpeechStepCents || meanHz <= 0 || meanHz > kSyllableTopHz)
+        return false;
+    const PitchContour &c = contours[k];
+    int near = 0;
+    for (size_t p : pieces)
+        near += contours[p].last() >= c.first - kSyllableGapFrames && contours[p].first <= c.last() + kSyllableGapFrames;
+    return near >= kSpeechSyllablesNear;
+}
+
+std::vector<bool> heldThroughSyllables(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
+                                       const std::vector<bool> &moving, const std::vector<size_t> &pieces)
+{
+    std::vector<bool> out(contours.size(), false);
+    if (pieces.empty())
+        return out;
+    for (size_t k = 0; k < contours.size(); ++k) {
+        if (!voiced[k] || moving[k])
+            continue;
+        const PitchContour &c = contours[k];
+        int count = 0, beside = 0;
+        std::vector<bool> heard(pieces.size(), false);
+        for (size_t i = 0; i < c.cents.size(); ++i) {
+            if (std::isnan(c.cents[i]))
+                continue;
+            ++count;
+            const int t = c.first + int(i);
+            bool any = false;
+            for (size_t j = 0; j < pieces.size(); ++j) {
+                const PitchContour &p = contours[pieces[j]];
+                if (t < p.first || t > p.last() || std::isnan(p.cents[size_t(t - p.first)]) ||
+                    atAWholeRatio(p.cents[size_t(t - p.first)], c.cents[i]))
+                    continue;
+                any = heard[j] = true;
+            }
+            beside += any;
+        }
+        out[k] = count > 0 && 2 * beside >= count && std::count(heard.begin(), heard.end(), true) >= kSpeechSyllablesNear;
+    }
+    return out;
+}
+
 void addSpokenSyllables(const std::vector<PitchContour> &contours, std::vector<float> &f0, std::vector<float> &share,
                         std::vector<float> &movement, std::vector<float> &sure)
 {
     const int frames = int(f0.size());
-    std::vector<size_t> gliding;
-    for (size_t k = 0; k < contours.size(); ++k) {
-        const PitchContour &c = contours[k];
-        const ContourCues q = contourCues(c);
-        if (q.count < kSyllableLeast || q.count > kSyllableMost || q.steps == 0 || q.range < kSyllableGlideCents)
-            continue;
-        const auto highest = std::max_element(c.cents.begin(), c.cents.end(), [](double a, double b) {
-            return std::isnan(a) || (!std::isnan(b) && a < b);
-        });
-        if (contourHz(*highest) > kSyllableTopHz)
-            continue;
-        gliding.push_back(k);
-    }
+    std::vector<ContourCues> cues(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        cues[k] = contourCues(contours[k]);
+    std::vector<size_t> gliding = syllablePieces(contours, cues);
     // The most salient pieces first: where two overlap, the voice's own.
     std::vector<double> salienceOf(contours.size(), 0.0);
     for (size_t k : gliding)

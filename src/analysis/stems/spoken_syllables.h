@@ -1,4 +1,5 @@
 #pragma once
+#include "analysis/stems/contour_cues.h"
 #include "analysis/stems/pitch_contours.h"
 
 #include <vector>
@@ -16,6 +17,24 @@ namespace vellory {
 // movement, and the sureness of the voice it goes on from. A piece taken is itself a voice the
 // next one may go on from. `f0` (Hz, 0 where no voice), `share`, `movement` (cents per hop) and
 // `sure` are per frame, as the tracker gives them.
+// The short pieces among `contours` (their indices) that glide as a syllable does, under a
+// speaking voice's pitch; `cues` are the contours' own (contourCues).
+std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues);
+
+// Whether contour `k`, long enough for the judge, glides as only a speaking voice does: its slow
+// pitch spreads and steps further than an instrument's contour moves, under a speaking voice's
+// pitch (`meanHz`, its mean), with the speaker's other syllables (`pieces`, syllablePieces)
+// around it. The judge's trees, grown on sung notes, hear such a contour's speed as no voice's.
+bool glidesLikeSpeech(const std::vector<PitchContour> &contours, size_t k, const ContourCues &cues, double meanHz,
+                      const std::vector<size_t> &pieces);
+
+// Per contour, whether it holds its note through a speaker's syllables: `voiced` and not
+// `moving` (as a voice moves), it sounds for at least half its frames beside syllable `pieces`
+// at a pitch no whole ratio from its own, three syllables or more. One voice cannot hold a note
+// and glide through syllables at once: the held note is an instrument's.
+std::vector<bool> heldThroughSyllables(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
+                                       const std::vector<bool> &moving, const std::vector<size_t> &pieces);
+
 void addSpokenSyllables(const std::vector<PitchContour> &contours, std::vector<float> &f0, std::vector<float> &share,
                         std::vector<float> &movement, std::vector<float> &sure);
 

@@ -736,6 +736,13 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         set(I::OwnOverNoteDb, under.ownOverDb);
     }
     judgeAmongOthers(contours, frames, verdicts);
+    std::vector<size_t> syllables;
+    if (judging == VoicePitch::Judging::Trained) {
+        std::vector<ContourCues> cues(contours.size());
+        for (size_t k = 0; k < contours.size(); ++k)
+            cues[k] = verdicts[k].cues;
+        syllables = syllablePieces(contours, cues);
+    }
     for (size_t k = 0; k < contours.size(); ++k) {
         ContourVerdict &v = verdicts[k];
         if (v.cues.count < 8 || v.cues.steps == 0)
@@ -766,6 +773,11 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         }
         v.likelihood = judge.voiceLikelihood(v.inputs);
         v.voice = v.likelihood >= (v.ruled ? kRuledVoiceLeast : kVoiceLeast);
+        // A glide only a speaking voice makes is a voice's, however the trees heard it
+        // (spoken_syllables.h).
+        if (v.inputs[size_t(JudgeInput::MovesLikeAVoice)] > 0 &&
+            glidesLikeSpeech(contours, k, v.cues, contourHz(100 * double(v.inputs[size_t(JudgeInput::Pitch)])), syllables))
+            v.voice = true, v.likelihood = 1;
         // Only a voice's contour may be read at its second harmonic; where the partials of a voice
         // an octave under it follow it cent for cent, it is that voice's, whatever the trees say.
         if (v.voice || everyInput) {
@@ -790,6 +802,14 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             v.octaveUp = judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows;
         }
         giveWayToALikelierLine(contours, verdicts);
+        // A note held through a speaker's syllables is an instrument's (spoken_syllables.h).
+        std::vector<bool> moving(contours.size());
+        for (size_t k = 0; k < contours.size(); ++k)
+            voiced[k] = verdicts[k].voice, moving[k] = verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] > 0;
+        const std::vector<bool> held = heldThroughSyllables(contours, voiced, moving, syllables);
+        for (size_t k = 0; k < contours.size(); ++k)
+            if (held[k])
+                verdicts[k].voice = false, verdicts[k].octaveUp = false;
     }
     return verdicts;
 }
