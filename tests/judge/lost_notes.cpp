@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -71,7 +72,13 @@ struct NoteLook
     int likelihoodFrames = 0;
     double contourFrames = 0; // mean length of the contour at its pitch, where one is found
     int contourSeen = 0;
+    double contourFrom = 0, contourTo = 0; // seconds from the note's start where that contour starts and ends (the longest)
+    size_t longest = 0;
     double sure = 0; // mean sureness of the line's frames at its pitch
+    double elsewhere = 0; // mean semitones the line lies off the note where it lies elsewhere
+    int unison = 0;  // frames in which the music alone holds a contour at the note's pitch
+    double aloneLikelihood = 0; // mean likelihood of the voice alone's contour at its pitch
+    int aloneFrames = 0;
 };
 
 double semitonesOff(double hz, int midi) { return 12 * std::log2(hz / 440) + 69 - midi; }
@@ -110,6 +117,8 @@ std::vector<NoteLook> lookAtNotes(const QString &mixPath, const std::vector<fixt
                                    : std::fabs(off + 19) < 0.5        ? Seen::LineTwelfth
                                                                       : Seen::LineOther;
                     ++look.seen[size_t(s)];
+                    if (s == Seen::LineOther)
+                        look.elsewhere += off;
                     continue;
                 }
                 // Nothing on the line: the contour at the note's pitch (or at its second harmonic).
@@ -126,6 +135,11 @@ std::vector<NoteLook> lookAtNotes(const QString &mixPath, const std::vector<fixt
                         best = &j;
                 if (best) {
                     look.contourFrames += double(best->contour.cents.size()), ++look.contourSeen;
+                    if (best->contour.cents.size() > look.longest) {
+                        look.longest = best->contour.cents.size();
+                        look.contourFrom = w.seconds[size_t(best->contour.first)] - n.start;
+                        look.contourTo = w.seconds[size_t(std::min(best->contour.last(), WindowDSP::frames - 1))] - n.start;
+                    }
                     if (best->voice)
                         ++look.seen[size_t(Seen::JudgedVoice)];
                     else {
@@ -145,6 +159,50 @@ std::vector<NoteLook> lookAtNotes(const QString &mixPath, const std::vector<fixt
         }
     });
     return out;
+}
+
+// The voice alone and the music alone, heard as the engine hears the recording: how likely the
+// judge finds the voice's own contour at the note's pitch, and where the music holds that pitch.
+void lookAtParts(const QString &voicePath, const QString &musicPath, const QString &mixPath,
+                 const std::vector<fixtures::NoteEvent> &notes, const VoiceJudge &judge, std::vector<NoteLook> &looks)
+{
+    const double binHz = 44100.0 / WindowDSP::n;
+    const auto visitNotes = [&](const split_quality::TrackWindow &w, const auto &atFrame) {
+        for (int t = 0; t < WindowDSP::frames; ++t) {
+            if (!w.counted[size_t(t)])
+                continue;
+            const double at = w.seconds[size_t(t)];
+            for (size_t k = 0; k < notes.size(); ++k)
+                if (at >= notes[k].start + kGlide && at <= notes[k].start + notes[k].length - kRelease)
+                    atFrame(t, k);
+        }
+    };
+    const auto onNote = [](const PitchContour &c, int t, int midi) {
+        const int i = t - c.first;
+        return i >= 0 && i < int(c.cents.size()) && !std::isnan(c.cents[size_t(i)]) &&
+               std::fabs(semitonesOff(contourHz(c.cents[size_t(i)]), midi)) < 0.5;
+    };
+    if (!voicePath.isEmpty())
+        if (const auto voice = split_quality::heardLikeTheRecording(voicePath, mixPath))
+            split_quality::eachWindow(*voice, [&](const split_quality::TrackWindow &w) {
+                const auto judged = VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, judge);
+                visitNotes(w, [&](int t, size_t k) {
+                    double best = -1;
+                    for (const auto &j : judged)
+                        if (onNote(j.contour, t, notes[k].midi))
+                            best = std::max(best, j.likelihood);
+                    if (best >= 0)
+                        looks[k].aloneLikelihood += best, ++looks[k].aloneFrames;
+                });
+            });
+    if (!musicPath.isEmpty())
+        if (const auto music = split_quality::heardLikeTheRecording(musicPath, mixPath))
+            split_quality::eachWindow(*music, [&](const split_quality::TrackWindow &w) {
+                const auto all = pitchContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz);
+                visitNotes(w, [&](int t, size_t k) {
+                    looks[k].unison += std::any_of(all.begin(), all.end(), [&](const PitchContour &c) { return onNote(c, t, notes[k].midi); });
+                });
+            });
 }
 
 // How much of the true voice the stem holds over a span: the stem's projection on the truth,
@@ -237,7 +295,8 @@ int main(int argc, char **argv)
                 const auto onVoice = memo->voicePath.isEmpty() ? std::nullopt : readMelody(memo->voicePath);
                 if (!onStem || !onVoice)
                     continue;
-                const std::vector<NoteLook> looks = lookAtNotes(memo->path, memo->notes, judge);
+                std::vector<NoteLook> looks = lookAtNotes(memo->path, memo->notes, judge);
+                lookAtParts(memo->voicePath, memo->musicPath, memo->path, memo->notes, judge, looks);
                 QString report;
                 std::array<int, size_t(Seen::Count) + 2> count{};
                 for (size_t k = 0; k < memo->notes.size(); ++k) {
@@ -273,9 +332,17 @@ int main(int argc, char **argv)
                     if (l.likelihoodFrames)
                         report += QString(" (likelihood %1)").arg(l.likelihood / l.likelihoodFrames, 0, 'f', 2);
                     if (l.contourSeen)
-                        report += QString(" (contour %1 frames)").arg(l.contourFrames / l.contourSeen, 0, 'f', 0);
+                        report += QString(" (contour %1 frames, %2 to %3 s)")
+                                      .arg(l.contourFrames / l.contourSeen, 0, 'f', 0)
+                                      .arg(l.contourFrom, 0, 'f', 2)
+                                      .arg(l.contourTo, 0, 'f', 2);
                     if (l.seen[size_t(Seen::LineRight)])
                         report += QString(" (sure %1)").arg(l.sure / l.seen[size_t(Seen::LineRight)], 0, 'f', 2);
+                    if (l.seen[size_t(Seen::LineOther)])
+                        report += QString(" (elsewhere %1 semitones)").arg(l.elsewhere / l.seen[size_t(Seen::LineOther)], 0, 'f', 1);
+                    if (l.aloneFrames)
+                        report += QString(" (alone %1)").arg(l.aloneLikelihood / l.aloneFrames, 0, 'f', 2);
+                    report += QString(" (music at its pitch %1 %)").arg(l.frames ? 100 * l.unison / l.frames : 0);
                     report += "\n";
                 }
                 std::lock_guard<std::mutex> hold(lock);

@@ -826,13 +826,13 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     const std::vector<PitchContour> contours = [&] {
         std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, &framePitches);
         // Most windows have no such contour: spare them judging twice.
-        if (std::none_of(whole.begin(), whole.end(), [](const PitchContour &c) { return voiceJoinFrame(c) >= 0; }))
+        if (std::none_of(whole.begin(), whole.end(), [&](const PitchContour &c) { return voiceJoinFrame(c, power, bins, binHz) >= 0; }))
             return whole;
         const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge);
         std::vector<bool> voiced(whole.size());
         for (size_t k = 0; k < whole.size(); ++k)
             voiced[k] = wholeVerdicts[k].voice;
-        return cutAtSingersEntries(std::move(whole), voiced);
+        return cutAtSingersEntries(std::move(whole), voiced, power, bins, binHz);
     }();
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
