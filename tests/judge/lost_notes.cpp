@@ -12,6 +12,7 @@
 
 #include "analysis/features/melody.h"
 #include "analysis/stems/pitch_contours.h"
+#include "analysis/stems/singer_entry.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 #include "fixtures/audio_fixtures.h"
@@ -74,6 +75,7 @@ struct NoteLook
     int contourSeen = 0;
     double contourFrom = 0, contourTo = 0; // seconds from the note's start where that contour starts and ends (the longest)
     size_t longest = 0;
+    int joinedAt = -1; // frames into that contour where a voice is heard joining it (singer_entry.h)
     double sure = 0; // mean sureness of the line's frames at its pitch
     double elsewhere = 0; // mean semitones the line lies off the note where it lies elsewhere
     int unison = 0;  // frames in which the music alone holds a contour at the note's pitch
@@ -139,6 +141,7 @@ std::vector<NoteLook> lookAtNotes(const QString &mixPath, const std::vector<fixt
                         look.longest = best->contour.cents.size();
                         look.contourFrom = w.seconds[size_t(best->contour.first)] - n.start;
                         look.contourTo = w.seconds[size_t(std::min(best->contour.last(), WindowDSP::frames - 1))] - n.start;
+                        look.joinedAt = voiceJoinFrame(best->contour, w.power, WindowDSP::bins, binHz);
                     }
                     if (best->voice)
                         ++look.seen[size_t(Seen::JudgedVoice)];
@@ -338,6 +341,8 @@ int main(int argc, char **argv)
                                       .arg(l.contourTo, 0, 'f', 2);
                     if (l.seen[size_t(Seen::LineRight)])
                         report += QString(" (sure %1)").arg(l.sure / l.seen[size_t(Seen::LineRight)], 0, 'f', 2);
+                    if (l.joinedAt >= 0)
+                        report += QString(" (a voice joins it %1 frames in)").arg(l.joinedAt);
                     if (l.seen[size_t(Seen::LineOther)])
                         report += QString(" (elsewhere %1 semitones)").arg(l.elsewhere / l.seen[size_t(Seen::LineOther)], 0, 'f', 1);
                     if (l.aloneFrames)
