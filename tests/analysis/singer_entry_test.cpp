@@ -200,11 +200,12 @@ TEST(SingerEntry, FindsAVoiceHeldInTheUpperHarmonicsOfAStrum)
         EXPECT_EQ(c.note.joinFrame() >= 0, c.found) << c.name;
         EXPECT_EQ(voiceJoinFrame(c.note.contour), -1) << c.name << ": the whole level shows no voice";
     }
-    // The contour is cut there, as at a singer's entry.
+    // The contour is cut there, as at a singer's entry, unless it was judged a voice's whole.
     const NoteSpectrum &held = cases[0].note;
     const std::vector<PitchContour> cut = cutAtSingersEntries({held.contour}, {false}, held.power, held.bins, held.binHz);
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cut[1].first, held.joinFrame());
+    EXPECT_EQ(cutAtSingersEntries({held.contour}, {true}, held.power, held.bins, held.binHz).size(), 1u);
 }
 
 } // namespace

@@ -77,7 +77,6 @@ constexpr double kRuledVoiceLeast = 0.1;  // how likely (voice_judge.h) a contou
 constexpr double kVoiceLeast = 0.3;       // and one they do not
 constexpr int kShortestPiece = 4;         // frames of the shortest contour the sung line may let in
 constexpr double kOctaveUpLeast = 0.5;    // how likely a voice's contour must be its second harmonic to be moved down
-constexpr double kJoinedUnderOctaveMost = 0.5; // share of a joined voice's frames with a pitch an octave over it
 
 // Whether a voice contour is the second harmonic of a voice whose fundamental lies under the
 // recording's band (a hum through a phone): in most frames the odd partials of the octave below
@@ -650,11 +649,10 @@ void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vect
 // or flickers quickly, and its level falls in most frames or fades evenly over its length (a
 // ringing string whose pitch seems to drift where other strings sound with it). The judge then
 // weighs what lies under a voice's contour (octaveInputsOf), for every contour with
-// `everyInput`, as the trainer needs. Contours from `joinedFrom` on are voices cut from the
-// struck notes they joined (singer_entry.h): the rules have heard a voice in them already.
+// `everyInput`, as the trainer needs.
 std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, std::span<const float> power, int frames,
                                           int bins, double binHz, VoicePitch::Judging judging, const VoiceJudge &judge,
-                                          bool everyInput = false, size_t joinedFrom = SIZE_MAX)
+                                          bool everyInput = false)
 {
     std::vector<ContourVerdict> verdicts(contours.size());
     for (size_t k = 0; k < contours.size(); ++k) {
@@ -741,10 +739,6 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         ContourVerdict &v = verdicts[k];
         if (v.cues.count < 8 || v.cues.steps == 0)
             continue;
-        // A voice cut from the note it joined is the rules' voice, unless another pitch sounds an
-        // octave over it in most of its frames: a voice there shares the note's even harmonics.
-        if (k >= joinedFrom && v.inputs[size_t(JudgeInput::OctaveAbove)] < kJoinedUnderOctaveMost)
-            v.ruled = true;
         // The trees never heard a pitch above the harmonic sums' reach: a line of lone partials
         // (lone_partial.h), a whistle's, is a voice's where the rules say so or it holds as a
         // tone; otherwise the trees judge it where they heard it, at its undertone an octave down,
@@ -829,7 +823,6 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     std::vector<std::vector<FrameCandidate>> framePitches; // for carrying the voice on (voice_carry.h)
     // A voice joined onto a struck note at its pitch, turned down with the note, is judged apart
     // from it (singer_entry.h).
-    size_t joinedFrom = SIZE_MAX;
     const std::vector<PitchContour> contours = [&] {
         std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, &framePitches);
         // Most windows have no such contour: spare them judging twice.
@@ -839,7 +832,6 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         std::vector<bool> voiced(whole.size());
         for (size_t k = 0; k < whole.size(); ++k)
             voiced[k] = wholeVerdicts[k].voice;
-        joinedFrom = whole.size();
         return cutAtSingersEntries(std::move(whole), voiced, power, bins, binHz);
     }();
 
@@ -859,7 +851,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging, judge, false, joinedFrom);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging, judge);
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
     std::vector<bool> mayBeVoice(contours.size(), false);
