@@ -68,7 +68,7 @@ int voiceHeldInUpperHarmonicsFrame(const PitchContour &contour, std::span<const 
     // The note must be one left to ring: its whole level, the string's mostly, goes on falling
     // from its strum, as a bowed or blown note's does not.
     const int n = int(contour.cents.size());
-    if (n < kHeldVoiceOnsetFrames)
+    if (n < kHeldVoiceOnsetFrames + kHeldVoiceDyingFrames + kHeldVoiceFrames)
         return -1;
     const int peak = int(std::max_element(contour.power.begin(), contour.power.begin() + kHeldVoiceOnsetFrames) - contour.power.begin());
     LineFit ringing;
@@ -77,10 +77,12 @@ int voiceHeldInUpperHarmonicsFrame(const PitchContour &contour, std::span<const 
             ringing.add(i, heldLevelDb(contour, i));
     if (!ringing.fits() || ringing.slope() > -kHeldVoiceDyingDb / 3)
         return -1;
-    PitchContour upper = contour;
+    PitchContour upper; // the held reading needs only its pitch and level
+    upper.first = contour.first;
+    upper.cents = contour.cents;
+    upper.power.assign(contour.cents.size(), 0.0);
     for (size_t i = 0; i < upper.cents.size(); ++i) {
         const size_t frame = size_t(upper.first) + i;
-        upper.power[i] = 0;
         if (std::isnan(upper.cents[i]) || (frame + 1) * size_t(bins) > power.size())
             continue;
         const float *p = power.data() + frame * size_t(bins);
