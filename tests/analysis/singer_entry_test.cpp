@@ -137,3 +137,76 @@ TEST(SingerEntry, FindsAVoiceHeldOverANoteFromItsStrum)
 
 } // namespace
 } // namespace vellory
+
+namespace vellory {
+namespace {
+
+// One window's spectrum and the contour of a note at 220 Hz in it: per frame, harmonics 1 to 3
+// and 4 to 7 as single-bin partials at `lowDb(i)` and `highDb(i)`, over a floor of `noiseDb`
+// across every bin. The contour's level is its partials' power, as the harmonic sums read it.
+struct NoteSpectrum
+{
+    static constexpr int bins = 512, frames = 60;
+    static constexpr double binHz = 44100.0 / 4096, hz = 220;
+    std::vector<float> power = std::vector<float>(size_t(bins) * frames, 0.0f);
+    PitchContour contour;
+
+    NoteSpectrum(const std::function<double(int)> &lowDb, const std::function<double(int)> &highDb, double noiseDb = -200)
+    {
+        for (int t = 0; t < frames; ++t) {
+            float *p = power.data() + size_t(t) * bins;
+            std::fill(p, p + bins, float(std::pow(10.0, noiseDb / 10)));
+            double sum = 0;
+            for (int k = 1; k <= 7; ++k) {
+                const double level = std::pow(10.0, (k <= 3 ? lowDb(t) : highDb(t)) / 10);
+                p[size_t(std::lround(k * hz / binHz))] += float(level);
+                sum += level;
+            }
+            contour.cents.push_back(contourCentsOf(hz) + 6 * std::sin(t * 2.1));
+            contour.salience.push_back(1);
+            contour.share.push_back(0.5);
+            contour.power.push_back(sum);
+        }
+    }
+    int joinFrame() const { return voiceJoinFrame(contour, power, bins, binHz); }
+};
+
+double sumDb(double a, double b) { return 10 * std::log10(std::pow(10.0, a / 10) + std::pow(10.0, b / 10)); }
+
+// A singer far under a strummed string at its first harmonics, on its pitch from the strum on:
+// the string's upper partials die soonest and the vowel's hold there, so the voice is found in
+// them though the whole level only dies. Not a string alone, nor a bowed note whose whole level
+// holds (its upper partials holding are its own), nor a breathy voice's noise filling the upper
+// harmonics' bins where no partial stands.
+TEST(SingerEntry, FindsAVoiceHeldInTheUpperHarmonicsOfAStrum)
+{
+    const auto string = [](int i) { return -20 - 0.3 * i; };
+    const auto stringUpper = [](int i) { return -30 - 1.0 * i; };
+    struct Case
+    {
+        const char *name;
+        NoteSpectrum note;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a voice held in the upper harmonics", NoteSpectrum([&](int i) { return sumDb(string(i), -45); },
+                                                             [&](int i) { return sumDb(stringUpper(i), -45); }),
+         true},
+        {"a string alone", NoteSpectrum(string, stringUpper), false},
+        {"a bowed note", NoteSpectrum([](int) { return -20.0; }, [&](int i) { return sumDb(stringUpper(i), -45); }), false},
+        {"breath noise over a string", NoteSpectrum(string, stringUpper, -45), false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.note.joinFrame() >= 0, c.found) << c.name;
+        EXPECT_EQ(voiceJoinFrame(c.note.contour), -1) << c.name << ": the whole level shows no voice";
+    }
+    // The contour is cut there, as at a singer's entry, unless it was judged a voice's whole.
+    const NoteSpectrum &held = cases[0].note;
+    const std::vector<PitchContour> cut = cutAtSingersEntries({held.contour}, {false}, held.power, held.bins, held.binHz);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[1].first, held.joinFrame());
+    EXPECT_EQ(cutAtSingersEntries({held.contour}, {true}, held.power, held.bins, held.binHz).size(), 1u);
+}
+
+} // namespace
+} // namespace vellory

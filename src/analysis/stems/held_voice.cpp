@@ -1,6 +1,7 @@
 #include "analysis/stems/held_voice.h"
 
 #include "analysis/stems/correlation.h"
+#include "analysis/stems/octave_evidence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@ constexpr double kHeldVoiceDyingDb = 0.15; // dB a frame a struck note falls at 
 // The level over the dying line where the voice is as loud as the string, or louder.
 constexpr double kHeldVoiceOverDb = 3;
 constexpr double kHeldVoiceShare = 0.85;   // of the held frames lying that far over the dying line
+constexpr int kUpperFrom = 4, kUpperTo = 7; // the harmonics a vowel's partials stand over a string's in
 
 double heldLevelDb(const PitchContour &c, int i)
 {
@@ -59,6 +61,38 @@ int voiceHeldOverNoteFrame(const PitchContour &contour)
     if (held.n < 0.75 * (n - knee) || !held.fits() || over < kHeldVoiceShare * held.n || held.slope() < -kHeldVoiceDyingDb / 3)
         return -1;
     return knee;
+}
+
+int voiceHeldInUpperHarmonicsFrame(const PitchContour &contour, std::span<const float> power, int bins, double binHz)
+{
+    // The note must be one left to ring: its whole level, the string's mostly, goes on falling
+    // from its strum, as a bowed or blown note's does not.
+    const int n = int(contour.cents.size());
+    if (n < kHeldVoiceOnsetFrames + kHeldVoiceDyingFrames + kHeldVoiceFrames)
+        return -1;
+    const int peak = int(std::max_element(contour.power.begin(), contour.power.begin() + kHeldVoiceOnsetFrames) - contour.power.begin());
+    LineFit ringing;
+    for (int i = peak; i < n; ++i)
+        if (heldPitched(contour, i))
+            ringing.add(i, heldLevelDb(contour, i));
+    if (!ringing.fits() || ringing.slope() > -kHeldVoiceDyingDb / 3)
+        return -1;
+    PitchContour upper; // the held reading needs only its pitch and level
+    upper.first = contour.first;
+    upper.cents = contour.cents;
+    upper.power.assign(contour.cents.size(), 0.0);
+    for (size_t i = 0; i < upper.cents.size(); ++i) {
+        const size_t frame = size_t(upper.first) + i;
+        if (std::isnan(upper.cents[i]) || (frame + 1) * size_t(bins) > power.size())
+            continue;
+        const float *p = power.data() + frame * size_t(bins);
+        const double hz = contourHz(upper.cents[i]);
+        // Partials only: a breathy voice's noise fills those bins as well, under any note.
+        for (int k = kUpperFrom; k <= kUpperTo; ++k)
+            if (const NearPartial h = nearPartialAt(p, bins, binHz, k * hz); h.standsOut)
+                upper.power[i] += h.power;
+    }
+    return voiceHeldOverNoteFrame(upper);
 }
 
 } // namespace vellory

@@ -85,11 +85,20 @@ int voiceJoinFrame(const PitchContour &contour)
     return entry >= 0 ? entry : voiceHeldOverNoteFrame(contour);
 }
 
-std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced)
+int voiceJoinFrame(const PitchContour &contour, std::span<const float> power, int bins, double binHz)
+{
+    const int join = voiceJoinFrame(contour);
+    return join >= 0 ? join : voiceHeldInUpperHarmonicsFrame(contour, power, bins, binHz);
+}
+
+namespace {
+
+template<typename JoinFrame>
+std::vector<PitchContour> cutAt(std::vector<PitchContour> contours, const std::vector<bool> &voiced, const JoinFrame &joinFrame)
 {
     const size_t count = contours.size();
     for (size_t k = 0; k < count; ++k) {
-        const int j = voiced[k] ? -1 : voiceJoinFrame(contours[k]);
+        const int j = voiced[k] ? -1 : joinFrame(contours[k]);
         if (j < 0)
             continue;
         PitchContour &head = contours[k];
@@ -106,6 +115,19 @@ std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours
         contours.push_back(std::move(tail)); // may invalidate `head`: it is not used after
     }
     return contours;
+}
+
+} // namespace
+
+std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced)
+{
+    return cutAt(std::move(contours), voiced, [](const PitchContour &c) { return voiceJoinFrame(c); });
+}
+
+std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced,
+                                              std::span<const float> power, int bins, double binHz)
+{
+    return cutAt(std::move(contours), voiced, [&](const PitchContour &c) { return voiceJoinFrame(c, power, bins, binHz); });
 }
 
 } // namespace vellory

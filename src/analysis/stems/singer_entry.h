@@ -1,6 +1,7 @@
 #pragma once
 #include "analysis/stems/pitch_contours.h"
 
+#include <span>
 #include <vector>
 
 namespace vellory {
@@ -20,5 +21,12 @@ int voiceJoinFrame(const PitchContour &contour);
 // struck note and the voice held on at its pitch are judged apart. Only contours turned down as
 // a voice's whole (`voiced` false) are cut: a sung note that swells again after an accent stays one.
 std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced);
+
+// The same with the window's spectrum (`power` as pitchContours reads it): where neither shows in
+// the contour's whole level, a voice held over the note in its upper harmonics
+// (voiceHeldInUpperHarmonicsFrame).
+int voiceJoinFrame(const PitchContour &contour, std::span<const float> power, int bins, double binHz);
+std::vector<PitchContour> cutAtSingersEntries(std::vector<PitchContour> contours, const std::vector<bool> &voiced,
+                                              std::span<const float> power, int bins, double binHz);
 
 } // namespace vellory

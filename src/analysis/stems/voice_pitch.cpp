@@ -835,14 +835,15 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 
 } // namespace
 
-std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz)
+std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz,
+                                                                  const VoiceJudge &judge)
 {
     std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, VoiceJudge::builtIn(), true);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, true);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k)
         if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)
-            out.push_back({std::move(contours[k]), verdicts[k].inputs, verdicts[k].ruled, verdicts[k].likelihood, verdicts[k].octaveUp});
+            out.push_back({std::move(contours[k]), verdicts[k].inputs, verdicts[k].ruled, verdicts[k].likelihood, verdicts[k].voice, verdicts[k].octaveUp});
     return out;
 }
 
@@ -862,13 +863,13 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     const std::vector<PitchContour> contours = [&] {
         std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, &framePitches);
         // Most windows have no such contour: spare them judging twice.
-        if (std::none_of(whole.begin(), whole.end(), [](const PitchContour &c) { return voiceJoinFrame(c) >= 0; }))
+        if (std::none_of(whole.begin(), whole.end(), [&](const PitchContour &c) { return voiceJoinFrame(c, power, bins, binHz) >= 0; }))
             return whole;
         const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge);
         std::vector<bool> voiced(whole.size());
         for (size_t k = 0; k < whole.size(); ++k)
             voiced[k] = wholeVerdicts[k].voice;
-        return cutAtSingersEntries(std::move(whole), voiced);
+        return cutAtSingersEntries(std::move(whole), voiced, power, bins, binHz);
     }();
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a

@@ -33,16 +33,19 @@ struct VoicePitch
                               Judging judging = Judging::Trained, const VoiceJudge &judge = VoiceJudge::builtIn());
 
     // The contours of a window the tracker judges, with what the judge weighs of each, the rules'
-    // verdict and the judge's: for training and checking the judge.
+    // verdict and the judge's, and whether the tracker takes it for a voice at last (it may give
+    // way to a likelier line): for training and checking the judge.
     struct JudgedContour
     {
         PitchContour contour;
         JudgeInputs inputs;
         bool ruledVoice;
         double likelihood;
+        bool voice;
         bool octaveUp; // the tracker reads it as the voice's second harmonic, an octave over the voice
     };
-    static std::vector<JudgedContour> judgedContours(std::span<const float> power, int frames, int bins, double binHz);
+    static std::vector<JudgedContour> judgedContours(std::span<const float> power, int frames, int bins, double binHz,
+                                                     const VoiceJudge &judge = VoiceJudge::builtIn());
 };
 
 } // namespace vellory
