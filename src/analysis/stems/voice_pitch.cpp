@@ -805,7 +805,7 @@ std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<cons
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k)
         if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)
-            out.push_back({std::move(contours[k]), verdicts[k].inputs, verdicts[k].ruled, verdicts[k].likelihood});
+            out.push_back({std::move(contours[k]), verdicts[k].inputs, verdicts[k].ruled, verdicts[k].likelihood, verdicts[k].octaveUp});
     return out;
 }
 

@@ -40,6 +40,7 @@ struct VoicePitch
         JudgeInputs inputs;
         bool ruledVoice;
         double likelihood;
+        bool octaveUp; // the tracker reads it as the voice's second harmonic, an octave over the voice
     };
     static std::vector<JudgedContour> judgedContours(std::span<const float> power, int frames, int bins, double binHz);
 };

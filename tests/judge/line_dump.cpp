@@ -1,0 +1,183 @@
+// Prints, frame by frame, what the voice tracker reads on one memo of the family table
+// (tests/analysis/family_hearing.cpp): the true note, the pitch it reads, every judged contour
+// sounding in the frame, and the partials at the note's harmonics and at the read pitch's. A
+// developer's tool for finding why the tracker takes one line over another; not a test. Each
+// contour shows its frames, its pitch (midi), L the voice judge's likelihood (marked "r" where
+// the rules hear a voice, "o" where the tracker reads it an octave down), s its salience and O
+// the octave judge's likelihood; the last lines count each note's frames read on it, an octave or a twelfth under it, at
+// another pitch, or not at all.
+//
+// --stems splits the memo instead and prints, window by window of the sound classifier, how
+// surely its voice stem sounds sung and hummed.
+//
+//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1]
+#include "family_hearing.h"
+#include "split_quality.h"
+
+#include "analysis/listening/sound_labeler.h"
+#include "analysis/stems/voice_pitch.h"
+#include "analysis/stems/window_dsp.h"
+#include "fixtures/audio_fixtures.h"
+#include "platform/app_identity.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cmath>
+#include <cstdio>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+using namespace vellory;
+using namespace vellory::fixtures::realistic;
+
+namespace {
+
+double midiOf(double hz) { return hz > 0 ? 69 + 12 * std::log2(hz / 440) : 0; }
+
+// The strongest bin within a bin of `hz`, dB.
+double partialDb(const float *p, double hz, double binHz)
+{
+    const int k = int(std::lround(hz / binHz));
+    double most = 1e-20;
+    for (int b = k - 1; b <= k + 1; ++b)
+        if (b >= 0 && b < WindowDSP::bins)
+            most = std::max(most, double(p[b]));
+    return 10 * std::log10(most);
+}
+
+QString harmonics(const float *p, double hz, double binHz)
+{
+    QString s;
+    for (int h = 1; h <= 8; ++h)
+        s += QString(" %1").arg(partialDb(p, h * hz, binHz), 5, 'f', 0);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString family;
+    int memo = 0;
+    double from = 0, to = 1e9;
+    bool stems = false;
+    const QStringList args = app.arguments();
+    for (int a = 1; a + 1 < args.size(); a += 2) {
+        if (args[a] == "--family")
+            family = args[a + 1];
+        else if (args[a] == "--memo")
+            memo = args[a + 1].toInt();
+        else if (args[a] == "--from")
+            from = args[a + 1].toDouble();
+        else if (args[a] == "--to")
+            to = args[a + 1].toDouble();
+        else if (args[a] == "--stems")
+            stems = args[a + 1] != "0";
+    }
+    const family_hearing::Case *found = nullptr;
+    const std::vector<family_hearing::Case> all = family_hearing::cases();
+    for (const family_hearing::Case &c : all)
+        if (family == familyName(c.family) && c.spec.name.endsWith(QString("-%1").arg(memo)))
+            found = &c;
+    if (!found) {
+        std::fprintf(stderr, "no memo %d of family %s\n", memo, qPrintable(family));
+        return 1;
+    }
+    const QString folder = fixtures::freshFolder();
+    const std::optional<Memo> made = makeMemo(folder, found->spec);
+    if (!made)
+        return 1;
+    if (stems) {
+        const auto split = split_quality::split(made->path, made->voicePath);
+        const QString voicePath = QDir(folder).filePath("voice-stem.wav");
+        if (!split || !fixtures::writeFixtureWav(voicePath, split->voice, true))
+            return 1;
+        const auto classified = SoundLabeler::classifyFile(voicePath, nullptr, SoundSource::VoiceStem);
+        if (!classified)
+            return 1;
+        // The stems' levels, half a second at a time.
+        for (size_t at = 0; at < split->voice.size(); at += 22050) {
+            double v = 0, m = 0;
+            for (size_t i = at; i < std::min(split->voice.size(), at + 22050); ++i)
+                v += double(split->voice[i]) * split->voice[i], m += i < split->music.size() ? double(split->music[i]) * split->music[i] : 0;
+            std::printf("# %5.1f s voice %6.1f dB music %6.1f dB\n", double(at) / 44100, 10 * std::log10(v / 22050 + 1e-12),
+                        10 * std::log10(m / 22050 + 1e-12));
+        }
+        for (const SoundLabeler::Window &w : classified->windows)
+            std::printf("%6.2f Vocals %.2f Humming %.2f Talking %.2f\n", w.start, w.scores.value("Vocals"),
+                        w.scores.value("Humming"), w.scores.value("Talking"));
+        QDir(folder).removeRecursively();
+        return 0;
+    }
+    const auto heard = split_quality::heardByTheEngine(made->path);
+    if (!heard)
+        return 1;
+    std::printf("# %s: %zu notes\n", qPrintable(found->spec.name), made->notes.size());
+    for (const fixtures::NoteEvent &n : made->notes)
+        std::printf("# note %6.2f-%6.2f midi %d\n", n.start, n.start + n.length, n.midi);
+    const double binHz = 44100.0 / WindowDSP::n;
+    struct Reads
+    {
+        int right = 0, octaveUnder = 0, twelfthUnder = 0, other = 0, none = 0;
+    };
+    std::vector<Reads> reads(made->notes.size());
+    split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
+        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz);
+        const std::vector<VoicePitch::JudgedContour> judged =
+            VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz);
+        for (int t = 0; t < WindowDSP::frames; ++t) {
+            const double at = w.seconds[size_t(t)];
+            if (!w.counted[size_t(t)] || at < from || at > to)
+                continue;
+            int truth = 0;
+            const float *p = w.power.data() + size_t(t) * WindowDSP::bins;
+            const double f0 = pitch.f0[size_t(t)];
+            for (size_t i = 0; i < made->notes.size(); ++i) {
+                const fixtures::NoteEvent &n = made->notes[i];
+                if (at < n.start || at > n.start + n.length)
+                    continue;
+                truth = n.midi;
+                const double off = f0 > 0 ? n.midi - midiOf(f0) : 0;
+                Reads &r = reads[i];
+                ++(f0 <= 0                        ? r.none
+                   : std::fabs(off) < 0.5         ? r.right
+                   : std::fabs(off - 12) < 0.5    ? r.octaveUnder
+                   : std::fabs(off - 19) < 0.5    ? r.twelfthUnder
+                                                  : r.other);
+            }
+            QString line = QString("%1 note %2 read %3 sure %4 |")
+                               .arg(at, 6, 'f', 2)
+                               .arg(truth, 3)
+                               .arg(midiOf(f0), 6, 'f', 1)
+                               .arg(pitch.sure[size_t(t)], 4, 'f', 2);
+            for (size_t k = 0; k < judged.size(); ++k) {
+                const PitchContour &c = judged[k].contour;
+                if (t < c.first || t > c.last() || std::isnan(c.cents[size_t(t - c.first)]))
+                    continue;
+                line += QString(" c%1[%2-%3] %4 L%5%6%7 s%8 O%9")
+                            .arg(k)
+                            .arg(c.first)
+                            .arg(c.last())
+                            .arg(midiOf(contourHz(c.cents[size_t(t - c.first)])), 0, 'f', 1)
+                            .arg(judged[k].likelihood, 0, 'f', 2)
+                            .arg(judged[k].ruledVoice ? "r" : "")
+                            .arg(judged[k].octaveUp ? "o" : "")
+                            .arg(c.salience[size_t(t - c.first)], 0, 'f', 1)
+                            .arg(VoiceJudge::builtIn().octaveLikelihood(judged[k].inputs), 0, 'f', 2);
+            }
+            if (truth)
+                line += " | note h1-8" + harmonics(p, 440 * std::exp2((truth - 69) / 12.0), binHz);
+            if (f0 > 0)
+                line += " | read h1-8" + harmonics(p, f0, binHz);
+            std::printf("%s\n", qPrintable(line));
+        }
+    });
+    for (size_t i = 0; i < made->notes.size(); ++i) {
+        const Reads &r = reads[i];
+        std::printf("# read %6.2f midi %d: right %d, an octave under %d, a twelfth under %d, other %d, none %d\n",
+                    made->notes[i].start, made->notes[i].midi, r.right, r.octaveUnder, r.twelfthUnder, r.other, r.none);
+    }
+    QDir(folder).removeRecursively();
+    return 0;
+}
