@@ -798,10 +798,11 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 
 } // namespace
 
-std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz)
+std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz,
+                                                                  const VoiceJudge &judge)
 {
     std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, VoiceJudge::builtIn(), true);
+    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, true);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k)
         if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)

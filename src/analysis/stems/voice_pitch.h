@@ -42,7 +42,8 @@ struct VoicePitch
         double likelihood;
         bool octaveUp; // the tracker reads it as the voice's second harmonic, an octave over the voice
     };
-    static std::vector<JudgedContour> judgedContours(std::span<const float> power, int frames, int bins, double binHz);
+    static std::vector<JudgedContour> judgedContours(std::span<const float> power, int frames, int bins, double binHz,
+                                                     const VoiceJudge &judge = VoiceJudge::builtIn());
 };
 
 } // namespace vellory
