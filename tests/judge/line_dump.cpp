@@ -10,8 +10,12 @@
 // --stems splits the memo instead and prints, window by window of the sound classifier, how
 // surely its voice stem sounds sung and hummed.
 //
-//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1]
+//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1] [--trees FILE]
+//
+// --trees reads the tracker's judge from a file of grown trees (train_voice_judge) instead of
+// the compiled-in ones.
 #include "family_hearing.h"
+#include "judge_trees.h"
 #include "split_quality.h"
 
 #include "analysis/listening/sound_labeler.h"
@@ -62,6 +66,7 @@ int main(int argc, char **argv)
     int memo = 0;
     double from = 0, to = 1e9;
     bool stems = false;
+    QString trees;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--family")
@@ -74,6 +79,17 @@ int main(int argc, char **argv)
             to = args[a + 1].toDouble();
         else if (args[a] == "--stems")
             stems = args[a + 1] != "0";
+        else if (args[a] == "--trees")
+            trees = args[a + 1];
+    }
+    VoiceJudge judge = VoiceJudge::builtIn();
+    if (!trees.isEmpty()) {
+        const std::optional<VoiceJudge> read = judge::readTreeFile(trees);
+        if (!read) {
+            std::fprintf(stderr, "no whole trees in %s\n", qPrintable(trees));
+            return 1;
+        }
+        judge = *read;
     }
     const family_hearing::Case *found = nullptr;
     const std::vector<family_hearing::Case> all = family_hearing::cases();
@@ -89,7 +105,7 @@ int main(int argc, char **argv)
     if (!made)
         return 1;
     if (stems) {
-        const auto split = split_quality::split(made->path, made->voicePath);
+        const auto split = split_quality::split(made->path, made->voicePath, judge);
         const QString voicePath = QDir(folder).filePath("voice-stem.wav");
         if (!split || !fixtures::writeFixtureWav(voicePath, split->voice, true))
             return 1;
@@ -123,9 +139,9 @@ int main(int argc, char **argv)
     };
     std::vector<Reads> reads(made->notes.size());
     split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
-        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz);
+        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz, VoicePitch::Judging::Trained, judge);
         const std::vector<VoicePitch::JudgedContour> judged =
-            VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz);
+            VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, judge);
         for (int t = 0; t < WindowDSP::frames; ++t) {
             const double at = w.seconds[size_t(t)];
             if (!w.counted[size_t(t)] || at < from || at > to)
@@ -164,7 +180,7 @@ int main(int argc, char **argv)
                             .arg(judged[k].ruledVoice ? "r" : "")
                             .arg(judged[k].octaveUp ? "o" : "")
                             .arg(c.salience[size_t(t - c.first)], 0, 'f', 1)
-                            .arg(VoiceJudge::builtIn().octaveLikelihood(judged[k].inputs), 0, 'f', 2);
+                            .arg(judge.octaveLikelihood(judged[k].inputs), 0, 'f', 2);
             }
             if (truth)
                 line += " | note h1-8" + harmonics(p, 440 * std::exp2((truth - 69) / 12.0), binHz);

@@ -841,9 +841,16 @@ std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<cons
     std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
     const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, true);
     std::vector<JudgedContour> out;
-    for (size_t k = 0; k < contours.size(); ++k)
-        if (verdicts[k].cues.count >= 8 && verdicts[k].cues.steps > 0)
-            out.push_back({std::move(contours[k]), verdicts[k].inputs, verdicts[k].ruled, verdicts[k].likelihood, verdicts[k].voice, verdicts[k].octaveUp});
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const ContourVerdict &v = verdicts[k];
+        if (v.cues.count < 8 || v.cues.steps == 0)
+            continue;
+        std::vector<bool> under = !v.voice || v.cues.count < kHeldFrames || v.octaveUp
+                                      ? std::vector<bool>(contours[k].cents.size(), false)
+                                      : v.fundamentalUnder;
+        keepVoiceOverANoteHoldingItsPitch(under, contours[k], power, bins, binHz);
+        out.push_back({std::move(contours[k]), v.inputs, v.ruled, v.likelihood, v.octaveUp, v.voice, std::move(under)});
+    }
     return out;
 }
 

@@ -41,8 +41,9 @@ struct VoicePitch
         JudgeInputs inputs;
         bool ruledVoice;
         double likelihood;
-        bool voice;
         bool octaveUp; // the tracker reads it as the voice's second harmonic, an octave over the voice
+        bool voice;    // the tracker takes it for a voice's
+        std::vector<bool> fundamentalUnder; // per frame, where the tracker reads it down onto the fundamental under it
     };
     static std::vector<JudgedContour> judgedContours(std::span<const float> power, int frames, int bins, double binHz,
                                                      const VoiceJudge &judge = VoiceJudge::builtIn());
