@@ -17,19 +17,17 @@
 // the app does. A cell under its
 // floor is marked with a cross.
 #include "family_hearing.h"
+#include "family_tool.h"
 #include "judge_trees.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "platform/app_identity.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -54,55 +52,23 @@ QString percentFloored(double part, int of, double floor) { return floored(perce
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int threads = 4;
-    QString write, leftOut, trees, only;
-    const QStringList args = app.arguments();
-    for (int a = 1; a + 1 < args.size(); a += 2) {
-        if (args[a] == "--threads")
-            threads = args[a + 1].toInt();
-        else if (args[a] == "--write")
-            write = args[a + 1];
-        else if (args[a] == "--left-out")
-            leftOut = args[a + 1];
-        else if (args[a] == "--trees")
-            trees = args[a + 1];
-        else if (args[a] == "--only")
-            only = args[a + 1];
-    }
-    const QString folder = fixtures::freshFolder();
-    std::vector<Case> all = cases();
-    std::erase_if(all, [&only](const Case &c) { return !only.isEmpty() && only != familyName(c.family); });
-    // Per family, the trees grown without it.
-    std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
-    if (!leftOut.isEmpty() || !trees.isEmpty())
-        for (int f = 0; f < int(Family::Count); ++f) {
-            const QString path =
-                trees.isEmpty() ? QDir(leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f)))) : trees;
-            judges[size_t(f)] = judge::readTreeFile(path);
-            if (!judges[size_t(f)]) {
-                std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
-                return 1;
-            }
-        }
+    const family_tool::Options options = family_tool::readOptions(app.arguments(), 4);
+    const int threads = options.threads;
+    const QString &write = options.write;
+    const std::vector<Case> all = family_tool::casesOf(options, false);
+    const auto judges = family_tool::judgesOf(options);
+    if (!judges)
+        return 1;
     std::vector<Outcome> outcomes(all.size());
-    std::atomic<size_t> next{0};
     std::mutex lock;
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < all.size(); i = next++) {
-                const QString own = QDir(folder).filePath(QString::number(i));
-                QDir().mkpath(own);
-                outcomes[i] = measure(all[i], own, true, judges[size_t(all[i].family)]);
-                std::lock_guard<std::mutex> hold(lock);
-                const Outcome &o = outcomes[i];
-                std::fprintf(stderr, "%-22s %-14s gain %5.1f kept %3.0f %% labels %-20s bpm %3d of %3.0f%s\n",
-                             familyName(all[i].family), qPrintable(all[i].spec.name), o.gainDb, 100 * o.keptShare,
-                             qPrintable(o.labels), o.bpm.value_or(0), all[i].spec.bpm, o.made ? "" : " NOT MADE");
-            }
-        });
-    for (std::thread &t : pool)
-        t.join();
+    family_tool::onThreads(threads, all.size(), [&](size_t i, const QString &own) {
+        outcomes[i] = measure(all[i], own, true, (*judges)[size_t(all[i].family)]);
+        std::lock_guard<std::mutex> hold(lock);
+        const Outcome &o = outcomes[i];
+        std::fprintf(stderr, "%-22s %-14s gain %5.1f kept %3.0f %% labels %-20s bpm %3d of %3.0f%s\n",
+                     familyName(all[i].family), qPrintable(all[i].spec.name), o.gainDb, 100 * o.keptShare,
+                     qPrintable(o.labels), o.bpm.value_or(0), all[i].spec.bpm, o.made ? "" : " NOT MADE");
+    });
 
     QString table = "| family | voice SDR gain, mean / least | music kept | voice under instrument alone | music under "
                     "voice alone | notes found | notes found on the true voice | instrument labelled | hum / whistle labelled | tempo right | tempo right, "

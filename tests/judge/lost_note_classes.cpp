@@ -13,6 +13,7 @@
 // tracker's line is given as shares of the note's inner frames at the note's pitch, an octave
 // under it, an octave over, a twelfth under, elsewhere and unvoiced.
 #include "family_hearing.h"
+#include "family_tool.h"
 #include "judge_trees.h"
 #include "split_quality.h"
 
@@ -26,12 +27,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <thread>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -200,55 +199,22 @@ std::vector<Lost> lostIn(const Case &c, const QString &folder, const std::option
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int threads = 4;
-    QString write, leftOut, trees, only;
-    const QStringList args = app.arguments();
-    for (int a = 1; a + 1 < args.size(); a += 2) {
-        if (args[a] == "--threads")
-            threads = args[a + 1].toInt();
-        else if (args[a] == "--write")
-            write = args[a + 1];
-        else if (args[a] == "--left-out")
-            leftOut = args[a + 1];
-        else if (args[a] == "--trees")
-            trees = args[a + 1];
-        else if (args[a] == "--only")
-            only = args[a + 1];
-    }
-    const QString folder = fixtures::freshFolder();
-    std::vector<Case> all = cases();
-    std::erase_if(all, [&only](const Case &c) {
-        return (!only.isEmpty() && only != familyName(c.family)) || c.spec.voice == Voice::None || c.spec.voice == Voice::Talk;
-    });
-    std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
-    if (!leftOut.isEmpty() || !trees.isEmpty())
-        for (int f = 0; f < int(Family::Count); ++f) {
-            const QString path =
-                trees.isEmpty() ? QDir(leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f)))) : trees;
-            judges[size_t(f)] = judge::readTreeFile(path);
-            if (!judges[size_t(f)]) {
-                std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
-                return 1;
-            }
-        }
+    const family_tool::Options options = family_tool::readOptions(app.arguments(), 4);
+    const int threads = options.threads;
+    const QString &write = options.write;
+    const std::vector<Case> all = family_tool::casesOf(options, true);
+    const auto judges = family_tool::judgesOf(options);
+    if (!judges)
+        return 1;
     std::vector<std::vector<Lost>> lost(all.size());
     std::vector<int> notes(all.size(), 0);
-    std::atomic<size_t> next{0};
     std::mutex lock;
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < all.size(); i = next++) {
-                const QString own = QDir(folder).filePath(QString::number(i));
-                QDir().mkpath(own);
-                lost[i] = lostIn(all[i], own, judges[size_t(all[i].family)], notes[i]);
-                std::lock_guard<std::mutex> hold(lock);
-                std::fprintf(stderr, "%-22s %-14s %zu of %d lost\n", familyName(all[i].family), qPrintable(all[i].spec.name),
-                             lost[i].size(), notes[i]);
-            }
-        });
-    for (std::thread &t : pool)
-        t.join();
+    family_tool::onThreads(threads, all.size(), [&](size_t i, const QString &own) {
+        lost[i] = lostIn(all[i], own, (*judges)[size_t(all[i].family)], notes[i]);
+        std::lock_guard<std::mutex> hold(lock);
+        std::fprintf(stderr, "%-22s %-14s %zu of %d lost\n", familyName(all[i].family), qPrintable(all[i].spec.name),
+                     lost[i].size(), notes[i]);
+    });
 
     QString text = "| family | memo | note | at, long | class | stem read, of the note | note before | chord | line: right / "
                    "octave under / over / twelfth under / elsewhere / unvoiced % |\n|---|---|---|---|---|---|---|---|---|\n";

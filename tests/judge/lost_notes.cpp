@@ -7,6 +7,7 @@
 //
 //   lost_notes [--threads N] [--left-out DIR | --trees FILE] [--only FAMILY]
 #include "family_hearing.h"
+#include "family_tool.h"
 #include "judge_trees.h"
 #include "split_quality.h"
 
@@ -21,12 +22,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <thread>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -240,125 +239,90 @@ QString noteName(int midi)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int threads = 2;
-    QString leftOut, trees, only;
-    const QStringList args = app.arguments();
-    for (int a = 1; a + 1 < args.size(); a += 2) {
-        if (args[a] == "--threads")
-            threads = args[a + 1].toInt();
-        else if (args[a] == "--left-out")
-            leftOut = args[a + 1];
-        else if (args[a] == "--trees")
-            trees = args[a + 1];
-        else if (args[a] == "--only")
-            only = args[a + 1];
-    }
-    const QString folder = fixtures::freshFolder();
-    std::vector<Case> all = cases();
-    std::erase_if(all, [&only](const Case &c) {
-        return (!only.isEmpty() && only != familyName(c.family)) || c.spec.voice == Voice::None || c.spec.voice == Voice::Talk;
-    });
-    std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
-    for (int f = 0; f < int(Family::Count); ++f) {
-        if (leftOut.isEmpty() && trees.isEmpty())
-            judges[size_t(f)] = VoiceJudge::builtIn();
-        else {
-            const QString path = trees.isEmpty() ? QDir(leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f)))) : trees;
-            judges[size_t(f)] = judge::readTreeFile(path);
-            if (!judges[size_t(f)]) {
-                std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
-                return 1;
-            }
-        }
-    }
+    const family_tool::Options options = family_tool::readOptions(app.arguments(), 2);
+    const std::vector<Case> all = family_tool::casesOf(options, true);
+    const auto judges = family_tool::judgesOf(options);
+    if (!judges)
+        return 1;
     std::mutex lock;
     std::map<int, std::array<int, size_t(Seen::Count) + 2>> causes; // per family: by cause, then notes, lost
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < all.size(); i = next++) {
-                const Case &c = all[i];
-                const QString own = QDir(folder).filePath(QString::number(i));
-                QDir().mkpath(own);
-                const struct Gone
-                {
-                    QString folder;
-                    ~Gone() { QDir(folder).removeRecursively(); }
-                } gone{own};
-                const auto memo = makeMemo(own, c.spec);
-                if (!memo)
-                    continue;
-                const VoiceJudge &judge = *judges[size_t(c.family)];
-                const auto stems = split_quality::split(memo->path, memo->voicePath, judge);
-                const QString voicePath = QDir(own).filePath("stem-voice.wav");
-                if (!stems || !fixtures::writeFixtureWav(voicePath, stems->voice, true))
-                    continue;
-                const auto onStem = readMelody(voicePath);
-                const auto onVoice = memo->voicePath.isEmpty() ? std::nullopt : readMelody(memo->voicePath);
-                if (!onStem || !onVoice)
-                    continue;
-                std::vector<NoteLook> looks = lookAtNotes(memo->path, memo->notes, judge);
-                lookAtParts(memo->voicePath, memo->musicPath, memo->path, memo->notes, judge, looks);
-                QString report;
-                std::array<int, size_t(Seen::Count) + 2> count{};
-                for (size_t k = 0; k < memo->notes.size(); ++k) {
-                    const fixtures::NoteEvent &n = memo->notes[k];
-                    if (!found(n, *onVoice))
-                        continue;
-                    ++count[size_t(Seen::Count)];
-                    if (found(n, *onStem))
-                        continue;
-                    ++count[size_t(Seen::Count) + 1];
-                    const NoteLook &l = looks[k];
-                    size_t most = 0;
-                    for (size_t s = 1; s < size_t(Seen::Count); ++s)
-                        if (l.seen[s] > l.seen[most])
-                            most = s;
-                    ++count[most];
-                    const Kept kept = keptOver(*stems, n.start + kGlide, n.start + n.length - kRelease);
-                    QString frames;
-                    for (size_t s = 0; s < size_t(Seen::Count); ++s)
-                        if (l.seen[s])
-                            frames += QString(" %1 %2").arg(seenName(Seen(s))).arg(l.seen[s]);
-                    report += QString("  %1 %2 %3 at %4 s, %5 s: kept %6 dB (voice %7 dB) | %8 | of %9 frames:%10")
-                                  .arg(familyName(c.family), -16)
-                                  .arg(c.spec.name)
-                                  .arg(noteName(n.midi), -4)
-                                  .arg(n.start, 6, 'f', 2)
-                                  .arg(n.length, 0, 'f', 2)
-                                  .arg(kept.keptDb, 0, 'f', 1)
-                                  .arg(kept.truthDb, 0, 'f', 0)
-                                  .arg(seenName(Seen(most)))
-                                  .arg(l.frames)
-                                  .arg(frames);
-                    if (l.likelihoodFrames)
-                        report += QString(" (likelihood %1)").arg(l.likelihood / l.likelihoodFrames, 0, 'f', 2);
-                    if (l.contourSeen)
-                        report += QString(" (contour %1 frames, %2 to %3 s)")
-                                      .arg(l.contourFrames / l.contourSeen, 0, 'f', 0)
-                                      .arg(l.contourFrom, 0, 'f', 2)
-                                      .arg(l.contourTo, 0, 'f', 2);
-                    if (l.seen[size_t(Seen::LineRight)])
-                        report += QString(" (sure %1)").arg(l.sure / l.seen[size_t(Seen::LineRight)], 0, 'f', 2);
-                    if (l.joinedAt >= 0)
-                        report += QString(" (a voice joins it %1 frames in)").arg(l.joinedAt);
-                    if (l.seen[size_t(Seen::LineOther)])
-                        report += QString(" (elsewhere %1 semitones)").arg(l.elsewhere / l.seen[size_t(Seen::LineOther)], 0, 'f', 1);
-                    if (l.aloneFrames)
-                        report += QString(" (alone %1)").arg(l.aloneLikelihood / l.aloneFrames, 0, 'f', 2);
-                    report += QString(" (music at its pitch %1 %)").arg(l.frames ? 100 * l.unison / l.frames : 0);
-                    report += "\n";
-                }
-                std::lock_guard<std::mutex> hold(lock);
-                for (size_t s = 0; s < count.size(); ++s)
-                    causes[int(c.family)][s] += count[s];
-                std::printf("%s", qPrintable(report));
-                std::fflush(stdout);
-            }
-        });
-    for (std::thread &t : pool)
-        t.join();
+    family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
+        const Case &c = all[i];
+        const struct Gone
+        {
+            QString folder;
+            ~Gone() { QDir(folder).removeRecursively(); }
+        } gone{own};
+        const auto memo = makeMemo(own, c.spec);
+        if (!memo)
+            return;
+        const VoiceJudge judge = family_tool::judgeOrBuiltIn((*judges)[size_t(c.family)]);
+        const auto stems = split_quality::split(memo->path, memo->voicePath, judge);
+        const QString voicePath = QDir(own).filePath("stem-voice.wav");
+        if (!stems || !fixtures::writeFixtureWav(voicePath, stems->voice, true))
+            return;
+        const auto onStem = readMelody(voicePath);
+        const auto onVoice = memo->voicePath.isEmpty() ? std::nullopt : readMelody(memo->voicePath);
+        if (!onStem || !onVoice)
+            return;
+        std::vector<NoteLook> looks = lookAtNotes(memo->path, memo->notes, judge);
+        lookAtParts(memo->voicePath, memo->musicPath, memo->path, memo->notes, judge, looks);
+        QString report;
+        std::array<int, size_t(Seen::Count) + 2> count{};
+        for (size_t k = 0; k < memo->notes.size(); ++k) {
+            const fixtures::NoteEvent &n = memo->notes[k];
+            if (!found(n, *onVoice))
+                continue;
+            ++count[size_t(Seen::Count)];
+            if (found(n, *onStem))
+                continue;
+            ++count[size_t(Seen::Count) + 1];
+            const NoteLook &l = looks[k];
+            size_t most = 0;
+            for (size_t s = 1; s < size_t(Seen::Count); ++s)
+                if (l.seen[s] > l.seen[most])
+                    most = s;
+            ++count[most];
+            const Kept kept = keptOver(*stems, n.start + kGlide, n.start + n.length - kRelease);
+            QString frames;
+            for (size_t s = 0; s < size_t(Seen::Count); ++s)
+                if (l.seen[s])
+                    frames += QString(" %1 %2").arg(seenName(Seen(s))).arg(l.seen[s]);
+            report += QString("  %1 %2 %3 at %4 s, %5 s: kept %6 dB (voice %7 dB) | %8 | of %9 frames:%10")
+                          .arg(familyName(c.family), -16)
+                          .arg(c.spec.name)
+                          .arg(noteName(n.midi), -4)
+                          .arg(n.start, 6, 'f', 2)
+                          .arg(n.length, 0, 'f', 2)
+                          .arg(kept.keptDb, 0, 'f', 1)
+                          .arg(kept.truthDb, 0, 'f', 0)
+                          .arg(seenName(Seen(most)))
+                          .arg(l.frames)
+                          .arg(frames);
+            if (l.likelihoodFrames)
+                report += QString(" (likelihood %1)").arg(l.likelihood / l.likelihoodFrames, 0, 'f', 2);
+            if (l.contourSeen)
+                report += QString(" (contour %1 frames, %2 to %3 s)")
+                              .arg(l.contourFrames / l.contourSeen, 0, 'f', 0)
+                              .arg(l.contourFrom, 0, 'f', 2)
+                              .arg(l.contourTo, 0, 'f', 2);
+            if (l.seen[size_t(Seen::LineRight)])
+                report += QString(" (sure %1)").arg(l.sure / l.seen[size_t(Seen::LineRight)], 0, 'f', 2);
+            if (l.joinedAt >= 0)
+                report += QString(" (a voice joins it %1 frames in)").arg(l.joinedAt);
+            if (l.seen[size_t(Seen::LineOther)])
+                report += QString(" (elsewhere %1 semitones)").arg(l.elsewhere / l.seen[size_t(Seen::LineOther)], 0, 'f', 1);
+            if (l.aloneFrames)
+                report += QString(" (alone %1)").arg(l.aloneLikelihood / l.aloneFrames, 0, 'f', 2);
+            report += QString(" (music at its pitch %1 %)").arg(l.frames ? 100 * l.unison / l.frames : 0);
+            report += "\n";
+        }
+        std::lock_guard<std::mutex> hold(lock);
+        for (size_t s = 0; s < count.size(); ++s)
+            causes[int(c.family)][s] += count[s];
+        std::printf("%s", qPrintable(report));
+        std::fflush(stdout);
+    });
     std::printf("\n| family | notes found on the true voice | lost on the stem |");
     for (size_t s = 0; s < size_t(Seen::Count); ++s)
         std::printf(" %s |", seenName(Seen(s)));

@@ -12,6 +12,7 @@
 // likelihood and that of the likeliest voice contour at half its pitch (0 where none), then per place whether a partial stands there and its level against the
 // contour's own partial (dB).
 #include "family_hearing.h"
+#include "family_tool.h"
 #include "judge_trees.h"
 #include "split_quality.h"
 
@@ -22,12 +23,9 @@
 #include "platform/app_identity.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -110,54 +108,19 @@ QString movesIn(const Case &c, const QString &folder, const VoiceJudge &judge)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int threads = 2;
-    QString leftOut, trees, only;
-    const QStringList args = app.arguments();
-    for (int a = 1; a + 1 < args.size(); a += 2) {
-        if (args[a] == "--threads")
-            threads = args[a + 1].toInt();
-        else if (args[a] == "--left-out")
-            leftOut = args[a + 1];
-        else if (args[a] == "--trees")
-            trees = args[a + 1];
-        else if (args[a] == "--only")
-            only = args[a + 1];
-    }
-    const QString folder = fixtures::freshFolder();
-    std::vector<Case> all = cases();
-    std::erase_if(all, [&only](const Case &c) {
-        return (!only.isEmpty() && only != familyName(c.family)) || c.spec.voice == Voice::None || c.spec.voice == Voice::Talk;
-    });
-    std::vector<VoiceJudge> judges(size_t(Family::Count), VoiceJudge::builtIn());
-    if (!leftOut.isEmpty() || !trees.isEmpty())
-        for (int f = 0; f < int(Family::Count); ++f) {
-            const QString path =
-                trees.isEmpty() ? QDir(leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f)))) : trees;
-            const std::optional<VoiceJudge> read = judge::readTreeFile(path);
-            if (!read) {
-                std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
-                return 1;
-            }
-            judges[size_t(f)] = *read;
-        }
+    const family_tool::Options options = family_tool::readOptions(app.arguments(), 2);
+    const std::vector<Case> all = family_tool::casesOf(options, true);
+    const auto judges = family_tool::judgesOf(options);
+    if (!judges)
+        return 1;
     std::vector<QString> rows(all.size());
-    std::atomic<size_t> next{0};
     std::mutex lock;
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < all.size(); i = next++) {
-                const QString own = QDir(folder).filePath(QString::number(i));
-                QDir().mkpath(own);
-                rows[i] = movesIn(all[i], own, judges[size_t(all[i].family)]);
-                std::lock_guard<std::mutex> hold(lock);
-                std::fprintf(stderr, "%-22s %s\n", familyName(all[i].family), qPrintable(all[i].spec.name));
-            }
-        });
-    for (std::thread &t : pool)
-        t.join();
+    family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
+        rows[i] = movesIn(all[i], own, family_tool::judgeOrBuiltIn((*judges)[size_t(all[i].family)]));
+        std::lock_guard<std::mutex> hold(lock);
+        std::fprintf(stderr, "%-22s %s\n", familyName(all[i].family), qPrintable(all[i].spec.name));
+    });
     for (const QString &r : rows)
         std::printf("%s", qPrintable(r));
-    QDir(folder).removeRecursively();
     return 0;
 }

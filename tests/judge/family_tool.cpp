@@ -1,0 +1,85 @@
+#include "family_tool.h"
+
+#include "judge_trees.h"
+
+#include "fixtures/audio_fixtures.h"
+
+#include <QDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace vellory::family_tool {
+
+using namespace vellory::family_hearing;
+using namespace vellory::fixtures::realistic;
+
+Options readOptions(const QStringList &args, int threads)
+{
+    Options o;
+    o.threads = threads;
+    for (int a = 1; a + 1 < args.size(); a += 2) {
+        if (args[a] == "--threads")
+            o.threads = args[a + 1].toInt();
+        else if (args[a] == "--write")
+            o.write = args[a + 1];
+        else if (args[a] == "--left-out")
+            o.leftOut = args[a + 1];
+        else if (args[a] == "--trees")
+            o.trees = args[a + 1];
+        else if (args[a] == "--only")
+            o.only = args[a + 1];
+    }
+    return o;
+}
+
+std::vector<Case> casesOf(const Options &options, bool sungOnly)
+{
+    std::vector<Case> all = cases();
+    std::erase_if(all, [&](const Case &c) {
+        return (!options.only.isEmpty() && options.only != familyName(c.family)) ||
+               (sungOnly && (c.spec.voice == Voice::None || c.spec.voice == Voice::Talk));
+    });
+    return all;
+}
+
+std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &options)
+{
+    std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
+    if (options.leftOut.isEmpty() && options.trees.isEmpty())
+        return judges;
+    for (int f = 0; f < int(Family::Count); ++f) {
+        const QString path = options.trees.isEmpty()
+                                 ? QDir(options.leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f))))
+                                 : options.trees;
+        judges[size_t(f)] = judge::readTreeFile(path);
+        if (!judges[size_t(f)]) {
+            std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
+            return std::nullopt;
+        }
+    }
+    return judges;
+}
+
+VoiceJudge judgeOrBuiltIn(const std::optional<VoiceJudge> &judge) { return judge ? *judge : VoiceJudge::builtIn(); }
+
+void onThreads(int threads, size_t count, const std::function<void(size_t, const QString &)> &each)
+{
+    const QString folder = fixtures::freshFolder();
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(threads, 1); ++t)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++) {
+                const QString own = QDir(folder).filePath(QString::number(i));
+                QDir().mkpath(own);
+                each(i, own);
+            }
+        });
+    for (std::thread &t : pool)
+        t.join();
+    QDir(folder).removeRecursively();
+}
+
+} // namespace vellory::family_tool

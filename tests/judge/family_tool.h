@@ -1,0 +1,38 @@
+// What the developer's tools over the family memos share: their command line, the memos they run
+// over, the judge each family's memos are split with, and running the memos on threads.
+#pragma once
+
+#include "family_hearing.h"
+
+#include "analysis/stems/voice_judge.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vellory::family_tool {
+
+//   --threads N  --write FILE  --left-out DIR (each family with the trees grown without it)
+//   --trees FILE (one set for every family)  --only FAMILY
+struct Options
+{
+    int threads = 4;
+    QString write, leftOut, trees, only;
+};
+Options readOptions(const QStringList &args, int threads);
+
+// The family memos to run over: every one, or one family's; sungOnly keeps the memos with a sung line.
+std::vector<family_hearing::Case> casesOf(const Options &options, bool sungOnly);
+
+// Per family, the trees its memos are split with; none where the built-in trees stand. Empty, with
+// the file named on stderr, where a file holds no whole trees.
+std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &options);
+
+VoiceJudge judgeOrBuiltIn(const std::optional<VoiceJudge> &judge);
+
+// Calls each(i, folder) for every i under count on that many threads, each memo with a folder of its own.
+void onThreads(int threads, size_t count, const std::function<void(size_t, const QString &)> &each);
+
+} // namespace vellory::family_tool
