@@ -192,18 +192,24 @@ TEST(StemHeard, HearsRealStemsOfASungLineOverChordsAndNothingWithoutStems)
 // The split blurred a beat the recording hears clearly (strums taken into the voice stem), or a
 // stem that holds a voice's syllables too hears the recording's beat but too unsurely to show it:
 // the recording's tempo goes into the stem's estimate, and only then.
+// An estimate whose every tempo figure follows its confidence, so a case shows which reading stood.
+AudioAnalysis::Estimate tempoEstimate(std::optional<double> bpm, double confidence, MusicalKey key)
+{
+    AudioAnalysis::Estimate e;
+    e.bpm = bpm;
+    e.tempoConfidence = bpm ? confidence : 0;
+    e.strengthHalf = confidence / 2;
+    e.strengthDouble = confidence / 3;
+    e.key = key;
+    e.keyConfidence = 0.1;
+    e.keyClarity = 0.4;
+    return e;
+}
+
 TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
 {
     const auto estimate = [](std::optional<double> bpm, double confidence) {
-        AudioAnalysis::Estimate e;
-        e.bpm = bpm;
-        e.tempoConfidence = bpm ? confidence : 0;
-        e.strengthHalf = confidence / 2;
-        e.strengthDouble = confidence / 3;
-        e.key = MusicalKey{bpm ? int(*bpm) % 12 : 0, false};
-        e.keyConfidence = 0.1;
-        e.keyClarity = 0.4;
-        return e;
+        return tempoEstimate(bpm, confidence, MusicalKey{bpm ? int(*bpm) % 12 : 0, false});
     };
     struct Case { const char *name; AudioAnalysis::Estimate stem, recording; bool recordingsTempo; };
     const Case cases[] = {
@@ -237,15 +243,7 @@ TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
 TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
 {
     const auto estimate = [](std::optional<double> bpm, double confidence) {
-        AudioAnalysis::Estimate e;
-        e.bpm = bpm;
-        e.tempoConfidence = bpm ? confidence : 0;
-        e.strengthHalf = confidence / 2;
-        e.strengthDouble = confidence / 3;
-        e.key = MusicalKey{7, true};
-        e.keyConfidence = 0.1;
-        e.keyClarity = 0.4;
-        return e;
+        return tempoEstimate(bpm, confidence, MusicalKey{7, true});
     };
     struct Case { const char *name; AudioAnalysis::Estimate voice, recording; bool voiceTempoStands; };
     const Case cases[] = {
