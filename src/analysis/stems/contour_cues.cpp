@@ -161,8 +161,7 @@ double levelFateWithOthers(const std::vector<PitchContour> &contours, size_t k, 
         }
         if (both < leastFrames)
             continue;
-        const double ratio = std::exp2(apart / both / 1200);
-        if (std::fabs(1200 * std::log2(ratio / std::round(ratio))) < kFateRelatedCents)
+        if (centsOffAWholeRatio(apart / both, 0) < kFateRelatedCents)
             continue;
         double xy = 0, xx = 0, yy = 0;
         int used = 0;

@@ -11,8 +11,7 @@ constexpr double kLineWholeRatioCents = 40; // pitches this close to a whole rat
 
 bool linePitchesApart(double a, double b)
 {
-    const double ratio = std::exp2(std::fabs(a - b) / 1200);
-    return std::fabs(1200 * std::log2(ratio / std::round(ratio))) >= kLineWholeRatioCents;
+    return centsOffAWholeRatio(a, b) >= kLineWholeRatioCents;
 }
 
 } // namespace

@@ -176,6 +176,12 @@ double contourHz(double cents) { return pitchContourFloorHz * std::exp2(cents / 
 
 double contourCentsOf(double hz) { return 1200 * std::log2(hz / pitchContourFloorHz); }
 
+double centsOffAWholeRatio(double a, double b)
+{
+    const double ratio = std::exp2(std::fabs(a - b) / 1200);
+    return std::fabs(1200 * std::log2(ratio / std::round(ratio)));
+}
+
 std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz,
                                         std::vector<std::vector<FrameCandidate>> *pitches)
 {

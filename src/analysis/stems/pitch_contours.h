@@ -23,6 +23,9 @@ inline constexpr double pitchContourTopHz = 1000;
 
 double contourHz(double cents);
 double contourCentsOf(double hz); // its inverse
+// How far two pitches (in cents) lie from a whole ratio of one another, in cents: near nothing
+// where one is a harmonic of the other.
+double centsOffAWholeRatio(double a, double b);
 
 // One pitch of one frame, as the harmonic sums found it.
 struct FrameCandidate

@@ -38,8 +38,7 @@ bool glidesAsASyllable(const PitchContour &c, const ContourCues &q)
 
 bool atAWholeRatio(double a, double b)
 {
-    const double ratio = std::exp2(std::fabs(a - b) / 1200);
-    return std::fabs(1200 * std::log2(ratio / std::round(ratio))) < kSyllableRatioCents;
+    return centsOffAWholeRatio(a, b) < kSyllableRatioCents;
 }
 
 // The voiced frame nearest a piece's end within a consonant's reach in `dir`, and its pitch

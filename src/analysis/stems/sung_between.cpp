@@ -53,9 +53,8 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
             }
             if (frames[j] < kHeardFrames || std::min(c.last(), d.last()) - std::max(c.first, d.first) + 1 < kOverlapFrames)
                 continue;
-            const double apart = std::fabs(pitch[j] - pitch[k]);
-            const double ratio = std::exp2(apart / 1200), whole = std::round(ratio);
-            other = whole > kOwnRatios || std::fabs(1200 * std::log2(ratio / whole)) > kHarmonicCents;
+            other = std::round(std::exp2(std::fabs(pitch[j] - pitch[k]) / 1200)) > kOwnRatios ||
+                    centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents;
         }
         carried[k] = before && after && !other;
     }
