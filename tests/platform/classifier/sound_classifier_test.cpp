@@ -354,6 +354,28 @@ double scoreOf(const classifier::SoundScores &s, classifier::Sound sound)
     return s[size_t(sound)];
 }
 
+// A held voice's window in a voice stem whose whole spectrum reads a hum, wholly or in part: a
+// centroid near the pitch, little above it, held partials over 1 kHz left beside it.
+classifier::WindowFeatures humLikeStemWindow(double pitch, double centroidOverPitch, int peaks, double upperShare)
+{
+    classifier::WindowFeatures w = heldVoiceWindow(pitch);
+    w.centroid = centroidOverPitch * pitch;
+    w.peakCount = peaks;
+    w.upperShare = upperShare;
+    w.movingShare = 0.2;
+    w.sustainedShare = 0.65;
+    w.decayingShare = 0.05;
+    w.heldAbove1k = 0.5;
+    return w;
+}
+
+void expectHummingAndSinging(const classifier::WindowFeatures &w, bool humming, bool singing)
+{
+    const classifier::SoundScores s = classifier::scoreWindow(w);
+    EXPECT_EQ(scoreOf(s, classifier::Sound::Humming) >= 0.4, humming) << scoreOf(s, classifier::Sound::Humming);
+    EXPECT_EQ(scoreOf(s, classifier::Sound::Singing) >= 0.4, singing) << scoreOf(s, classifier::Sound::Singing);
+}
+
 } // namespace
 
 // A closed mouth leaves nearly all of a voice's power on its first two harmonics; a sung vowel's
@@ -393,14 +415,7 @@ TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
 // window is not also heard as singing; harmonics above it kept up are a sung vowel.
 TEST(SoundClassifier, TheVoicesHarmonicsDecideAHalfHeardHum)
 {
-    classifier::WindowFeatures w = heldVoiceWindow(330);
-    w.centroid = 1.2 * 330;
-    w.peakCount = 6;
-    w.upperShare = 0.06;
-    w.movingShare = 0.2;
-    w.sustainedShare = 0.65;
-    w.decayingShare = 0.05;
-    w.heldAbove1k = 0.5;
+    classifier::WindowFeatures w = humLikeStemWindow(330, 1.2, 6, 0.06);
     struct Case
     {
         const char *name;
@@ -415,9 +430,7 @@ TEST(SoundClassifier, TheVoicesHarmonicsDecideAHalfHeardHum)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         w.harmonicUpper = c.harmonicUpper;
-        const classifier::SoundScores s = classifier::scoreWindow(w);
-        EXPECT_EQ(scoreOf(s, classifier::Sound::Humming) >= 0.4, c.humming) << scoreOf(s, classifier::Sound::Humming);
-        EXPECT_EQ(scoreOf(s, classifier::Sound::Singing) >= 0.4, c.singing) << scoreOf(s, classifier::Sound::Singing);
+        expectHummingAndSinging(w, c.humming, c.singing);
     }
 }
 
@@ -476,14 +489,7 @@ TEST(SoundClassifier, AClosedMouthKeepsItsFirstHarmonicTheStrongest)
 // over a guitar's leftovers do.
 TEST(SoundClassifier, AHumNeedsItsFirstHarmonicToLead)
 {
-    classifier::WindowFeatures w = heldVoiceWindow(370);
-    w.centroid = 1.1 * 370;
-    w.peakCount = 3;
-    w.upperShare = 0.03;
-    w.movingShare = 0.2;
-    w.sustainedShare = 0.65;
-    w.decayingShare = 0.05;
-    w.heldAbove1k = 0.5;
+    classifier::WindowFeatures w = humLikeStemWindow(370, 1.1, 3, 0.03);
     w.harmonicUpper = 0.005;
     struct Case
     {
@@ -499,9 +505,7 @@ TEST(SoundClassifier, AHumNeedsItsFirstHarmonicToLead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         w.firstLeads = c.firstLeads;
-        const classifier::SoundScores s = classifier::scoreWindow(w);
-        EXPECT_EQ(scoreOf(s, classifier::Sound::Humming) >= 0.4, c.humming) << scoreOf(s, classifier::Sound::Humming);
-        EXPECT_EQ(scoreOf(s, classifier::Sound::Singing) >= 0.4, c.singing) << scoreOf(s, classifier::Sound::Singing);
+        expectHummingAndSinging(w, c.humming, c.singing);
     }
 }
 
