@@ -119,7 +119,10 @@ TEST(SpokenSyllables, GoOnFromTheVoiceOnlyWhereAShortPieceGlides)
             }
             contours.push_back(pc);
         }
-        addSpokenSyllables(contours, f0, share, movement, sure);
+        std::vector<ContourCues> cues;
+        for (const PitchContour &pc : contours)
+            cues.push_back(contourCues(pc));
+        addSpokenSyllables(contours, cues, f0, share, movement, sure);
         std::string voiced;
         for (float hz : f0)
             voiced += hz > 0 ? '#' : '.';

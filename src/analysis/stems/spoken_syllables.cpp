@@ -120,13 +120,11 @@ std::vector<bool> heldThroughSyllables(const std::vector<PitchContour> &contours
     return out;
 }
 
-void addSpokenSyllables(const std::vector<PitchContour> &contours, std::vector<float> &f0, std::vector<float> &share,
-                        std::vector<float> &movement, std::vector<float> &sure)
+void addSpokenSyllables(const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues,
+                        std::vector<float> &f0, std::vector<float> &share, std::vector<float> &movement,
+                        std::vector<float> &sure)
 {
     const int frames = int(f0.size());
-    std::vector<ContourCues> cues(contours.size());
-    for (size_t k = 0; k < contours.size(); ++k)
-        cues[k] = contourCues(contours[k]);
     std::vector<size_t> gliding = syllablePieces(contours, cues);
     // The most salient pieces first: where two overlap, the voice's own.
     std::vector<double> salienceOf(contours.size(), 0.0);

@@ -1013,7 +1013,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         out.steady[size_t(t)] = v > 0 ? float(steadySalience[size_t(t)] / v) : (steadySalience[size_t(t)] > 0 ? 1.0f : 0.0f);
     }
     // Syllables too short for the judge go on from the speaker's voice (spoken_syllables.h).
-    addSpokenSyllables(contours, out.f0, out.share, out.movement, out.sure);
+    addSpokenSyllables(contours, allCues, out.f0, out.share, out.movement, out.sure);
     return out;
 }
 
