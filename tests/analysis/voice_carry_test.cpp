@@ -237,5 +237,49 @@ TEST(SpokenSyllables, ANoteHeldThroughSyllablesIsNoVoice)
     }
 }
 
+// Forty frames with no voice found and short pieces of pitch contour: the frames that end up
+// voiced, '#', every one under `topHz` and as sure as a speaker's glide.
+TEST(SpokenSyllables, ARunOfSyllablesIsASpeakersVoice)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<Piece> pieces;
+        std::string voiced;
+        double topHz;
+    } cases[] = {
+        {"three syllables in a row", {{2, 6, 150, -20}, {12, 6, 140, 20}, {22, 6, 150, -20}}, "..######....######....######............", 1000},
+        {"two are not yet speech", {{2, 6, 150, -20}, {12, 6, 140, 20}}, "........................................", 1000},
+        {"a pause past a consonant's reach", {{2, 6, 150, -20}, {12, 6, 140, 20}, {33, 6, 150, -20}}, "........................................", 1000},
+        {"a leap past a fourth is another sound", {{2, 6, 150, -20}, {12, 6, 300, 20}, {22, 6, 150, -20}}, "........................................", 1000},
+        {"holding pieces are a string's", {{2, 6, 150, 0}, {12, 6, 140, 0}, {22, 6, 150, 0}}, "........................................", 1000},
+        {"pieces sounding at once are not a run", {{2, 6, 150, -20}, {2, 6, 180, -20}, {2, 6, 210, -20}}, "........................................", 1000},
+        {"the syllables' harmonics glide with them an octave up",
+         {{2, 6, 300, -20}, {12, 6, 280, 20}, {22, 6, 300, -20}, {2, 6, 150, -20}, {12, 6, 140, 20}, {22, 6, 150, -20}},
+         "..######....######....######............", 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kFrames = 40;
+        std::vector<float> f0(kFrames, 0.0f), share(kFrames, 0.0f), movement(kFrames, 0.0f), sure(kFrames, 0.0f);
+        std::vector<PitchContour> contours;
+        for (const Piece &p : c.pieces)
+            contours.push_back(contourPiece(p.first, p.frames, p.hz, p.centsPerFrame));
+        std::vector<ContourCues> cues;
+        for (const PitchContour &pc : contours)
+            cues.push_back(contourCues(pc));
+        addSpokenSyllables(contours, cues, f0, share, movement, sure);
+        std::string voiced;
+        for (int t = 0; t < kFrames; ++t) {
+            voiced += f0[size_t(t)] > 0 ? '#' : '.';
+            if (f0[size_t(t)] <= 0)
+                continue;
+            EXPECT_LT(f0[size_t(t)], c.topHz) << "frame " << t;
+            EXPECT_FLOAT_EQ(sure[size_t(t)], 1.0f) << "frame " << t;
+        }
+        EXPECT_EQ(voiced, c.voiced);
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -65,6 +65,68 @@ int voiceBesideSyllable(const PitchContour &c, const std::vector<float> &f0, con
     return -1;
 }
 
+// Per contour, whether it is one of a run of gliding pieces (`gliding`, syllablePieces), each
+// starting within a consonant's gap after the one before it ends and within a step of intonation
+// of its pitch, kSpeechSyllablesNear or more in a row: a speaker's syllables. An instrument's
+// short pieces hold their pitch, and a sung note's glide into its pitch is one piece, not a run.
+std::vector<bool> runsOfSyllables(const std::vector<PitchContour> &contours, std::vector<size_t> gliding)
+{
+    std::vector<bool> out(contours.size(), false);
+    std::sort(gliding.begin(), gliding.end(), [&](size_t a, size_t b) { return contours[a].first < contours[b].first; });
+    const auto edgeCents = [&](const PitchContour &c, bool end) {
+        for (size_t i = 0; i < c.cents.size(); ++i) {
+            const double cents = c.cents[end ? c.cents.size() - 1 - i : i];
+            if (!std::isnan(cents))
+                return cents;
+        }
+        return double(NAN);
+    };
+    const auto follows = [&](size_t a, size_t b) {
+        const PitchContour &x = contours[a], &y = contours[b];
+        return y.first > x.last() && y.first - x.last() <= kSyllableGapFrames &&
+               std::fabs(edgeCents(y, false) - edgeCents(x, true)) <= kSyllableStepCents;
+    };
+    const size_t n = gliding.size();
+    std::vector<int> upTo(n, 1), from(n, 1);
+    for (size_t j = 0; j < n; ++j)
+        for (size_t i = 0; i < j; ++i)
+            if (follows(gliding[i], gliding[j]))
+                upTo[j] = std::max(upTo[j], upTo[i] + 1);
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = i + 1; j < n; ++j)
+            if (follows(gliding[i], gliding[j]))
+                from[i] = std::max(from[i], from[j] + 1);
+    for (size_t i = 0; i < n; ++i)
+        out[gliding[i]] = upTo[i] + from[i] - 1 >= kSpeechSyllablesNear;
+    return out;
+}
+
+// Whether piece `k` sounds for half its frames or more a whole number of times (two or more) over
+// another of the `gliding` pieces: it is that syllable's harmonic.
+bool overAGlidingPiece(const std::vector<PitchContour> &contours, size_t k, const std::vector<size_t> &gliding)
+{
+    const PitchContour &c = contours[k];
+    for (size_t j : gliding) {
+        const PitchContour &u = contours[j];
+        if (j == k || u.last() < c.first || u.first > c.last())
+            continue;
+        int count = 0, over = 0;
+        for (size_t i = 0; i < c.cents.size(); ++i) {
+            if (std::isnan(c.cents[i]))
+                continue;
+            ++count;
+            const int t = c.first + int(i);
+            if (t < u.first || t > u.last() || std::isnan(u.cents[size_t(t - u.first)]))
+                continue;
+            const double under = u.cents[size_t(t - u.first)];
+            over += c.cents[i] - under > 600 && atAWholeRatio(c.cents[i], under);
+        }
+        if (count > 0 && 2 * over >= count)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues)
@@ -132,41 +194,52 @@ void addSpokenSyllables(const std::vector<PitchContour> &contours, const std::ve
         salienceOf[k] = std::accumulate(contours[k].salience.begin(), contours[k].salience.end(), 0.0) /
                         double(std::max<size_t>(1, contours[k].salience.size()));
     std::stable_sort(gliding.begin(), gliding.end(), [&](size_t a, size_t b) { return salienceOf[a] > salienceOf[b]; });
+    const std::vector<bool> run = runsOfSyllables(contours, gliding);
     std::vector<bool> taken(contours.size(), false);
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (size_t k : gliding) {
-            if (taken[k])
-                continue;
-            const PitchContour &c = contours[k];
-            int free = 0, count = 0;
-            for (size_t i = 0; i < c.cents.size(); ++i)
-                if (!std::isnan(c.cents[i]) && c.first + int(i) < frames)
-                    ++count, free += f0[size_t(c.first) + i] <= 0;
-            if (count == 0 || free < kSyllableFreeShare * count)
-                continue;
-            const int before = voiceBesideSyllable(c, f0, sure, -1), after = voiceBesideSyllable(c, f0, sure, 1);
-            if (before < 0 && after < 0)
-                continue;
-            const float from = std::max(before >= 0 ? sure[size_t(before)] : 0.0f, after >= 0 ? sure[size_t(after)] : 0.0f);
-            for (size_t i = 0; i < c.cents.size(); ++i) {
-                const size_t t = size_t(c.first) + i;
-                if (std::isnan(c.cents[i]) || int(t) >= frames || f0[t] > 0)
+    // Each pass takes what it can until nothing more grows: pieces beside the voice first; then
+    // also runs of syllables with no voice beside them, each at its lowest pitch (the pieces of
+    // its harmonics glide with it), as sure as the judge can be of a speaker's glide; the voice
+    // they give may be gone on from in turn.
+    const auto take = [&](bool runs) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t k : gliding) {
+                if (taken[k])
                     continue;
-                f0[t] = float(contourHz(c.cents[i]));
-                share[t] = float(c.share[i]);
-                double step = 0;
-                if (i > 0 && !std::isnan(c.cents[i - 1]))
-                    step = std::max(step, std::fabs(c.cents[i] - c.cents[i - 1]));
-                if (i + 1 < c.cents.size() && !std::isnan(c.cents[i + 1]))
-                    step = std::max(step, std::fabs(c.cents[i + 1] - c.cents[i]));
-                movement[t] = float(step);
-                sure[t] = from;
+                const PitchContour &c = contours[k];
+                int free = 0, count = 0;
+                for (size_t i = 0; i < c.cents.size(); ++i)
+                    if (!std::isnan(c.cents[i]) && c.first + int(i) < frames)
+                        ++count, free += f0[size_t(c.first) + i] <= 0;
+                if (count == 0 || free < kSyllableFreeShare * count)
+                    continue;
+                const int before = voiceBesideSyllable(c, f0, sure, -1), after = voiceBesideSyllable(c, f0, sure, 1);
+                const bool alone = before < 0 && after < 0;
+                if (alone && (!runs || !run[k] || overAGlidingPiece(contours, k, gliding)))
+                    continue;
+                const float from =
+                    alone ? 1.0f : std::max(before >= 0 ? sure[size_t(before)] : 0.0f, after >= 0 ? sure[size_t(after)] : 0.0f);
+                for (size_t i = 0; i < c.cents.size(); ++i) {
+                    const size_t t = size_t(c.first) + i;
+                    if (std::isnan(c.cents[i]) || int(t) >= frames || f0[t] > 0)
+                        continue;
+                    f0[t] = float(contourHz(c.cents[i]));
+                    share[t] = float(c.share[i]);
+                    double step = 0;
+                    if (i > 0 && !std::isnan(c.cents[i - 1]))
+                        step = std::max(step, std::fabs(c.cents[i] - c.cents[i - 1]));
+                    if (i + 1 < c.cents.size() && !std::isnan(c.cents[i + 1]))
+                        step = std::max(step, std::fabs(c.cents[i + 1] - c.cents[i]));
+                    movement[t] = float(step);
+                    sure[t] = from;
+                }
+                taken[k] = true;
+                grew = true;
             }
-            taken[k] = true;
-            grew = true;
         }
-    }
+    };
+    take(false);
+    take(true);
 }
 
 } // namespace vellory
