@@ -67,8 +67,8 @@ int voiceBesideSyllable(const PitchContour &c, const std::vector<float> &f0, con
 
 // Per contour, whether it is one of a run of gliding pieces (`gliding`, syllablePieces), each
 // starting within a consonant's gap after the one before it ends and within a step of intonation
-// of its pitch, kSpeechSyllablesNear or more in a row: a speaker's syllables. An instrument's
-// short pieces hold their pitch, and a sung note's glide into its pitch is one piece, not a run.
+// of its pitch, kSpeechSyllablesNear or more in a row: a speaker's syllables (an instrument's
+// short pieces hold their pitch).
 std::vector<bool> runsOfSyllables(const std::vector<PitchContour> &contours, std::vector<size_t> gliding)
 {
     std::vector<bool> out(contours.size(), false);
