@@ -8,9 +8,10 @@
 // another pitch, or not at all.
 //
 // --stems splits the memo instead and prints, window by window of the sound classifier, how
-// surely its voice stem sounds sung and hummed.
+// surely its voice stem sounds sung and hummed, with the classifier's measures of each window;
+// --frames 1 adds its measures of each frame between --from and --to.
 //
-//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1] [--trees FILE]
+//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1 [--frames 1]] [--trees FILE]
 //
 // --trees reads the tracker's judge from a file of grown trees (train_voice_judge) instead of
 // the compiled-in ones.
@@ -23,6 +24,10 @@
 #include "analysis/stems/window_dsp.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/app_identity.h"
+#include "platform/audio/mono_resampler.h"
+#include "platform/classifier/class_scores.h"
+#include "platform/classifier/sound_classifier.h"
+#include "platform/classifier/window_features.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +62,22 @@ QString harmonics(const float *p, double hz, double binHz)
     return s;
 }
 
+// The sound classifier's measures of each frame of `samples` (44.1 kHz), framed as the classifier
+// frames a file: frame k centred on sample k * hop at its rate.
+std::vector<classifier::FrameFeatures> classifierFrames(const std::vector<float> &samples)
+{
+    audio::MonoResampler resampler(44100, SoundClassifier::kSampleRate);
+    std::vector<float> at16k(size_t(classifier::kFrameSize / 2), 0.0f);
+    resampler.convert(samples, at16k);
+    resampler.convert({}, at16k);
+    at16k.resize(at16k.size() + size_t(SoundClassifier::kWindowSamples), 0.0f);
+    classifier::FrameAnalyzer analyzer;
+    std::vector<classifier::FrameFeatures> frames;
+    for (size_t from = 0; from + classifier::kFrameSize <= at16k.size(); from += classifier::kFrameHop)
+        frames.push_back(analyzer.analyze(std::span<const float>(at16k.data() + from, classifier::kFrameSize)));
+    return frames;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,6 +87,7 @@ int main(int argc, char **argv)
     int memo = 0;
     double from = 0, to = 1e9;
     bool stems = false;
+    bool frameDump = false;
     QString trees;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
@@ -79,6 +101,8 @@ int main(int argc, char **argv)
             to = args[a + 1].toDouble();
         else if (args[a] == "--stems")
             stems = args[a + 1] != "0";
+        else if (args[a] == "--frames")
+            frameDump = args[a + 1] != "0";
         else if (args[a] == "--trees")
             trees = args[a + 1];
     }
@@ -123,6 +147,32 @@ int main(int argc, char **argv)
         for (const SoundLabeler::Window &w : classified->windows)
             std::printf("%6.2f Vocals %.2f Humming %.2f Talking %.2f\n", w.start, w.scores.value("Vocals"),
                         w.scores.value("Humming"), w.scores.value("Talking"));
+        // The voice stem's window measures the hum and the sung voice are told by.
+        const std::vector<classifier::FrameFeatures> frames = classifierFrames(split->voice);
+        const size_t perWindow = SoundClassifier::kWindowSamples / classifier::kFrameHop;
+        const size_t perHop = SoundClassifier::kHopSamples / classifier::kFrameHop;
+        const qint64 windows = SoundClassifier::windowCount(qint64(double(split->voice.size()) * SoundClassifier::kSampleRate / 44100));
+        for (size_t first = 0; first + perWindow <= frames.size() && first < size_t(windows) * perHop; first += perHop) {
+            const size_t lead = std::min<size_t>(first, 4);
+            const classifier::WindowFeatures m =
+                classifier::measureWindow(std::span(frames).subspan(first - lead, perWindow + lead), lead);
+            const classifier::SoundScores sc = classifier::scoreWindow(m, SoundSource::VoiceStem);
+            std::printf("# %5.1f s pitch %5.0f c/p %4.2f upper %.3f hUpper %.3f first %.2f held1k %.2f peaks %4.1f "
+                        "voiced %.2f harm %.2f moving %.2f sust %.2f decay %.2f sing %.2f hum %.2f\n",
+                        double(first) / 50, m.pitchMedian, m.pitchMedian > 0 ? m.centroid / m.pitchMedian : 0,
+                        m.upperShare, m.harmonicUpper, m.firstLeads, m.heldAbove1k, m.peakCount, m.voicedShare,
+                        m.harmonicity, m.movingShare, m.sustainedShare, m.decayingShare,
+                        double(sc[size_t(classifier::Sound::Singing)]), double(sc[size_t(classifier::Sound::Humming)]));
+        }
+        if (frameDump)
+            for (size_t k = 0; k < frames.size(); ++k) {
+                const double at = double(k) / 50;
+                if (at < from || at > to)
+                    continue;
+                const classifier::FrameFeatures &f = frames[k];
+                std::printf("%6.2f lvl %6.1f pitch %6.1f harm %.2f hUpper %.3f first %.0f upper %.3f peaks %2.0f\n", at,
+                            f.cleanLevel, f.pitch, f.harmonicity, f.harmonicUpper, f.firstLeads, f.upperShare, f.peakCount);
+            }
         QDir(folder).removeRecursively();
         return 0;
     }
