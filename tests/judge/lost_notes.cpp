@@ -83,8 +83,9 @@ struct NoteLook
     double aloneLikelihood = 0; // mean likelihood of the voice alone's contour at its pitch
     int aloneFrames = 0;
     // Where no contour is at its pitch: how far the partial at its pitch lies under the frame's
-    // loudest (the contour search keeps a lone partial as a pitch of its own only near the top),
-    // and under its second harmonic's partial, in frames where one stands out there.
+    // loudest up to the 5 kHz the contour search reads (which keeps a lone partial as a pitch of
+    // its own only near the top), and how far it stands over its second harmonic's, in frames
+    // where one stands out at its pitch.
     double underTopDb = 0, overSecondDb = 0;
     int partialFrames = 0;
 };
