@@ -2,8 +2,9 @@
 // melody reading finds on the true voice and misses on the voice stem, how much of the voice the
 // stem kept over the note, what the tracker's line read in the note's frames, and, where it read
 // nothing at the note's pitch, what became of the contour at that pitch (none found, too short
-// to judge, judged no voice and at what likelihood, or judged a voice and left off the line).
-// A developer's tool, not a test.
+// to judge, judged no voice and at what likelihood, or judged a voice and left off the line),
+// and, where no contour is found, how far the partial at the note's pitch lies under the frame's
+// loudest and over its own second harmonic. A developer's tool, not a test.
 //
 //   lost_notes [--threads N] [--left-out DIR | --trees FILE] [--only FAMILY]
 #include "family_hearing.h"
@@ -12,6 +13,7 @@
 #include "split_quality.h"
 
 #include "analysis/features/melody.h"
+#include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/pitch_contours.h"
 #include "analysis/stems/singer_entry.h"
 #include "analysis/stems/voice_pitch.h"
@@ -80,6 +82,12 @@ struct NoteLook
     int unison = 0;  // frames in which the music alone holds a contour at the note's pitch
     double aloneLikelihood = 0; // mean likelihood of the voice alone's contour at its pitch
     int aloneFrames = 0;
+    // Where no contour is at its pitch: how far the partial at its pitch lies under the frame's
+    // loudest up to the 5 kHz the contour search reads (which keeps a lone partial as a pitch of
+    // its own only near the top), and how far it stands over its second harmonic's, in frames
+    // where one stands out at its pitch.
+    double underTopDb = 0, overSecondDb = 0;
+    int partialFrames = 0;
 };
 
 double semitonesOff(double hz, int midi) { return 12 * std::log2(hz / 440) + 69 - midi; }
@@ -157,6 +165,20 @@ std::vector<NoteLook> lookAtNotes(const QString &mixPath, const std::vector<fixt
                 if (any)
                     look.contourFrames += double(any->cents.size()), ++look.contourSeen;
                 ++look.seen[size_t(any ? Seen::TooShort : Seen::NoContour)];
+                if (!any) {
+                    const float *p = w.power.data() + size_t(t) * size_t(WindowDSP::bins);
+                    const double hz = 440 * std::exp2((n.midi - 69) / 12.0);
+                    const NearPartial own = nearPartialAt(p, WindowDSP::bins, binHz, hz);
+                    if (own.standsOut) {
+                        float top = 0;
+                        for (int b = 4; b < std::min(WindowDSP::bins - 5, int(5000 / binHz)); ++b)
+                            top = std::max(top, p[b]);
+                        const NearPartial second = nearPartialAt(p, WindowDSP::bins, binHz, 2 * hz);
+                        look.underTopDb += 10 * std::log10(double(top) / std::max(double(own.power), 1e-30));
+                        look.overSecondDb += 10 * std::log10(double(own.power) / std::max(double(second.power), 1e-30));
+                        ++look.partialFrames;
+                    }
+                }
             }
         }
     });
@@ -312,6 +334,12 @@ int main(int argc, char **argv)
                 report += QString(" (a voice joins it %1 frames in)").arg(l.joinedAt);
             if (l.seen[size_t(Seen::LineOther)])
                 report += QString(" (elsewhere %1 semitones)").arg(l.elsewhere / l.seen[size_t(Seen::LineOther)], 0, 'f', 1);
+            if (l.partialFrames)
+                report += QString(" (where no contour, its partial %1 dB under the frame's loudest and %2 dB over its second "
+                                  "harmonic, %3 frames)")
+                              .arg(l.underTopDb / l.partialFrames, 0, 'f', 0)
+                              .arg(l.overSecondDb / l.partialFrames, 0, 'f', 0)
+                              .arg(l.partialFrames);
             if (l.aloneFrames)
                 report += QString(" (alone %1)").arg(l.aloneLikelihood / l.aloneFrames, 0, 'f', 2);
             report += QString(" (music at its pitch %1 %)").arg(l.frames ? 100 * l.unison / l.frames : 0);
