@@ -9,9 +9,13 @@
 //
 // --stems splits the memo instead and prints, window by window of the sound classifier, how
 // surely its voice stem sounds sung and hummed, with the classifier's measures of each window;
-// --frames 1 adds its measures of each frame between --from and --to.
+// --frames 1 adds its measures of each frame between --from and --to. --candidates adds under
+// each frame the pitches the harmonic sums proposed in it (midi/salience, the kept ones first,
+// then the weaker ones past them): where the sung pitch is not among them, no contour could
+// follow it.
 //
-//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1 [--frames 1]] [--trees FILE]
+//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1 [--frames 1]]
+//             [--candidates 1] [--trees FILE]
 //
 // --trees reads the tracker's judge from a file of grown trees (train_voice_judge) instead of
 // the compiled-in ones.
@@ -20,6 +24,7 @@
 #include "split_quality.h"
 
 #include "analysis/listening/sound_labeler.h"
+#include "analysis/stems/pitch_contours.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 #include "fixtures/audio_fixtures.h"
@@ -86,8 +91,7 @@ int main(int argc, char **argv)
     QString family;
     int memo = 0;
     double from = 0, to = 1e9;
-    bool stems = false;
-    bool frameDump = false;
+    bool stems = false, frameDump = false, candidates = false;
     QString trees;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
@@ -103,6 +107,8 @@ int main(int argc, char **argv)
             stems = args[a + 1] != "0";
         else if (args[a] == "--frames")
             frameDump = args[a + 1] != "0";
+        else if (args[a] == "--candidates")
+            candidates = args[a + 1] != "0";
         else if (args[a] == "--trees")
             trees = args[a + 1];
     }
@@ -192,6 +198,9 @@ int main(int argc, char **argv)
         const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz, VoicePitch::Judging::Trained, judge);
         const std::vector<VoicePitch::JudgedContour> judged =
             VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, judge);
+        std::vector<std::vector<FrameCandidate>> proposed;
+        if (candidates)
+            pitchContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, &proposed);
         for (int t = 0; t < WindowDSP::frames; ++t) {
             const double at = w.seconds[size_t(t)];
             if (!w.counted[size_t(t)] || at < from || at > to)
@@ -237,6 +246,12 @@ int main(int argc, char **argv)
             if (f0 > 0)
                 line += " | read h1-8" + harmonics(p, f0, binHz);
             std::printf("%s\n", qPrintable(line));
+            if (candidates) {
+                QString pitches = "       candidates";
+                for (const FrameCandidate &p : proposed[size_t(t)])
+                    pitches += QString(" %1/%2").arg(midiOf(contourHz(p.cents)), 0, 'f', 1).arg(p.salience, 0, 'f', 1);
+                std::printf("%s\n", qPrintable(pitches));
+            }
         }
     });
     for (size_t i = 0; i < made->notes.size(); ++i) {

@@ -6,7 +6,12 @@
 // and, where no contour is found, how far the partial at the note's pitch lies under the frame's
 // loudest and over its own second harmonic. A developer's tool, not a test.
 //
-//   lost_notes [--threads N] [--left-out DIR | --trees FILE] [--only FAMILY]
+// --inputs 1 adds, under each lost note whose contour was judged no voice, the judge's inputs for
+// that contour (its longest at the note's pitch) in the recording beside those of the voice
+// alone's contour there, and the likelihood with that one input taken from the voice alone: which
+// cues the music moves, and which of them the judge turns on.
+//
+//   lost_notes [--threads N] [--left-out DIR | --trees FILE] [--only FAMILY] [--inputs 1]
 #include "family_hearing.h"
 #include "family_tool.h"
 #include "judge_trees.h"
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -88,6 +94,10 @@ struct NoteLook
     // where one stands out at its pitch.
     double underTopDb = 0, overSecondDb = 0;
     int partialFrames = 0;
+    // The judge's inputs for the longest contour judged no voice at its pitch, and for the voice
+    // alone's longest contour there (empty where none).
+    std::optional<JudgeInputs> judgedNot, alone;
+    size_t longestNot = 0, longestAlone = 0;
 };
 
 double semitonesOff(double hz, int midi) { return 12 * std::log2(hz / 440) + 69 - midi; }
@@ -155,6 +165,8 @@ std::vector<NoteLook> lookAtNotes(const QString &mixPath, const std::vector<fixt
                     else {
                         ++look.seen[size_t(Seen::JudgedNot)];
                         look.likelihood += best->likelihood, ++look.likelihoodFrames;
+                        if (best->contour.cents.size() > look.longestNot)
+                            look.longestNot = best->contour.cents.size(), look.judgedNot = best->inputs;
                     }
                     continue;
                 }
@@ -213,8 +225,11 @@ void lookAtParts(const QString &voicePath, const QString &musicPath, const QStri
                 visitNotes(w, [&](int t, size_t k) {
                     double best = -1;
                     for (const auto &j : judged)
-                        if (onNote(j.contour, t, notes[k].midi))
+                        if (onNote(j.contour, t, notes[k].midi)) {
                             best = std::max(best, j.likelihood);
+                            if (j.contour.cents.size() > looks[k].longestAlone)
+                                looks[k].longestAlone = j.contour.cents.size(), looks[k].alone = j.inputs;
+                        }
                     if (best >= 0)
                         looks[k].aloneLikelihood += best, ++looks[k].aloneFrames;
                 });
@@ -262,6 +277,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const family_tool::Options options = family_tool::readOptions(app.arguments(), 2);
+    const QStringList args = app.arguments();
+    const qsizetype inputsAt = args.indexOf("--inputs");
+    const bool inputs = inputsAt > 0 && inputsAt + 1 < args.size() && args[inputsAt + 1] != "0";
     const std::vector<Case> all = family_tool::casesOf(options, true);
     const auto judges = family_tool::judgesOf(options);
     if (!judges)
@@ -344,6 +362,22 @@ int main(int argc, char **argv)
                 report += QString(" (alone %1)").arg(l.aloneLikelihood / l.aloneFrames, 0, 'f', 2);
             report += QString(" (music at its pitch %1 %)").arg(l.frames ? 100 * l.unison / l.frames : 0);
             report += "\n";
+            if (inputs && l.judgedNot) {
+                report += QString("      input: recording / voice alone (likelihood %1 / %2; with that input as alone's)\n")
+                              .arg(judge.voiceLikelihood(*l.judgedNot), 0, 'f', 2)
+                              .arg(l.alone ? QString::number(judge.voiceLikelihood(*l.alone), 'f', 2) : QString("-"));
+                for (int q = 0; q < kVoiceJudgeInputs; ++q) {
+                    report += QString("      %1 %2 /").arg(judgeInputName(JudgeInput(q)), -22).arg((*l.judgedNot)[size_t(q)], 7, 'f', 2);
+                    if (l.alone) {
+                        JudgeInputs swapped = *l.judgedNot;
+                        swapped[size_t(q)] = (*l.alone)[size_t(q)];
+                        report += QString("%1 (%2)").arg((*l.alone)[size_t(q)], 7, 'f', 2).arg(judge.voiceLikelihood(swapped), 0, 'f', 2);
+                    } else {
+                        report += " -";
+                    }
+                    report += "\n";
+                }
+            }
         }
         std::lock_guard<std::mutex> hold(lock);
         for (size_t s = 0; s < count.size(); ++s)
