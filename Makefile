@@ -3,8 +3,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
-# CI builds from combined sources (fast cold builds); day-to-day builds compile file by file.
+# CI builds from combined sources (fast cold builds), and its test programs, judge tools and
+# benchmarks at -O1; day-to-day builds compile file by file, all at the build type's level.
 UNITY ?= $(if $(CI),ON,OFF)
+QUICK_TESTS ?= $(if $(CI),ON,OFF)
 SANITIZE_BUILD ?= build-sanitize
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
@@ -15,7 +17,7 @@ setup:
 	@scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(CMAKE_BUILD_TYPE) -DVELLORY_UNITY=$(UNITY) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(CMAKE_BUILD_TYPE) -DVELLORY_UNITY=$(UNITY) -DVELLORY_QUICK_TESTS=$(QUICK_TESTS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
