@@ -589,5 +589,56 @@ TEST(VoicePitch, AWhistledToneIsTheVoiceAtItsOwnPitch)
     }
 }
 
+// A held note at G3 that rings on from the start of the window, and from 3 s on a singer's next
+// note at E3 with vibrato, `nextDb` against it (none where NaN): a window's power.
+std::vector<float> ringingAndNextNoteWindowPower(double nextDb)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    double phase = 0;
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        double v = heldVoiceAt(196, t);
+        if (!std::isnan(nextDb) && t >= 3.0) {
+            phase += 2 * M_PI * 165 * std::exp2(40 * std::sin(2 * M_PI * 5.5 * t) / 1200) / 44100;
+            double next = 0;
+            for (int h = 1; h * 165 < 4000; ++h)
+                next += std::sin(h * phase) / h;
+            v += std::pow(10.0, nextDb / 20) * next;
+        }
+        window[i] = float(0.05 * v);
+    }
+    return test::windowPowerOf(window);
+}
+
+// Once the singer's next note has taken the line from a note ringing on at the pitch sung before,
+// the ringing note is no voice while the next one sounds, though the two are about as loud and
+// the line drawn so far lies nearer the ringing note. Alone, the held note stays the voice.
+TEST(VoicePitch, ANoteRingingOnGivesWayToTheSingersNextNoteWhileItSounds)
+{
+    struct Case
+    {
+        const char *name;
+        double nextDb;
+        bool next; // the next note holds the line from its start on
+    };
+    const Case cases[] = {
+        {"next note louder", 1.5, true},
+        {"next note as loud", 0, true},
+        {"next note a little quieter", -1.5, true},
+        {"no next note", NAN, false},
+    };
+    for (const Case &c : cases) {
+        const VoicePitch pitch = VoicePitch::analyse(ringingAndNextNoteWindowPower(c.nextDb), WindowDSP::frames, WindowDSP::bins,
+                                                     44100.0 / 4096, VoicePitch::Judging::RulesOnly);
+        int next = 0, held = 0, frames = 0;
+        for (int t = 150; t < WindowDSP::frames - 20; ++t, ++frames) {
+            const double hz = std::max(pitch.f0[size_t(t)], 1.0f);
+            next += std::fabs(1200 * std::log2(hz / 165)) < 60;
+            held += std::fabs(1200 * std::log2(hz / 196)) < 50;
+        }
+        EXPECT_GT(c.next ? next : held, frames * 8 / 10) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -385,7 +385,11 @@ const VoicePick &voiceOfFrame(const VoicePick &loudest, const VoicePick &surest)
 
 // Where the only voice-like pitch of a frame is a contour that outlasts a sung note on no more than
 // neutral evidence (an instrument's note ringing on, joined to a sung note at its pitch), the
-// singer's next note beside it takes the frame (ringing_note.h).
+// singer's next note beside it takes the frame (ringing_note.h). Once a next note the judge finds
+// at least as likely a voice's has (nextSungNote), the note it took over from is no voice for as
+// long as the next one sounds: one voice sings one note at a time, so the earlier note ringing on
+// beside it is the instrument's, whichever of the two is the louder. A hand-over to a pitch the
+// judge is less sure of holds only in the frames it was made in.
 void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest, std::vector<VoicePick> &surest,
                         const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues, const std::vector<int> &heldEvidence)
 {
@@ -393,7 +397,22 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
     for (size_t k = 0; k < cues.size(); ++k)
         loose[k] = holdsLoosely(cues[k], heldEvidence[k]);
     std::vector<FramePitch> pitches;
+    std::vector<std::pair<size_t, size_t>> handedOver; // (ringing note, the singer's next note)
     for (size_t t = 0; t < picksAt.size(); ++t) {
+        for (const auto &[earlier, next] : handedOver) {
+            const auto of = [&](size_t contour) {
+                return std::find_if(picksAt[t].begin(), picksAt[t].end(), [contour](const VoicePick &p) { return p.contour == contour; });
+            };
+            const auto sung = of(next), rung = of(earlier);
+            if (sung == picksAt[t].end() || rung == picksAt[t].end() || !rung->voice)
+                continue;
+            rung->voice = false;
+            if (loudest[t].contour != earlier && surest[t].contour != earlier)
+                continue;
+            sung->voice = true;
+            sung->weight = sung->salience * evidenceWeight(sung->evidence, false);
+            loudest[t] = surest[t] = *sung;
+        }
         const VoicePick ringing = loudest[t];
         if (ringing.hz <= 0)
             continue;
@@ -402,9 +421,10 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
         for (const VoicePick &p : picksAt[t])
             pitches.push_back({p.hz, p.salience, int(p.contour), p.voice, loose[p.contour], contours[p.contour].first,
                                contours[p.contour].last(), p.likelihood});
+        const int next = nextSungNote(pitches, int(ringing.contour), ringing.hz);
         int singer = longHeld ? singerBesideRingingNote(pitches, int(ringing.contour), ringing.hz) : -1;
         if (singer < 0)
-            singer = nextSungNote(pitches, int(ringing.contour), ringing.hz);
+            singer = next;
         if (singer < 0)
             continue;
         for (VoicePick &p : picksAt[t])
@@ -413,6 +433,8 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
         best.voice = true;
         best.weight = best.salience * evidenceWeight(best.evidence, false);
         loudest[t] = surest[t] = best;
+        if (singer == next && std::find(handedOver.begin(), handedOver.end(), std::pair{ringing.contour, best.contour}) == handedOver.end())
+            handedOver.emplace_back(ringing.contour, best.contour);
     }
 }
 
