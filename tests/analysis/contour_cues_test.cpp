@@ -5,6 +5,7 @@
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 
+#include "harmonic_tones.h"
 #include "shaped_contour.h"
 
 #include <cmath>
@@ -206,6 +207,54 @@ TEST(ContourCues, OutvoicedByALikelierLine)
             likelihood.push_back(p.likelihood);
         }
         EXPECT_EQ(outvoicedByALikelierLine(contours, voiced, likelihood), c.outvoiced) << c.name;
+    }
+}
+
+// One voice cannot hold two notes at once: two held contours judged a voice's, each on a partial
+// of its own at no whole ratio from the other, sounding together for longer than a sung note
+// lasts, are a chord's. A voice's own harmonics a fifth apart, a pitch with no partial of its own,
+// a voice that moves, a contour not judged a voice's and a shorter overlap turn nothing down.
+TEST(ContourCues, HeldTogetherAsAChord)
+{
+    constexpr double binHz = 44100.0 / WindowDSP::n;
+    const double base = pitchContourFloorHz * std::exp2(2400.0 / 1200); // a shaped contour's pitch at 0 cents
+    struct Part
+    {
+        double cents; // over `base`
+        int frames;
+        bool voiced = true, holding = true; // holding one pitch: not moving as a voice, nor joined across notes
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<float> power;
+        std::vector<Part> parts;
+        std::vector<bool> chord;
+    };
+    const double third = base * std::exp2(400.0 / 1200);
+    const Case cases[] = {
+        {"two bowed notes a third apart, held for a bar", test::powerOfSteadyTones({{base}, {third}}), {{0, 80}, {400, 80}},
+         {true, true}},
+        {"the same notes together for less than a long sung note", test::powerOfSteadyTones({{base}, {third}}),
+         {{0, 40}, {400, 40}}, {false, false}},
+        {"a voice with its second and third harmonics followed", test::powerOfTones({{base / 2}}),
+         {{-1200, 80}, {0, 80}, {702, 80}}, {false, false, false}},
+        {"a held note beside a pitch with no partial of its own", test::powerOfSteadyTones({{base}}), {{0, 80}, {-702, 80}},
+         {false, false}},
+        {"a held note beside a voice gliding between notes", test::powerOfSteadyTones({{base}, {third}}),
+         {{0, 80}, {400, 80, true, false}}, {false, false}},
+        {"a held note beside one not judged a voice's", test::powerOfSteadyTones({{base}, {third}}),
+         {{0, 80}, {400, 80, false}}, {false, false}},
+    };
+    for (const Case &c : cases) {
+        std::vector<PitchContour> contours;
+        std::vector<bool> voiced, holding;
+        for (const Part &p : c.parts) {
+            contours.push_back(shapedContour(p.frames, [&p](int) { return p.cents; }, [](int) { return 0.0; }, 20));
+            voiced.push_back(p.voiced);
+            holding.push_back(p.holding);
+        }
+        EXPECT_EQ(heldTogetherAsAChord(contours, voiced, holding, c.power, WindowDSP::bins, binHz), c.chord) << c.name;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "analysis/stems/one_line.h"
 
+#include "analysis/stems/octave_evidence.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,13 +10,103 @@ namespace vellory {
 namespace {
 
 constexpr double kLineWholeRatioCents = 40; // pitches this close to a whole ratio are one source's
+constexpr double kOwnPartialShare = 0.5;     // frames in which a contour's pitch must hold a partial of its own
 
 bool linePitchesApart(double a, double b)
 {
     return centsOffAWholeRatio(a, b) >= kLineWholeRatioCents;
 }
 
+bool standsOnItsOwnPartial(const PitchContour &c, std::span<const float> power, int bins, double binHz)
+{
+    int on = 0, n = 0;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        if (std::isnan(c.cents[i]))
+            continue;
+        on += nearPartialAt(power.data() + size_t(c.first + int(i)) * size_t(bins), bins, binHz, contourHz(c.cents[i])).standsOut;
+        ++n;
+    }
+    return n > 0 && on >= kOwnPartialShare * n;
+}
+
+double meanCentsOf(const PitchContour &c)
+{
+    double sum = 0;
+    int n = 0;
+    for (double x : c.cents)
+        if (!std::isnan(x))
+            sum += x, ++n;
+    return n ? sum / n : NAN;
+}
+
+// Whether `above` stands a whole number of times (once included) over `under`.
+bool wholeTimesOver(double above, double under)
+{
+    return above > under - kLineWholeRatioCents && !linePitchesApart(above, under);
+}
+
+// Frames both contours sound in, and of those, the frames their pitches lie apart in.
+struct Together
+{
+    int frames = 0, apart = 0;
+};
+
+Together framesTogether(const PitchContour &a, const PitchContour &b)
+{
+    Together n;
+    for (int t = std::max(a.first, b.first); t <= std::min(a.last(), b.last()); ++t) {
+        const double x = a.cents[size_t(t - a.first)], y = b.cents[size_t(t - b.first)];
+        if (std::isnan(x) || std::isnan(y))
+            continue;
+        ++n.frames;
+        n.apart += linePitchesApart(x, y);
+    }
+    return n;
+}
+
 } // namespace
+
+std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
+                                       const std::vector<bool> &holding, std::span<const float> power, int bins,
+                                       double binHz)
+{
+    const size_t n = contours.size();
+    std::vector<bool> out(n, false);
+    std::vector<double> pitch(n, NAN);
+    for (size_t k = 0; k < n; ++k)
+        pitch[k] = meanCentsOf(contours[k]);
+    std::vector<signed char> stands(n, -1); // measured only where asked
+    const auto ownPartial = [&](size_t k) {
+        if (stands[k] < 0)
+            stands[k] = standsOnItsOwnPartial(contours[k], power, bins, binHz) ? 1 : 0;
+        return stands[k] == 1;
+    };
+    const auto harmonicsOfOne = [&](size_t j, size_t k, int together) {
+        for (size_t m = 0; m < n; ++m)
+            if (m != j && m != k && !std::isnan(pitch[m]) && wholeTimesOver(pitch[j], pitch[m]) &&
+                wholeTimesOver(pitch[k], pitch[m]) &&
+                2 * std::min(framesTogether(contours[m], contours[j]).frames, framesTogether(contours[m], contours[k]).frames) >= together &&
+                ownPartial(m))
+                return true;
+        return false;
+    };
+    const auto held = [&](size_t k) {
+        return voiced[k] && holding[k] && int(contours[k].cents.size()) >= kHeldTogetherFrames && !std::isnan(pitch[k]);
+    };
+    for (size_t j = 0; j < n; ++j) {
+        if (!held(j))
+            continue;
+        for (size_t k = j + 1; k < n; ++k) {
+            if (!held(k))
+                continue;
+            const int together = framesTogether(contours[j], contours[k]).apart;
+            if (together < kHeldTogetherFrames || !ownPartial(j) || !ownPartial(k) || harmonicsOfOne(j, k, together))
+                continue;
+            out[j] = out[k] = true;
+        }
+    }
+    return out;
+}
 
 std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
                                            const std::vector<double> &likelihood)

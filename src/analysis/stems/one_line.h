@@ -1,6 +1,7 @@
 #pragma once
 #include "analysis/stems/pitch_contours.h"
 
+#include <span>
 #include <vector>
 
 namespace vellory {
@@ -13,5 +14,16 @@ namespace vellory {
 // (`likelihood`, voice_judge.h) than one of them, is outvoiced.
 std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
                                            const std::vector<double> &likelihood);
+
+// Per contour, whether it is held beside another for longer than a sung note lasts: two contours
+// judged a voice's (`voiced`), each holding one pitch (`holding`: not moving as a voice does, nor
+// joined across notes) on a partial of its own, not both harmonics of a third pitch that stands on
+// a partial of its own (a voice's second and third harmonics, a fifth apart), sounding together
+// at no whole ratio for kHeldTogetherFrames frames (1.4 s) or more. One voice cannot hold two notes at
+// once; a bowed chord does, a bar at a time. Both are turned down.
+inline constexpr int kHeldTogetherFrames = 60;
+std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
+                                       const std::vector<bool> &holding, std::span<const float> power, int bins,
+                                       double binHz);
 
 } // namespace vellory

@@ -823,9 +823,18 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
                 octaveInputsOf(contours, k, power, bins, binHz, v);
             v.octaveUp = judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows;
         }
+        // Two notes held together for longer than a sung note lasts are a chord's (one_line.h).
+        std::vector<bool> moving(contours.size()), holding(contours.size());
+        for (size_t k = 0; k < contours.size(); ++k) {
+            voiced[k] = verdicts[k].voice, moving[k] = verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] > 0;
+            holding[k] = !moving[k] && verdicts[k].cues.range < kHeldWanderRangeCents;
+        }
+        const std::vector<bool> chord = heldTogetherAsAChord(contours, voiced, holding, power, bins, binHz);
         giveWayToALikelierLine(contours, verdicts);
+        for (size_t k = 0; k < contours.size(); ++k)
+            if (chord[k])
+                verdicts[k].voice = false, verdicts[k].octaveUp = false;
         // A note held through a speaker's syllables is an instrument's (spoken_syllables.h).
-        std::vector<bool> moving(contours.size());
         for (size_t k = 0; k < contours.size(); ++k)
             voiced[k] = verdicts[k].voice, moving[k] = verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] > 0;
         const std::vector<bool> held = heldThroughSyllables(contours, voiced, moving, syllables);
