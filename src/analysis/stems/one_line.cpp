@@ -29,16 +29,6 @@ bool standsOnItsOwnPartial(const PitchContour &c, std::span<const float> power, 
     return n > 0 && on >= kOwnPartialShare * n;
 }
 
-double meanCentsOf(const PitchContour &c)
-{
-    double sum = 0;
-    int n = 0;
-    for (double x : c.cents)
-        if (!std::isnan(x))
-            sum += x, ++n;
-    return n ? sum / n : NAN;
-}
-
 // Whether `above` stands a whole number of times (once included) over `under`.
 bool wholeTimesOver(double above, double under)
 {

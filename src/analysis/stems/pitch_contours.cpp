@@ -176,6 +176,18 @@ double contourHz(double cents) { return pitchContourFloorHz * std::exp2(cents / 
 
 double contourCentsOf(double hz) { return 1200 * std::log2(hz / pitchContourFloorHz); }
 
+double meanCentsOf(const PitchContour &c, int *frames)
+{
+    double sum = 0;
+    int n = 0;
+    for (double cents : c.cents)
+        if (!std::isnan(cents))
+            sum += cents, ++n;
+    if (frames)
+        *frames = n;
+    return n ? sum / n : NAN;
+}
+
 double centsOffAWholeRatio(double a, double b)
 {
     const double ratio = std::exp2(std::fabs(a - b) / 1200);

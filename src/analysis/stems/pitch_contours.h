@@ -26,6 +26,8 @@ double contourCentsOf(double hz); // its inverse
 // How far two pitches (in cents) lie from a whole ratio of one another, in cents: near nothing
 // where one is a harmonic of the other.
 double centsOffAWholeRatio(double a, double b);
+// A contour's mean pitch in cents over its frames that have one (NaN where none), and how many.
+double meanCentsOf(const PitchContour &c, int *frames = nullptr);
 
 // One pitch of one frame, as the harmonic sums found it.
 struct FrameCandidate

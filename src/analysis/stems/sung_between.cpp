@@ -16,17 +16,6 @@ constexpr int kHeardFrames = 8;          // and how long it must be: a shorter p
 constexpr double kHarmonicCents = 30;    // a pitch this near a whole ratio to its own is its harmonic or undertone
 constexpr int kOwnRatios = 8;            // up to this ratio
 
-double meanCents(const PitchContour &c, int *count)
-{
-    double sum = 0;
-    int n = 0;
-    for (double cents : c.cents)
-        if (!std::isnan(cents))
-            sum += cents, ++n;
-    *count = n;
-    return n ? sum / n : NAN;
-}
-
 } // namespace
 
 std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
@@ -36,7 +25,7 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
     std::vector<double> pitch(n);
     std::vector<int> frames(n);
     for (size_t k = 0; k < n; ++k)
-        pitch[k] = meanCents(contours[k], &frames[k]);
+        pitch[k] = meanCentsOf(contours[k], &frames[k]);
     std::vector<bool> carried(n, false);
     for (size_t k = 0; k < n; ++k) {
         if (voice[k] || frames[k] < kLeastFrames)
