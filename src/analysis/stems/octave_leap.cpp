@@ -1,0 +1,117 @@
+#include "analysis/stems/octave_leap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+constexpr double kStepCents = 300;     // a frame-to-frame step past this starts another stretch
+constexpr int kLeastFrames = 4;        // frames of the shortest stretch read again
+constexpr int kNeighbourFrames = 8;    // and of the shortest sung note that counts beside it
+constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stretch, its pitch is read over
+constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
+constexpr double kNearCents = 500;     // a note at most a fourth from both sides is on the line
+constexpr double kFarCents = 900;      // and one past a sixth from both is off it
+constexpr double kSameCents = 50;      // a pitch this near the shifted one is the frame's own at that shift
+constexpr double kShifts[] = {1200, -1200, 1902};
+
+struct Stretch
+{
+    int first, last;
+};
+
+double medianOf(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+std::vector<Stretch> stretchesOf(const std::vector<double> &line)
+{
+    std::vector<Stretch> out;
+    for (int t = 0; t < int(line.size()); ++t) {
+        if (std::isnan(line[size_t(t)]))
+            continue;
+        if (!out.empty() && out.back().last == t - 1 && std::fabs(line[size_t(t)] - line[size_t(t - 1)]) <= kStepCents)
+            out.back().last = t;
+        else
+            out.push_back({t, t});
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<std::vector<double>> &others)
+{
+    std::vector<int> take(line.size(), -1);
+    const std::vector<Stretch> stretches = stretchesOf(line);
+    // Read in order, a stretch already read again counts at its new pitch beside the next: a note
+    // after a wrong one is not measured against it.
+    std::vector<double> read = line;
+    const auto pitchOver = [&](int from, int to) {
+        std::vector<double> v(read.begin() + from, read.begin() + to + 1);
+        return medianOf(std::move(v));
+    };
+    for (size_t s = 0; s < stretches.size(); ++s) {
+        const Stretch &here = stretches[s];
+        if (here.last - here.first + 1 < kLeastFrames)
+            continue;
+        // The nearest sung notes on either side, within a rest's reach.
+        double before = NAN, after = NAN;
+        for (size_t p = s; p-- > 0;) {
+            const Stretch &b = stretches[p];
+            if (here.first - b.last - 1 > kReachFrames)
+                break;
+            if (b.last - b.first + 1 >= kNeighbourFrames) {
+                before = pitchOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
+                break;
+            }
+        }
+        for (size_t n = s + 1; n < stretches.size(); ++n) {
+            const Stretch &a = stretches[n];
+            if (a.first - here.last - 1 > kReachFrames)
+                break;
+            if (a.last - a.first + 1 >= kNeighbourFrames) {
+                after = pitchOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
+                break;
+            }
+        }
+        if (std::isnan(before) || std::isnan(after))
+            continue;
+        const double own = pitchOver(here.first, here.last);
+        if (std::fabs(own - before) < kFarCents || std::fabs(own - after) < kFarCents)
+            continue;
+        for (double shift : kShifts) {
+            if (std::fabs(own + shift - before) > kNearCents || std::fabs(own + shift - after) > kNearCents)
+                continue;
+            std::vector<int> at(size_t(here.last - here.first + 1), -1);
+            int found = 0;
+            for (int t = here.first; t <= here.last; ++t) {
+                const std::vector<double> &cs = others[size_t(t)];
+                double best = kSameCents;
+                for (size_t i = 0; i < cs.size(); ++i) {
+                    const double d = std::fabs(cs[i] - (line[size_t(t)] + shift));
+                    if (d < best)
+                        best = d, at[size_t(t - here.first)] = int(i);
+                }
+                found += at[size_t(t - here.first)] >= 0;
+            }
+            // The singer's pitch must sound through most of the stretch, not in a stray frame.
+            if (2 * found < int(at.size()))
+                continue;
+            for (int t = here.first; t <= here.last; ++t) {
+                const int i = at[size_t(t - here.first)];
+                take[size_t(t)] = i;
+                if (i >= 0)
+                    read[size_t(t)] = others[size_t(t)][size_t(i)];
+            }
+            break;
+        }
+    }
+    return take;
+}
+
+} // namespace vellory

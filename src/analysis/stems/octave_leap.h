@@ -1,0 +1,18 @@
+#pragma once
+#include <vector>
+
+namespace vellory {
+
+// A singer's next note lies near the last. Where a stretch of the voice's line sits an octave
+// under (or over, or a twelfth under) the sung notes on both sides of it, and its frames also
+// hold a voice-like pitch at their octave, the tracker took a note an octave from the singer's
+// (an instrument's note under it, or the voice's own contour read at a harmonic it is not): the
+// stretch is read at that pitch. A melody that leaps an octave and comes straight back is rare;
+// one that leaps and stays leaves the sung notes on one side only.
+//
+// `line` is each frame's chosen pitch in cents (NaN where unvoiced); `others` each frame's other
+// pitches the voice may take there (cents). Returns, per frame, the index into `others[t]` of the
+// pitch to take instead, or -1 to keep the line's.
+std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<std::vector<double>> &others);
+
+} // namespace vellory
