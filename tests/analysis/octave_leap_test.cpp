@@ -25,9 +25,11 @@ TEST(OctaveLeap, ReadsBackAStretchOffTheNotesEitherSide)
     };
     const Case cases[] = {
         {"an octave under, its own pitch above it", {{20, 3000}, {20, 1900, 3100}, {20, 3200}}, 3100},
-        {"an octave over, the fundamental under it", {{20, 3000}, {20, 4300, 3100}, {20, 3200}}, 3100},
+        {"an octave over, kept: read down it may be the wrong one", {{20, 3000}, {20, 4300, 3100}, {20, 3200}}, 4300},
         {"a twelfth under", {{20, 3000}, {20, 3100 - 1902, 3100}, {20, 3200}}, 3100},
         {"after a short rest", {{20, 3000}, {10, NAN}, {20, 1900, 3100}, {20, 3200}}, 3100},
+        {"the second of two notes off the line", {{20, 3000}, {20, 1900, 3100}, {6, NAN}, {20, 2100, 3300}, {20, 3200}}, 3300},
+        {"too short for a note", {{20, 3000}, {5, 1900, 3100}, {20, 3200}}, 1900},
         {"with nothing at the octave", {{20, 3000}, {20, 1900}, {20, 3200}}, 1900},
         {"with a pitch a fifth over it only", {{20, 3000}, {20, 1900, 1900 + 702}, {20, 3200}}, 1900},
         {"leaping and staying", {{20, 3000}, {20, 1900, 3100}, {20, 2000}}, 1900},

@@ -8,14 +8,16 @@ namespace vellory {
 namespace {
 
 constexpr double kStepCents = 300;     // a frame-to-frame step past this starts another stretch
-constexpr int kLeastFrames = 4;        // frames of the shortest stretch read again
-constexpr int kNeighbourFrames = 8;    // and of the shortest sung note that counts beside it
+constexpr int kNoteFrames = 8;         // frames of the shortest sung note, read again or counted beside one
 constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stretch, its pitch is read over
 constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
+constexpr int kRunFrames = 130;        // frames a run of notes off the line may span (about 3 s)
 constexpr double kNearCents = 500;     // a note at most a fourth from both sides is on the line
 constexpr double kFarCents = 900;      // and one past a sixth from both is off it
 constexpr double kSameCents = 50;      // a pitch this near the shifted one is the frame's own at that shift
-constexpr double kShifts[] = {1200, -1200, 1902};
+// Read up only: a stretch read an octave over the notes either side is as often the right note
+// between two read down, which the reading up mends in its turn.
+constexpr double kShifts[] = {1200, 1902};
 
 struct Stretch
 {
@@ -55,59 +57,70 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
         std::vector<double> v(read.begin() + from, read.begin() + to + 1);
         return medianOf(std::move(v));
     };
+    const auto pitchOf = [&](const Stretch &x) { return pitchOver(x.first, x.last); };
     for (size_t s = 0; s < stretches.size(); ++s) {
-        const Stretch &here = stretches[s];
-        if (here.last - here.first + 1 < kLeastFrames)
+        if (stretches[s].last - stretches[s].first + 1 < kNoteFrames)
             continue;
+        // The notes off the line run on while each lies within a sixth of the last, across rests
+        // within reach, for a few seconds at most (a sung line's register).
+        size_t e = s;
+        while (e + 1 < stretches.size() && stretches[e + 1].first - stretches[e].last - 1 <= kReachFrames &&
+               stretches[e + 1].last - stretches[s].first < kRunFrames &&
+               std::fabs(pitchOf(stretches[e + 1]) - pitchOf(stretches[e])) < kFarCents)
+            ++e;
         // The nearest sung notes on either side, within a rest's reach.
         double before = NAN, after = NAN;
         for (size_t p = s; p-- > 0;) {
             const Stretch &b = stretches[p];
-            if (here.first - b.last - 1 > kReachFrames)
+            if (stretches[s].first - b.last - 1 > kReachFrames)
                 break;
-            if (b.last - b.first + 1 >= kNeighbourFrames) {
+            if (b.last - b.first + 1 >= kNoteFrames) {
                 before = pitchOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
                 break;
             }
         }
-        for (size_t n = s + 1; n < stretches.size(); ++n) {
+        for (size_t n = e + 1; n < stretches.size(); ++n) {
             const Stretch &a = stretches[n];
-            if (a.first - here.last - 1 > kReachFrames)
+            if (a.first - stretches[e].last - 1 > kReachFrames)
                 break;
-            if (a.last - a.first + 1 >= kNeighbourFrames) {
+            if (a.last - a.first + 1 >= kNoteFrames) {
                 after = pitchOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
                 break;
             }
         }
         if (std::isnan(before) || std::isnan(after))
             continue;
-        const double own = pitchOver(here.first, here.last);
-        if (std::fabs(own - before) < kFarCents || std::fabs(own - after) < kFarCents)
+        const double first = pitchOf(stretches[s]), last = pitchOf(stretches[e]);
+        if (std::fabs(first - before) < kFarCents || std::fabs(last - after) < kFarCents)
             continue;
         for (double shift : kShifts) {
-            if (std::fabs(own + shift - before) > kNearCents || std::fabs(own + shift - after) > kNearCents)
+            if (std::fabs(first + shift - before) > kNearCents || std::fabs(last + shift - after) > kNearCents)
                 continue;
-            std::vector<int> at(size_t(here.last - here.first + 1), -1);
-            int found = 0;
-            for (int t = here.first; t <= here.last; ++t) {
+            std::vector<int> at(size_t(stretches[e].last - stretches[s].first + 1), -1);
+            int found = 0, voiced = 0;
+            for (int t = stretches[s].first; t <= stretches[e].last; ++t) {
+                if (std::isnan(line[size_t(t)]))
+                    continue;
+                ++voiced;
                 const std::vector<double> &cs = others[size_t(t)];
                 double best = kSameCents;
                 for (size_t i = 0; i < cs.size(); ++i) {
                     const double d = std::fabs(cs[i] - (line[size_t(t)] + shift));
                     if (d < best)
-                        best = d, at[size_t(t - here.first)] = int(i);
+                        best = d, at[size_t(t - stretches[s].first)] = int(i);
                 }
-                found += at[size_t(t - here.first)] >= 0;
+                found += at[size_t(t - stretches[s].first)] >= 0;
             }
             // The singer's pitch must sound through most of the stretch, not in a stray frame.
-            if (2 * found < int(at.size()))
+            if (2 * found < voiced)
                 continue;
-            for (int t = here.first; t <= here.last; ++t) {
-                const int i = at[size_t(t - here.first)];
+            for (int t = stretches[s].first; t <= stretches[e].last; ++t) {
+                const int i = at[size_t(t - stretches[s].first)];
                 take[size_t(t)] = i;
                 if (i >= 0)
                     read[size_t(t)] = others[size_t(t)][size_t(i)];
             }
+            s = e;
             break;
         }
     }

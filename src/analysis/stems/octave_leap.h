@@ -3,12 +3,12 @@
 
 namespace vellory {
 
-// A singer's next note lies near the last. Where a stretch of the voice's line sits an octave
-// under (or over, or a twelfth under) the sung notes on both sides of it, and its frames also
-// hold a voice-like pitch at their octave, the tracker took a note an octave from the singer's
-// (an instrument's note under it, or the voice's own contour read at a harmonic it is not): the
-// stretch is read at that pitch. A melody that leaps an octave and comes straight back is rare;
-// one that leaps and stays leaves the sung notes on one side only.
+// A singer's next note lies near the last. Where a stretch of the voice's line (a note, or a few
+// notes within a sixth of one another) sits an octave or a twelfth under the sung notes on both
+// sides of it, and its frames also hold a voice-like pitch at their register, the tracker took a
+// note under the singer's (an instrument's note, or the voice's own contour read down to a
+// fundamental it does not have): the stretch is read at that pitch. A melody that leaps an octave
+// and comes straight back is rare; one that leaps and stays leaves the sung notes on one side only.
 //
 // `line` is each frame's chosen pitch in cents (NaN where unvoiced); `others` each frame's other
 // pitches the voice may take there (cents). Returns, per frame, the index into `others[t]` of the
