@@ -11,7 +11,8 @@ constexpr double kStepCents = 300;     // a frame-to-frame step past this starts
 constexpr int kNoteFrames = 8;         // frames of the shortest sung note, read again or counted beside one
 constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stretch, its pitch is read over
 constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
-constexpr int kRunFrames = 130;        // frames a run of notes off the line may span (about 3 s)
+constexpr int kRunFrames = 64;         // frames a run of notes off the line may span (a long note, 1.5 s): a
+                                       // longer one is a phrase in another register
 constexpr double kNearCents = 500;     // a note at most a fourth from both sides is on the line
 constexpr double kFarCents = 900;      // and one past a sixth from both is off it
 constexpr double kSameCents = 50;      // a pitch this near the shifted one is the frame's own at that shift
@@ -62,7 +63,7 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
         if (stretches[s].last - stretches[s].first + 1 < kNoteFrames)
             continue;
         // The notes off the line run on while each lies within a sixth of the last, across rests
-        // within reach, for a few seconds at most (a sung line's register).
+        // within reach, for as long as a long note at most.
         size_t e = s;
         while (e + 1 < stretches.size() && stretches[e + 1].first - stretches[e].last - 1 <= kReachFrames &&
                stretches[e + 1].last - stretches[s].first < kRunFrames &&
