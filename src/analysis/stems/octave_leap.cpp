@@ -11,8 +11,9 @@ constexpr double kStepCents = 300;     // a frame-to-frame step past this starts
 constexpr int kNoteFrames = 8;         // frames of the shortest sung note, read again or counted beside one
 constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stretch, its pitch is read over
 constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
-constexpr int kRunFrames = 64;         // frames a run of notes off the line may span (a long note, 1.5 s): a
-                                       // longer one is a phrase in another register
+constexpr int kLongNoteFrames = 64;    // frames of a long note (1.5 s): a run of notes off the line past
+                                       // this may be a phrase in another register
+constexpr int kRunFrames = 130;        // and frames it may span at most (about 3 s, the sung line's reach)
 constexpr double kNearCents = 500;     // a note at most a fourth from both sides is on the line
 constexpr double kFarCents = 900;      // and one past a sixth from both is off it
 constexpr double kSameCents = 50;      // a pitch this near the shifted one is the frame's own at that shift
@@ -47,7 +48,8 @@ std::vector<Stretch> stretchesOf(const std::vector<double> &line)
 
 } // namespace
 
-std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<std::vector<double>> &others)
+std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<double> &sure,
+                                        const std::vector<std::vector<double>> &others)
 {
     std::vector<int> take(line.size(), -1);
     const std::vector<Stretch> stretches = stretchesOf(line);
@@ -59,24 +61,33 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
         return medianOf(std::move(v));
     };
     const auto pitchOf = [&](const Stretch &x) { return pitchOver(x.first, x.last); };
+    const auto sureOver = [&](int from, int to) {
+        double sum = 0;
+        int n = 0;
+        for (int t = from; t <= to; ++t)
+            if (!std::isnan(line[size_t(t)]))
+                sum += sure[size_t(t)], ++n;
+        return n ? sum / n : 0.0;
+    };
     for (size_t s = 0; s < stretches.size(); ++s) {
         if (stretches[s].last - stretches[s].first + 1 < kNoteFrames)
             continue;
         // The notes off the line run on while each lies within a sixth of the last, across rests
-        // within reach, for as long as a long note at most.
+        // within reach.
         size_t e = s;
         while (e + 1 < stretches.size() && stretches[e + 1].first - stretches[e].last - 1 <= kReachFrames &&
                stretches[e + 1].last - stretches[s].first < kRunFrames &&
                std::fabs(pitchOf(stretches[e + 1]) - pitchOf(stretches[e])) < kFarCents)
             ++e;
         // The nearest sung notes on either side, within a rest's reach.
-        double before = NAN, after = NAN;
+        double before = NAN, after = NAN, beforeSure = 0, afterSure = 0;
         for (size_t p = s; p-- > 0;) {
             const Stretch &b = stretches[p];
             if (stretches[s].first - b.last - 1 > kReachFrames)
                 break;
             if (b.last - b.first + 1 >= kNoteFrames) {
                 before = pitchOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
+                beforeSure = sureOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
                 break;
             }
         }
@@ -86,6 +97,7 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
                 break;
             if (a.last - a.first + 1 >= kNoteFrames) {
                 after = pitchOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
+                afterSure = sureOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
                 break;
             }
         }
@@ -93,6 +105,11 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
             continue;
         const double first = pitchOf(stretches[s]), last = pitchOf(stretches[e]);
         if (std::fabs(first - before) < kFarCents || std::fabs(last - after) < kFarCents)
+            continue;
+        // A run longer than a note is read again only between notes at least as sure of a voice: a
+        // surer phrase between an instrument's notes in the singer's rests is the voice's own.
+        const double runSure = sureOver(stretches[s].first, stretches[e].last);
+        if (stretches[e].last - stretches[s].first + 1 > kLongNoteFrames && (beforeSure < runSure || afterSure < runSure))
             continue;
         for (double shift : kShifts) {
             if (std::fabs(first + shift - before) > kNearCents || std::fabs(last + shift - after) > kNearCents)

@@ -10,9 +10,15 @@ namespace vellory {
 // fundamental it does not have): the stretch is read at that pitch. A melody that leaps an octave
 // and comes straight back is rare; one that leaps and stays leaves the sung notes on one side only.
 //
-// `line` is each frame's chosen pitch in cents (NaN where unvoiced); `others` each frame's other
-// pitches the voice may take there (cents). Returns, per frame, the index into `others[t]` of the
+// A run of notes longer than a long note may be a phrase sung in another register between an
+// instrument's notes in the singer's rests: it is read again only where the notes either side
+// are at least as sure of a voice as it is.
+//
+// `line` is each frame's chosen pitch in cents (NaN where unvoiced); `sure` how likely its
+// contour is a voice's (voice_judge.h); `others` each frame's other pitches the voice may take
+// there (cents). Returns, per frame, the index into `others[t]` of the
 // pitch to take instead, or -1 to keep the line's.
-std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<std::vector<double>> &others);
+std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<double> &sure,
+                                        const std::vector<std::vector<double>> &others);
 
 } // namespace vellory

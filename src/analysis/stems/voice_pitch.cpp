@@ -506,7 +506,7 @@ void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalie
         double hz;
     };
     const size_t frames = out.f0.size();
-    std::vector<double> line(frames, NAN);
+    std::vector<double> line(frames, NAN), sure(frames, 0);
     std::vector<std::vector<double>> others(frames);
     std::vector<std::vector<Other>> from(frames);
     for (size_t t = 0; t < frames; ++t) {
@@ -514,6 +514,8 @@ void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalie
             continue;
         line[t] = 1200 * std::log2(out.f0[t] / pitchContourFloorHz);
         for (const VoicePick &p : picksAt[t]) {
+            if (p.contour == winner[t])
+                sure[t] = std::max(sure[t], p.likelihood);
             if (!p.voice)
                 continue;
             const PitchContour &c = contours[p.contour];
@@ -525,7 +527,7 @@ void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalie
         for (const Other &o : from[t])
             others[t].push_back(1200 * std::log2(o.hz / pitchContourFloorHz));
     }
-    const std::vector<int> take = stretchesBackOnTheLine(line, others);
+    const std::vector<int> take = stretchesBackOnTheLine(line, sure, others);
     for (size_t t = 0; t < frames; ++t) {
         if (take[t] < 0)
             continue;
