@@ -13,6 +13,7 @@ constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stret
 constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
 constexpr int kLongNoteFrames = 64;    // frames of a long note (1.5 s): a run of notes off the line past
                                        // this may be a phrase in another register
+constexpr double kClearlySurer = 1.5;  // half as likely again a voice (as surer_voice.h asks)
 constexpr int kRunFrames = 130;        // and frames it may span at most (about 3 s, the sung line's reach)
 constexpr double kNearCents = 500;     // a note at most a fourth from both sides is on the line
 constexpr double kFarCents = 900;      // and one past a sixth from both is off it
@@ -106,10 +107,11 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
         const double first = pitchOf(stretches[s]), last = pitchOf(stretches[e]);
         if (std::fabs(first - before) < kFarCents || std::fabs(last - after) < kFarCents)
             continue;
-        // A run longer than a note is read again only between notes at least as sure of a voice: a
-        // surer phrase between an instrument's notes in the singer's rests is the voice's own.
+        // A run clearly surer of a voice than a note beside it, or one longer than a long note and
+        // surer at all, is the voice's own between an instrument's notes in the singer's rests.
         const double runSure = sureOver(stretches[s].first, stretches[e].last);
-        if (stretches[e].last - stretches[s].first + 1 > kLongNoteFrames && (beforeSure < runSure || afterSure < runSure))
+        const double least = stretches[e].last - stretches[s].first + 1 > kLongNoteFrames ? runSure : runSure / kClearlySurer;
+        if (beforeSure < least || afterSure < least)
             continue;
         for (double shift : kShifts) {
             if (std::fabs(first + shift - before) > kNearCents || std::fabs(last + shift - after) > kNearCents)

@@ -10,9 +10,9 @@ namespace vellory {
 // fundamental it does not have): the stretch is read at that pitch. A melody that leaps an octave
 // and comes straight back is rare; one that leaps and stays leaves the sung notes on one side only.
 //
-// A run of notes longer than a long note may be a phrase sung in another register between an
-// instrument's notes in the singer's rests: it is read again only where the notes either side
-// are at least as sure of a voice as it is.
+// A run the judge is clearly surer of than a note beside it may be the voice between an
+// instrument's notes in the singer's rests, and so may a run longer than a long note (a phrase
+// in another register) that it is surer of at all: neither is read again.
 //
 // `line` is each frame's chosen pitch in cents (NaN where unvoiced); `sure` how likely its
 // contour is a voice's (voice_judge.h); `others` each frame's other pitches the voice may take
