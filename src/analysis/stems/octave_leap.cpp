@@ -13,8 +13,8 @@ constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stret
 constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
 constexpr int kLongNoteFrames = 64;    // frames of a long note (1.5 s): a run of notes off the line past
                                        // this may be a phrase in another register
-constexpr double kClearlySurer = 1.5;  // half as likely again a voice (as surer_voice.h asks)
 constexpr int kRunFrames = 130;        // and frames it may span at most (about 3 s, the sung line's reach)
+constexpr double kClearlySurer = 1.5;  // half as likely again a voice (as surer_voice.h asks)
 constexpr double kNearCents = 500;     // a note at most a fourth from both sides is on the line
 constexpr double kFarCents = 900;      // and one past a sixth from both is off it
 constexpr double kSameCents = 50;      // a pitch this near the shifted one is the frame's own at that shift
