@@ -6,6 +6,7 @@
 #include "analysis/stems/faint_stretches.h"
 #include "analysis/stems/lone_partial.h"
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/octave_leap.h"
 #include "analysis/stems/partial_balance.h"
 #include "analysis/stems/partial_wander.h"
 #include "analysis/stems/ringing_note.h"
@@ -515,6 +516,52 @@ void giveLonePartialWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
     }
 }
 
+// A stretch of the line an octave or a twelfth from the sung notes either side takes the frame's
+// voice-like pitch at their octave (octave_leap.h): another voice contour's, or a voice contour's
+// own where it was read down to a fundamental under it.
+void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalience, std::vector<size_t> &winner,
+                                const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<PitchContour> &contours)
+{
+    struct Other
+    {
+        const VoicePick *pick;
+        double hz;
+    };
+    const size_t frames = out.f0.size();
+    std::vector<double> line(frames, NAN), sure(frames, 0);
+    std::vector<std::vector<double>> others(frames);
+    std::vector<std::vector<Other>> from(frames);
+    for (size_t t = 0; t < frames; ++t) {
+        if (out.f0[t] <= 0)
+            continue;
+        line[t] = 1200 * std::log2(out.f0[t] / pitchContourFloorHz);
+        for (const VoicePick &p : picksAt[t]) {
+            if (p.contour == winner[t])
+                sure[t] = std::max(sure[t], p.likelihood);
+            if (!p.voice)
+                continue;
+            const PitchContour &c = contours[p.contour];
+            const double own = contourHz(c.cents[t - size_t(c.first)]);
+            from[t].push_back({&p, p.hz});
+            if (std::fabs(1200 * std::log2(own / p.hz)) >= kRelatedCents)
+                from[t].push_back({&p, own});
+        }
+        for (const Other &o : from[t])
+            others[t].push_back(1200 * std::log2(o.hz / pitchContourFloorHz));
+    }
+    const std::vector<int> take = stretchesBackOnTheLine(line, sure, others);
+    for (size_t t = 0; t < frames; ++t) {
+        if (take[t] < 0)
+            continue;
+        const Other &o = from[t][size_t(take[t])];
+        out.f0[t] = float(o.hz);
+        out.share[t] = float(o.pick->share);
+        out.movement[t] = float(o.pick->movement);
+        voiceSalience[t] = o.pick->salience;
+        winner[t] = o.pick->contour;
+    }
+}
+
 struct ContourVerdict
 {
     ContourCues cues;
@@ -1006,6 +1053,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         out.share[t] = float(p.share);
         out.movement[t] = float(p.movement);
     }
+    readStretchesBackOnTheLine(out, voiceSalience, winner, picksAt, contours);
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner, mayBeVoice);
     carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
     // How sure the judge is of each voiced frame's contour; a frame the voice was carried into

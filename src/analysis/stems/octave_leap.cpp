@@ -1,0 +1,150 @@
+#include "analysis/stems/octave_leap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+
+namespace {
+
+constexpr double kStepCents = 300;     // a frame-to-frame step past this starts another stretch
+constexpr int kNoteFrames = 8;         // frames of the shortest sung note, read again or counted beside one
+constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stretch, its pitch is read over
+constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
+constexpr int kLongNoteFrames = 64;    // frames of a long note (1.5 s): a run of notes off the line past
+                                       // this may be a phrase in another register
+constexpr int kRunFrames = 130;        // and frames it may span at most (about 3 s, the sung line's reach)
+constexpr double kClearlySurer = 1.5;  // half as likely again a voice (as surer_voice.h asks)
+constexpr double kNearCents = 500;     // a note at most a fourth from both sides is on the line
+constexpr double kFarCents = 900;      // and one past a sixth from both is off it
+constexpr double kSameCents = 50;      // a pitch this near the shifted one is the frame's own at that shift
+// Read up only: a stretch read an octave over the notes either side is as often the right note
+// between two read down, which the reading up mends in its turn.
+constexpr double kShifts[] = {1200, 1902};
+
+struct Stretch
+{
+    int first, last;
+};
+
+double medianOf(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+std::vector<Stretch> stretchesOf(const std::vector<double> &line)
+{
+    std::vector<Stretch> out;
+    for (int t = 0; t < int(line.size()); ++t) {
+        if (std::isnan(line[size_t(t)]))
+            continue;
+        if (!out.empty() && out.back().last == t - 1 && std::fabs(line[size_t(t)] - line[size_t(t - 1)]) <= kStepCents)
+            out.back().last = t;
+        else
+            out.push_back({t, t});
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<double> &sure,
+                                        const std::vector<std::vector<double>> &others)
+{
+    std::vector<int> take(line.size(), -1);
+    const std::vector<Stretch> stretches = stretchesOf(line);
+    // Read in order, a stretch already read again counts at its new pitch beside the next: a note
+    // after a wrong one is not measured against it.
+    std::vector<double> read = line;
+    const auto pitchOver = [&](int from, int to) {
+        std::vector<double> v(read.begin() + from, read.begin() + to + 1);
+        return medianOf(std::move(v));
+    };
+    const auto pitchOf = [&](const Stretch &x) { return pitchOver(x.first, x.last); };
+    const auto sureOver = [&](int from, int to) {
+        double sum = 0;
+        int n = 0;
+        for (int t = from; t <= to; ++t)
+            if (!std::isnan(line[size_t(t)]))
+                sum += sure[size_t(t)], ++n;
+        return n ? sum / n : 0.0;
+    };
+    for (size_t s = 0; s < stretches.size(); ++s) {
+        if (stretches[s].last - stretches[s].first + 1 < kNoteFrames)
+            continue;
+        // The notes off the line run on while each lies within a sixth of the last, across rests
+        // within reach.
+        size_t e = s;
+        while (e + 1 < stretches.size() && stretches[e + 1].first - stretches[e].last - 1 <= kReachFrames &&
+               stretches[e + 1].last - stretches[s].first < kRunFrames &&
+               std::fabs(pitchOf(stretches[e + 1]) - pitchOf(stretches[e])) < kFarCents)
+            ++e;
+        // The nearest sung notes on either side, within a rest's reach.
+        double before = NAN, after = NAN, beforeSure = 0, afterSure = 0;
+        for (size_t p = s; p-- > 0;) {
+            const Stretch &b = stretches[p];
+            if (stretches[s].first - b.last - 1 > kReachFrames)
+                break;
+            if (b.last - b.first + 1 >= kNoteFrames) {
+                before = pitchOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
+                beforeSure = sureOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
+                break;
+            }
+        }
+        for (size_t n = e + 1; n < stretches.size(); ++n) {
+            const Stretch &a = stretches[n];
+            if (a.first - stretches[e].last - 1 > kReachFrames)
+                break;
+            if (a.last - a.first + 1 >= kNoteFrames) {
+                after = pitchOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
+                afterSure = sureOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
+                break;
+            }
+        }
+        if (std::isnan(before) || std::isnan(after))
+            continue;
+        const double first = pitchOf(stretches[s]), last = pitchOf(stretches[e]);
+        if (std::fabs(first - before) < kFarCents || std::fabs(last - after) < kFarCents)
+            continue;
+        // A run clearly surer of a voice than a note beside it, or one longer than a long note and
+        // surer at all, is the voice's own between an instrument's notes in the singer's rests.
+        const double runSure = sureOver(stretches[s].first, stretches[e].last);
+        const double least = stretches[e].last - stretches[s].first + 1 > kLongNoteFrames ? runSure : runSure / kClearlySurer;
+        if (beforeSure < least || afterSure < least)
+            continue;
+        for (double shift : kShifts) {
+            if (std::fabs(first + shift - before) > kNearCents || std::fabs(last + shift - after) > kNearCents)
+                continue;
+            std::vector<int> at(size_t(stretches[e].last - stretches[s].first + 1), -1);
+            int found = 0, voiced = 0;
+            for (int t = stretches[s].first; t <= stretches[e].last; ++t) {
+                if (std::isnan(line[size_t(t)]))
+                    continue;
+                ++voiced;
+                const std::vector<double> &cs = others[size_t(t)];
+                double best = kSameCents;
+                for (size_t i = 0; i < cs.size(); ++i) {
+                    const double d = std::fabs(cs[i] - (line[size_t(t)] + shift));
+                    if (d < best)
+                        best = d, at[size_t(t - stretches[s].first)] = int(i);
+                }
+                found += at[size_t(t - stretches[s].first)] >= 0;
+            }
+            // The singer's pitch must sound through most of the stretch, not in a stray frame.
+            if (2 * found < voiced)
+                continue;
+            for (int t = stretches[s].first; t <= stretches[e].last; ++t) {
+                const int i = at[size_t(t - stretches[s].first)];
+                take[size_t(t)] = i;
+                if (i >= 0)
+                    read[size_t(t)] = others[size_t(t)][size_t(i)];
+            }
+            s = e;
+            break;
+        }
+    }
+    return take;
+}
+
+} // namespace vellory

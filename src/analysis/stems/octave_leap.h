@@ -1,0 +1,24 @@
+#pragma once
+#include <vector>
+
+namespace vellory {
+
+// A singer's next note lies near the last. Where a stretch of the voice's line (a note, or a few
+// notes within a sixth of one another) sits an octave or a twelfth under the sung notes on both
+// sides of it, and its frames also hold a voice-like pitch at their register, the tracker took a
+// note under the singer's (an instrument's note, or the voice's own contour read down to a
+// fundamental it does not have): the stretch is read at that pitch. A melody that leaps an octave
+// and comes straight back is rare; one that leaps and stays leaves the sung notes on one side only.
+//
+// A run the judge is clearly surer of than a note beside it may be the voice between an
+// instrument's notes in the singer's rests, and so may a run longer than a long note (a phrase
+// in another register) that it is surer of at all: neither is read again.
+//
+// `line` is each frame's chosen pitch in cents (NaN where unvoiced); `sure` how likely its
+// contour is a voice's (voice_judge.h); `others` each frame's other pitches the voice may take
+// there (cents). Returns, per frame, the index into `others[t]` of the
+// pitch to take instead, or -1 to keep the line's.
+std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<double> &sure,
+                                        const std::vector<std::vector<double>> &others);
+
+} // namespace vellory
