@@ -48,7 +48,7 @@ void carryVoiceOn(std::vector<float> &f0, std::vector<float> &share, std::vector
         for (int dir : {-1, 1}) {
             if (sameNoteAcrossGap(voiced, t, dir))
                 continue;
-            double cents = 1200 * std::log2(voiced[size_t(t)] / pitchContourFloorHz);
+            double cents = contourCentsOf(voiced[size_t(t)]);
             const double least = kCarryLeast * salience[size_t(t)], most = kCarryMost * salience[size_t(t)];
             for (int s = t + dir, n = 0; s >= 0 && s < frames && n < kCarryFrames && voiced[size_t(s)] <= 0; s += dir, ++n) {
                 const FrameCandidate *c = carriedPitch(pitches[size_t(s)], cents, least, most);

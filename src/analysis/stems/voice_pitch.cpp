@@ -152,7 +152,7 @@ std::vector<bool> ownFundamentalUnder(const PitchContour &voice, const std::vect
             matched.push_back(size_t(t));
             oddLevel.push_back(double(own.power) + halves[0].power + halves[1].power);
             highs.push_back(high), lows.push_back(lowCents);
-            halfs.push_back(1200 * std::log2(partialHzNear(p, bins, binHz, hz / 2) / pitchContourFloorHz));
+            halfs.push_back(contourCentsOf(partialHzNear(p, bins, binHz, hz / 2)));
         }
         if (int(matched.size()) < kOctaveTrackFrames)
             continue;
@@ -534,7 +534,7 @@ void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalie
     for (size_t t = 0; t < frames; ++t) {
         if (out.f0[t] <= 0)
             continue;
-        line[t] = 1200 * std::log2(out.f0[t] / pitchContourFloorHz);
+        line[t] = contourCentsOf(out.f0[t]);
         for (const VoicePick &p : picksAt[t]) {
             if (p.contour == winner[t])
                 sure[t] = std::max(sure[t], p.likelihood);
@@ -547,7 +547,7 @@ void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalie
                 from[t].push_back({&p, own});
         }
         for (const Other &o : from[t])
-            others[t].push_back(1200 * std::log2(o.hz / pitchContourFloorHz));
+            others[t].push_back(contourCentsOf(o.hz));
     }
     const std::vector<int> take = stretchesBackOnTheLine(line, sure, others);
     for (size_t t = 0; t < frames; ++t) {
@@ -903,7 +903,7 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
         const VoicePick &own = voiceOfFrame(loudest[t], surest[t]);
         for (size_t i = 0; i < picksAt[t].size(); ++i) {
             const VoicePick &p = picksAt[t][i];
-            candidates[t].push_back({1200 * std::log2(p.hz / pitchContourFloorHz), p.salience, p.weight, p.evidence, int(p.contour), p.voice, p.sure});
+            candidates[t].push_back({contourCentsOf(p.hz), p.salience, p.weight, p.evidence, int(p.contour), p.voice, p.sure});
             if (own.hz > 0 && p.voice && p.contour == own.contour)
                 chosen[t] = int(i);
         }
