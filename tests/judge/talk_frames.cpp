@@ -6,6 +6,7 @@
 #include "family_hearing.h"
 #include "judge_trees.h"
 #include "split_quality.h"
+#include "window_power.h"
 
 #include "analysis/stems/contour_cues.h"
 #include "analysis/stems/pitch_contours.h"
@@ -37,22 +38,13 @@ struct FrameRow
     float mixF0 = 0, sure = 0, trueF0 = 0, share = 0, mov = 0;
 };
 
-std::vector<float> powerOf(const std::vector<float> &heard, qsizetype start, WindowDSP &dsp, MultiArray &spec)
+// The window of `heard` from `start` (zeros past its end), as the splitter's power.
+std::vector<float> powerOf(const std::vector<float> &heard, qsizetype start)
 {
-    using StemEngine::kWindow;
-    std::vector<float> window(size_t(kWindow), 0.0f);
+    std::vector<float> window(size_t(StemEngine::kWindow), 0.0f);
     const qsizetype total = qsizetype(heard.size());
-    std::copy(heard.begin() + start, heard.begin() + std::min(total, start + kWindow), window.begin());
-    dsp.forward(window, spec);
-    const float *e = spec.floats();
-    const std::span<const qsizetype> st = spec.strides();
-    std::vector<float> power(size_t(WindowDSP::frames) * WindowDSP::bins);
-    for (int k = 0; k < WindowDSP::bins; ++k)
-        for (int t = 0; t < WindowDSP::frames; ++t) {
-            const qsizetype at = k * st[2] + t * st[3];
-            power[size_t(t) * WindowDSP::bins + size_t(k)] = e[at] * e[at] + e[at + st[1]] * e[at + st[1]];
-        }
-    return power;
+    std::copy(heard.begin() + start, heard.begin() + std::min(total, start + StemEngine::kWindow), window.begin());
+    return test::windowPowerOf(window);
 }
 
 } // namespace
@@ -107,8 +99,6 @@ int main(int argc, char **argv)
         for (size_t i = 0; i < X.size(); ++i)
             M[i] = X[i] - V[i];
         std::vector<FrameRow> rows;
-        WindowDSP dsp;
-        MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
         dsp::RealFft fft(4096);
         std::vector<float> hann(4096), buf(4096);
         for (int i = 0; i < 4096; ++i)
@@ -124,7 +114,7 @@ int main(int argc, char **argv)
         const qsizetype total = qsizetype(heard->size());
         using StemEngine::kHop, StemEngine::kOverlap, StemEngine::kWindow;
         for (qsizetype start = 0; start < total; start += kHop) {
-            const std::vector<float> pm = powerOf(*heard, start, dsp, spec), pv = powerOf(*voiceHeard, start, dsp, spec);
+            const std::vector<float> pm = powerOf(*heard, start), pv = powerOf(*voiceHeard, start);
             const VoicePitch mp = VoicePitch::analyse(pm, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n,
                                                       VoicePitch::Judging::Trained, j);
             const VoicePitch vp = VoicePitch::analyse(pv, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n,
