@@ -14,7 +14,7 @@
 // then the weaker ones past them): where the sung pitch is not among them, no contour could
 // follow it.
 //
-//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1 [--frames 1]]
+//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1 [--frames 1] [--music 1]]
 //             [--candidates 1] [--trees FILE]
 //
 // --trees reads the tracker's judge from a file of grown trees (train_voice_judge) instead of
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     QString family;
     int memo = 0;
     double from = 0, to = 1e9;
-    bool stems = false, frameDump = false, candidates = false;
+    bool stems = false, frameDump = false, candidates = false, musicDump = false;
     QString trees;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
@@ -107,6 +107,8 @@ int main(int argc, char **argv)
             stems = args[a + 1] != "0";
         else if (args[a] == "--frames")
             frameDump = args[a + 1] != "0";
+        else if (args[a] == "--music")
+            musicDump = args[a + 1] != "0";
         else if (args[a] == "--candidates")
             candidates = args[a + 1] != "0";
         else if (args[a] == "--trees")
@@ -142,6 +144,44 @@ int main(int argc, char **argv)
         const auto classified = SoundLabeler::classifyFile(voicePath, nullptr, SoundSource::VoiceStem);
         if (!classified)
             return 1;
+        if (musicDump) {
+            const QString musicPath = QDir(folder).filePath("music-stem.wav");
+            if (!fixtures::writeFixtureWav(musicPath, split->music, true))
+                return 1;
+            const auto music = SoundLabeler::classifyFile(musicPath, nullptr);
+            if (!music)
+                return 1;
+            const auto label = [](const SoundLabeler::Window &w) {
+                QString line;
+                for (auto it = w.scores.cbegin(); it != w.scores.cend(); ++it)
+                    if (it.value() >= 0.2)
+                        line += QString(" %1 %2").arg(it.key()).arg(it.value(), 0, 'f', 2);
+                return line;
+            };
+            for (qsizetype i = 0; i < std::max(classified->windows.size(), music->windows.size()); ++i)
+                std::printf("%6.2f voice:%s | music:%s\n", i < music->windows.size() ? music->windows[i].start : classified->windows[i].start,
+                            i < classified->windows.size() ? qPrintable(label(classified->windows[i])) : "",
+                            i < music->windows.size() ? qPrintable(label(music->windows[i])) : "");
+            const std::vector<classifier::FrameFeatures> frames = classifierFrames(split->music);
+            const size_t perWindow = SoundClassifier::kWindowSamples / classifier::kFrameHop;
+            const size_t perHop = SoundClassifier::kHopSamples / classifier::kFrameHop;
+            const qint64 windows = SoundClassifier::windowCount(qint64(double(split->music.size()) * SoundClassifier::kSampleRate / 44100));
+            for (size_t first = 0; first + perWindow <= frames.size() && first < size_t(windows) * perHop; first += perHop) {
+                const size_t lead = std::min<size_t>(first, 4);
+                const classifier::WindowFeatures m =
+                    classifier::measureWindow(std::span(frames).subspan(first - lead, perWindow + lead), lead);
+                const classifier::SoundScores sc = classifier::scoreWindow(m, SoundSource::Recording);
+                std::printf("# %5.1f s onsets %4.2f decay %5.1f flat %.3f harm %.2f low %.2f high %.2f air %.3f "
+                            "hits %.2f overTones %.2f inTime %.2f speech %.2f kit %.2f drum %.2f perc %.2f guitar %.2f\n",
+                            double(first) / 50, m.onsetRate, m.decay, m.flatness, m.harmonicity, m.lowShare, m.highShare,
+                            m.airShare, m.noiseHits, m.noiseHitsOverTones, m.noiseHitsInTime,
+                            double(sc[size_t(classifier::Sound::Speech)]), double(sc[size_t(classifier::Sound::DrumKit)]),
+                            double(sc[size_t(classifier::Sound::Drum)]), double(sc[size_t(classifier::Sound::Percussion)]),
+                            double(sc[size_t(classifier::Sound::Guitar)]));
+            }
+            QDir(folder).removeRecursively();
+            return 0;
+        }
         // The stems' levels, half a second at a time.
         for (size_t at = 0; at < split->voice.size(); at += 22050) {
             double v = 0, m = 0;

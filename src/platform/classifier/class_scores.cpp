@@ -149,7 +149,11 @@ SoundScores scoreWindow(const WindowFeatures &w, SoundSource source)
     const double talk = ramp(get(Sound::Speech), 0.25, 0.5);
     const double voiced = ramp(largest({get(Sound::Speech), get(Sound::Singing), get(Sound::Humming)}), 0.3, 0.6);
     const double hitRate = voiced * w.noiseHitsOverTones + (1 - voiced) * w.noiseHits;
-    const double noiseHits = ramp(hitRate, 0.3, 0.7) * std::max(ramp(w.noiseHitsInTime, 0.3, 0.6), 1 - talk);
+    // A kit's hits come with a kick's thump low down or a hat's air high up; a consonant's
+    // hiss left beside a voice, as on a phone, has neither.
+    const double body = std::max(ramp(w.lowShare, 0.05, 0.2), ramp(w.airShare, 0.05, 0.15));
+    const double noiseHits =
+        ramp(hitRate, 0.3, 0.7) * std::max(ramp(w.noiseHitsInTime, 0.3, 0.6), 1 - talk) * body;
     const double hits = present * ramp(w.onsetRate, 0.5, 1.3) * std::max(ramp(w.decay, 25, 45) * noisy, noiseHits);
     set(Sound::Percussion, 0.85 * hits);
     set(Sound::DrumKit, 0.9 * hits * ramp(w.lowShare, 0.1, 0.3) * ramp(w.highShare + w.airShare, 0.05, 0.15));

@@ -551,3 +551,46 @@ TEST(SoundClassifier, AVoiceStemsHeldPartialsMakeAHumOnlyWhereTheFirstHarmonicLe
 }
 
 } // namespace vellory
+
+namespace vellory {
+namespace {
+
+// A window of plucked tones with bursts of noise high up that die at once, two or so a second.
+TEST(SoundClassifier, NoiseHitsMakeAKitOnlyWithItsThumpOrItsAir)
+{
+    classifier::WindowFeatures w;
+    w.activeShare = 1;
+    w.onsetRate = 2.7;
+    w.decay = 38;
+    w.flatness = 0.03;
+    w.harmonicity = 0.6;
+    w.highShare = 0.18;
+    w.noiseHits = 0.67;
+    w.noiseHitsOverTones = 0.33;
+    struct Case
+    {
+        const char *name;
+        double lowShare, airShare;
+        bool beat;
+    };
+    const Case cases[] = {
+        {"hiss between 2 and 5 kHz, as a consonant's on a phone", 0.04, 0.03, false},
+        {"the same hits over a kick's thump", 0.35, 0.03, true},
+        {"the same hits with a hat's air", 0.04, 0.2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.lowShare = c.lowShare;
+        w.airShare = c.airShare;
+        const classifier::SoundScores s = classifier::scoreWindow(w, SoundSource::Recording);
+        double kit = 0;
+        for (classifier::Sound sound : {classifier::Sound::Percussion, classifier::Sound::DrumKit, classifier::Sound::Drum,
+                                        classifier::Sound::BassDrum, classifier::Sound::SnareDrum, classifier::Sound::HiHat,
+                                        classifier::Sound::Cymbal})
+            kit = std::max(kit, scoreOf(s, sound));
+        EXPECT_EQ(kit >= 0.4, c.beat) << kit;
+    }
+}
+
+} // namespace
+} // namespace vellory
