@@ -38,6 +38,7 @@
 #include <QDir>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -81,6 +82,22 @@ std::vector<classifier::FrameFeatures> classifierFrames(const std::vector<float>
     for (size_t from = 0; from + classifier::kFrameSize <= at16k.size(); from += classifier::kFrameHop)
         frames.push_back(analyzer.analyze(std::span<const float>(at16k.data() + from, classifier::kFrameSize)));
     return frames;
+}
+
+// Each classifier window of `samples` (44.1 kHz, measured as `frames`), with its start (s), its
+// measures and its scores, read as the classifier reads a file's windows.
+void eachClassifierWindow(const std::vector<float> &samples, const std::vector<classifier::FrameFeatures> &frames,
+                          SoundSource source,
+                          const std::function<void(double, const classifier::WindowFeatures &, const classifier::SoundScores &)> &each)
+{
+    const size_t perWindow = SoundClassifier::kWindowSamples / classifier::kFrameHop;
+    const size_t perHop = SoundClassifier::kHopSamples / classifier::kFrameHop;
+    const qint64 windows = SoundClassifier::windowCount(qint64(double(samples.size()) * SoundClassifier::kSampleRate / 44100));
+    for (size_t first = 0; first + perWindow <= frames.size() && first < size_t(windows) * perHop; first += perHop) {
+        const size_t lead = std::min<size_t>(first, 4);
+        const classifier::WindowFeatures m = classifier::measureWindow(std::span(frames).subspan(first - lead, perWindow + lead), lead);
+        each(double(first) / 50, m, classifier::scoreWindow(m, source));
+    }
 }
 
 } // namespace
@@ -163,22 +180,16 @@ int main(int argc, char **argv)
                             i < classified->windows.size() ? qPrintable(label(classified->windows[i])) : "",
                             i < music->windows.size() ? qPrintable(label(music->windows[i])) : "");
             const std::vector<classifier::FrameFeatures> frames = classifierFrames(split->music);
-            const size_t perWindow = SoundClassifier::kWindowSamples / classifier::kFrameHop;
-            const size_t perHop = SoundClassifier::kHopSamples / classifier::kFrameHop;
-            const qint64 windows = SoundClassifier::windowCount(qint64(double(split->music.size()) * SoundClassifier::kSampleRate / 44100));
-            for (size_t first = 0; first + perWindow <= frames.size() && first < size_t(windows) * perHop; first += perHop) {
-                const size_t lead = std::min<size_t>(first, 4);
-                const classifier::WindowFeatures m =
-                    classifier::measureWindow(std::span(frames).subspan(first - lead, perWindow + lead), lead);
-                const classifier::SoundScores sc = classifier::scoreWindow(m, SoundSource::Recording);
+            eachClassifierWindow(split->music, frames, SoundSource::Recording, [](double at, const classifier::WindowFeatures &m,
+                                                                                    const classifier::SoundScores &sc) {
                 std::printf("# %5.1f s onsets %4.2f decay %5.1f flat %.3f harm %.2f low %.2f high %.2f air %.3f "
                             "hits %.2f overTones %.2f inTime %.2f speech %.2f kit %.2f drum %.2f perc %.2f guitar %.2f\n",
-                            double(first) / 50, m.onsetRate, m.decay, m.flatness, m.harmonicity, m.lowShare, m.highShare,
+                            at, m.onsetRate, m.decay, m.flatness, m.harmonicity, m.lowShare, m.highShare,
                             m.airShare, m.noiseHits, m.noiseHitsOverTones, m.noiseHitsInTime,
                             double(sc[size_t(classifier::Sound::Speech)]), double(sc[size_t(classifier::Sound::DrumKit)]),
                             double(sc[size_t(classifier::Sound::Drum)]), double(sc[size_t(classifier::Sound::Percussion)]),
                             double(sc[size_t(classifier::Sound::Guitar)]));
-            }
+            });
             QDir(folder).removeRecursively();
             return 0;
         }
@@ -195,21 +206,15 @@ int main(int argc, char **argv)
                         w.scores.value("Humming"), w.scores.value("Talking"));
         // The voice stem's window measures the hum and the sung voice are told by.
         const std::vector<classifier::FrameFeatures> frames = classifierFrames(split->voice);
-        const size_t perWindow = SoundClassifier::kWindowSamples / classifier::kFrameHop;
-        const size_t perHop = SoundClassifier::kHopSamples / classifier::kFrameHop;
-        const qint64 windows = SoundClassifier::windowCount(qint64(double(split->voice.size()) * SoundClassifier::kSampleRate / 44100));
-        for (size_t first = 0; first + perWindow <= frames.size() && first < size_t(windows) * perHop; first += perHop) {
-            const size_t lead = std::min<size_t>(first, 4);
-            const classifier::WindowFeatures m =
-                classifier::measureWindow(std::span(frames).subspan(first - lead, perWindow + lead), lead);
-            const classifier::SoundScores sc = classifier::scoreWindow(m, SoundSource::VoiceStem);
+        eachClassifierWindow(split->voice, frames, SoundSource::VoiceStem, [](double at, const classifier::WindowFeatures &m,
+                                                                               const classifier::SoundScores &sc) {
             std::printf("# %5.1f s pitch %5.0f c/p %4.2f upper %.3f hUpper %.3f first %.2f held1k %.2f peaks %4.1f "
                         "voiced %.2f harm %.2f moving %.2f sust %.2f decay %.2f sing %.2f hum %.2f\n",
-                        double(first) / 50, m.pitchMedian, m.pitchMedian > 0 ? m.centroid / m.pitchMedian : 0,
+                        at, m.pitchMedian, m.pitchMedian > 0 ? m.centroid / m.pitchMedian : 0,
                         m.upperShare, m.harmonicUpper, m.firstLeads, m.heldAbove1k, m.peakCount, m.voicedShare,
                         m.harmonicity, m.movingShare, m.sustainedShare, m.decayingShare,
                         double(sc[size_t(classifier::Sound::Singing)]), double(sc[size_t(classifier::Sound::Humming)]));
-        }
+        });
         if (frameDump)
             for (size_t k = 0; k < frames.size(); ++k) {
                 const double at = double(k) / 50;
