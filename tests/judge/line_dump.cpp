@@ -7,14 +7,18 @@
 // the octave judge's likelihood; the last lines count each note's frames read on it, an octave or a twelfth under it, at
 // another pitch, or not at all.
 //
-// --stems splits the memo instead and prints, window by window of the sound classifier, how
-// surely its voice stem sounds sung and hummed, with the classifier's measures of each window;
+// --stems splits the memo instead and prints the labels shown once the stems are heard and,
+// window by window of the sound classifier, how surely its voice stem sounds sung and hummed, with
+// the classifier's measures of each window; --truth and --mute (stretches in seconds, "1.5-2.4,6.9-8.65")
+// first put the true voice, or nothing, in the voice stem over those stretches, to see which of
+// them a label turns on;
 // --frames 1 adds its measures of each frame between --from and --to. --candidates adds under
 // each frame the pitches the harmonic sums proposed in it (midi/salience, the kept ones first,
 // then the weaker ones past them): where the sung pitch is not among them, no contour could
 // follow it.
 //
-//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS] [--stems 1 [--frames 1] [--music 1]]
+//   line_dump --family NAME --memo N [--from SECONDS] [--to SECONDS]
+//             [--stems 1 [--frames 1] [--music 1] [--truth FROM-TO,...] [--mute FROM-TO,...]]
 //             [--candidates 1] [--trees FILE]
 //
 // --trees reads the tracker's judge from a file of grown trees (train_voice_judge) instead of
@@ -27,6 +31,7 @@
 #include "analysis/stems/pitch_contours.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
+#include "analysis/takes/stem_heard.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/app_identity.h"
 #include "platform/audio/mono_resampler.h"
@@ -109,7 +114,7 @@ int main(int argc, char **argv)
     int memo = 0;
     double from = 0, to = 1e9;
     bool stems = false, frameDump = false, candidates = false, musicDump = false;
-    QString trees;
+    QString trees, truthRanges, muteRanges;
     const QStringList args = app.arguments();
     for (int a = 1; a + 1 < args.size(); a += 2) {
         if (args[a] == "--family")
@@ -130,6 +135,10 @@ int main(int argc, char **argv)
             candidates = args[a + 1] != "0";
         else if (args[a] == "--trees")
             trees = args[a + 1];
+        else if (args[a] == "--truth")
+            truthRanges = args[a + 1];
+        else if (args[a] == "--mute")
+            muteRanges = args[a + 1];
     }
     VoiceJudge judge = VoiceJudge::builtIn();
     if (!trees.isEmpty()) {
@@ -154,17 +163,37 @@ int main(int argc, char **argv)
     if (!made)
         return 1;
     if (stems) {
-        const auto split = split_quality::split(made->path, made->voicePath, judge);
+        auto split = split_quality::split(made->path, made->voicePath, judge);
+        if (!split)
+            return 1;
+        // What the labels would be with a stretch of the voice stem read right, or left empty: the
+        // music stem takes what the voice stem gives up, so the two still sum to the recording.
+        const auto replace = [&](const QString &ranges, bool truth) {
+            for (const QString &range : ranges.split(',', Qt::SkipEmptyParts)) {
+                const QStringList ends = range.split('-');
+                const size_t from = size_t(44100 * ends.value(0).toDouble()), to = size_t(44100 * ends.value(1).toDouble());
+                for (size_t i = from; i < std::min(split->voice.size(), to); ++i) {
+                    const float now = truth && i < split->voiceTruth.size() ? split->voiceTruth[i] : 0.0f;
+                    if (i < split->music.size())
+                        split->music[i] += split->voice[i] - now;
+                    split->voice[i] = now;
+                }
+            }
+        };
+        replace(truthRanges, true);
+        replace(muteRanges, false);
         const QString voicePath = QDir(folder).filePath("voice-stem.wav");
-        if (!split || !fixtures::writeFixtureWav(voicePath, split->voice, true))
+        if (!fixtures::writeFixtureWav(voicePath, split->voice, true))
             return 1;
         const auto classified = SoundLabeler::classifyFile(voicePath, nullptr, SoundSource::VoiceStem);
         if (!classified)
             return 1;
+        const QString musicPath = QDir(folder).filePath("music-stem.wav");
+        if (!fixtures::writeFixtureWav(musicPath, split->music, true))
+            return 1;
+        if (const auto heard = StemHeard::hearFiles(voicePath, musicPath, 0, nullptr, made->path))
+            std::printf("# shown: %s\n", qPrintable(heard->shown.join(", ")));
         if (musicDump) {
-            const QString musicPath = QDir(folder).filePath("music-stem.wav");
-            if (!fixtures::writeFixtureWav(musicPath, split->music, true))
-                return 1;
             const auto music = SoundLabeler::classifyFile(musicPath, nullptr);
             if (!music)
                 return 1;
