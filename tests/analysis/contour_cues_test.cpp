@@ -212,8 +212,10 @@ TEST(ContourCues, OutvoicedByALikelierLine)
 
 // One voice cannot hold two notes at once: two held contours judged a voice's, each on a partial
 // of its own at no whole ratio from the other, sounding together for longer than a sung note
-// lasts, are a chord's. A voice's own harmonics a fifth apart, a pitch with no partial of its own,
-// a voice that moves, a contour not judged a voice's and a shorter overlap turn nothing down.
+// lasts, are a chord's; so are a voice's and one not judged a voice's that start and stop
+// together. A voice's own harmonics a fifth apart, a pitch with no partial of its own, a voice
+// that moves, an instrument's note that starts or stops apart from the voice's and a shorter
+// overlap turn nothing down.
 TEST(ContourCues, HeldTogetherAsAChord)
 {
     constexpr double binHz = 44100.0 / WindowDSP::n;
@@ -223,6 +225,7 @@ TEST(ContourCues, HeldTogetherAsAChord)
         double cents; // over `base`
         int frames;
         bool voiced = true, holding = true; // holding one pitch: not moving as a voice, nor joined across notes
+        int first = 20;
     };
     struct Case
     {
@@ -243,14 +246,20 @@ TEST(ContourCues, HeldTogetherAsAChord)
          {false, false}},
         {"a held note beside a voice gliding between notes", test::powerOfSteadyTones({{base}, {third}}),
          {{0, 80}, {400, 80, true, false}}, {false, false}},
-        {"a held note beside one not judged a voice's", test::powerOfSteadyTones({{base}, {third}}),
-         {{0, 80}, {400, 80, false}}, {false, false}},
+        {"a held note bowed together with one not judged a voice's", test::powerOfSteadyTones({{base}, {third}}),
+         {{0, 80}, {400, 82, false, true, 17}}, {true, true}},
+        {"a held note beside one not judged a voice's that starts apart", test::powerOfSteadyTones({{base}, {third}}),
+         {{0, 80}, {400, 90, false, true, 10}}, {false, false}},
+        {"a held note beside one not judged a voice's that stops apart", test::powerOfSteadyTones({{base}, {third}}),
+         {{0, 80}, {400, 90, false}}, {false, false}},
+        {"two held notes neither judged a voice's", test::powerOfSteadyTones({{base}, {third}}),
+         {{0, 80, false}, {400, 80, false}}, {false, false}},
     };
     for (const Case &c : cases) {
         std::vector<PitchContour> contours;
         std::vector<bool> voiced, holding;
         for (const Part &p : c.parts) {
-            contours.push_back(shapedContour(p.frames, [&p](int) { return p.cents; }, [](int) { return 0.0; }, 20));
+            contours.push_back(shapedContour(p.frames, [&p](int) { return p.cents; }, [](int) { return 0.0; }, p.first));
             voiced.push_back(p.voiced);
             holding.push_back(p.holding);
         }

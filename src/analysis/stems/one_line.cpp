@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kLineWholeRatioCents = 40; // pitches this close to a whole ratio are one source's
 constexpr double kOwnPartialShare = 0.5;     // frames in which a contour's pitch must hold a partial of its own
+constexpr int kBowedTogetherFrames = 5;       // frames apart that two notes' starts, and their ends, count as one bow's
 
 bool linePitchesApart(double a, double b)
 {
@@ -81,13 +82,19 @@ std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours
         return false;
     };
     const auto held = [&](size_t k) {
-        return voiced[k] && holding[k] && int(contours[k].cents.size()) >= kHeldTogetherFrames && !std::isnan(pitch[k]);
+        return holding[k] && int(contours[k].cents.size()) >= kHeldTogetherFrames && !std::isnan(pitch[k]);
+    };
+    // Notes bowed as one chord start and stop together; a singer's note beside an instrument's
+    // does not, so a partner the judge did not hear as a voice counts only then.
+    const auto bowedTogether = [&](size_t j, size_t k) {
+        return std::abs(contours[j].first - contours[k].first) <= kBowedTogetherFrames &&
+               std::abs(contours[j].last() - contours[k].last()) <= kBowedTogetherFrames;
     };
     for (size_t j = 0; j < n; ++j) {
         if (!held(j))
             continue;
         for (size_t k = j + 1; k < n; ++k) {
-            if (!held(k))
+            if (!held(k) || (!voiced[j] && !voiced[k]) || (!(voiced[j] && voiced[k]) && !bowedTogether(j, k)))
                 continue;
             const int together = framesTogether(contours[j], contours[k]).apart;
             if (together < kHeldTogetherFrames || !ownPartial(j) || !ownPartial(k) || harmonicsOfOne(j, k, together))

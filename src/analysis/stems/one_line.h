@@ -20,7 +20,8 @@ std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &cont
 // joined across notes) on a partial of its own, not both harmonics of a third pitch that stands on
 // a partial of its own (a voice's second and third harmonics, a fifth apart), sounding together
 // at no whole ratio for kHeldTogetherFrames frames (1.4 s) or more. One voice cannot hold two notes at
-// once; a bowed chord does, a bar at a time. Both are turned down.
+// once; a bowed chord does, a bar at a time. Both are turned down. Where only one of the two is
+// judged a voice's, they must also start and stop together, as one bow's notes do.
 inline constexpr int kHeldTogetherFrames = 60;
 std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
                                        const std::vector<bool> &holding, std::span<const float> power, int bins,
