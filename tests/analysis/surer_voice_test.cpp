@@ -7,7 +7,8 @@ namespace vellory {
 namespace {
 
 // Which voice-like pitch of a frame takes it from the loudest one (index 0, or none): one well
-// above it that the judge is sure of, and far surer of than of the loudest.
+// above it that the judge is sure of, and far surer of than of the loudest, or a twelfth above it
+// and surer at all where the two contours came and went together.
 TEST(SurerVoice, ASureVoiceAboveTakesTheFrameFromABarelyLetInNoteUnderIt)
 {
     struct Case
@@ -27,6 +28,11 @@ TEST(SurerVoice, ASureVoiceAboveTakesTheFrameFromABarelyLetInNoteUnderIt)
         {"nor one under the loudest", {{494, 0.2}, {165, 1.0}}, 0, -1},
         {"of two sure voices above, the likelier", {{110, 0.1}, {330, 0.6}, {440, 0.9}}, 0, 2},
         {"nothing where the frame has no voice yet", {{494, 1.0}}, -1, -1},
+        {"a sure voice a twelfth over a note that came and went with it, a little likelier", {{196, 0.74, 44, 79}, {587, 0.97, 43, 79}}, 0, 1},
+        {"nor where the note under it was struck before the voice came in", {{196, 0.74, 20, 79}, {587, 0.97, 43, 79}}, 0, -1},
+        {"nor where it rings on after the voice", {{196, 0.74, 44, 110}, {587, 0.97, 43, 79}}, 0, -1},
+        {"nor where the judge is no surer of the voice above", {{196, 0.8, 44, 79}, {587, 0.78, 43, 79}}, 0, -1},
+        {"nor an octave over the note, the voice's own fundamental", {{294, 0.74, 43, 79}, {587, 0.97, 43, 79}}, 0, -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(surerVoiceAbove(c.pitches, c.loudest), c.taker) << c.name;
