@@ -38,5 +38,27 @@ TEST(SurerVoice, ASureVoiceAboveTakesTheFrameFromABarelyLetInNoteUnderIt)
         EXPECT_EQ(surerVoiceAbove(c.pitches, c.loudest), c.taker) << c.name;
 }
 
+// A pitch a twelfth under a surer voice whose contour came and went with it is that voice's
+// partials on an instrument's note, not a voice of its own.
+TEST(SurerVoice, ANoteATwelfthUnderASurerVoiceItCameWithIsNoVoice)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<VoiceCandidate> pitches;
+        bool noVoice; // for pitches[0]
+    };
+    const Case cases[] = {
+        {"a twelfth under a surer voice, starting and ending with it", {{131, 0.28, 117, 162}, {392, 0.94, 119, 162}, {262, 0.59, 113, 189}}, true},
+        {"beside a louder chord note and no voice above it", {{131, 0.28, 117, 162}, {262, 0.59, 113, 189}}, false},
+        {"under a voice it did not start with", {{131, 0.28, 90, 162}, {392, 0.94, 119, 162}}, false},
+        {"under a voice the judge is unsure of", {{131, 0.28, 117, 162}, {392, 0.45, 119, 162}}, false},
+        {"an octave under a surer voice it came with (the voice's own fundamental, perhaps)", {{196, 0.28, 117, 162}, {392, 0.94, 119, 162}}, false},
+        {"the surer of the two", {{131, 0.94, 117, 162}, {392, 0.6, 119, 162}}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(underASurerTwelfth(c.pitches, 0), c.noVoice) << c.name;
+}
+
 } // namespace
 } // namespace vellory

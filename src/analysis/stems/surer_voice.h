@@ -21,4 +21,9 @@ struct VoiceCandidate
 // third harmonics, and so came and went with the voice. The index of the likeliest such pitch, or -1.
 int surerVoiceAbove(std::span<const VoiceCandidate> pitches, int loudest);
 
+// Whether pitch `i` lies a twelfth under one the judge takes for a voice and is surer of, their
+// contours starting and ending together: a note under the singer whose contour took in the voice's
+// partials, and so no voice of its own beside it.
+bool underASurerTwelfth(std::span<const VoiceCandidate> pitches, size_t i);
+
 } // namespace vellory

@@ -440,8 +440,9 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
 }
 
 // Where the loudest voice-like pitch of a frame is one the judge barely lets in under one it is
-// sure of (surer_voice.h), the surer one takes the frame.
-void giveSurerVoiceAboveWay(const std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest,
+// sure of (surer_voice.h), the surer one takes the frame; a pitch a twelfth under a surer voice
+// it came and went with is no voice there, so the sung line cannot take it either.
+void giveSurerVoiceAboveWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest,
                             std::vector<VoicePick> &surest, const std::vector<PitchContour> &contours)
 {
     std::vector<VoiceCandidate> voices;
@@ -462,6 +463,9 @@ void giveSurerVoiceAboveWay(const std::vector<std::vector<VoicePick>> &picksAt, 
         const int surer = surerVoiceAbove(voices, low);
         if (surer >= 0)
             loudest[t] = surest[t] = picksAt[t][at[size_t(surer)]];
+        for (size_t j = 0; j < voices.size(); ++j)
+            if (picksAt[t][at[j]].contour != loudest[t].contour && underASurerTwelfth(voices, j))
+                picksAt[t][at[j]].voice = false;
     }
 }
 
