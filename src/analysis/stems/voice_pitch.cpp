@@ -440,9 +440,10 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
 }
 
 // Where the loudest voice-like pitch of a frame is one the judge barely lets in under one it is
-// sure of (surer_voice.h), the surer one takes the frame.
-void giveSurerVoiceAboveWay(const std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest,
-                            std::vector<VoicePick> &surest)
+// sure of (surer_voice.h), the surer one takes the frame; a pitch a twelfth under a surer voice
+// it came and went with is no voice there, so the sung line cannot take it either.
+void giveSurerVoiceAboveWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest,
+                            std::vector<VoicePick> &surest, const std::vector<PitchContour> &contours)
 {
     std::vector<VoiceCandidate> voices;
     std::vector<size_t> at;
@@ -456,12 +457,15 @@ void giveSurerVoiceAboveWay(const std::vector<std::vector<VoicePick>> &picksAt, 
                 continue;
             if (p.contour == loudest[t].contour)
                 low = int(voices.size());
-            voices.push_back({p.hz, p.likelihood});
+            voices.push_back({p.hz, p.likelihood, contours[p.contour].first, contours[p.contour].last()});
             at.push_back(i);
         }
         const int surer = surerVoiceAbove(voices, low);
         if (surer >= 0)
             loudest[t] = surest[t] = picksAt[t][at[size_t(surer)]];
+        for (size_t j = 0; j < voices.size(); ++j)
+            if (picksAt[t][at[j]].contour != loudest[t].contour && underASurerTwelfth(voices, j))
+                picksAt[t][at[j]].voice = false;
     }
 }
 
@@ -1037,7 +1041,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
                 surest[t] = pick;
         }
     }
-    giveSurerVoiceAboveWay(picksAt, loudest, surest);
+    giveSurerVoiceAboveWay(picksAt, loudest, surest, contours);
     giveRingingNoteWay(picksAt, loudest, surest, contours, allCues, heldEvidence);
     giveTwelfthAboveWay(picksAt, loudest, surest, power, bins, binHz);
     giveLonePartialWay(picksAt, loudest, surest, contours);
