@@ -2,9 +2,16 @@
 
 #include "platform/dsp/window.h"
 
+#include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace vellory::classifier {
 
@@ -26,129 +33,170 @@ constexpr double kHarmonicTop = 3000;    // the voice's harmonics weighed for it
 
 int binOf(double hz) { return std::clamp(int(std::lround(hz / kBinHz)), 0, kBins - 1); }
 
+// The first bin whose frequency is `hz` or above.
+int firstBinFrom(double hz)
+{
+    int k = 0;
+    while (k * kBinHz < hz)
+        ++k;
+    return k;
+}
+
 float decibels(double meanSquare) { return meanSquare <= 1e-12 ? -120.0f : float(10.0 * std::log10(meanSquare)); }
 
+// Bins of the bands measured.
+const int kFlatFrom = binOf(150), kFlatTo = binOf(5000);
+const int kNoiseBandFrom = binOf(2500), kNoiseBandTo = binOf(7500);
+const int kToneFrom = binOf(250);
+const int kShapeFrom = binOf(50), kLowTo = firstBinFrom(250), kHighFrom = firstBinFrom(2000), kAirFrom = firstBinFrom(5000);
+const int kPeakFrom = binOf(300), kPeakTo = binOf(6000);
+const int kCountFrom = std::max(2, binOf(80)), kCountTo = binOf(4000);
+const int kPartialFrom = std::max(2, binOf(150)), kPartialTo = binOf(4000);
+const int kMinLag = int(std::floor(kRate / kMaxPitch));
+const int kMaxLag = int(std::ceil(kRate / kMinPitch));
 
-// The geometric over the arithmetic mean of `power(k)` over bins [a, b), each lifted a hair off
+// The geometric over the arithmetic mean of powers added bin after bin, each lifted a hair off
 // zero. The logarithm is taken of products of sixteen bins at a time: one logarithm per sixteen
 // bins, and sixteen powers between 1e-10 and a full-scale tone's 3e5 multiply well within a
-// double's range.
-template <typename Power> double bandFlatness(int a, int b, Power power)
+// double's range. The logarithms wait for the end, so that no call interrupts the bins' loop.
+class Flatness
 {
-    double logSum = 0, sum = 0, product = 1;
-    for (int k = a; k < b; ++k) {
-        const double p = power(k) + 1e-10;
-        product *= p;
-        sum += p;
-        if ((k - a) % 16 == 15) {
-            logSum += std::log(product);
-            product = 1;
+public:
+    void add(double power)
+    {
+        const double p = power + 1e-10;
+        m_product *= p;
+        m_sum += p;
+        if (++m_count % 16 == 0) {
+            m_products[m_groups++] = m_product;
+            m_product = 1;
         }
     }
-    logSum += std::log(product);
-    const double n = b - a;
-    return std::exp(logSum / n) / (sum / n);
+    double value() const
+    {
+        double logSum = 0;
+        for (int g = 0; g < m_groups; ++g)
+            logSum += std::log(m_products[g]);
+        logSum += std::log(m_product);
+        const double n = m_count;
+        return std::exp(logSum / n) / (m_sum / n);
+    }
+
+private:
+    double m_sum = 0, m_product = 1;
+    int m_count = 0, m_groups = 0;
+    std::array<double, kBins / 16 + 1> m_products;
+};
+
+// The largest of values[from, to), at least `floor`.
+float largest(const float *values, int from, int to, float floor)
+{
+    int k = from;
+#if defined(__SSE2__)
+    __m128 most = _mm_set1_ps(floor);
+    for (; k + 4 <= to; k += 4)
+        most = _mm_max_ps(_mm_loadu_ps(values + k), most);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, most);
+    floor = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+#endif
+    for (; k < to; ++k)
+        floor = std::max(floor, values[k]);
+    return floor;
 }
+
 } // namespace
 
 FrameAnalyzer::FrameAnalyzer()
     : m_fft(kPadded), m_window(dsp::hannPeriodic(kFrameSize)), m_windowLag(kFrameSize, 0.0f),
-      m_buffer(kPadded, 0.0f), m_spectrum(kBins), m_raw(kBins, 0.0f), m_power(kBins, 0.0f),
-      m_pastRaw(3, std::vector<float>(kBins, 0.0f)), m_acf(kPadded, 0.0f),
-      m_smoothed(kBins, 0.0f),
-      m_runMinimum(kBins, std::numeric_limits<float>::max()),
-      m_pastMinima(kPastRuns, std::vector<float>(kBins, std::numeric_limits<float>::max())), m_noise(kBins, 0.0f)
+      m_buffer(kPadded, 0.0f), m_spectrum(kBins), m_raw(kBins, 0.0f), m_power(kBins, 0.0f), m_above(kBins, 0.0f),
+      m_pastRaw(3, std::vector<float>(kBins, 0.0f)), m_acf(kPadded, 0.0f), m_normalisedAcf(kMaxLag + 1, 0.0f),
+      m_smoothed(kBins, 0.0f), m_runMinimum(kBins, std::numeric_limits<float>::max()),
+      m_pastMinima(kPastRuns, std::vector<float>(kBins, std::numeric_limits<float>::max())),
+      m_pastFloor(kBins, std::numeric_limits<float>::max()), m_noise(kBins, 0.0f)
 {
+    std::vector<float> lagSums(kFrameSize);
     for (int lag = 0; lag < kFrameSize; ++lag) {
         double sum = 0;
         for (int n = 0; n + lag < kFrameSize; ++n)
             sum += double(m_window[n]) * m_window[n + lag];
-        m_windowLag[lag] = float(sum);
+        lagSums[lag] = float(sum);
     }
+    for (int lag = 0; lag < kFrameSize; ++lag)
+        m_windowLag[lag] = lagSums[lag] / lagSums[0];
+    for (double hz = 100; hz < 7900; hz *= std::pow(2.0, 1.0 / 3.0))
+        m_bandEdges.push_back(binOf(hz));
+    m_bandEdges.push_back(binOf(7900));
+    // The bands' bins are summed in one pass with the other sums: each band starts where the one before ends.
+    Q_ASSERT(std::adjacent_find(m_bandEdges.begin(), m_bandEdges.end(), std::greater_equal<int>()) == m_bandEdges.end());
+    m_previousBands.assign(m_bandEdges.size() - 1, -1.0);
+    m_bands.assign(m_bandEdges.size() - 1, 0.0);
+    m_partials.reserve(kBins);
+    m_previousPartials.reserve(kBins);
 }
 
+// Every sum below adds its bins in the order of the bins; where several sums run over the same
+// bins they share one pass, so that the processor works on them side by side.
 FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
 {
     FrameFeatures f;
 
-    double sumSquares = 0;
-    for (float x : frame)
-        sumSquares += double(x) * x;
+    constexpr int kHopStart = (kFrameSize - kFrameHop) / 2;
+    double sumSquares = 0, hopSquares = 0;
+    for (int i = 0; i < kHopStart; ++i)
+        sumSquares += double(frame[i]) * frame[i];
+    for (int i = kHopStart; i < kHopStart + kFrameHop; ++i) {
+        const double square = double(frame[i]) * frame[i];
+        sumSquares += square;
+        hopSquares += square;
+    }
+    for (int i = kHopStart + kFrameHop; i < kFrameSize; ++i)
+        sumSquares += double(frame[i]) * frame[i];
     f.level = decibels(sumSquares / kFrameSize);
-    double hopSquares = 0;
-    const int hopStart = (kFrameSize - kFrameHop) / 2;
-    for (int i = hopStart; i < hopStart + kFrameHop; ++i)
-        hopSquares += double(frame[i]) * frame[i];
     f.hopLevel = decibels(hopSquares / kFrameHop);
 
-    std::fill(m_buffer.begin(), m_buffer.end(), 0.0f);
+    // The buffer's second half stays zero.
     dsp::applyWindow(frame, m_window, std::span<float>(m_buffer.data(), kFrameSize));
     m_fft.forward(m_buffer, m_spectrum);
-    double rawTotal = 0;
-    for (int k = 0; k < kBins; ++k) {
-        m_raw[k] = std::norm(m_spectrum[k]);
-        rawTotal += m_raw[k];
-    }
-    // Flatness of the sound as heard, noise and all: a drum hit is noise-like either way.
-    {
-        const int a = binOf(150), b = binOf(5000);
-        double logSum = 0, sum = 0;
-        for (int k = a; k < b; ++k) {
-            logSum += std::log(double(m_raw[k]) + 1e-10);
-            sum += m_raw[k] + 1e-10;
-        }
-        const int n = b - a;
-        f.flatness = float(std::exp(logSum / n) / (sum / n));
-    }
     removeNoise();
-    f.flux = bandFlux();
-    {
-        // Measured with the background noise taken away, so that a hiss behind a string's
-        // partials does not make them sound like noise; a bin the noise held keeps a trace of
-        // its own shape, so that digital silence is not a flat spectrum either.
-        const int a = binOf(2500), b = binOf(7500);
-        double clean = 0;
-        for (int k = a; k < b; ++k)
-            clean += m_power[k];
-        f.noiseBandFlatness = float(bandFlatness(a, b, [&](int k) {
-            return std::max(double(m_raw[k]) - kOverSubtraction * m_noise[k], kNoiseTrace * m_raw[k]);
-        }));
-        // What each bin gained over its lowest of the last three frames (60 ms): a hit's own noise.
-        f.noiseRiseFlatness = float(bandFlatness(a, b, [&](int k) {
-            float earlier = m_pastRaw[0][k];
-            for (const std::vector<float> &past : m_pastRaw)
-                earlier = std::min(earlier, past[k]);
-            return std::max(double(m_raw[k]) - earlier, kNoiseTrace * m_raw[k]);
-        }));
-        m_pastRaw[m_nextPastRaw] = m_raw;
-        m_nextPastRaw = (m_nextPastRaw + 1) % m_pastRaw.size();
-        if (clean > 0 && rawTotal > 0)
-            f.noiseBandLevel = float(f.level + 10.0 * std::log10(clean / rawTotal));
-        double tone = 0;
-        for (int k = binOf(250); k < a; ++k)
-            tone += m_power[k];
-        if (tone > 0 && rawTotal > 0)
-            f.toneBandLevel = float(f.level + 10.0 * std::log10(tone / rawTotal));
-    }
-    double cleanTotal = 0;
-    for (int k = 0; k < kBins; ++k)
-        cleanTotal += m_power[k];
-    f.cleanLevel = rawTotal > 0 && cleanTotal > 0 ? float(f.level + 10.0 * std::log10(cleanTotal / rawTotal)) : -120.0f;
 
-    // Spectral shape.
+    const float *raw = m_raw.data(), *power = m_power.data(), *noise = m_noise.data(), *above = m_above.data();
+
+    // The totals, the spectral shape and the bands' energies for the flux.
+    double rawTotal = 0, cleanTotal = 0;
     double total = 0, weighted = 0, low = 0, high = 0, air = 0;
-    for (int k = binOf(50); k < kBins; ++k) {
-        const double p = m_power[k];
-        const double hz = k * kBinHz;
-        total += p;
-        weighted += p * hz;
-        if (hz < 250)
-            low += p;
-        if (hz >= 2000)
-            high += p;
-        if (hz >= 5000)
-            air += p;
+    {
+        const int bandsFrom = m_bandEdges.front(), bandsTo = m_bandEdges.back();
+        size_t band = 0;
+        double energy = 0, floor = 0;
+        for (int k = 0; k < kBins; ++k) {
+            const float p = power[k];
+            rawTotal += raw[k];
+            cleanTotal += p;
+            if (k >= kShapeFrom) {
+                const double hz = k * kBinHz;
+                total += p;
+                weighted += double(p) * hz;
+                if (k < kLowTo)
+                    low += p;
+                if (k >= kHighFrom)
+                    high += p;
+                if (k >= kAirFrom)
+                    air += p;
+            }
+            if (k >= bandsFrom && k < bandsTo) {
+                energy += above[k];
+                floor += kOverSubtraction * noise[k];
+                if (k + 1 == m_bandEdges[band + 1]) {
+                    // A floor about 70 dB under full scale keeps digital silence from counting as a rise.
+                    m_bands[band++] = energy + floor + 1e-3;
+                    energy = floor = 0;
+                }
+            }
+        }
     }
+    f.flux = bandFlux();
+    f.cleanLevel = rawTotal > 0 && cleanTotal > 0 ? float(f.level + 10.0 * std::log10(cleanTotal / rawTotal)) : -120.0f;
     if (total > kTiny) {
         f.centroid = float(weighted / total);
         f.lowShare = float(low / total);
@@ -156,18 +204,57 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         f.airShare = float(air / total);
     }
 
+    // Flatness of the sound as heard, noise and all: a drum hit is noise-like either way.
     {
-        const int a = binOf(300), b = binOf(6000);
-        int best = a;
-        double sum = 0;
-        for (int k = a; k < b; ++k) {
-            sum += m_power[k];
-            if (m_power[k] > m_power[best])
-                best = k;
+        double logSum = 0, sum = 0;
+        for (int k = kFlatFrom; k < kFlatTo; ++k) {
+            logSum += std::log(double(raw[k]) + 1e-10);
+            sum += raw[k] + 1e-10;
         }
+        const int n = kFlatTo - kFlatFrom;
+        f.flatness = float(std::exp(logSum / n) / (sum / n));
+    }
+
+    // The band above 2.5 kHz measured with the background noise taken away, so that a hiss
+    // behind a string's partials does not make them sound like noise; a bin the noise held keeps
+    // a trace of its own shape, so that digital silence is not a flat spectrum either. And what
+    // each bin there gained over its lowest of the last three frames (60 ms): a hit's own noise.
+    // Beside them, the tone band's power under 2.5 kHz and the power from 300 Hz to 6 kHz.
+    {
+        double clean = 0, tone = 0, sum = 0;
+        Flatness cleaned, risen;
+        const float *past0 = m_pastRaw[0].data(), *past1 = m_pastRaw[1].data(), *past2 = m_pastRaw[2].data();
+        const int from = std::min(kToneFrom, kPeakFrom), to = std::max(kNoiseBandTo, kPeakTo);
+        for (int k = from; k < to; ++k) {
+            const float p = power[k];
+            if (k >= kToneFrom && k < kNoiseBandFrom)
+                tone += p;
+            if (k >= kPeakFrom && k < kPeakTo)
+                sum += p;
+            if (k >= kNoiseBandFrom && k < kNoiseBandTo) {
+                clean += p;
+                const double heard = raw[k];
+                const double trace = kNoiseTrace * raw[k];
+                cleaned.add(std::max(heard - kOverSubtraction * noise[k], trace));
+                const float earlier = std::min(std::min(past0[k], past1[k]), past2[k]);
+                risen.add(std::max(heard - earlier, trace));
+            }
+        }
+        f.noiseBandFlatness = float(cleaned.value());
+        f.noiseRiseFlatness = float(risen.value());
+        std::copy(raw + kNoiseBandFrom, raw + kNoiseBandTo, m_pastRaw[m_nextPastRaw].begin() + kNoiseBandFrom);
+        m_nextPastRaw = (m_nextPastRaw + 1) % m_pastRaw.size();
+        if (clean > 0 && rawTotal > 0)
+            f.noiseBandLevel = float(f.level + 10.0 * std::log10(clean / rawTotal));
+        if (tone > 0 && rawTotal > 0)
+            f.toneBandLevel = float(f.level + 10.0 * std::log10(tone / rawTotal));
+
+        // The strongest peak from 300 Hz up: the first bin of the largest power.
+        const float strongest = largest(power, kPeakFrom, kPeakTo, power[kPeakFrom]);
+        const int best = int(std::find(power + kPeakFrom, power + kPeakTo, strongest) - power);
         double around = 0;
-        for (int k = std::max(a, best - 3); k <= std::min(b - 1, best + 3); ++k)
-            around += m_power[k];
+        for (int k = std::max(kPeakFrom, best - 3); k <= std::min(kPeakTo - 1, best + 3); ++k)
+            around += power[k];
         if (sum > kTiny) {
             f.peakiness = float(around / sum);
             f.peakFrequency = float(best * kBinHz);
@@ -175,55 +262,62 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
     }
 
     {
-        const int a = binOf(80), b = binOf(4000);
-        float strongest = 0;
-        for (int k = a; k < b; ++k)
-            strongest = std::max(strongest, m_power[k]);
+        const float least = largest(power, kCountFrom, kCountTo, 0.0f) * 1e-3f;
         int peaks = 0;
-        for (int k = std::max(a, 2); k < b && k + 2 < kBins; ++k) {
-            const float p = m_power[k];
-            if (p > strongest * 1e-3f && p > m_power[k - 1] && p >= m_power[k + 1] && p > m_power[k - 2] &&
-                p >= m_power[k + 2])
-                ++peaks;
+        for (int k = kCountFrom; k < kCountTo && k + 2 < kBins; ++k) {
+            const float p = power[k];
+            peaks += (p > least) & (p > power[k - 1]) & (p >= power[k + 1]) & (p > power[k - 2]) & (p >= power[k + 2]);
         }
         f.peakCount = float(peaks);
     }
 
-    trackPartials(f);
+    trackPartials(largest(power, kPartialFrom, kPartialTo, 0.0f), f);
 
     // Pitch: the autocorrelation is the inverse transform of the power spectrum; divided by
     // the window's own autocorrelation it is unbiased, so a perfectly periodic frame peaks
     // near 1 at its period.
     if (total > kTiny) {
-        for (int k = 0; k < kBins; ++k)
-            m_spectrum[k] = std::complex<float>(m_power[k], 0.0f);
+        {
+            float *spectrum = reinterpret_cast<float *>(m_spectrum.data());
+            int k = 0;
+#if defined(__SSE2__)
+            const __m128 zero = _mm_setzero_ps();
+            for (; k + 4 <= kBins; k += 4) {
+                const __m128 p = _mm_loadu_ps(power + k);
+                _mm_storeu_ps(spectrum + 2 * k, _mm_unpacklo_ps(p, zero));
+                _mm_storeu_ps(spectrum + 2 * k + 4, _mm_unpackhi_ps(p, zero));
+            }
+#endif
+            for (; k < kBins; ++k)
+                m_spectrum[k] = std::complex<float>(power[k], 0.0f);
+        }
         m_fft.inverse(m_spectrum, m_acf);
         const float zero = m_acf[0];
-        const int minLag = int(std::floor(kRate / kMaxPitch));
-        const int maxLag = int(std::ceil(kRate / kMinPitch));
-        auto normalised = [&](int lag) { return (m_acf[lag] / zero) / (m_windowLag[lag] / m_windowLag[0]); };
+        float *normalised = m_normalisedAcf.data();
+        for (int lag = kMinLag; lag <= kMaxLag; ++lag)
+            normalised[lag] = (m_acf[lag] / zero) / m_windowLag[lag];
         float best = 0;
-        for (int lag = minLag; lag <= maxLag; ++lag)
-            best = std::max(best, normalised(lag));
+        for (int lag = kMinLag; lag <= kMaxLag; ++lag)
+            best = std::max(best, normalised[lag]);
         // The shortest period that is nearly as strong as the best: a whole multiple of the
         // true period correlates as well, so the best alone would often be an octave low.
         int chosen = 0;
-        for (int lag = minLag + 1; lag < maxLag; ++lag) {
-            const float v = normalised(lag);
-            if (v >= 0.9f * best && v >= normalised(lag - 1) && v >= normalised(lag + 1)) {
+        for (int lag = kMinLag + 1; lag < kMaxLag; ++lag) {
+            const float v = normalised[lag];
+            if (v >= 0.9f * best && v >= normalised[lag - 1] && v >= normalised[lag + 1]) {
                 chosen = lag;
                 break;
             }
         }
         if (chosen > 0 && best > 0) {
-            const float a = normalised(chosen - 1), b = normalised(chosen), c = normalised(chosen + 1);
+            const float a = normalised[chosen - 1], b = normalised[chosen], c = normalised[chosen + 1];
             const float denominator = a - 2 * b + c;
             const float shift = std::abs(denominator) > 1e-9f ? std::clamp(0.5f * (a - c) / denominator, -0.5f, 0.5f) : 0.0f;
             f.pitch = float(kRate / (chosen + shift));
             f.harmonicity = std::clamp(b, 0.0f, 1.0f);
             double upper = 0;
             for (int k = binOf(2.5 * f.pitch); k < kBins; ++k)
-                upper += m_power[k];
+                upper += power[k];
             f.upperShare = float(upper / total);
             weighHarmonics(f.pitch, f);
         }
@@ -256,22 +350,56 @@ void FrameAnalyzer::weighHarmonics(double pitch, FrameFeatures &f) const
 
 void FrameAnalyzer::removeNoise()
 {
-    for (int k = 0; k < kBins; ++k) {
-        m_smoothed[k] = m_first ? m_raw[k] : (1 - kNoiseSmoothing) * m_smoothed[k] + kNoiseSmoothing * m_raw[k];
-        m_runMinimum[k] = std::min(m_runMinimum[k], m_smoothed[k]);
-        float noise = m_runMinimum[k];
-        for (const std::vector<float> &past : m_pastMinima)
-            noise = std::min(noise, past[k]);
-        m_noise[k] = noise;
-        const float left = m_raw[k] - kOverSubtraction * noise;
-        m_power[k] = left > kNoiseGate * noise ? left : 0.0f;
+    const float *spectrum = reinterpret_cast<const float *>(m_spectrum.data());
+    float *raw = m_raw.data(), *smoothed = m_smoothed.data(), *runMinimum = m_runMinimum.data();
+    float *noise = m_noise.data(), *power = m_power.data(), *above = m_above.data();
+    const float *pastFloor = m_pastFloor.data();
+    const bool first = m_first;
+    int k = 0;
+#if defined(__SSE2__)
+    // Four bins at a time, each worked out exactly as the single bins after them.
+    const __m128 keep = _mm_set1_ps(1 - kNoiseSmoothing), take = _mm_set1_ps(kNoiseSmoothing);
+    const __m128 over = _mm_set1_ps(kOverSubtraction), gate = _mm_set1_ps(kNoiseGate), zero = _mm_setzero_ps();
+    for (; k + 4 <= kBins; k += 4) {
+        const __m128 a = _mm_loadu_ps(spectrum + 2 * k), b = _mm_loadu_ps(spectrum + 2 * k + 4);
+        const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 r = _mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
+        _mm_storeu_ps(raw + k, r);
+        const __m128 s = first ? r : _mm_add_ps(_mm_mul_ps(keep, _mm_loadu_ps(smoothed + k)), _mm_mul_ps(take, r));
+        _mm_storeu_ps(smoothed + k, s);
+        const __m128 lowest = _mm_min_ps(s, _mm_loadu_ps(runMinimum + k));
+        _mm_storeu_ps(runMinimum + k, lowest);
+        const __m128 n = _mm_min_ps(_mm_loadu_ps(pastFloor + k), lowest);
+        _mm_storeu_ps(noise + k, n);
+        const __m128 left = _mm_sub_ps(r, _mm_mul_ps(over, n));
+        _mm_storeu_ps(power + k, _mm_and_ps(_mm_cmpgt_ps(left, _mm_mul_ps(gate, n)), left));
+        _mm_storeu_ps(above + k, _mm_max_ps(left, zero));
+    }
+#endif
+    for (; k < kBins; ++k) {
+        const float r = std::norm(m_spectrum[k]);
+        raw[k] = r;
+        smoothed[k] = first ? r : (1 - kNoiseSmoothing) * smoothed[k] + kNoiseSmoothing * r;
+        runMinimum[k] = std::min(runMinimum[k], smoothed[k]);
+        noise[k] = std::min(runMinimum[k], pastFloor[k]);
+        const float left = r - kOverSubtraction * noise[k];
+        power[k] = left > kNoiseGate * noise[k] ? left : 0.0f;
+        above[k] = std::max(0.0f, left);
     }
     m_first = false;
-    if (++m_framesInRun == kRunFrames) {
-        m_framesInRun = 0;
-        std::swap(m_pastMinima[m_nextPast], m_runMinimum);
-        std::fill(m_runMinimum.begin(), m_runMinimum.end(), std::numeric_limits<float>::max());
-        m_nextPast = (m_nextPast + 1) % kPastRuns;
+    if (++m_framesInRun < kRunFrames)
+        return;
+    m_framesInRun = 0;
+    std::swap(m_pastMinima[m_nextPast], m_runMinimum);
+    std::fill(m_runMinimum.begin(), m_runMinimum.end(), std::numeric_limits<float>::max());
+    m_nextPast = (m_nextPast + 1) % kPastRuns;
+    // The lowest of the past sub-windows changes only here.
+    for (int bin = 0; bin < kBins; ++bin) {
+        float lowest = m_pastMinima[0][bin];
+        for (size_t run = 1; run < kPastRuns; ++run)
+            lowest = std::min(lowest, m_pastMinima[run][bin]);
+        m_pastFloor[bin] = lowest;
     }
 }
 
@@ -280,22 +408,10 @@ float FrameAnalyzer::bandFlux()
     // Energies of bands a third of an octave wide from 100 Hz up, above the noise, compared
     // with the frame before in dB; the noise is added to both sides so that its flicker
     // cannot rise.
-    if (m_bandEdges.empty()) {
-        for (double hz = 100; hz < 7900; hz *= std::pow(2.0, 1.0 / 3.0))
-            m_bandEdges.push_back(binOf(hz));
-        m_bandEdges.push_back(binOf(7900));
-        m_previousBands.assign(m_bandEdges.size() - 1, -1.0);
-    }
     double rise = 0;
-    const size_t bands = m_bandEdges.size() - 1;
+    const size_t bands = m_bands.size();
     for (size_t b = 0; b < bands; ++b) {
-        double energy = 0, floor = 0;
-        for (int k = m_bandEdges[b]; k < std::max(m_bandEdges[b + 1], m_bandEdges[b] + 1); ++k) {
-            energy += std::max(0.0f, m_raw[k] - kOverSubtraction * m_noise[k]);
-            floor += kOverSubtraction * m_noise[k];
-        }
-        // A floor about 70 dB under full scale keeps digital silence from counting as a rise.
-        const double now = energy + floor + 1e-3;
+        const double now = m_bands[b];
         if (m_previousBands[b] > 0)
             rise += std::max(0.0, 10.0 * std::log10(now / m_previousBands[b]));
         m_previousBands[b] = now;
@@ -303,19 +419,17 @@ float FrameAnalyzer::bandFlux()
     return float(rise / bands / 10.0);
 }
 
-void FrameAnalyzer::trackPartials(FrameFeatures &f)
+void FrameAnalyzer::trackPartials(float strongest, FrameFeatures &f)
 {
     constexpr int kMostPartials = 24;
     m_partials.clear();
-    const int a = std::max(2, binOf(150)), b = binOf(4000);
-    float strongest = 0;
-    for (int k = a; k < b; ++k)
-        strongest = std::max(strongest, m_power[k]);
     if (strongest > kTiny) {
-        for (int k = a; k < b; ++k) {
-            const float p = m_power[k];
-            if (p < strongest * 1e-4f || p <= m_power[k - 1] || p < m_power[k + 1] || p <= m_power[k - 2] ||
-                p < m_power[k + 2])
+        const float *power = m_power.data();
+        const float least = strongest * 1e-4f;
+        for (int k = kPartialFrom; k < kPartialTo; ++k) {
+            // Every condition is evaluated: a branch per condition would be mispredicted often.
+            const float p = power[k];
+            if ((p < least) | (p <= power[k - 1]) | (p < power[k + 1]) | (p <= power[k - 2]) | (p < power[k + 2]))
                 continue;
             // Parabolic interpolation on the log power places the partial between bins.
             const float l = std::log(m_power[k - 1] + kTiny), c = std::log(p + kTiny), r = std::log(m_power[k + 1] + kTiny);
@@ -327,6 +441,13 @@ void FrameAnalyzer::trackPartials(FrameFeatures &f)
         if (m_partials.size() > kMostPartials)
             m_partials.resize(kMostPartials);
     }
+    // The partials of the frame before by frequency: the nearest to a partial now in pitch is
+    // one of the two either side of its frequency. They lie two bins apart at least.
+    m_byFrequency.resize(m_previousPartials.size());
+    for (size_t i = 0; i < m_byFrequency.size(); ++i)
+        m_byFrequency[i] = int(i);
+    std::sort(m_byFrequency.begin(), m_byFrequency.end(),
+              [&](int x, int y) { return m_previousPartials[x].frequency < m_previousPartials[y].frequency; });
     constexpr int kSettled = 6;        // frames before a partial's course is judged
     constexpr float kFallRatio = 0.98f; // a fall of 0.09 dB or more from one frame to the next (4 dB/s)
     double total = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
@@ -340,9 +461,23 @@ void FrameAnalyzer::trackPartials(FrameFeatures &f)
             total += partial.power;
         if (partial.frequency >= 1000)
             upperAll += partial.power;
+        const auto above = std::partition_point(m_byFrequency.begin(), m_byFrequency.end(), [&](int j) {
+            return m_previousPartials[j].frequency < partial.frequency;
+        });
+        int candidates[2] = {-1, -1};
+        if (above != m_byFrequency.begin())
+            candidates[0] = *(above - 1);
+        if (above != m_byFrequency.end())
+            candidates[1] = *above;
+        // Taken in the order of the frame before, so that of two as near the first wins.
+        if (candidates[0] > candidates[1])
+            std::swap(candidates[0], candidates[1]);
         float nearest = 1e9f;
         const Partial *match = nullptr;
-        for (const Partial &before : m_previousPartials) {
+        for (int j : candidates) {
+            if (j < 0)
+                continue;
+            const Partial &before = m_previousPartials[j];
             const float cents = std::abs(1200.0f * std::log2(partial.frequency / before.frequency));
             if (cents < nearest) {
                 nearest = cents;
