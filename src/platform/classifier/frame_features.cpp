@@ -4,9 +4,8 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -55,38 +54,112 @@ const int kPartialFrom = std::max(2, binOf(150)), kPartialTo = binOf(4000);
 const int kMinLag = int(std::floor(kRate / kMaxPitch));
 const int kMaxLag = int(std::ceil(kRate / kMinPitch));
 
-// The geometric over the arithmetic mean of powers added bin after bin, each lifted a hair off
-// zero. The logarithm is taken of products of sixteen bins at a time: one logarithm per sixteen
-// bins, and sixteen powers between 1e-10 and a full-scale tone's 3e5 multiply well within a
-// double's range. The logarithms wait for the end, so that no call interrupts the bins' loop.
-class Flatness
-{
-public:
-    void add(double power)
-    {
-        const double p = power + 1e-10;
-        m_product *= p;
-        m_sum += p;
-        if (++m_count % 16 == 0) {
-            m_products[m_groups++] = m_product;
-            m_product = 1;
-        }
-    }
-    double value() const
-    {
-        double logSum = 0;
-        for (int g = 0; g < m_groups; ++g)
-            logSum += std::log(m_products[g]);
-        logSum += std::log(m_product);
-        const double n = m_count;
-        return std::exp(logSum / n) / (m_sum / n);
-    }
+// The sums run over hundreds of bins, several side by side: the result differs from adding bin
+// after bin only in the last bits of a double, far under a float's.
+#if defined(__SSE2__)
+double laneSum(__m128d x) { return _mm_cvtsd_f64(x) + _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); }
+#endif
 
-private:
-    double m_sum = 0, m_product = 1;
-    int m_count = 0, m_groups = 0;
-    std::array<double, kBins / 16 + 1> m_products;
-};
+// The sum of values[from, to), in double.
+double sumOf(const float *values, int from, int to)
+{
+    int k = from;
+    double sum = 0;
+#if defined(__SSE2__)
+    __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd(), c = _mm_setzero_pd(), d = _mm_setzero_pd();
+    for (; k + 8 <= to; k += 8) {
+        const __m128 x = _mm_loadu_ps(values + k), y = _mm_loadu_ps(values + k + 4);
+        a = _mm_add_pd(a, _mm_cvtps_pd(x));
+        b = _mm_add_pd(b, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+        c = _mm_add_pd(c, _mm_cvtps_pd(y));
+        d = _mm_add_pd(d, _mm_cvtps_pd(_mm_movehl_ps(y, y)));
+    }
+    sum = laneSum(_mm_add_pd(_mm_add_pd(a, b), _mm_add_pd(c, d)));
+#endif
+    for (; k < to; ++k)
+        sum += values[k];
+    return sum;
+}
+
+// The sum of values[k] times the frequency of bin k over [from, to).
+double frequencyWeightedSum(const float *values, int from, int to)
+{
+    int k = from;
+    double sum = 0;
+#if defined(__SSE2__)
+    const __m128d binHz = _mm_set1_pd(kBinHz), step = _mm_set1_pd(4.0);
+    __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+    __m128d binsA = _mm_set_pd(k + 1, k), binsB = _mm_set_pd(k + 3, k + 2);
+    for (; k + 4 <= to; k += 4) {
+        const __m128 x = _mm_loadu_ps(values + k);
+        a = _mm_add_pd(a, _mm_mul_pd(_mm_cvtps_pd(x), _mm_mul_pd(binsA, binHz)));
+        b = _mm_add_pd(b, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), _mm_mul_pd(binsB, binHz)));
+        binsA = _mm_add_pd(binsA, step);
+        binsB = _mm_add_pd(binsB, step);
+    }
+    sum = laneSum(_mm_add_pd(a, b));
+#endif
+    for (; k < to; ++k)
+        sum += double(values[k]) * (k * kBinHz);
+    return sum;
+}
+
+// lifted[k - from] = max(heard[k] − taken[k], kNoiseTrace · heard[k]) + 1e-10 over [from, to):
+// what stands above what is taken away, a bin it takes all of keeping a trace of its own shape,
+// each lifted a hair off zero for the logarithms.
+void liftAbove(const float *heard, const float *taken, int from, int to, double *lifted)
+{
+    int k = from;
+#if defined(__SSE2__)
+    const __m128d hair = _mm_set1_pd(1e-10), share = _mm_set1_pd(kNoiseTrace);
+    for (; k + 4 <= to; k += 4) {
+        const __m128 x = _mm_loadu_ps(heard + k), y = _mm_loadu_ps(taken + k);
+        const __m128d xLow = _mm_cvtps_pd(x), xHigh = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+        const __m128d low = _mm_max_pd(_mm_sub_pd(xLow, _mm_cvtps_pd(y)), _mm_mul_pd(share, xLow));
+        const __m128d high = _mm_max_pd(_mm_sub_pd(xHigh, _mm_cvtps_pd(_mm_movehl_ps(y, y))), _mm_mul_pd(share, xHigh));
+        _mm_storeu_pd(lifted + (k - from), _mm_add_pd(low, hair));
+        _mm_storeu_pd(lifted + (k - from) + 2, _mm_add_pd(high, hair));
+    }
+#endif
+    for (; k < to; ++k)
+        lifted[k - from] = std::max(double(heard[k]) - taken[k], kNoiseTrace * heard[k]) + 1e-10;
+}
+
+// The geometric over the arithmetic mean of `count` values. The logarithm is taken of products
+// of sixteen values at a time: one logarithm per sixteen, and sixteen powers between 1e-10 and a
+// full-scale tone's 3e5 multiply well within a double's range.
+double flatnessOf(const double *values, int count)
+{
+    double logSum = 0, sum = 0;
+    int k = 0;
+#if defined(__SSE2__)
+    __m128d sums = _mm_setzero_pd();
+    for (; k + 16 <= count; k += 16) {
+        __m128d a = _mm_loadu_pd(values + k), b = _mm_loadu_pd(values + k + 2);
+        __m128d sumA = a, sumB = b;
+        for (int i = 4; i < 16; i += 4) {
+            const __m128d x = _mm_loadu_pd(values + k + i), y = _mm_loadu_pd(values + k + i + 2);
+            a = _mm_mul_pd(a, x);
+            b = _mm_mul_pd(b, y);
+            sumA = _mm_add_pd(sumA, x);
+            sumB = _mm_add_pd(sumB, y);
+        }
+        sums = _mm_add_pd(sums, _mm_add_pd(sumA, sumB));
+        const __m128d product = _mm_mul_pd(a, b);
+        logSum += std::log(_mm_cvtsd_f64(product) * _mm_cvtsd_f64(_mm_unpackhi_pd(product, product)));
+    }
+    sum = laneSum(sums);
+#endif
+    for (; k < count; k += 16) {
+        double product = 1;
+        for (int i = k; i < std::min(count, k + 16); ++i) {
+            product *= values[i];
+            sum += values[i];
+        }
+        logSum += std::log(product);
+    }
+    return std::exp(logSum / count) / (sum / count);
+}
 
 // The largest of values[from, to), at least `floor`.
 float largest(const float *values, int from, int to, float floor)
@@ -105,15 +178,43 @@ float largest(const float *values, int from, int to, float floor)
     return floor;
 }
 
+// The peaks among bins [from, to) of `power` as bits, bin from + i at bit i % 32 of word i / 32:
+// above `least`, above the two bins under and at least as strong as the two over.
+void markPeaks(const float *power, int from, int to, float least, std::vector<uint32_t> &words)
+{
+    Q_ASSERT(from >= 2 && to + 2 < kBins);
+    words.assign(size_t((to - from + 31) / 32), 0);
+    int k = from;
+#if defined(__SSE2__)
+    const __m128 floor = _mm_set1_ps(least);
+    for (; k + 4 <= to; k += 4) {
+        const __m128 p = _mm_loadu_ps(power + k);
+        __m128 peak = _mm_cmpgt_ps(p, floor);
+        peak = _mm_and_ps(peak, _mm_cmpgt_ps(p, _mm_loadu_ps(power + k - 1)));
+        peak = _mm_and_ps(peak, _mm_cmpge_ps(p, _mm_loadu_ps(power + k + 1)));
+        peak = _mm_and_ps(peak, _mm_cmpgt_ps(p, _mm_loadu_ps(power + k - 2)));
+        peak = _mm_and_ps(peak, _mm_cmpge_ps(p, _mm_loadu_ps(power + k + 2)));
+        const int i = k - from;
+        words[size_t(i / 32)] |= uint32_t(_mm_movemask_ps(peak)) << (i % 32);
+    }
+#endif
+    for (; k < to; ++k) {
+        const float p = power[k];
+        if (p > least && p > power[k - 1] && p >= power[k + 1] && p > power[k - 2] && p >= power[k + 2])
+            words[size_t((k - from) / 32)] |= 1u << ((k - from) % 32);
+    }
+}
+
 } // namespace
 
 FrameAnalyzer::FrameAnalyzer()
     : m_fft(kPadded), m_window(dsp::hannPeriodic(kFrameSize)), m_windowLag(kFrameSize, 0.0f),
       m_buffer(kPadded, 0.0f), m_spectrum(kBins), m_raw(kBins, 0.0f), m_power(kBins, 0.0f), m_above(kBins, 0.0f),
+      m_floor(kBins, 0.0f), m_earlier(kBins, 0.0f), m_lifted(kBins, 0.0),
       m_pastRaw(3, std::vector<float>(kBins, 0.0f)), m_acf(kPadded, 0.0f), m_normalisedAcf(kMaxLag + 1, 0.0f),
       m_smoothed(kBins, 0.0f), m_runMinimum(kBins, std::numeric_limits<float>::max()),
       m_pastMinima(kPastRuns, std::vector<float>(kBins, std::numeric_limits<float>::max())),
-      m_pastFloor(kBins, std::numeric_limits<float>::max()), m_noise(kBins, 0.0f)
+      m_pastFloor(kBins, std::numeric_limits<float>::max())
 {
     std::vector<float> lagSums(kFrameSize);
     for (int lag = 0; lag < kFrameSize; ++lag) {
@@ -127,149 +228,125 @@ FrameAnalyzer::FrameAnalyzer()
     for (double hz = 100; hz < 7900; hz *= std::pow(2.0, 1.0 / 3.0))
         m_bandEdges.push_back(binOf(hz));
     m_bandEdges.push_back(binOf(7900));
-    // The bands' bins are summed in one pass with the other sums: each band starts where the one before ends.
-    Q_ASSERT(std::adjacent_find(m_bandEdges.begin(), m_bandEdges.end(), std::greater_equal<int>()) == m_bandEdges.end());
     m_previousBands.assign(m_bandEdges.size() - 1, -1.0);
-    m_bands.assign(m_bandEdges.size() - 1, 0.0);
     m_partials.reserve(kBins);
     m_previousPartials.reserve(kBins);
 }
 
-// Every sum below adds its bins in the order of the bins; where several sums run over the same
-// bins they share one pass, so that the processor works on them side by side.
 FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
 {
     FrameFeatures f;
 
-    constexpr int kHopStart = (kFrameSize - kFrameHop) / 2;
-    double sumSquares = 0, hopSquares = 0;
-    for (int i = 0; i < kHopStart; ++i)
-        sumSquares += double(frame[i]) * frame[i];
-    for (int i = kHopStart; i < kHopStart + kFrameHop; ++i) {
-        const double square = double(frame[i]) * frame[i];
-        sumSquares += square;
-        hopSquares += square;
+    {
+        constexpr int kHopStart = (kFrameSize - kFrameHop) / 2;
+        double sumSquares = 0, hopSquares = 0;
+        int i = 0;
+#if defined(__SSE2__)
+        static_assert(kHopStart % 4 == 0 && kFrameHop % 4 == 0 && kFrameSize % 4 == 0);
+        __m128d all = _mm_setzero_pd(), hop = _mm_setzero_pd();
+        for (; i < kFrameSize; i += 4) {
+            const __m128 x = _mm_loadu_ps(frame.data() + i);
+            const __m128d low = _mm_cvtps_pd(x), high = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+            const __m128d squares = _mm_add_pd(_mm_mul_pd(low, low), _mm_mul_pd(high, high));
+            all = _mm_add_pd(all, squares);
+            if (i >= kHopStart && i < kHopStart + kFrameHop)
+                hop = _mm_add_pd(hop, squares);
+        }
+        sumSquares = laneSum(all);
+        hopSquares = laneSum(hop);
+#endif
+        for (; i < kFrameSize; ++i) {
+            const double square = double(frame[i]) * frame[i];
+            sumSquares += square;
+            if (i >= kHopStart && i < kHopStart + kFrameHop)
+                hopSquares += square;
+        }
+        f.level = decibels(sumSquares / kFrameSize);
+        f.hopLevel = decibels(hopSquares / kFrameHop);
     }
-    for (int i = kHopStart + kFrameHop; i < kFrameSize; ++i)
-        sumSquares += double(frame[i]) * frame[i];
-    f.level = decibels(sumSquares / kFrameSize);
-    f.hopLevel = decibels(hopSquares / kFrameHop);
 
     // The buffer's second half stays zero.
     dsp::applyWindow(frame, m_window, std::span<float>(m_buffer.data(), kFrameSize));
     m_fft.forward(m_buffer, m_spectrum);
     removeNoise();
 
-    const float *raw = m_raw.data(), *power = m_power.data(), *noise = m_noise.data(), *above = m_above.data();
+    const float *raw = m_raw.data(), *power = m_power.data();
+    const double rawTotal = sumOf(raw, 0, kBins);
+    const double cleanTotal = sumOf(power, 0, kBins);
+    f.cleanLevel = rawTotal > 0 && cleanTotal > 0 ? float(f.level + 10.0 * std::log10(cleanTotal / rawTotal)) : -120.0f;
 
-    // The totals, the spectral shape and the bands' energies for the flux.
-    double rawTotal = 0, cleanTotal = 0;
-    double total = 0, weighted = 0, low = 0, high = 0, air = 0;
-    {
-        const int bandsFrom = m_bandEdges.front(), bandsTo = m_bandEdges.back();
-        size_t band = 0;
-        double energy = 0, floor = 0;
-        for (int k = 0; k < kBins; ++k) {
-            const float p = power[k];
-            rawTotal += raw[k];
-            cleanTotal += p;
-            if (k >= kShapeFrom) {
-                const double hz = k * kBinHz;
-                total += p;
-                weighted += double(p) * hz;
-                if (k < kLowTo)
-                    low += p;
-                if (k >= kHighFrom)
-                    high += p;
-                if (k >= kAirFrom)
-                    air += p;
-            }
-            if (k >= bandsFrom && k < bandsTo) {
-                energy += above[k];
-                floor += kOverSubtraction * noise[k];
-                if (k + 1 == m_bandEdges[band + 1]) {
-                    // A floor about 70 dB under full scale keeps digital silence from counting as a rise.
-                    m_bands[band++] = energy + floor + 1e-3;
-                    energy = floor = 0;
-                }
-            }
-        }
+    // Spectral shape.
+    const double total = sumOf(power, kShapeFrom, kBins);
+    if (total > kTiny) {
+        f.centroid = float(frequencyWeightedSum(power, kShapeFrom, kBins) / total);
+        f.lowShare = float(sumOf(power, kShapeFrom, kLowTo) / total);
+        f.highShare = float(sumOf(power, kHighFrom, kBins) / total);
+        f.airShare = float(sumOf(power, kAirFrom, kBins) / total);
     }
     f.flux = bandFlux();
-    f.cleanLevel = rawTotal > 0 && cleanTotal > 0 ? float(f.level + 10.0 * std::log10(cleanTotal / rawTotal)) : -120.0f;
-    if (total > kTiny) {
-        f.centroid = float(weighted / total);
-        f.lowShare = float(low / total);
-        f.highShare = float(high / total);
-        f.airShare = float(air / total);
-    }
 
     // Flatness of the sound as heard, noise and all: a drum hit is noise-like either way.
+    double *lifted = m_lifted.data();
     {
-        double logSum = 0, sum = 0;
-        for (int k = kFlatFrom; k < kFlatTo; ++k) {
-            logSum += std::log(double(raw[k]) + 1e-10);
-            sum += raw[k] + 1e-10;
+        int k = kFlatFrom;
+#if defined(__SSE2__)
+        const __m128d hair = _mm_set1_pd(1e-10);
+        for (; k + 4 <= kFlatTo; k += 4) {
+            const __m128 x = _mm_loadu_ps(raw + k);
+            _mm_storeu_pd(lifted + (k - kFlatFrom), _mm_add_pd(_mm_cvtps_pd(x), hair));
+            _mm_storeu_pd(lifted + (k - kFlatFrom) + 2, _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), hair));
         }
-        const int n = kFlatTo - kFlatFrom;
-        f.flatness = float(std::exp(logSum / n) / (sum / n));
+#endif
+        for (; k < kFlatTo; ++k)
+            lifted[k - kFlatFrom] = double(raw[k]) + 1e-10;
+        f.flatness = float(flatnessOf(lifted, kFlatTo - kFlatFrom));
     }
 
-    // The band above 2.5 kHz measured with the background noise taken away, so that a hiss
-    // behind a string's partials does not make them sound like noise; a bin the noise held keeps
-    // a trace of its own shape, so that digital silence is not a flat spectrum either. And what
-    // each bin there gained over its lowest of the last three frames (60 ms): a hit's own noise.
-    // Beside them, the tone band's power under 2.5 kHz and the power from 300 Hz to 6 kHz.
+    // The band above 2.5 kHz, measured with the background noise taken away, so that a hiss
+    // behind a string's partials does not make them sound like noise; and what each bin there
+    // gained over its lowest of the last three frames (60 ms): a hit's own noise.
     {
-        double clean = 0, tone = 0, sum = 0;
-        Flatness cleaned, risen;
+        const int count = kNoiseBandTo - kNoiseBandFrom;
+        liftAbove(raw, m_floor.data(), kNoiseBandFrom, kNoiseBandTo, lifted);
+        f.noiseBandFlatness = float(flatnessOf(lifted, count));
+        float *earlier = m_earlier.data();
         const float *past0 = m_pastRaw[0].data(), *past1 = m_pastRaw[1].data(), *past2 = m_pastRaw[2].data();
-        const int from = std::min(kToneFrom, kPeakFrom), to = std::max(kNoiseBandTo, kPeakTo);
-        for (int k = from; k < to; ++k) {
-            const float p = power[k];
-            if (k >= kToneFrom && k < kNoiseBandFrom)
-                tone += p;
-            if (k >= kPeakFrom && k < kPeakTo)
-                sum += p;
-            if (k >= kNoiseBandFrom && k < kNoiseBandTo) {
-                clean += p;
-                const double heard = raw[k];
-                const double trace = kNoiseTrace * raw[k];
-                cleaned.add(std::max(heard - kOverSubtraction * noise[k], trace));
-                const float earlier = std::min(std::min(past0[k], past1[k]), past2[k]);
-                risen.add(std::max(heard - earlier, trace));
-            }
-        }
-        f.noiseBandFlatness = float(cleaned.value());
-        f.noiseRiseFlatness = float(risen.value());
+        int k = kNoiseBandFrom;
+#if defined(__SSE2__)
+        for (; k + 4 <= kNoiseBandTo; k += 4)
+            _mm_storeu_ps(earlier + k, _mm_min_ps(_mm_min_ps(_mm_loadu_ps(past0 + k), _mm_loadu_ps(past1 + k)),
+                                                  _mm_loadu_ps(past2 + k)));
+#endif
+        for (; k < kNoiseBandTo; ++k)
+            earlier[k] = std::min({past0[k], past1[k], past2[k]});
+        liftAbove(raw, earlier, kNoiseBandFrom, kNoiseBandTo, lifted);
+        f.noiseRiseFlatness = float(flatnessOf(lifted, count));
         std::copy(raw + kNoiseBandFrom, raw + kNoiseBandTo, m_pastRaw[m_nextPastRaw].begin() + kNoiseBandFrom);
         m_nextPastRaw = (m_nextPastRaw + 1) % m_pastRaw.size();
+        const double clean = sumOf(power, kNoiseBandFrom, kNoiseBandTo);
         if (clean > 0 && rawTotal > 0)
             f.noiseBandLevel = float(f.level + 10.0 * std::log10(clean / rawTotal));
+        const double tone = sumOf(power, kToneFrom, kNoiseBandFrom);
         if (tone > 0 && rawTotal > 0)
             f.toneBandLevel = float(f.level + 10.0 * std::log10(tone / rawTotal));
+    }
 
+    {
         // The strongest peak from 300 Hz up: the first bin of the largest power.
         const float strongest = largest(power, kPeakFrom, kPeakTo, power[kPeakFrom]);
         const int best = int(std::find(power + kPeakFrom, power + kPeakTo, strongest) - power);
-        double around = 0;
-        for (int k = std::max(kPeakFrom, best - 3); k <= std::min(kPeakTo - 1, best + 3); ++k)
-            around += power[k];
+        const double sum = sumOf(power, kPeakFrom, kPeakTo);
         if (sum > kTiny) {
-            f.peakiness = float(around / sum);
+            f.peakiness = float(sumOf(power, std::max(kPeakFrom, best - 3), std::min(kPeakTo, best + 4)) / sum);
             f.peakFrequency = float(best * kBinHz);
         }
     }
 
-    {
-        const float least = largest(power, kCountFrom, kCountTo, 0.0f) * 1e-3f;
-        int peaks = 0;
-        for (int k = kCountFrom; k < kCountTo && k + 2 < kBins; ++k) {
-            const float p = power[k];
-            peaks += (p > least) & (p > power[k - 1]) & (p >= power[k + 1]) & (p > power[k - 2]) & (p >= power[k + 2]);
-        }
-        f.peakCount = float(peaks);
-    }
+    markPeaks(power, kCountFrom, kCountTo, largest(power, kCountFrom, kCountTo, 0.0f) * 1e-3f, m_peakBits);
+    int peaks = 0;
+    for (uint32_t word : m_peakBits)
+        peaks += std::popcount(word);
+    f.peakCount = float(peaks);
 
     trackPartials(largest(power, kPartialFrom, kPartialTo, 0.0f), f);
 
@@ -315,10 +392,7 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
             const float shift = std::abs(denominator) > 1e-9f ? std::clamp(0.5f * (a - c) / denominator, -0.5f, 0.5f) : 0.0f;
             f.pitch = float(kRate / (chosen + shift));
             f.harmonicity = std::clamp(b, 0.0f, 1.0f);
-            double upper = 0;
-            for (int k = binOf(2.5 * f.pitch); k < kBins; ++k)
-                upper += power[k];
-            f.upperShare = float(upper / total);
+            f.upperShare = float(sumOf(power, binOf(2.5 * f.pitch), kBins) / total);
             weighHarmonics(f.pitch, f);
         }
     }
@@ -352,7 +426,7 @@ void FrameAnalyzer::removeNoise()
 {
     const float *spectrum = reinterpret_cast<const float *>(m_spectrum.data());
     float *raw = m_raw.data(), *smoothed = m_smoothed.data(), *runMinimum = m_runMinimum.data();
-    float *noise = m_noise.data(), *power = m_power.data(), *above = m_above.data();
+    float *floor = m_floor.data(), *power = m_power.data(), *above = m_above.data();
     const float *pastFloor = m_pastFloor.data();
     const bool first = m_first;
     int k = 0;
@@ -370,10 +444,11 @@ void FrameAnalyzer::removeNoise()
         _mm_storeu_ps(smoothed + k, s);
         const __m128 lowest = _mm_min_ps(s, _mm_loadu_ps(runMinimum + k));
         _mm_storeu_ps(runMinimum + k, lowest);
-        const __m128 n = _mm_min_ps(_mm_loadu_ps(pastFloor + k), lowest);
-        _mm_storeu_ps(noise + k, n);
-        const __m128 left = _mm_sub_ps(r, _mm_mul_ps(over, n));
-        _mm_storeu_ps(power + k, _mm_and_ps(_mm_cmpgt_ps(left, _mm_mul_ps(gate, n)), left));
+        const __m128 noise = _mm_min_ps(_mm_loadu_ps(pastFloor + k), lowest);
+        const __m128 taken = _mm_mul_ps(over, noise);
+        _mm_storeu_ps(floor + k, taken);
+        const __m128 left = _mm_sub_ps(r, taken);
+        _mm_storeu_ps(power + k, _mm_and_ps(_mm_cmpgt_ps(left, _mm_mul_ps(gate, noise)), left));
         _mm_storeu_ps(above + k, _mm_max_ps(left, zero));
     }
 #endif
@@ -382,9 +457,10 @@ void FrameAnalyzer::removeNoise()
         raw[k] = r;
         smoothed[k] = first ? r : (1 - kNoiseSmoothing) * smoothed[k] + kNoiseSmoothing * r;
         runMinimum[k] = std::min(runMinimum[k], smoothed[k]);
-        noise[k] = std::min(runMinimum[k], pastFloor[k]);
-        const float left = r - kOverSubtraction * noise[k];
-        power[k] = left > kNoiseGate * noise[k] ? left : 0.0f;
+        const float noise = std::min(runMinimum[k], pastFloor[k]);
+        floor[k] = kOverSubtraction * noise;
+        const float left = r - floor[k];
+        power[k] = left > kNoiseGate * noise ? left : 0.0f;
         above[k] = std::max(0.0f, left);
     }
     m_first = false;
@@ -409,9 +485,11 @@ float FrameAnalyzer::bandFlux()
     // with the frame before in dB; the noise is added to both sides so that its flicker
     // cannot rise.
     double rise = 0;
-    const size_t bands = m_bands.size();
+    const size_t bands = m_bandEdges.size() - 1;
     for (size_t b = 0; b < bands; ++b) {
-        const double now = m_bands[b];
+        const int from = m_bandEdges[b], to = std::max(m_bandEdges[b + 1], from + 1);
+        // A floor about 70 dB under full scale keeps digital silence from counting as a rise.
+        const double now = sumOf(m_above.data(), from, to) + sumOf(m_floor.data(), from, to) + 1e-3;
         if (m_previousBands[b] > 0)
             rise += std::max(0.0, 10.0 * std::log10(now / m_previousBands[b]));
         m_previousBands[b] = now;
@@ -424,22 +502,27 @@ void FrameAnalyzer::trackPartials(float strongest, FrameFeatures &f)
     constexpr int kMostPartials = 24;
     m_partials.clear();
     if (strongest > kTiny) {
+        // Peaks at least as strong as the bins two either side, strictly stronger than those under.
         const float *power = m_power.data();
         const float least = strongest * 1e-4f;
-        for (int k = kPartialFrom; k < kPartialTo; ++k) {
-            // Every condition is evaluated: a branch per condition would be mispredicted often.
-            const float p = power[k];
-            if ((p < least) | (p <= power[k - 1]) | (p < power[k + 1]) | (p <= power[k - 2]) | (p < power[k + 2]))
-                continue;
-            // Parabolic interpolation on the log power places the partial between bins.
-            const float l = std::log(m_power[k - 1] + kTiny), c = std::log(p + kTiny), r = std::log(m_power[k + 1] + kTiny);
-            const float denominator = l - 2 * c + r;
-            const float shift = std::abs(denominator) > 1e-9f ? std::clamp(0.5f * (l - r) / denominator, -0.5f, 0.5f) : 0.0f;
-            m_partials.push_back({float((k + shift) * kBinHz), p});
-        }
+        markPeaks(power, kPartialFrom, kPartialTo, 0.0f, m_peakBits);
+        for (size_t w = 0; w < m_peakBits.size(); ++w)
+            for (uint32_t bits = m_peakBits[w]; bits != 0; bits &= bits - 1) {
+                const int k = kPartialFrom + int(w * 32) + std::countr_zero(bits);
+                if (!(power[k] < least))
+                    m_partials.push_back({0.0f, power[k], k});
+            }
         std::sort(m_partials.begin(), m_partials.end(), [](const Partial &x, const Partial &y) { return x.power > y.power; });
         if (m_partials.size() > kMostPartials)
             m_partials.resize(kMostPartials);
+        // Parabolic interpolation on the log power places each partial kept between bins.
+        for (Partial &partial : m_partials) {
+            const int k = partial.bin;
+            const float l = std::log(power[k - 1] + kTiny), c = std::log(partial.power + kTiny), r = std::log(power[k + 1] + kTiny);
+            const float denominator = l - 2 * c + r;
+            const float shift = std::abs(denominator) > 1e-9f ? std::clamp(0.5f * (l - r) / denominator, -0.5f, 0.5f) : 0.0f;
+            partial.frequency = float((k + shift) * kBinHz);
+        }
     }
     // The partials of the frame before by frequency: the nearest to a partial now in pitch is
     // one of the two either side of its frequency. They lie two bins apart at least.
@@ -516,3 +599,4 @@ void FrameAnalyzer::trackPartials(float strongest, FrameFeatures &f)
 }
 
 } // namespace vellory::classifier
+

@@ -2,6 +2,7 @@
 #include "platform/dsp/fft.h"
 
 #include <complex>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -94,11 +95,14 @@ private:
     std::vector<std::complex<float>> m_spectrum;
     std::vector<float> m_raw;   // the frame's power spectrum
     std::vector<float> m_power; // the same with the background noise taken away
-    std::vector<float> m_above; // what the power stands above the noise taken away, 0 where it does not
+    std::vector<float> m_above;   // what the power stands above the noise taken away, 0 where it does not
+    std::vector<float> m_floor;   // the power the noise takes away
+    std::vector<float> m_earlier; // each bin's lowest power over the last few frames
+    std::vector<double> m_lifted; // a band's bins as its flatness takes them
+    std::vector<uint32_t> m_peakBits; // spectral peaks, a bit per bin
     std::vector<std::vector<float>> m_pastRaw; // the last few frames' power spectra
     size_t m_nextPastRaw = 0;
     std::vector<int> m_bandEdges;
-    std::vector<double> m_bands; // this frame's band energies
     std::vector<double> m_previousBands;
     std::vector<float> m_acf;
     std::vector<float> m_normalisedAcf; // over the window's own, at the lags of the voice's periods
@@ -108,7 +112,6 @@ private:
     std::vector<float> m_runMinimum;
     std::vector<std::vector<float>> m_pastMinima;
     std::vector<float> m_pastFloor; // the lowest of m_pastMinima
-    std::vector<float> m_noise;
     int m_framesInRun = 0;
     size_t m_nextPast = 0;
     bool m_first = true;
@@ -116,6 +119,7 @@ private:
     {
         float frequency;
         float power;
+        int bin;            // where it peaks
         float falls = 0.5f; // how often its level fell from frame to frame lately, 0 to 1
         int age = 0;        // frames it has been followed for
     };
