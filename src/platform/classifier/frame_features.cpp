@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -30,7 +31,14 @@ constexpr double kNoiseTrace = 0.02;     // share of a bin's power kept where th
 constexpr size_t kShareParticipants = 12; // partials whose power makes the moving, holding, ... shares
 constexpr double kHarmonicTop = 3000;    // the voice's harmonics weighed for its mouth's shape lie under this
 
-int binOf(double hz) { return std::clamp(int(std::lround(hz / kBinHz)), 0, kBins - 1); }
+// The nearest whole number to x ≥ 0, halves rounded up, as std::lround does without its call.
+int roundedUp(double x)
+{
+    const int whole = int(x);
+    return x - whole >= 0.5 ? whole + 1 : whole;
+}
+
+int binOf(double hz) { return std::clamp(roundedUp(hz / kBinHz), 0, kBins - 1); }
 
 // The first bin whose frequency is `hz` or above.
 int firstBinFrom(double hz)
@@ -51,6 +59,18 @@ const int kShapeFrom = binOf(50), kLowTo = firstBinFrom(250), kHighFrom = firstB
 const int kPeakFrom = binOf(300), kPeakTo = binOf(6000);
 const int kCountFrom = std::max(2, binOf(80)), kCountTo = binOf(4000);
 const int kPartialFrom = std::max(2, binOf(150)), kPartialTo = binOf(4000);
+// The edges of the bands whose power is taken, from the lowest up.
+const std::vector<int> &bandEdges()
+{
+    static const std::vector<int> edges = [] {
+        std::vector<int> all = {0, kShapeFrom, kLowTo, kToneFrom, kPeakFrom, kHighFrom, kNoiseBandFrom, kAirFrom, kPeakTo,
+                                kNoiseBandTo, kBins};
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return edges;
+}
 const int kMinLag = int(std::floor(kRate / kMaxPitch));
 const int kMaxLag = int(std::ceil(kRate / kMinPitch));
 
@@ -78,6 +98,25 @@ double sumOf(const float *values, int from, int to)
 #endif
     for (; k < to; ++k)
         sum += values[k];
+    return sum;
+}
+
+// The sum of a[k] + b[k] over [from, to), in double.
+double sumOf(const float *a, const float *b, int from, int to)
+{
+    int k = from;
+    double sum = 0;
+#if defined(__SSE2__)
+    __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
+    for (; k + 4 <= to; k += 4) {
+        const __m128 x = _mm_loadu_ps(a + k), y = _mm_loadu_ps(b + k);
+        low = _mm_add_pd(low, _mm_add_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(y)));
+        high = _mm_add_pd(high, _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), _mm_cvtps_pd(_mm_movehl_ps(y, y))));
+    }
+    sum = laneSum(_mm_add_pd(low, high));
+#endif
+    for (; k < to; ++k)
+        sum += double(a[k]) + double(b[k]);
     return sum;
 }
 
@@ -231,6 +270,7 @@ FrameAnalyzer::FrameAnalyzer()
     m_previousBands.assign(m_bandEdges.size() - 1, -1.0);
     m_partials.reserve(kBins);
     m_previousPartials.reserve(kBins);
+    m_between.resize(bandEdges().size() - 1);
 }
 
 FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
@@ -272,16 +312,26 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
 
     const float *raw = m_raw.data(), *power = m_power.data();
     const double rawTotal = sumOf(raw, 0, kBins);
-    const double cleanTotal = sumOf(power, 0, kBins);
+    // The power between each two of the bands' edges, once: every band's power adds up some of these.
+    const std::vector<int> &edges = bandEdges();
+    for (size_t i = 0; i + 1 < edges.size(); ++i)
+        m_between[i] = sumOf(power, edges[i], edges[i + 1]);
+    auto powerBetween = [&](int from, int to) {
+        double sum = 0;
+        for (size_t i = size_t(std::find(edges.begin(), edges.end(), from) - edges.begin()); edges[i] < to; ++i)
+            sum += m_between[i];
+        return sum;
+    };
+    const double cleanTotal = powerBetween(0, kBins);
     f.cleanLevel = rawTotal > 0 && cleanTotal > 0 ? float(f.level + 10.0 * std::log10(cleanTotal / rawTotal)) : -120.0f;
 
     // Spectral shape.
-    const double total = sumOf(power, kShapeFrom, kBins);
+    const double total = powerBetween(kShapeFrom, kBins);
     if (total > kTiny) {
         f.centroid = float(frequencyWeightedSum(power, kShapeFrom, kBins) / total);
-        f.lowShare = float(sumOf(power, kShapeFrom, kLowTo) / total);
-        f.highShare = float(sumOf(power, kHighFrom, kBins) / total);
-        f.airShare = float(sumOf(power, kAirFrom, kBins) / total);
+        f.lowShare = float(powerBetween(kShapeFrom, kLowTo) / total);
+        f.highShare = float(powerBetween(kHighFrom, kBins) / total);
+        f.airShare = float(powerBetween(kAirFrom, kBins) / total);
     }
     f.flux = bandFlux();
 
@@ -323,10 +373,10 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         f.noiseRiseFlatness = float(flatnessOf(lifted, count));
         std::copy(raw + kNoiseBandFrom, raw + kNoiseBandTo, m_pastRaw[m_nextPastRaw].begin() + kNoiseBandFrom);
         m_nextPastRaw = (m_nextPastRaw + 1) % m_pastRaw.size();
-        const double clean = sumOf(power, kNoiseBandFrom, kNoiseBandTo);
+        const double clean = powerBetween(kNoiseBandFrom, kNoiseBandTo);
         if (clean > 0 && rawTotal > 0)
             f.noiseBandLevel = float(f.level + 10.0 * std::log10(clean / rawTotal));
-        const double tone = sumOf(power, kToneFrom, kNoiseBandFrom);
+        const double tone = powerBetween(kToneFrom, kNoiseBandFrom);
         if (tone > 0 && rawTotal > 0)
             f.toneBandLevel = float(f.level + 10.0 * std::log10(tone / rawTotal));
     }
@@ -335,7 +385,7 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
         // The strongest peak from 300 Hz up: the first bin of the largest power.
         const float strongest = largest(power, kPeakFrom, kPeakTo, power[kPeakFrom]);
         const int best = int(std::find(power + kPeakFrom, power + kPeakTo, strongest) - power);
-        const double sum = sumOf(power, kPeakFrom, kPeakTo);
+        const double sum = powerBetween(kPeakFrom, kPeakTo);
         if (sum > kTiny) {
             f.peakiness = float(sumOf(power, std::max(kPeakFrom, best - 3), std::min(kPeakTo, best + 4)) / sum);
             f.peakFrequency = float(best * kBinHz);
@@ -489,7 +539,7 @@ float FrameAnalyzer::bandFlux()
     for (size_t b = 0; b < bands; ++b) {
         const int from = m_bandEdges[b], to = std::max(m_bandEdges[b + 1], from + 1);
         // A floor about 70 dB under full scale keeps digital silence from counting as a rise.
-        const double now = sumOf(m_above.data(), from, to) + sumOf(m_floor.data(), from, to) + 1e-3;
+        const double now = sumOf(m_above.data(), m_floor.data(), from, to) + 1e-3;
         if (m_previousBands[b] > 0)
             rise += std::max(0.0, 10.0 * std::log10(now / m_previousBands[b]));
         m_previousBands[b] = now;

@@ -100,6 +100,7 @@ private:
     std::vector<float> m_earlier; // each bin's lowest power over the last few frames
     std::vector<double> m_lifted; // a band's bins as its flatness takes them
     std::vector<uint32_t> m_peakBits; // spectral peaks, a bit per bin
+    std::vector<double> m_between; // the power between each two edges of the bands measured
     std::vector<std::vector<float>> m_pastRaw; // the last few frames' power spectra
     size_t m_nextPastRaw = 0;
     std::vector<int> m_bandEdges;
