@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -164,12 +165,19 @@ void liftAbove(const float *heard, const float *taken, int from, int to, double 
         lifted[k - from] = std::max(double(heard[k]) - taken[k], kNoiseTrace * heard[k]) + 1e-10;
 }
 
-// The geometric over the arithmetic mean of `count` values. The logarithm is taken of products
-// of sixteen values at a time: one logarithm per sixteen, and sixteen powers between 1e-10 and a
-// full-scale tone's 3e5 multiply well within a double's range.
+// The geometric over the arithmetic mean of `count` values. Their product is kept as a fraction
+// and a power of two, so that a single logarithm takes it at the end: sixteen powers between 1e-10
+// and a full-scale tone's 3e5 multiply well within a double's range, so the fraction is taken
+// out of every sixteen.
 double flatnessOf(const double *values, int count)
 {
-    double logSum = 0, sum = 0;
+    double sum = 0, fraction = 1;
+    long exponent = 0;
+    auto keep = [&](double product) {
+        int e = 0;
+        fraction = std::frexp(fraction * product, &e);
+        exponent += e;
+    };
     int k = 0;
 #if defined(__SSE2__)
     __m128d sums = _mm_setzero_pd();
@@ -185,7 +193,7 @@ double flatnessOf(const double *values, int count)
         }
         sums = _mm_add_pd(sums, _mm_add_pd(sumA, sumB));
         const __m128d product = _mm_mul_pd(a, b);
-        logSum += std::log(_mm_cvtsd_f64(product) * _mm_cvtsd_f64(_mm_unpackhi_pd(product, product)));
+        keep(_mm_cvtsd_f64(product) * _mm_cvtsd_f64(_mm_unpackhi_pd(product, product)));
     }
     sum = laneSum(sums);
 #endif
@@ -195,8 +203,9 @@ double flatnessOf(const double *values, int count)
             product *= values[i];
             sum += values[i];
         }
-        logSum += std::log(product);
+        keep(product);
     }
+    const double logSum = std::log(fraction) + double(exponent) * std::numbers::ln2;
     return std::exp(logSum / count) / (sum / count);
 }
 
