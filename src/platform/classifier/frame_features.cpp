@@ -4,7 +4,6 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -60,8 +59,11 @@ const int kShapeFrom = binOf(50), kLowTo = firstBinFrom(250), kHighFrom = firstB
 const int kPeakFrom = binOf(300), kPeakTo = binOf(6000);
 const int kCountFrom = std::max(2, binOf(80)), kCountTo = binOf(4000);
 const int kPartialFrom = std::max(2, binOf(150)), kPartialTo = binOf(4000);
-// The edges of the bands whose power is taken, from the lowest up.
-const std::vector<int> &bandEdges()
+const int kMinLag = int(std::floor(kRate / kMaxPitch));
+const int kMaxLag = int(std::ceil(kRate / kMinPitch));
+
+// The edges of the bands above, from the lowest up: the spectrum is summed once between each two.
+const std::vector<int> &stretchEdges()
 {
     static const std::vector<int> edges = [] {
         std::vector<int> all = {0, kShapeFrom, kLowTo, kToneFrom, kPeakFrom, kHighFrom, kNoiseBandFrom, kAirFrom, kPeakTo,
@@ -72,8 +74,6 @@ const std::vector<int> &bandEdges()
     }();
     return edges;
 }
-const int kMinLag = int(std::floor(kRate / kMaxPitch));
-const int kMaxLag = int(std::ceil(kRate / kMinPitch));
 
 // The sums run over hundreds of bins, several side by side: the result differs from adding bin
 // after bin only in the last bits of a double, far under a float's.
@@ -279,7 +279,7 @@ FrameAnalyzer::FrameAnalyzer()
     m_previousBands.assign(m_bandEdges.size() - 1, -1.0);
     m_partials.reserve(kBins);
     m_previousPartials.reserve(kBins);
-    m_between.resize(bandEdges().size() - 1);
+    m_between.resize(stretchEdges().size() - 1);
 }
 
 FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
@@ -321,13 +321,15 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
 
     const float *raw = m_raw.data(), *power = m_power.data();
     const double rawTotal = sumOf(raw, 0, kBins);
-    // The power between each two of the bands' edges, once: every band's power adds up some of these.
-    const std::vector<int> &edges = bandEdges();
+    // The power between each two edges once: every band's power adds up some of these.
+    const std::vector<int> &edges = stretchEdges();
     for (size_t i = 0; i + 1 < edges.size(); ++i)
         m_between[i] = sumOf(power, edges[i], edges[i + 1]);
     auto powerBetween = [&](int from, int to) {
+        const auto start = std::find(edges.begin(), edges.end(), from);
+        Q_ASSERT(start != edges.end());
         double sum = 0;
-        for (size_t i = size_t(std::find(edges.begin(), edges.end(), from) - edges.begin()); edges[i] < to; ++i)
+        for (size_t i = size_t(start - edges.begin()); edges[i] < to; ++i)
             sum += m_between[i];
         return sum;
     };
