@@ -416,9 +416,9 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
     // near 1 at its period.
     if (total > kTiny) {
         {
-            float *spectrum = reinterpret_cast<float *>(m_spectrum.data());
             int k = 0;
 #if defined(__SSE2__)
+            float *spectrum = reinterpret_cast<float *>(m_spectrum.data());
             const __m128 zero = _mm_setzero_ps();
             for (; k + 4 <= kBins; k += 4) {
                 const __m128 p = _mm_loadu_ps(power + k);
@@ -485,7 +485,6 @@ void FrameAnalyzer::weighHarmonics(double pitch, FrameFeatures &f) const
 
 void FrameAnalyzer::removeNoise()
 {
-    const float *spectrum = reinterpret_cast<const float *>(m_spectrum.data());
     float *raw = m_raw.data(), *smoothed = m_smoothed.data(), *runMinimum = m_runMinimum.data();
     float *floor = m_floor.data(), *power = m_power.data(), *above = m_above.data();
     const float *pastFloor = m_pastFloor.data();
@@ -493,6 +492,7 @@ void FrameAnalyzer::removeNoise()
     int k = 0;
 #if defined(__SSE2__)
     // Four bins at a time, each worked out exactly as the single bins after them.
+    const float *spectrum = reinterpret_cast<const float *>(m_spectrum.data());
     const __m128 keep = _mm_set1_ps(1 - kNoiseSmoothing), take = _mm_set1_ps(kNoiseSmoothing);
     const __m128 over = _mm_set1_ps(kOverSubtraction), gate = _mm_set1_ps(kNoiseGate), zero = _mm_setzero_ps();
     for (; k + 4 <= kBins; k += 4) {
