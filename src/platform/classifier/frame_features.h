@@ -2,6 +2,7 @@
 #include "platform/dsp/fft.h"
 
 #include <complex>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -80,7 +81,7 @@ public:
     FrameFeatures analyze(std::span<const float> frame);
 
 private:
-    void trackPartials(FrameFeatures &f);
+    void trackPartials(float strongest, FrameFeatures &f);
     void weighHarmonics(double pitch, FrameFeatures &f) const;
     void removeNoise();
     float bandFlux();
@@ -89,22 +90,29 @@ private:
     // autocorrelation without wrap-around.
     dsp::RealFft m_fft;
     std::vector<float> m_window;
-    std::vector<float> m_windowLag; // the window's own autocorrelation, for the unbiased estimate
+    std::vector<float> m_windowLag; // the window's own autocorrelation over its value at lag 0
     std::vector<float> m_buffer;
     std::vector<std::complex<float>> m_spectrum;
     std::vector<float> m_raw;   // the frame's power spectrum
     std::vector<float> m_power; // the same with the background noise taken away
+    std::vector<float> m_above;   // what the power stands above the noise taken away, 0 where it does not
+    std::vector<float> m_floor;   // the power the noise takes away
+    std::vector<float> m_earlier; // each bin's lowest power over the last few frames
+    std::vector<double> m_lifted; // a band's bins as its flatness takes them
+    std::vector<uint32_t> m_peakBits; // spectral peaks, a bit per bin
+    std::vector<double> m_between; // the power between each two edges of the bands measured
     std::vector<std::vector<float>> m_pastRaw; // the last few frames' power spectra
     size_t m_nextPastRaw = 0;
     std::vector<int> m_bandEdges;
     std::vector<double> m_previousBands;
     std::vector<float> m_acf;
+    std::vector<float> m_normalisedAcf; // over the window's own, at the lags of the voice's periods
     // Background noise per bin: the lowest smoothed power over the last few seconds, kept
     // as the minima of a few sub-windows so that it follows a noise that changes.
     std::vector<float> m_smoothed;
     std::vector<float> m_runMinimum;
     std::vector<std::vector<float>> m_pastMinima;
-    std::vector<float> m_noise;
+    std::vector<float> m_pastFloor; // the lowest of m_pastMinima
     int m_framesInRun = 0;
     size_t m_nextPast = 0;
     bool m_first = true;
@@ -112,11 +120,13 @@ private:
     {
         float frequency;
         float power;
+        int bin;            // where it peaks
         float falls = 0.5f; // how often its level fell from frame to frame lately, 0 to 1
         int age = 0;        // frames it has been followed for
     };
     std::vector<Partial> m_partials;
     std::vector<Partial> m_previousPartials;
+    std::vector<int> m_byFrequency; // indices of m_previousPartials from the lowest frequency up
 };
 
 } // namespace vellory::classifier
