@@ -213,8 +213,8 @@ void addSpokenSyllables(const std::vector<PitchContour> &contours, const std::ve
     // also runs of syllables with no voice beside them, each at its lowest pitch (the pieces of
     // its harmonics glide with it), as sure as the judge can be of a speaker's glide; then also
     // pieces alone within a step of intonation of the register those runs span, as sure: the
-    // same speaker's syllables after a pause longer than a consonant's. The voice each pass
-    // gives may be gone on from in turn.
+    // same speaker's syllables, after a pause longer than a consonant's or beside a voice read at
+    // one of its harmonics. The voice each pass gives may be gone on from in turn.
     enum class AlonePieces { Skipped, InARun, InTheRegister };
     const auto take = [&](AlonePieces pass) {
         for (bool grew = true; grew;) {
