@@ -115,7 +115,7 @@ const std::vector<FamilyFloors> &floorsMet()
         {Family::BreathyVoice, {F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},
         {Family::Hum, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::Whistle, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
-        {Family::Talk, {F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled}},
+        {Family::Talk, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled}},
     };
     return rows;
 }

@@ -237,8 +237,8 @@ TEST(SpokenSyllables, ANoteHeldThroughSyllablesIsNoVoice)
     }
 }
 
-// Forty frames with no voice found and short pieces of pitch contour: the frames that end up
-// voiced, '#', every one under `topHz` and as sure as a speaker's glide.
+// Frames with no voice found (as many as `voiced` has) and short pieces of pitch contour: the
+// frames that end up voiced, '#', every one under `topHz` and as sure as a speaker's glide.
 TEST(SpokenSyllables, ARunOfSyllablesIsASpeakersVoice)
 {
     struct Case
@@ -257,11 +257,22 @@ TEST(SpokenSyllables, ARunOfSyllablesIsASpeakersVoice)
         {"the syllables' harmonics glide with them an octave up",
          {{2, 6, 300, -20}, {12, 6, 280, 20}, {22, 6, 300, -20}, {2, 6, 150, -20}, {12, 6, 140, 20}, {22, 6, 150, -20}},
          "..######....######....######............", 200},
+        {"the speaker's next syllable after a pause, in the register of the run",
+         {{2, 6, 150, -20}, {12, 6, 140, 20}, {22, 6, 150, -20}, {44, 6, 130, -20}},
+         "..######....######....######................######..........", 1000},
+        {"a piece alone past a fourth under the run's register",
+         {{2, 6, 150, -20}, {12, 6, 140, 20}, {22, 6, 150, -20}, {44, 6, 100, -20}},
+         "..######....######....######................................", 1000},
+        {"with no run there is no register", {{2, 6, 150, -20}, {12, 6, 140, 20}, {44, 6, 130, -20}},
+         "............................................................", 1000},
+        {"a harmonic's piece in the register over its own syllable below it",
+         {{2, 6, 150, -20}, {12, 6, 140, 20}, {22, 6, 150, -20}, {44, 6, 180, -20}, {44, 6, 90, -20}},
+         "..######....######....######................................", 1000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        constexpr int kFrames = 40;
-        std::vector<float> f0(kFrames, 0.0f), share(kFrames, 0.0f), movement(kFrames, 0.0f), sure(kFrames, 0.0f);
+        const size_t frames = c.voiced.size();
+        std::vector<float> f0(frames, 0.0f), share(frames, 0.0f), movement(frames, 0.0f), sure(frames, 0.0f);
         std::vector<PitchContour> contours;
         for (const Piece &p : c.pieces)
             contours.push_back(contourPiece(p.first, p.frames, p.hz, p.centsPerFrame));
@@ -270,12 +281,12 @@ TEST(SpokenSyllables, ARunOfSyllablesIsASpeakersVoice)
             cues.push_back(contourCues(pc));
         addSpokenSyllables(contours, cues, f0, share, movement, sure);
         std::string voiced;
-        for (int t = 0; t < kFrames; ++t) {
-            voiced += f0[size_t(t)] > 0 ? '#' : '.';
-            if (f0[size_t(t)] <= 0)
+        for (size_t t = 0; t < frames; ++t) {
+            voiced += f0[t] > 0 ? '#' : '.';
+            if (f0[t] <= 0)
                 continue;
-            EXPECT_LT(f0[size_t(t)], c.topHz) << "frame " << t;
-            EXPECT_FLOAT_EQ(sure[size_t(t)], 1.0f) << "frame " << t;
+            EXPECT_LT(f0[t], c.topHz) << "frame " << t;
+            EXPECT_FLOAT_EQ(sure[t], 1.0f) << "frame " << t;
         }
         EXPECT_EQ(voiced, c.voiced);
     }

@@ -196,11 +196,27 @@ void addSpokenSyllables(const std::vector<PitchContour> &contours, const std::ve
     std::stable_sort(gliding.begin(), gliding.end(), [&](size_t a, size_t b) { return salienceOf[a] > salienceOf[b]; });
     const std::vector<bool> run = runsOfSyllables(contours, gliding);
     std::vector<bool> taken(contours.size(), false);
+    // The pitches the runs taken with no voice beside them span: the speaker's register.
+    double registerLow = INFINITY, registerHigh = -INFINITY;
+    const auto inRegister = [&](const PitchContour &c) {
+        bool any = false;
+        for (double cents : c.cents) {
+            if (std::isnan(cents))
+                continue;
+            if (cents < registerLow - kSyllableStepCents || cents > registerHigh + kSyllableStepCents)
+                return false;
+            any = true;
+        }
+        return any;
+    };
     // Each pass takes what it can until nothing more grows: pieces beside the voice first; then
     // also runs of syllables with no voice beside them, each at its lowest pitch (the pieces of
-    // its harmonics glide with it), as sure as the judge can be of a speaker's glide; the voice
-    // they give may be gone on from in turn.
-    const auto take = [&](bool runs) {
+    // its harmonics glide with it), as sure as the judge can be of a speaker's glide; then also
+    // pieces alone within a step of intonation of the register those runs span, as sure: the
+    // same speaker's syllables, after a pause longer than a consonant's or beside a voice read at
+    // one of its harmonics. The voice each pass gives may be gone on from in turn.
+    enum class AlonePieces { Skipped, InARun, InTheRegister };
+    const auto take = [&](AlonePieces pass) {
         for (bool grew = true; grew;) {
             grew = false;
             for (size_t k : gliding) {
@@ -215,8 +231,13 @@ void addSpokenSyllables(const std::vector<PitchContour> &contours, const std::ve
                     continue;
                 const int before = voiceBesideSyllable(c, f0, sure, -1), after = voiceBesideSyllable(c, f0, sure, 1);
                 const bool alone = before < 0 && after < 0;
-                if (alone && (!runs || !run[k] || overAGlidingPiece(contours, k, gliding)))
+                if (alone && (pass == AlonePieces::Skipped || !(run[k] || (pass == AlonePieces::InTheRegister && inRegister(c))) ||
+                              overAGlidingPiece(contours, k, gliding)))
                     continue;
+                if (alone && pass == AlonePieces::InARun)
+                    for (double cents : c.cents)
+                        if (!std::isnan(cents))
+                            registerLow = std::min(registerLow, cents), registerHigh = std::max(registerHigh, cents);
                 const float from =
                     alone ? 1.0f : std::max(before >= 0 ? sure[size_t(before)] : 0.0f, after >= 0 ? sure[size_t(after)] : 0.0f);
                 for (size_t i = 0; i < c.cents.size(); ++i) {
@@ -238,8 +259,9 @@ void addSpokenSyllables(const std::vector<PitchContour> &contours, const std::ve
             }
         }
     };
-    take(false);
-    take(true);
+    take(AlonePieces::Skipped);
+    take(AlonePieces::InARun);
+    take(AlonePieces::InTheRegister);
 }
 
 } // namespace vellory

@@ -36,9 +36,12 @@ std::vector<bool> heldThroughSyllables(const std::vector<PitchContour> &contours
 // next one may go on from. Where no voice was found near them, three syllables or more in a row,
 // each going on from the one before in the same way, are a speaker's voice of their own, as sure
 // as a speaker's glide (glidesLikeSpeech): a phone's band takes a low speaker's first harmonics
-// and an instrument's notes break the rest into syllables too short for the judge. `cues` are
-// the contours' own (contourCues); `f0` (Hz, 0 where no voice), `share`, `movement` (cents per
-// hop) and `sure` are per frame, as the tracker gives them.
+// and an instrument's notes break the rest into syllables too short for the judge. So is a piece
+// with no voice near it (after a longer pause, or beside a voice read at one of its harmonics)
+// lying within a step of intonation of the pitches those runs span: a speaker keeps to one
+// register, while a harmonic's piece lies an octave or more above. `cues` are the contours' own
+// (contourCues); `f0` (Hz, 0 where no voice), `share`, `movement` (cents per hop) and `sure` are
+// per frame, as the tracker gives them.
 void addSpokenSyllables(const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues,
                         std::vector<float> &f0, std::vector<float> &share, std::vector<float> &movement,
                         std::vector<float> &sure);
