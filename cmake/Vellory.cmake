@@ -69,6 +69,7 @@ endfunction()
 # files of one folder that share it clash with their batch but not with each other, so
 # they are compiled together in one more combined file instead of one by one.
 function(vellory_apply_unity_skips)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt lines)
   set(sets "")
   foreach(line ${lines})
