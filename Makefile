@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
 # CI builds from combined sources (fast cold builds), and its test programs, judge tools and
-# benchmarks at -O1; day-to-day builds compile file by file, all at the build type's level.
+# benchmarks at -Og; day-to-day builds compile file by file, all at the build type's level.
 UNITY ?= $(if $(CI),ON,OFF)
 QUICK_TESTS ?= $(if $(CI),ON,OFF)
 SANITIZE_BUILD ?= build-sanitize

@@ -65,18 +65,53 @@ endfunction()
 
 # Files listed in cmake/unity-skip.txt (paths from the source root) are compiled on their
 # own in a combined build. Properties of sources belong to the folder whose CMakeLists
-# made the target: src/<folder> or tests/<folder>.
+# made the target: src/<folder> or tests/<folder>. A word after a path names a set: the
+# files of one folder that share it clash with their batch but not with each other, so
+# they are compiled together in one more combined file instead of one by one.
 function(vellory_apply_unity_skips)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt lines)
+  set(sets "")
   foreach(line ${lines})
-    string(STRIP "${line}" path)
-    if(path STREQUAL "" OR path MATCHES "^#")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
       continue()
     endif()
+    string(REGEX REPLACE "[ \t]+.*$" "" path "${line}")
     string(REGEX MATCH "^[^/]+/[^/]+" owner "${path}")
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${path} AND IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${owner})
-      set_source_files_properties(${CMAKE_SOURCE_DIR}/${path} DIRECTORY ${CMAKE_SOURCE_DIR}/${owner}
-        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${path} OR NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${owner})
+      continue()
     endif()
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${path} DIRECTORY ${CMAKE_SOURCE_DIR}/${owner}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(line MATCHES "[ \t]+([A-Za-z0-9_-]+)$")
+      string(REPLACE "/" "_" key "${owner}_${CMAKE_MATCH_1}")
+      if(NOT key IN_LIST sets)
+        list(APPEND sets ${key})
+        set(owner_${key} ${owner})
+      endif()
+      list(APPEND files_${key} ${path})
+    endif()
+  endforeach()
+  foreach(key ${sets})
+    set(owner ${owner_${key}})
+    # src/<folder> makes vellory_<folder>, tests/<folder> makes tests_<folder>.
+    string(REGEX REPLACE "^src/" "vellory_" target "${owner}")
+    string(REGEX REPLACE "^tests/" "tests_" target "${target}")
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "cmake/unity-skip.txt: no target ${target} for the set ${key}")
+    endif()
+    set(content "")
+    foreach(path ${files_${key}})
+      string(APPEND content "#include \"${CMAKE_SOURCE_DIR}/${path}\"\n")
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/${path} DIRECTORY ${CMAKE_SOURCE_DIR}/${owner}
+        PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+    set(combined ${CMAKE_BINARY_DIR}/unity-sets/${key}.cxx)
+    # Written only when its list changes, so a configure run alone rebuilds nothing.
+    file(CONFIGURE OUTPUT ${combined} CONTENT "${content}")
+    target_sources(${target} PRIVATE ${combined})
+    set_source_files_properties(${combined} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()
