@@ -50,4 +50,51 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
     return carried;
 }
 
+std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                        const std::vector<double> &likelihood)
+{
+    const size_t n = contours.size();
+    std::vector<double> pitch(n);
+    std::vector<int> frames(n);
+    for (size_t k = 0; k < n; ++k)
+        pitch[k] = meanCentsOf(contours[k], &frames[k]);
+    const auto overlap = [&](size_t a, size_t b) {
+        return std::min(contours[a].last(), contours[b].last()) - std::max(contours[a].first, contours[b].first) + 1;
+    };
+    std::vector<double> carried(n, 0.0), leap(n, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        if (voice[k] || frames[k] < kLeastFrames)
+            continue;
+        const PitchContour &c = contours[k];
+        double before = 0, after = 0, beforeCents = 0, afterCents = 0;
+        bool sungOver = false;
+        for (size_t j = 0; j < n && !sungOver; ++j) {
+            if (j == k || frames[j] == 0 || !voice[j])
+                continue;
+            const PitchContour &d = contours[j];
+            // Sung notes, not a syllable's glide or a broken piece: they last as long as this one must.
+            const bool beside = likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames &&
+                                std::fabs(pitch[j] - pitch[k]) <= kLineCents;
+            if (beside && d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames) {
+                if (likelihood[j] > before)
+                    before = likelihood[j], beforeCents = pitch[j];
+            } else if (beside && d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames) {
+                if (likelihood[j] > after)
+                    after = likelihood[j], afterCents = pitch[j];
+            } else {
+                sungOver = overlap(j, k) >= kOverlapFrames; // the line goes on elsewhere meanwhile
+            }
+        }
+        if (!sungOver && before > 0 && after > 0)
+            carried[k] = std::min(before, after), leap[k] = std::fabs(pitch[k] - beforeCents) + std::fabs(afterCents - pitch[k]);
+    }
+    // One voice sings one of the chord's tones in the gap: the one the line leaps least to and from.
+    std::vector<double> sung = carried;
+    for (size_t k = 0; k < n; ++k)
+        for (size_t j = 0; j < n && sung[k] > 0; ++j)
+            if (j != k && carried[j] > 0 && (leap[j] < leap[k] || (leap[j] == leap[k] && j < k)) && overlap(j, k) >= kOverlapFrames)
+                sung[k] = 0;
+    return sung;
+}
+
 } // namespace vellory
