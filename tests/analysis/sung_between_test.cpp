@@ -69,5 +69,52 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
     }
 }
 
+// A voice singing the chord's own tone, frames 40 to 69 at 3000 cents, is carried by the sung line
+// around it at the surety of the less sure note either side, though the chord's other tones sound
+// with it; not where another voice contour sounds meanwhile, nor where the line breaks off, its
+// notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
+// hold, nor before a note at its own pitch or after one heard an octave apart as well. Of two tones
+// that fit the gap, only the one the line leaps least to and from is carried.
+TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
+{
+    const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
+    const Judged unison{heldAt(40, 30, 3000), false, 0.05};
+    const Judged third{heldAt(40, 30, 3000 - 400), false, 0.02}, fifth{heldAt(40, 30, 3000 - 700), false, 0.01};
+    struct Case
+    {
+        const char *name;
+        std::vector<Judged> others; // beside the unison note
+        Judged note;
+        double carried;
+    };
+    const Case cases[] = {
+        {"between two sung notes", {before, after}, unison, 0.8},
+        {"with the chord's other tones under it", {before, after, fifth}, unison, 0.8},
+        {"with a voice contour sounding meanwhile", {before, after, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
+        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, unison, 0},
+        {"with no note after it", {before}, unison, 0},
+        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, unison, 0},
+        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, after}, unison, 0},
+        {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
+        {"before a note at its own pitch", {before, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
+        {"after a note heard in two registers", {before, {heldAt(12, 26, 3300 - 1200), true, 0.9}, after}, unison, 0},
+        {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
+        {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<PitchContour> contours;
+        std::vector<bool> voice;
+        std::vector<double> likelihood;
+        for (const Judged &j : c.others)
+            contours.push_back(j.contour), voice.push_back(j.voice), likelihood.push_back(j.likelihood);
+        contours.push_back(c.note.contour), voice.push_back(c.note.voice), likelihood.push_back(c.note.likelihood);
+        const std::vector<double> carried = sungThroughInUnison(contours, voice, likelihood);
+        EXPECT_DOUBLE_EQ(carried.back(), c.carried) << c.name;
+        for (size_t k = 0; k + 1 < carried.size(); ++k)
+            if (voice[k])
+                EXPECT_EQ(carried[k], 0.0) << c.name << ": contour " << k; // a voice's already
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -15,6 +15,9 @@ constexpr int kOverlapFrames = 4;        // frames another contour must share wi
 constexpr int kHeardFrames = 8;          // and how long it must be: a shorter piece is too short to judge
 constexpr double kHarmonicCents = 30;    // a pitch this near a whole ratio to its own is its harmonic or undertone
 constexpr int kOwnRatios = 8;            // up to this ratio
+// A tone at the next sung note's own pitch that stops as that note starts is the instrument's
+// note the singer comes in on, not a note sung before it.
+constexpr double kOwnNoteCents = 50;
 
 } // namespace
 
@@ -48,6 +51,62 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
         carried[k] = before && after && !other;
     }
     return carried;
+}
+
+std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                        const std::vector<double> &likelihood)
+{
+    const size_t n = contours.size();
+    std::vector<double> pitch(n);
+    std::vector<int> frames(n);
+    for (size_t k = 0; k < n; ++k)
+        pitch[k] = meanCentsOf(contours[k], &frames[k]);
+    const auto overlap = [&](size_t a, size_t b) {
+        return std::min(contours[a].last(), contours[b].last()) - std::max(contours[a].first, contours[b].first) + 1;
+    };
+    std::vector<double> carried(n, 0.0), leap(n, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        if (voice[k] || frames[k] < kLeastFrames)
+            continue;
+        const PitchContour &c = contours[k];
+        double before = 0, after = 0, beforeCents = 0, afterCents = 0;
+        bool sungOver = false;
+        std::vector<double> elsewhere; // sung notes either side too far from it to lead to it
+        for (size_t j = 0; j < n && !sungOver; ++j) {
+            if (j == k || frames[j] == 0 || !voice[j])
+                continue;
+            const PitchContour &d = contours[j];
+            // Sung notes, not a syllable's glide or a broken piece: they last as long as this one must.
+            const bool sung = likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames;
+            const bool endsBefore = d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames;
+            const bool startsAfter = d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames;
+            const double apart = std::fabs(pitch[j] - pitch[k]);
+            if (sung && apart <= kLineCents && endsBefore) {
+                if (likelihood[j] > before)
+                    before = likelihood[j], beforeCents = pitch[j];
+            } else if (sung && apart <= kLineCents && startsAfter && apart >= kOwnNoteCents) {
+                if (likelihood[j] > after)
+                    after = likelihood[j], afterCents = pitch[j];
+            } else {
+                sungOver = overlap(j, k) >= kOverlapFrames; // the line goes on elsewhere meanwhile
+            }
+            if (sung && apart > kLineCents && (endsBefore || startsAfter))
+                elsewhere.push_back(pitch[j]);
+        }
+        // A note either side heard in two registers at once leaves the line's pitch open.
+        for (const double e : elsewhere)
+            sungOver = sungOver || centsOffAWholeRatio(e, beforeCents) <= kHarmonicCents ||
+                       centsOffAWholeRatio(e, afterCents) <= kHarmonicCents;
+        if (!sungOver && before > 0 && after > 0)
+            carried[k] = std::min(before, after), leap[k] = std::fabs(pitch[k] - beforeCents) + std::fabs(afterCents - pitch[k]);
+    }
+    // One voice sings one of the chord's tones in the gap: the one the line leaps least to and from.
+    std::vector<double> sung = carried;
+    for (size_t k = 0; k < n; ++k)
+        for (size_t j = 0; j < n && sung[k] > 0; ++j)
+            if (j != k && carried[j] > 0 && (leap[j] < leap[k] || (leap[j] == leap[k] && j < k)) && overlap(j, k) >= kOverlapFrames)
+                sung[k] = 0;
+    return sung;
 }
 
 } // namespace vellory

@@ -816,6 +816,7 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             cues[k] = verdicts[k].cues;
         syllables = syllablePieces(contours, cues);
     }
+    std::vector<bool> spoken(contours.size(), false); // voiced by a speaker's glide alone
     for (size_t k = 0; k < contours.size(); ++k) {
         ContourVerdict &v = verdicts[k];
         if (v.cues.count < 8 || v.cues.steps == 0)
@@ -850,7 +851,7 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         // (spoken_syllables.h).
         if (v.inputs[size_t(JudgeInput::MovesLikeAVoice)] > 0 &&
             glidesLikeSpeech(contours, k, v.cues, contourHz(100 * double(v.inputs[size_t(JudgeInput::Pitch)])), syllables))
-            v.voice = true, v.likelihood = 1;
+            v.voice = true, v.likelihood = 1, spoken[k] = true;
         // Only a voice's contour may be read at its second harmonic; where the partials of a voice
         // an octave under it follow it cent for cent, it is that voice's, whatever the trees say.
         if (v.voice || everyInput) {
@@ -870,6 +871,21 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             if (!carried[k] || v.likelihood < kRuledVoiceLeast || isLonePartialLine(contours[k]))
                 continue;
             v.voice = true;
+            if (!everyInput)
+                octaveInputsOf(contours, k, power, bins, binHz, v);
+            v.octaveUp = judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows;
+        }
+        // A note sung in unison with the accompaniment, where the sung line runs through it
+        // (sung_between.h): as sure as the line either side. A speaker's glide is no sung note.
+        for (size_t k = 0; k < contours.size(); ++k)
+            voiced[k] = verdicts[k].voice, likelihood[k] = spoken[k] ? 0.0 : verdicts[k].likelihood;
+        const std::vector<double> unison = sungThroughInUnison(contours, voiced, likelihood);
+        for (size_t k = 0; k < contours.size(); ++k) {
+            ContourVerdict &v = verdicts[k];
+            if (unison[k] <= 0 || isLonePartialLine(contours[k]))
+                continue;
+            v.voice = true;
+            v.likelihood = std::max(v.likelihood, unison[k]);
             if (!everyInput)
                 octaveInputsOf(contours, k, power, bins, binHz, v);
             v.octaveUp = judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows;
