@@ -1,8 +1,9 @@
 // Where a family's voice stem goes wrong, frame by frame: for each memo (or one, --only N, its
 // index in the family), the voice stem's error sorted by what the tracker read in the frame
 // against the pitch read on the voice alone, split into the voice it misses and the music it
-// lets in. --frames prints every frame, --contours every judged contour of the recording and of
-// the voice alone. Grown trees with --trees FILE; the family with --family NAME (talk unless told).
+// lets in, and how much of the voice lies between its harmonics (a breathy voice's noise, which
+// no comb takes). --frames prints every frame, --contours every judged contour of the recording
+// and of the voice alone. Grown trees with --trees FILE; the family with --family NAME (talk unless told).
 #include "family_hearing.h"
 #include "judge_trees.h"
 #include "split_quality.h"
@@ -35,6 +36,7 @@ struct FrameRow
 {
     double sec = 0;
     double eV = 0, eM = 0, eS = 0, miss = 0, leak = 0;
+    double between = 0, missBetween = 0; // the voice's energy off its harmonics, and of the miss
     float mixF0 = 0, sure = 0, trueF0 = 0, share = 0, mov = 0;
 };
 
@@ -159,6 +161,14 @@ int main(int argc, char **argv)
                     const double err = std::norm(fs[size_t(k)] - fv[size_t(k)]);
                     r.eV += v, r.eM += mu, r.eS += std::norm(fs[size_t(k)]);
                     (v >= mu ? r.miss : r.leak) += err;
+                    // Off the voice's harmonics: more than a bin and a half from every one.
+                    const double f0 = vp.f0[size_t(t)], bin = 44100.0 / 4096;
+                    const double h = f0 > 0 ? k * bin / f0 : 0;
+                    if (f0 > 0 && (h < 0.5 || std::fabs(h - std::round(h)) * f0 / bin > 1.5)) {
+                        r.between += v;
+                        if (v >= mu)
+                            r.missBetween += err;
+                    }
                 }
                 r.mixF0 = mp.f0[size_t(t)];
                 r.sure = mp.sure[size_t(t)];
@@ -176,7 +186,7 @@ int main(int argc, char **argv)
         // Categories: 0 silent, 1 voiced & lost, 2 voiced & right, 3 voiced & other pitch, 4 unvoiced speech & tracked, 5 unvoiced speech not tracked
         const char *names[] = {"no speech", "voiced, tracker none", "voiced, tracker right", "voiced, tracker other",
                                "unvoiced speech, tracked", "unvoiced speech, none"};
-        double miss[6] = {}, leak[6] = {}, totalErr = 0, totalV = 0;
+        double miss[6] = {}, leak[6] = {}, totalErr = 0, totalV = 0, voice[6] = {}, between[6] = {}, missBetween[6] = {};
         int count[6] = {};
         for (const FrameRow &r : rows) {
             int cat;
@@ -187,19 +197,22 @@ int main(int argc, char **argv)
             else
                 cat = r.mixF0 > 0 ? 4 : 5;
             miss[cat] += r.miss, leak[cat] += r.leak, ++count[cat];
+            voice[cat] += r.eV, between[cat] += r.between, missBetween[cat] += r.missBetween;
             totalErr += r.miss + r.leak, totalV += r.eV;
         }
         std::printf("memo %zu %s: under %.1f gain %.2f dB, err/V %.2f dB\n", ci, qPrintable(c.spec.name), m.voiceUnderMusicDb,
                     m.sdrGainDb, 10 * std::log10(totalErr / totalV));
         for (int k = 0; k < 6; ++k)
-            std::printf("  %-26s frames %4d  miss %5.1f %%  leak %5.1f %%\n", names[k], count[k], 100 * miss[k] / totalErr,
-                        100 * leak[k] / totalErr);
+            std::printf("  %-26s frames %4d  miss %5.1f %%  leak %5.1f %%  voice between its harmonics %5.1f %%, missed there %5.1f %%\n",
+                        names[k], count[k], 100 * miss[k] / totalErr, 100 * leak[k] / totalErr,
+                        voice[k] > 0 ? 100 * between[k] / voice[k] : 0.0, 100 * missBetween[k] / totalErr);
         if (frames)
             for (const FrameRow &r : rows)
-                std::printf("F %7.3f V %6.1f M %6.1f S %6.1f miss %6.1f leak %6.1f  mix %6.1f sure %.2f sh %.2f mv %5.1f  true %6.1f\n",
+                std::printf("F %7.3f V %6.1f M %6.1f S %6.1f miss %6.1f leak %6.1f  mix %6.1f sure %.2f sh %.2f mv %5.1f  true %6.1f"
+                            "  between V %6.1f miss %6.1f\n",
                             r.sec, 10 * std::log10(r.eV + 1e-12), 10 * std::log10(r.eM + 1e-12), 10 * std::log10(r.eS + 1e-12),
                             10 * std::log10(r.miss + 1e-12), 10 * std::log10(r.leak + 1e-12), r.mixF0, r.sure, r.share, r.mov,
-                            r.trueF0);
+                            r.trueF0, 10 * std::log10(r.between + 1e-12), 10 * std::log10(r.missBetween + 1e-12));
         std::fflush(stdout);
         QDir(folder).removeRecursively();
     }
