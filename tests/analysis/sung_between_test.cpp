@@ -111,8 +111,9 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         const std::vector<double> carried = sungThroughInUnison(contours, voice, likelihood);
         EXPECT_DOUBLE_EQ(carried.back(), c.carried) << c.name;
         for (size_t k = 0; k + 1 < carried.size(); ++k)
-            if (voice[k])
-                EXPECT_EQ(carried[k], 0.0) << c.name << ": contour " << k; // a voice's already
+            if (voice[k]) { // a voice's already
+                EXPECT_EQ(carried[k], 0.0) << c.name << ": contour " << k;
+            }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace vellory {
 
@@ -192,6 +193,12 @@ double centsOffAWholeRatio(double a, double b)
 {
     const double ratio = std::exp2(std::fabs(a - b) / 1200);
     return std::fabs(1200 * std::log2(ratio / std::round(ratio)));
+}
+
+bool cameAndWentTogether(int firstA, int lastA, int firstB, int lastB)
+{
+    constexpr int kTogetherFrames = 2;
+    return std::abs(firstA - firstB) <= kTogetherFrames && std::abs(lastA - lastB) <= kTogetherFrames;
 }
 
 std::vector<PitchContour> pitchContours(std::span<const float> power, int frames, int bins, double binHz,

@@ -26,6 +26,9 @@ double contourCentsOf(double hz); // its inverse
 // How far two pitches (in cents) lie from a whole ratio of one another, in cents: near nothing
 // where one is a harmonic of the other.
 double centsOffAWholeRatio(double a, double b);
+// Whether two contours' first and last frames each lie within two frames of the other's: they
+// came and went as one note (a harmonic read as a pitch of its own, or a partial shared with another source).
+bool cameAndWentTogether(int firstA, int lastA, int firstB, int lastB);
 // A contour's mean pitch in cents over its frames that have one (NaN where none), and how many.
 double meanCentsOf(const PitchContour &c, int *frames = nullptr);
 

@@ -1,8 +1,9 @@
 #include "analysis/stems/ringing_note.h"
 
+#include "analysis/stems/pitch_contours.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace vellory {
 
@@ -16,7 +17,6 @@ constexpr double kLooseFallDb = 5;       // a level falling this far along a lin
 constexpr double kLooseWobbleDb = 3;     // one wobbling this far about it swells and dies like one
 constexpr int kHarmonicsOfRinging = 6;   // a pitch this many times above or below the ringing note's
 constexpr double kHarmonicCents = 30;    // (within this much) is one of its partials read again
-constexpr int kTogetherFrames = 2;       // two contours starting and ending this near together are one note's
 constexpr int kLaterFrames = 12;         // a voice-like note starting this much after the ringing one is a new one
 
 bool onAHarmonic(double a, double b)
@@ -31,8 +31,7 @@ bool onAHarmonic(double a, double b)
 bool fundamentalUnder(const FramePitch &low, const FramePitch &high)
 {
     return low.contour != high.contour && low.hz > 0 && low.salience > high.salience && low.first >= 0 && high.first >= 0 &&
-           std::fabs(1200 * std::log2(high.hz / low.hz) - 1200) < kHarmonicCents && std::abs(low.first - high.first) <= kTogetherFrames &&
-           std::abs(low.last - high.last) <= kTogetherFrames;
+           std::fabs(1200 * std::log2(high.hz / low.hz) - 1200) < kHarmonicCents && cameAndWentTogether(low.first, low.last, high.first, high.last);
 }
 
 // Whether voice-like pitch `p` began well after the ringing note did: a note sung while the other

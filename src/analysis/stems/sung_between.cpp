@@ -19,16 +19,30 @@ constexpr int kOwnRatios = 8;            // up to this ratio
 // note the singer comes in on, not a note sung before it.
 constexpr double kOwnNoteCents = 50;
 
+// Each contour's mean pitch in cents, and in `frames` how many frames it is taken over.
+std::vector<double> meanPitchesOf(const std::vector<PitchContour> &contours, std::vector<int> &frames)
+{
+    std::vector<double> pitch(contours.size());
+    frames.assign(contours.size(), 0);
+    for (size_t k = 0; k < contours.size(); ++k)
+        pitch[k] = meanCentsOf(contours[k], &frames[k]);
+    return pitch;
+}
+
+// How many frames two contours sound together (zero or less where they don't).
+int framesOverlapping(const PitchContour &a, const PitchContour &b)
+{
+    return std::min(a.last(), b.last()) - std::max(a.first, b.first) + 1;
+}
+
 } // namespace
 
 std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                        const std::vector<double> &likelihood)
 {
     const size_t n = contours.size();
-    std::vector<double> pitch(n);
-    std::vector<int> frames(n);
-    for (size_t k = 0; k < n; ++k)
-        pitch[k] = meanCentsOf(contours[k], &frames[k]);
+    std::vector<int> frames;
+    const std::vector<double> pitch = meanPitchesOf(contours, frames);
     std::vector<bool> carried(n, false);
     for (size_t k = 0; k < n; ++k) {
         if (voice[k] || frames[k] < kLeastFrames)
@@ -43,7 +57,7 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
                 before = before || (d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames);
                 after = after || (d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames);
             }
-            if (frames[j] < kHeardFrames || std::min(c.last(), d.last()) - std::max(c.first, d.first) + 1 < kOverlapFrames)
+            if (frames[j] < kHeardFrames || framesOverlapping(c, d) < kOverlapFrames)
                 continue;
             other = std::round(std::exp2(std::fabs(pitch[j] - pitch[k]) / 1200)) > kOwnRatios ||
                     centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents;
@@ -57,13 +71,9 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
                                         const std::vector<double> &likelihood)
 {
     const size_t n = contours.size();
-    std::vector<double> pitch(n);
-    std::vector<int> frames(n);
-    for (size_t k = 0; k < n; ++k)
-        pitch[k] = meanCentsOf(contours[k], &frames[k]);
-    const auto overlap = [&](size_t a, size_t b) {
-        return std::min(contours[a].last(), contours[b].last()) - std::max(contours[a].first, contours[b].first) + 1;
-    };
+    std::vector<int> frames;
+    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    const auto overlap = [&](size_t a, size_t b) { return framesOverlapping(contours[a], contours[b]); };
     std::vector<double> carried(n, 0.0), leap(n, 0.0);
     for (size_t k = 0; k < n; ++k) {
         if (voice[k] || frames[k] < kLeastFrames)

@@ -1,7 +1,8 @@
 #include "analysis/stems/surer_voice.h"
 
+#include "analysis/stems/pitch_contours.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace vellory {
 
@@ -12,7 +13,6 @@ constexpr double kSureLikelihood = 0.5; // the judge takes the higher pitch for 
 constexpr double kLikelierBy = 1.5;     // and half as surely again as the loudest
 constexpr double kTwelfthCents = 1902;  // a twelfth, three times the pitch
 constexpr double kSameCents = 30;       // a harmonic's pitch within this much
-constexpr int kTogetherFrames = 2;      // two contours starting and ending this near together came and went as one
 
 // Whether `high` sounds a twelfth over `low`, their contours starting and ending together, and
 // the judge takes it for a voice and is surer of it.
@@ -20,7 +20,7 @@ bool surerTwelfthOver(const VoiceCandidate &low, const VoiceCandidate &high)
 {
     return high.likelihood >= kSureLikelihood && high.likelihood > low.likelihood && low.first >= 0 && high.first >= 0 &&
            std::fabs(1200 * std::log2(high.hz / low.hz) - kTwelfthCents) < kSameCents &&
-           std::abs(low.first - high.first) <= kTogetherFrames && std::abs(low.last - high.last) <= kTogetherFrames;
+           cameAndWentTogether(low.first, low.last, high.first, high.last);
 }
 
 } // namespace
