@@ -348,7 +348,7 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
         musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
     result.analysis = stemAnalysis(result.labels, musicEstimate, [&] {
         std::optional<AudioAnalysis::Estimate> sung = AudioAnalysis::estimateFromFile(voicePath, start, stop);
-        if (sung && own) {
+        if (sung && sung->bpm && own) {
             const std::optional<double> voiceLevel = meanSquareOf(voicePath, start, stop),
                                         recordingLevel = meanSquareOf(recordingPath, start, stop);
             const double share = voiceLevel && recordingLevel && *recordingLevel > 0 ? *voiceLevel / *recordingLevel : 1;
