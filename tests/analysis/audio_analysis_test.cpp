@@ -129,6 +129,7 @@ TEST(AudioAnalysis, BarsOfStrumsGiveTheirBeatNotTwoThirdsOfIt)
         std::vector<std::pair<double, float>> pattern;
         double eighthsPerBar;
         double beat; // the tempo to hear
+        double seconds = 20;
     };
     const Case cases[] = {
         {"down, down-up, up-down-up at 89, whose one and a half beats lie under 60 bpm", 89, downUp, 8, 89},
@@ -136,9 +137,13 @@ TEST(AudioAnalysis, BarsOfStrumsGiveTheirBeatNotTwoThirdsOfIt)
         {"down, down-up, up-down-up at 111", 111, downUp, 8, 111},
         {"down, down-up, up-down-up at 122", 122, downUp, 8, 122},
         {"six-eight, beats of three eighths", 160, sixEight, 6, 160 / 1.5},
+        // Under two bars a bar repeats over only a part of the next one.
+        {"down, down-up, up-down-up at 100 for 1.75 bars", 100, downUp, 8, 100, 4.2},
+        {"down, down-up, up-down-up at 111 for 1.75 bars", 111, downUp, 8, 111, 3.8},
+        {"down, down-up, up-down-up at 89 for 1.5 bars", 89, downUp, 8, 89, 4.1},
     };
     for (const Case &c : cases) {
-        const auto e = AA::estimate(strumBars(c.bpm, c.pattern, c.eighthsPerBar, 20));
+        const auto e = AA::estimate(strumBars(c.bpm, c.pattern, c.eighthsPerBar, c.seconds));
         if (!e.bpm) {
             ADD_FAILURE() << c.name << " gives no tempo";
             continue;

@@ -61,6 +61,12 @@ QString familyInstrumentLabel(Music music)
     }
 }
 
+// Bowed chords alone change once a bar with nothing between: at the tables' tempi that is 20 to
+// 31 onsets a minute, under the 60 bpm a tempo can read, and the bow's slow attack leaves even the
+// bar unheard (the recording's onsets repeat there no more than at any lag). Such a memo has no
+// beat to show.
+bool familyHasABeat(const MemoSpec &spec) { return !(spec.music == Music::Bowed && spec.voice == Voice::None); }
+
 QString familyVoiceLabel(Voice voice)
 {
     switch (voice) {
@@ -187,6 +193,8 @@ Outcome measure(const Case &c, const QString &folder, bool melody, const std::op
                 return result.bpm;
             };
             const auto right = [&](std::optional<int> bpm) {
+                if (!familyHasABeat(c.spec))
+                    return !bpm;
                 const double truth = c.spec.bpm;
                 for (double f : {1.0, 0.5, 2.0})
                     if (bpm && std::fabs(*bpm - truth * f) <= 0.03 * truth * f)

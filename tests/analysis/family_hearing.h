@@ -31,8 +31,9 @@ struct Outcome
     // memo): what the second finds and the first misses, the splitter lost.
     std::optional<double> notesFound, notesFoundOnTheVoice;
     // The instrument's label shown under a voice; a hum or whistle shown as such, without singing;
-    // the tempo shown within 3 % or at half or double, with the recording's reading standing in
-    // for a nearly empty music stem, and with any stem's reading standing.
+    // the tempo shown within 3 % or at half or double (none, where the music has no beat), with
+    // the recording's reading standing in for a nearly empty music stem, and with any stem's
+    // reading standing.
     std::optional<bool> instrumentLabelled, voiceLabelled, tempoRight, tempoRightFromStem;
     QString labels;
     std::optional<int> bpm;

@@ -99,7 +99,7 @@ struct FamilyFloors
 };
 
 // The floors each family meets with the shipped trees (the notes read back, too slow to read
-// here, are the family table's); the rest are the table's crosses. Bowed strings meet none: the
+// here, are the family table's); the rest are the table's crosses. Bowed strings meet few: the
 // splitter and the classifier take them for a voice.
 const std::vector<FamilyFloors> &floorsMet()
 {
@@ -109,7 +109,7 @@ const std::vector<FamilyFloors> &floorsMet()
         {Family::OtherSampledGuitar, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::Tempo}},
         {Family::SampledKeys, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
         {Family::PluckedString, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::HumOrWhistle, F::Tempo}},
-        {Family::Bowed, {F::Gain, F::MusicKept}},
+        {Family::Bowed, {F::Gain, F::MusicKept, F::Tempo}},
         {Family::DrumsAndBass, {F::Gain, F::MusicKept, F::VoiceUnderInstrument, F::InstrumentLabelled, F::Tempo}},
         {Family::SungVoice, {F::Gain, F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},
         {Family::BreathyVoice, {F::MusicKept, F::MusicUnderVoice, F::InstrumentLabelled, F::Tempo}},

@@ -362,13 +362,21 @@ double barRepetition(std::span<const float> envelope, double lag)
             sum += double(envelope[i]) * envelope[i + m];
         return sum;
     };
+    // A memo too short to hold two of the slowest beat's bars of four leaves a long bar only a
+    // part of itself to repeat over, so its sum says little of how alike the bars are: there each
+    // bar is read per pair of frames, as far as a beat of the envelope still overlaps. Otherwise
+    // lags past half the envelope repeat too little of it to count, and the sums stand as they
+    // are, which leaves an even pulse's shorter bar ahead.
+    const bool fewBars = n < 2 * 4 * kPeakHigh;
+    const long long last = fewBars ? n - std::llround(lag) : n / 2;
     double best = 0;
     for (int beats = 2; beats <= 4; ++beats) {
         const long long around = std::llround(beats * lag);
-        // Lags past half the envelope repeat too little of it to count.
-        for (long long m = around - 2; m <= around + 2 && m + 1 <= n / 2; ++m)
-            if (m >= 2)
-                best = std::max(best, product(m - 1) + product(m) + product(m + 1));
+        for (long long m = around - 2; m <= around + 2 && m + 1 <= last; ++m)
+            if (m >= 2) {
+                const double sum = product(m - 1) + product(m) + product(m + 1);
+                best = std::max(best, fewBars ? sum * double(n) / double(n - m) : sum);
+            }
     }
     return best;
 }

@@ -64,7 +64,10 @@ double repetitionAt(std::span<const float> envelope, double bpm);
 std::optional<Tempo> tempoFromAutocorrelation(const std::vector<double> &ac);
 // The envelope's strongest repetition at two, three or four beats of `lag` frames (a bar in
 // duple or triple time): the largest three-lag sum of its products with itself within two
-// frames of each, as the autocorrelation sums them.
+// frames of each, as the autocorrelation sums them, out to half the envelope. In an envelope
+// shorter than two bars of four beats at the slowest tempo (about 8 s) each sum is scaled to the
+// whole envelope, as if every frame had a partner a bar on, and bars past half of it count while
+// a beat of it still overlaps.
 double barRepetition(std::span<const float> envelope, double lag);
 // Strength of the autocorrelation `ac` (of maxLag + 2 entries) around `lag` frames,
 // over its mean G of the lags 28 … 87.

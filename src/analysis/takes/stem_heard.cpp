@@ -253,6 +253,23 @@ AnalysisResult stemAnalysis(const QStringList &labels, const std::optional<Audio
     return analysis;
 }
 
+namespace {
+
+// The mean square of up to 90 s of the file from `start`, as the key and tempo read it; none when
+// it cannot be read.
+std::optional<double> meanSquareOf(const QString &path, double start, const std::atomic<bool> *stop)
+{
+    const vellory::Result<std::vector<float>> samples = AudioAnalysis::readMono(path, start, 90, stop);
+    if (!samples)
+        return std::nullopt;
+    double sum = 0;
+    for (float v : *samples)
+        sum += double(v) * v;
+    return samples->empty() ? 0 : sum / double(samples->size());
+}
+
+} // namespace
+
 QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, double start,
                           const std::atomic<bool> *stop)
 {
@@ -261,14 +278,10 @@ QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath
     const std::optional<InstrumentPart::Energies> recording = InstrumentPart::measureFile(recordingPath, start, stop);
     if (!recording)
         return musicPath;
-    const vellory::Result<std::vector<float>> music = AudioAnalysis::readMono(musicPath, start, 90, stop);
-    if (!music)
+    const std::optional<double> meanSquare = meanSquareOf(musicPath, start, stop);
+    if (!meanSquare)
         return musicPath;
-    double sum = 0;
-    for (float v : *music)
-        sum += double(v) * v;
-    const double meanSquare = music->empty() ? 0 : sum / double(music->size());
-    return InstrumentPart::stemKeepsTheMusic(meanSquare, *recording) ? musicPath : recordingPath;
+    return InstrumentPart::stemKeepsTheMusic(*meanSquare, *recording) ? musicPath : recordingPath;
 }
 
 AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
@@ -290,13 +303,17 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
 }
 
 AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
-                                                      const AudioAnalysis::Estimate &recording)
+                                                      const AudioAnalysis::Estimate &recording, double voiceShare)
 {
-    if (!voice.bpm || !recording.bpm)
+    if (!voice.bpm)
         return voice;
-    for (const double f : {1.0, 0.5, 2.0})
-        if (std::fabs(*voice.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
+    if (voiceShare >= kNearlyEmptyVoice) {
+        if (!recording.bpm)
             return voice;
+        for (const double f : {1.0, 0.5, 2.0})
+            if (std::fabs(*voice.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
+                return voice;
+    }
     AudioAnalysis::Estimate out = voice;
     out.bpm.reset();
     out.tempoConfidence = 0;
@@ -331,8 +348,12 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
         musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
     result.analysis = stemAnalysis(result.labels, musicEstimate, [&] {
         std::optional<AudioAnalysis::Estimate> sung = AudioAnalysis::estimateFromFile(voicePath, start, stop);
-        if (sung && own)
-            sung = withoutABeatTheRecordingLacks(*sung, *own);
+        if (sung && sung->bpm && own) {
+            const std::optional<double> voiceLevel = meanSquareOf(voicePath, start, stop),
+                                        recordingLevel = meanSquareOf(recordingPath, start, stop);
+            const double share = voiceLevel && recordingLevel && *recordingLevel > 0 ? *voiceLevel / *recordingLevel : 1;
+            sung = withoutABeatTheRecordingLacks(*sung, *own, share);
+        }
         return sung;
     });
     return result;

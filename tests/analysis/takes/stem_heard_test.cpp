@@ -245,22 +245,28 @@ TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
     const auto estimate = [](std::optional<double> bpm, double confidence) {
         return tempoEstimate(bpm, confidence, MusicalKey{7, true});
     };
-    struct Case { const char *name; AudioAnalysis::Estimate voice, recording; bool voiceTempoStands; };
+    // `share`: the voice stem's mean square over the recording's.
+    struct Case { const char *name; AudioAnalysis::Estimate voice, recording; double share; bool voiceTempoStands; };
     const Case cases[] = {
         // Held chords cut into the voice stem in pieces: the pieces' note changes read a beat of
         // their own.
-        {"a beat of the cutting", estimate(104.4, 1.64), estimate(164.1, 1.2), false},
-        {"the recording's beat, however unsure", estimate(89.9, 2.27), estimate(89.2, 1.35), true},
-        {"2.9 % off the recording's beat", estimate(102.9, 2.0), estimate(100, 1.2), true},
-        {"3.2 % off it", estimate(103.2, 2.0), estimate(100, 1.2), false},
-        {"half the recording's beat", estimate(61, 1.9), estimate(122, 1.3), true},
-        {"double it", estimate(156, 1.9), estimate(78, 1.3), true},
-        {"a third over it", estimate(104, 2.2), estimate(78, 2.5), false},
-        {"a recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), true},
-        {"a voice with no tempo", estimate(std::nullopt, 0), estimate(120, 2), true},
+        {"a beat of the cutting", estimate(104.4, 1.64), estimate(164.1, 1.2), 0.2, false},
+        {"the recording's beat, however unsure", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.5, true},
+        {"2.9 % off the recording's beat", estimate(102.9, 2.0), estimate(100, 1.2), 0.5, true},
+        {"3.2 % off it", estimate(103.2, 2.0), estimate(100, 1.2), 0.5, false},
+        {"half the recording's beat", estimate(61, 1.9), estimate(122, 1.3), 0.5, true},
+        {"double it", estimate(156, 1.9), estimate(78, 1.3), 0.5, true},
+        {"a third over it", estimate(104, 2.2), estimate(78, 2.5), 0.5, false},
+        {"a recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), 0.5, true},
+        {"a voice with no tempo", estimate(std::nullopt, 0), estimate(120, 2), 0.5, true},
+        // What the split left of bowed chords alone, where the recording's onsets barely repeat.
+        {"a nearly empty stem on the recording's beat", estimate(162.5, 1.83), estimate(164.1, 1.2), 0.019, false},
+        {"a nearly empty stem, the recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), 0.05, false},
+        {"a stem with just under a tenth", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.099, false},
+        {"a stem with a tenth", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.1, true},
     };
     for (const Case &c : cases) {
-        const AudioAnalysis::Estimate got = withoutABeatTheRecordingLacks(c.voice, c.recording);
+        const AudioAnalysis::Estimate got = withoutABeatTheRecordingLacks(c.voice, c.recording, c.share);
         if (c.voiceTempoStands) {
             EXPECT_EQ(got, c.voice) << c.name;
             continue;
