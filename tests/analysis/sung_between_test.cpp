@@ -26,6 +26,23 @@ struct Judged
     double likelihood;
 };
 
+// The tracker's judged contours: `all`, then `note` last.
+struct JudgedContours
+{
+    std::vector<PitchContour> contours;
+    std::vector<bool> voice;
+    std::vector<double> likelihood;
+};
+
+JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
+{
+    all.push_back(note);
+    JudgedContours out;
+    for (const Judged &j : all)
+        out.contours.push_back(j.contour), out.voice.push_back(j.voice), out.likelihood.push_back(j.likelihood);
+    return out;
+}
+
 // A still note the trees doubt, frames 40 to 69 at 3000 cents, is the voice's where surely sung
 // notes on its line end just before it and start just after it and nothing but its own harmonics
 // or undertones sounds with it; not where an instrument's note at another pitch sounds with it,
@@ -56,12 +73,7 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
         {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
     };
     for (const Case &c : cases) {
-        std::vector<PitchContour> contours;
-        std::vector<bool> voice;
-        std::vector<double> likelihood;
-        for (const Judged &j : c.others)
-            contours.push_back(j.contour), voice.push_back(j.voice), likelihood.push_back(j.likelihood);
-        contours.push_back(c.note.contour), voice.push_back(c.note.voice), likelihood.push_back(c.note.likelihood);
+        const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
         const std::vector<bool> carried = sungBetweenSungNotes(contours, voice, likelihood);
         EXPECT_EQ(carried.back(), c.carried) << c.name;
         for (size_t k = 0; k + 1 < carried.size(); ++k)
@@ -102,12 +114,7 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
     };
     for (const Case &c : cases) {
-        std::vector<PitchContour> contours;
-        std::vector<bool> voice;
-        std::vector<double> likelihood;
-        for (const Judged &j : c.others)
-            contours.push_back(j.contour), voice.push_back(j.voice), likelihood.push_back(j.likelihood);
-        contours.push_back(c.note.contour), voice.push_back(c.note.voice), likelihood.push_back(c.note.likelihood);
+        const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
         const std::vector<double> carried = sungThroughInUnison(contours, voice, likelihood);
         EXPECT_DOUBLE_EQ(carried.back(), c.carried) << c.name;
         for (size_t k = 0; k + 1 < carried.size(); ++k)
