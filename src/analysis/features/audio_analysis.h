@@ -37,10 +37,15 @@ Result<std::vector<float>> readMono(const QString &path, double start, double se
 
 // Key and tempo of up to 90 seconds from `start`. Nothing only when the file could not
 // be read (logged) or once `stop` is set (not logged); too little or silent audio gives an
-// estimate without tempo or key.
-std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop = nullptr);
+// estimate without tempo or key. `meanSquare`, where given, gets the mean square of the samples
+// read (0 for none), so a caller weighing the file's level need not decode it again.
+std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop = nullptr,
+                                         double *meanSquare = nullptr);
 
 // Never fails; the caller's samples are left as they are.
 Estimate estimate(std::span<const float> samples);
+
+// The samples' mean square, 0 for none.
+double meanSquareOf(std::span<const float> samples);
 
 } // namespace vellory::AudioAnalysis

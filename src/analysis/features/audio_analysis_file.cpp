@@ -18,7 +18,16 @@ Result<std::vector<float>> readMono(const QString &path, double start, double se
     return audio::readMono(path, request);
 }
 
-std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop)
+double meanSquareOf(std::span<const float> samples)
+{
+    double sum = 0;
+    for (float v : samples)
+        sum += double(v) * v;
+    return samples.empty() ? 0 : sum / double(samples.size());
+}
+
+std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop,
+                                         double *meanSquare)
 {
     const Result<std::vector<float>> samples = readMono(path, start, kKeyTempoSeconds, stop);
     if (stop && stop->load())
@@ -27,6 +36,8 @@ std::optional<Estimate> estimateFromFile(const QString &path, double start, cons
         appLogger().error("Could not analyse a memo: %{public}s", samples.error());
         return std::nullopt;
     }
+    if (meanSquare)
+        *meanSquare = meanSquareOf(*samples);
     return estimate(*samples);
 }
 

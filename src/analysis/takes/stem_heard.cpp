@@ -253,23 +253,6 @@ AnalysisResult stemAnalysis(const QStringList &labels, const std::optional<Audio
     return analysis;
 }
 
-namespace {
-
-// The mean square of up to 90 s of the file from `start`, as the key and tempo read it; none when
-// it cannot be read.
-std::optional<double> meanSquareOf(const QString &path, double start, const std::atomic<bool> *stop)
-{
-    const vellory::Result<std::vector<float>> samples = AudioAnalysis::readMono(path, start, 90, stop);
-    if (!samples)
-        return std::nullopt;
-    double sum = 0;
-    for (float v : *samples)
-        sum += double(v) * v;
-    return samples->empty() ? 0 : sum / double(samples->size());
-}
-
-} // namespace
-
 QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, double start,
                           const std::atomic<bool> *stop)
 {
@@ -278,10 +261,10 @@ QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath
     const std::optional<InstrumentPart::Energies> recording = InstrumentPart::measureFile(recordingPath, start, stop);
     if (!recording)
         return musicPath;
-    const std::optional<double> meanSquare = meanSquareOf(musicPath, start, stop);
-    if (!meanSquare)
+    const vellory::Result<std::vector<float>> music = AudioAnalysis::readMono(musicPath, start, 90, stop);
+    if (!music)
         return musicPath;
-    return InstrumentPart::stemKeepsTheMusic(*meanSquare, *recording) ? musicPath : recordingPath;
+    return InstrumentPart::stemKeepsTheMusic(AudioAnalysis::meanSquareOf(*music), *recording) ? musicPath : recordingPath;
 }
 
 AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
@@ -340,20 +323,21 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
     const bool noTune = std::all_of(result.labels.cbegin(), result.labels.cend(),
                                     [](const QString &l) { return noTuneSounds().contains(l); });
     const QString source = noTune ? QString() : keyAndTempoSource(musicPath, recordingPath, start, stop);
-    auto musicEstimate = noTune ? std::nullopt : AudioAnalysis::estimateFromFile(source, start, stop);
+    double recordingLevel = 0; // the recording's mean square, once read for its estimate
+    auto musicEstimate = noTune ? std::nullopt
+                                : AudioAnalysis::estimateFromFile(source, start, stop,
+                                                                  source == recordingPath ? &recordingLevel : nullptr);
     std::optional<AudioAnalysis::Estimate> own;
     if (!noTune && !recordingPath.isEmpty())
-        own = source == recordingPath ? musicEstimate : AudioAnalysis::estimateFromFile(recordingPath, start, stop);
+        own = source == recordingPath ? musicEstimate
+                                      : AudioAnalysis::estimateFromFile(recordingPath, start, stop, &recordingLevel);
     if (musicEstimate && source == musicPath && own)
         musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
     result.analysis = stemAnalysis(result.labels, musicEstimate, [&] {
-        std::optional<AudioAnalysis::Estimate> sung = AudioAnalysis::estimateFromFile(voicePath, start, stop);
-        if (sung && sung->bpm && own) {
-            const std::optional<double> voiceLevel = meanSquareOf(voicePath, start, stop),
-                                        recordingLevel = meanSquareOf(recordingPath, start, stop);
-            const double share = voiceLevel && recordingLevel && *recordingLevel > 0 ? *voiceLevel / *recordingLevel : 1;
-            sung = withoutABeatTheRecordingLacks(*sung, *own, share);
-        }
+        double voiceLevel = 0;
+        std::optional<AudioAnalysis::Estimate> sung = AudioAnalysis::estimateFromFile(voicePath, start, stop, &voiceLevel);
+        if (sung && sung->bpm && own)
+            sung = withoutABeatTheRecordingLacks(*sung, *own, recordingLevel > 0 ? voiceLevel / recordingLevel : 1);
         return sung;
     });
     return result;
