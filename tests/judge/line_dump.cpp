@@ -5,7 +5,10 @@
 // contour shows its frames, its pitch (midi), L the voice judge's likelihood (marked "r" where
 // the rules hear a voice, "o" where the tracker reads it an octave down), s its salience and O
 // the octave judge's likelihood; the last lines count each note's frames read on it, an octave or a twelfth under it, at
-// another pitch, or not at all.
+// another pitch, or not at all, and, of those not read on it, the stage that lost them: no pitch of the harmonic sums
+// near the note, one but no judged contour, a contour judged no voice, or a voice's contour read at another pitch (the
+// line left it, or read it an octave down; the contours as judgedContours gives them, before the cuts at a singer's
+// entry); and of those read on it, how many the tracker is too unsure of for the splitter's comb.
 //
 // --stems splits the memo instead and prints the labels shown once the stems are heard and,
 // window by window of the sound classifier, how surely its voice stem sounds sung and hummed, with
@@ -266,6 +269,9 @@ int main(int argc, char **argv)
     struct Reads
     {
         int right = 0, octaveUnder = 0, twelfthUnder = 0, other = 0, none = 0;
+        // Where the line missed the note, the stage that lost it; and right frames the splitter's
+        // comb hardly takes (it starts at a sureness of 0.25).
+        int unproposed = 0, uncontoured = 0, turnedDown = 0, readElsewhere = 0, unsure = 0;
     };
     std::vector<Reads> reads(made->notes.size());
     split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
@@ -273,8 +279,24 @@ int main(int argc, char **argv)
         const std::vector<VoicePitch::JudgedContour> judged =
             VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, judge);
         std::vector<std::vector<FrameCandidate>> proposed;
-        if (candidates)
-            pitchContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, &proposed);
+        pitchContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, &proposed);
+        // The stage a frame of a note not read at its pitch was lost at: no pitch of the harmonic
+        // sums near it, one but no judged contour there, a contour judged no voice, or a voice's
+        // contour read at another pitch.
+        const auto lostAt = [&](int t, int midi, Reads &r) {
+            const auto near = [midi](double cents) { return std::fabs(midiOf(contourHz(cents)) - midi) < 0.5; };
+            bool contour = false, voice = false;
+            for (const VoicePitch::JudgedContour &j : judged) {
+                const PitchContour &c = j.contour;
+                if (t < c.first || t > c.last() || std::isnan(c.cents[size_t(t - c.first)]) || !near(c.cents[size_t(t - c.first)]))
+                    continue;
+                contour = true;
+                voice = voice || j.voice;
+            }
+            const bool any = std::any_of(proposed[size_t(t)].begin(), proposed[size_t(t)].end(),
+                                         [&](const FrameCandidate &p) { return near(p.cents); });
+            ++(voice ? r.readElsewhere : contour ? r.turnedDown : any ? r.uncontoured : r.unproposed);
+        };
         for (int t = 0; t < WindowDSP::frames; ++t) {
             const double at = w.seconds[size_t(t)];
             if (!w.counted[size_t(t)] || at < from || at > to)
@@ -294,6 +316,10 @@ int main(int argc, char **argv)
                    : std::fabs(off - 12) < 0.5    ? r.octaveUnder
                    : std::fabs(off - 19) < 0.5    ? r.twelfthUnder
                                                   : r.other);
+                if (f0 <= 0 || std::fabs(off) >= 0.5)
+                    lostAt(t, n.midi, r);
+                else if (pitch.sure[size_t(t)] < 0.25f)
+                    ++r.unsure;
             }
             QString line = QString("%1 note %2 read %3 sure %4 |")
                                .arg(at, 6, 'f', 2)
@@ -332,6 +358,9 @@ int main(int argc, char **argv)
         const Reads &r = reads[i];
         std::printf("# read %6.2f midi %d: right %d, an octave under %d, a twelfth under %d, other %d, none %d\n",
                     made->notes[i].start, made->notes[i].midi, r.right, r.octaveUnder, r.twelfthUnder, r.other, r.none);
+        std::printf("#   lost: nothing proposed %d, proposed but no contour %d, contour judged no voice %d, voice contour read elsewhere %d;"
+                    " right under the comb's sureness %d\n",
+                    r.unproposed, r.uncontoured, r.turnedDown, r.readElsewhere, r.unsure);
     }
     QDir(folder).removeRecursively();
     return 0;
