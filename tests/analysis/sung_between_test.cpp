@@ -24,6 +24,7 @@ struct Judged
     PitchContour contour;
     bool voice;
     double likelihood;
+    bool readDown = false; // the line reads it an octave under its own pitch
 };
 
 // The tracker's judged contours: `all`, then `note` last.
@@ -32,6 +33,7 @@ struct JudgedContours
     std::vector<PitchContour> contours;
     std::vector<bool> voice;
     std::vector<double> likelihood;
+    std::vector<bool> readDown;
 };
 
 JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
@@ -39,7 +41,8 @@ JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
     all.push_back(note);
     JudgedContours out;
     for (const Judged &j : all)
-        out.contours.push_back(j.contour), out.voice.push_back(j.voice), out.likelihood.push_back(j.likelihood);
+        out.contours.push_back(j.contour), out.voice.push_back(j.voice), out.likelihood.push_back(j.likelihood),
+            out.readDown.push_back(j.readDown);
     return out;
 }
 
@@ -73,7 +76,7 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
         {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
     };
     for (const Case &c : cases) {
-        const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
+        const auto [contours, voice, likelihood, readDown] = judgedWith(c.others, c.note);
         const std::vector<bool> carried = sungBetweenSungNotes(contours, voice, likelihood);
         EXPECT_EQ(carried.back(), c.carried) << c.name;
         for (size_t k = 0; k + 1 < carried.size(); ++k)
@@ -85,8 +88,9 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // around it at the surety of the less sure note either side, though the chord's other tones sound
 // with it; not where another voice contour sounds meanwhile, nor where the line breaks off, its
 // notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
-// hold, nor before a note at its own pitch or after one heard an octave apart as well. Of two tones
-// that fit the gap, only the one the line leaps least to and from is carried.
+// hold, nor before a note at its own pitch or after one heard an octave apart as well (not where
+// the line reads that octave down onto the note). Of two tones that fit the gap, only the one the
+// line leaps least to and from is carried.
 TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 {
     const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
@@ -110,12 +114,14 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
         {"before a note at its own pitch", {before, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
         {"after a note heard in two registers", {before, {heldAt(12, 26, 3300 - 1200), true, 0.9}, after}, unison, 0},
+        {"after a note the line reads at its second harmonic", {{heldAt(10, 28, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
+        {"after a note heard at its pitch and read down from its second harmonic", {before, {heldAt(12, 26, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
         {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
         {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
     };
     for (const Case &c : cases) {
-        const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
-        const std::vector<double> carried = sungThroughInUnison(contours, voice, likelihood);
+        const auto [contours, voice, likelihood, readDown] = judgedWith(c.others, c.note);
+        const std::vector<double> carried = sungThroughInUnison(contours, voice, likelihood, readDown);
         EXPECT_DOUBLE_EQ(carried.back(), c.carried) << c.name;
         for (size_t k = 0; k + 1 < carried.size(); ++k)
             if (voice[k]) { // a voice's already

@@ -68,11 +68,14 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
 }
 
 std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
-                                        const std::vector<double> &likelihood)
+                                        const std::vector<double> &likelihood, const std::vector<bool> &readDown)
 {
     const size_t n = contours.size();
     std::vector<int> frames;
-    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    std::vector<double> pitch = meanPitchesOf(contours, frames);
+    for (size_t k = 0; k < n; ++k)
+        if (voice[k] && readDown[k])
+            pitch[k] -= 1200; // where the line has it
     const auto overlap = [&](size_t a, size_t b) { return framesOverlapping(contours[a], contours[b]); };
     std::vector<double> carried(n, 0.0), leap(n, 0.0);
     for (size_t k = 0; k < n; ++k) {

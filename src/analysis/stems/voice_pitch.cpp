@@ -877,9 +877,12 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         }
         // A note sung in unison with the accompaniment, where the sung line runs through it
         // (sung_between.h): as sure as the line either side. A speaker's glide is no sung note.
-        for (size_t k = 0; k < contours.size(); ++k)
+        std::vector<bool> readDown(contours.size());
+        for (size_t k = 0; k < contours.size(); ++k) {
             voiced[k] = verdicts[k].voice, likelihood[k] = spoken[k] ? 0.0 : verdicts[k].likelihood;
-        const std::vector<double> unison = sungThroughInUnison(contours, voiced, likelihood);
+            readDown[k] = verdicts[k].octaveUp;
+        }
+        const std::vector<double> unison = sungThroughInUnison(contours, voiced, likelihood, readDown);
         for (size_t k = 0; k < contours.size(); ++k) {
             ContourVerdict &v = verdicts[k];
             if (unison[k] <= 0 || isLonePartialLine(contours[k]))
