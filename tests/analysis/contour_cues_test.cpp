@@ -169,7 +169,8 @@ TEST(ContourCues, LevelFateWithTheNotesBeside)
 
 // A voice sings one line: of pitches judged a voice's at once and no whole ratio apart, only the
 // likeliest stays a voice. A voice's own partials at whole multiples, contours not judged voices,
-// and company over less than half a contour's frames outvoice nothing.
+// and company over less than half a contour's frames outvoice nothing; nor does a likelier note
+// outvoice the singer's next note going on from the last, unless it goes on from it as well.
 TEST(ContourCues, OutvoicedByALikelierLine)
 {
     struct Part
@@ -178,6 +179,7 @@ TEST(ContourCues, OutvoicedByALikelierLine)
         int first, frames;
         bool voiced;
         double likelihood;
+        bool goesOn = false; // goes on from the singer's last note
     };
     struct Case
     {
@@ -196,17 +198,22 @@ TEST(ContourCues, OutvoicedByALikelierLine)
         {"a note not judged a voice beside one that is", {{0, 0, 40, true, 0.2}, {700, 0, 40, false, 0.6}}, {false, false}},
         {"a long voice a likelier note sounds beside for a third of it", {{2100, 0, 60, true, 0.2}, {0, 40, 20, true, 0.5}},
          {false, false}},
+        {"the singer's next note beside a likelier chord tone", {{2100, 0, 40, true, 0.7, true}, {0, 5, 40, true, 0.8}},
+         {false, false}},
+        {"a note going on beside a likelier one going on too", {{2100, 0, 40, true, 0.7, true}, {1800, 0, 40, true, 0.8, true}},
+         {true, false}},
     };
     for (const Case &c : cases) {
         std::vector<PitchContour> contours;
-        std::vector<bool> voiced;
+        std::vector<bool> voiced, goesOn;
         std::vector<double> likelihood;
         for (const Part &p : c.parts) {
             contours.push_back(shapedContour(p.frames, [&p](int) { return p.cents; }, [](int) { return 0.0; }, p.first));
             voiced.push_back(p.voiced);
             likelihood.push_back(p.likelihood);
+            goesOn.push_back(p.goesOn);
         }
-        EXPECT_EQ(outvoicedByALikelierLine(contours, voiced, likelihood), c.outvoiced) << c.name;
+        EXPECT_EQ(outvoicedByALikelierLine(contours, voiced, likelihood, goesOn), c.outvoiced) << c.name;
     }
 }
 

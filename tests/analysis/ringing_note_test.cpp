@@ -111,5 +111,31 @@ TEST(RingingNote, TheNextSungNoteEndsTheOneBefore)
         EXPECT_EQ(nextSungNote(c.pitches, earlier.contour, earlier.hz), c.taker) << c.name;
 }
 
+
+// The singer's next note, going on from the last, keeps the frame from a note struck past an
+// octave from it that would take over as the next one; not from one within the octave, nor from
+// one going on from a sung note too, and a note that does not go on from one keeps nothing.
+TEST(RingingNote, TheSingersNoteGoingOnKeepsTheLine)
+{
+    struct Case
+    {
+        const char *name;
+        double heldHz;
+        bool heldGoesOn;
+        double otherHz;
+        bool otherGoesOn;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"a chord's root two octaves under", 698, true, 147, false, true},
+        {"a note an octave and a step over", 349, true, 784, false, true},
+        {"a note a sixth under", 698, true, 415, false, false},
+        {"a note going on from a sung note too", 698, true, 147, true, false},
+        {"held by a note not going on from one", 698, false, 147, false, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(keepsTheLineFrom(c.heldHz, c.heldGoesOn, c.otherHz, c.otherGoesOn), c.keeps) << c.name;
+}
+
 } // namespace
 } // namespace vellory

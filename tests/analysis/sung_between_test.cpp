@@ -130,5 +130,37 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
     }
 }
 
+
+// The singer's next note, frames 40 to 69 at 3000 cents, goes on from a surely sung note that ends
+// as it starts within a fifth of its pitch; not after a rest, a leap past a fifth, a doubtful or
+// too short note before it, nor where it is in doubt itself or sounded long before that note ended.
+TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
+{
+    const Judged before{heldAt(10, 28, 3300), true, 0.9};
+    const Judged next{heldAt(40, 30, 3000), true, 0.7};
+    struct Case
+    {
+        const char *name;
+        std::vector<Judged> others;
+        Judged note;
+        bool goesOn;
+    };
+    const Case cases[] = {
+        {"just after a sung note", {before}, next, true},
+        {"overlapping its last frames", {{heldAt(10, 33, 3300), true, 0.9}}, next, true},
+        {"sounding long before it ends", {{heldAt(10, 45, 3300), true, 0.9}}, next, false},
+        {"after a rest of half a second", {{heldAt(5, 12, 3300), true, 0.9}}, next, false},
+        {"a leap past a fifth", {{heldAt(10, 28, 3800), true, 0.9}}, next, false},
+        {"after a doubtful note", {{heldAt(10, 28, 3300), true, 0.4}}, next, false},
+        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}}, next, false},
+        {"after a contour not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}}, next, false},
+        {"itself in doubt", {before}, {heldAt(40, 30, 3000), true, 0.4}, false},
+    };
+    for (const Case &c : cases) {
+        const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
+        EXPECT_EQ(goesOnFromASungNote(contours, voice, likelihood).back(), c.goesOn) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

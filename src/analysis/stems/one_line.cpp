@@ -106,7 +106,7 @@ std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours
 }
 
 std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
-                                           const std::vector<double> &likelihood)
+                                           const std::vector<double> &likelihood, const std::vector<bool> &goesOn)
 {
     int frames = 0;
     for (size_t k = 0; k < contours.size(); ++k)
@@ -135,7 +135,7 @@ std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &cont
                 if (o.contour == s.contour || !linePitchesApart(s.cents, o.cents))
                     continue;
                 company = true;
-                likelier = likelier || likelihood[o.contour] > likelihood[s.contour];
+                likelier = likelier || (likelihood[o.contour] > likelihood[s.contour] && (!goesOn[s.contour] || goesOn[o.contour]));
             }
             beside[s.contour] += company;
             outranked[s.contour] += likelier;

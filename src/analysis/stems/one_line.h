@@ -12,8 +12,10 @@ namespace vellory {
 // a bowed chord all swing and hold like a singer. A voiced contour that spends at least half its
 // frames beside such company, and in most of those frames is less likely a voice's
 // (`likelihood`, voice_judge.h) than one of them, is outvoiced.
+// A contour that goes on from the singer's last note (`goesOn`) carries the line on: it gives way
+// only to a likelier one that goes on from it as well.
 std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
-                                           const std::vector<double> &likelihood);
+                                           const std::vector<double> &likelihood, const std::vector<bool> &goesOn);
 
 // Per contour, whether it is held beside another for longer than a sung note lasts: two contours
 // judged a voice's (`voiced`), each holding one pitch (`holding`: not moving as a voice does, nor

@@ -18,6 +18,7 @@ constexpr double kLooseWobbleDb = 3;     // one wobbling this far about it swell
 constexpr int kHarmonicsOfRinging = 6;   // a pitch this many times above or below the ringing note's
 constexpr double kHarmonicCents = 30;    // (within this much) is one of its partials read again
 constexpr int kLaterFrames = 12;         // a voice-like note starting this much after the ringing one is a new one
+constexpr double kLineLeapCents = 1200;  // a sung line's next note lies within an octave of its last (voice_line.h)
 
 bool onAHarmonic(double a, double b)
 {
@@ -95,6 +96,11 @@ int nextSungNote(std::span<const FramePitch> pitches, int earlier, double earlie
             next = int(i);
     }
     return next;
+}
+
+bool keepsTheLineFrom(double heldHz, bool heldGoesOn, double otherHz, bool otherGoesOn)
+{
+    return heldGoesOn && !otherGoesOn && heldHz > 0 && otherHz > 0 && std::fabs(1200 * std::log2(otherHz / heldHz)) > kLineLeapCents;
 }
 
 } // namespace vellory

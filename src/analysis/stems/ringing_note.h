@@ -38,4 +38,10 @@ int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, do
 // at least as likely a voice's; of several, the most salient. -1 where there is none.
 int nextSungNote(std::span<const FramePitch> pitches, int earlier, double earlierHz);
 
+// Whether a frame's voice at `heldHz`, a note that goes on from the singer's last (`heldGoesOn`,
+// sung_between.h), keeps the frame from a pitch at `otherHz` that would take it over as the
+// singer's next note: one that does not go on from a sung note itself, past the octave within
+// which a sung line's next note lies, is no note of that line but an instrument's struck beside it.
+bool keepsTheLineFrom(double heldHz, bool heldGoesOn, double otherHz, bool otherGoesOn);
+
 } // namespace vellory

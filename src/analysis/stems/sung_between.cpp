@@ -122,4 +122,25 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
     return sung;
 }
 
+std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                      const std::vector<double> &likelihood)
+{
+    const size_t n = contours.size();
+    std::vector<int> frames;
+    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    std::vector<bool> on(n, false);
+    for (size_t k = 0; k < n; ++k) {
+        if (!voice[k] || likelihood[k] < kSurelySung || frames[k] == 0)
+            continue;
+        const PitchContour &c = contours[k];
+        for (size_t j = 0; j < n && !on[k]; ++j) {
+            const PitchContour &d = contours[j];
+            on[k] = j != k && voice[j] && likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames &&
+                    d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames &&
+                    std::fabs(pitch[j] - pitch[k]) <= kLineCents;
+        }
+    }
+    return on;
+}
+
 } // namespace vellory

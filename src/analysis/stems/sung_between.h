@@ -26,4 +26,9 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
 std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                         const std::vector<double> &likelihood, const std::vector<bool> &readDown);
 
+// Per contour, whether it goes on from a surely sung note: it starts as that note (a quarter second
+// or longer) ends, within a fifth of its pitch, where a singer's next note starts.
+std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                      const std::vector<double> &likelihood);
+
 } // namespace vellory

@@ -392,7 +392,8 @@ const VoicePick &voiceOfFrame(const VoicePick &loudest, const VoicePick &surest)
 // beside it is the instrument's, whichever of the two is the louder. A hand-over to a pitch the
 // judge is less sure of holds only in the frames it was made in.
 void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vector<VoicePick> &loudest, std::vector<VoicePick> &surest,
-                        const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues, const std::vector<int> &heldEvidence)
+                        const std::vector<PitchContour> &contours, const std::vector<ContourCues> &cues, const std::vector<int> &heldEvidence,
+                        const std::vector<bool> &goesOn)
 {
     std::vector<bool> loose(cues.size());
     for (size_t k = 0; k < cues.size(); ++k)
@@ -426,7 +427,8 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
         int singer = longHeld ? singerBesideRingingNote(pitches, int(ringing.contour), ringing.hz) : -1;
         if (singer < 0)
             singer = next;
-        if (singer < 0)
+        if (singer < 0 || keepsTheLineFrom(ringing.hz, goesOn[ringing.contour], picksAt[t][size_t(singer)].hz,
+                                           goesOn[picksAt[t][size_t(singer)].contour]))
             continue;
         for (VoicePick &p : picksAt[t])
             p.voice = p.voice && p.contour != ringing.contour;
@@ -581,6 +583,7 @@ struct ContourVerdict
     bool octaveUp = false; // the trained judge hears it as the voice's second harmonic
     std::vector<bool> fundamentalUnder; // per frame, where the rules hear its own fundamental under it
     bool voiceUnderFollows = false;     // the partials of a voice an octave under it follow it (under_follows.h)
+    bool goesOn = false;                // it goes on from the singer's last note (sung_between.h)
 };
 
 // What a contour's frames show of a voice an octave under it, for the judge: how often partials
@@ -711,10 +714,13 @@ void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vect
     std::vector<double> likelihood(contours.size());
     for (size_t k = 0; k < contours.size(); ++k)
         voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
-    const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood);
-    for (size_t k = 0; k < contours.size(); ++k)
+    const std::vector<bool> goesOn = goesOnFromASungNote(contours, voiced, likelihood);
+    const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood, goesOn);
+    for (size_t k = 0; k < contours.size(); ++k) {
+        verdicts[k].goesOn = goesOn[k];
         if (outvoiced[k] && verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0)
             verdicts[k].voice = false, verdicts[k].octaveUp = false;
+    }
 }
 
 // Each contour's verdict: the rules' on how it moves, holds and sings, and the judge's over
@@ -1061,7 +1067,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         }
     }
     giveSurerVoiceAboveWay(picksAt, loudest, surest, contours);
-    giveRingingNoteWay(picksAt, loudest, surest, contours, allCues, heldEvidence);
+    std::vector<bool> goesOn(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        goesOn[k] = verdicts[k].goesOn;
+    giveRingingNoteWay(picksAt, loudest, surest, contours, allCues, heldEvidence, goesOn);
     giveTwelfthAboveWay(picksAt, loudest, surest, power, bins, binHz);
     giveLonePartialWay(picksAt, loudest, surest, contours);
     const std::vector<int> lineChoice = choicesAlongTheLine(picksAt, loudest, surest);
