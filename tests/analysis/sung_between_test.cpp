@@ -157,8 +157,8 @@ TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
         {"itself in doubt", {before}, {heldAt(40, 30, 3000), true, 0.4}, false},
     };
     for (const Case &c : cases) {
-        const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
-        EXPECT_EQ(goesOnFromASungNote(contours, voice, likelihood).back(), c.goesOn) << c.name;
+        const JudgedContours j = judgedWith(c.others, c.note);
+        EXPECT_EQ(goesOnFromASungNote(j.contours, j.voice, j.likelihood).back(), c.goesOn) << c.name;
     }
 }
 
