@@ -22,7 +22,8 @@ TEST(OctaveLeap, ReadsBackAStretchOffTheNotesEitherSide)
     {
         const char *name;
         std::vector<Note> notes;
-        double taken; // the middle note's pitch once read again
+        double taken;     // the middle note's pitch once read again
+        int checked = -1; // that note's place, where it is not the one before the last
     };
     const Case cases[] = {
         {"an octave under, its own pitch above it", {{20, 3000}, {20, 1900, 3100}, {20, 3200}}, 3100},
@@ -45,6 +46,17 @@ TEST(OctaveLeap, ReadsBackAStretchOffTheNotesEitherSide)
         {"after a rest of a second", {{20, 3000}, {45, NAN}, {20, 1900, 3100}, {20, 3200}}, 1900},
         {"beside notes too short to count", {{5, 3000}, {20, 1900, 3100}, {5, 3200}}, 1900},
         {"a step from both sides", {{20, 3000}, {20, 2600, 3800}, {20, 3200}}, 2600},
+        {"at the window's start, the note before it unseen", {{5, NAN}, {20, 1900, 3100}, {20, 3200}}, 3100},
+        {"at the window's end, the note after it unseen", {{20, 3000}, {20, 1900, 3100}, {5, NAN}}, 3100},
+        {"at the window's end, leaping and staying a note", {{20, 3000}, {20, 1900, 3100}, {20, 2000, 3200}, {20, 2100}}, 2000},
+        {"nothing seen on either side", {{5, NAN}, {20, 1900, 3100}, {5, NAN}}, 1900},
+        {"nothing before it, the window's start out of reach", {{30, NAN}, {20, 1900, 3100}, {20, 3200}}, 1900},
+        {"a run broken by a stray frame or two at the sung pitch", {{20, 3000}, {20, 1900, 3100}, {4, 3150}, {20, 2000, 3200}, {20, 3300}}, 3200},
+        {"a twelfth under inside a run an octave under",
+         {{20, 3000}, {20, 1900, 3100}, {20, 3150 - 1902, 3150}, {20, 2000, 3200}, {20, 3300}},
+         3150,
+         2},
+        {"inside the run, with nothing at either shift", {{20, 3000}, {20, 1900, 3100}, {20, 1250}, {20, 2000, 3200}, {20, 3300}}, 1250, 2},
     };
     for (const Case &c : cases) {
         std::vector<double> line, sure;
@@ -52,7 +64,7 @@ TEST(OctaveLeap, ReadsBackAStretchOffTheNotesEitherSide)
         int middle = -1; // a frame of the note before the last
         for (size_t n = 0; n < c.notes.size(); ++n) {
             const Note &note = c.notes[n];
-            if (n + 2 == c.notes.size())
+            if (c.checked >= 0 ? int(n) == c.checked : n + 2 == c.notes.size())
                 middle = int(line.size()) + 2;
             for (int i = 0; i < note.frames; ++i) {
                 line.push_back(note.cents);

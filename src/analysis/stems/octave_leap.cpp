@@ -70,22 +70,45 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
                 sum += sure[size_t(t)], ++n;
         return n ? sum / n : 0.0;
     };
+    // The frame's other pitch at `shift` over the line's, as an index into others[t]; -1 for none.
+    const auto pitchAt = [&](int t, double shift) {
+        const std::vector<double> &cs = others[size_t(t)];
+        int at = -1;
+        double best = kSameCents;
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const double d = std::fabs(cs[i] - (line[size_t(t)] + shift));
+            if (d < best)
+                best = d, at = int(i);
+        }
+        return at;
+    };
     for (size_t s = 0; s < stretches.size(); ++s) {
         if (stretches[s].last - stretches[s].first + 1 < kNoteFrames)
             continue;
         // The notes off the line run on while each lies within a sixth of the last, across rests
         // within reach.
         size_t e = s;
-        while (e + 1 < stretches.size() && stretches[e + 1].first - stretches[e].last - 1 <= kReachFrames &&
-               stretches[e + 1].last - stretches[s].first < kRunFrames &&
-               std::fabs(pitchOf(stretches[e + 1]) - pitchOf(stretches[e])) < kFarCents)
-            ++e;
+        for (size_t n = e + 1; n < stretches.size() && stretches[n].first - stretches[e].last - 1 <= kReachFrames &&
+                               stretches[n].last - stretches[s].first < kRunFrames;
+             ++n) {
+            // A stretch too short for a note neither ends the run nor carries it on.
+            if (stretches[n].last - stretches[n].first + 1 < kNoteFrames)
+                continue;
+            if (std::fabs(pitchOf(stretches[n]) - pitchOf(stretches[e])) >= kFarCents)
+                break;
+            e = n;
+        }
         // The nearest sung notes on either side, within a rest's reach.
         double before = NAN, after = NAN, beforeSure = 0, afterSure = 0;
+        // No note within reach on a side, and the window's edge within it: the sung note there
+        // lies outside the window, unseen rather than missing.
+        bool beforeUnseen = stretches[s].first <= kReachFrames, afterUnseen = int(line.size()) - 1 - stretches[e].last <= kReachFrames;
         for (size_t p = s; p-- > 0;) {
             const Stretch &b = stretches[p];
-            if (stretches[s].first - b.last - 1 > kReachFrames)
+            if (stretches[s].first - b.last - 1 > kReachFrames) {
+                beforeUnseen = false;
                 break;
+            }
             if (b.last - b.first + 1 >= kNoteFrames) {
                 before = pitchOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
                 beforeSure = sureOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
@@ -94,42 +117,82 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
         }
         for (size_t n = e + 1; n < stretches.size(); ++n) {
             const Stretch &a = stretches[n];
-            if (a.first - stretches[e].last - 1 > kReachFrames)
+            if (a.first - stretches[e].last - 1 > kReachFrames) {
+                afterUnseen = false;
                 break;
+            }
             if (a.last - a.first + 1 >= kNoteFrames) {
                 after = pitchOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
                 afterSure = sureOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
                 break;
             }
         }
-        if (std::isnan(before) || std::isnan(after))
+        beforeUnseen = beforeUnseen && std::isnan(before);
+        afterUnseen = afterUnseen && std::isnan(after);
+        // One side must be seen; an unseen one neither holds the run on the line nor vouches for it.
+        if ((std::isnan(before) && !beforeUnseen) || (std::isnan(after) && !afterUnseen) || (beforeUnseen && afterUnseen))
             continue;
         const double first = pitchOf(stretches[s]), last = pitchOf(stretches[e]);
-        if (std::fabs(first - before) < kFarCents || std::fabs(last - after) < kFarCents)
+        if ((!beforeUnseen && std::fabs(first - before) < kFarCents) || (!afterUnseen && std::fabs(last - after) < kFarCents))
             continue;
         // A run clearly surer of a voice than a note beside it, or one longer than a long note and
         // surer at all, is the voice's own between an instrument's notes in the singer's rests.
         const double runSure = sureOver(stretches[s].first, stretches[e].last);
         const double least = stretches[e].last - stretches[s].first + 1 > kLongNoteFrames ? runSure : runSure / kClearlySurer;
-        if (beforeSure < least || afterSure < least)
+        if ((!beforeUnseen && beforeSure < least) || (!afterUnseen && afterSure < least))
             continue;
         for (double shift : kShifts) {
-            if (std::fabs(first + shift - before) > kNearCents || std::fabs(last + shift - after) > kNearCents)
+            if ((!beforeUnseen && std::fabs(first + shift - before) > kNearCents) ||
+                (!afterUnseen && std::fabs(last + shift - after) > kNearCents))
                 continue;
             std::vector<int> at(size_t(stretches[e].last - stretches[s].first + 1), -1);
             int found = 0, voiced = 0;
+            // With one side seen, the run's end at the unseen side vouches for the leap back: the
+            // singer's pitch must sound over most of its frames there, as over a note beside it
+            // (a leap down to a note that stays holds nothing over it).
+            const auto holdsAt = [&](int from, int to) {
+                int held = 0, n = 0;
+                for (int t = from; t <= to; ++t)
+                    if (!std::isnan(line[size_t(t)]))
+                        ++n, held += pitchAt(t, shift) >= 0;
+                return 2 * held >= n;
+            };
+            if (beforeUnseen && !holdsAt(stretches[s].first, std::min(stretches[e].last, stretches[s].first + kNeighbourEdge - 1)))
+                continue;
+            if (afterUnseen && !holdsAt(std::max(stretches[s].first, stretches[e].last - kNeighbourEdge + 1), stretches[e].last))
+                continue;
             for (int t = stretches[s].first; t <= stretches[e].last; ++t) {
                 if (std::isnan(line[size_t(t)]))
                     continue;
                 ++voiced;
-                const std::vector<double> &cs = others[size_t(t)];
-                double best = kSameCents;
-                for (size_t i = 0; i < cs.size(); ++i) {
-                    const double d = std::fabs(cs[i] - (line[size_t(t)] + shift));
-                    if (d < best)
-                        best = d, at[size_t(t - stretches[s].first)] = int(i);
-                }
+                at[size_t(t - stretches[s].first)] = pitchAt(t, shift);
                 found += at[size_t(t - stretches[s].first)] >= 0;
+            }
+            // A stretch inside the run that holds no voice-like pitch at the run's shift may hold
+            // one at the other: the tracker took another of the instrument's notes under the same
+            // sung one (its octave, then its twelfth). Each is read back by its own.
+            for (size_t x = s + 1; x < e; ++x) {
+                const Stretch &n = stretches[x];
+                int atShift = 0, voicedHere = 0;
+                for (int t = n.first; t <= n.last; ++t)
+                    voicedHere += !std::isnan(line[size_t(t)]), atShift += at[size_t(t - stretches[s].first)] >= 0;
+                if (2 * atShift >= voicedHere)
+                    continue;
+                for (double other : kShifts) {
+                    if (other == shift)
+                        continue;
+                    std::vector<int> own(size_t(n.last - n.first + 1), -1);
+                    int ownFound = 0;
+                    for (int t = n.first; t <= n.last; ++t)
+                        if (!std::isnan(line[size_t(t)]))
+                            own[size_t(t - n.first)] = pitchAt(t, other), ownFound += own[size_t(t - n.first)] >= 0;
+                    if (2 * ownFound < voicedHere)
+                        continue;
+                    for (int t = n.first; t <= n.last; ++t)
+                        at[size_t(t - stretches[s].first)] = own[size_t(t - n.first)];
+                    found += ownFound - atShift;
+                    break;
+                }
             }
             // The singer's pitch must sound through most of the stretch, not in a stray frame.
             if (2 * found < voiced)

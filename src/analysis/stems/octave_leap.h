@@ -10,6 +10,13 @@ namespace vellory {
 // fundamental it does not have): the stretch is read at that pitch. A melody that leaps an octave
 // and comes straight back is rare; one that leaps and stays leaves the sung notes on one side only.
 //
+// A stretch inside a run may sit at the other of the two (the tracker took another of the
+// instrument's notes under the same sung one): it is read back by its own. A stretch too short
+// for a note neither ends a run nor carries it on. At the edge of the window the line is read in,
+// the note beyond lies outside it: a run with no note on that side within a rest's reach, and the
+// edge within it, is read by the side seen, where the singer's pitch sounds over most of the
+// run's frames nearest the unseen side.
+//
 // A run the judge is clearly surer of than a note beside it may be the voice between an
 // instrument's notes in the singer's rests, and so may a run longer than a long note (a phrase
 // in another register) that it is surer of at all: neither is read again.
