@@ -7,7 +7,8 @@
 // the octave judge's likelihood; the last lines count each note's frames read on it, an octave or a twelfth under it, at
 // another pitch, or not at all.
 //
-// --stems splits the memo instead and prints the labels shown once the stems are heard and,
+// --stems splits the memo instead and prints the labels shown once the stems are heard, the
+// tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it) and,
 // window by window of the sound classifier, how surely its voice stem sounds sung and hummed, with
 // the classifier's measures of each window; --truth and --mute (stretches in seconds, "1.5-2.4,6.9-8.65")
 // first put the true voice, or nothing, in the voice stem over those stretches, to see which of
@@ -27,6 +28,7 @@
 #include "judge_trees.h"
 #include "split_quality.h"
 
+#include "analysis/features/audio_analysis.h"
 #include "analysis/listening/sound_labeler.h"
 #include "analysis/stems/pitch_contours.h"
 #include "analysis/stems/voice_pitch.h"
@@ -193,6 +195,8 @@ int main(int argc, char **argv)
             return 1;
         if (const auto heard = StemHeard::hearFiles(voicePath, musicPath, 0, nullptr, made->path))
             std::printf("# shown: %s\n", qPrintable(heard->shown.join(", ")));
+        if (const auto v = AudioAnalysis::estimateFromFile(voicePath, 0)) // what a voice stem's tempo stands on
+            std::printf("# voice stem's tempo: %.1f bpm, confidence %.2f\n", v->bpm ? *v->bpm : 0.0, v->tempoConfidence);
         if (musicDump) {
             const auto music = SoundLabeler::classifyFile(musicPath, nullptr);
             if (!music)
