@@ -10,7 +10,8 @@
 // line left it, or read it an octave down; the contours as judgedContours gives them, before the cuts at a singer's
 // entry); and of those read on it, how many the tracker is too unsure of for the splitter's comb.
 //
-// --stems splits the memo instead and prints the labels shown once the stems are heard and,
+// --stems splits the memo instead and prints the labels shown once the stems are heard, the
+// tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it) and,
 // window by window of the sound classifier, how surely its voice stem sounds sung and hummed, with
 // the classifier's measures of each window; --truth and --mute (stretches in seconds, "1.5-2.4,6.9-8.65")
 // first put the true voice, or nothing, in the voice stem over those stretches, to see which of
@@ -30,6 +31,7 @@
 #include "judge_trees.h"
 #include "split_quality.h"
 
+#include "analysis/features/audio_analysis.h"
 #include "analysis/listening/sound_labeler.h"
 #include "analysis/stems/pitch_contours.h"
 #include "analysis/stems/voice_pitch.h"
@@ -196,6 +198,8 @@ int main(int argc, char **argv)
             return 1;
         if (const auto heard = StemHeard::hearFiles(voicePath, musicPath, 0, nullptr, made->path))
             std::printf("# shown: %s\n", qPrintable(heard->shown.join(", ")));
+        if (const auto v = AudioAnalysis::estimateFromFile(voicePath, 0)) // what a voice stem's tempo stands on
+            std::printf("# voice stem's tempo: %.1f bpm, confidence %.2f\n", v->bpm ? *v->bpm : 0.0, v->tempoConfidence);
         if (musicDump) {
             const auto music = SoundLabeler::classifyFile(musicPath, nullptr);
             if (!music)
