@@ -85,13 +85,17 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // around it at the surety of the less sure note either side, though the chord's other tones sound
 // with it; not where another voice contour sounds meanwhile, nor where the line breaks off, its
 // notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
-// hold, nor before a note at its own pitch or after one heard an octave apart as well. Of two tones
-// that fit the gap, only the one the line leaps least to and from is carried.
+// hold, nor before a note at its own pitch, nor between notes both heard an octave apart as well
+// (one heard in one register holds the line's). Of two tones that fit the gap, only the one the
+// line leaps least to and from is carried.
 TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 {
     const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
     const Judged unison{heldAt(40, 30, 3000), false, 0.05};
     const Judged third{heldAt(40, 30, 3000 - 400), false, 0.02}, fifth{heldAt(40, 30, 3000 - 700), false, 0.01};
+    // The notes either side heard again an octave away, or at a third harmonic of their own.
+    const Judged lowerBefore{heldAt(12, 26, 3300 - 1200), true, 0.9}, upperAfter{heldAt(74, 23, 2800 + 1200), true, 0.9};
+    const Judged twelfthOfBefore{heldAt(12, 26, 3300 + 1902), true, 0.9};
     struct Case
     {
         const char *name;
@@ -109,7 +113,9 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, after}, unison, 0},
         {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
         {"before a note at its own pitch", {before, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
-        {"after a note heard in two registers", {before, {heldAt(12, 26, 3300 - 1200), true, 0.9}, after}, unison, 0},
+        {"between notes each heard in two registers", {before, lowerBefore, after, upperAfter}, unison, 0},
+        {"after a note heard in two registers, before one heard in one", {before, lowerBefore, after}, unison, 0.8},
+        {"between a note heard with its twelfth and one in two registers", {before, twelfthOfBefore, after, upperAfter}, unison, 0.8},
         {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
         {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
     };
