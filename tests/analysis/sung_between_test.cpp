@@ -83,7 +83,8 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 
 // A voice singing the chord's own tone, frames 40 to 69 at 3000 cents, is carried by the sung line
 // around it at the surety of the less sure note either side, though the chord's other tones sound
-// with it; not where another voice contour sounds meanwhile, nor where the line breaks off, its
+// with it, and though it rings on into the next note where that note goes on after it; not where
+// another voice contour sounds meanwhile (but at its own octave), nor where the line breaks off, its
 // notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
 // hold, nor before a note at its own pitch, nor between notes both heard an octave apart as well
 // (one heard in one register holds the line's). Of two tones that fit the gap, only the one the
@@ -107,6 +108,9 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"between two sung notes", {before, after}, unison, 0.8},
         {"with the chord's other tones under it", {before, after, fifth}, unison, 0.8},
         {"with a voice contour sounding meanwhile", {before, after, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
+        {"with its own octave heard as a voice over it", {before, after, {heldAt(45, 20, 4200), true, 0.6}}, unison, 0.8},
+        {"ringing on into the next note, which goes on after it", {before, {heldAt(72, 40, 2800), true, 0.8}}, {heldAt(40, 40, 3000), false, 0.05}, 0.8},
+        {"ringing on as long as the next note", {before, after}, {heldAt(40, 50, 3000), false, 0.05}, 0},
         {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, unison, 0},
         {"with no note after it", {before}, unison, 0},
         {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, unison, 0},

@@ -96,7 +96,10 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
             // Sung notes, not a syllable's glide or a broken piece: they last as long as this one must.
             const bool sung = likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames;
             const bool endsBefore = d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames;
-            const bool startsAfter = d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames;
+            // The instrument's tone may ring on into the next sung note and stop under it; the
+            // ringing part then gives way to that note (ringing_note.h).
+            const bool ringsInto = d.first >= c.first + kLeastFrames && d.first <= c.last() && d.last() >= c.last() + kLeastFrames;
+            const bool startsAfter = (d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames) || ringsInto;
             const double apart = std::fabs(pitch[j] - pitch[k]);
             if (sung && apart <= kLineCents && endsBefore) {
                 if (likelihood[j] > before)
@@ -105,7 +108,8 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
                 if (likelihood[j] > after)
                     after = likelihood[j], afterCents = pitch[j];
             } else {
-                sungOver = overlap(j, k) >= kOverlapFrames; // the line goes on elsewhere meanwhile
+                // The line goes on elsewhere meanwhile, not at the tone's own harmonic or undertone.
+                sungOver = overlap(j, k) >= kOverlapFrames && centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents;
             }
             if (sung && apart > kLineCents && (endsBefore || startsAfter))
                 elsewhere.push_back(pitch[j]);
