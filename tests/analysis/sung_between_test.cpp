@@ -86,16 +86,21 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 
 // A voice singing the chord's own tone, frames 40 to 69 at 3000 cents, is carried by the sung line
 // around it at the surety of the less sure note either side, though the chord's other tones sound
-// with it; not where another voice contour sounds meanwhile, nor where the line breaks off, its
+// with it, and though it rings on into the next note where that note goes on after it; not where
+// another voice contour sounds meanwhile (but at its own octave), nor where the line breaks off, its
 // notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
-// hold, nor before a note at its own pitch or after one heard an octave apart as well (not where
-// the line reads that octave down onto the note). Of two tones that fit the gap, only the one the
+// hold, nor before a note at its own pitch, nor between notes both heard an octave apart as well
+// (one heard in one register holds the line's; not where the line reads that octave down onto the
+// note). Of two tones that fit the gap, only the one the
 // line leaps least to and from is carried.
 TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 {
     const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
     const Judged unison{heldAt(40, 30, 3000), false, 0.05};
     const Judged third{heldAt(40, 30, 3000 - 400), false, 0.02}, fifth{heldAt(40, 30, 3000 - 700), false, 0.01};
+    // The notes either side heard again an octave away, or at a third harmonic of their own.
+    const Judged lowerBefore{heldAt(12, 26, 3300 - 1200), true, 0.9}, upperAfter{heldAt(74, 23, 2800 + 1200), true, 0.9};
+    const Judged twelfthOfBefore{heldAt(12, 26, 3300 + 1902), true, 0.9};
     struct Case
     {
         const char *name;
@@ -107,15 +112,20 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"between two sung notes", {before, after}, unison, 0.8},
         {"with the chord's other tones under it", {before, after, fifth}, unison, 0.8},
         {"with a voice contour sounding meanwhile", {before, after, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
+        {"with its own octave heard as a voice over it", {before, after, {heldAt(45, 20, 4200), true, 0.6}}, unison, 0.8},
+        {"ringing on into the next note, which goes on after it", {before, {heldAt(72, 40, 2800), true, 0.8}}, {heldAt(40, 40, 3000), false, 0.05}, 0.8},
+        {"ringing on as long as the next note", {before, after}, {heldAt(40, 50, 3000), false, 0.05}, 0},
         {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, unison, 0},
         {"with no note after it", {before}, unison, 0},
         {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, unison, 0},
         {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, after}, unison, 0},
         {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
         {"before a note at its own pitch", {before, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
-        {"after a note heard in two registers", {before, {heldAt(12, 26, 3300 - 1200), true, 0.9}, after}, unison, 0},
         {"after a note the line reads at its second harmonic", {{heldAt(10, 28, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
         {"after a note heard at its pitch and read down from its second harmonic", {before, {heldAt(12, 26, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
+        {"between notes each heard in two registers", {before, lowerBefore, after, upperAfter}, unison, 0},
+        {"after a note heard in two registers, before one heard in one", {before, lowerBefore, after}, unison, 0.8},
+        {"between a note heard with its twelfth and one in two registers", {before, twelfthOfBefore, after, upperAfter}, unison, 0.8},
         {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
         {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
     };

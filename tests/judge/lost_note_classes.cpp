@@ -4,14 +4,15 @@
 // played there (the bar's chord, the note before). A developer's tool for finding why notes are
 // lost; it makes and splits the family memos as family_table does.
 //
-//   lost_note_classes [--threads N] [--write FILE] [--left-out DIR | --trees FILE] [--only FAMILY]
+//   lost_note_classes [--threads N] [--write FILE] [--left-out DIR | --trees FILE] [--only FAMILY] [--reads 1]
 //
 // Each lost note is put in one class by what the stem read over most of it: "octave" (12 or 24
 // semitones off), "twelfth" (19), "fifth" (7), "note before" (the sung note before it, held on),
 // "chord tone" (a pitch of the bar's chord), "other pitch", "right, too short" (the stem's note at
 // the right pitch covers under half the note) or "nothing" (no note over a quarter of it). The
 // tracker's line is given as shares of the note's inner frames at the note's pitch, an octave
-// under it, an octave over, a twelfth under, elsewhere and unvoiced.
+// under it, an octave over, a twelfth under, elsewhere and unvoiced. --reads 1 adds under each
+// lost note the notes the stem and the true voice read over it (midi, from-to seconds, strength).
 #include "family_hearing.h"
 #include "family_tool.h"
 #include "judge_trees.h"
@@ -117,7 +118,22 @@ QString noteName(int midi)
     return QString("%1%2").arg(names[((midi % 12) + 12) % 12]).arg(midi / 12 - 1);
 }
 
-std::vector<Lost> lostIn(const Case &c, const QString &folder, const std::optional<VoiceJudge> &judge, int &truthNotes)
+// The read notes overlapping `n`, as "midi from-to strength" in seconds.
+QString readOver(const fixtures::NoteEvent &n, const std::vector<PitchNote> &read)
+{
+    QString out;
+    for (const PitchNote &p : read)
+        if (p.start < n.start + n.length && p.start + p.length > n.start)
+            out += QString(" %1 %2-%3 %4;")
+                       .arg(p.pitch, 0, 'f', 2)
+                       .arg(p.start, 0, 'f', 2)
+                       .arg(p.start + p.length, 0, 'f', 2)
+                       .arg(p.strength, 0, 'f', 2);
+    return out;
+}
+
+std::vector<Lost> lostIn(const Case &c, const QString &folder, const std::optional<VoiceJudge> &judge, int &truthNotes,
+                         bool reads)
 {
     std::vector<Lost> out;
     const Gone gone{folder};
@@ -188,7 +204,10 @@ std::vector<Lost> lostIn(const Case &c, const QString &folder, const std::option
                                 .arg(int(100 * std::max(0.0, most) / n.length))
                                 .arg(i > 0 ? noteName(memo->notes[i - 1].midi) : "-")
                                 .arg(chord.trimmed())
-                                .arg(lineShares(n, line));
+                                .arg(lineShares(n, line)) +
+                          (reads ? QString("\n|  | stem read:%1 true voice read:%2 | | | | | | | |")
+                                       .arg(readOver(n, *stemRead), readOver(n, *trueRead))
+                                 : QString());
         out.push_back({familyName(c.family), c.spec.name, kind, row});
     }
     return out;
@@ -201,6 +220,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const family_tool::Options options = family_tool::readOptions(app.arguments(), 4);
     const int threads = options.threads;
+    const QStringList args = app.arguments();
+    const qsizetype readsAt = args.indexOf("--reads");
+    const bool reads = readsAt > 0 && readsAt + 1 < args.size() && args[readsAt + 1] != "0";
     const QString &write = options.write;
     const std::vector<Case> all = family_tool::casesOf(options, true);
     const auto judges = family_tool::judgesOf(options);
@@ -210,7 +232,7 @@ int main(int argc, char **argv)
     std::vector<int> notes(all.size(), 0);
     std::mutex lock;
     family_tool::onThreads(threads, all.size(), [&](size_t i, const QString &own) {
-        lost[i] = lostIn(all[i], own, (*judges)[size_t(all[i].family)], notes[i]);
+        lost[i] = lostIn(all[i], own, (*judges)[size_t(all[i].family)], notes[i], reads);
         std::lock_guard<std::mutex> hold(lock);
         std::fprintf(stderr, "%-22s %-14s %zu of %d lost\n", familyName(all[i].family), qPrintable(all[i].spec.name),
                      lost[i].size(), notes[i]);

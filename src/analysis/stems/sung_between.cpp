@@ -29,6 +29,13 @@ std::vector<double> meanPitchesOf(const std::vector<PitchContour> &contours, std
     return pitch;
 }
 
+// Whether two pitches lie a whole number of octaves apart, within a harmonic's cents.
+bool octavesApart(double a, double b)
+{
+    const double octaves = std::fabs(a - b) / 1200;
+    return octaves >= 0.5 && std::fabs(octaves - std::round(octaves)) * 1200 <= kHarmonicCents;
+}
+
 // How many frames two contours sound together (zero or less where they don't).
 int framesOverlapping(const PitchContour &a, const PitchContour &b)
 {
@@ -92,7 +99,10 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
             // Sung notes, not a syllable's glide or a broken piece: they last as long as this one must.
             const bool sung = likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames;
             const bool endsBefore = d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames;
-            const bool startsAfter = d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames;
+            // The instrument's tone may ring on into the next sung note and stop under it; the
+            // ringing part then gives way to that note (ringing_note.h).
+            const bool ringsInto = d.first >= c.first + kLeastFrames && d.first <= c.last() && d.last() >= c.last() + kLeastFrames;
+            const bool startsAfter = (d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames) || ringsInto;
             const double apart = std::fabs(pitch[j] - pitch[k]);
             if (sung && apart <= kLineCents && endsBefore) {
                 if (likelihood[j] > before)
@@ -101,15 +111,20 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
                 if (likelihood[j] > after)
                     after = likelihood[j], afterCents = pitch[j];
             } else {
-                sungOver = overlap(j, k) >= kOverlapFrames; // the line goes on elsewhere meanwhile
+                // The line goes on elsewhere meanwhile, not at the tone's own harmonic or undertone.
+                sungOver = overlap(j, k) >= kOverlapFrames && centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents;
             }
             if (sung && apart > kLineCents && (endsBefore || startsAfter))
                 elsewhere.push_back(pitch[j]);
         }
-        // A note either side heard in two registers at once leaves the line's pitch open.
-        for (const double e : elsewhere)
-            sungOver = sungOver || centsOffAWholeRatio(e, beforeCents) <= kHarmonicCents ||
-                       centsOffAWholeRatio(e, afterCents) <= kHarmonicCents;
+        // The notes either side both heard in two registers at once (an octave or two apart)
+        // leave the line's register open; one heard in one register holds it.
+        bool doubledBefore = false, doubledAfter = false;
+        for (const double e : elsewhere) {
+            doubledBefore = doubledBefore || octavesApart(e, beforeCents);
+            doubledAfter = doubledAfter || octavesApart(e, afterCents);
+        }
+        sungOver = sungOver || (doubledBefore && doubledAfter);
         if (!sungOver && before > 0 && after > 0)
             carried[k] = std::min(before, after), leap[k] = std::fabs(pitch[k] - beforeCents) + std::fabs(afterCents - pitch[k]);
     }

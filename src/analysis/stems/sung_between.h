@@ -16,13 +16,14 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
 
 // A voice singing an accompaniment's own tone is pinned to the instrument's still pitch, so its
 // contour reads as the instrument's. Where surely sung notes (a quarter second or longer) end just
-// before such a contour and start just after it, within a fifth of its pitch, and no voice sounds
-// with it, the line runs through it, though the chord sounds with it; not where a note either side
-// is heard in two registers at once, nor for a tone at the next note's own pitch (the instrument's
-// note the singer comes in on). Of the tones that fit one gap, the voice sings the one the line
-// leaps least to and from. A voice contour the line reads an octave under its own pitch
-// (`readDown`, its second harmonic) is a note at that lower pitch, in one register. Returns, per
-// contour, how sure the line around it is (the less sure of the notes either side), or 0.
+// before such a contour and start just after it, within a fifth of its pitch (or start while it
+// rings on and go on past it), and no voice sounds with it but at its harmonics, the line runs
+// through it, though the chord sounds with it; not where the notes either side are both heard in
+// two registers at once (an octave apart), nor for a tone at the next note's own pitch (the
+// instrument's note the singer comes in on). Of the tones that fit one gap, the voice sings the
+// one the line leaps least to and from. A voice contour the line reads an octave under its own
+// pitch (`readDown`, its second harmonic) is a note at that lower pitch, in one register. Returns,
+// per contour, how sure the line around it is (the less sure of the notes either side), or 0.
 std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                         const std::vector<double> &likelihood, const std::vector<bool> &readDown);
 
