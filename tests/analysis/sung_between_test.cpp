@@ -89,9 +89,9 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // with it, and though it rings on into the next note where that note goes on after it; not where
 // another voice contour sounds meanwhile (but at its own octave), nor where the line breaks off, its
 // notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
-// hold, nor before a note at its own pitch, nor between notes both heard an octave apart as well
-// (one heard in one register holds the line's; not where the line reads that octave down onto the
-// note). Of two tones that fit the gap, only the one the
+// hold, nor before a note at its own pitch, nor beside a note heard an octave apart as well (not
+// where the line reads that octave down onto the note, nor for its twelfth). Of two tones that fit
+// the gap, only the one the
 // line leaps least to and from is carried.
 TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 {
@@ -124,8 +124,9 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"after a note the line reads at its second harmonic", {{heldAt(10, 28, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
         {"after a note heard at its pitch and read down from its second harmonic", {before, {heldAt(12, 26, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
         {"between notes each heard in two registers", {before, lowerBefore, after, upperAfter}, unison, 0},
-        {"after a note heard in two registers, before one heard in one", {before, lowerBefore, after}, unison, 0.8},
-        {"between a note heard with its twelfth and one in two registers", {before, twelfthOfBefore, after, upperAfter}, unison, 0.8},
+        {"after a note heard in two registers", {before, lowerBefore, after}, unison, 0},
+        {"before a note heard in two registers", {before, after, upperAfter}, unison, 0},
+        {"after a note heard with its twelfth", {before, twelfthOfBefore, {heldAt(72, 25, 2700), true, 0.8}}, unison, 0.8},
         {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
         {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
     };

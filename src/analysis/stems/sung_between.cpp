@@ -117,14 +117,14 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
             if (sung && apart > kLineCents && (endsBefore || startsAfter))
                 elsewhere.push_back(pitch[j]);
         }
-        // The notes either side both heard in two registers at once (an octave or two apart)
-        // leave the line's register open; one heard in one register holds it.
+        // A note either side heard in two registers at once (an octave or two apart) leaves the
+        // line's register open.
         bool doubledBefore = false, doubledAfter = false;
         for (const double e : elsewhere) {
             doubledBefore = doubledBefore || octavesApart(e, beforeCents);
             doubledAfter = doubledAfter || octavesApart(e, afterCents);
         }
-        sungOver = sungOver || (doubledBefore && doubledAfter);
+        sungOver = sungOver || doubledBefore || doubledAfter;
         if (!sungOver && before > 0 && after > 0)
             carried[k] = std::min(before, after), leap[k] = std::fabs(pitch[k] - beforeCents) + std::fabs(afterCents - pitch[k]);
     }

@@ -18,8 +18,8 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
 // contour reads as the instrument's. Where surely sung notes (a quarter second or longer) end just
 // before such a contour and start just after it, within a fifth of its pitch (or start while it
 // rings on and go on past it), and no voice sounds with it but at its harmonics, the line runs
-// through it, though the chord sounds with it; not where the notes either side are both heard in
-// two registers at once (an octave apart), nor for a tone at the next note's own pitch (the
+// through it, though the chord sounds with it; not where a note either side is heard in two
+// registers at once (an octave or two apart), nor for a tone at the next note's own pitch (the
 // instrument's note the singer comes in on). Of the tones that fit one gap, the voice sings the
 // one the line leaps least to and from. A voice contour the line reads an octave under its own
 // pitch (`readDown`, its second harmonic) is a note at that lower pitch, in one register. Returns,
