@@ -41,7 +41,7 @@ constexpr double kHitOverFrom = 2, kHitOverTo = 4; // how far it stands over bot
 constexpr int kBreathGap = 6;                // frames of a gap in the voice's pitch that still hold its breath
 constexpr double kBelowVoice = 0.8;          // nothing of the voice under this share of its pitch
 constexpr double kQuietRank = 0.2;           // the window's quiet floor: this rank of each bin's noise between partials
-constexpr double kBreathyFrom = 0.6;         // a breathy voice: its noise over that floor, against its harmonics' power
+constexpr double kBreathyFrom = 1.0;         // a breathy voice: its noise over that floor as much as its harmonics' power
 constexpr double kBreathHoldsOver = 4;       // a frame holds the breath where its noise stands this far over the floor
 constexpr int kBreathHoldFrames = 8;         // for this many frames or more: longer than an instrument's attack
 
