@@ -164,12 +164,15 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
 // lost in cannot raise it), a run of frames whose noise stands well over that floor for longer
 // than an attack, and that holds or meets the voice's pitch, is the voice's breath. Per frame of
 // the run where the pitch is lost, 1 where the breath is, and how much of each bin it holds
-// (spectral subtraction against the floor); nothing where the voice is not breathy.
+// (spectral subtraction against the floor); nothing, and `breath` left empty, where the voice
+// is not breathy.
 std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::vector<float> &power,
                                          const std::vector<std::uint8_t> &tonal, const std::vector<float> &combs,
                                          const std::vector<float> &f0)
 {
     std::vector<std::uint8_t> lost(size_t(kFrames), 0);
+    if (std::none_of(f0.begin(), f0.end(), [](float f) { return f > 0; }))
+        return lost;
     const int first = std::max(4, int(kBreathLowHz / kBinHz)), last = std::min(kBins - 5, int(kTopHz / kBinHz));
     std::vector<float> quiet(size_t(kBins), 0.0f), pool;
     pool.reserve(size_t(kFrames));
@@ -218,6 +221,9 @@ std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::
                 lost[size_t(u)] = f0[size_t(u)] <= 0;
         t = end;
     }
+    if (std::find(lost.begin(), lost.end(), 1) == lost.end())
+        return lost;
+    breath.assign(power.size(), 0.0f);
     for (int t = 0; t < kFrames; ++t) {
         if (!lost[size_t(t)])
             continue;
@@ -412,9 +418,10 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     hitsToMusic(shares, tonal, steady);
     // A breathy voice's breath where its pitch was lost: the voice's whatever the tracker's
     // sureness (there is no comb there to weigh).
-    std::vector<float> lostBreath(x.size(), 0.0f);
+    std::vector<float> lostBreath;
     const std::vector<std::uint8_t> breathLost = lostBreathInto(lostBreath, power, tonal, combs, pitch.f0);
-    hitsToMusic(lostBreath, tonal, steady);
+    if (!lostBreath.empty())
+        hitsToMusic(lostBreath, tonal, steady);
     for (int t = 0; t < kFrames; ++t) {
         if (pitch.f0[size_t(t)] <= 0)
             continue;
