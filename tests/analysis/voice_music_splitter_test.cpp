@@ -18,6 +18,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <complex>
+#include <random>
 #include <cstdio>
 
 namespace vellory {
@@ -293,6 +295,79 @@ TEST(VoiceMusicSplitter, HitsBesideASungNoteStayWithTheMusic)
     const double musicShare = music / (music + std::max(0.0, voiceHigh - truth));
     std::printf("of the drums above 2.5 kHz, %.0f %% in the music stem\n", 100 * musicShare);
     EXPECT_GE(musicShare, 0.85);
+}
+
+} // namespace
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+// One window: a plucked tone throughout, and from 1 s a wavering voice whose harmonics stop at
+// 3 s while noise (its breath, or a sound of its own) goes on to 4.5 s. Gives the share of the
+// noise's power, over 300 Hz to 5 kHz in the frames after the harmonics stop, that the voice
+// stem holds.
+double voiceShareAfterThePitch(double breathWithTheVoice, double noiseAfter)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    std::mt19937 rng(7);
+    std::normal_distribution<double> normal;
+    double phase = 0, pluckPhase = 0;
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double t = double(i) / 44100;
+        const double hz = 220 * std::exp2(30.0 / 1200 * std::sin(2 * M_PI * 5.5 * t));
+        phase += 2 * M_PI * hz / 44100;
+        pluckPhase += 2 * M_PI * 98 / 44100;
+        double v = 0;
+        for (int h = 1; h <= 6; ++h)
+            v += 0.3 * std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20) * std::sin(h * pluckPhase) / h;
+        if (t >= 1 && t < 3)
+            for (int h = 1; h <= 6; ++h)
+                v += std::sin(h * phase) / h;
+        const double noise = t >= 1 && t < 3 ? breathWithTheVoice : t >= 3 && t < 4.5 ? noiseAfter : 0.0;
+        window[i] = float(0.1 * (v + noise * normal(rng)));
+    }
+    WindowDSP dsp;
+    auto input = StemEngine::makeInput(window, dsp);
+    if (!input.ok())
+        return -1;
+    auto out = VoiceMusicSplitter(1).predict(*input);
+    if (!out.ok())
+        return -1;
+    const MultiArray &spec = out->at(StemFeature::specOut);
+    const std::vector<qsizetype> &s = spec.strides();
+    const float *e = spec.floats();
+    const double binHz = 44100.0 / WindowDSP::n, hopSeconds = double(WindowDSP::hop) / 44100;
+    double voice = 0, all = 0;
+    for (int t = int(3.3 / hopSeconds); t < int(4.3 / hopSeconds); ++t)
+        for (int k = int(300 / binHz); k < int(5000 / binHz); ++k) {
+            const qsizetype at = k * s[3] + t * s[4];
+            const double v = std::norm(std::complex<double>(e[at], e[at + s[2]]));
+            const double m = std::norm(std::complex<double>(e[at + s[1]], e[at + s[1] + s[2]]));
+            voice += v, all += v + m;
+        }
+    return all > 0 ? voice / all : -1;
+}
+
+// Where a breathy voice's pitch is lost its breath goes on, and stays the voice's; noise after a
+// clear voice is another sound's.
+TEST(VoiceMusicSplitter, ABreathyVoicesBreathStaysItsOwnWhereItsPitchIsLost)
+{
+    const struct
+    {
+        const char *name;
+        double breathWithTheVoice, noiseAfter;
+        double least, most;
+    } cases[] = {
+        {"breath from a breathy voice", 2.0, 2.0, 0.5, 1.0},
+        {"noise after a clear voice", 0.01, 2.0, 0.0, 0.1},
+    };
+    for (const auto &c : cases) {
+        const double share = voiceShareAfterThePitch(c.breathWithTheVoice, c.noiseAfter);
+        std::printf("%-30s %.2f of the noise after the pitch in the voice stem\n", c.name, share);
+        EXPECT_GE(share, c.least) << c.name;
+        EXPECT_LE(share, c.most) << c.name;
+    }
 }
 
 } // namespace

@@ -40,6 +40,10 @@ constexpr int kHitNear = 2, kHitFar = 6;     // frames either side (past the fra
 constexpr double kHitOverFrom = 2, kHitOverTo = 4; // how far it stands over both sides: a hit, not a breath
 constexpr int kBreathGap = 6;                // frames of a gap in the voice's pitch that still hold its breath
 constexpr double kBelowVoice = 0.8;          // nothing of the voice under this share of its pitch
+constexpr double kQuietRank = 0.2;           // the window's quiet floor: this rank of each bin's noise between partials
+constexpr double kBreathyFrom = 1.0;         // a breathy voice: its noise over that floor as much as its harmonics' power
+constexpr double kBreathHoldsOver = 4;       // a frame holds the breath where its noise stands this far over the floor
+constexpr int kBreathHoldFrames = 8;         // for this many frames or more: longer than an instrument's attack
 
 double smoothstep(double x, double lo, double hi)
 {
@@ -152,6 +156,85 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
             comb[k] = std::max(comb[k], float(g));
         }
     }
+}
+
+// Where a breathy voice's pitch is lost, its breath goes on: in a window whose tracked voice
+// carries noise between its partials of about its harmonics' own power, over the window's
+// quiet floor (the music's own noise, read where it is quietest, so that frames the voice was
+// lost in cannot raise it), a run of frames whose noise stands well over that floor for longer
+// than an attack, and that holds or meets the voice's pitch, is the voice's breath. Per frame of
+// the run where the pitch is lost, 1 where the breath is, and how much of each bin it holds
+// (spectral subtraction against the floor); nothing, and `breath` left empty, where the voice
+// is not breathy.
+std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::vector<float> &power,
+                                         const std::vector<std::uint8_t> &tonal, const std::vector<float> &combs,
+                                         const std::vector<float> &f0)
+{
+    std::vector<std::uint8_t> lost(size_t(kFrames), 0);
+    if (std::none_of(f0.begin(), f0.end(), [](float f) { return f > 0; }))
+        return lost;
+    const int first = std::max(4, int(kBreathLowHz / kBinHz)), last = std::min(kBins - 5, int(kTopHz / kBinHz));
+    std::vector<float> quiet(size_t(kBins), 0.0f), pool;
+    pool.reserve(size_t(kFrames));
+    for (int k = first; k <= last; ++k) {
+        pool.clear();
+        for (int t = 0; t < kFrames; ++t) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            if (!tonal[at])
+                pool.push_back(power[at]);
+        }
+        if (pool.empty())
+            continue;
+        const size_t at = std::min(pool.size() - 1, size_t(double(pool.size()) * kQuietRank));
+        std::nth_element(pool.begin(), pool.begin() + qsizetype(at), pool.end());
+        quiet[size_t(k)] = pool[at];
+    }
+    std::vector<std::uint8_t> holds(size_t(kFrames), 0);
+    double noise = 0, floor = 0, harmonics = 0;
+    for (int t = 0; t < kFrames; ++t) {
+        double e = 0, q = 0, h = 0;
+        for (int k = first; k <= last; ++k) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            if (!tonal[at])
+                e += power[at], q += quiet[size_t(k)];
+            else if (combs[at] >= 0.5f)
+                h += power[at];
+        }
+        holds[size_t(t)] = e >= kBreathHoldsOver * q && e > 0;
+        if (f0[size_t(t)] > 0)
+            noise += e, floor += q, harmonics += h;
+    }
+    if (harmonics <= 0 || noise - floor < kBreathyFrom * harmonics)
+        return lost;
+    for (int t = 0; t < kFrames;) {
+        if (!holds[size_t(t)]) {
+            ++t;
+            continue;
+        }
+        int end = t;
+        bool voiced = (t > 0 && f0[size_t(t - 1)] > 0);
+        for (; end < kFrames && holds[size_t(end)]; ++end)
+            voiced = voiced || f0[size_t(end)] > 0;
+        voiced = voiced || (end < kFrames && f0[size_t(end)] > 0);
+        if (voiced && end - t >= kBreathHoldFrames)
+            for (int u = t; u < end; ++u)
+                lost[size_t(u)] = f0[size_t(u)] <= 0;
+        t = end;
+    }
+    if (std::find(lost.begin(), lost.end(), 1) == lost.end())
+        return lost;
+    breath.assign(power.size(), 0.0f);
+    for (int t = 0; t < kFrames; ++t) {
+        if (!lost[size_t(t)])
+            continue;
+        const float *p = power.data() + size_t(t) * kBins;
+        const std::uint8_t *partial = tonal.data() + size_t(t) * kBins;
+        float *b = breath.data() + size_t(t) * kBins;
+        for (int k = first; k <= last; ++k)
+            if (!partial[k] && p[k] > 0)
+                b[k] = float(std::clamp(1 - kBreathOver * quiet[size_t(k)] / p[k], 0.0, 1.0));
+    }
+    return lost;
 }
 
 // A breath lasts through the voice's note; a drum's hit is a burst of noise high up that is
@@ -331,7 +414,14 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     for (int t = 0; t < kFrames; ++t)
         withinVoice[size_t(t)] = std::max(voiced[size_t(t)], double(nextVoicedAt[size_t(t)] - t)) <= kBreathGap;
     breathInto(shares, power, tonal, pitch.f0, withinVoice);
-    hitsToMusic(shares, tonal, steadyNoise(power, tonal, pitch.f0));
+    const std::vector<double> steady = steadyNoise(power, tonal, pitch.f0);
+    hitsToMusic(shares, tonal, steady);
+    // A breathy voice's breath where its pitch was lost: the voice's whatever the tracker's
+    // sureness (there is no comb there to weigh).
+    std::vector<float> lostBreath;
+    const std::vector<std::uint8_t> breathLost = lostBreathInto(lostBreath, power, tonal, combs, pitch.f0);
+    if (!lostBreath.empty())
+        hitsToMusic(lostBreath, tonal, steady);
     for (int t = 0; t < kFrames; ++t) {
         if (pitch.f0[size_t(t)] <= 0)
             continue;
@@ -408,7 +498,9 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
                 combRow[size_t(t)] = shares[size_t(t) * kBins + size_t(k)];
             for (int t = 0; t < kFrames; ++t) {
                 const std::complex<float> v = x[size_t(k) * kFrames + size_t(t)];
-                const float m = alone[size_t(t)] + withMusic[size_t(t)] * combRow[size_t(t)];
+                float m = alone[size_t(t)] + withMusic[size_t(t)] * combRow[size_t(t)];
+                if (breathLost[size_t(t)])
+                    m = std::max(m, lostBreath[size_t(t) * kBins + size_t(k)]);
                 const std::complex<float> voice = v * m, music = v - voice;
                 const qsizetype at = k * s[3] + t * s[4];
                 for (int side = 0; side < 2; ++side) {
