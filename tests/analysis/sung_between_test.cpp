@@ -43,6 +43,23 @@ JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
     return out;
 }
 
+// The sung line around a note at frames 40 to 69: surely sung notes ending just before it and
+// starting just after it, and the ways it breaks off.
+const Judged kBefore{heldAt(10, 28, 3300), true, 0.9}, kAfter{heldAt(72, 25, 2800), true, 0.8};
+const Judged kBeforeARest{heldAt(10, 8, 3300), true, 0.9}; // ending half a second before it
+const Judged kDoubtfulBefore{heldAt(10, 28, 3300), true, 0.4};
+const Judged kSoonAfter{heldAt(52, 25, 2800), true, 0.8}; // just after a note of ten frames from 40
+
+// A note judged with `others` beside it, and what the rule makes of it.
+template<typename Carried>
+struct LineCase
+{
+    const char *name;
+    std::vector<Judged> others;
+    Judged note;
+    Carried carried;
+};
+
 // A still note the trees doubt, frames 40 to 69 at 3000 cents, is the voice's where surely sung
 // notes on its line end just before it and start just after it and nothing but its own harmonics
 // or undertones sounds with it; not where an instrument's note at another pitch sounds with it,
@@ -50,29 +67,21 @@ JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
 // for a note too short to hold.
 TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 {
-    const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
     const Judged still{heldAt(40, 30, 3000), false, 0.2};
-    struct Case
-    {
-        const char *name;
-        std::vector<Judged> others; // beside the still note
-        Judged note;
-        bool carried;
+    const LineCase<bool> cases[] = {
+        {"between two sung notes", {kBefore, kAfter}, still, true},
+        {"with its octave and its twelfth's undertone", {kBefore, kAfter, {heldAt(40, 30, 4200), false, 0.1}, {heldAt(42, 26, 3000 - 1902), false, 0}}, still, true},
+        {"with a note a fifth under it", {kBefore, kAfter, {heldAt(45, 20, 3000 - 702), false, 0}}, still, false},
+        {"with a note a semitone off", {kBefore, kAfter, {heldAt(30, 50, 3100), false, 0}}, still, false},
+        {"with a short piece of another pitch", {kBefore, kAfter, {heldAt(50, 6, 3400), false, 0}}, still, true},
+        {"after a rest of half a second", {kBeforeARest, kAfter}, still, false},
+        {"with no note after it", {kBefore}, still, false},
+        {"an octave under the notes either side", {kBefore, kAfter}, {heldAt(40, 30, 2000), false, 0.2}, false},
+        {"between doubtful notes", {kDoubtfulBefore, kAfter}, still, false},
+        {"between contours not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}, kAfter}, still, false},
+        {"too short to hold", {kBefore, kSoonAfter}, {heldAt(40, 10, 3000), false, 0.2}, false},
     };
-    const Case cases[] = {
-        {"between two sung notes", {before, after}, still, true},
-        {"with its octave and its twelfth's undertone", {before, after, {heldAt(40, 30, 4200), false, 0.1}, {heldAt(42, 26, 3000 - 1902), false, 0}}, still, true},
-        {"with a note a fifth under it", {before, after, {heldAt(45, 20, 3000 - 702), false, 0}}, still, false},
-        {"with a note a semitone off", {before, after, {heldAt(30, 50, 3100), false, 0}}, still, false},
-        {"with a short piece of another pitch", {before, after, {heldAt(50, 6, 3400), false, 0}}, still, true},
-        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, still, false},
-        {"with no note after it", {before}, still, false},
-        {"an octave under the notes either side", {before, after}, {heldAt(40, 30, 2000), false, 0.2}, false},
-        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, still, false},
-        {"between contours not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}, after}, still, false},
-        {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
-    };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
         const std::vector<bool> carried = sungBetweenSungNotes(contours, voice, likelihood);
         EXPECT_EQ(carried.back(), c.carried) << c.name;
@@ -89,31 +98,23 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // that fit the gap, only the one the line leaps least to and from is carried.
 TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 {
-    const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
     const Judged unison{heldAt(40, 30, 3000), false, 0.05};
     const Judged third{heldAt(40, 30, 3000 - 400), false, 0.02}, fifth{heldAt(40, 30, 3000 - 700), false, 0.01};
-    struct Case
-    {
-        const char *name;
-        std::vector<Judged> others; // beside the unison note
-        Judged note;
-        double carried;
+    const LineCase<double> cases[] = {
+        {"between two sung notes", {kBefore, kAfter}, unison, 0.8},
+        {"with the chord's other tones under it", {kBefore, kAfter, fifth}, unison, 0.8},
+        {"with a voice contour sounding meanwhile", {kBefore, kAfter, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
+        {"after a rest of half a second", {kBeforeARest, kAfter}, unison, 0},
+        {"with no note after it", {kBefore}, unison, 0},
+        {"between doubtful notes", {kDoubtfulBefore, kAfter}, unison, 0},
+        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, kAfter}, unison, 0},
+        {"too short to hold", {kBefore, kSoonAfter}, {heldAt(40, 10, 3000), false, 0.05}, 0},
+        {"before a note at its own pitch", {kBefore, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
+        {"after a note heard in two registers", {kBefore, {heldAt(12, 26, 3300 - 1200), true, 0.9}, kAfter}, unison, 0},
+        {"with a tone the line leaps further to", {kBefore, kAfter, third}, unison, 0.8},
+        {"where a tone the line leaps less to fits", {kBefore, kAfter, unison}, third, 0},
     };
-    const Case cases[] = {
-        {"between two sung notes", {before, after}, unison, 0.8},
-        {"with the chord's other tones under it", {before, after, fifth}, unison, 0.8},
-        {"with a voice contour sounding meanwhile", {before, after, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
-        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, unison, 0},
-        {"with no note after it", {before}, unison, 0},
-        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, unison, 0},
-        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, after}, unison, 0},
-        {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
-        {"before a note at its own pitch", {before, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
-        {"after a note heard in two registers", {before, {heldAt(12, 26, 3300 - 1200), true, 0.9}, after}, unison, 0},
-        {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
-        {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
-    };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         const auto [contours, voice, likelihood] = judgedWith(c.others, c.note);
         const std::vector<double> carried = sungThroughInUnison(contours, voice, likelihood);
         EXPECT_DOUBLE_EQ(carried.back(), c.carried) << c.name;
