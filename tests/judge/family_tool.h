@@ -30,9 +30,16 @@ std::vector<family_hearing::Case> casesOf(const Options &options, bool sungOnly)
 // the file named on stderr, where a file holds no whole trees.
 std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &options);
 
+// The judge grown into the file `trees`, or the built-in one where none is named. Empty, with the
+// file named on stderr, where it holds no whole trees.
+std::optional<VoiceJudge> judgeOf(const QString &trees);
+
 VoiceJudge judgeOrBuiltIn(const std::optional<VoiceJudge> &judge);
 
 // Calls each(i, folder) for every i under count on that many threads, each memo with a folder of its own.
 void onThreads(int threads, size_t count, const std::function<void(size_t, const QString &)> &each);
+
+// Prints `text`, and writes it to the file `path` too where one is named; false where it could not.
+bool printAndWrite(const QString &text, const QString &path);
 
 } // namespace vellory::family_tool

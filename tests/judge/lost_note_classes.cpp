@@ -26,7 +26,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -200,8 +199,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const family_tool::Options options = family_tool::readOptions(app.arguments(), 4);
-    const int threads = options.threads;
-    const QString &write = options.write;
     const std::vector<Case> all = family_tool::casesOf(options, true);
     const auto judges = family_tool::judgesOf(options);
     if (!judges)
@@ -209,7 +206,7 @@ int main(int argc, char **argv)
     std::vector<std::vector<Lost>> lost(all.size());
     std::vector<int> notes(all.size(), 0);
     std::mutex lock;
-    family_tool::onThreads(threads, all.size(), [&](size_t i, const QString &own) {
+    family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
         lost[i] = lostIn(all[i], own, (*judges)[size_t(all[i].family)], notes[i]);
         std::lock_guard<std::mutex> hold(lock);
         std::fprintf(stderr, "%-22s %-14s %zu of %d lost\n", familyName(all[i].family), qPrintable(all[i].spec.name),
@@ -234,11 +231,5 @@ int main(int argc, char **argv)
             cell += QString("%1 %2, ").arg(kind).arg(n);
         text += QString("| %1 | %2 | %3 |\n").arg(family).arg(of[family]).arg(cell.chopped(2));
     }
-    std::printf("%s", qPrintable(text));
-    if (!write.isEmpty()) {
-        QFile out(write);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
-            return 1;
-    }
-    return 0;
+    return family_tool::printAndWrite(text, options.write) ? 0 : 1;
 }
