@@ -220,8 +220,9 @@ TEST(OctaveEvidence, ThePartialsUnderAContourFollowItOnlyWhereTheyAreItsVoices)
             EXPECT_FALSE(f.measured) << c.name << ": share " << f.foundShare;
             break;
         }
-        if (f.measured)
+        if (f.measured) {
             EXPECT_GT(f.spreadCents, 3) << c.name; // the drift the contour follows
+        }
     }
 }
 
