@@ -62,18 +62,35 @@ Read readAt(const VoicePitch &pitch, double hz, double cents)
     return r;
 }
 
+// Nearly every frame away from the window's edges voiced, and more than `nearShare` of them at
+// the voice's own pitch `hz`.
+void expectItsOwnPitch(const VoicePitch &pitch, double hz, double nearShare, const char *name)
+{
+    const auto [voiced, near] = readAt(pitch, hz, 50);
+    EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << name;
+    EXPECT_GT(near, nearShare * voiced) << name << ": the voice's own pitch";
+}
+
+// A held voice at `f0` (heldVoiceAt) beside an instrument's tone at `toneHz` (0 for none) that
+// holds its pitch, `toneAt(t)` loud.
+template<typename Level>
+std::vector<float> heldVoiceBesideToneWindowPower(double f0, double fundamental, double odd, double toneHz, Level toneAt)
+{
+    return test::windowPowerOf(samplesOf([&](double t) {
+        double v = heldVoiceAt(f0, t, fundamental, odd);
+        if (toneHz > 0)
+            addStillTone(v, toneHz, t, toneAt(t));
+        return 0.05 * v;
+    }));
+}
+
 // A held tone at `f0` with harmonics falling 6 dB an octave, its fundamental `fundamentalDb` and
 // its other odd harmonics `oddDb` against that, and a plucked note at `otherHz` (0 for none)
 // struck each second.
 std::vector<float> heldToneWindowPower(double f0, double fundamentalDb, double oddDb, double otherHz)
 {
-    const double fundamental = std::pow(10.0, fundamentalDb / 20), odd = std::pow(10.0, oddDb / 20);
-    return test::windowPowerOf(samplesOf([&](double t) {
-        double v = heldVoiceAt(f0, t, fundamental, odd);
-        if (otherHz > 0)
-            addStillTone(v, otherHz, t, std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20));
-        return 0.05 * v;
-    }));
+    return heldVoiceBesideToneWindowPower(f0, std::pow(10.0, fundamentalDb / 20), std::pow(10.0, oddDb / 20), otherHz,
+                                          [](double t) { return std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20); });
 }
 
 // A low hum whose fundamental a phone's band has weakened, and whose odd harmonics lie under
@@ -101,9 +118,7 @@ TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
     for (const Case &c : cases) {
         const VoicePitch pitch = VoicePitch::analyse(heldToneWindowPower(c.f0, c.fundamentalDb, c.oddDb, c.otherHz),
                                                      WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
-        const auto [voiced, near] = readAt(pitch, c.f0, 50);
-        EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << c.name;
-        EXPECT_GT(near, c.nearShare * voiced) << c.name << ": the voice's own pitch";
+        expectItsOwnPitch(pitch, c.f0, c.nearShare, c.name);
     }
 }
 
@@ -238,12 +253,7 @@ TEST(VoicePitch, TheJudgeHearsTheHalfwayPartialsOfAVoiceUnderAContour)
 std::vector<float> voiceBesideStillToneWindowPower(double voiceHz, double toneHz, double toneDb)
 {
     const double tone = std::pow(10.0, toneDb / 20);
-    return test::windowPowerOf(samplesOf([&](double t) {
-        double v = heldVoiceAt(voiceHz, t);
-        if (toneHz > 0)
-            addStillTone(v, toneHz, t, tone);
-        return 0.05 * v;
-    }));
+    return heldVoiceBesideToneWindowPower(voiceHz, 1, 1, toneHz, [tone](double) { return tone; });
 }
 
 // Where a held voice and an instrument's note held all through the window sound together, the
@@ -268,9 +278,7 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
         // The rules' verdicts (voicedInside says why).
         const VoicePitch pitch = VoicePitch::analyse(voiceBesideStillToneWindowPower(c.voiceHz, c.toneHz, c.toneDb), WindowDSP::frames,
                                                      WindowDSP::bins, 44100.0 / 4096, VoicePitch::Judging::RulesOnly);
-        const auto [voiced, near] = readAt(pitch, c.voiceHz, 50);
-        EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << c.name;
-        EXPECT_GT(near, 0.9 * voiced) << c.name << ": the voice's own pitch";
+        expectItsOwnPitch(pitch, c.voiceHz, 0.9, c.name);
     }
 }
 
