@@ -16,6 +16,8 @@ namespace vellory::family_tool {
 using namespace vellory::family_hearing;
 using namespace vellory::fixtures::realistic;
 
+namespace {
+
 Options readOptions(const QStringList &args, int threads)
 {
     Options o;
@@ -34,6 +36,8 @@ Options readOptions(const QStringList &args, int threads)
     }
     return o;
 }
+
+} // namespace
 
 std::vector<Case> casesOf(const Options &options, bool sungOnly)
 {
@@ -55,8 +59,7 @@ std::optional<VoiceJudge> readTrees(const QString &path)
     return judge;
 }
 
-} // namespace
-
+// Per family, the trees its memos are split with; empty where a file holds no whole trees.
 std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &options)
 {
     std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
@@ -71,6 +74,20 @@ std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &op
             return std::nullopt;
     }
     return judges;
+}
+
+} // namespace
+
+std::optional<Run> startRun(const QStringList &args, int threads, bool sungOnly)
+{
+    Run run;
+    run.options = readOptions(args, threads);
+    run.cases = casesOf(run.options, sungOnly);
+    auto judges = judgesOf(run.options);
+    if (!judges)
+        return std::nullopt;
+    run.judges = std::move(*judges);
+    return run;
 }
 
 std::optional<VoiceJudge> judgeOf(const QString &trees) { return trees.isEmpty() ? VoiceJudge::builtIn() : readTrees(trees); }

@@ -21,14 +21,24 @@ struct Options
     int threads = 4;
     QString write, leftOut, trees, only;
 };
-Options readOptions(const QStringList &args, int threads);
 
 // The family memos to run over: every one, or one family's; sungOnly keeps the memos with a sung line.
 std::vector<family_hearing::Case> casesOf(const Options &options, bool sungOnly);
 
-// Per family, the trees its memos are split with; none where the built-in trees stand. Empty, with
-// the file named on stderr, where a file holds no whole trees.
-std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &options);
+// What a tool runs over, from its command line: the memos (casesOf) and, per family, the trees its
+// memos are split with (none where the built-in trees stand).
+struct Run
+{
+    Options options;
+    std::vector<family_hearing::Case> cases;
+    std::vector<std::optional<VoiceJudge>> judges;
+
+    const std::optional<VoiceJudge> &treesOf(const family_hearing::Case &c) const { return judges[size_t(c.family)]; }
+};
+
+// On `threads` threads unless --threads says otherwise. Empty, with the file named on stderr, where
+// a trees file holds no whole trees.
+std::optional<Run> startRun(const QStringList &args, int threads, bool sungOnly);
 
 // The judge grown into the file `trees`, or the built-in one where none is named. Empty, with the
 // file named on stderr, where it holds no whole trees.

@@ -198,16 +198,15 @@ std::vector<Lost> lostIn(const Case &c, const QString &folder, const std::option
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const family_tool::Options options = family_tool::readOptions(app.arguments(), 4);
-    const std::vector<Case> all = family_tool::casesOf(options, true);
-    const auto judges = family_tool::judgesOf(options);
-    if (!judges)
+    const std::optional<family_tool::Run> run = family_tool::startRun(app.arguments(), 4, true);
+    if (!run)
         return 1;
+    const std::vector<Case> &all = run->cases;
     std::vector<std::vector<Lost>> lost(all.size());
     std::vector<int> notes(all.size(), 0);
     std::mutex lock;
-    family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
-        lost[i] = lostIn(all[i], own, (*judges)[size_t(all[i].family)], notes[i]);
+    family_tool::onThreads(run->options.threads, all.size(), [&](size_t i, const QString &own) {
+        lost[i] = lostIn(all[i], own, run->treesOf(all[i]), notes[i]);
         std::lock_guard<std::mutex> hold(lock);
         std::fprintf(stderr, "%-22s %-14s %zu of %d lost\n", familyName(all[i].family), qPrintable(all[i].spec.name),
                      lost[i].size(), notes[i]);
@@ -231,5 +230,5 @@ int main(int argc, char **argv)
             cell += QString("%1 %2, ").arg(kind).arg(n);
         text += QString("| %1 | %2 | %3 |\n").arg(family).arg(of[family]).arg(cell.chopped(2));
     }
-    return family_tool::printAndWrite(text, options.write) ? 0 : 1;
+    return family_tool::printAndWrite(text, run->options.write) ? 0 : 1;
 }
