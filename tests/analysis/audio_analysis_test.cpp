@@ -320,8 +320,9 @@ TEST(AudioAnalysis, HeldNotesGiveTheirTempoByTheirNoteChanges)
         EXPECT_TRUE(std::fabs(ratio - 1) <= 0.03 || std::fabs(ratio - 0.5) <= 0.015 || std::fabs(ratio - 2) <= 0.06)
             << c.name << " heard as " << heard->bpm;
         EXPECT_GE(heard->confidence, 1.6) << c.name << " is shown";
-        if (!c.onsetsUnsure) // a sure reading of the onsets is kept as it is
+        if (!c.onsetsUnsure) { // a sure reading of the onsets is kept as it is
             EXPECT_EQ(heard->bpm, onsets->bpm) << c.name;
+        }
     }
 }
 

@@ -147,8 +147,9 @@ TEST(JudgeTrees, GrowOnAShareOfExamplesAndInputsAndNeverOnAWithheldInput)
         }
         EXPECT_LE(most, r.mostInputsATree) << r.name;
         EXPECT_LT(wrongShare(trees, check), r.mostWrong) << r.name;
-        if (r.mostWrong > 0.5)
+        if (r.mostWrong > 0.5) {
             EXPECT_GT(wrongShare(trees, check), 0.35) << r.name << ": learnt a pair from one of it";
+        }
         const judge::Trees again = judge::grow(train, check, growth);
         ASSERT_EQ(again.nodes.size(), trees.nodes.size()) << r.name;
         for (size_t i = 0; i < trees.nodes.size(); ++i)

@@ -12,6 +12,8 @@ namespace {
 
 using test::powerOfTones;
 
+constexpr double kBinHz = 44100.0 / WindowDSP::n;
+
 // A contour held at `hz` over the window's middle frames, from frame `first`.
 PitchContour heldContourAt(double hz, int first = 20)
 {
@@ -49,11 +51,10 @@ TEST(OctaveEvidence, AContourAtAVoicesSecondHarmonicHearsTheVoiceUnderIt)
         {"voice at 300 Hz over a held note at 150 well under it",
          powerOfTones({{300}, {.hz = 150, .levelDb = -20}}), 300, false, false},
     };
-    const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases) {
         const PitchContour contour = heldContourAt(c.contourHz);
-        EXPECT_EQ(halfwayPartialsLikeOwn(contour, c.power, WindowDSP::bins, binHz), c.octaveUnder) << c.name;
-        EXPECT_EQ(halfwayPartialsDie(contour, c.power, WindowDSP::bins, binHz), c.octaveUnderDies) << c.name;
+        EXPECT_EQ(halfwayPartialsLikeOwn(contour, c.power, WindowDSP::bins, kBinHz), c.octaveUnder) << c.name;
+        EXPECT_EQ(halfwayPartialsDie(contour, c.power, WindowDSP::bins, kBinHz), c.octaveUnderDies) << c.name;
     }
 }
 
@@ -79,9 +80,8 @@ TEST(OctaveEvidence, AVoiceMergedIntoANoteBesideItIsHeardByItsThirdHarmonic)
         {"voice at 494 Hz over a struck note at 262 dying away",
          powerOfTones({{494}, {.hz = 262, .levelDb = 6, .fallDbPerSecond = 10}}), 494, false},
     };
-    const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases)
-        EXPECT_EQ(thirdHarmonicHoldsOverMergedHalf(heldContourAt(c.contourHz), c.power, WindowDSP::bins, binHz), c.octaveUnder)
+        EXPECT_EQ(thirdHarmonicHoldsOverMergedHalf(heldContourAt(c.contourHz), c.power, WindowDSP::bins, kBinHz), c.octaveUnder)
             << c.name;
 }
 
@@ -108,9 +108,8 @@ TEST(OctaveEvidence, ANoteSoundingBeforeAContourIsNotItsFundamental)
         {"voice at 300 Hz coming in over a held note at 200",
          powerOfTones({{.hz = 300, .fromSecond = enters}, {.hz = 200, .levelDb = -6}}), 300, false},
     };
-    const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases)
-        EXPECT_EQ(halfSoundsBeforeIt(heldContourAt(c.contourHz, first), c.power, WindowDSP::bins, binHz), c.soundsBefore) << c.name;
+        EXPECT_EQ(halfSoundsBeforeIt(heldContourAt(c.contourHz, first), c.power, WindowDSP::bins, kBinHz), c.soundsBefore) << c.name;
 }
 
 // A contour that follows a held voice's slow drift (windowPowerOf) at `hz`, from frame `first`.
@@ -146,9 +145,8 @@ TEST(OctaveEvidence, AVoiceInUnisonWithANoteIsHeardByOddPartialsDriftingWithIt)
         {"struck note at 262 Hz alone, read still at 524", powerOfTones({{.hz = 262, .fallDbPerSecond = 10}}), heldContourAt(524),
          false},
     };
-    const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases)
-        EXPECT_EQ(oddPartialsMoveWithIt(c.contour, c.power, WindowDSP::bins, binHz), c.octaveUnder) << c.name;
+        EXPECT_EQ(oddPartialsMoveWithIt(c.contour, c.power, WindowDSP::bins, kBinHz), c.octaveUnder) << c.name;
 }
 
 // Frames the rules read an octave down, onto what they take for a voice's own fundamental, keep
@@ -175,10 +173,9 @@ TEST(OctaveEvidence, AVoiceReadDownOntoANoteKeepingItsPitchKeepsItsOwn)
         {"voice at 524 Hz holding still over a note held at 262", test::powerOfSteadyTones({{524}, {.hz = 262}}), heldContourAt(524),
          true},
     };
-    const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases) {
         std::vector<bool> under(c.contour.cents.size(), true);
-        keepVoiceOverANoteHoldingItsPitch(under, c.contour, c.power, WindowDSP::bins, binHz);
+        keepVoiceOverANoteHoldingItsPitch(under, c.contour, c.power, WindowDSP::bins, kBinHz);
         EXPECT_EQ(std::count(under.begin(), under.end(), true), c.readDown ? long(under.size()) : 0L) << c.name;
     }
 }
@@ -205,9 +202,8 @@ TEST(OctaveEvidence, ThePartialsUnderAContourFollowItOnlyWhereTheyAreItsVoices)
          Under::HoldStill},
         {"voice at 524 Hz alone", powerOfTones({{524}}), Under::Unmeasured},
     };
-    const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases) {
-        const UnderPartialsFollow f = underPartialsFollow(driftingContourAt(524), c.power, WindowDSP::bins, binHz);
+        const UnderPartialsFollow f = underPartialsFollow(driftingContourAt(524), c.power, WindowDSP::bins, kBinHz);
         switch (c.under) {
         case Under::Follow:
             EXPECT_TRUE(f.measured && f.r > 0.85 && f.slope > 0.7 && f.slope < 1.3 && f.strays < 0.5)
@@ -220,8 +216,9 @@ TEST(OctaveEvidence, ThePartialsUnderAContourFollowItOnlyWhereTheyAreItsVoices)
             EXPECT_FALSE(f.measured) << c.name << ": share " << f.foundShare;
             break;
         }
-        if (f.measured)
+        if (f.measured) {
             EXPECT_GT(f.spreadCents, 3) << c.name; // the drift the contour follows
+        }
     }
 }
 
@@ -249,9 +246,8 @@ TEST(OctaveEvidence, OnlyAVoicesOwnPartialsUnderAContourTellItIsItsSecondHarmoni
         {"voice at 524 Hz alone", powerOfTones({{524}}), driftingContourAt(524), false},
         {"voice at 262 Hz held still, read at 524", powerOfTones({{262}}, false), heldContourAt(524), false},
     };
-    const double binHz = 44100.0 / WindowDSP::n;
     for (const Case &c : cases)
-        EXPECT_EQ(followsLikeTheVoiceUnderIt(underPartialsFollow(c.contour, c.power, WindowDSP::bins, binHz)), c.voiceUnder) << c.name;
+        EXPECT_EQ(followsLikeTheVoiceUnderIt(underPartialsFollow(c.contour, c.power, WindowDSP::bins, kBinHz)), c.voiceUnder) << c.name;
 }
 
 } // namespace

@@ -249,8 +249,9 @@ TEST(Vibrato, TellsASectionsWanderingPartialsFromOneVoices)
             }
         }
         const double wander = partialWanderCents(contour, power, WindowDSP::bins, kBinHz);
-        if (c.section < 0)
+        if (c.section < 0) {
             EXPECT_TRUE(std::isnan(wander)) << c.name << ": " << wander;
+        }
         EXPECT_EQ(wandersLikeASection(wander), c.section > 0) << c.name << ": " << wander << " cents";
     }
     // A section's partials beat in both their pitch and their balance; a voice's wandering over a

@@ -12,16 +12,76 @@
 namespace vellory {
 namespace {
 
-// A held sung tone at `f0` at time `t`, drifting slowly by a few cents as a held sung note does,
-// its harmonics falling 6 dB an octave up to 4 kHz; its fundamental scaled by `fundamental` and
-// its other odd harmonics by `odd`.
-double heldVoiceAt(double f0, double t, double fundamental = 1, double odd = 1)
+// A window's samples: `soundAt(t)` at each time t in seconds, in turn.
+template<typename Sound>
+std::vector<float> samplesOf(Sound soundAt)
 {
-    const double phase = 2 * M_PI * f0 * (t + 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t));
+    std::vector<float> window(size_t(WindowDSP::length));
+    for (size_t i = 0; i < window.size(); ++i)
+        window[i] = float(soundAt(double(i) / 44100));
+    return window;
+}
+
+// A tone at `f0` at `phase`, its harmonics falling 6 dB an octave up to 4 kHz; its fundamental
+// scaled by `fundamental` and its other odd harmonics by `odd`.
+double harmonicsAt(double phase, double f0, double fundamental = 1, double odd = 1)
+{
     double v = 0;
     for (int h = 1; h * f0 < 4000; ++h)
         v += (h == 1 ? fundamental : h % 2 ? odd : 1.0) * std::sin(h * phase) / h;
     return v;
+}
+
+// A held sung tone at `f0` at time `t`, drifting slowly by a few cents as a held sung note does
+// (harmonicsAt).
+double heldVoiceAt(double f0, double t, double fundamental = 1, double odd = 1)
+{
+    return harmonicsAt(2 * M_PI * f0 * (t + 0.004 / (2 * M_PI * 0.7) * std::sin(2 * M_PI * 0.7 * t)), f0, fundamental, odd);
+}
+
+// Adds to `v` an instrument's tone at `hz` at time `t` that holds its pitch exactly: six
+// harmonics falling 6 dB an octave, `level` loud.
+void addStillTone(double &v, double hz, double t, double level)
+{
+    for (int h = 1; h <= 6; ++h)
+        v += level * std::sin(2 * M_PI * h * hz * t) / h;
+}
+
+// The voiced frames of a window away from its edges, and those of them within `cents` of `hz`.
+struct Read
+{
+    int voiced = 0, near = 0;
+};
+Read readAt(const VoicePitch &pitch, double hz, double cents)
+{
+    Read r;
+    for (int t = 20; t < WindowDSP::frames - 20; ++t) {
+        r.voiced += pitch.f0[size_t(t)] > 0;
+        r.near += std::fabs(1200 * std::log2(std::max(pitch.f0[size_t(t)], 1.0f) / hz)) < cents;
+    }
+    return r;
+}
+
+// Nearly every frame away from the window's edges voiced, and more than `nearShare` of them at
+// the voice's own pitch `hz`.
+void expectItsOwnPitch(const VoicePitch &pitch, double hz, double nearShare, const char *name)
+{
+    const auto [voiced, near] = readAt(pitch, hz, 50);
+    EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << name;
+    EXPECT_GT(near, nearShare * voiced) << name << ": the voice's own pitch";
+}
+
+// A held voice at `f0` (heldVoiceAt) beside an instrument's tone at `toneHz` (0 for none) that
+// holds its pitch, `toneAt(t)` loud.
+template<typename Level>
+std::vector<float> heldVoiceBesideToneWindowPower(double f0, double fundamental, double odd, double toneHz, Level toneAt)
+{
+    return test::windowPowerOf(samplesOf([&](double t) {
+        double v = heldVoiceAt(f0, t, fundamental, odd);
+        if (toneHz > 0)
+            addStillTone(v, toneHz, t, toneAt(t));
+        return 0.05 * v;
+    }));
 }
 
 // A held tone at `f0` with harmonics falling 6 dB an octave, its fundamental `fundamentalDb` and
@@ -29,17 +89,8 @@ double heldVoiceAt(double f0, double t, double fundamental = 1, double odd = 1)
 // struck each second.
 std::vector<float> heldToneWindowPower(double f0, double fundamentalDb, double oddDb, double otherHz)
 {
-    std::vector<float> window(size_t(WindowDSP::length));
-    const double fundamental = std::pow(10.0, fundamentalDb / 20), odd = std::pow(10.0, oddDb / 20);
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
-        double v = heldVoiceAt(f0, t, fundamental, odd);
-        if (otherHz > 0)
-            for (int h = 1; h <= 6; ++h)
-                v += std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20) * std::sin(2 * M_PI * h * otherHz * t) / h;
-        window[i] = float(0.05 * v);
-    }
-    return test::windowPowerOf(window);
+    return heldVoiceBesideToneWindowPower(f0, std::pow(10.0, fundamentalDb / 20), std::pow(10.0, oddDb / 20), otherHz,
+                                          [](double t) { return std::pow(10.0, -8.0 * std::fmod(t, 1.0) / 20); });
 }
 
 // A low hum whose fundamental a phone's band has weakened, and whose odd harmonics lie under
@@ -67,13 +118,7 @@ TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
     for (const Case &c : cases) {
         const VoicePitch pitch = VoicePitch::analyse(heldToneWindowPower(c.f0, c.fundamentalDb, c.oddDb, c.otherHz),
                                                      WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
-        int voiced = 0, near = 0;
-        for (int t = 20; t < WindowDSP::frames - 20; ++t) {
-            voiced += pitch.f0[size_t(t)] > 0;
-            near += std::fabs(1200 * std::log2(std::max(pitch.f0[size_t(t)], 1.0f) / c.f0)) < 50;
-        }
-        EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << c.name;
-        EXPECT_GT(near, c.nearShare * voiced) << c.name << ": the voice's own pitch";
+        expectItsOwnPitch(pitch, c.f0, c.nearShare, c.name);
     }
 }
 
@@ -82,21 +127,16 @@ TEST(VoicePitch, AHumWithItsFundamentalUnderTheBandKeepsItsOwnPitch)
 // instrument's note held at `heldHz` with a level that holds (0 for none).
 std::vector<float> wanderingVoiceWindowPower(double f0, double wanderCents, double fundamentalDb, double oddDb, double heldHz)
 {
-    std::vector<float> window(size_t(WindowDSP::length));
     const double fundamental = std::pow(10.0, fundamentalDb / 20), odd = std::pow(10.0, oddDb / 20);
     double phase = 0;
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
+    return test::windowPowerOf(samplesOf([&](double t) {
         phase += 2 * M_PI * f0 * std::exp2(wanderCents * std::sin(2 * M_PI * 0.6 * t) / 1200) / 44100;
-        double v = 0;
-        for (int h = 1; h * f0 < 4000; ++h)
-            v += (h == 1 ? fundamental : h % 2 ? odd : 1.0) * std::sin(h * phase) / h;
+        double v = harmonicsAt(phase, f0, fundamental, odd);
         if (heldHz > 0)
             for (int h = 1; h <= 8; ++h)
                 v += 0.7 * std::sin(2 * M_PI * h * heldHz * t) / h;
-        window[i] = float(0.05 * v);
-    }
-    return test::windowPowerOf(window);
+        return 0.05 * v;
+    }));
 }
 
 // A voice read at its second harmonic moves down to its own fundamental under it, which wanders
@@ -117,11 +157,7 @@ TEST(VoicePitch, AWanderingVoiceMovesDownOnlyToAPartialThatWandersWithIt)
     for (const Case &c : cases) {
         const VoicePitch pitch = VoicePitch::analyse(wanderingVoiceWindowPower(c.f0, 25, c.fundamentalDb, c.oddDb, c.heldHz),
                                                      WindowDSP::frames, WindowDSP::bins, 44100.0 / 4096);
-        int voiced = 0, near = 0;
-        for (int t = 20; t < WindowDSP::frames - 20; ++t) {
-            voiced += pitch.f0[size_t(t)] > 0;
-            near += std::fabs(1200 * std::log2(std::max(pitch.f0[size_t(t)], 1.0f) / c.heardHz)) < 60;
-        }
+        const auto [voiced, near] = readAt(pitch, c.heardHz, 60);
         EXPECT_GT(voiced, (WindowDSP::frames - 40) * 8 / 10) << c.name;
         EXPECT_GT(near, 0.9 * voiced) << c.name << ": heard at " << c.heardHz << " Hz";
     }
@@ -133,18 +169,14 @@ TEST(VoicePitch, AWanderingVoiceMovesDownOnlyToAPartialThatWandersWithIt)
 std::vector<float> brokenSyllablesWindowPower(bool syllable, std::vector<bool> &inPiece)
 {
     constexpr double kPhrase = 1.3, kGlide = 0.6, kBreak = 0.06, kPiece = 0.11;
-    std::vector<float> window(size_t(WindowDSP::length));
     double phase = 0;
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100, at = std::fmod(t, kPhrase);
+    const std::vector<float> window = samplesOf([&](double t) {
+        const double at = std::fmod(t, kPhrase);
         const double hz = 180 * std::exp2(at / kGlide * 300 / 1200);
         phase += 2 * M_PI * hz / 44100;
         const bool sounds = (syllable && at < kGlide) || (at >= kGlide + kBreak && at < kGlide + kBreak + kPiece);
-        double v = 0;
-        for (int h = 1; h * hz < 4000; ++h)
-            v += std::sin(h * phase) / h;
-        window[i] = sounds ? float(0.05 * v) : 0.0f;
-    }
+        return sounds ? 0.05 * harmonicsAt(phase, hz) : 0.0;
+    });
     inPiece.assign(size_t(WindowDSP::frames), false);
     for (int f = 0; f < WindowDSP::frames; ++f) {
         const double centre = (double(f) * WindowDSP::hop + WindowDSP::n / 2.0 - WindowDSP::leftPad) / 44100;
@@ -220,17 +252,8 @@ TEST(VoicePitch, TheJudgeHearsTheHalfwayPartialsOfAVoiceUnderAContour)
 // exactly and its level still, as a sustained organ or keyboard note does.
 std::vector<float> voiceBesideStillToneWindowPower(double voiceHz, double toneHz, double toneDb)
 {
-    std::vector<float> window(size_t(WindowDSP::length));
     const double tone = std::pow(10.0, toneDb / 20);
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
-        double v = heldVoiceAt(voiceHz, t);
-        if (toneHz > 0)
-            for (int h = 1; h <= 6; ++h)
-                v += tone * std::sin(2 * M_PI * h * toneHz * t) / h;
-        window[i] = float(0.05 * v);
-    }
-    return test::windowPowerOf(window);
+    return heldVoiceBesideToneWindowPower(voiceHz, 1, 1, toneHz, [tone](double) { return tone; });
 }
 
 // Where a held voice and an instrument's note held all through the window sound together, the
@@ -255,13 +278,7 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
         // The rules' verdicts (voicedInside says why).
         const VoicePitch pitch = VoicePitch::analyse(voiceBesideStillToneWindowPower(c.voiceHz, c.toneHz, c.toneDb), WindowDSP::frames,
                                                      WindowDSP::bins, 44100.0 / 4096, VoicePitch::Judging::RulesOnly);
-        int voiced = 0, near = 0;
-        for (int t = 20; t < WindowDSP::frames - 20; ++t) {
-            voiced += pitch.f0[size_t(t)] > 0;
-            near += std::fabs(1200 * std::log2(std::max(pitch.f0[size_t(t)], 1.0f) / c.voiceHz)) < 50;
-        }
-        EXPECT_GT(voiced, (WindowDSP::frames - 40) * 9 / 10) << c.name;
-        EXPECT_GT(near, 0.9 * voiced) << c.name << ": the voice's own pitch";
+        expectItsOwnPitch(pitch, c.voiceHz, 0.9, c.name);
     }
 }
 
@@ -270,17 +287,11 @@ TEST(VoicePitch, AHeldVoiceBesideALouderStillNoteKeepsItsOwnPitch)
 template<typename Cents, typename Db>
 std::vector<float> noteSamples(double f0, Cents centsAt, Db dbAt)
 {
-    std::vector<float> window(size_t(WindowDSP::length));
     double phase = 0;
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
+    return samplesOf([&](double t) {
         phase += 2 * M_PI * f0 * std::exp2(centsAt(t) / 1200) / 44100;
-        double v = 0;
-        for (int h = 1; h * f0 < 4000; ++h)
-            v += std::sin(h * phase) / h;
-        window[i] = float(0.05 * std::pow(10.0, dbAt(t) / 20) * v);
-    }
-    return window;
+        return 0.05 * std::pow(10.0, dbAt(t) / 20) * harmonicsAt(phase, f0);
+    });
 }
 
 template<typename Cents, typename Db>
@@ -454,21 +465,17 @@ TEST(VoicePitch, ASaggingNoteIsAVoiceWhereItsPitchWandersWidely)
 // again (a drifting tone), `restDb` against the first.
 std::vector<float> voiceThenRestWindowPower(double restHz, double restDb, bool restSung)
 {
-    std::vector<float> window(size_t(WindowDSP::length));
-    const double rest = std::pow(10.0, restDb / 20);
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
+    const double rest = std::pow(10.0, restDb / 20), half = double(WindowDSP::length / 2) / 44100;
+    return test::windowPowerOf(samplesOf([&](double t) {
         double v = 0;
-        if (i < window.size() / 2)
+        if (t < half)
             v = heldVoiceAt(220, t);
         else if (restSung)
             v = rest * heldVoiceAt(restHz, t);
         else
-            for (int h = 1; h <= 6; ++h)
-                v += rest * std::sin(2 * M_PI * h * restHz * t) / h;
-        window[i] = float(0.05 * v);
-    }
-    return test::windowPowerOf(window);
+            addStillTone(v, restHz, t, rest);
+        return 0.05 * v;
+    }));
 }
 
 // Where the singer rests, a quiet still tone is no voice, however alone it sounds; a quiet sung
@@ -559,10 +566,8 @@ TEST(VoicePitch, AWhistledToneIsTheVoiceAtItsOwnPitch)
     for (const Case &c : cases) {
         std::mt19937 random(11);
         std::normal_distribution<double> air(0.0, 1.0);
-        std::vector<float> samples(size_t(WindowDSP::length));
         double phase = 0, breath = 0;
-        for (size_t i = 0; i < samples.size(); ++i) {
-            const double t = double(i) / 44100;
+        const std::vector<float> samples = samplesOf([&](double t) {
             double v = 0;
             if (c.sound == Sound::Whistled) {
                 // A slow wobble of a few cents and a little breath around the tone.
@@ -577,8 +582,8 @@ TEST(VoicePitch, AWhistledToneIsTheVoiceAtItsOwnPitch)
                 for (int h = 1; h * c.hz < 4000; ++h)
                     v += std::sin(h * phase) / (h * h);
             }
-            samples[i] = float(0.05 * v);
-        }
+            return 0.05 * v;
+        });
         const VoicePitch pitch =
             VoicePitch::analyse(test::windowPowerOf(samples), WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n);
         int atItsPitch = 0;
@@ -593,21 +598,15 @@ TEST(VoicePitch, AWhistledToneIsTheVoiceAtItsOwnPitch)
 // note at E3 with vibrato, `nextDb` against it (none where NaN): a window's power.
 std::vector<float> ringingAndNextNoteWindowPower(double nextDb)
 {
-    std::vector<float> window(size_t(WindowDSP::length));
     double phase = 0;
-    for (size_t i = 0; i < window.size(); ++i) {
-        const double t = double(i) / 44100;
+    return test::windowPowerOf(samplesOf([&](double t) {
         double v = heldVoiceAt(196, t);
         if (!std::isnan(nextDb) && t >= 3.0) {
             phase += 2 * M_PI * 165 * std::exp2(40 * std::sin(2 * M_PI * 5.5 * t) / 1200) / 44100;
-            double next = 0;
-            for (int h = 1; h * 165 < 4000; ++h)
-                next += std::sin(h * phase) / h;
-            v += std::pow(10.0, nextDb / 20) * next;
+            v += std::pow(10.0, nextDb / 20) * harmonicsAt(phase, 165);
         }
-        window[i] = float(0.05 * v);
-    }
-    return test::windowPowerOf(window);
+        return 0.05 * v;
+    }));
 }
 
 // Once the singer's next note has taken the line from a note ringing on at the pitch sung before,

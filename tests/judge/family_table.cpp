@@ -24,7 +24,6 @@
 #include "platform/app_identity.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -52,17 +51,14 @@ QString percentFloored(double part, int of, double floor) { return floored(perce
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const family_tool::Options options = family_tool::readOptions(app.arguments(), 4);
-    const int threads = options.threads;
-    const QString &write = options.write;
-    const std::vector<Case> all = family_tool::casesOf(options, false);
-    const auto judges = family_tool::judgesOf(options);
-    if (!judges)
+    const std::optional<family_tool::Run> run = family_tool::startRun(app.arguments(), 4, false);
+    if (!run)
         return 1;
+    const std::vector<Case> &all = run->cases;
     std::vector<Outcome> outcomes(all.size());
     std::mutex lock;
-    family_tool::onThreads(threads, all.size(), [&](size_t i, const QString &own) {
-        outcomes[i] = measure(all[i], own, true, (*judges)[size_t(all[i].family)]);
+    family_tool::onThreads(run->options.threads, all.size(), [&](size_t i, const QString &own) {
+        outcomes[i] = measure(all[i], own, true, run->treesOf(all[i]));
         std::lock_guard<std::mutex> hold(lock);
         const Outcome &o = outcomes[i];
         std::fprintf(stderr, "%-22s %-14s gain %5.1f kept %3.0f %% labels %-20s bpm %3d of %3.0f%s\n",
@@ -122,11 +118,5 @@ int main(int argc, char **argv)
                      .arg(percentFloored(tempoRight, tempoOf, 0.9))
                      .arg(percent(stemTempoRight, stemTempoOf));
     }
-    std::printf("%s", qPrintable(table));
-    if (!write.isEmpty()) {
-        QFile out(write);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(table.toUtf8()) < 0)
-            return 1;
-    }
-    return 0;
+    return family_tool::printAndWrite(table, run->options.write) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "fixtures/audio_fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -14,6 +15,8 @@ namespace vellory::family_tool {
 
 using namespace vellory::family_hearing;
 using namespace vellory::fixtures::realistic;
+
+namespace {
 
 Options readOptions(const QStringList &args, int threads)
 {
@@ -34,6 +37,8 @@ Options readOptions(const QStringList &args, int threads)
     return o;
 }
 
+} // namespace
+
 std::vector<Case> casesOf(const Options &options, bool sungOnly)
 {
     std::vector<Case> all = cases();
@@ -44,6 +49,17 @@ std::vector<Case> casesOf(const Options &options, bool sungOnly)
     return all;
 }
 
+namespace {
+
+std::optional<VoiceJudge> readTrees(const QString &path)
+{
+    std::optional<VoiceJudge> judge = judge::readTreeFile(path);
+    if (!judge)
+        std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
+    return judge;
+}
+
+// Per family, the trees its memos are split with; empty where a file holds no whole trees.
 std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &options)
 {
     std::vector<std::optional<VoiceJudge>> judges(size_t(Family::Count));
@@ -53,14 +69,28 @@ std::optional<std::vector<std::optional<VoiceJudge>>> judgesOf(const Options &op
         const QString path = options.trees.isEmpty()
                                  ? QDir(options.leftOut).filePath(judge::leftOutTreeFileName(familyName(Family(f))))
                                  : options.trees;
-        judges[size_t(f)] = judge::readTreeFile(path);
-        if (!judges[size_t(f)]) {
-            std::fprintf(stderr, "no whole trees in %s\n", qPrintable(path));
+        judges[size_t(f)] = readTrees(path);
+        if (!judges[size_t(f)])
             return std::nullopt;
-        }
     }
     return judges;
 }
+
+} // namespace
+
+std::optional<Run> startRun(const QStringList &args, int threads, bool sungOnly)
+{
+    Run run;
+    run.options = readOptions(args, threads);
+    run.cases = casesOf(run.options, sungOnly);
+    auto judges = judgesOf(run.options);
+    if (!judges)
+        return std::nullopt;
+    run.judges = std::move(*judges);
+    return run;
+}
+
+std::optional<VoiceJudge> judgeOf(const QString &trees) { return trees.isEmpty() ? VoiceJudge::builtIn() : readTrees(trees); }
 
 VoiceJudge judgeOrBuiltIn(const std::optional<VoiceJudge> &judge) { return judge ? *judge : VoiceJudge::builtIn(); }
 
@@ -80,6 +110,15 @@ void onThreads(int threads, size_t count, const std::function<void(size_t, const
     for (std::thread &t : pool)
         t.join();
     QDir(folder).removeRecursively();
+}
+
+bool printAndWrite(const QString &text, const QString &path)
+{
+    std::printf("%s", qPrintable(text));
+    if (path.isEmpty())
+        return true;
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text.toUtf8()) >= 0;
 }
 
 } // namespace vellory::family_tool

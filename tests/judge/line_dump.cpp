@@ -28,7 +28,7 @@
 // --trees reads the tracker's judge from a file of grown trees (train_voice_judge) instead of
 // the compiled-in ones.
 #include "family_hearing.h"
-#include "judge_trees.h"
+#include "family_tool.h"
 #include "split_quality.h"
 
 #include "analysis/features/audio_analysis.h"
@@ -145,15 +145,10 @@ int main(int argc, char **argv)
         else if (args[a] == "--mute")
             muteRanges = args[a + 1];
     }
-    VoiceJudge judge = VoiceJudge::builtIn();
-    if (!trees.isEmpty()) {
-        const std::optional<VoiceJudge> read = judge::readTreeFile(trees);
-        if (!read) {
-            std::fprintf(stderr, "no whole trees in %s\n", qPrintable(trees));
-            return 1;
-        }
-        judge = *read;
-    }
+    const std::optional<VoiceJudge> chosen = family_tool::judgeOf(trees);
+    if (!chosen)
+        return 1;
+    const VoiceJudge &judge = *chosen;
     const family_hearing::Case *found = nullptr;
     const std::vector<family_hearing::Case> all = family_hearing::cases();
     for (const family_hearing::Case &c : all)

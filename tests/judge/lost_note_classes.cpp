@@ -27,7 +27,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -218,21 +217,18 @@ std::vector<Lost> lostIn(const Case &c, const QString &folder, const std::option
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const family_tool::Options options = family_tool::readOptions(app.arguments(), 4);
-    const int threads = options.threads;
+    const std::optional<family_tool::Run> run = family_tool::startRun(app.arguments(), 4, true);
+    if (!run)
+        return 1;
+    const std::vector<Case> &all = run->cases;
     const QStringList args = app.arguments();
     const qsizetype readsAt = args.indexOf("--reads");
     const bool reads = readsAt > 0 && readsAt + 1 < args.size() && args[readsAt + 1] != "0";
-    const QString &write = options.write;
-    const std::vector<Case> all = family_tool::casesOf(options, true);
-    const auto judges = family_tool::judgesOf(options);
-    if (!judges)
-        return 1;
     std::vector<std::vector<Lost>> lost(all.size());
     std::vector<int> notes(all.size(), 0);
     std::mutex lock;
-    family_tool::onThreads(threads, all.size(), [&](size_t i, const QString &own) {
-        lost[i] = lostIn(all[i], own, (*judges)[size_t(all[i].family)], notes[i], reads);
+    family_tool::onThreads(run->options.threads, all.size(), [&](size_t i, const QString &own) {
+        lost[i] = lostIn(all[i], own, run->treesOf(all[i]), notes[i], reads);
         std::lock_guard<std::mutex> hold(lock);
         std::fprintf(stderr, "%-22s %-14s %zu of %d lost\n", familyName(all[i].family), qPrintable(all[i].spec.name),
                      lost[i].size(), notes[i]);
@@ -256,11 +252,5 @@ int main(int argc, char **argv)
             cell += QString("%1 %2, ").arg(kind).arg(n);
         text += QString("| %1 | %2 | %3 |\n").arg(family).arg(of[family]).arg(cell.chopped(2));
     }
-    std::printf("%s", qPrintable(text));
-    if (!write.isEmpty()) {
-        QFile out(write);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0)
-            return 1;
-    }
-    return 0;
+    return family_tool::printAndWrite(text, run->options.write) ? 0 : 1;
 }

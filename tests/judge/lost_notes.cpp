@@ -276,17 +276,16 @@ QString noteName(int midi)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const family_tool::Options options = family_tool::readOptions(app.arguments(), 2);
+    const std::optional<family_tool::Run> run = family_tool::startRun(app.arguments(), 2, true);
+    if (!run)
+        return 1;
+    const std::vector<Case> &all = run->cases;
     const QStringList args = app.arguments();
     const qsizetype inputsAt = args.indexOf("--inputs");
     const bool inputs = inputsAt > 0 && inputsAt + 1 < args.size() && args[inputsAt + 1] != "0";
-    const std::vector<Case> all = family_tool::casesOf(options, true);
-    const auto judges = family_tool::judgesOf(options);
-    if (!judges)
-        return 1;
     std::mutex lock;
     std::map<int, std::array<int, size_t(Seen::Count) + 2>> causes; // per family: by cause, then notes, lost
-    family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
+    family_tool::onThreads(run->options.threads, all.size(), [&](size_t i, const QString &own) {
         const Case &c = all[i];
         const struct Gone
         {
@@ -296,7 +295,7 @@ int main(int argc, char **argv)
         const auto memo = makeMemo(own, c.spec);
         if (!memo)
             return;
-        const VoiceJudge judge = family_tool::judgeOrBuiltIn((*judges)[size_t(c.family)]);
+        const VoiceJudge judge = family_tool::judgeOrBuiltIn(run->treesOf(c));
         const auto stems = split_quality::split(memo->path, memo->voicePath, judge);
         const QString voicePath = QDir(own).filePath("stem-voice.wav");
         if (!stems || !fixtures::writeFixtureWav(voicePath, stems->voice, true))

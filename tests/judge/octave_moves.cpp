@@ -108,15 +108,14 @@ QString movesIn(const Case &c, const QString &folder, const VoiceJudge &judge)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const family_tool::Options options = family_tool::readOptions(app.arguments(), 2);
-    const std::vector<Case> all = family_tool::casesOf(options, true);
-    const auto judges = family_tool::judgesOf(options);
-    if (!judges)
+    const std::optional<family_tool::Run> run = family_tool::startRun(app.arguments(), 2, true);
+    if (!run)
         return 1;
+    const std::vector<Case> &all = run->cases;
     std::vector<QString> rows(all.size());
     std::mutex lock;
-    family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
-        rows[i] = movesIn(all[i], own, family_tool::judgeOrBuiltIn((*judges)[size_t(all[i].family)]));
+    family_tool::onThreads(run->options.threads, all.size(), [&](size_t i, const QString &own) {
+        rows[i] = movesIn(all[i], own, family_tool::judgeOrBuiltIn(run->treesOf(all[i])));
         std::lock_guard<std::mutex> hold(lock);
         std::fprintf(stderr, "%-22s %s\n", familyName(all[i].family), qPrintable(all[i].spec.name));
     });

@@ -5,7 +5,7 @@
 // no comb takes). --frames prints every frame, --contours every judged contour of the recording
 // and of the voice alone. Grown trees with --trees FILE; the family with --family NAME (talk unless told).
 #include "family_hearing.h"
-#include "judge_trees.h"
+#include "family_tool.h"
 #include "split_quality.h"
 #include "window_power.h"
 
@@ -71,14 +71,11 @@ int main(int argc, char **argv)
         else if (args[a] == "--contours")
             showContours = true;
     }
-    std::optional<VoiceJudge> judge;
-    if (!trees.isEmpty())
-        judge = judge::readTreeFile(trees);
-    const VoiceJudge j = judge.value_or(VoiceJudge::builtIn());
-    std::vector<family_hearing::Case> cases;
-    for (const auto &c : family_hearing::cases())
-        if (familyName(c.family) == family)
-            cases.push_back(c);
+    const std::optional<VoiceJudge> judge = family_tool::judgeOf(trees);
+    if (!judge)
+        return 1;
+    const VoiceJudge &j = *judge;
+    const std::vector<family_hearing::Case> cases = family_tool::casesOf({.only = family}, false);
     const QString root = fixtures::freshFolder();
     for (size_t ci = 0; ci < cases.size(); ++ci) {
         const auto &c = cases[ci];

@@ -315,6 +315,16 @@ double closedMouth(double f)
     return resonance(f, 260, 70) / (1 + std::pow(f / 500, 4));
 }
 
+// A held voice (heldVoice) and whether its mouth is closed.
+struct HeldVoiceCase
+{
+    const char *name;
+    double pitch;
+    std::function<double(double)> mouth;
+    double leftover;
+    bool closed;
+};
+
 // The frames of `samples` read one after another, those from sample `from` on.
 std::vector<classifier::FrameFeatures> framesOf(std::span<const float> samples, size_t from = 0)
 {
@@ -383,15 +393,7 @@ void expectHummingAndSinging(const classifier::WindowFeatures &w, bool humming, 
 // harmonics, as a splitter leaves them beside a voice, are not the voice's.
 TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
 {
-    struct Case
-    {
-        const char *name;
-        double pitch;
-        std::function<double(double)> mouth;
-        double leftover;
-        bool closed;
-    };
-    const Case cases[] = {
+    const HeldVoiceCase cases[] = {
         {"a low sung vowel", 131, sungVowel, 0, false},
         {"a sung vowel", 220, sungVowel, 0, false},
         {"a high sung vowel", 440, sungVowel, 0, false},
@@ -399,7 +401,7 @@ TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
         {"a high hum", 440, closedMouth, 0, true},
         {"a hum beside an instrument's partials", 220, closedMouth, 0.5, true},
     };
-    for (const Case &c : cases) {
+    for (const HeldVoiceCase &c : cases) {
         SCOPED_TRACE(c.name);
         const double share = harmonicUpperOf(heldVoice(c.pitch, c.mouth, c.leftover));
         if (c.closed)
@@ -457,15 +459,7 @@ double firstLeadsOf(std::vector<float> voice)
 // harmonics above the second tell them apart instead.
 TEST(SoundClassifier, AClosedMouthKeepsItsFirstHarmonicTheStrongest)
 {
-    struct Case
-    {
-        const char *name;
-        double pitch;
-        std::function<double(double)> mouth;
-        double leftover;
-        bool leads;
-    };
-    const Case cases[] = {
+    const HeldVoiceCase cases[] = {
         {"a low sung vowel", 131, sungVowel, 0, false},
         {"a sung vowel", 220, sungVowel, 0, false},
         {"a sung vowel over an instrument's partials", 220, sungVowel, 0.5, false},
@@ -473,10 +467,10 @@ TEST(SoundClassifier, AClosedMouthKeepsItsFirstHarmonicTheStrongest)
         {"a high hum", 440, closedMouth, 0, true},
         {"a hum beside an instrument's partials", 220, closedMouth, 0.5, true},
     };
-    for (const Case &c : cases) {
+    for (const HeldVoiceCase &c : cases) {
         SCOPED_TRACE(c.name);
         const double share = firstLeadsOf(heldVoice(c.pitch, c.mouth, c.leftover));
-        if (c.leads)
+        if (c.closed)
             EXPECT_GT(share, 0.8);
         else
             EXPECT_TRUE(share >= 0 && share < 0.2) << share;

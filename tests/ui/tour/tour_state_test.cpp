@@ -268,8 +268,9 @@ TEST_F(TourStateTest, KeysStepEndOrPassOn)
     main.show();
     QApplication::setActiveWindow(&main);
     field->setFocus();
-    if (main.focusWidget() == field)
+    if (main.focusWidget() == field) {
         EXPECT_FALSE(press(field, Qt::Key_Return, Qt::NoModifier));
+    }
     QWidget elsewhere;
     elsewhere.setObjectName(QStringLiteral("settings"));
     EXPECT_FALSE(press(&elsewhere, Qt::Key_Escape, Qt::NoModifier));
