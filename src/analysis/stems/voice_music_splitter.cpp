@@ -117,6 +117,30 @@ std::vector<std::uint8_t> partialBins(const std::vector<float> &power, int threa
 // The voice's breath: in a voiced frame, the noise between partials is the voice's where it
 // rises over the music's own noise there (its typical level in the frames without a voice),
 // by spectral subtraction.
+// Per bin from `first` to `last`, the power at `rank` among the frames `counts` takes, over the
+// bins between partials only: a noise floor that louder frames cannot raise.
+template <typename Counts>
+std::vector<float> noiseFloorOf(const std::vector<float> &power, const std::vector<std::uint8_t> &tonal, int first,
+                                int last, double rank, Counts counts)
+{
+    std::vector<float> floorOf(size_t(kBins), 0.0f), pool;
+    pool.reserve(size_t(kFrames));
+    for (int k = first; k <= last; ++k) {
+        pool.clear();
+        for (int t = 0; t < kFrames; ++t) {
+            const size_t at = size_t(t) * kBins + size_t(k);
+            if (!tonal[at] && counts(t))
+                pool.push_back(power[at]);
+        }
+        if (pool.empty())
+            continue;
+        const size_t at = std::min(pool.size() - 1, size_t(double(pool.size()) * rank));
+        std::nth_element(pool.begin(), pool.begin() + qsizetype(at), pool.end());
+        floorOf[size_t(k)] = pool[at];
+    }
+    return floorOf;
+}
+
 void breathInto(std::vector<float> &combs, const std::vector<float> &power, const std::vector<std::uint8_t> &tonal,
                 const std::vector<float> &f0, const std::vector<std::uint8_t> &withinVoice)
 {
@@ -127,22 +151,9 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
     if (unvoiced == kFrames)
         return;
     const bool fromUnvoiced = unvoiced >= 16;
-    std::vector<float> floorOf(size_t(kBins), 0.0f), pool;
-    pool.reserve(size_t(kFrames));
-    for (int k = first; k <= last; ++k) {
-        pool.clear();
-        for (int t = 0; t < kFrames; ++t) {
-            const size_t at = size_t(t) * kBins + size_t(k);
-            if (!tonal[at] && (!fromUnvoiced || f0[size_t(t)] <= 0))
-                pool.push_back(power[at]);
-        }
-        if (pool.empty())
-            continue;
-        const double rank = fromUnvoiced ? kBreathFloorRank : kBreathFloorRankVoiced;
-        const size_t at = std::min(pool.size() - 1, size_t(double(pool.size()) * rank));
-        std::nth_element(pool.begin(), pool.begin() + qsizetype(at), pool.end());
-        floorOf[size_t(k)] = pool[at];
-    }
+    const std::vector<float> floorOf =
+        noiseFloorOf(power, tonal, first, last, fromUnvoiced ? kBreathFloorRank : kBreathFloorRankVoiced,
+                     [&](int t) { return !fromUnvoiced || f0[size_t(t)] <= 0; });
     for (int t = 0; t < kFrames; ++t) {
         if (!withinVoice[size_t(t)])
             continue;
@@ -174,21 +185,7 @@ std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::
     if (std::none_of(f0.begin(), f0.end(), [](float f) { return f > 0; }))
         return lost;
     const int first = std::max(4, int(kBreathLowHz / kBinHz)), last = std::min(kBins - 5, int(kTopHz / kBinHz));
-    std::vector<float> quiet(size_t(kBins), 0.0f), pool;
-    pool.reserve(size_t(kFrames));
-    for (int k = first; k <= last; ++k) {
-        pool.clear();
-        for (int t = 0; t < kFrames; ++t) {
-            const size_t at = size_t(t) * kBins + size_t(k);
-            if (!tonal[at])
-                pool.push_back(power[at]);
-        }
-        if (pool.empty())
-            continue;
-        const size_t at = std::min(pool.size() - 1, size_t(double(pool.size()) * kQuietRank));
-        std::nth_element(pool.begin(), pool.begin() + qsizetype(at), pool.end());
-        quiet[size_t(k)] = pool[at];
-    }
+    const std::vector<float> quiet = noiseFloorOf(power, tonal, first, last, kQuietRank, [](int) { return true; });
     std::vector<std::uint8_t> holds(size_t(kFrames), 0);
     double noise = 0, floor = 0, harmonics = 0;
     for (int t = 0; t < kFrames; ++t) {
