@@ -94,7 +94,7 @@ QRectF globalFrame(const QWidget *widget)
 class FilmMarkWatcher : public QObject
 {
 public:
-    FilmMarkWatcher(QWidget *widget, const QString &name) : QObject(widget), m_widget(widget), name(name)
+    FilmMarkWatcher(QWidget *widget, const QString &name) : QObject(widget), name(name), m_widget(widget)
     {
         widget->installEventFilter(this);
     }
