@@ -46,6 +46,20 @@ JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
     return out;
 }
 
+// The sung line around a note at frames 40 to 69: surely sung notes ending just before it and
+// starting just after it.
+const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
+
+// A note judged with `others` beside it, and what the rule makes of it.
+template <typename Expected>
+struct Case
+{
+    const char *name;
+    std::vector<Judged> others;
+    Judged note;
+    Expected expected;
+};
+
 // A still note the trees doubt, frames 40 to 69 at 3000 cents, is the voice's where surely sung
 // notes on its line end just before it and start just after it and nothing but its own harmonics
 // or undertones sounds with it; not where an instrument's note at another pitch sounds with it,
@@ -53,16 +67,8 @@ JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
 // for a note too short to hold.
 TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 {
-    const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
     const Judged still{heldAt(40, 30, 3000), false, 0.2};
-    struct Case
-    {
-        const char *name;
-        std::vector<Judged> others; // beside the still note
-        Judged note;
-        bool carried;
-    };
-    const Case cases[] = {
+    const Case<bool> cases[] = {
         {"between two sung notes", {before, after}, still, true},
         {"with its octave and its twelfth's undertone", {before, after, {heldAt(40, 30, 4200), false, 0.1}, {heldAt(42, 26, 3000 - 1902), false, 0}}, still, true},
         {"with a note a fifth under it", {before, after, {heldAt(45, 20, 3000 - 702), false, 0}}, still, false},
@@ -75,10 +81,10 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
         {"between contours not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}, after}, still, false},
         {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
     };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         const auto [contours, voice, likelihood, readDown] = judgedWith(c.others, c.note);
         const std::vector<bool> carried = sungBetweenSungNotes(contours, voice, likelihood);
-        EXPECT_EQ(carried.back(), c.carried) << c.name;
+        EXPECT_EQ(carried.back(), c.expected) << c.name;
         for (size_t k = 0; k + 1 < carried.size(); ++k)
             EXPECT_FALSE(carried[k]) << c.name << ": contour " << k; // a voice's already, or at its harmonic
     }
@@ -95,20 +101,12 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // line leaps least to and from is carried.
 TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 {
-    const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
     const Judged unison{heldAt(40, 30, 3000), false, 0.05};
     const Judged third{heldAt(40, 30, 3000 - 400), false, 0.02}, fifth{heldAt(40, 30, 3000 - 700), false, 0.01};
     // The notes either side heard again an octave away, or at a third harmonic of their own.
     const Judged lowerBefore{heldAt(12, 26, 3300 - 1200), true, 0.9}, upperAfter{heldAt(74, 23, 2800 + 1200), true, 0.9};
     const Judged twelfthOfBefore{heldAt(12, 26, 3300 + 1902), true, 0.9};
-    struct Case
-    {
-        const char *name;
-        std::vector<Judged> others; // beside the unison note
-        Judged note;
-        double carried;
-    };
-    const Case cases[] = {
+    const Case<double> cases[] = {
         {"between two sung notes", {before, after}, unison, 0.8},
         {"with the chord's other tones under it", {before, after, fifth}, unison, 0.8},
         {"with a voice contour sounding meanwhile", {before, after, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
@@ -130,10 +128,10 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
         {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
     };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         const auto [contours, voice, likelihood, readDown] = judgedWith(c.others, c.note);
         const std::vector<double> carried = sungThroughInUnison(contours, voice, likelihood, readDown);
-        EXPECT_DOUBLE_EQ(carried.back(), c.carried) << c.name;
+        EXPECT_DOUBLE_EQ(carried.back(), c.expected) << c.name;
         for (size_t k = 0; k + 1 < carried.size(); ++k)
             if (voice[k]) { // a voice's already
                 EXPECT_EQ(carried[k], 0.0) << c.name << ": contour " << k;
@@ -141,22 +139,13 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
     }
 }
 
-
 // The singer's next note, frames 40 to 69 at 3000 cents, goes on from a surely sung note that ends
 // as it starts within a fifth of its pitch; not after a rest, a leap past a fifth, a doubtful or
 // too short note before it, nor where it is in doubt itself or sounded long before that note ended.
 TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
 {
-    const Judged before{heldAt(10, 28, 3300), true, 0.9};
     const Judged next{heldAt(40, 30, 3000), true, 0.7};
-    struct Case
-    {
-        const char *name;
-        std::vector<Judged> others;
-        Judged note;
-        bool goesOn;
-    };
-    const Case cases[] = {
+    const Case<bool> cases[] = {
         {"just after a sung note", {before}, next, true},
         {"overlapping its last frames", {{heldAt(10, 33, 3300), true, 0.9}}, next, true},
         {"sounding long before it ends", {{heldAt(10, 45, 3300), true, 0.9}}, next, false},
@@ -167,9 +156,9 @@ TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
         {"after a contour not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}}, next, false},
         {"itself in doubt", {before}, {heldAt(40, 30, 3000), true, 0.4}, false},
     };
-    for (const Case &c : cases) {
+    for (const auto &c : cases) {
         const JudgedContours j = judgedWith(c.others, c.note);
-        EXPECT_EQ(goesOnFromASungNote(j.contours, j.voice, j.likelihood).back(), c.goesOn) << c.name;
+        EXPECT_EQ(goesOnFromASungNote(j.contours, j.voice, j.likelihood).back(), c.expected) << c.name;
     }
 }
 
