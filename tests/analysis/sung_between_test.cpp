@@ -48,11 +48,11 @@ JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
 
 // The sung line around a note at frames 40 to 69: surely sung notes ending just before it and
 // starting just after it.
-const Judged before{heldAt(10, 28, 3300), true, 0.9}, after{heldAt(72, 25, 2800), true, 0.8};
+const Judged kSungBefore{heldAt(10, 28, 3300), true, 0.9}, kSungAfter{heldAt(72, 25, 2800), true, 0.8};
 
 // A note judged with `others` beside it, and what the rule makes of it.
 template <typename Expected>
-struct Case
+struct LineCase
 {
     const char *name;
     std::vector<Judged> others;
@@ -68,18 +68,18 @@ struct Case
 TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 {
     const Judged still{heldAt(40, 30, 3000), false, 0.2};
-    const Case<bool> cases[] = {
-        {"between two sung notes", {before, after}, still, true},
-        {"with its octave and its twelfth's undertone", {before, after, {heldAt(40, 30, 4200), false, 0.1}, {heldAt(42, 26, 3000 - 1902), false, 0}}, still, true},
-        {"with a note a fifth under it", {before, after, {heldAt(45, 20, 3000 - 702), false, 0}}, still, false},
-        {"with a note a semitone off", {before, after, {heldAt(30, 50, 3100), false, 0}}, still, false},
-        {"with a short piece of another pitch", {before, after, {heldAt(50, 6, 3400), false, 0}}, still, true},
-        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, still, false},
-        {"with no note after it", {before}, still, false},
-        {"an octave under the notes either side", {before, after}, {heldAt(40, 30, 2000), false, 0.2}, false},
-        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, still, false},
-        {"between contours not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}, after}, still, false},
-        {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
+    const LineCase<bool> cases[] = {
+        {"between two sung notes", {kSungBefore, kSungAfter}, still, true},
+        {"with its octave and its twelfth's undertone", {kSungBefore, kSungAfter, {heldAt(40, 30, 4200), false, 0.1}, {heldAt(42, 26, 3000 - 1902), false, 0}}, still, true},
+        {"with a note a fifth under it", {kSungBefore, kSungAfter, {heldAt(45, 20, 3000 - 702), false, 0}}, still, false},
+        {"with a note a semitone off", {kSungBefore, kSungAfter, {heldAt(30, 50, 3100), false, 0}}, still, false},
+        {"with a short piece of another pitch", {kSungBefore, kSungAfter, {heldAt(50, 6, 3400), false, 0}}, still, true},
+        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, kSungAfter}, still, false},
+        {"with no note after it", {kSungBefore}, still, false},
+        {"an octave under the notes either side", {kSungBefore, kSungAfter}, {heldAt(40, 30, 2000), false, 0.2}, false},
+        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, kSungAfter}, still, false},
+        {"between contours not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}, kSungAfter}, still, false},
+        {"too short to hold", {kSungBefore, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
     };
     for (const auto &c : cases) {
         const auto [contours, voice, likelihood, readDown] = judgedWith(c.others, c.note);
@@ -106,27 +106,27 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
     // The notes either side heard again an octave away, or at a third harmonic of their own.
     const Judged lowerBefore{heldAt(12, 26, 3300 - 1200), true, 0.9}, upperAfter{heldAt(74, 23, 2800 + 1200), true, 0.9};
     const Judged twelfthOfBefore{heldAt(12, 26, 3300 + 1902), true, 0.9};
-    const Case<double> cases[] = {
-        {"between two sung notes", {before, after}, unison, 0.8},
-        {"with the chord's other tones under it", {before, after, fifth}, unison, 0.8},
-        {"with a voice contour sounding meanwhile", {before, after, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
-        {"with its own octave heard as a voice over it", {before, after, {heldAt(45, 20, 4200), true, 0.6}}, unison, 0.8},
-        {"ringing on into the next note, which goes on after it", {before, {heldAt(72, 40, 2800), true, 0.8}}, {heldAt(40, 40, 3000), false, 0.05}, 0.8},
-        {"ringing on as long as the next note", {before, after}, {heldAt(40, 50, 3000), false, 0.05}, 0},
-        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, after}, unison, 0},
-        {"with no note after it", {before}, unison, 0},
-        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, after}, unison, 0},
-        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, after}, unison, 0},
-        {"too short to hold", {before, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
-        {"before a note at its own pitch", {before, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
-        {"after a note the line reads at its second harmonic", {{heldAt(10, 28, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
-        {"after a note heard at its pitch and read down from its second harmonic", {before, {heldAt(12, 26, 3300 + 1200), true, 0.9, true}, after}, unison, 0.8},
-        {"between notes each heard in two registers", {before, lowerBefore, after, upperAfter}, unison, 0},
-        {"after a note heard in two registers", {before, lowerBefore, after}, unison, 0},
-        {"before a note heard in two registers", {before, after, upperAfter}, unison, 0},
-        {"after a note heard with its twelfth", {before, twelfthOfBefore, {heldAt(72, 25, 2700), true, 0.8}}, unison, 0.8},
-        {"with a tone the line leaps further to", {before, after, third}, unison, 0.8},
-        {"where a tone the line leaps less to fits", {before, after, unison}, third, 0},
+    const LineCase<double> cases[] = {
+        {"between two sung notes", {kSungBefore, kSungAfter}, unison, 0.8},
+        {"with the chord's other tones under it", {kSungBefore, kSungAfter, fifth}, unison, 0.8},
+        {"with a voice contour sounding meanwhile", {kSungBefore, kSungAfter, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
+        {"with its own octave heard as a voice over it", {kSungBefore, kSungAfter, {heldAt(45, 20, 4200), true, 0.6}}, unison, 0.8},
+        {"ringing on into the next note, which goes on after it", {kSungBefore, {heldAt(72, 40, 2800), true, 0.8}}, {heldAt(40, 40, 3000), false, 0.05}, 0.8},
+        {"ringing on as long as the next note", {kSungBefore, kSungAfter}, {heldAt(40, 50, 3000), false, 0.05}, 0},
+        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},
+        {"with no note after it", {kSungBefore}, unison, 0},
+        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, kSungAfter}, unison, 0},
+        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},
+        {"too short to hold", {kSungBefore, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
+        {"before a note at its own pitch", {kSungBefore, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
+        {"after a note the line reads at its second harmonic", {{heldAt(10, 28, 3300 + 1200), true, 0.9, true}, kSungAfter}, unison, 0.8},
+        {"after a note heard at its pitch and read down from its second harmonic", {kSungBefore, {heldAt(12, 26, 3300 + 1200), true, 0.9, true}, kSungAfter}, unison, 0.8},
+        {"between notes each heard in two registers", {kSungBefore, lowerBefore, kSungAfter, upperAfter}, unison, 0},
+        {"after a note heard in two registers", {kSungBefore, lowerBefore, kSungAfter}, unison, 0},
+        {"before a note heard in two registers", {kSungBefore, kSungAfter, upperAfter}, unison, 0},
+        {"after a note heard with its twelfth", {kSungBefore, twelfthOfBefore, {heldAt(72, 25, 2700), true, 0.8}}, unison, 0.8},
+        {"with a tone the line leaps further to", {kSungBefore, kSungAfter, third}, unison, 0.8},
+        {"where a tone the line leaps less to fits", {kSungBefore, kSungAfter, unison}, third, 0},
     };
     for (const auto &c : cases) {
         const auto [contours, voice, likelihood, readDown] = judgedWith(c.others, c.note);
@@ -145,8 +145,8 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
 {
     const Judged next{heldAt(40, 30, 3000), true, 0.7};
-    const Case<bool> cases[] = {
-        {"just after a sung note", {before}, next, true},
+    const LineCase<bool> cases[] = {
+        {"just after a sung note", {kSungBefore}, next, true},
         {"overlapping its last frames", {{heldAt(10, 33, 3300), true, 0.9}}, next, true},
         {"sounding long before it ends", {{heldAt(10, 45, 3300), true, 0.9}}, next, false},
         {"after a rest of half a second", {{heldAt(5, 12, 3300), true, 0.9}}, next, false},
@@ -154,7 +154,7 @@ TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
         {"after a doubtful note", {{heldAt(10, 28, 3300), true, 0.4}}, next, false},
         {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}}, next, false},
         {"after a contour not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}}, next, false},
-        {"itself in doubt", {before}, {heldAt(40, 30, 3000), true, 0.4}, false},
+        {"itself in doubt", {kSungBefore}, {heldAt(40, 30, 3000), true, 0.4}, false},
     };
     for (const auto &c : cases) {
         const JudgedContours j = judgedWith(c.others, c.note);
