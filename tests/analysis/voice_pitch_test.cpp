@@ -639,5 +639,45 @@ TEST(VoicePitch, ANoteRingingOnGivesWayToTheSingersNextNoteWhileItSounds)
     }
 }
 
+
+// A plucked note at `hz` dying from the window's start, that a singer joins at its own pitch
+// `entry` seconds in and holds, wavering as a singer does, at the level the note has died to.
+std::vector<float> noteASingerJoinsWindowPower(double hz, double entry)
+{
+    double phase = 0;
+    return test::windowPowerOf(samplesOf([&](double t) {
+        double v = std::pow(10.0, -12.0 * t / 20) * harmonicsAt(2 * M_PI * hz * t, hz);
+        if (t >= entry) {
+            phase += 2 * M_PI * hz * std::exp2(12 * std::sin(2 * M_PI * 5.5 * (t - entry)) / 1200) / 44100;
+            v += std::min(1.0, (t - entry) / 0.05) * std::pow(10.0, -12.0 * entry / 20) * harmonicsAt(phase, hz);
+        }
+        return 0.05 * v;
+    }));
+}
+
+// The contours the judge is trained and checked on are the ones the tracker judges: where a
+// singer joins a plucked note at its pitch, a contour turned down whole comes apart at her entry.
+TEST(VoicePitch, TheJudgedContoursComeApartWhereASingerJoinsANote)
+{
+    constexpr double kEntry = 2.0;
+    const int entry = int(std::lround(kEntry * 44100 / WindowDSP::hop));
+    const auto contours = VoicePitch::judgedContours(noteASingerJoinsWindowPower(220, kEntry), WindowDSP::frames,
+                                                     WindowDSP::bins, 44100.0 / 4096);
+    const auto hzOf = [](const PitchContour &c) {
+        double sum = 0;
+        int n = 0;
+        for (double cents : c.cents)
+            if (!std::isnan(cents))
+                sum += contourHz(cents), ++n;
+        return n ? sum / n : 0.0;
+    };
+    int apart = 0;
+    for (const auto &before : contours)
+        for (const auto &after : contours)
+            apart += std::abs(before.contour.last() + 1 - entry) <= 3 && after.contour.first == before.contour.last() + 1 &&
+                     std::fabs(1200 * std::log2(hzOf(after.contour) / hzOf(before.contour))) < 30;
+    EXPECT_GT(apart, 0);
+}
+
 } // namespace
 } // namespace vellory

@@ -7,8 +7,8 @@
 // the octave judge's likelihood; the last lines count each note's frames read on it, an octave or a twelfth under it, at
 // another pitch, or not at all, and, of those not read on it, the stage that lost them: no pitch of the harmonic sums
 // near the note, one but no judged contour, a contour judged no voice, or a voice's contour read at another pitch (the
-// line left it, or read it an octave down; the contours as judgedContours gives them, before the cuts at a singer's
-// entry); and of those read on it, how many the tracker is too unsure of for the splitter's comb.
+// line left it, or read it an octave down; the contours as judgedContours gives them, cut at a singer's entry as the
+// tracker cuts them); and of those read on it, how many the tracker is too unsure of for the splitter's comb.
 //
 // --stems splits the memo instead and prints the labels shown once the stems are heard, the
 // tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it) and,

@@ -82,7 +82,7 @@ struct NoteLook
     int contourSeen = 0;
     double contourFrom = 0, contourTo = 0; // seconds from the note's start where that contour starts and ends (the longest)
     size_t longest = 0;
-    int joinedAt = -1; // frames into that contour where a voice is heard joining it (singer_entry.h)
+    int joinedAt = -1; // frames into that contour where a voice is heard joining it (singer_entry.h), which the tracker cuts only where it turns the whole down
     double sure = 0; // mean sureness of the line's frames at its pitch
     double elsewhere = 0; // mean semitones the line lies off the note where it lies elsewhere
     int unison = 0;  // frames in which the music alone holds a contour at the note's pitch

@@ -921,6 +921,24 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
     return verdicts;
 }
 
+// The contours of a window as the tracker judges them. A voice joined onto a struck note at its
+// pitch, turned down with the note, is judged apart from it (singer_entry.h); the trainer and the
+// tools take their contours from here too, so that the judge learns from the pieces it judges.
+std::vector<PitchContour> trackedContours(std::span<const float> power, int frames, int bins, double binHz,
+                                          VoicePitch::Judging judging, const VoiceJudge &judge,
+                                          std::vector<std::vector<FrameCandidate>> *framePitches = nullptr)
+{
+    std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, framePitches);
+    // Most windows have no such contour: spare them judging twice.
+    if (std::none_of(whole.begin(), whole.end(), [&](const PitchContour &c) { return voiceJoinFrame(c, power, bins, binHz) >= 0; }))
+        return whole;
+    const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge);
+    std::vector<bool> voiced(whole.size());
+    for (size_t k = 0; k < whole.size(); ++k)
+        voiced[k] = wholeVerdicts[k].voice;
+    return cutAtSingersEntries(std::move(whole), voiced, power, bins, binHz);
+}
+
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
 // keeps to the sung line (voice_line.h).
 std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
@@ -945,7 +963,7 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz,
                                                                   const VoiceJudge &judge)
 {
-    std::vector<PitchContour> contours = pitchContours(power, frames, bins, binHz);
+    std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, Judging::Trained, judge);
     const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, true);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k) {
@@ -972,19 +990,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     out.sure.assign(size_t(frames), 0.0f);
 
     std::vector<std::vector<FrameCandidate>> framePitches; // for carrying the voice on (voice_carry.h)
-    // A voice joined onto a struck note at its pitch, turned down with the note, is judged apart
-    // from it (singer_entry.h).
-    const std::vector<PitchContour> contours = [&] {
-        std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, &framePitches);
-        // Most windows have no such contour: spare them judging twice.
-        if (std::none_of(whole.begin(), whole.end(), [&](const PitchContour &c) { return voiceJoinFrame(c, power, bins, binHz) >= 0; }))
-            return whole;
-        const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge);
-        std::vector<bool> voiced(whole.size());
-        for (size_t k = 0; k < whole.size(); ++k)
-            voiced[k] = wholeVerdicts[k].voice;
-        return cutAtSingersEntries(std::move(whole), voiced, power, bins, binHz);
-    }();
+    const std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, judging, judge, &framePitches);
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
     // noisy partial does not pass for a voice's vibrato. The voice of a frame is its most salient
