@@ -1,9 +1,10 @@
 // Trains the splitter's contour judge (src/analysis/stems/voice_judge.h) on memos generated from
 // the tuned, wider and mixed sets' sounds with many seeds, keys, tempi, levels and recording
-// conditions; the held-out set's sounds are never used. Each contour of each window is an
-// example: its inputs, and the share of its frames that lie on the sung line (at the note's
-// pitch or an octave above, where the tracker reads the voice's second harmonic and moves it
-// down) against those on another pitch or in the singer's silence. Talk has no written line: its
+// conditions; the held-out set's sounds are never used. Each contour of each window, as the
+// tracker judges it (cut where a singer joins a note at its pitch), is an example: its inputs,
+// and the share of its frames that lie on the sung line (at the note's pitch or an octave above,
+// where the tracker reads the voice's second harmonic and moves it down) against those on
+// another pitch or in the singer's silence. Talk has no written line: its
 // line is the tracker's own reading of the voice alone. A second set of trees learns, of the
 // contours on the line, the share of their frames read an octave above it: the voice heard at its
 // second harmonic, which the tracker moves down (voice_octave_trees.inc).
