@@ -639,7 +639,6 @@ TEST(VoicePitch, ANoteRingingOnGivesWayToTheSingersNextNoteWhileItSounds)
     }
 }
 
-
 // A plucked note at `hz` dying from the window's start, that a singer joins at its own pitch
 // `entry` seconds in and holds, wavering as a singer does, at the level the note has died to.
 std::vector<float> noteASingerJoinsWindowPower(double hz, double entry)
