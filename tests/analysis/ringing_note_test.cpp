@@ -137,5 +137,72 @@ TEST(RingingNote, TheSingersNoteGoingOnKeepsTheLine)
         EXPECT_EQ(keepsTheLineFrom(c.heldHz, c.heldGoesOn, c.otherHz, c.otherGoesOn), c.keeps) << c.name;
 }
 
+// A contour of `count` frames from `first` at `cents` over the contours' floor.
+PitchContour contourAt(int first, int count, double cents)
+{
+    PitchContour c;
+    c.first = first;
+    c.cents.assign(size_t(count), cents);
+    c.salience.assign(size_t(count), 1);
+    c.share.assign(size_t(count), 0.5);
+    c.power.assign(size_t(count), 1);
+    return c;
+}
+
+// Where the singer leaves a tone held with them in unison (a still voice contour of 100 frames at
+// G3, the line having it there) for a surely sung note beside it: the frame the note starts at,
+// from the held contour's first; not where the held contour moves as a voice does, is no
+// voice's, or is no longer than a sung note, nor for a note too doubtful, too short, begun with
+// the tone or as it ends, past a fifth from it, or at its own pitch.
+TEST(RingingNote, TheSingerLeavesAToneHeldInUnison)
+{
+    constexpr double kG3 = 2170, kE3 = 1870, kD4 = 2870, kB3 = 2570;
+    struct Contour
+    {
+        int first, count;
+        HeldNoteView view;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Contour> contours; // the held tone first
+        int at;                        // -1 for none
+        size_t next = 0;
+    };
+    const Contour held{100, 100, {true, 0.85, false, kG3}};
+    const Case cases[] = {
+        {"a third under it, begun 78 frames in", {held, {178, 26, {true, 0.81, false, kE3}}}, 78, 1},
+        {"a note judged no voice for now, being outvoiced by the tone", {held, {178, 26, {false, 0.81, false, kE3}}}, 78, 1},
+        {"the earlier of two such notes", {held, {170, 20, {true, 0.7, false, kB3}}, {140, 20, {true, 0.6, false, kE3}}}, 40, 2},
+        {"a fifth over it", {held, {150, 30, {true, 0.6, false, kD4}}}, 50, 1},
+        {"not a held contour that moves as a voice does", {{100, 100, {true, 0.85, true, kG3}}, {178, 26, {true, 0.81, false, kE3}}}, -1},
+        {"not one judged no voice", {{100, 100, {false, 0.85, false, kG3}}, {178, 26, {true, 0.81, false, kE3}}}, -1},
+        {"not one no longer than a sung note", {{100, 50, {true, 0.85, false, kG3}}, {130, 26, {true, 0.81, false, kE3}}}, -1},
+        {"not a note less than surely sung", {held, {178, 26, {true, 0.4, false, kE3}}}, -1},
+        {"not a note shorter than a quarter second", {held, {178, 8, {true, 0.81, false, kE3}}}, -1},
+        {"not one begun with the tone", {held, {104, 30, {true, 0.81, false, kE3}}}, -1},
+        {"not one begun as the tone ends", {held, {192, 30, {true, 0.81, false, kE3}}}, -1},
+        {"not one past a fifth", {held, {150, 30, {true, 0.81, false, kG3 + 900}}}, -1},
+        {"not one at the tone's own pitch", {held, {150, 30, {true, 0.81, false, kG3 + 20}}}, -1},
+    };
+    for (const Case &c : cases) {
+        std::vector<PitchContour> contours;
+        std::vector<HeldNoteView> views;
+        for (const Contour &k : c.contours) {
+            contours.push_back(contourAt(k.first, k.count, k.view.lineCents));
+            views.push_back(k.view);
+        }
+        const std::vector<SingerLeaves> leaves = whereTheSingerLeaves(contours, views);
+        if (c.at < 0) {
+            EXPECT_TRUE(leaves.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(leaves.size(), 1u) << c.name;
+        EXPECT_EQ(leaves[0].held, 0u) << c.name;
+        EXPECT_EQ(leaves[0].at, c.at) << c.name;
+        EXPECT_EQ(leaves[0].next, c.next) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -195,6 +195,21 @@ double centsOffAWholeRatio(double a, double b)
     return std::fabs(1200 * std::log2(ratio / std::round(ratio)));
 }
 
+PitchContour cutOffTail(PitchContour &contour, int at)
+{
+    PitchContour tail;
+    tail.first = contour.first + at;
+    const auto cut = [at](std::vector<double> &from, std::vector<double> &to) {
+        to.assign(from.begin() + at, from.end());
+        from.resize(size_t(at));
+    };
+    cut(contour.cents, tail.cents);
+    cut(contour.salience, tail.salience);
+    cut(contour.share, tail.share);
+    cut(contour.power, tail.power);
+    return tail;
+}
+
 bool cameAndWentTogether(int firstA, int lastA, int firstB, int lastB)
 {
     constexpr int kTogetherFrames = 2;

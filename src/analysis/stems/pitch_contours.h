@@ -32,6 +32,10 @@ bool cameAndWentTogether(int firstA, int lastA, int firstB, int lastB);
 // A contour's mean pitch in cents over its frames that have one (NaN where none), and how many.
 double meanCentsOf(const PitchContour &c, int *frames = nullptr);
 
+// Cuts `contour` at frame `at` (from its first, inside it): it keeps the frames before, and the
+// rest is returned as a contour of its own.
+PitchContour cutOffTail(PitchContour &contour, int at);
+
 // One pitch of one frame, as the harmonic sums found it.
 struct FrameCandidate
 {

@@ -2,6 +2,7 @@
 #include "analysis/stems/contour_cues.h"
 
 #include <span>
+#include <vector>
 
 namespace vellory {
 
@@ -43,5 +44,32 @@ int nextSungNote(std::span<const FramePitch> pitches, int earlier, double earlie
 // singer's next note: one that does not go on from a sung note itself, past the octave within
 // which a sung line's next note lies, is no note of that line but an instrument's struck beside it.
 bool keepsTheLineFrom(double heldHz, bool heldGoesOn, double otherHz, bool otherGoesOn);
+
+// One contour as the singer's leaving a held note weighs it: whether the tracker judged it a
+// voice's, how likely a voice's the judge found it, whether it moves as a voice does, and its
+// mean pitch (cents) where the sung line has it (an octave under a contour read at its second
+// harmonic).
+struct HeldNoteView
+{
+    bool voice = false;
+    double likelihood = 0;
+    bool moves = false;
+    double lineCents = 0;
+};
+
+// Where the singer sang an instrument's held tone in unison and then left it, one contour runs
+// through both: the voice's note and the instrument's tone ringing on at its pitch, judged by the
+// voice that was in it. A note's end is where its pitch leaves: each contour judged a voice's that
+// holds its pitch and outlasts a sung note, inside which a surely sung note (a quarter second or
+// more) starts a quarter second or more after it began and a quarter second or more before it
+// ends, within a fifth of it and off its harmonics; with the frame (from the held contour's first)
+// that note starts at, and the note. Of several such notes, the earliest.
+struct SingerLeaves
+{
+    size_t held = 0;
+    int at = 0;
+    size_t next = 0;
+};
+std::vector<SingerLeaves> whereTheSingerLeaves(const std::vector<PitchContour> &contours, std::span<const HeldNoteView> views);
 
 } // namespace vellory

@@ -101,18 +101,7 @@ std::vector<PitchContour> cutAt(std::vector<PitchContour> contours, const std::v
         const int j = voiced[k] ? -1 : joinFrame(contours[k]);
         if (j < 0)
             continue;
-        PitchContour &head = contours[k];
-        PitchContour tail;
-        tail.first = head.first + j;
-        const auto cut = [j](std::vector<double> &from, std::vector<double> &to) {
-            to.assign(from.begin() + j, from.end());
-            from.resize(size_t(j));
-        };
-        cut(head.cents, tail.cents);
-        cut(head.salience, tail.salience);
-        cut(head.share, tail.share);
-        cut(head.power, tail.power);
-        contours.push_back(std::move(tail)); // may invalidate `head`: it is not used after
+        contours.push_back(cutOffTail(contours[k], j)); // may invalidate references into `contours`
     }
     return contours;
 }

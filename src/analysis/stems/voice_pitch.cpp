@@ -939,6 +939,47 @@ std::vector<PitchContour> trackedContours(std::span<const float> power, int fram
     return cutAtSingersEntries(std::move(whole), voiced, power, bins, binHz);
 }
 
+// Where the singer sang an instrument's held tone in unison and left it for the next note, the
+// contour through both is cut where that note starts (ringing_note.h) and judged again. A cut
+// stands where, judged apart, the note sung is a voice's and the tone ringing on past it is not,
+// while the singer's next note is: a singer's own held note with an instrument's note struck
+// inside it is still a voice's past the strike.
+void judgeApartWhereTheSingerLeaves(std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts, std::span<const float> power,
+                                    int frames, int bins, double binHz, const VoiceJudge &judge, bool everyInput = false)
+{
+    std::vector<HeldNoteView> views(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const ContourVerdict &v = verdicts[k];
+        views[k] = {v.voice, v.likelihood, v.inputs[size_t(JudgeInput::MovesLikeAVoice)] > 0,
+                    meanCentsOf(contours[k]) - (v.octaveUp ? 1200 : 0)};
+    }
+    const std::vector<SingerLeaves> leaves = whereTheSingerLeaves(contours, views);
+    if (leaves.empty())
+        return;
+    const auto cutAt = [&](const std::vector<SingerLeaves> &at) {
+        std::vector<PitchContour> cut = contours;
+        for (const SingerLeaves &l : at)
+            cut.push_back(cutOffTail(cut[l.held], l.at));
+        return cut;
+    };
+    std::vector<PitchContour> cut = cutAt(leaves);
+    std::vector<ContourVerdict> cutVerdicts = judgeContours(cut, power, frames, bins, binHz, VoicePitch::Judging::Trained, judge, everyInput);
+    std::vector<SingerLeaves> kept;
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const SingerLeaves &l = leaves[i];
+        if (cutVerdicts[l.held].voice && !cutVerdicts[contours.size() + i].voice && cutVerdicts[l.next].voice)
+            kept.push_back(l);
+    }
+    if (kept.empty())
+        return;
+    if (kept.size() < leaves.size()) {
+        cut = cutAt(kept);
+        cutVerdicts = judgeContours(cut, power, frames, bins, binHz, VoicePitch::Judging::Trained, judge, everyInput);
+    }
+    contours = std::move(cut);
+    verdicts = std::move(cutVerdicts);
+}
+
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
 // keeps to the sung line (voice_line.h).
 std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
@@ -964,7 +1005,8 @@ std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<cons
                                                                   const VoiceJudge &judge)
 {
     std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, Judging::Trained, judge);
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, true);
+    std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, true);
+    judgeApartWhereTheSingerLeaves(contours, verdicts, power, frames, bins, binHz, judge, true);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k) {
         const ContourVerdict &v = verdicts[k];
@@ -990,7 +1032,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     out.sure.assign(size_t(frames), 0.0f);
 
     std::vector<std::vector<FrameCandidate>> framePitches; // for carrying the voice on (voice_carry.h)
-    const std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, judging, judge, &framePitches);
+    std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, judging, judge, &framePitches);
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
     // noisy partial does not pass for a voice's vibrato. The voice of a frame is its most salient
@@ -1008,7 +1050,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    const std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging, judge);
+    std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging, judge);
+    if (judging == Judging::Trained)
+        judgeApartWhereTheSingerLeaves(contours, verdicts, power, frames, bins, binHz, judge);
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
     std::vector<bool> mayBeVoice(contours.size(), false);

@@ -32,10 +32,10 @@ struct VoicePitch
     static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz,
                               Judging judging = Judging::Trained, const VoiceJudge &judge = VoiceJudge::builtIn());
 
-    // The contours of a window the tracker judges (cut at singers' entries as it cuts them), with
-    // what the judge weighs of each, the rules' verdict and the judge's, and whether the tracker
-    // takes it for a voice at last (it may give way to a likelier line): for training and checking
-    // the judge.
+    // The contours of a window the tracker judges (cut where a singer joins or leaves a note as it
+    // cuts them), with what the judge weighs of each, the rules' verdict and the judge's, and
+    // whether the tracker takes it for a voice at last (it may give way to a likelier line): for
+    // training and checking the judge.
     struct JudgedContour
     {
         PitchContour contour;
