@@ -47,10 +47,10 @@ std::optional<Estimate> estimateFromFile(const QString &path, double start, cons
 // Never fails; the caller's samples are left as they are.
 Estimate estimate(std::span<const float> samples);
 
-// How surely the samples repeat at the beat of `bpm`: the tempo fields an estimate that chose
-// that beat would carry (its confidence, and the strengths at half and double it), from the
-// energy onsets or the note changes, whichever repeats more there. All 0 for too little or
-// silent sound.
+// How surely the samples repeat at the beat of `bpm`, in the terms of an estimate's tempo fields
+// (the strength at its lag over the mean of the tempo range, and the strengths at half and
+// double it): from the energy onsets or the note changes, whichever repeats more there. All 0
+// for too little or silent sound.
 struct BeatStrength
 {
     double confidence = 0;
