@@ -250,6 +250,7 @@ BeatStrength beatStrengthAt(std::span<const float> samples, double bpm)
         return {};
     const TempoEnvelopes envelopes = tempoEnvelopes(copy);
     const std::vector<float> changes = noteChangesOf(envelopes);
+    const double lag = kBpmPerLag / bpm;
     BeatStrength out;
     for (const std::vector<float> *envelope : {&envelopes.onsets, &changes}) {
         if (static_cast<int>(envelope->size()) < kMinTempoFrames)
@@ -258,7 +259,6 @@ BeatStrength beatStrengthAt(std::span<const float> samples, double bpm)
         const double G = meanOfTheTempoRange(ac);
         if (!(G > 0))
             continue;
-        const double lag = kBpmPerLag / bpm;
         const double there = tempoStrength(lag, ac, G);
         if (there > out.confidence)
             out = {there, tempoStrength(2 * lag, ac, G), tempoStrength(lag / 2, ac, G)};
