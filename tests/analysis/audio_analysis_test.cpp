@@ -326,6 +326,44 @@ TEST(AudioAnalysis, HeldNotesGiveTheirTempoByTheirNoteChanges)
     }
 }
 
+// How surely a recording repeats at a beat it did not choose: as its onsets or, for held
+// notes, its note changes repeat there, whatever its level.
+TEST(AudioAnalysis, BeatStrengthAtABeatIsHeardByTheOnsetsOrTheNoteChanges)
+{
+    const std::vector<float> clicks = AA::clickTrack(120, 14);
+    std::vector<float> bowed = bowedLine(100, 14, 2); // at a peak of 1, as the estimator hears it
+    float peak = 0;
+    for (const float v : bowed)
+        peak = std::max(peak, std::fabs(v));
+    for (float &v : bowed)
+        v /= peak;
+    std::vector<float> quieter = clicks;
+    for (float &v : quieter)
+        v *= 0.1f;
+    const AA::Estimate ownClicks = AA::estimate(clicks);
+    ASSERT_TRUE(ownClicks.bpm);
+    const AA::BeatStrength atItsBeat = AA::beatStrengthAt(clicks, *ownClicks.bpm);
+    EXPECT_NEAR(atItsBeat.confidence, ownClicks.tempoConfidence, 0.02 * ownClicks.tempoConfidence)
+        << "as sure as the estimate that chose the beat";
+    EXPECT_NEAR(atItsBeat.strengthHalf, ownClicks.strengthHalf, 0.02 * ownClicks.tempoConfidence);
+    EXPECT_NEAR(atItsBeat.strengthDouble, ownClicks.strengthDouble, 0.02 * ownClicks.tempoConfidence);
+    EXPECT_NEAR(AA::beatStrengthAt(quieter, *ownClicks.bpm).confidence, atItsBeat.confidence, 1e-4) << "whatever the level";
+    EXPECT_LT(AA::beatStrengthAt(clicks, 80).confidence, 1.6) << "two thirds of the beat is not heard surely";
+
+    const double onsetsAlone = AA::repetitionAt(AA::onsetEnvelope(bowed), 100);
+    const double changes = AA::repetitionAt(AA::noteChangeEnvelope(bowed), 100);
+    ASSERT_GT(changes, onsetsAlone) << "the bowed line's note changes repeat more than its onsets";
+    EXPECT_NEAR(AA::beatStrengthAt(bowed, 100).confidence, changes, 1e-4) << "held notes by their note changes";
+
+    for (const auto &[name, samples] : {std::pair{"silence", std::vector<float>(14 * AA::kSampleRate, 0.0f)},
+                                        std::pair{"too short to repeat", AA::clickTrack(120, 2.5)}}) {
+        const AA::BeatStrength none = AA::beatStrengthAt(samples, 120);
+        EXPECT_EQ(none.confidence, 0) << name;
+        EXPECT_EQ(none.strengthHalf, 0) << name;
+        EXPECT_EQ(none.strengthDouble, 0) << name;
+    }
+}
+
 namespace {
 
 // A made envelope of 800 frames (about 9 s): trains of pulses, each `height` high every

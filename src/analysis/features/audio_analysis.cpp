@@ -35,11 +35,11 @@ std::optional<Tempo> tempoFromPeaks(const std::vector<double> &ac, std::span<con
 
 } // namespace
 
-Estimate estimate(std::span<const float> samples)
+namespace {
+
+// The samples scaled to a peak of 1, as the estimator hears them; empty for silence.
+std::vector<float> scaledToPeak(std::span<const float> samples)
 {
-    Estimate out;
-    if (samples.empty())
-        return out;
     // Decoders can hand over non-finite floats; they carry no sound and must not reach the numbers.
     std::vector<float> copy(samples.begin(), samples.end());
     float peak = 0;
@@ -49,10 +49,21 @@ Estimate estimate(std::span<const float> samples)
         peak = std::max(peak, std::fabs(x));
     }
     if (peak <= 0.00001f)
-        return out;
+        return {};
     const float scale = 1.0f / peak;
     for (float &x : copy)
         x *= scale;
+    return copy;
+}
+
+} // namespace
+
+Estimate estimate(std::span<const float> samples)
+{
+    Estimate out;
+    const std::vector<float> copy = scaledToPeak(samples);
+    if (copy.empty())
+        return out;
 
     if (const auto t = tempo(copy)) {
         out.bpm = t->bpm;
@@ -230,6 +241,29 @@ double repetitionAt(std::span<const float> envelope, double bpm)
         return 0;
     const std::vector<double> ac = envelopeAutocorrelation(envelope);
     return tempoStrength(kBpmPerLag / bpm, ac, meanOfTheTempoRange(ac));
+}
+
+BeatStrength beatStrengthAt(std::span<const float> samples, double bpm)
+{
+    const std::vector<float> copy = scaledToPeak(samples);
+    if (copy.empty() || !(bpm > 0))
+        return {};
+    const TempoEnvelopes envelopes = tempoEnvelopes(copy);
+    const std::vector<float> changes = noteChangesOf(envelopes);
+    const double lag = kBpmPerLag / bpm;
+    BeatStrength out;
+    for (const std::vector<float> *envelope : {&envelopes.onsets, &changes}) {
+        if (static_cast<int>(envelope->size()) < kMinTempoFrames)
+            continue;
+        const std::vector<double> ac = envelopeAutocorrelation(*envelope);
+        const double G = meanOfTheTempoRange(ac);
+        if (!(G > 0))
+            continue;
+        const double there = tempoStrength(lag, ac, G);
+        if (there > out.confidence)
+            out = {there, tempoStrength(2 * lag, ac, G), tempoStrength(lag / 2, ac, G)};
+    }
+    return out;
 }
 
 namespace {

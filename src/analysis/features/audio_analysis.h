@@ -39,11 +39,25 @@ Result<std::vector<float>> readMono(const QString &path, double start, double se
 // be read (logged) or once `stop` is set (not logged); too little or silent audio gives an
 // estimate without tempo or key. `meanSquare`, where given, gets the mean square of the samples
 // read (0 for none), so a caller weighing the file's level need not decode it again.
+// `samplesRead`, where given, gets the samples themselves, for a second look at them without
+// decoding the file again.
 std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop = nullptr,
-                                         double *meanSquare = nullptr);
+                                         double *meanSquare = nullptr, std::vector<float> *samplesRead = nullptr);
 
 // Never fails; the caller's samples are left as they are.
 Estimate estimate(std::span<const float> samples);
+
+// How surely the samples repeat at the beat of `bpm`, in the terms of an estimate's tempo fields
+// (the strength at its lag over the mean of the tempo range, and the strengths at half and
+// double it): from the energy onsets or the note changes, whichever repeats more there. All 0
+// for too little or silent sound.
+struct BeatStrength
+{
+    double confidence = 0;
+    double strengthHalf = 0;
+    double strengthDouble = 0;
+};
+BeatStrength beatStrengthAt(std::span<const float> samples, double bpm);
 
 // The samples' mean square, 0 for none.
 double meanSquareOf(std::span<const float> samples);

@@ -27,9 +27,9 @@ double meanSquareOf(std::span<const float> samples)
 }
 
 std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop,
-                                         double *meanSquare)
+                                         double *meanSquare, std::vector<float> *samplesRead)
 {
-    const Result<std::vector<float>> samples = readMono(path, start, kKeyTempoSeconds, stop);
+    Result<std::vector<float>> samples = readMono(path, start, kKeyTempoSeconds, stop);
     if (stop && stop->load())
         return std::nullopt;
     if (!samples) {
@@ -38,7 +38,10 @@ std::optional<Estimate> estimateFromFile(const QString &path, double start, cons
     }
     if (meanSquare)
         *meanSquare = meanSquareOf(*samples);
-    return estimate(*samples);
+    Estimate out = estimate(*samples);
+    if (samplesRead)
+        *samplesRead = std::move(*samples);
+    return out;
 }
 
 } // namespace vellory::AudioAnalysis

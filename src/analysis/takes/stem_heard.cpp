@@ -286,22 +286,30 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
 }
 
 AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
-                                                      const AudioAnalysis::Estimate &recording, double voiceShare)
+                                                      const AudioAnalysis::Estimate &recording, double voiceShare,
+                                                      const std::function<AudioAnalysis::BeatStrength(double)> &strengthAt)
 {
     if (!voice.bpm)
         return voice;
-    if (voiceShare >= kNearlyEmptyVoice) {
-        if (!recording.bpm)
-            return voice;
-        for (const double f : {1.0, 0.5, 2.0})
-            if (std::fabs(*voice.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
-                return voice;
-    }
     AudioAnalysis::Estimate out = voice;
     out.bpm.reset();
     out.tempoConfidence = 0;
     out.strengthHalf = 0;
     out.strengthDouble = 0;
+    if (voiceShare < kNearlyEmptyVoice)
+        return out;
+    if (!recording.bpm)
+        return voice;
+    for (const double f : {1.0, 0.5, 2.0})
+        if (std::fabs(*voice.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
+            return voice;
+    const AudioAnalysis::BeatStrength there = strengthAt(*recording.bpm);
+    if (AnalysisResult::shownBpm(HeardAnalysis{*recording.bpm, there.confidence, there.strengthHalf, there.strengthDouble})) {
+        out.bpm = recording.bpm;
+        out.tempoConfidence = there.confidence;
+        out.strengthHalf = there.strengthHalf;
+        out.strengthDouble = there.strengthDouble;
+    }
     return out;
 }
 
@@ -335,9 +343,12 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
         musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
     result.analysis = stemAnalysis(result.labels, musicEstimate, [&] {
         double voiceLevel = 0;
-        std::optional<AudioAnalysis::Estimate> sung = AudioAnalysis::estimateFromFile(voicePath, start, stop, &voiceLevel);
+        std::vector<float> voiceSamples;
+        std::optional<AudioAnalysis::Estimate> sung =
+            AudioAnalysis::estimateFromFile(voicePath, start, stop, &voiceLevel, &voiceSamples);
         if (sung && sung->bpm && own)
-            sung = withoutABeatTheRecordingLacks(*sung, *own, recordingLevel > 0 ? voiceLevel / recordingLevel : 1);
+            sung = withoutABeatTheRecordingLacks(*sung, *own, recordingLevel > 0 ? voiceLevel / recordingLevel : 1,
+                                                 [&](double bpm) { return AudioAnalysis::beatStrengthAt(voiceSamples, bpm); });
         return sung;
     });
     return result;

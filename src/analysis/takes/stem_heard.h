@@ -89,12 +89,18 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
 // it: a beat of the voice's own is heard there too. One the recording does not read came of the
 // cutting: an unnamed instrument's held chords taken into the voice stem in pieces start and stop
 // where the judge of each contour turns, not where the chords change.
+// But where the voice stem repeats at the recording's beat as surely as a shown tempo needs
+// (`strengthAt` tells how surely it repeats at a beat), that beat is the voice's too: a sung line's
+// accents can repeat most at one and a half beats, where the recording's instrument, however
+// unsure, keeps the beat itself; the voice's estimate then carries the recording's tempo with
+// the voice's own strengths there.
 // Nor does a nearly empty voice stem keep its tempo, one whose mean square is under
 // kNearlyEmptyVoice of the recording's (`voiceShare`): that is no voice but what the split left
 // of an instrument without a name, whatever beat the recording reads.
 inline constexpr double kNearlyEmptyVoice = 0.1;
 AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
-                                                      const AudioAnalysis::Estimate &recording, double voiceShare);
+                                                      const AudioAnalysis::Estimate &recording, double voiceShare,
+                                                      const std::function<AudioAnalysis::BeatStrength(double)> &strengthAt);
 
 // Hears the stems at the two paths; none when a stem cannot be classified either way.
 // `recordingPath` is the memo's own recording, for keyAndTempoSource, withTheRecordingsBeat and

@@ -245,36 +245,69 @@ TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
     const auto estimate = [](std::optional<double> bpm, double confidence) {
         return tempoEstimate(bpm, confidence, MusicalKey{7, true});
     };
-    // `share`: the voice stem's mean square over the recording's.
-    struct Case { const char *name; AudioAnalysis::Estimate voice, recording; double share; bool voiceTempoStands; };
+    // What the voice stem's tempo becomes: its own, none, or the recording's beat with the
+    // voice's strengths there.
+    enum class Tempo { Stands, None, TheRecordings };
+    // `share`: the voice stem's mean square over the recording's; `there`: how surely the voice
+    // stem repeats at the recording's beat.
+    struct Case
+    {
+        const char *name;
+        AudioAnalysis::Estimate voice, recording;
+        double share;
+        Tempo tempo;
+        double there = 1.0;
+    };
     const Case cases[] = {
         // Held chords cut into the voice stem in pieces: the pieces' note changes read a beat of
         // their own.
-        {"a beat of the cutting", estimate(104.4, 1.64), estimate(164.1, 1.2), 0.2, false},
-        {"the recording's beat, however unsure", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.5, true},
-        {"2.9 % off the recording's beat", estimate(102.9, 2.0), estimate(100, 1.2), 0.5, true},
-        {"3.2 % off it", estimate(103.2, 2.0), estimate(100, 1.2), 0.5, false},
-        {"half the recording's beat", estimate(61, 1.9), estimate(122, 1.3), 0.5, true},
-        {"double it", estimate(156, 1.9), estimate(78, 1.3), 0.5, true},
-        {"a third over it", estimate(104, 2.2), estimate(78, 2.5), 0.5, false},
-        {"a recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), 0.5, true},
-        {"a voice with no tempo", estimate(std::nullopt, 0), estimate(120, 2), 0.5, true},
+        {"a beat of the cutting", estimate(104.4, 1.64), estimate(164.1, 1.2), 0.2, Tempo::None},
+        {"the recording's beat, however unsure", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.5, Tempo::Stands},
+        {"2.9 % off the recording's beat", estimate(102.9, 2.0), estimate(100, 1.2), 0.5, Tempo::Stands},
+        {"3.2 % off it", estimate(103.2, 2.0), estimate(100, 1.2), 0.5, Tempo::None},
+        {"half the recording's beat", estimate(61, 1.9), estimate(122, 1.3), 0.5, Tempo::Stands},
+        {"double it", estimate(156, 1.9), estimate(78, 1.3), 0.5, Tempo::Stands},
+        {"a third over it", estimate(104, 2.2), estimate(78, 2.5), 0.5, Tempo::None},
+        {"a recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), 0.5, Tempo::Stands},
+        {"a voice with no tempo", estimate(std::nullopt, 0), estimate(120, 2), 0.5, Tempo::Stands},
+        // A hummed line whose accents repeat most at one and a half beats, over held strings.
+        {"two thirds of a beat the voice repeats at surely", estimate(67.2, 2.17), estimate(101.9, 1.29), 0.5,
+         Tempo::TheRecordings, 2.13},
+        {"a beat the voice repeats at just surely enough", estimate(67.2, 2.17), estimate(101.9, 1.29), 0.5,
+         Tempo::TheRecordings, 1.6},
+        {"a beat the voice repeats at too unsurely", estimate(67.2, 2.17), estimate(101.9, 1.29), 0.5, Tempo::None, 1.59},
         // What the split left of bowed chords alone, where the recording's onsets barely repeat.
-        {"a nearly empty stem on the recording's beat", estimate(162.5, 1.83), estimate(164.1, 1.2), 0.019, false},
-        {"a nearly empty stem, the recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), 0.05, false},
-        {"a stem with just under a tenth", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.099, false},
-        {"a stem with a tenth", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.1, true},
+        {"a nearly empty stem on the recording's beat", estimate(162.5, 1.83), estimate(164.1, 1.2), 0.019, Tempo::None},
+        {"a nearly empty stem, the recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), 0.05,
+         Tempo::None},
+        {"a nearly empty stem repeating at the recording's beat", estimate(104.4, 1.64), estimate(164.1, 1.2), 0.05,
+         Tempo::None, 2.5},
+        {"a stem with just under a tenth", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.099, Tempo::None},
+        {"a stem with a tenth", estimate(89.9, 2.27), estimate(89.2, 1.35), 0.1, Tempo::Stands},
     };
     for (const Case &c : cases) {
-        const AudioAnalysis::Estimate got = withoutABeatTheRecordingLacks(c.voice, c.recording, c.share);
-        if (c.voiceTempoStands) {
+        std::optional<double> askedAt;
+        const AudioAnalysis::Estimate got =
+            withoutABeatTheRecordingLacks(c.voice, c.recording, c.share, [&](double bpm) {
+                askedAt = bpm;
+                return AudioAnalysis::BeatStrength{c.there, 0.7, 1.1};
+            });
+        if (c.tempo == Tempo::Stands) {
             EXPECT_EQ(got, c.voice) << c.name;
             continue;
         }
-        EXPECT_FALSE(got.bpm) << c.name;
-        EXPECT_EQ(got.tempoConfidence, 0) << c.name;
-        EXPECT_EQ(got.strengthHalf, 0) << c.name;
-        EXPECT_EQ(got.strengthDouble, 0) << c.name;
+        if (c.tempo == Tempo::TheRecordings) {
+            EXPECT_EQ(askedAt, c.recording.bpm) << c.name << ": asked at the recording's beat";
+            EXPECT_EQ(got.bpm, c.recording.bpm) << c.name;
+            EXPECT_EQ(got.tempoConfidence, c.there) << c.name << ": the voice's own strength there";
+            EXPECT_EQ(got.strengthHalf, 0.7) << c.name;
+            EXPECT_EQ(got.strengthDouble, 1.1) << c.name;
+        } else {
+            EXPECT_FALSE(got.bpm) << c.name;
+            EXPECT_EQ(got.tempoConfidence, 0) << c.name;
+            EXPECT_EQ(got.strengthHalf, 0) << c.name;
+            EXPECT_EQ(got.strengthDouble, 0) << c.name;
+        }
         EXPECT_EQ(got.key, c.voice.key) << c.name << ": the key stays the voice's";
         EXPECT_EQ(got.keyConfidence, c.voice.keyConfidence) << c.name;
         EXPECT_EQ(got.keyClarity, c.voice.keyClarity) << c.name;
