@@ -170,7 +170,9 @@ TEST(ContourCues, LevelFateWithTheNotesBeside)
 // A voice sings one line: of pitches judged a voice's at once and no whole ratio apart, only the
 // likeliest stays a voice. A voice's own partials at whole multiples, contours not judged voices,
 // and company over less than half a contour's frames outvoice nothing; nor does a likelier note
-// outvoice the singer's next note going on from the last, unless it goes on from it as well.
+// outvoice the singer's next note going on from the last, unless it goes on from it as well. A
+// voice's fundamental is as likely a voice's as its second harmonic followed apart, coming and
+// going with it; that harmonic takes nothing from the pitch under it.
 TEST(ContourCues, OutvoicedByALikelierLine)
 {
     struct Part
@@ -202,6 +204,16 @@ TEST(ContourCues, OutvoicedByALikelierLine)
          {false, false}},
         {"a note going on beside a likelier one going on too", {{2100, 0, 40, true, 0.7, true}, {1800, 0, 40, true, 0.8, true}},
          {true, false}},
+        {"a voice whose second harmonic, come and gone with it, is likelier than a note beside it",
+         {{1200, 0, 40, true, 0.3}, {2400, 1, 40, true, 0.9}, {300, 0, 60, true, 0.6}},
+         {false, false, true}},
+        {"a second harmonic come and gone with a likelier note under it, beside a likelier note",
+         {{1200, 0, 40, true, 0.5}, {2400, 0, 40, true, 0.2}, {300, 0, 60, true, 0.3}},
+         {false, true, true}},
+        {"a note beside a voice an octave over it that came later", {{1200, 0, 40, true, 0.3}, {2400, 10, 30, true, 0.9}, {300, 0, 60, true, 0.6}},
+         {true, false, true}},
+        {"a note beside a voice an octave and a semitone over it", {{1200, 0, 40, true, 0.3}, {2500, 0, 40, true, 0.9}, {300, 0, 60, true, 0.6}},
+         {true, false, true}},
     };
     for (const Case &c : cases) {
         std::vector<PitchContour> contours;

@@ -127,6 +127,14 @@ std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &cont
             if (!std::isnan(c.cents[i]))
                 at[size_t(c.first) + i].push_back({k, c.cents[i]}), ++count[k];
     }
+    // A pitch whose second harmonic was followed apart, coming and going with it, is as likely a
+    // voice's as that contour: both are one source's, and its pitch is the lower one's.
+    std::vector<double> sure = likelihood;
+    for (size_t k = 0; k < contours.size(); ++k)
+        for (size_t j = 0; j < contours.size() && voiced[k]; ++j)
+            if (j != k && voiced[j] && std::fabs(meanCentsOf(contours[j]) - meanCentsOf(contours[k]) - 1200) < kLineWholeRatioCents &&
+                cameAndWentTogether(contours[k].first, contours[k].last(), contours[j].first, contours[j].last()))
+                sure[k] = std::max(sure[k], likelihood[j]);
     std::vector<int> beside(contours.size(), 0), outranked(contours.size(), 0);
     for (const std::vector<Sounding> &here : at) {
         for (const Sounding &s : here) {
@@ -135,7 +143,7 @@ std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &cont
                 if (o.contour == s.contour || !linePitchesApart(s.cents, o.cents))
                     continue;
                 company = true;
-                likelier = likelier || (likelihood[o.contour] > likelihood[s.contour] && (!goesOn[s.contour] || goesOn[o.contour]));
+                likelier = likelier || (sure[o.contour] > sure[s.contour] && (!goesOn[s.contour] || goesOn[o.contour]));
             }
             beside[s.contour] += company;
             outranked[s.contour] += likelier;

@@ -13,7 +13,9 @@ namespace vellory {
 // frames beside such company, and in most of those frames is less likely a voice's
 // (`likelihood`, voice_judge.h) than one of them, is outvoiced.
 // A contour that goes on from the singer's last note (`goesOn`) carries the line on: it gives way
-// only to a likelier one that goes on from it as well.
+// only to a likelier one that goes on from it as well. A pitch whose second harmonic was followed
+// as a voiced contour of its own, coming and going with it, counts as likely as that contour.
+// The harmonic takes nothing from the pitch under it.
 std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
                                            const std::vector<double> &likelihood, const std::vector<bool> &goesOn);
 
