@@ -46,9 +46,10 @@ TEST(RingingNote, HoldsLooselyLikeASungNote)
 }
 
 // Which pitch of a frame takes over from a ringing note (contour 1 at 262 Hz): the most salient
-// loosely holding pitch off its harmonics, read at its fundamental where that sounds as one note
-// with it, and none where another voice-like pitch sounds; but a voice-like note begun while the
-// ringing one (from frame 0 here) rings on is the singer's next note, before any loose one.
+// loosely holding pitch off its harmonics that did not sound before it, read at its fundamental
+// where that sounds as one note with it, and none where another voice-like pitch sounds; but a
+// voice-like note begun while the ringing one (from frame 0 here) rings on is the singer's next
+// note, before any loose one.
 TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
 {
     const FramePitch ringing{262, 2.7, 1, true, false};
@@ -77,6 +78,9 @@ TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
         {"not one that sounded long before the new note", {ringing, {220, 1.7, 2, false, true, 40, 60}, {110, 2.2, 3, false, false, 10, 60}}, 1},
         {"nor one quieter than it", {ringing, {220, 1.7, 2, false, true, 40, 60}, {110, 1.2, 3, false, false, 40, 60}}, 1},
         {"nor one a fifth under it", {ringing, {220, 1.7, 2, false, true, 40, 60}, {147, 2.2, 3, false, false, 40, 60}}, 1},
+        {"a loose note begun while it rings", {ringingFromStart, {220, 1.7, 2, false, true, 20, 60}}, 1},
+        {"not a loose note sounding before it began: a held note the new one started over",
+         {{262, 2.7, 1, true, false, 30, 80}, {220, 1.7, 2, false, true, 0, 60}}, -1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(singerBesideRingingNote(c.pitches, ringing.contour, ringing.hz), c.taker) << c.name;

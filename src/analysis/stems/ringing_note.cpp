@@ -45,6 +45,13 @@ bool startedWhileRinging(const FramePitch &p, int ringingFirst)
     return p.hz > 0 && ringingFirst >= 0 && p.first >= ringingFirst + kLaterFrames;
 }
 
+// Whether pitch `p` already sounded before the ringing note began: a note the singer cannot have
+// gone on to from it.
+bool soundedBefore(const FramePitch &p, int ringingFirst)
+{
+    return p.first >= 0 && ringingFirst >= 0 && p.first < ringingFirst;
+}
+
 } // namespace
 
 bool holdsLoosely(const ContourCues &cues, int heldEvidence)
@@ -68,7 +75,8 @@ int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, do
             if (newNote < 0 || p.salience > pitches[size_t(newNote)].salience)
                 newNote = int(i);
         }
-        if (!p.voice && p.loose && p.hz > 0 && !onAHarmonic(p.hz, ringingHz) && (best < 0 || p.salience > pitches[size_t(best)].salience))
+        if (!p.voice && p.loose && p.hz > 0 && !soundedBefore(p, ringingFirst) && !onAHarmonic(p.hz, ringingHz) &&
+            (best < 0 || p.salience > pitches[size_t(best)].salience))
             best = int(i);
     }
     if (newNote >= 0) // the singer went on to a note judged a voice's of its own

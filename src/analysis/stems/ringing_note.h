@@ -26,7 +26,7 @@ struct FramePitch
 // In a frame whose loudest voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts
 // a sung one (an instrument's note ringing on where the singer went on to another), the index of
 // the singer's new note: the most salient voice-like pitch off that note's harmonics that began
-// while it rang, else the most salient loosely holding one. -1 where there is none, or where
+// while it rang, else the most salient loosely holding one that did not sound before it. -1 where there is none, or where
 // another voice-like pitch sounds that began with the ringing note or on its harmonics. Where a louder pitch an
 // octave under that note starts and ends with it, the singer's note is that one: a hummed note's
 // strong fundamental, whose still pitch had it judged an instrument's, and its second harmonic.
