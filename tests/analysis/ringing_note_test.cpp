@@ -1,5 +1,7 @@
 #include "analysis/stems/ringing_note.h"
 
+#include "shaped_contour.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -141,18 +143,6 @@ TEST(RingingNote, TheSingersNoteGoingOnKeepsTheLine)
         EXPECT_EQ(keepsTheLineFrom(c.heldHz, c.heldGoesOn, c.otherHz, c.otherGoesOn), c.keeps) << c.name;
 }
 
-// A contour of `count` frames from `first` at `cents` over the contours' floor.
-PitchContour contourAt(int first, int count, double cents)
-{
-    PitchContour c;
-    c.first = first;
-    c.cents.assign(size_t(count), cents);
-    c.salience.assign(size_t(count), 1);
-    c.share.assign(size_t(count), 0.5);
-    c.power.assign(size_t(count), 1);
-    return c;
-}
-
 // Where the singer leaves a tone held with them in unison (a still voice contour of 100 frames at
 // G3, the line having it there) for a surely sung note beside it: the frame the note starts at,
 // from the held contour's first; not where the held contour moves as a voice does, is no
@@ -193,7 +183,7 @@ TEST(RingingNote, TheSingerLeavesAToneHeldInUnison)
         std::vector<PitchContour> contours;
         std::vector<HeldNoteView> views;
         for (const Contour &k : c.contours) {
-            contours.push_back(contourAt(k.first, k.count, k.view.lineCents));
+            contours.push_back(test::steadyContour(k.first, k.count, k.view.lineCents));
             views.push_back(k.view);
         }
         const std::vector<SingerLeaves> leaves = whereTheSingerLeaves(contours, views);

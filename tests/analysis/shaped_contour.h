@@ -28,6 +28,18 @@ inline PitchContour shapedContour(int frames, const std::function<double(int)> &
     return c;
 }
 
+// A contour of `count` frames from `first` held at `cents` over the contours' floor.
+inline PitchContour steadyContour(int first, int count, double cents)
+{
+    PitchContour c;
+    c.first = first;
+    c.cents.assign(size_t(count), cents);
+    c.salience.assign(size_t(count), 1);
+    c.share.assign(size_t(count), 0.5);
+    c.power.assign(size_t(count), 1);
+    return c;
+}
+
 // A slow random walk of a few cents, updated every 10 ms, as a singer's held pitch drifts; read
 // per tracker hop.
 inline std::function<double(int)> drifting(unsigned seed)

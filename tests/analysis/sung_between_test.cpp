@@ -1,23 +1,13 @@
 #include "analysis/stems/sung_between.h"
 
+#include "shaped_contour.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
 
 namespace vellory {
 namespace {
-
-// A contour of `count` frames from `first` at `cents` over the contours' floor.
-PitchContour heldAt(int first, int count, double cents)
-{
-    PitchContour c;
-    c.first = first;
-    c.cents.assign(size_t(count), cents);
-    c.salience.assign(size_t(count), 1);
-    c.share.assign(size_t(count), 0.5);
-    c.power.assign(size_t(count), 1);
-    return c;
-}
 
 struct Judged
 {
@@ -48,7 +38,7 @@ JudgedContours judgedWith(std::vector<Judged> all, const Judged &note)
 
 // The sung line around a note at frames 40 to 69: surely sung notes ending just before it and
 // starting just after it.
-const Judged kSungBefore{heldAt(10, 28, 3300), true, 0.9}, kSungAfter{heldAt(72, 25, 2800), true, 0.8};
+const Judged kSungBefore{test::steadyContour(10, 28, 3300), true, 0.9}, kSungAfter{test::steadyContour(72, 25, 2800), true, 0.8};
 
 // A note judged with `others` beside it, and what the rule makes of it.
 template <typename Expected>
@@ -67,19 +57,19 @@ struct LineCase
 // for a note too short to hold.
 TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 {
-    const Judged still{heldAt(40, 30, 3000), false, 0.2};
+    const Judged still{test::steadyContour(40, 30, 3000), false, 0.2};
     const LineCase<bool> cases[] = {
         {"between two sung notes", {kSungBefore, kSungAfter}, still, true},
-        {"with its octave and its twelfth's undertone", {kSungBefore, kSungAfter, {heldAt(40, 30, 4200), false, 0.1}, {heldAt(42, 26, 3000 - 1902), false, 0}}, still, true},
-        {"with a note a fifth under it", {kSungBefore, kSungAfter, {heldAt(45, 20, 3000 - 702), false, 0}}, still, false},
-        {"with a note a semitone off", {kSungBefore, kSungAfter, {heldAt(30, 50, 3100), false, 0}}, still, false},
-        {"with a short piece of another pitch", {kSungBefore, kSungAfter, {heldAt(50, 6, 3400), false, 0}}, still, true},
-        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, kSungAfter}, still, false},
+        {"with its octave and its twelfth's undertone", {kSungBefore, kSungAfter, {test::steadyContour(40, 30, 4200), false, 0.1}, {test::steadyContour(42, 26, 3000 - 1902), false, 0}}, still, true},
+        {"with a note a fifth under it", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 3000 - 702), false, 0}}, still, false},
+        {"with a note a semitone off", {kSungBefore, kSungAfter, {test::steadyContour(30, 50, 3100), false, 0}}, still, false},
+        {"with a short piece of another pitch", {kSungBefore, kSungAfter, {test::steadyContour(50, 6, 3400), false, 0}}, still, true},
+        {"after a rest of half a second", {{test::steadyContour(10, 8, 3300), true, 0.9}, kSungAfter}, still, false},
         {"with no note after it", {kSungBefore}, still, false},
-        {"an octave under the notes either side", {kSungBefore, kSungAfter}, {heldAt(40, 30, 2000), false, 0.2}, false},
-        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, kSungAfter}, still, false},
-        {"between contours not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}, kSungAfter}, still, false},
-        {"too short to hold", {kSungBefore, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.2}, false},
+        {"an octave under the notes either side", {kSungBefore, kSungAfter}, {test::steadyContour(40, 30, 2000), false, 0.2}, false},
+        {"between doubtful notes", {{test::steadyContour(10, 28, 3300), true, 0.4}, kSungAfter}, still, false},
+        {"between contours not judged a voice's", {{test::steadyContour(10, 28, 3300), false, 0.9}, kSungAfter}, still, false},
+        {"too short to hold", {kSungBefore, {test::steadyContour(52, 25, 2800), true, 0.8}}, {test::steadyContour(40, 10, 3000), false, 0.2}, false},
     };
     for (const auto &c : cases) {
         const auto [contours, voice, likelihood, readDown] = judgedWith(c.others, c.note);
@@ -101,30 +91,30 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // line leaps least to and from is carried.
 TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 {
-    const Judged unison{heldAt(40, 30, 3000), false, 0.05};
-    const Judged third{heldAt(40, 30, 3000 - 400), false, 0.02}, fifth{heldAt(40, 30, 3000 - 700), false, 0.01};
+    const Judged unison{test::steadyContour(40, 30, 3000), false, 0.05};
+    const Judged third{test::steadyContour(40, 30, 3000 - 400), false, 0.02}, fifth{test::steadyContour(40, 30, 3000 - 700), false, 0.01};
     // The notes either side heard again an octave away, or at a third harmonic of their own.
-    const Judged lowerBefore{heldAt(12, 26, 3300 - 1200), true, 0.9}, upperAfter{heldAt(74, 23, 2800 + 1200), true, 0.9};
-    const Judged twelfthOfBefore{heldAt(12, 26, 3300 + 1902), true, 0.9};
+    const Judged lowerBefore{test::steadyContour(12, 26, 3300 - 1200), true, 0.9}, upperAfter{test::steadyContour(74, 23, 2800 + 1200), true, 0.9};
+    const Judged twelfthOfBefore{test::steadyContour(12, 26, 3300 + 1902), true, 0.9};
     const LineCase<double> cases[] = {
         {"between two sung notes", {kSungBefore, kSungAfter}, unison, 0.8},
         {"with the chord's other tones under it", {kSungBefore, kSungAfter, fifth}, unison, 0.8},
-        {"with a voice contour sounding meanwhile", {kSungBefore, kSungAfter, {heldAt(45, 20, 3700), true, 0.6}}, unison, 0},
-        {"with its own octave heard as a voice over it", {kSungBefore, kSungAfter, {heldAt(45, 20, 4200), true, 0.6}}, unison, 0.8},
-        {"ringing on into the next note, which goes on after it", {kSungBefore, {heldAt(72, 40, 2800), true, 0.8}}, {heldAt(40, 40, 3000), false, 0.05}, 0.8},
-        {"ringing on as long as the next note", {kSungBefore, kSungAfter}, {heldAt(40, 50, 3000), false, 0.05}, 0},
-        {"after a rest of half a second", {{heldAt(10, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},
+        {"with a voice contour sounding meanwhile", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 3700), true, 0.6}}, unison, 0},
+        {"with its own octave heard as a voice over it", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 4200), true, 0.6}}, unison, 0.8},
+        {"ringing on into the next note, which goes on after it", {kSungBefore, {test::steadyContour(72, 40, 2800), true, 0.8}}, {test::steadyContour(40, 40, 3000), false, 0.05}, 0.8},
+        {"ringing on as long as the next note", {kSungBefore, kSungAfter}, {test::steadyContour(40, 50, 3000), false, 0.05}, 0},
+        {"after a rest of half a second", {{test::steadyContour(10, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},
         {"with no note after it", {kSungBefore}, unison, 0},
-        {"between doubtful notes", {{heldAt(10, 28, 3300), true, 0.4}, kSungAfter}, unison, 0},
-        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},
-        {"too short to hold", {kSungBefore, {heldAt(52, 25, 2800), true, 0.8}}, {heldAt(40, 10, 3000), false, 0.05}, 0},
-        {"before a note at its own pitch", {kSungBefore, {heldAt(72, 25, 3000), true, 0.8}}, unison, 0},
-        {"after a note the line reads at its second harmonic", {{heldAt(10, 28, 3300 + 1200), true, 0.9, true}, kSungAfter}, unison, 0.8},
-        {"after a note heard at its pitch and read down from its second harmonic", {kSungBefore, {heldAt(12, 26, 3300 + 1200), true, 0.9, true}, kSungAfter}, unison, 0.8},
+        {"between doubtful notes", {{test::steadyContour(10, 28, 3300), true, 0.4}, kSungAfter}, unison, 0},
+        {"after a syllable's short piece", {{test::steadyContour(30, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},
+        {"too short to hold", {kSungBefore, {test::steadyContour(52, 25, 2800), true, 0.8}}, {test::steadyContour(40, 10, 3000), false, 0.05}, 0},
+        {"before a note at its own pitch", {kSungBefore, {test::steadyContour(72, 25, 3000), true, 0.8}}, unison, 0},
+        {"after a note the line reads at its second harmonic", {{test::steadyContour(10, 28, 3300 + 1200), true, 0.9, true}, kSungAfter}, unison, 0.8},
+        {"after a note heard at its pitch and read down from its second harmonic", {kSungBefore, {test::steadyContour(12, 26, 3300 + 1200), true, 0.9, true}, kSungAfter}, unison, 0.8},
         {"between notes each heard in two registers", {kSungBefore, lowerBefore, kSungAfter, upperAfter}, unison, 0},
         {"after a note heard in two registers", {kSungBefore, lowerBefore, kSungAfter}, unison, 0},
         {"before a note heard in two registers", {kSungBefore, kSungAfter, upperAfter}, unison, 0},
-        {"after a note heard with its twelfth", {kSungBefore, twelfthOfBefore, {heldAt(72, 25, 2700), true, 0.8}}, unison, 0.8},
+        {"after a note heard with its twelfth", {kSungBefore, twelfthOfBefore, {test::steadyContour(72, 25, 2700), true, 0.8}}, unison, 0.8},
         {"with a tone the line leaps further to", {kSungBefore, kSungAfter, third}, unison, 0.8},
         {"where a tone the line leaps less to fits", {kSungBefore, kSungAfter, unison}, third, 0},
     };
@@ -144,17 +134,17 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
 // too short note before it, nor where it is in doubt itself or sounded long before that note ended.
 TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
 {
-    const Judged next{heldAt(40, 30, 3000), true, 0.7};
+    const Judged next{test::steadyContour(40, 30, 3000), true, 0.7};
     const LineCase<bool> cases[] = {
         {"just after a sung note", {kSungBefore}, next, true},
-        {"overlapping its last frames", {{heldAt(10, 33, 3300), true, 0.9}}, next, true},
-        {"sounding long before it ends", {{heldAt(10, 45, 3300), true, 0.9}}, next, false},
-        {"after a rest of half a second", {{heldAt(5, 12, 3300), true, 0.9}}, next, false},
-        {"a leap past a fifth", {{heldAt(10, 28, 3800), true, 0.9}}, next, false},
-        {"after a doubtful note", {{heldAt(10, 28, 3300), true, 0.4}}, next, false},
-        {"after a syllable's short piece", {{heldAt(30, 8, 3300), true, 0.9}}, next, false},
-        {"after a contour not judged a voice's", {{heldAt(10, 28, 3300), false, 0.9}}, next, false},
-        {"itself in doubt", {kSungBefore}, {heldAt(40, 30, 3000), true, 0.4}, false},
+        {"overlapping its last frames", {{test::steadyContour(10, 33, 3300), true, 0.9}}, next, true},
+        {"sounding long before it ends", {{test::steadyContour(10, 45, 3300), true, 0.9}}, next, false},
+        {"after a rest of half a second", {{test::steadyContour(5, 12, 3300), true, 0.9}}, next, false},
+        {"a leap past a fifth", {{test::steadyContour(10, 28, 3800), true, 0.9}}, next, false},
+        {"after a doubtful note", {{test::steadyContour(10, 28, 3300), true, 0.4}}, next, false},
+        {"after a syllable's short piece", {{test::steadyContour(30, 8, 3300), true, 0.9}}, next, false},
+        {"after a contour not judged a voice's", {{test::steadyContour(10, 28, 3300), false, 0.9}}, next, false},
+        {"itself in doubt", {kSungBefore}, {test::steadyContour(40, 30, 3000), true, 0.4}, false},
     };
     for (const auto &c : cases) {
         const JudgedContours j = judgedWith(c.others, c.note);
