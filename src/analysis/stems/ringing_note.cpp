@@ -1,6 +1,7 @@
 #include "analysis/stems/ringing_note.h"
 
 #include "analysis/stems/pitch_contours.h"
+#include "analysis/stems/sung_between.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,6 @@ constexpr int kHarmonicsOfRinging = 6;   // a pitch this many times above or bel
 constexpr double kHarmonicCents = 30;    // (within this much) is one of its partials read again
 constexpr int kLaterFrames = 12;         // a voice-like note starting this much after the ringing one is a new one
 constexpr double kLineLeapCents = 1200;  // a sung line's next note lies within an octave of its last (voice_line.h)
-constexpr int kOutlastsASungNote = 60;   // a contour this long is an instrument's note, or one a sung note joined (voice_pitch.cpp)
-constexpr double kSurelySung = 0.5;      // how likely a voice's the singer's next note must be (sung_between.cpp)
-constexpr double kNextNoteCents = 700;   // and how near the note it leaves: a fifth (sung_between.cpp)
 
 bool onAHarmonic(double a, double b)
 {
@@ -118,7 +116,7 @@ std::vector<SingerLeaves> whereTheSingerLeaves(const std::vector<PitchContour> &
     std::vector<SingerLeaves> out;
     for (size_t h = 0; h < n; ++h) {
         const PitchContour &held = contours[h];
-        if (!views[h].voice || views[h].moves || frames[h] < kOutlastsASungNote)
+        if (!views[h].voice || views[h].moves || frames[h] < kLongHeldFrames)
             continue;
         SingerLeaves leaves{h, -1, 0};
         for (size_t k = 0; k < n; ++k) {
@@ -127,7 +125,7 @@ std::vector<SingerLeaves> whereTheSingerLeaves(const std::vector<PitchContour> &
                 next.first > held.last() - kLaterFrames)
                 continue;
             const double apart = std::fabs(views[k].lineCents - views[h].lineCents);
-            if (apart > kNextNoteCents || centsOffAWholeRatio(views[k].lineCents, views[h].lineCents) < kHarmonicCents)
+            if (apart > kSungLineCents || centsOffAWholeRatio(views[k].lineCents, views[h].lineCents) < kHarmonicCents)
                 continue;
             if (leaves.at < 0 || next.first - held.first < leaves.at)
                 leaves.at = next.first - held.first, leaves.next = k;

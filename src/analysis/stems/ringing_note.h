@@ -6,6 +6,9 @@
 
 namespace vellory {
 
+// A contour this long outlasts a sung note: an instrument's ringing one, or one a sung note joined.
+inline constexpr int kLongHeldFrames = 60;
+
 // Whether a contour turned down as a voice still holds loosely like a sung note: long enough for
 // one, its level falling not much more often than a held voice's and neither dying away along a
 // line nor wobbling about it, with little evidence (`heldEvidence`) of an instrument.

@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kLeastFrames = 12;         // a held note lasts a quarter of a second at least
 constexpr int kGapFrames = 12;           // frames between it and the sung notes either side, at most
-constexpr double kLineCents = 700;       // and how far from their pitch it may lie: a fifth
-constexpr double kSurelySung = 0.5;      // how likely those notes must be a voice's
 constexpr int kOverlapFrames = 4;        // frames another contour must share with it to sound with it
 constexpr int kHeardFrames = 8;          // and how long it must be: a shorter piece is too short to judge
 constexpr double kHarmonicCents = 30;    // a pitch this near a whole ratio to its own is its harmonic or undertone
@@ -60,7 +58,7 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
             if (j == k || frames[j] == 0)
                 continue;
             const PitchContour &d = contours[j];
-            if (voice[j] && likelihood[j] >= kSurelySung && std::fabs(pitch[j] - pitch[k]) <= kLineCents) {
+            if (voice[j] && likelihood[j] >= kSurelySung && std::fabs(pitch[j] - pitch[k]) <= kSungLineCents) {
                 before = before || (d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames);
                 after = after || (d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames);
             }
@@ -104,17 +102,17 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
             const bool ringsInto = d.first >= c.first + kLeastFrames && d.first <= c.last() && d.last() >= c.last() + kLeastFrames;
             const bool startsAfter = (d.first > c.last() - kOverlapFrames && d.first - c.last() <= kGapFrames) || ringsInto;
             const double apart = std::fabs(pitch[j] - pitch[k]);
-            if (sung && apart <= kLineCents && endsBefore) {
+            if (sung && apart <= kSungLineCents && endsBefore) {
                 if (likelihood[j] > before)
                     before = likelihood[j], beforeCents = pitch[j];
-            } else if (sung && apart <= kLineCents && startsAfter && apart >= kOwnNoteCents) {
+            } else if (sung && apart <= kSungLineCents && startsAfter && apart >= kOwnNoteCents) {
                 if (likelihood[j] > after)
                     after = likelihood[j], afterCents = pitch[j];
             } else {
                 // The line goes on elsewhere meanwhile, not at the tone's own harmonic or undertone.
                 sungOver = overlap(j, k) >= kOverlapFrames && centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents;
             }
-            if (sung && apart > kLineCents && (endsBefore || startsAfter))
+            if (sung && apart > kSungLineCents && (endsBefore || startsAfter))
                 elsewhere.push_back(pitch[j]);
         }
         // A note either side heard in two registers at once (an octave or two apart) leaves the
@@ -152,7 +150,7 @@ std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours,
             const PitchContour &d = contours[j];
             on[k] = j != k && voice[j] && likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames &&
                     d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames &&
-                    std::fabs(pitch[j] - pitch[k]) <= kLineCents;
+                    std::fabs(pitch[j] - pitch[k]) <= kSungLineCents;
         }
     }
     return on;

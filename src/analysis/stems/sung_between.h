@@ -5,6 +5,11 @@
 
 namespace vellory {
 
+// A sung note the rules lean on is this likely a voice's at least, and a note sung beside it lies
+// within a fifth of it.
+inline constexpr double kSurelySung = 0.5;
+inline constexpr double kSungLineCents = 700;
+
 // A sung note held dead still reads, by how it moves, like an instrument's, and trees that never
 // heard such a voice doubt it. Yet where the singer's line runs through it (surely sung notes end
 // just before it and start just after it, within a fifth of its pitch) and nothing sounds with

@@ -62,7 +62,6 @@ constexpr int kSureEvidence = 2;       // held evidence that makes a contour sur
 // A contour whose pitch spans less holds a note: speech's glides, which do span more, pull its
 // partials' readings apart in the frames where they change (set on talk).
 constexpr double kHeldWanderRangeCents = 80;
-constexpr int kLongHeldFrames = 60;    // a contour this long outlasts a sung note: an instrument's ringing one, or one joined to it
 constexpr double kAloneFalls = 0.7;     // a level that falls in fewer frames than this, on its own,
 constexpr int kAloneEvidence = -1;      // with held evidence no lower than this,
 constexpr double kAloneFate = 0.3;      // and moving with the notes beside it less than this, holds like a voice's
