@@ -91,7 +91,8 @@ TEST(RingingNote, TheSingersNextNoteTakesTheFrame)
 
 // Which pitch takes the frame from a sung note (contour 1 at 147 Hz, from frame 0, likelihood 0.6)
 // where it rings on into the singer's next note: a voice-like note begun a quarter second later
-// (frame 12 or after), off its harmonics and at least as likely a voice's.
+// (frame 12 or after), off its harmonics and at least as likely a voice's; a pitch read an octave
+// under its own contour counts as on them where that contour is on the note's third harmonic.
 TEST(RingingNote, TheNextSungNoteEndsTheOneBefore)
 {
     const FramePitch earlier{147, 5.3, 1, true, false, 0, 50, 0.6};
@@ -110,6 +111,11 @@ TEST(RingingNote, TheNextSungNoteEndsTheOneBefore)
         {"not one begun with it", {earlier, {131, 2.8, 2, true, false, 4, 56, 0.93}}, -1},
         {"not one on its octave: the same note read again", {earlier, {294, 2.8, 2, true, false, 30, 56, 0.93}}, -1},
         {"not one on its third harmonic", {earlier, {441, 2.8, 2, true, false, 30, 56, 0.93}}, -1},
+        {"not one read an octave under a contour on its third harmonic: the singer's own partial",
+         {earlier, {220.5, 2.8, 2, true, false, 30, 56, 0.93, 441}}, -1},
+        {"one read so where a voice-like pitch sounds at its reading: another voice's second harmonic",
+         {earlier, {220.5, 2.8, 2, true, false, 30, 56, 0.93, 441}, {221, 1.9, 3, true, false, 28, 56, 0.5}}, 1},
+        {"one read an octave under a contour off its harmonics", {earlier, {196, 2.8, 2, true, false, 30, 56, 0.93, 392}}, 1},
         {"not one the judge turned down", {earlier, {131, 2.8, 2, false, true, 30, 56, 0.93}}, -1},
         {"nothing beside it", {earlier}, -1},
     };

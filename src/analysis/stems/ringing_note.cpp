@@ -18,6 +18,7 @@ constexpr double kLooseFallDb = 5;       // a level falling this far along a lin
 constexpr double kLooseWobbleDb = 3;     // one wobbling this far about it swells and dies like one
 constexpr int kHarmonicsOfRinging = 6;   // a pitch this many times above or below the ringing note's
 constexpr double kHarmonicCents = 30;    // (within this much) is one of its partials read again
+constexpr double kThirdHarmonic = 3;     // the lowest partial an octave's reading-down takes off the note's harmonics
 constexpr int kLaterFrames = 12;         // a voice-like note starting this much after the ringing one is a new one
 constexpr double kLineLeapCents = 1200;  // a sung line's next note lies within an octave of its last (voice_line.h)
 
@@ -26,6 +27,22 @@ bool onAHarmonic(double a, double b)
     const double ratio = std::max(a, b) / std::min(a, b);
     const double whole = std::round(ratio);
     return whole <= kHarmonicsOfRinging && std::fabs(1200 * std::log2(ratio / whole)) < kHarmonicCents;
+}
+
+// Whether pitch `p` of a frame's `pitches` is one of the partials of a note at `hz` read again:
+// at a harmonic of it, or read an octave under its own contour where that contour lies on the
+// note's third harmonic and no voice-like pitch of its own sounds where it is read down to (a
+// breathy singer's third harmonic, standing out where the lower ones are lost in the breath, read
+// as a note a fifth over the one sung; a voice's second harmonic has its own fundamental beside it).
+bool onItsHarmonics(std::span<const FramePitch> pitches, const FramePitch &p, double hz)
+{
+    if (onAHarmonic(p.hz, hz))
+        return true;
+    if (p.ownHz <= 0 || std::fabs(1200 * std::log2(p.ownHz / (kThirdHarmonic * hz))) >= kHarmonicCents)
+        return false;
+    return std::none_of(pitches.begin(), pitches.end(), [&](const FramePitch &q) {
+        return q.voice && q.contour != p.contour && q.hz > 0 && std::fabs(1200 * std::log2(q.hz / p.hz)) < kHarmonicCents;
+    });
 }
 
 // Whether `low` is the fundamental under `high`, read at its second harmonic: an octave under it,
@@ -100,7 +117,7 @@ int nextSungNote(std::span<const FramePitch> pitches, int earlier, double earlie
     int next = -1;
     for (size_t i = 0; i < pitches.size(); ++i) {
         const FramePitch &p = pitches[i];
-        if (p.voice && p.contour != earlier && startedWhileRinging(p, before->first) && !onAHarmonic(p.hz, earlierHz) &&
+        if (p.voice && p.contour != earlier && startedWhileRinging(p, before->first) && !onItsHarmonics(pitches, p, earlierHz) &&
             p.likelihood >= before->likelihood && (next < 0 || p.salience > pitches[size_t(next)].salience))
             next = int(i);
     }

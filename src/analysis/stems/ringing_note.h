@@ -24,6 +24,7 @@ struct FramePitch
     bool loose = false; // its contour holds loosely (holdsLoosely)
     int first = -1, last = -1; // its contour's first and last frames, -1 where unknown
     double likelihood = 0;     // how likely its contour is a voice's (voice_judge.h)
+    double ownHz = 0;          // its contour's own pitch where the voice is read an octave under it, else 0
 };
 
 // In a frame whose loudest voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts
@@ -39,7 +40,9 @@ int singerBesideRingingNote(std::span<const FramePitch> pitches, int ringing, do
 // where the one before rings on (an instrument's note at its pitch, or the room's): a note's end is
 // where its pitch leaves, not where its partials die. The next note is a voice-like pitch off the
 // earlier note's harmonics that began a quarter second or more after it, and that the judge finds
-// at least as likely a voice's; of several, the most salient. -1 where there is none.
+// at least as likely a voice's; of several, the most salient. A pitch read an octave under a
+// contour on the earlier note's third harmonic is that note's partial too, unless a voice-like
+// pitch of its own sounds there. -1 where there is none.
 int nextSungNote(std::span<const FramePitch> pitches, int earlier, double earlierHz);
 
 // Whether a frame's voice at `heldHz`, a note that goes on from the singer's last (`heldGoesOn`,

@@ -354,6 +354,7 @@ struct VoicePick
     bool voice = true; // its contour was judged voice-like
     bool sure = false; // surely so: it moves, or holds with strong evidence
     double likelihood = 0; // how likely its contour is a voice's (voice_judge.h)
+    double ownHz = 0;      // its contour's own pitch, where the voice is read an octave under it
 };
 
 // Whether a frame's pick is a quiet contour that only holds, with no evidence of a voice of its
@@ -421,7 +422,7 @@ void giveRingingNoteWay(std::vector<std::vector<VoicePick>> &picksAt, std::vecto
         pitches.clear();
         for (const VoicePick &p : picksAt[t])
             pitches.push_back({p.hz, p.salience, int(p.contour), p.voice, loose[p.contour], contours[p.contour].first,
-                               contours[p.contour].last(), p.likelihood});
+                               contours[p.contour].last(), p.likelihood, p.ownHz});
         const int next = nextSungNote(pitches, int(ringing.contour), ringing.hz);
         int singer = longHeld ? singerBesideRingingNote(pitches, int(ringing.contour), ringing.hz) : -1;
         if (singer < 0)
@@ -1108,6 +1109,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             pick.evidence = evidence;
             pick.sure = (meanStep >= 5 && range >= 25) || (held && evidence >= kSureEvidence);
             pick.likelihood = verdicts[ci].likelihood;
+            if (fundamentalUnder[i] || octaveUp)
+                pick.ownHz = contourHz(c.cents[i]);
             picksAt[t].push_back(pick);
             if (pick.salience > loudest[t].salience)
                 loudest[t] = pick;
