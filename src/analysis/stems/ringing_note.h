@@ -24,7 +24,7 @@ struct FramePitch
     bool loose = false; // its contour holds loosely (holdsLoosely)
     int first = -1, last = -1; // its contour's first and last frames, -1 where unknown
     double likelihood = 0;     // how likely its contour is a voice's (voice_judge.h)
-    double ownHz = 0;          // its contour's own pitch where the voice is read an octave under it, else 0
+    double ownHz = 0;          // its contour's own pitch where the voice is read an octave under all of it, else 0
 };
 
 // In a frame whose loudest voice-like pitch is contour `ringing` at `ringingHz`, a note that outlasts

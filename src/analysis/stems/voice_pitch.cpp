@@ -354,7 +354,7 @@ struct VoicePick
     bool voice = true; // its contour was judged voice-like
     bool sure = false; // surely so: it moves, or holds with strong evidence
     double likelihood = 0; // how likely its contour is a voice's (voice_judge.h)
-    double ownHz = 0;      // its contour's own pitch, where the voice is read an octave under it
+    double ownHz = 0;      // its contour's own pitch, where the judge hears it as a voice's second harmonic
 };
 
 // Whether a frame's pick is a quiet contour that only holds, with no evidence of a voice of its
@@ -1109,7 +1109,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
             pick.evidence = evidence;
             pick.sure = (meanStep >= 5 && range >= 25) || (held && evidence >= kSureEvidence);
             pick.likelihood = verdicts[ci].likelihood;
-            if (fundamentalUnder[i] || octaveUp)
+            if (octaveUp)
                 pick.ownHz = contourHz(c.cents[i]);
             picksAt[t].push_back(pick);
             if (pick.salience > loudest[t].salience)
