@@ -33,6 +33,7 @@ constexpr double kHarmonicTop = 3000;    // the voice's harmonics weighed for it
 constexpr int kMostHarmonics = int(kHarmonicTop / kMinPitch) + 1;
 constexpr double kSamePitchCents = 50;   // a pitch that moves less from one frame to the next holds its note
 constexpr float kOwnCourseDb = 6;        // a harmonic whose level over the first two's spans more than this leaves their course
+constexpr float kNewNoteRiseDb = 3;     // the first two harmonics rising this much in a frame start a note again (a sharp onset's 9 dB in 60 ms)
 constexpr int kHarmonicBins = 3;         // bins either side of a harmonic's own that its partial spreads over
 
 // The nearest whole number to x ≥ 0, halves rounded up, as std::lround does without its call.
@@ -489,8 +490,9 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
     f.harmonicUpper = all > kTiny ? float(upper / all) : 0.0f;
     f.firstLeads = all > kTiny && first >= strongest ? 1.0f : 0.0f;
 
-    // Each harmonic's course beside the first two over the frames the pitch holds; one that spans
-    // more than a few dB there within that time is another sound's partial.
+    // Each harmonic's course beside the first two over the last frames of a held note; one whose
+    // level spans more than a few dB there is another sound's partial: a closed mouth's weak upper
+    // harmonics keep their course.
     const double lower = count >= 2 ? double(m_harmonicPower[0]) + m_harmonicPower[1] : 0.0;
     f.ownCentroid = total > kTiny ? float(weightedTotal / total) : 0.0f;
     f.ownUpperShare = f.upperShare;
@@ -499,7 +501,12 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
         m_courseLength = 0;
         return;
     }
-    if (m_courseLength == 0 || std::abs(1200 * std::log2(pitch / m_coursePitch)) >= kSamePitchCents) {
+    // The course is one held note: it starts again where the pitch moves or the note is sung again,
+    // where a sung line may change its vowel.
+    const float lowerDb = decibels(lower);
+    const bool onset = m_courseLength > 0 && lowerDb - m_courseLower > kNewNoteRiseDb;
+    m_courseLower = lowerDb;
+    if (onset || m_courseLength == 0 || std::abs(1200 * std::log2(pitch / m_coursePitch)) >= kSamePitchCents) {
         m_courseLength = 0;
         m_courseHarmonics = count;
     }

@@ -143,6 +143,7 @@ private:
     int m_courseLength = 0;
     int m_courseHarmonics = 0; // harmonics followed since the course began
     double m_coursePitch = 0;
+    float m_courseLower = -120; // the first two harmonics' level in the frame before, dB
 };
 
 } // namespace vellory::classifier
