@@ -33,7 +33,8 @@ constexpr double kHarmonicTop = 3000;    // the voice's harmonics weighed for it
 constexpr int kMostHarmonics = int(kHarmonicTop / kMinPitch) + 1;
 constexpr double kSamePitchCents = 50;   // a pitch that moves less from one frame to the next holds its note
 constexpr float kOwnCourseDb = 6;        // a harmonic whose level over the first two's spans more than this leaves their course
-constexpr float kNewNoteRiseDb = 3;     // the first two harmonics rising this much in a frame start a note again (a sharp onset's 9 dB in 60 ms)
+const float kOwnCourseRatio = float(std::pow(10.0, kOwnCourseDb / 10.0));
+constexpr float kNewNoteRiseDb = 3;      // the first two harmonics rising this much in a frame start a note again (a sharp onset's 9 dB in 60 ms)
 constexpr int kHarmonicBins = 3;         // bins either side of a harmonic's own that its partial spreads over
 
 // The nearest whole number to x ≥ 0, halves rounded up, as std::lround does without its call.
@@ -459,7 +460,7 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
             f.pitch = float(kRate / (chosen + shift));
             f.harmonicity = std::clamp(b, 0.0f, 1.0f);
             f.upperShare = float(sumOf(power, binOf(2.5 * f.pitch), kBins) / total);
-            weighHarmonics(f.pitch, total, frequencyWeightedSum(power, kShapeFrom, kBins), f);
+            weighHarmonics(f.pitch, total, double(f.centroid) * total, f);
         }
     }
     if (f.pitch <= 0)
@@ -519,11 +520,12 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
     const int upperFrom = binOf(2.5 * pitch);
     for (int n = 0; n < m_courseHarmonics; ++n) {
         std::array<float, kCourseFrames> &course = m_course[size_t(n)];
-        course[size_t(slot)] = decibels(m_harmonicPower[size_t(n)] / lower);
+        // As a power ratio, so that the span in dB is compared without a logarithm per harmonic.
+        course[size_t(slot)] = std::max(float(m_harmonicPower[size_t(n)] / lower), 1e-12f);
         if (n < 2)
             continue;
         const auto [low, high] = std::minmax_element(course.begin(), course.begin() + kept);
-        if (*high - *low <= kOwnCourseDb) {
+        if (*high <= kOwnCourseRatio * *low) {
             ownUpper += m_harmonicPower[size_t(n)];
             continue;
         }

@@ -136,7 +136,7 @@ private:
     std::vector<Partial> m_partials;
     std::vector<Partial> m_previousPartials;
     std::vector<int> m_byFrequency; // indices of m_previousPartials from the lowest frequency up
-    // Each harmonic's level over the first two's, in dB, over the last frames of one held pitch.
+    // Each harmonic's power over the first two's, over the last frames of one held note.
     static constexpr int kCourseFrames = 10;
     std::vector<std::array<float, kCourseFrames>> m_course;
     std::vector<float> m_harmonicPower;
