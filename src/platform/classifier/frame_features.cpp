@@ -524,8 +524,16 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
         course[size_t(slot)] = std::max(float(m_harmonicPower[size_t(n)] / lower), 1e-12f);
         if (n < 2)
             continue;
-        const auto [low, high] = std::minmax_element(course.begin(), course.begin() + kept);
-        if (*high <= kOwnCourseRatio * *low) {
+        // Read over two frames at a time: a breathy voice's noise makes its weak harmonics flicker
+        // from one frame to the next, where a partial's wavering lasts longer.
+        double low = std::numeric_limits<double>::max(), high = 0;
+        const int first = (slot + kCourseFrames - kept + 1) % kCourseFrames;
+        for (int i = 1; i < kept; ++i) {
+            const double pair = double(course[size_t((first + i - 1) % kCourseFrames)]) * course[size_t((first + i) % kCourseFrames)];
+            low = std::min(low, pair);
+            high = std::max(high, pair);
+        }
+        if (high <= double(kOwnCourseRatio) * kOwnCourseRatio * low) {
             ownUpper += m_harmonicPower[size_t(n)];
             continue;
         }
