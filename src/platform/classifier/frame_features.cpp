@@ -32,9 +32,11 @@ constexpr size_t kShareParticipants = 12; // partials whose power makes the movi
 constexpr double kHarmonicTop = 3000;    // the voice's harmonics weighed for its mouth's shape lie under this
 constexpr int kMostHarmonics = int(kHarmonicTop / kMinPitch) + 1;
 constexpr double kSamePitchCents = 50;   // a pitch that moves less from one frame to the next holds its note
-constexpr float kOwnCourseDb = 6;        // a harmonic whose level over the first two's spans more than this leaves their course
+// A harmonic whose level over the first two's spans more than this within a note leaves their course.
+constexpr float kOwnCourseDb = 6;
 const float kOwnCourseRatio = float(std::pow(10.0, kOwnCourseDb / 10.0));
-constexpr float kNewNoteRiseDb = 3;      // the first two harmonics rising this much in a frame start a note again (a sharp onset's 9 dB in 60 ms)
+// The first two harmonics rising this much in one frame start a note again (a sharp onset's 9 dB in 60 ms).
+constexpr float kNewNoteRiseDb = 3;
 constexpr int kHarmonicBins = 3;         // bins either side of a harmonic's own that its partial spreads over
 
 // The nearest whole number to x ≥ 0, halves rounded up, as std::lround does without its call.
@@ -492,8 +494,8 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
     f.firstLeads = all > kTiny && first >= strongest ? 1.0f : 0.0f;
 
     // Each harmonic's course beside the first two over the last frames of a held note; one whose
-    // level spans more than a few dB there is another sound's partial: a closed mouth's weak upper
-    // harmonics keep their course.
+    // level spans more than a few dB there is another sound's partial (a bow's wavering, strings
+    // beating): a closed mouth's weak upper harmonics keep their course.
     const double lower = count >= 2 ? double(m_harmonicPower[0]) + m_harmonicPower[1] : 0.0;
     f.ownCentroid = total > kTiny ? float(weightedTotal / total) : 0.0f;
     f.ownUpperShare = f.upperShare;
@@ -529,7 +531,8 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
         double low = std::numeric_limits<double>::max(), high = 0;
         const int first = (slot + kCourseFrames - kept + 1) % kCourseFrames;
         for (int i = 1; i < kept; ++i) {
-            const double pair = double(course[size_t((first + i - 1) % kCourseFrames)]) * course[size_t((first + i) % kCourseFrames)];
+            const double pair =
+                double(course[size_t((first + i - 1) % kCourseFrames)]) * course[size_t((first + i) % kCourseFrames)];
             low = std::min(low, pair);
             high = std::max(high, pair);
         }
