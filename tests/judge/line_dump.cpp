@@ -240,11 +240,12 @@ int main(int argc, char **argv)
         eachClassifierWindow(split->voice, frames, SoundSource::VoiceStem, [](double at, const classifier::WindowFeatures &m,
                                                                                const classifier::SoundScores &sc) {
             std::printf("# %5.1f s pitch %5.0f c/p %4.2f upper %.3f hUpper %.3f first %.2f held1k %.2f peaks %4.1f "
-                        "voiced %.2f harm %.2f moving %.2f sust %.2f decay %.2f sing %.2f hum %.2f\n",
+                        "voiced %.2f harm %.2f moving %.2f sust %.2f decay %.2f sing %.2f hum %.2f | own c/p %4.2f upper %.3f hUpper %.3f\n",
                         at, m.pitchMedian, m.pitchMedian > 0 ? m.centroid / m.pitchMedian : 0,
                         m.upperShare, m.harmonicUpper, m.firstLeads, m.heldAbove1k, m.peakCount, m.voicedShare,
                         m.harmonicity, m.movingShare, m.sustainedShare, m.decayingShare,
-                        double(sc[size_t(classifier::Sound::Singing)]), double(sc[size_t(classifier::Sound::Humming)]));
+                        double(sc[size_t(classifier::Sound::Singing)]), double(sc[size_t(classifier::Sound::Humming)]),
+                        m.pitchMedian > 0 ? m.ownCentroid / m.pitchMedian : 0, m.ownUpperShare, m.ownHarmonicUpper);
         });
         if (frameDump)
             for (size_t k = 0; k < frames.size(); ++k) {

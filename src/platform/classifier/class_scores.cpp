@@ -76,13 +76,19 @@ SoundScores scoreWindow(const WindowFeatures &w, SoundSource source)
     const double whistle = ramp(w.peakiness, 0.8, 0.95) * ramp(w.peakFrequency, 550, 800) * lonePartial *
                            ramp(w.tonalPeakShare, 0.4, 0.8);
 
-    // Humming: the closed mouth leaves the power on the fundamental, with few overtones.
-    const double centroidOverPitch = w.pitchMedian > 0 ? w.centroid / w.pitchMedian : 10.0;
+    // Humming: the closed mouth leaves the power on the fundamental, with few overtones. In a voice
+    // stem the splitter leaves an instrument's partials where they lie on the voice's harmonics;
+    // those that swing on their own, not with the voice's first two, are not the voice's.
+    const bool stem = source == SoundSource::VoiceStem && w.ownUpperShare >= 0;
+    const double centroid = stem ? w.ownCentroid : w.centroid;
+    const double upperShare = stem ? w.ownUpperShare : w.upperShare;
+    const double harmonicUpper = stem ? w.ownHarmonicUpper : w.harmonicUpper;
+    const double centroidOverPitch = w.pitchMedian > 0 ? centroid / w.pitchMedian : 10.0;
     // Its shape (a strong first formant at the pitch, little above it) says so on its own where
     // almost nothing lies above 2.5 times the pitch, though faint partials of an instrument left
     // beside it (in a voice stem) raise the peak count; a sung vowel always has its upper formants.
-    const double humShape = (ramp(centroidOverPitch, 1.6, 1.2) + ramp(w.upperShare, 0.2, 0.05)) / 2;
-    const double wholeHum = std::max((2 * humShape + ramp(w.peakCount, 4, 2)) / 3, humShape * ramp(w.upperShare, 0.08, 0.03));
+    const double humShape = (ramp(centroidOverPitch, 1.6, 1.2) + ramp(upperShare, 0.2, 0.05)) / 2;
+    const double wholeHum = std::max((2 * humShape + ramp(w.peakCount, 4, 2)) / 3, humShape * ramp(upperShare, 0.08, 0.03));
     // Under an instrument the whole spectrum says little about the voice; its held partials
     // do: a hum keeps them low, near its pitch and under 1 kHz.
     double heldHum = w.heldAbove1k >= 0 ? ramp(w.heldAbove1k, 0.3, 0.2) : 0.0;
@@ -91,7 +97,7 @@ SoundScores scoreWindow(const WindowFeatures &w, SoundSource source)
     // ones above up. The splitter's leftovers of an instrument beside a sung line, which can fake a
     // low centroid and few peaks, lie between the harmonics. Under an instrument the pitch read may
     // be the instrument's, so the held partials' sign stands on its own.
-    const double closedMouth = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.08, 0.04) : 1.0;
+    const double closedMouth = harmonicUpper >= 0 ? ramp(harmonicUpper, 0.08, 0.04) : 1.0;
     // And a closed mouth keeps the first harmonic the strongest, in most frames, where an open
     // vowel's first formant lifts one above it. In a voice stem the pitch read is the voice's, so
     // the held partials' sign needs that too.
@@ -100,7 +106,7 @@ SoundScores scoreWindow(const WindowFeatures &w, SoundSource source)
         heldHum *= firstLeads;
     const double hum = std::max(wholeHum * closedMouth * firstLeads, heldHum);
     // Where nearly nothing lies above the second harmonic, a hum's signs weigh fully against singing.
-    const double shut = w.harmonicUpper >= 0 ? ramp(w.harmonicUpper, 0.02, 0.01) : 0.0;
+    const double shut = harmonicUpper >= 0 ? ramp(harmonicUpper, 0.02, 0.01) : 0.0;
 
     set(Sound::Speech, 0.92 * present * voice * talking);
     set(Sound::Whistling, 0.92 * present * whistle * std::max(ramp(w.movingShare, 0.25, 0.45), keepsLevel));

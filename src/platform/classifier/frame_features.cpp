@@ -30,6 +30,14 @@ constexpr float kNoiseGate = 10.0f;      // and what is left counts only this fa
 constexpr double kNoiseTrace = 0.02;     // share of a bin's power kept where the noise takes it all
 constexpr size_t kShareParticipants = 12; // partials whose power makes the moving, holding, ... shares
 constexpr double kHarmonicTop = 3000;    // the voice's harmonics weighed for its mouth's shape lie under this
+constexpr int kMostHarmonics = int(kHarmonicTop / kMinPitch) + 1;
+constexpr double kSamePitchCents = 50;   // a pitch that moves less from one frame to the next holds its note
+// A harmonic whose level over the first two's spans more than this within a note leaves their course.
+constexpr float kOwnCourseDb = 6;
+const float kOwnCourseRatio = float(std::pow(10.0, kOwnCourseDb / 10.0));
+// The first two harmonics rising this much in one frame start a note again (a sharp onset's 9 dB in 60 ms).
+constexpr float kNewNoteRiseDb = 3;
+constexpr int kHarmonicBins = 3;         // bins either side of a harmonic's own that its partial spreads over
 
 // The nearest whole number to x ≥ 0, halves rounded up, as std::lround does without its call.
 int roundedUp(double x)
@@ -262,7 +270,7 @@ FrameAnalyzer::FrameAnalyzer()
       m_pastRaw(3, std::vector<float>(kBins, 0.0f)), m_acf(kPadded, 0.0f), m_normalisedAcf(kMaxLag + 1, 0.0f),
       m_smoothed(kBins, 0.0f), m_runMinimum(kBins, std::numeric_limits<float>::max()),
       m_pastMinima(kPastRuns, std::vector<float>(kBins, std::numeric_limits<float>::max())),
-      m_pastFloor(kBins, std::numeric_limits<float>::max())
+      m_pastFloor(kBins, std::numeric_limits<float>::max()), m_course(kMostHarmonics), m_harmonicPower(kMostHarmonics, 0.0f)
 {
     std::vector<float> lagSums(kFrameSize);
     for (int lag = 0; lag < kFrameSize; ++lag) {
@@ -454,33 +462,98 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
             f.pitch = float(kRate / (chosen + shift));
             f.harmonicity = std::clamp(b, 0.0f, 1.0f);
             f.upperShare = float(sumOf(power, binOf(2.5 * f.pitch), kBins) / total);
-            weighHarmonics(f.pitch, f);
+            weighHarmonics(f.pitch, total, double(f.centroid) * total, f);
         }
     }
+    if (f.pitch <= 0)
+        m_courseLength = 0;
     return f;
 }
 
-void FrameAnalyzer::weighHarmonics(double pitch, FrameFeatures &f) const
+void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTotal, FrameFeatures &f)
 {
     // Each harmonic's power is the strongest bin within two of where it should lie, so that a
     // pitch read a little off still finds it; what lies between the harmonics (an instrument's
     // leftovers beside the voice) is not counted.
     double all = 0, upper = 0, first = 0, strongest = 0;
-    int n = 1;
-    for (double hz = pitch; hz < kHarmonicTop; hz += pitch, ++n) {
+    int count = 0;
+    for (double hz = pitch; hz < kHarmonicTop && count < kMostHarmonics; hz += pitch, ++count) {
         const int at = binOf(hz);
         float p = 0;
         for (int k = std::max(0, at - 2); k <= std::min(kBins - 1, at + 2); ++k)
             p = std::max(p, m_power[k]);
+        m_harmonicPower[size_t(count)] = p;
         all += p;
-        if (n == 1)
+        if (count == 0)
             first = p;
-        if (n >= 3)
+        if (count >= 2)
             upper += p;
         strongest = std::max(strongest, double(p));
     }
     f.harmonicUpper = all > kTiny ? float(upper / all) : 0.0f;
     f.firstLeads = all > kTiny && first >= strongest ? 1.0f : 0.0f;
+
+    // Each harmonic's course beside the first two over the last frames of a held note; one whose
+    // level spans more than a few dB there is another sound's partial (a bow's wavering, strings
+    // beating): a closed mouth's weak upper harmonics keep their course.
+    const double lower = count >= 2 ? double(m_harmonicPower[0]) + m_harmonicPower[1] : 0.0;
+    f.ownCentroid = total > kTiny ? float(weightedTotal / total) : 0.0f;
+    f.ownUpperShare = f.upperShare;
+    f.ownHarmonicUpper = f.harmonicUpper;
+    if (lower <= kTiny) {
+        m_courseLength = 0;
+        return;
+    }
+    // The course is one held note: it starts again where the pitch moves or the note is sung again,
+    // where a sung line may change its vowel.
+    const float lowerDb = decibels(lower);
+    const bool onset = m_courseLength > 0 && lowerDb - m_courseLower > kNewNoteRiseDb;
+    m_courseLower = lowerDb;
+    if (onset || m_courseLength == 0 || std::abs(1200 * std::log2(pitch / m_coursePitch)) >= kSamePitchCents) {
+        m_courseLength = 0;
+        m_courseHarmonics = count;
+    }
+    // A harmonic that came in under the top during the course has none yet.
+    m_courseHarmonics = std::min(m_courseHarmonics, count);
+    m_coursePitch = pitch;
+    const int slot = m_courseLength % kCourseFrames;
+    const int kept = std::min(m_courseLength + 1, kCourseFrames);
+    double departed = 0, departedWeighted = 0, ownUpper = 0;
+    const int upperFrom = binOf(2.5 * pitch);
+    for (int n = 0; n < m_courseHarmonics; ++n) {
+        std::array<float, kCourseFrames> &course = m_course[size_t(n)];
+        // As a power ratio, so that the span in dB is compared without a logarithm per harmonic.
+        course[size_t(slot)] = std::max(float(m_harmonicPower[size_t(n)] / lower), 1e-12f);
+        if (n < 2)
+            continue;
+        // Read over two frames at a time: a breathy voice's noise makes its weak harmonics flicker
+        // from one frame to the next, where a partial's wavering lasts longer.
+        double low = std::numeric_limits<double>::max(), high = 0;
+        const int first = (slot + kCourseFrames - kept + 1) % kCourseFrames;
+        for (int i = 1; i < kept; ++i) {
+            const double pair =
+                double(course[size_t((first + i - 1) % kCourseFrames)]) * course[size_t((first + i) % kCourseFrames)];
+            low = std::min(low, pair);
+            high = std::max(high, pair);
+        }
+        if (high <= double(kOwnCourseRatio) * kOwnCourseRatio * low) {
+            ownUpper += m_harmonicPower[size_t(n)];
+            continue;
+        }
+        const int at = binOf(pitch * (n + 1));
+        for (int k = std::max(upperFrom, at - kHarmonicBins); k <= std::min(kBins - 1, at + kHarmonicBins); ++k) {
+            departed += m_power[k];
+            departedWeighted += m_power[k] * (k * kBinHz);
+        }
+    }
+    ++m_courseLength;
+    for (int n = std::max(2, m_courseHarmonics); n < count; ++n)
+        ownUpper += m_harmonicPower[size_t(n)];
+    const double ownAll = all - upper + ownUpper;
+    f.ownHarmonicUpper = ownAll > kTiny ? float(ownUpper / ownAll) : 0.0f;
+    const double left = total - departed;
+    f.ownCentroid = left > kTiny ? float((weightedTotal - departedWeighted) / left) : 0.0f;
+    f.ownUpperShare = left > kTiny ? float(std::max(0.0, double(f.upperShare) * total - departed) / left) : 0.0f;
 }
 
 void FrameAnalyzer::removeNoise()

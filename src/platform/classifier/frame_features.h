@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/dsp/fft.h"
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <span>
@@ -43,6 +44,14 @@ struct FrameFeatures
     // or under the pitch, where an open vowel's lifts a harmonic above the first. 1 or 0; -1
     // without a pitch.
     float firstLeads = -1;
+    // The centroid, the share above 2.5 times the pitch and the share from the third harmonic up
+    // once the harmonics from the third up whose level leaves the course of the first two are
+    // taken out: a hum's weak upper harmonics rise and fall with its lower ones, where another
+    // sound's partial lying on one (an instrument's left beside a voice in a voice stem) swings
+    // on its own. -1 without a pitch.
+    float ownCentroid = -1;
+    float ownUpperShare = -1;
+    float ownHarmonicUpper = -1;
     // The frame's strongest partials (150 Hz to 4 kHz) followed from the frame before:
     // the power share of those that moved a little (a voice's vibrato and glides) and of
     // those that held their frequency (a string, a key, a pipe).
@@ -82,7 +91,7 @@ public:
 
 private:
     void trackPartials(float strongest, FrameFeatures &f);
-    void weighHarmonics(double pitch, FrameFeatures &f) const;
+    void weighHarmonics(double pitch, double total, double weightedTotal, FrameFeatures &f);
     void removeNoise();
     float bandFlux();
 
@@ -127,6 +136,14 @@ private:
     std::vector<Partial> m_partials;
     std::vector<Partial> m_previousPartials;
     std::vector<int> m_byFrequency; // indices of m_previousPartials from the lowest frequency up
+    // Each harmonic's power over the first two's, over the last frames of one held note.
+    static constexpr int kCourseFrames = 10;
+    std::vector<std::array<float, kCourseFrames>> m_course;
+    std::vector<float> m_harmonicPower;
+    int m_courseLength = 0;
+    int m_courseHarmonics = 0; // harmonics followed since the course began
+    double m_coursePitch = 0;
+    float m_courseLower = -120; // the first two harmonics' level in the frame before, dB
 };
 
 } // namespace vellory::classifier

@@ -64,7 +64,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
 
     double power = 0, levelSum = 0, levelSquares = 0, harmonicity = 0;
     double low = 0, high = 0, air = 0, flux = 0, peaks = 0, upper = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
-    std::vector<double> flatness, centroid, peakiness, peakFrequency, pitches, harmonicUpper;
+    std::vector<double> flatness, centroid, ownCentroid, peakiness, peakFrequency, pitches, harmonicUpper, ownHarmonicUpper;
+    double ownUpper = 0;
     size_t voiced = 0, tonal = 0;
     double heldAbove1k = 0, stillDecaying = 0, firstLeads = 0;
     size_t withUpper = 0, still = 0;
@@ -100,6 +101,7 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
         }
         flatness.push_back(f.flatness);
         centroid.push_back(f.centroid);
+        ownCentroid.push_back(f.ownCentroid >= 0 ? f.ownCentroid : f.centroid);
         peakiness.push_back(f.peakiness);
         peakFrequency.push_back(f.peakFrequency);
         if (isVoiced(f)) {
@@ -107,6 +109,8 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
             pitches.push_back(f.pitch);
             upper += f.upperShare;
             harmonicUpper.push_back(f.harmonicUpper);
+            ownHarmonicUpper.push_back(f.ownHarmonicUpper);
+            ownUpper += f.ownUpperShare;
             firstLeads += f.firstLeads;
         }
         if (f.peakiness >= 0.5f && f.peakFrequency >= 500 && f.peakFrequency <= 4000)
@@ -140,6 +144,9 @@ WindowFeatures measureWindow(std::span<const FrameFeatures> frames, size_t lead)
     w.upperShare = voiced ? upper / voiced : 0;
     if (!harmonicUpper.empty()) {
         w.harmonicUpper = median(std::move(harmonicUpper));
+        w.ownHarmonicUpper = median(std::move(ownHarmonicUpper));
+        w.ownUpperShare = ownUpper / double(voiced);
+        w.ownCentroid = median(std::move(ownCentroid));
         w.firstLeads = firstLeads / double(voiced);
     }
 

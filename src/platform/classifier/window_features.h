@@ -44,6 +44,11 @@ struct WindowFeatures
     double upperShare = 0;     // mean over voiced frames: power above 2.5 times the pitch
     double harmonicUpper = -1; // median over voiced frames (-1 when none)
     double firstLeads = -1;    // share of the voiced frames whose first harmonic is their strongest (-1 when none)
+    // The centroid (median over active frames), upperShare and harmonicUpper without the harmonics
+    // that leave the course of the first two (-1 when no frame is voiced).
+    double ownCentroid = -1;
+    double ownUpperShare = -1;
+    double ownHarmonicUpper = -1;
     double tonalPeakShare = 0; // active frames with one dominant spectral peak 500 Hz to 4 kHz
     double noiseHits = 0;      // bursts of noise above 2.5 kHz that die within 100 ms, per second
     double noiseHitsOverTones = 0; // those of them that add less tone below 2.5 kHz than half their own power, per second

@@ -386,6 +386,39 @@ void expectHummingAndSinging(const classifier::WindowFeatures &w, bool humming, 
     EXPECT_EQ(scoreOf(s, classifier::Sound::Singing) >= 0.4, singing) << scoreOf(s, classifier::Sound::Singing);
 }
 
+// `voice` (16 kHz) with a partial of another sound on each of `harmonics` of `pitch`, at
+// `amplitude`, its level swinging `swingDb` from low to high at 4.5 Hz (a bow's wavering, two strings
+// beating); 0 holds it.
+std::vector<float> withPartialsOn(std::vector<float> voice, double pitch, std::initializer_list<int> harmonics,
+                                  double amplitude, double swingDb)
+{
+    for (size_t i = 0; i < voice.size(); ++i) {
+        const double t = double(i) / 16000;
+        const double level = amplitude * std::pow(10.0, swingDb / 40 * std::sin(2 * M_PI * 4.5 * t));
+        for (int n : harmonics)
+            voice[i] += float(level * std::sin(2 * M_PI * n * pitch * t));
+    }
+    return voice;
+}
+
+// A sung line that sings one pitch again and again, each note with another vowel, its level
+// dipping 30 dB between them.
+std::vector<float> resungVowels(double pitch)
+{
+    const std::function<double(double)> ee = [](double f) {
+        return 0.5 * resonance(f, 300, 80) + resonance(f, 2300, 150) + 0.5 * resonance(f, 3000, 200);
+    };
+    std::vector<float> s;
+    for (int note = 0; note < 6; ++note) {
+        std::vector<float> held = heldVoice(pitch, note % 2 ? ee : std::function<double(double)>(sungVowel), 0);
+        held.resize(size_t(0.5 * 16000));
+        for (size_t i = 0; i < held.size(); ++i)
+            held[i] *= float(std::clamp(std::min(double(i) / 480, double(held.size() - i) / 640), 0.03, 1.0));
+        s.insert(s.end(), held.begin(), held.end());
+    }
+    return s;
+}
+
 } // namespace
 
 // A closed mouth leaves nearly all of a voice's power on its first two harmonics; a sung vowel's
@@ -411,6 +444,50 @@ TEST(SoundClassifier, TheVoicesOwnHarmonicsTellAClosedMouth)
     }
 }
 
+// A splitter leaves another sound's partials in a voice stem where they lie on the voice's own
+// harmonics. A closed mouth's weak upper harmonics keep their course beside its first two; a
+// partial there that swings on its own is not the voice's, and the voice's own shares leave it out.
+// One that holds its level cannot be told from the voice's and stays; so do a sung vowel's upper
+// harmonics, though it changes from note to note.
+TEST(SoundClassifier, TheVoicesOwnSharesLeaveOutPartialsThatSwingOnTheirOwn)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<float> samples;
+        bool leftOut;
+    };
+    const std::vector<float> hum = heldVoice(220, closedMouth, 0);
+    const Case cases[] = {
+        {"a hum", hum, false},
+        {"a hum with partials swinging on its 4th and 8th harmonics", withPartialsOn(hum, 220, {4, 8}, 0.01, 16), true},
+        {"a hum with a partial swinging on its 4th harmonic", withPartialsOn(hum, 220, {4}, 0.02, 10), true},
+        {"a hum with a partial swinging less than its course allows", withPartialsOn(hum, 220, {4}, 0.02, 4), false},
+        {"a hum with a held partial on its 4th harmonic", withPartialsOn(hum, 220, {4}, 0.02, 0), false},
+        {"a sung vowel", heldVoice(220, sungVowel, 0), false},
+        {"a pitch sung again with another vowel", resungVowels(220), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // After a second of silence, so that the background noise followed is not the voice's own tone.
+        std::vector<float> samples(16000, 0.0f);
+        samples.insert(samples.end(), c.samples.begin(), c.samples.end());
+        const classifier::WindowFeatures w = classifier::measureWindow(framesOf(samples, 16000), 0);
+        ASSERT_GT(w.voicedShare, 0.9);
+        if (c.leftOut) {
+            EXPECT_GT(w.harmonicUpper, 0.04);
+            EXPECT_LT(w.ownHarmonicUpper, 0.04);
+            EXPECT_GT(w.upperShare, 0.03);
+            EXPECT_LT(w.ownUpperShare, 0.03);
+            EXPECT_LT(w.ownCentroid, w.centroid);
+        } else {
+            EXPECT_EQ(w.ownHarmonicUpper < 0.04, w.harmonicUpper < 0.04) << w.ownHarmonicUpper << " of " << w.harmonicUpper;
+            EXPECT_NEAR(w.ownUpperShare, w.upperShare, 0.05 * w.upperShare + 1e-3);
+            EXPECT_NEAR(w.ownCentroid, w.centroid, 0.05 * w.centroid);
+        }
+    }
+}
+
 // A voice stem's window whose whole spectrum says "a hum" in part (a low centroid, little above 2.5
 // times the pitch, a few peaks more than a hum's, from what the splitter leaves beside it). The
 // voice's own harmonics decide: nearly nothing above the second is a closed mouth, and then the
@@ -433,6 +510,35 @@ TEST(SoundClassifier, TheVoicesHarmonicsDecideAHalfHeardHum)
         SCOPED_TRACE(c.name);
         w.harmonicUpper = c.harmonicUpper;
         expectHummingAndSinging(w, c.humming, c.singing);
+    }
+}
+
+// In a voice stem the voice's own shares decide a hum, where another sound's swinging partials on
+// its harmonics make the whole spectrum read a sung vowel; in a recording everything heard is the
+// sound's own.
+TEST(SoundClassifier, AVoiceStemsHumIsReadFromTheVoicesOwnShares)
+{
+    classifier::WindowFeatures w = humLikeStemWindow(220, 1.7, 9, 0.14);
+    w.harmonicUpper = 0.12;
+    w.firstLeads = 0.95;
+    w.ownCentroid = 1.1 * 220;
+    w.ownUpperShare = 0.01;
+    w.ownHarmonicUpper = 0.005;
+    struct Case
+    {
+        const char *name;
+        SoundSource source;
+        bool humming, singing;
+    };
+    const Case cases[] = {
+        {"a voice stem", SoundSource::VoiceStem, true, false},
+        {"a recording", SoundSource::Recording, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const classifier::SoundScores s = classifier::scoreWindow(w, c.source);
+        EXPECT_EQ(scoreOf(s, classifier::Sound::Humming) >= 0.4, c.humming) << scoreOf(s, classifier::Sound::Humming);
+        EXPECT_EQ(scoreOf(s, classifier::Sound::Singing) >= 0.4, c.singing) << scoreOf(s, classifier::Sound::Singing);
     }
 }
 
