@@ -13,6 +13,7 @@ struct Note
     double cents;          // NaN: a rest
     double other = NAN;    // another voice-like pitch sounding with it
     double sure = 0.5;     // how likely the line's pitch is a voice's
+    LinePitch from = LinePitch::own; // where the line's pitch comes from (the other one's contour read down)
 };
 
 // Sung notes of 20 frames at 3000 and 3200 cents, the middle note changing from case to case.
@@ -39,6 +40,22 @@ TEST(OctaveLeap, ReadsBackAStretchOffTheNotesEitherSide)
          2100},
         {"a little surer note between others", {{20, 3000, NAN, 0.7}, {20, 1900, 3100, 0.9}, {20, 3200, NAN, 0.7}}, 3100},
         {"a clearly surer note between doubtful ones", {{20, 3000, NAN, 0.3}, {20, 1900, 3100, 0.9}, {20, 3200, NAN, 0.8}}, 1900},
+        {"a clearly surer voice read down between doubtful ones",
+         {{20, 3000, NAN, 0.3}, {20, 1900, 3100, 0.9, LinePitch::readDown}, {20, 3200, NAN, 0.8}},
+         1900},
+        {"the same, its contour cut by the window's edge",
+         {{20, 3000, NAN, 0.3}, {20, 1900, 3100, 0.9, LinePitch::readDownAtTheEdge}, {20, 3200, NAN, 0.8}},
+         3100},
+        {"before a doubted note at its own pitch, the sung one after it",
+         {{5, NAN}, {20, 1900, 3100}, {12, 2500, NAN, 0.2}, {20, 3100}, {20, 3200}},
+         3100,
+         1},
+        {"before a doubted note read down, the run going on through it",
+         {{20, 3000, NAN, 1.0}, {16, 1900, 3100, 0.4}, {2, NAN}, {30, 2100, 3300, 0.2, LinePitch::readDown}, {20, 3300, NAN, 1.0}},
+         3300},
+        {"before a doubted note at its own pitch, too far from the sung one",
+         {{20, 3000, NAN, 1.0}, {16, 1900, 3100, 0.4}, {2, NAN}, {30, 2100, 3300, 0.2}, {20, 3300, NAN, 1.0}},
+         2100},
         {"too short for a note", {{20, 3000}, {5, 1900, 3100}, {20, 3200}}, 1900},
         {"with nothing at the octave", {{20, 3000}, {20, 1900}, {20, 3200}}, 1900},
         {"with a pitch a fifth over it only", {{20, 3000}, {20, 1900, 1900 + 702}, {20, 3200}}, 1900},
@@ -60,6 +77,7 @@ TEST(OctaveLeap, ReadsBackAStretchOffTheNotesEitherSide)
     };
     for (const Case &c : cases) {
         std::vector<double> line, sure;
+        std::vector<LinePitch> from;
         std::vector<std::vector<double>> others;
         int middle = -1; // a frame of the note before the last
         for (size_t n = 0; n < c.notes.size(); ++n) {
@@ -69,10 +87,11 @@ TEST(OctaveLeap, ReadsBackAStretchOffTheNotesEitherSide)
             for (int i = 0; i < note.frames; ++i) {
                 line.push_back(note.cents);
                 sure.push_back(note.sure);
+                from.push_back(note.from);
                 others.push_back(std::isnan(note.other) ? std::vector<double>{} : std::vector<double>{note.other});
             }
         }
-        const std::vector<int> take = stretchesBackOnTheLine(line, sure, others);
+        const std::vector<int> take = stretchesBackOnTheLine(line, sure, from, others);
         const double read = take[size_t(middle)] >= 0 ? others[size_t(middle)][size_t(take[size_t(middle)])] : line[size_t(middle)];
         EXPECT_DOUBLE_EQ(read, c.taken) << c.name;
         for (size_t t = 0; t < take.size(); ++t) {

@@ -1,4 +1,5 @@
 #include "analysis/stems/octave_leap.h"
+#include "analysis/stems/voice_judge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ std::vector<Stretch> stretchesOf(const std::vector<double> &line)
 } // namespace
 
 std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<double> &sure,
-                                        const std::vector<std::vector<double>> &others)
+                                        const std::vector<LinePitch> &from, const std::vector<std::vector<double>> &others)
 {
     std::vector<int> take(line.size(), -1);
     const std::vector<Stretch> stretches = stretchesOf(line);
@@ -69,6 +70,26 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
             if (!std::isnan(line[size_t(t)]))
                 sum += sure[size_t(t)], ++n;
         return n ? sum / n : 0.0;
+    };
+    // How sure the judge is of a voice at the line's own pitch: a frame read down from a contour
+    // the window's edge cuts vouches for the contour's pitch as much as for the one under it.
+    const auto sureAtItsPitchOver = [&](int first, int last) {
+        double sum = 0;
+        int n = 0;
+        for (int t = first; t <= last; ++t)
+            if (!std::isnan(line[size_t(t)]))
+                sum += from[size_t(t)] == LinePitch::readDownAtTheEdge ? 0.0 : sure[size_t(t)], ++n;
+        return n ? sum / n : 0.0;
+    };
+    // A stretch long enough for a note, unless the judge doubts it too much for the comb to take
+    // it and the line holds it at its own pitch in most of its frames.
+    const auto isNote = [&](const Stretch &x) {
+        if (x.last - x.first + 1 < kNoteFrames)
+            return false;
+        int down = 0;
+        for (int t = x.first; t <= x.last; ++t)
+            down += from[size_t(t)] != LinePitch::own;
+        return sureOver(x.first, x.last) >= kSureForTheComb || 2 * down >= x.last - x.first + 1;
     };
     // The frame's other pitch at `shift` over the line's, as an index into others[t]; -1 for none.
     const auto pitchAt = [&](int t, double shift) {
@@ -91,8 +112,8 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
         for (size_t n = e + 1; n < stretches.size() && stretches[n].first - stretches[e].last - 1 <= kReachFrames &&
                                stretches[n].last - stretches[s].first < kRunFrames;
              ++n) {
-            // A stretch too short for a note neither ends the run nor carries it on.
-            if (stretches[n].last - stretches[n].first + 1 < kNoteFrames)
+            // A stretch that is no note neither ends the run nor carries it on.
+            if (!isNote(stretches[n]))
                 continue;
             if (std::fabs(pitchOf(stretches[n]) - pitchOf(stretches[e])) >= kFarCents)
                 break;
@@ -109,7 +130,7 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
                 beforeUnseen = false;
                 break;
             }
-            if (b.last - b.first + 1 >= kNoteFrames) {
+            if (isNote(b)) {
                 before = pitchOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
                 beforeSure = sureOver(std::max(b.first, b.last - kNeighbourEdge + 1), b.last);
                 break;
@@ -121,7 +142,7 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
                 afterUnseen = false;
                 break;
             }
-            if (a.last - a.first + 1 >= kNoteFrames) {
+            if (isNote(a)) {
                 after = pitchOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
                 afterSure = sureOver(a.first, std::min(a.last, a.first + kNeighbourEdge - 1));
                 break;
@@ -137,7 +158,7 @@ std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const s
             continue;
         // A run clearly surer of a voice than a note beside it, or one longer than a long note and
         // surer at all, is the voice's own between an instrument's notes in the singer's rests.
-        const double runSure = sureOver(stretches[s].first, stretches[e].last);
+        const double runSure = sureAtItsPitchOver(stretches[s].first, stretches[e].last);
         const double least = stretches[e].last - stretches[s].first + 1 > kLongNoteFrames ? runSure : runSure / kClearlySurer;
         if ((!beforeUnseen && beforeSure < least) || (!afterUnseen && afterSure < least))
             continue;

@@ -19,13 +19,27 @@ namespace vellory {
 //
 // A run the judge is clearly surer of than a note beside it may be the voice between an
 // instrument's notes in the singer's rests, and so may a run longer than a long note (a phrase
-// in another register) that it is surer of at all: neither is read again.
+// in another register) that it is surer of at all: neither is read again. But a voice's contour
+// that the window's edge cuts was judged on part of its note, its octave too: read down, it is a
+// voice's at its own pitch as much as at the one under it, and its sureness holds neither.
 //
+// A stretch the judge doubts too much for the splitter's comb to take, held at its own pitch,
+// is an instrument's note in the singer's stead (a chord's tone where the singer's pitch was
+// lost): like a stretch too short for a note, it neither ends a run nor carries it on, and is no
+// note beside one. A doubted stretch read down from a voice's contour is that voice's.
+
+// Where a frame's pitch on the line comes from.
+enum class LinePitch : unsigned char {
+    own,              // the pitch of the contour it follows
+    readDown,         // a voice's contour read an octave down
+    readDownAtTheEdge // the same, of a contour the window's edge cuts
+};
+
 // `line` is each frame's chosen pitch in cents (NaN where unvoiced); `sure` how likely its
-// contour is a voice's (voice_judge.h); `others` each frame's other pitches the voice may take
-// there (cents). Returns, per frame, the index into `others[t]` of the
-// pitch to take instead, or -1 to keep the line's.
+// contour is a voice's (voice_judge.h); `from` where that pitch comes from; `others` each
+// frame's other pitches the voice may take there (cents). Returns, per frame, the index into
+// `others[t]` of the pitch to take instead, or -1 to keep the line's.
 std::vector<int> stretchesBackOnTheLine(const std::vector<double> &line, const std::vector<double> &sure,
-                                        const std::vector<std::vector<double>> &others);
+                                        const std::vector<LinePitch> &from, const std::vector<std::vector<double>> &others);
 
 } // namespace vellory

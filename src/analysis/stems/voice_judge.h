@@ -71,6 +71,9 @@ enum class JudgeInput {
 };
 
 inline constexpr int kJudgeInputs = int(JudgeInput::Count);
+// How likely a voice the judge must hear in a frame for the splitter's comb to take anything of it
+// where music sounds beside it; under this the frame is the music's.
+inline constexpr double kSureForTheComb = 0.25;
 inline constexpr int kVoiceJudgeInputs = int(JudgeInput::HalfStands); // what the voice judge reads
 using JudgeInputs = std::array<float, kJudgeInputs>;
 

@@ -22,7 +22,7 @@ constexpr double kBinHz = 44100.0 / WindowDSP::n;
 constexpr double kTopHz = 10000;     // the voice's harmonics are followed up to here
 constexpr int kVoiceReach = 12;      // frames around a voiced frame that still count as the voice's
 constexpr int kVoiceFade = 12;       // frames over which that reach fades out
-constexpr double kSureFrom = 0.25, kSureTo = 1.0; // how sure of the voice near a frame the tracker must be for its comb to count
+constexpr double kSureFrom = kSureForTheComb, kSureTo = 1.0; // how sure of the voice near a frame the tracker must be for its comb to count
 constexpr int kLowFirst = 4, kLowLast = 19; // about 40 to 200 Hz: kick and snare, never a consonant
 constexpr double kConfidentShare = 0.3; // the voice's pitch clearly holds a frame with this share of its partials
 constexpr int kEvidence = 21;        // frames either side over which music evidence is weighed

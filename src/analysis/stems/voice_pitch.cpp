@@ -535,6 +535,7 @@ void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalie
     };
     const size_t frames = out.f0.size();
     std::vector<double> line(frames, NAN), sure(frames, 0);
+    std::vector<LinePitch> pitchFrom(frames, LinePitch::own);
     std::vector<std::vector<double>> others(frames);
     std::vector<std::vector<Other>> from(frames);
     for (size_t t = 0; t < frames; ++t) {
@@ -549,13 +550,17 @@ void readStretchesBackOnTheLine(VoicePitch &out, std::vector<double> &voiceSalie
             const PitchContour &c = contours[p.contour];
             const double own = contourHz(c.cents[t - size_t(c.first)]);
             from[t].push_back({&p, p.hz});
-            if (std::fabs(1200 * std::log2(own / p.hz)) >= kRelatedCents)
+            if (std::fabs(1200 * std::log2(own / p.hz)) >= kRelatedCents) {
                 from[t].push_back({&p, own});
+                if (std::fabs(1200 * std::log2(out.f0[t] / p.hz)) < kRelatedCents)
+                    pitchFrom[t] = std::max(pitchFrom[t], c.first == 0 || c.last() == int(frames) - 1 ? LinePitch::readDownAtTheEdge
+                                                                                                     : LinePitch::readDown);
+            }
         }
         for (const Other &o : from[t])
             others[t].push_back(contourCentsOf(o.hz));
     }
-    const std::vector<int> take = stretchesBackOnTheLine(line, sure, others);
+    const std::vector<int> take = stretchesBackOnTheLine(line, sure, pitchFrom, others);
     for (size_t t = 0; t < frames; ++t) {
         if (take[t] < 0)
             continue;
