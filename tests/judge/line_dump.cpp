@@ -220,6 +220,11 @@ int main(int argc, char **argv)
                             double(sc[size_t(classifier::Sound::Speech)]), double(sc[size_t(classifier::Sound::DrumKit)]),
                             double(sc[size_t(classifier::Sound::Drum)]), double(sc[size_t(classifier::Sound::Percussion)]),
                             double(sc[size_t(classifier::Sound::Guitar)]));
+                std::printf("# %5.1f s held: decaying %.3f stillDec %.3f holding %.2f sust %.2f moving %.2f falling %.2f "
+                            "rising %.2f piano %.2f organ %.2f\n",
+                            at, m.decayingShare, m.stillDecaying, m.holdingShare, m.sustainedShare, m.movingShare,
+                            m.falling, m.rising, double(sc[size_t(classifier::Sound::Piano)]),
+                            double(sc[size_t(classifier::Sound::Organ)]));
             });
             QDir(folder).removeRecursively();
             return 0;

@@ -667,6 +667,15 @@ void FrameAnalyzer::trackPartials(float strongest, FrameFeatures &f)
               [&](int x, int y) { return m_previousPartials[x].frequency < m_previousPartials[y].frequency; });
     constexpr int kSettled = 6;        // frames before a partial's course is judged
     constexpr float kFallRatio = 0.98f; // a fall of 0.09 dB or more from one frame to the next (4 dB/s)
+    constexpr float kHeldCents = 4;     // a partial that moves less from one frame to the next holds its frequency
+    static const Course unheard = [] {
+        Course course;
+        course.fill(std::numeric_limits<float>::max());
+        return course;
+    }();
+    m_courses.assign(m_partials.size(), unheard);
+    // In an onset's burst a partial may be struck again: its course starts anew.
+    const bool burst = f.flux >= kAttackFlux;
     double total = 0, moving = 0, holding = 0, sustained = 0, decaying = 0;
     double upperAll = 0, upperHeld = 0;
     for (size_t i = 0; i < m_partials.size(); ++i) {
@@ -701,7 +710,7 @@ void FrameAnalyzer::trackPartials(float strongest, FrameFeatures &f)
                 match = &before;
             }
         }
-        if (strong && nearest < 4)
+        if (strong && nearest < kHeldCents)
             holding += partial.power;
         else if (strong && nearest < 80)
             moving += partial.power;
@@ -709,13 +718,22 @@ void FrameAnalyzer::trackPartials(float strongest, FrameFeatures &f)
             const float fell = partial.power < kFallRatio * match->power ? 1.0f : 0.0f;
             partial.falls = 0.75f * match->falls + 0.25f * fell;
             partial.age = match->age + 1;
+            Course &course = m_courses[i];
+            if (!burst)
+                course = m_previousCourses[size_t(match - m_previousPartials.data())];
+            // A partial dying away falls to its lowest of the last frames. One whose frequency moves
+            // as under a bow's vibrato swings in level too, falling as often as it rises, but only
+            // back to where it just was; one that holds its frequency (a struck or plucked string)
+            // falls as it dies.
+            const bool dyingAway = nearest < kHeldCents || partial.power < *std::min_element(course.begin(), course.end());
             if (partial.age >= kSettled) {
+                course[size_t(partial.age % kCourseFrames)] = partial.power;
                 if (partial.falls < 0.5f) {
                     if (strong)
                         sustained += partial.power;
                     if (partial.frequency >= 1000)
                         upperHeld += partial.power;
-                } else if (strong && partial.falls > 0.7f) {
+                } else if (strong && partial.falls > 0.7f && dyingAway) {
                     decaying += partial.power;
                 }
             }
@@ -730,6 +748,7 @@ void FrameAnalyzer::trackPartials(float strongest, FrameFeatures &f)
     if (upperAll > 0)
         f.heldAbove1k = float(upperHeld / upperAll);
     std::swap(m_partials, m_previousPartials);
+    std::swap(m_courses, m_previousCourses);
 }
 
 } // namespace vellory::classifier

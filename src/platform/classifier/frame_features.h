@@ -15,6 +15,9 @@ inline constexpr int kFrameSize = 1024; // 64 ms at 16 kHz
 inline constexpr int kFrameHop = 320;   // 20 ms: 150 frames per window
 inline constexpr double kFrameRate = 16000.0 / kFrameHop;
 
+// A frame in an onset's burst: the bands rise this much on the frame before (1.2 dB each on average).
+inline constexpr float kAttackFlux = 0.12f;
+
 // The lowest and highest voice pitch looked for.
 inline constexpr double kMinPitch = 70;
 inline constexpr double kMaxPitch = 1000;
@@ -59,7 +62,9 @@ struct FrameFeatures
     float holdingShare = 0;
     // Of the partials followed for 120 ms or more: the power share of those whose level holds
     // or wavers (a sung or hummed note, a bowed or blown one) and of those that keep falling
-    // (a plucked string, a struck key dying away).
+    // (a plucked string, a struck key dying away); a partial whose frequency moves counts as
+    // falling only to its lowest of the last 200 ms, since under a bow's vibrato its level swings,
+    // falling as often as it rises, but only back to where it just was.
     float sustainedShare = 0;
     float decayingShare = 0;
     // Of the power of the partials at 1 kHz and above, the share of those that hold their
@@ -135,6 +140,12 @@ private:
     };
     std::vector<Partial> m_partials;
     std::vector<Partial> m_previousPartials;
+    // Each followed partial's power over its last frames since it settled or was last struck (200
+    // ms), kept beside m_partials in their order; frames not heard yet hold the largest float.
+    static constexpr int kCourseFrames = 10;
+    using Course = std::array<float, kCourseFrames>;
+    std::vector<Course> m_courses;
+    std::vector<Course> m_previousCourses;
     std::vector<int> m_byFrequency; // indices of m_previousPartials from the lowest frequency up
     // Each harmonic's power over the first two's, over the last frames of one held note.
     static constexpr int kCourseFrames = 10;

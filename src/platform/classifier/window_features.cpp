@@ -16,7 +16,6 @@ constexpr double kOnsetRiseDb = 9;   // a sharp onset: the level jumps this much
 constexpr int kOnsetGap = 5;         // frames between onsets at least (100 ms)
 constexpr int kDecayFrames = 10;     // the fall after an onset is measured over 200 ms
 constexpr float kOnsetFlux = 0.35f;  // or the bands rise this much at once (3.5 dB each on average)
-constexpr float kAttackFlux = 0.12f; // the frames of an onset's burst
 constexpr int kNoiseHitGap = 4;              // frames between noise hits at least (80 ms)
 constexpr float kNoiseHitFlatness = 0.25f;    // a hit's band sounds like noise
 constexpr float kNoiseHitRise = 9;           // dB it jumps within 60 ms

@@ -488,6 +488,68 @@ TEST(SoundClassifier, TheVoicesOwnSharesLeaveOutPartialsThatSwingOnTheirOwn)
     }
 }
 
+// A second of a quiet room, then three seconds of eight harmonics of 196 Hz over it, the k-th at
+// `levelDb(t, k)` t seconds in; with `vibratoHz` the pitch swings 20 cents either way that many
+// times a second, as under a bow, and without it holds still, as a struck string's.
+constexpr size_t kRoomSamples = 16000;
+std::vector<float> heldPartials(const std::function<double(double, int)> &levelDb, double vibratoHz)
+{
+    constexpr int kRate = 16000;
+    std::vector<float> s = noise(kRoomSamples + size_t(3 * kRate), 0.001f);
+    double phase = 0;
+    for (size_t i = kRoomSamples; i < s.size(); ++i) {
+        const double t = double(i - kRoomSamples) / kRate;
+        phase += 2 * M_PI * 196 * std::exp2(20.0 / 1200 * std::sin(2 * M_PI * vibratoHz * t)) / kRate;
+        double v = 0;
+        for (int k = 1; k <= 8; ++k)
+            v += std::pow(10.0, levelDb(t, k) / 20) / k * std::sin(k * phase);
+        s[i] += float(0.1 * v);
+    }
+    return s;
+}
+
+// A partial dies away when it keeps falling. A bowed tone's partials move with its vibrato, and
+// their level swings with it around a held mean (and with the beating of an ensemble), falling as
+// often as it rises but only back to where it just was: they are not read as dying. A struck
+// string's partials hold their frequency and fall from each strike, however often it is struck.
+TEST(SoundClassifier, APartialWhoseFrequencyMovesDiesAwayOnlyToNewLows)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<double(double, int)> levelDb;
+        double vibratoHz;
+        bool dying;
+    };
+    // The amplitude swings by `depth` of its mean `hz` times a second, each partial at its own phase.
+    const auto swinging = [](double depth, double hz) {
+        return [=](double t, int k) { return 20 * std::log10(1 + depth * std::sin(2 * M_PI * hz * t + 0.7 * k)); };
+    };
+    const auto struckEvery = [](double seconds, double dbPerSecond) {
+        return [=](double t, int k) { return -(dbPerSecond + k * dbPerSecond / 4) * std::fmod(t, seconds); };
+    };
+    const Case cases[] = {
+        {"a bowed swing of 5 dB", swinging(0.3, 5), 5, false},
+        {"a bowed swing of 10 dB", swinging(0.5, 5), 5, false},
+        {"a fast bowed swing", swinging(0.5, 7), 7, false},
+        {"a bowed swing of 19 dB", swinging(0.8, 4.5), 4.5, false},
+        {"a bowed note dying away", [](double t, int k) { return -(8 + 2 * k) * t; }, 5, true},
+        {"a note struck once", struckEvery(3, 8), 0, true},
+        {"a note struck again every half second", struckEvery(0.5, 16), 0, true},
+        {"a chord struck again every 0.3 s", struckEvery(0.3, 30), 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double share =
+            classifier::measureWindow(framesOf(heldPartials(c.levelDb, c.vibratoHz), kRoomSamples), 0).decayingShare;
+        // A window sounds dying from 0.09 of its partials' power on; a struck note's nearly all dies.
+        if (c.dying)
+            EXPECT_GT(share, 0.65);
+        else
+            EXPECT_LT(share, 0.09);
+    }
+}
+
 // A voice stem's window whose whole spectrum says "a hum" in part (a low centroid, little above 2.5
 // times the pitch, a few peaks more than a hum's, from what the splitter leaves beside it). The
 // voice's own harmonics decide: nearly nothing above the second is a closed mouth, and then the
