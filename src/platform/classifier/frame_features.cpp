@@ -516,12 +516,12 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
     // A harmonic that came in under the top during the course has none yet.
     m_courseHarmonics = std::min(m_courseHarmonics, count);
     m_coursePitch = pitch;
-    const int slot = m_courseLength % kCourseFrames;
-    const int kept = std::min(m_courseLength + 1, kCourseFrames);
+    const int slot = m_courseLength % kHarmonicCourseFrames;
+    const int kept = std::min(m_courseLength + 1, kHarmonicCourseFrames);
     double departed = 0, departedWeighted = 0, ownUpper = 0;
     const int upperFrom = binOf(2.5 * pitch);
     for (int n = 0; n < m_courseHarmonics; ++n) {
-        std::array<float, kCourseFrames> &course = m_course[size_t(n)];
+        std::array<float, kHarmonicCourseFrames> &course = m_course[size_t(n)];
         // As a power ratio, so that the span in dB is compared without a logarithm per harmonic.
         course[size_t(slot)] = std::max(float(m_harmonicPower[size_t(n)] / lower), 1e-12f);
         if (n < 2)
@@ -529,10 +529,10 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
         // Read over two frames at a time: a breathy voice's noise makes its weak harmonics flicker
         // from one frame to the next, where a partial's wavering lasts longer.
         double low = std::numeric_limits<double>::max(), high = 0;
-        const int first = (slot + kCourseFrames - kept + 1) % kCourseFrames;
+        const int first = (slot + kHarmonicCourseFrames - kept + 1) % kHarmonicCourseFrames;
         for (int i = 1; i < kept; ++i) {
-            const double pair =
-                double(course[size_t((first + i - 1) % kCourseFrames)]) * course[size_t((first + i) % kCourseFrames)];
+            const double pair = double(course[size_t((first + i - 1) % kHarmonicCourseFrames)]) *
+                                course[size_t((first + i) % kHarmonicCourseFrames)];
             low = std::min(low, pair);
             high = std::max(high, pair);
         }

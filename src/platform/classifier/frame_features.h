@@ -148,8 +148,8 @@ private:
     std::vector<Course> m_previousCourses;
     std::vector<int> m_byFrequency; // indices of m_previousPartials from the lowest frequency up
     // Each harmonic's power over the first two's, over the last frames of one held note.
-    static constexpr int kCourseFrames = 10;
-    std::vector<std::array<float, kCourseFrames>> m_course;
+    static constexpr int kHarmonicCourseFrames = 10;
+    std::vector<std::array<float, kHarmonicCourseFrames>> m_course;
     std::vector<float> m_harmonicPower;
     int m_courseLength = 0;
     int m_courseHarmonics = 0; // harmonics followed since the course began
