@@ -129,6 +129,34 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
     }
 }
 
+// A long note the judge barely lets in, frames 40 to 109 at 3000 cents, is as sure as the surely
+// sung note the line comes to it from, within a fifth and a rest of about half a second; not past
+// that rest or a fifth, after a doubtful note, a syllable's piece or a contour not judged a voice's,
+// nor where another voice sounds beside it (an instrument's note under it leaves it alone), nor
+// for a note no longer than a sung one, one not judged a voice's, or one already sure.
+TEST(SungBetween, CarriesALongNoteSungAloneAfterASungNote)
+{
+    const Judged held{test::steadyContour(40, 70, 3000), true, 0.16};
+    const LineCase<double> cases[] = {
+        {"just after a sung note", {kSungBefore}, held, 0.9},
+        {"after a rest of half a second", {{test::steadyContour(5, 12, 3300), true, 0.8}}, held, 0.8},
+        {"after a longer rest", {{test::steadyContour(0, 12, 3300), true, 0.8}}, held, 0},
+        {"a leap past a fifth", {{test::steadyContour(10, 28, 3800), true, 0.9}}, held, 0},
+        {"after a doubtful note", {{test::steadyContour(10, 28, 3300), true, 0.4}}, held, 0},
+        {"after a syllable's short piece", {{test::steadyContour(30, 8, 3300), true, 0.9}}, held, 0},
+        {"after a contour not judged a voice's", {{test::steadyContour(10, 28, 3300), false, 0.9}}, held, 0},
+        {"with another voice beside it", {kSungBefore, {test::steadyContour(60, 20, 3700), true, 0.3}}, held, 0},
+        {"with an instrument's note under it", {kSungBefore, {test::steadyContour(50, 40, 3000 - 700), false, 0.01}}, held, 0.9},
+        {"no longer than a sung note", {kSungBefore}, {test::steadyContour(40, 50, 3000), true, 0.16}, 0},
+        {"not judged a voice's", {kSungBefore}, {test::steadyContour(40, 70, 3000), false, 0.16}, 0},
+        {"already sure", {kSungBefore}, {test::steadyContour(40, 70, 3000), true, 0.6}, 0},
+    };
+    for (const auto &c : cases) {
+        const JudgedContours j = judgedWith(c.others, c.note);
+        EXPECT_DOUBLE_EQ(heldOnAloneAfterASungNote(j.contours, j.voice, j.likelihood).back(), c.expected) << c.name;
+    }
+}
+
 // The singer's next note, frames 40 to 69 at 3000 cents, goes on from a surely sung note that ends
 // as it starts within a fifth of its pitch; not after a rest, a leap past a fifth, a doubtful or
 // too short note before it, nor where it is in doubt itself or sounded long before that note ended.

@@ -1,5 +1,7 @@
 #include "analysis/stems/sung_between.h"
 
+#include "analysis/stems/ringing_note.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,6 +135,35 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
             if (j != k && carried[j] > 0 && (leap[j] < leap[k] || (leap[j] == leap[k] && j < k)) && overlap(j, k) >= kOverlapFrames)
                 sung[k] = 0;
     return sung;
+}
+
+std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                              const std::vector<double> &likelihood)
+{
+    const size_t n = contours.size();
+    std::vector<int> frames;
+    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    std::vector<double> carried(n, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        if (!voice[k] || likelihood[k] >= kSurelySung || frames[k] < kLongHeldFrames)
+            continue;
+        const PitchContour &c = contours[k];
+        double before = 0;
+        bool beside = false;
+        for (size_t j = 0; j < n && !beside; ++j) {
+            if (j == k || !voice[j] || frames[j] == 0)
+                continue;
+            const PitchContour &d = contours[j];
+            const bool endsBefore = d.last() < c.first + kOverlapFrames && c.first - d.last() - 1 <= kLineRestFrames;
+            if (endsBefore && likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames &&
+                std::fabs(pitch[j] - pitch[k]) <= kSungLineCents)
+                before = std::max(before, likelihood[j]);
+            beside = framesOverlapping(c, d) >= kOverlapFrames;
+        }
+        if (!beside)
+            carried[k] = before;
+    }
+    return carried;
 }
 
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
