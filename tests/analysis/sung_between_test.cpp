@@ -83,7 +83,8 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // A voice singing the chord's own tone, frames 40 to 69 at 3000 cents, is carried by the sung line
 // around it at the surety of the less sure note either side, though the chord's other tones sound
 // with it, and though it rings on into the next note where that note goes on after it; not where
-// another voice contour sounds meanwhile (but at its own octave), nor where the line breaks off, its
+// another voice contour sounds meanwhile (but at its own octave, or, doubted, at the next note's
+// octave coming in under that note), nor where the line breaks off, its
 // notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
 // hold, nor before a note at its own pitch, nor beside a note heard an octave apart as well (not
 // where the line reads that octave down onto the note, nor for its twelfth). Of two tones that fit
@@ -101,6 +102,10 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"with the chord's other tones under it", {kSungBefore, kSungAfter, fifth}, unison, 0.8},
         {"with a voice contour sounding meanwhile", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 3700), true, 0.6}}, unison, 0},
         {"with its own octave heard as a voice over it", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 4200), true, 0.6}}, unison, 0.8},
+        {"with a doubted voice sounding meanwhile", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 3700), true, 0.3}}, unison, 0},
+        {"with the next note's doubted octave under it coming in", {kSungBefore, kSungAfter, {test::steadyContour(60, 36, 2800 - 1200), true, 0.22}}, unison, 0.8},
+        {"with a doubted octave of the next note that stops as it starts", {kSungBefore, kSungAfter, {test::steadyContour(50, 26, 2800 - 1200), true, 0.22}}, unison, 0},
+        {"with a surely sung octave of the next note coming in", {kSungBefore, kSungAfter, {test::steadyContour(60, 36, 2800 - 1200), true, 0.6}}, unison, 0},
         {"ringing on into the next note, which goes on after it", {kSungBefore, {test::steadyContour(72, 40, 2800), true, 0.8}}, {test::steadyContour(40, 40, 3000), false, 0.05}, 0.8},
         {"ringing on as long as the next note", {kSungBefore, kSungAfter}, {test::steadyContour(40, 50, 3000), false, 0.05}, 0},
         {"after a rest of half a second", {{test::steadyContour(10, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},

@@ -24,8 +24,9 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
 // A voice singing an accompaniment's own tone is pinned to the instrument's still pitch, so its
 // contour reads as the instrument's. Where surely sung notes (a quarter second or longer) end just
 // before such a contour and start just after it, within a fifth of its pitch (or start while it
-// rings on and go on past it), and no voice sounds with it but at its harmonics, the line runs
-// through it, though the chord sounds with it; not where a note either side is heard in two
+// rings on and go on past it), and no voice sounds with it but at its harmonics (or, where the
+// judge doubts it, an octave or two from the next note and sounding on under it: that note heard
+// in another register), the line runs through it, though the chord sounds with it; not where a note either side is heard in two
 // registers at once (an octave or two apart), nor for a tone at the next note's own pitch (the
 // instrument's note the singer comes in on). Of the tones that fit one gap, the voice sings the
 // one the line leaps least to and from. A voice contour the line reads an octave under its own
