@@ -26,12 +26,13 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
 // before such a contour and start just after it, within a fifth of its pitch (or start while it
 // rings on and go on past it), and no voice sounds with it but at its harmonics (or, where the
 // judge doubts it, an octave or two from the next note and sounding on under it: that note heard
-// in another register), the line runs through it, though the chord sounds with it; not where a note either side is heard in two
-// registers at once (an octave or two apart), nor for a tone at the next note's own pitch (the
-// instrument's note the singer comes in on). Of the tones that fit one gap, the voice sings the
-// one the line leaps least to and from. A voice contour the line reads an octave under its own
-// pitch (`readDown`, its second harmonic) is a note at that lower pitch, in one register. Returns,
-// per contour, how sure the line around it is (the less sure of the notes either side), or 0.
+// in another register), the line runs through it, though the chord sounds with it; not where a
+// note either side is heard in two registers at once (an octave or two apart), nor for a tone at
+// the next note's own pitch (the instrument's note the singer comes in on). Of the tones that fit
+// one gap, the voice sings the one the line leaps least to and from. A voice contour the line
+// reads an octave under its own pitch (`readDown`, its second harmonic) is a note at that lower
+// pitch, in one register. Returns, per contour, how sure the line around it is (the less sure of
+// the notes either side), or 0.
 std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                         const std::vector<double> &likelihood, const std::vector<bool> &readDown);
 
