@@ -83,7 +83,8 @@ TEST(SungBetween, CarriesAStillNoteTheSungLineRunsThrough)
 // A voice singing the chord's own tone, frames 40 to 69 at 3000 cents, is carried by the sung line
 // around it at the surety of the less sure note either side, though the chord's other tones sound
 // with it, and though it rings on into the next note where that note goes on after it; not where
-// another voice contour sounds meanwhile (but at its own octave), nor where the line breaks off, its
+// another voice contour sounds meanwhile (but at its own octave, or, doubted, at the next note's
+// octave coming in under that note), nor where the line breaks off, its
 // notes are doubtful or too short to be sung notes (a syllable's), nor for a note too short to
 // hold, nor before a note at its own pitch, nor beside a note heard an octave apart as well (not
 // where the line reads that octave down onto the note, nor for its twelfth). Of two tones that fit
@@ -101,6 +102,10 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
         {"with the chord's other tones under it", {kSungBefore, kSungAfter, fifth}, unison, 0.8},
         {"with a voice contour sounding meanwhile", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 3700), true, 0.6}}, unison, 0},
         {"with its own octave heard as a voice over it", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 4200), true, 0.6}}, unison, 0.8},
+        {"with a doubted voice sounding meanwhile", {kSungBefore, kSungAfter, {test::steadyContour(45, 20, 3700), true, 0.3}}, unison, 0},
+        {"with the next note's doubted octave under it coming in", {kSungBefore, kSungAfter, {test::steadyContour(60, 36, 2800 - 1200), true, 0.22}}, unison, 0.8},
+        {"with a doubted octave of the next note that stops as it starts", {kSungBefore, kSungAfter, {test::steadyContour(50, 26, 2800 - 1200), true, 0.22}}, unison, 0},
+        {"with a surely sung octave of the next note coming in", {kSungBefore, kSungAfter, {test::steadyContour(60, 36, 2800 - 1200), true, 0.6}}, unison, 0},
         {"ringing on into the next note, which goes on after it", {kSungBefore, {test::steadyContour(72, 40, 2800), true, 0.8}}, {test::steadyContour(40, 40, 3000), false, 0.05}, 0.8},
         {"ringing on as long as the next note", {kSungBefore, kSungAfter}, {test::steadyContour(40, 50, 3000), false, 0.05}, 0},
         {"after a rest of half a second", {{test::steadyContour(10, 8, 3300), true, 0.9}, kSungAfter}, unison, 0},
@@ -126,6 +131,34 @@ TEST(SungBetween, CarriesATonePlayedWithTheVoiceWhereTheSungLineRunsThrough)
             if (voice[k]) { // a voice's already
                 EXPECT_EQ(carried[k], 0.0) << c.name << ": contour " << k;
             }
+    }
+}
+
+// A long note the judge barely lets in, frames 40 to 109 at 3000 cents, is as sure as the surely
+// sung note the line comes to it from, within a fifth and a rest of about half a second; not past
+// that rest or a fifth, after a doubtful note, a syllable's piece or a contour not judged a voice's,
+// nor where another voice sounds beside it (an instrument's note under it leaves it alone), nor
+// for a note no longer than a sung one, one not judged a voice's, or one already sure.
+TEST(SungBetween, CarriesALongNoteSungAloneAfterASungNote)
+{
+    const Judged held{test::steadyContour(40, 70, 3000), true, 0.16};
+    const LineCase<double> cases[] = {
+        {"just after a sung note", {kSungBefore}, held, 0.9},
+        {"after a rest of half a second", {{test::steadyContour(5, 12, 3300), true, 0.8}}, held, 0.8},
+        {"after a longer rest", {{test::steadyContour(0, 12, 3300), true, 0.8}}, held, 0},
+        {"a leap past a fifth", {{test::steadyContour(10, 28, 3800), true, 0.9}}, held, 0},
+        {"after a doubtful note", {{test::steadyContour(10, 28, 3300), true, 0.4}}, held, 0},
+        {"after a syllable's short piece", {{test::steadyContour(30, 8, 3300), true, 0.9}}, held, 0},
+        {"after a contour not judged a voice's", {{test::steadyContour(10, 28, 3300), false, 0.9}}, held, 0},
+        {"with another voice beside it", {kSungBefore, {test::steadyContour(60, 20, 3700), true, 0.3}}, held, 0},
+        {"with an instrument's note under it", {kSungBefore, {test::steadyContour(50, 40, 3000 - 700), false, 0.01}}, held, 0.9},
+        {"no longer than a sung note", {kSungBefore}, {test::steadyContour(40, 50, 3000), true, 0.16}, 0},
+        {"not judged a voice's", {kSungBefore}, {test::steadyContour(40, 70, 3000), false, 0.16}, 0},
+        {"already sure", {kSungBefore}, {test::steadyContour(40, 70, 3000), true, 0.6}, 0},
+    };
+    for (const auto &c : cases) {
+        const JudgedContours j = judgedWith(c.others, c.note);
+        EXPECT_DOUBLE_EQ(heldOnAloneAfterASungNote(j.contours, j.voice, j.likelihood).back(), c.expected) << c.name;
     }
 }
 

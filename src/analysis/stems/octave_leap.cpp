@@ -1,6 +1,8 @@
 #include "analysis/stems/octave_leap.h"
 #include "analysis/stems/voice_judge.h"
 
+#include "analysis/stems/sung_between.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,7 @@ namespace {
 constexpr double kStepCents = 300;     // a frame-to-frame step past this starts another stretch
 constexpr int kNoteFrames = 8;         // frames of the shortest sung note, read again or counted beside one
 constexpr int kNeighbourEdge = 12;     // frames of that note, next to the stretch, its pitch is read over
-constexpr int kReachFrames = 24;       // the rest between them, at most (about half a second)
+constexpr int kReachFrames = kLineRestFrames; // the rest between them, at most
 constexpr int kLongNoteFrames = 64;    // frames of a long note (1.5 s): a run of notes off the line past
                                        // this may be a phrase in another register
 constexpr int kRunFrames = 130;        // and frames it may span at most (about 3 s, the sung line's reach)

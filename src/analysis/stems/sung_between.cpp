@@ -1,5 +1,7 @@
 #include "analysis/stems/sung_between.h"
 
+#include "analysis/stems/ringing_note.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,8 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
         const PitchContour &c = contours[k];
         double before = 0, after = 0, beforeCents = 0, afterCents = 0;
         bool sungOver = false;
+        size_t afterAt = n; // the surest sung note after it
+        std::vector<size_t> doubtedOver; // doubted voice contours sounding with it off its harmonics
         std::vector<double> elsewhere; // sung notes either side too far from it to lead to it
         for (size_t j = 0; j < n && !sungOver; ++j) {
             if (j == k || frames[j] == 0 || !voice[j])
@@ -107,10 +111,14 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
                     before = likelihood[j], beforeCents = pitch[j];
             } else if (sung && apart <= kSungLineCents && startsAfter && apart >= kOwnNoteCents) {
                 if (likelihood[j] > after)
-                    after = likelihood[j], afterCents = pitch[j];
-            } else {
-                // The line goes on elsewhere meanwhile, not at the tone's own harmonic or undertone.
-                sungOver = overlap(j, k) >= kOverlapFrames && centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents;
+                    after = likelihood[j], afterCents = pitch[j], afterAt = j;
+            } else if (overlap(j, k) >= kOverlapFrames && centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents) {
+                // The line goes on elsewhere meanwhile, not at the tone's own harmonic or undertone;
+                // where the judge doubts the contour that does, see below.
+                if (likelihood[j] < kSurelySung)
+                    doubtedOver.push_back(j);
+                else
+                    sungOver = true;
             }
             if (sung && apart > kSungLineCents && (endsBefore || startsAfter))
                 elsewhere.push_back(pitch[j]);
@@ -123,6 +131,10 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
             doubledAfter = doubledAfter || octavesApart(e, afterCents);
         }
         sungOver = sungOver || doubledBefore || doubledAfter;
+        // A doubted voice contour an octave or two from the next sung note, sounding on under it,
+        // is that note heard in another register, not the line gone elsewhere.
+        for (size_t j : doubtedOver)
+            sungOver = sungOver || afterAt == n || !octavesApart(pitch[j], afterCents) || overlap(j, afterAt) < kLeastFrames;
         if (!sungOver && before > 0 && after > 0)
             carried[k] = std::min(before, after), leap[k] = std::fabs(pitch[k] - beforeCents) + std::fabs(afterCents - pitch[k]);
     }
@@ -133,6 +145,35 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
             if (j != k && carried[j] > 0 && (leap[j] < leap[k] || (leap[j] == leap[k] && j < k)) && overlap(j, k) >= kOverlapFrames)
                 sung[k] = 0;
     return sung;
+}
+
+std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                              const std::vector<double> &likelihood)
+{
+    const size_t n = contours.size();
+    std::vector<int> frames;
+    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    std::vector<double> carried(n, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        if (!voice[k] || likelihood[k] >= kSurelySung || frames[k] < kLongHeldFrames)
+            continue;
+        const PitchContour &c = contours[k];
+        double before = 0;
+        bool beside = false;
+        for (size_t j = 0; j < n && !beside; ++j) {
+            if (j == k || !voice[j] || frames[j] == 0)
+                continue;
+            const PitchContour &d = contours[j];
+            const bool endsBefore = d.last() < c.first + kOverlapFrames && c.first - d.last() - 1 <= kLineRestFrames;
+            if (endsBefore && likelihood[j] >= kSurelySung && frames[j] >= kLeastFrames &&
+                std::fabs(pitch[j] - pitch[k]) <= kSungLineCents)
+                before = std::max(before, likelihood[j]);
+            beside = framesOverlapping(c, d) >= kOverlapFrames;
+        }
+        if (!beside)
+            carried[k] = before;
+    }
+    return carried;
 }
 
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,

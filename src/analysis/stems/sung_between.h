@@ -9,6 +9,8 @@ namespace vellory {
 // within a fifth of it.
 inline constexpr double kSurelySung = 0.5;
 inline constexpr double kSungLineCents = 700;
+// The longest rest the sung line reaches across from one note to the next (about half a second).
+inline constexpr int kLineRestFrames = 24;
 
 // A sung note held dead still reads, by how it moves, like an instrument's, and trees that never
 // heard such a voice doubt it. Yet where the singer's line runs through it (surely sung notes end
@@ -22,15 +24,25 @@ std::vector<bool> sungBetweenSungNotes(const std::vector<PitchContour> &contours
 // A voice singing an accompaniment's own tone is pinned to the instrument's still pitch, so its
 // contour reads as the instrument's. Where surely sung notes (a quarter second or longer) end just
 // before such a contour and start just after it, within a fifth of its pitch (or start while it
-// rings on and go on past it), and no voice sounds with it but at its harmonics, the line runs
-// through it, though the chord sounds with it; not where a note either side is heard in two
-// registers at once (an octave or two apart), nor for a tone at the next note's own pitch (the
-// instrument's note the singer comes in on). Of the tones that fit one gap, the voice sings the
-// one the line leaps least to and from. A voice contour the line reads an octave under its own
-// pitch (`readDown`, its second harmonic) is a note at that lower pitch, in one register. Returns,
-// per contour, how sure the line around it is (the less sure of the notes either side), or 0.
+// rings on and go on past it), and no voice sounds with it but at its harmonics (or, where the
+// judge doubts it, an octave or two from the next note and sounding on under it: that note heard
+// in another register), the line runs through it, though the chord sounds with it; not where a
+// note either side is heard in two registers at once (an octave or two apart), nor for a tone at
+// the next note's own pitch (the instrument's note the singer comes in on). Of the tones that fit
+// one gap, the voice sings the one the line leaps least to and from. A voice contour the line
+// reads an octave under its own pitch (`readDown`, its second harmonic) is a note at that lower
+// pitch, in one register. Returns, per contour, how sure the line around it is (the less sure of
+// the notes either side), or 0.
 std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                         const std::vector<double> &likelihood, const std::vector<bool> &readDown);
+
+// A still note sung alone reads like an instrument's held note, and the judge may let it in only
+// barely. Where a contour judged a voice's outlasts a sung note (ringing_note.h), no other voice
+// sounds beside it, and a surely sung note (a quarter second or longer, within a fifth of it)
+// ends no more than a rest before it starts, the singer's line goes on into it: nothing else
+// there can be the singer. Returns, per contour, how sure that note is, or 0.
+std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                              const std::vector<double> &likelihood);
 
 // Per contour, whether it goes on from a surely sung note: it starts as that note (a quarter second
 // or longer) ends, within a fifth of its pitch, where a singer's next note starts.

@@ -904,6 +904,13 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
                 octaveInputsOf(contours, k, power, bins, binHz, v);
             v.octaveUp = judge.octaveLikelihood(v.inputs) >= kOctaveUpLeast || v.voiceUnderFollows;
         }
+        // A long note sung alone after a rest, as sure as the note before it (sung_between.h).
+        for (size_t k = 0; k < contours.size(); ++k)
+            voiced[k] = verdicts[k].voice, likelihood[k] = spoken[k] || isLonePartialLine(contours[k]) ? 0.0 : verdicts[k].likelihood;
+        const std::vector<double> goesOnAlone = heldOnAloneAfterASungNote(contours, voiced, likelihood);
+        for (size_t k = 0; k < contours.size(); ++k)
+            if (goesOnAlone[k] > 0 && !isLonePartialLine(contours[k]))
+                verdicts[k].likelihood = std::max(verdicts[k].likelihood, goesOnAlone[k]);
         // Two notes held together for longer than a sung note lasts are a chord's (one_line.h).
         std::vector<bool> moving(contours.size()), holding(contours.size());
         for (size_t k = 0; k < contours.size(); ++k) {
