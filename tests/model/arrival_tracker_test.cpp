@@ -74,6 +74,9 @@ TEST_F(ModelTest, ArrivalLoopReadsOnceWhenANewFileStopsChanging)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
     file.close();
+    // Quiet is counted from the file's own time, which a loaded machine puts well past the clock's
+    // start: the clock starts again there, so the looks count only the quiet.
+    clock.setNow(QFileInfo(file).lastModified().toUTC());
     Memo arrived = memo("new", "New Recording");
     arrived.url = recordings.filePath("New Recording.m4a");
     library.memos.append(arrived);
