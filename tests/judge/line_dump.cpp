@@ -11,7 +11,8 @@
 // tracker cuts them); and of those read on it, how many the tracker is too unsure of for the splitter's comb.
 //
 // --stems splits the memo instead and prints the labels shown once the stems are heard, the
-// tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it) and,
+// tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it), the
+// tempo of the recording, the music stem, the true music and the true voice alone, and,
 // window by window of the sound classifier, how surely its voice stem sounds sung and hummed, with
 // the classifier's measures of each window; --truth and --mute (stretches in seconds, "1.5-2.4,6.9-8.65")
 // first put the true voice, or nothing, in the voice stem over those stretches, to see which of
@@ -49,6 +50,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -195,6 +197,13 @@ int main(int argc, char **argv)
             std::printf("# shown: %s\n", qPrintable(heard->shown.join(", ")));
         if (const auto v = AudioAnalysis::estimateFromFile(voicePath, 0)) // what a voice stem's tempo stands on
             std::printf("# voice stem's tempo: %.1f bpm, confidence %.2f\n", v->bpm ? *v->bpm : 0.0, v->tempoConfidence);
+        // What the shown tempo is settled from (the recording, the music stem), and what the true
+        // music and the true voice read alone: a voice's own rhythm near the beat pulls the mix's.
+        for (const auto &[what, path] : {std::pair<const char *, QString>{"recording", made->path}, {"music stem", musicPath},
+                                         {"true music", made->musicPath}, {"true voice", made->voicePath}})
+            if (!path.isEmpty())
+                if (const auto e = AudioAnalysis::estimateFromFile(path, 0))
+                    std::printf("# %s's tempo: %.1f bpm, confidence %.2f\n", what, e->bpm ? *e->bpm : 0.0, e->tempoConfidence);
         if (musicDump) {
             const auto music = SoundLabeler::classifyFile(musicPath, nullptr);
             if (!music)
