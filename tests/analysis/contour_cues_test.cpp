@@ -170,7 +170,8 @@ TEST(ContourCues, LevelFateWithTheNotesBeside)
 // A voice sings one line: of pitches judged a voice's at once and no whole ratio apart, only the
 // likeliest stays a voice. A voice's own partials at whole multiples, contours not judged voices,
 // and company over less than half a contour's frames outvoice nothing; nor does a likelier note
-// outvoice the singer's next note going on from the last, unless it goes on from it as well. A
+// outvoice the singer's next note going on from the last, unless it goes on from it as well; one
+// that came in under the sung note before it is outvoiced by that next note beside it. A
 // voice's fundamental is as likely a voice's as its second harmonic followed apart, coming and
 // going with it; that harmonic takes nothing from the pitch under it.
 TEST(ContourCues, OutvoicedByALikelierLine)
@@ -182,6 +183,7 @@ TEST(ContourCues, OutvoicedByALikelierLine)
         bool voiced;
         double likelihood;
         bool goesOn = false; // goes on from the singer's last note
+        std::vector<size_t> holdsOver = {}; // parts that came in under the sung note before it
     };
     struct Case
     {
@@ -202,6 +204,9 @@ TEST(ContourCues, OutvoicedByALikelierLine)
          {false, false}},
         {"the singer's next note beside a likelier chord tone", {{2100, 0, 40, true, 0.7, true}, {0, 5, 40, true, 0.8}},
          {false, false}},
+        {"the singer's next note beside a likelier tone that came in under the note before",
+         {{0, 5, 40, true, 0.3, false, {1}}, {300, 0, 50, true, 0.9}},
+         {false, true}},
         {"a note going on beside a likelier one going on too", {{2100, 0, 40, true, 0.7, true}, {1800, 0, 40, true, 0.8, true}},
          {true, false}},
         {"a voice whose second harmonic, come and gone with it, is likelier than a note beside it",
@@ -219,13 +224,15 @@ TEST(ContourCues, OutvoicedByALikelierLine)
         std::vector<PitchContour> contours;
         std::vector<bool> voiced, goesOn;
         std::vector<double> likelihood;
+        std::vector<std::vector<size_t>> holdsOver;
         for (const Part &p : c.parts) {
+            holdsOver.push_back(p.holdsOver);
             contours.push_back(shapedContour(p.frames, [&p](int) { return p.cents; }, [](int) { return 0.0; }, p.first));
             voiced.push_back(p.voiced);
             likelihood.push_back(p.likelihood);
             goesOn.push_back(p.goesOn);
         }
-        EXPECT_EQ(outvoicedByALikelierLine(contours, voiced, likelihood, goesOn), c.outvoiced) << c.name;
+        EXPECT_EQ(outvoicedByALikelierLine(contours, voiced, likelihood, goesOn, holdsOver), c.outvoiced) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "shaped_contour.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -182,6 +183,37 @@ TEST(SungBetween, TellsANoteThatGoesOnFromASungNote)
     for (const auto &c : cases) {
         const JudgedContours j = judgedWith(c.others, c.note);
         EXPECT_EQ(goesOnFromASungNote(j.contours, j.voice, j.likelihood).back(), c.expected) << c.name;
+    }
+}
+
+// A contour that came in under a surely sung note (frames 10 to 37 at 3300 cents), off its
+// harmonics, and sounded beside it for a quarter second is held off by the singer's next note,
+// frames 40 to 69, whatever the judge made of that note; not one that came in only as the note
+// ended, as a singer's next note may, nor one at the note's octave or twelfth, one there before
+// the note, one under a doubtful note, one a voice starting as the note ends takes up (in unison
+// or an octave from it), nor where the next note comes after a rest or a leap.
+TEST(SungBetween, TellsTheNextNoteOverOneThatCameInUnderTheNoteBefore)
+{
+    const Judged next{test::steadyContour(40, 30, 3000), true, 0.2};
+    const Judged cameIn{test::steadyContour(26, 44, 3600), true, 0.9};
+    const LineCase<bool> cases[] = {
+        {"a quarter second before the sung note ended", {kSungBefore, next}, cameIn, true},
+        {"beside a next note not judged sure at all", {kSungBefore, {test::steadyContour(40, 30, 3000), true, 0.01}}, cameIn, true},
+        {"as the sung note ended", {kSungBefore, next}, {test::steadyContour(30, 40, 3600), true, 0.9}, false},
+        {"at the sung note's octave", {kSungBefore, next}, {test::steadyContour(26, 44, 4500), true, 0.9}, false},
+        {"at its twelfth", {kSungBefore, next}, {test::steadyContour(26, 44, 5202), true, 0.9}, false},
+        {"there before the sung note", {kSungBefore, next}, {test::steadyContour(5, 65, 3600), true, 0.9}, false},
+        {"under a doubtful note", {{test::steadyContour(10, 28, 3300), true, 0.4}, next}, cameIn, false},
+        {"the next note after a rest", {kSungBefore, {test::steadyContour(55, 30, 3000), true, 0.2}}, cameIn, false},
+        {"the next note a leap past a fifth away", {kSungBefore, {test::steadyContour(40, 30, 2500), true, 0.2}}, cameIn, false},
+        {"not judged a voice's", {kSungBefore, next}, {test::steadyContour(26, 44, 3600), false, 0.9}, false},
+        {"taken up by a voice starting an octave over it as the sung note ends",
+         {kSungBefore, next, {test::steadyContour(40, 20, 4800), true, 0.9}}, cameIn, false},
+    };
+    for (const auto &c : cases) {
+        const JudgedContours j = judgedWith(c.others, c.note);
+        const std::vector<size_t> over = nextNoteOverOneThatCameInUnder(j.contours, j.voice, j.likelihood)[1];
+        EXPECT_EQ(std::find(over.begin(), over.end(), size_t(2)) != over.end(), c.expected) << c.name;
     }
 }
 

@@ -106,8 +106,10 @@ std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours
 }
 
 std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
-                                           const std::vector<double> &likelihood, const std::vector<bool> &goesOn)
+                                           const std::vector<double> &likelihood, const std::vector<bool> &goesOn,
+                                           const std::vector<std::vector<size_t>> &heldOver)
 {
+    const auto holdsOver = [&](size_t a, size_t b) { return std::find(heldOver[a].begin(), heldOver[a].end(), b) != heldOver[a].end(); };
     int frames = 0;
     for (size_t k = 0; k < contours.size(); ++k)
         if (voiced[k])
@@ -143,7 +145,10 @@ std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &cont
                 if (o.contour == s.contour || !linePitchesApart(s.cents, o.cents))
                     continue;
                 company = true;
-                likelier = likelier || (sure[o.contour] > sure[s.contour] && (!goesOn[s.contour] || goesOn[o.contour]));
+                if (holdsOver(s.contour, o.contour))
+                    continue;
+                likelier = likelier || holdsOver(o.contour, s.contour) ||
+                           (sure[o.contour] > sure[s.contour] && (!goesOn[s.contour] || goesOn[o.contour]));
             }
             beside[s.contour] += company;
             outranked[s.contour] += likelier;

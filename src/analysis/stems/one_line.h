@@ -15,9 +15,12 @@ namespace vellory {
 // A contour that goes on from the singer's last note (`goesOn`) carries the line on: it gives way
 // only to a likelier one that goes on from it as well. A pitch whose second harmonic was followed
 // as a voiced contour of its own, coming and going with it, counts as likely as that contour.
-// The harmonic takes nothing from the pitch under it.
+// The harmonic takes nothing from the pitch under it. The singer's next note holds the line against
+// the contours `heldOver` lists for it, which came in under the sung note before it (sung_between.h):
+// beside it, they are outranked, whatever the judge made of either.
 std::vector<bool> outvoicedByALikelierLine(const std::vector<PitchContour> &contours, const std::vector<bool> &voiced,
-                                           const std::vector<double> &likelihood, const std::vector<bool> &goesOn);
+                                           const std::vector<double> &likelihood, const std::vector<bool> &goesOn,
+                                           const std::vector<std::vector<size_t>> &heldOver);
 
 // Per contour, whether it is held beside another for longer than a sung note lasts: two contours
 // judged a voice's (`voiced`), each holding one pitch (`holding`: not moving as a voice does, nor

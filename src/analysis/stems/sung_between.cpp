@@ -36,6 +36,12 @@ bool octavesApart(double a, double b)
     return octaves >= 0.5 && std::fabs(octaves - std::round(octaves)) * 1200 <= kHarmonicCents;
 }
 
+// Whether `b` lies at a whole ratio to `a` (a harmonic or undertone of it), within a harmonic's cents.
+bool harmonicOrUndertone(double a, double b)
+{
+    return std::round(std::exp2(std::fabs(a - b) / 1200)) <= kOwnRatios && centsOffAWholeRatio(a, b) <= kHarmonicCents;
+}
+
 // How many frames two contours sound together (zero or less where they don't).
 int framesOverlapping(const PitchContour &a, const PitchContour &b)
 {
@@ -174,6 +180,42 @@ std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &c
             carried[k] = before;
     }
     return carried;
+}
+
+std::vector<std::vector<size_t>> nextNoteOverOneThatCameInUnder(const std::vector<PitchContour> &contours,
+                                                                const std::vector<bool> &voice,
+                                                                const std::vector<double> &likelihood)
+{
+    const size_t n = contours.size();
+    std::vector<int> frames;
+    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    std::vector<std::vector<size_t>> over(n);
+    for (size_t j = 0; j < n; ++j) {
+        if (!voice[j] || likelihood[j] < kSurelySung || frames[j] < kLeastFrames)
+            continue;
+        const PitchContour &d = contours[j];
+        std::vector<size_t> cameIn, next, startsAsItEnds;
+        for (size_t k = 0; k < n; ++k) {
+            if (k == j || !voice[k] || frames[k] == 0)
+                continue;
+            const PitchContour &c = contours[k];
+            if (d.last() < c.first + kOverlapFrames && c.first - d.last() <= kGapFrames) {
+                startsAsItEnds.push_back(k);
+                if (std::fabs(pitch[j] - pitch[k]) <= kSungLineCents)
+                    next.push_back(k);
+            } else if (c.first > d.first && d.last() - c.first + 1 >= kLeastFrames && !harmonicOrUndertone(pitch[j], pitch[k]))
+                cameIn.push_back(k);
+        }
+        // A tone a voice starting as the note ends takes up (in unison, or an octave from it) is
+        // the one the singer goes on to, come in early or played by an instrument first.
+        std::erase_if(cameIn, [&](size_t k) {
+            return std::any_of(startsAsItEnds.begin(), startsAsItEnds.end(),
+                               [&](size_t m) { return harmonicOrUndertone(pitch[m], pitch[k]); });
+        });
+        for (size_t k : next)
+            over[k].insert(over[k].end(), cameIn.begin(), cameIn.end());
+    }
+    return over;
 }
 
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,

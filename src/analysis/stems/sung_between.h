@@ -44,6 +44,16 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
 std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                               const std::vector<double> &likelihood);
 
+// Per contour, the contours it holds the line against: a singer cannot start a note while still
+// holding another, so a contour that came in under a surely sung note, at a pitch off that note's
+// harmonics, and sounded beside it as long as a held note lasts (a quarter second) is not the
+// singer's; the contour that starts as that note ends, within a fifth of it, is the singer's next
+// note, however the judge heard it. Not a tone that a voice starting as the note ends takes up, in
+// unison or an octave from it: the singer goes on to that one.
+std::vector<std::vector<size_t>> nextNoteOverOneThatCameInUnder(const std::vector<PitchContour> &contours,
+                                                                const std::vector<bool> &voice,
+                                                                const std::vector<double> &likelihood);
+
 // Per contour, whether it goes on from a surely sung note: it starts as that note (a quarter second
 // or longer) ends, within a fifth of its pitch, where a singer's next note starts.
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,

@@ -712,7 +712,8 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
 // a pitch no whole ratio from it (one_line.h), as one held note of a chord beside another
 // or beside the singer, is no voice. Only its second harmonic's reading goes with it. One that
 // glides or bends like a voice (movesLikeAVoice) keeps its verdict: a chord's notes hold their
-// pitch, and a singer's gliding line may sound beside a likelier held note.
+// pitch, and a singer's gliding line may sound beside a likelier held note. A contour that came in
+// under a sung note gives way to the singer's next note beside it (sung_between.h).
 void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts)
 {
     std::vector<bool> voiced(contours.size());
@@ -720,7 +721,8 @@ void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vect
     for (size_t k = 0; k < contours.size(); ++k)
         voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
     const std::vector<bool> goesOn = goesOnFromASungNote(contours, voiced, likelihood);
-    const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood, goesOn);
+    const std::vector<bool> outvoiced =
+        outvoicedByALikelierLine(contours, voiced, likelihood, goesOn, nextNoteOverOneThatCameInUnder(contours, voiced, likelihood));
     for (size_t k = 0; k < contours.size(); ++k) {
         verdicts[k].goesOn = goesOn[k];
         if (outvoiced[k] && verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0)
