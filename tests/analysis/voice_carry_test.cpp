@@ -184,14 +184,16 @@ TEST(SpokenSyllables, OnlyASpeakersGlideAmongSyllablesIsSpeech)
         std::vector<Piece> pieces;
         bool speech;
     } cases[] = {
-        {"a glide among syllables", {10, 20, 150, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, true},
-        {"alone it is an instrument's slide", {10, 20, 150, 12}, false, {}, false},
-        {"with too few syllables", {10, 20, 150, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}}, false},
-        {"syllables past a consonant's reach", {10, 20, 150, 12}, false, {{50, 5, 140, -15}, {56, 5, 160, 15}, {62, 5, 150, -15}}, false},
-        {"a slow bend", {10, 20, 150, 3}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
-        {"a quick flicker about one pitch", {10, 20, 150, 30}, true, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
-        {"over a speaking voice's pitch", {10, 20, 500, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
-        {"steady pieces are no syllables", {10, 20, 150, 12}, false, {{0, 5, 140, 0}, {32, 5, 160, 0}, {37, 5, 150, 0}}, false},
+        {"a glide among syllables", {10, 16, 150, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, true},
+        {"alone it is an instrument's slide", {10, 16, 150, 12}, false, {}, false},
+        {"with too few syllables", {10, 16, 150, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}}, false},
+        {"syllables past a consonant's reach", {10, 16, 150, 12}, false, {{50, 5, 140, -15}, {56, 5, 160, 15}, {62, 5, 150, -15}}, false},
+        {"a slow bend", {10, 16, 150, 3}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
+        {"a quick flicker about one pitch", {10, 16, 150, 30}, true, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
+        {"over a speaking voice's pitch", {10, 16, 500, 12}, false, {{0, 5, 140, -15}, {32, 5, 160, 15}, {37, 5, 150, -15}}, false},
+        {"steady pieces are no syllables", {10, 16, 150, 12}, false, {{0, 5, 140, 0}, {32, 5, 160, 0}, {37, 5, 150, 0}}, false},
+        {"a sweep wider than any sung glide needs no syllables", {10, 20, 150, 12}, false, {}, true},
+        {"unless it is another sweep's harmonic", {10, 20, 300, 12}, false, {{10, 20, 150, 12}}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

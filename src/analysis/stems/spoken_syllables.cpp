@@ -19,6 +19,10 @@ constexpr double kSyllableTopHz = 400;       // a speaking voice's pitch stays u
 // but four in a thousand contours of the guitars, keys and drums alone stay under.
 constexpr double kSpeechDriftCents = 20;
 constexpr double kSpeechStepCents = 8;
+// A speaker's intonation sweeping across a phrase: twice the widest slow spread (30 cents) of
+// any contour gliding so of the guitars, keys and drums and the sung, breathy and hummed voices.
+// A sweep this wide is speech without syllables beside it.
+constexpr double kSpeechSweepCents = 60;
 // Syllables that make speech: within a consonant's reach of such a glide, or beside a held note;
 // over the most beside any glide of the guitars, keys, drums and the sung, breathy and hummed
 // voices, and beside any held sung note of the mixed set.
@@ -143,6 +147,12 @@ bool glidesLikeSpeech(const std::vector<PitchContour> &contours, size_t k, const
 {
     if (cues.driftCents < kSpeechDriftCents || cues.meanStep < kSpeechStepCents || meanHz <= 0 || meanHz > kSyllableTopHz)
         return false;
+    if (cues.driftCents >= kSpeechSweepCents) {
+        // Unless it is another sweep's harmonic, which the octave's reading is left to.
+        std::vector<size_t> others(contours.size());
+        std::iota(others.begin(), others.end(), size_t(0));
+        return !overAGlidingPiece(contours, k, others);
+    }
     const PitchContour &c = contours[k];
     int near = 0;
     for (size_t p : pieces)

@@ -19,7 +19,8 @@ std::vector<size_t> syllablePieces(const std::vector<PitchContour> &contours, co
 // Whether contour `k`, long enough for the judge, glides as only a speaking voice does: its slow
 // pitch spreads and steps further than an instrument's contour moves, under a speaking voice's
 // pitch (`meanHz`, its mean), with the speaker's other syllables (`pieces`, syllablePieces)
-// around it. The judge's trees, grown on sung notes, hear such a contour's speed as no voice's.
+// around it, or sweeping wider than any sung note's glide, as a speaker's intonation does across
+// a phrase. The judge's trees, grown on sung notes, hear such a contour's speed as no voice's.
 bool glidesLikeSpeech(const std::vector<PitchContour> &contours, size_t k, const ContourCues &cues, double meanHz,
                       const std::vector<size_t> &pieces);
 

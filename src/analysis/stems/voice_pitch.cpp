@@ -873,11 +873,12 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         }
     }
     if (judging == VoicePitch::Judging::Trained) {
-        // A still note the sung line runs through counts as one the rules call a voice's.
+        // A still note the sung line runs through counts as one the rules call a voice's; a
+        // speaker's glide is no sung note.
         std::vector<bool> voiced(contours.size());
         std::vector<double> likelihood(contours.size());
         for (size_t k = 0; k < contours.size(); ++k)
-            voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
+            voiced[k] = verdicts[k].voice, likelihood[k] = spoken[k] ? 0.0 : verdicts[k].likelihood;
         const std::vector<bool> carried = sungBetweenSungNotes(contours, voiced, likelihood);
         for (size_t k = 0; k < contours.size(); ++k) {
             ContourVerdict &v = verdicts[k];
