@@ -11,7 +11,8 @@
 // tracker cuts them); and of those read on it, how many the tracker is too unsure of for the splitter's comb.
 //
 // --stems splits the memo instead and prints the labels shown once the stems are heard, the
-// tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it), the
+// tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it) and
+// how surely it repeats at the recording's beat and at that beat's bar of two beats, the
 // tempo of the recording, the music stem, the true music and the true voice alone, and,
 // window by window of the sound classifier, how surely its voice stem sounds sung and hummed, with
 // the classifier's measures of each window; --truth and --mute (stretches in seconds, "1.5-2.4,6.9-8.65")
@@ -195,8 +196,15 @@ int main(int argc, char **argv)
             return 1;
         if (const auto heard = StemHeard::hearFiles(voicePath, musicPath, 0, nullptr, made->path))
             std::printf("# shown: %s\n", qPrintable(heard->shown.join(", ")));
-        if (const auto v = AudioAnalysis::estimateFromFile(voicePath, 0)) // what a voice stem's tempo stands on
+        std::vector<float> voiceSamples;
+        if (const auto v = AudioAnalysis::estimateFromFile(voicePath, 0, nullptr, nullptr, &voiceSamples)) // what a voice stem's tempo stands on
             std::printf("# voice stem's tempo: %.1f bpm, confidence %.2f\n", v->bpm ? *v->bpm : 0.0, v->tempoConfidence);
+        // How surely the voice stem repeats at the recording's beat and at its bar of two beats, where
+        // the voice stem's own tempo is another.
+        if (const auto r = AudioAnalysis::estimateFromFile(made->path, 0); r && r->bpm)
+            std::printf("# voice stem at the recording's beat: confidence %.2f, at its bar of two beats %.2f\n",
+                        AudioAnalysis::beatStrengthAt(voiceSamples, *r->bpm).confidence,
+                        AudioAnalysis::beatStrengthAt(voiceSamples, *r->bpm / 2).confidence);
         // What the shown tempo is settled from (the recording, the music stem), and what the true
         // music and the true voice read alone: a voice's own rhythm near the beat pulls the mix's.
         for (const auto &[what, path] : {std::pair<const char *, QString>{"recording", made->path}, {"music stem", musicPath},

@@ -309,6 +309,14 @@ AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estim
         out.tempoConfidence = there.confidence;
         out.strengthHalf = there.strengthHalf;
         out.strengthDouble = there.strengthDouble;
+        return out;
+    }
+    const AudioAnalysis::BeatStrength bar = strengthAt(*recording.bpm / 2);
+    if (AnalysisResult::shownBpm(HeardAnalysis{*recording.bpm, bar.confidence, bar.confidence, there.strengthDouble})) {
+        out.bpm = recording.bpm;
+        out.tempoConfidence = bar.confidence;
+        out.strengthHalf = bar.confidence;
+        out.strengthDouble = there.strengthDouble;
     }
     return out;
 }

@@ -93,7 +93,10 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
 // (`strengthAt` tells how surely it repeats at a beat), that beat is the voice's too: a sung line's
 // accents can repeat most at one and a half beats, where the recording's instrument, however
 // unsure, keeps the beat itself; the voice's estimate then carries the recording's tempo with
-// the voice's own strengths there.
+// the voice's own strengths there. So too where it repeats that surely at the beat's bar of two
+// beats (half the recording's tempo), as the tempo reader hears a beat from chords changed every
+// two beats: a line whose notes change every two beats repeats surely only there; the voice's
+// strength at the bar is then the beat's.
 // Nor does a nearly empty voice stem keep its tempo, one whose mean square is under
 // kNearlyEmptyVoice of the recording's (`voiceShare`): that is no voice but what the split left
 // of an instrument without a name, whatever beat the recording reads.

@@ -247,9 +247,9 @@ TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
     };
     // What the voice stem's tempo becomes: its own, none, or the recording's beat with the
     // voice's strengths there.
-    enum class Tempo { Stands, None, TheRecordings };
+    enum class Tempo { Stands, None, TheRecordings, TheRecordingsByItsBar };
     // `share`: the voice stem's mean square over the recording's; `there`: how surely the voice
-    // stem repeats at the recording's beat.
+    // stem repeats at the recording's beat; `bar`: at its bar of two beats.
     struct Case
     {
         const char *name;
@@ -257,6 +257,7 @@ TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
         double share;
         Tempo tempo;
         double there = 1.0;
+        double bar = 1.0;
     };
     const Case cases[] = {
         // Held chords cut into the voice stem in pieces: the pieces' note changes read a beat of
@@ -276,6 +277,18 @@ TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
         {"a beat the voice repeats at just surely enough", estimate(67.2, 2.17), estimate(101.9, 1.29), 0.5,
          Tempo::TheRecordings, 1.6},
         {"a beat the voice repeats at too unsurely", estimate(67.2, 2.17), estimate(101.9, 1.29), 0.5, Tempo::None, 1.59},
+        // A sung line whose notes change every two beats, over held strings: its note changes
+        // repeat surely only at the bar of two beats.
+        {"a bar of two beats the voice repeats at surely", estimate(152.7, 1.35), estimate(89.2, 1.35), 0.5,
+         Tempo::TheRecordingsByItsBar, 1.24, 1.75},
+        {"a bar of two beats the voice repeats at just surely enough", estimate(152.7, 1.35), estimate(89.2, 1.35), 0.5,
+         Tempo::TheRecordingsByItsBar, 1.24, 1.6},
+        {"a bar of two beats the voice repeats at too unsurely", estimate(152.7, 1.35), estimate(89.2, 1.35), 0.5,
+         Tempo::None, 1.24, 1.59},
+        {"the beat itself before its bar", estimate(67.2, 2.17), estimate(101.9, 1.29), 0.5, Tempo::TheRecordings, 1.7,
+         2.5},
+        {"a nearly empty stem repeating at the recording's bar", estimate(104.4, 1.64), estimate(164.1, 1.2), 0.05,
+         Tempo::None, 1.0, 2.5},
         // What the split left of bowed chords alone, where the recording's onsets barely repeat.
         {"a nearly empty stem on the recording's beat", estimate(162.5, 1.83), estimate(164.1, 1.2), 0.019, Tempo::None},
         {"a nearly empty stem, the recording with no tempo", estimate(95, 1.9), estimate(std::nullopt, 0), 0.05,
@@ -289,14 +302,21 @@ TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
         std::optional<double> askedAt;
         const AudioAnalysis::Estimate got =
             withoutABeatTheRecordingLacks(c.voice, c.recording, c.share, [&](double bpm) {
+                if (c.recording.bpm && bpm == *c.recording.bpm / 2)
+                    return AudioAnalysis::BeatStrength{c.bar, 0.9, 1.3};
                 askedAt = bpm;
                 return AudioAnalysis::BeatStrength{c.there, 0.7, 1.1};
             });
-        if (c.tempo == Tempo::Stands) {
+        if (c.tempo == Tempo::TheRecordingsByItsBar) {
+            EXPECT_EQ(askedAt, c.recording.bpm) << c.name << ": asked at the recording's beat first";
+            EXPECT_EQ(got.bpm, c.recording.bpm) << c.name << ": the beat, not its bar";
+            EXPECT_EQ(got.tempoConfidence, c.bar) << c.name << ": the voice's strength at the bar";
+            EXPECT_EQ(got.strengthHalf, c.bar) << c.name;
+            EXPECT_EQ(got.strengthDouble, 1.1) << c.name << ": at double the beat, as there";
+        } else if (c.tempo == Tempo::Stands) {
             EXPECT_EQ(got, c.voice) << c.name;
             continue;
-        }
-        if (c.tempo == Tempo::TheRecordings) {
+        } else if (c.tempo == Tempo::TheRecordings) {
             EXPECT_EQ(askedAt, c.recording.bpm) << c.name << ": asked at the recording's beat";
             EXPECT_EQ(got.bpm, c.recording.bpm) << c.name;
             EXPECT_EQ(got.tempoConfidence, c.there) << c.name << ": the voice's own strength there";
