@@ -176,6 +176,25 @@ std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &c
     return carried;
 }
 
+std::vector<bool> aloneAmongVoices(const std::vector<PitchContour> &contours, const std::vector<bool> &voice)
+{
+    const size_t n = contours.size();
+    std::vector<int> frames;
+    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    std::vector<bool> alone(n, false);
+    for (size_t k = 0; k < n; ++k) {
+        if (!voice[k] || frames[k] == 0)
+            continue;
+        alone[k] = std::none_of(contours.begin(), contours.end(), [&](const PitchContour &d) {
+            const size_t j = size_t(&d - contours.data());
+            return j != k && voice[j] && frames[j] >= kHeardFrames && framesOverlapping(contours[k], d) >= kOverlapFrames &&
+                   (std::round(std::exp2(std::fabs(pitch[j] - pitch[k]) / 1200)) > kOwnRatios ||
+                    centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents);
+        });
+    }
+    return alone;
+}
+
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                       const std::vector<double> &likelihood)
 {

@@ -44,6 +44,10 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
 std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                               const std::vector<double> &likelihood);
 
+// Per contour, whether no other voice sounds with it but at its harmonics and undertones: what a
+// voice it holds is the singer's, however doubted, as nothing else there can be.
+std::vector<bool> aloneAmongVoices(const std::vector<PitchContour> &contours, const std::vector<bool> &voice);
+
 // Per contour, whether it goes on from a surely sung note: it starts as that note (a quarter second
 // or longer) ends, within a fifth of its pitch, where a singer's next note starts.
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,

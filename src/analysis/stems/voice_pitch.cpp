@@ -1153,11 +1153,24 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner, mayBeVoice);
     carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
     // How sure the judge is of each voiced frame's contour; a frame the voice was carried into
-    // takes its note's; one swinging as a bowed string does, less so (partial_balance.h).
+    // takes its note's; one swinging as a bowed string does, less so (partial_balance.h). A
+    // contour the rules call a voice's, with no other voice beside it, is sure for the comb from
+    // the bar at which it counts as a voice's at all: however the judge doubts it, nothing else
+    // there can be the singer.
+    std::vector<bool> voiced(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        voiced[k] = verdicts[k].voice;
+    const std::vector<bool> alone = aloneAmongVoices(contours, voiced);
     float last = 0;
     for (size_t t = 0; t < size_t(frames); ++t) {
-        if (winner[t] < verdicts.size() && out.f0[t] > 0)
-            last = float(verdicts[winner[t]].likelihood * verdicts[winner[t]].trust);
+        if (winner[t] < verdicts.size() && out.f0[t] > 0) {
+            const ContourVerdict &v = verdicts[winner[t]];
+            double sure = v.likelihood;
+            if (v.voice && v.ruled && v.held && v.inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0 && alone[winner[t]] &&
+                sure >= kRuledVoiceLeast)
+                sure = std::max(sure, std::min(sure + kSureForTheComb - kRuledVoiceLeast, 2 * kSureForTheComb - kRuledVoiceLeast));
+            last = float(sure * v.trust);
+        }
         out.sure[t] = out.f0[t] > 0 ? last : 0.0f;
     }
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
