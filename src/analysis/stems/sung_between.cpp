@@ -180,17 +180,25 @@ std::vector<bool> aloneAmongVoices(const std::vector<PitchContour> &contours, co
 {
     const size_t n = contours.size();
     std::vector<int> frames;
-    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    meanPitchesOf(contours, frames);
+    // Frame by frame, as a voice's contour may run on from one note into the next.
+    const auto offItsHarmonics = [&](const PitchContour &a, const PitchContour &b) {
+        int off = 0;
+        for (int t = std::max(a.first, b.first); t <= std::min(a.last(), b.last()); ++t) {
+            const double x = a.cents[size_t(t - a.first)], y = b.cents[size_t(t - b.first)];
+            if (!std::isnan(x) && !std::isnan(y))
+                off += std::round(std::exp2(std::fabs(x - y) / 1200)) > kOwnRatios || centsOffAWholeRatio(x, y) > kHarmonicCents;
+        }
+        return off;
+    };
     std::vector<bool> alone(n, false);
     for (size_t k = 0; k < n; ++k) {
         if (!voice[k] || frames[k] == 0)
             continue;
-        alone[k] = std::none_of(contours.begin(), contours.end(), [&](const PitchContour &d) {
-            const size_t j = size_t(&d - contours.data());
-            return j != k && voice[j] && frames[j] >= kHeardFrames && framesOverlapping(contours[k], d) >= kOverlapFrames &&
-                   (std::round(std::exp2(std::fabs(pitch[j] - pitch[k]) / 1200)) > kOwnRatios ||
-                    centsOffAWholeRatio(pitch[j], pitch[k]) > kHarmonicCents);
-        });
+        bool beside = false;
+        for (size_t j = 0; j < n && !beside; ++j)
+            beside = j != k && voice[j] && frames[j] >= kHeardFrames && offItsHarmonics(contours[k], contours[j]) >= kOverlapFrames;
+        alone[k] = !beside;
     }
     return alone;
 }
