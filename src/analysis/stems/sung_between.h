@@ -44,8 +44,8 @@ std::vector<double> sungThroughInUnison(const std::vector<PitchContour> &contour
 std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                               const std::vector<double> &likelihood);
 
-// Per contour, whether no other voice sounds with it but at its harmonics and undertones: what a
-// voice it holds is the singer's, however doubted, as nothing else there can be.
+// Per contour judged a voice's, whether no other voice sounds with it, frame by frame, but at its
+// harmonics and undertones: however doubted, it is the only voice there.
 std::vector<bool> aloneAmongVoices(const std::vector<PitchContour> &contours, const std::vector<bool> &voice);
 
 // Per contour, whether it goes on from a surely sung note: it starts as that note (a quarter second

@@ -992,6 +992,20 @@ void judgeApartWhereTheSingerLeaves(std::vector<PitchContour> &contours, std::ve
     verdicts = std::move(cutVerdicts);
 }
 
+// The trees doubt a sung note held dead still, as it moves like an instrument's (sung_between.h),
+// and the comb takes nothing under kSureForTheComb. Where the rules hear such a note held as a
+// voice holds it and no other voice sounds beside it, nothing else there can be the singer: its
+// comb starts from the rules' own bar. The comb's ramp moves down by the gap between the two bars,
+// over a stretch of it as long as that gap; above it the judge's figure stands, and an instrument's
+// held note the trees are fairly sure of gives no more of itself than before.
+double sureForTheCombOfAStillVoiceAlone(double likelihood)
+{
+    if (likelihood < kRuledVoiceLeast)
+        return likelihood;
+    const double gap = kSureForTheComb - kRuledVoiceLeast;
+    return std::max(likelihood, std::min(likelihood + gap, kSureForTheComb + gap));
+}
+
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
 // keeps to the sung line (voice_line.h).
 std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
@@ -1153,10 +1167,9 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner, mayBeVoice);
     carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
     // How sure the judge is of each voiced frame's contour; a frame the voice was carried into
-    // takes its note's; one swinging as a bowed string does, less so (partial_balance.h). A
-    // contour the rules call a voice's, with no other voice beside it, is sure for the comb from
-    // the bar at which it counts as a voice's at all: however the judge doubts it, nothing else
-    // there can be the singer.
+    // takes its note's; one swinging as a bowed string does, less so (partial_balance.h). A still
+    // note held as a voice holds it, with no other voice beside it, is as sure for the comb as
+    // a still voice alone is (sureForTheCombOfAStillVoiceAlone).
     std::vector<bool> voiced(contours.size());
     for (size_t k = 0; k < contours.size(); ++k)
         voiced[k] = verdicts[k].voice;
@@ -1166,9 +1179,8 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         if (winner[t] < verdicts.size() && out.f0[t] > 0) {
             const ContourVerdict &v = verdicts[winner[t]];
             double sure = v.likelihood;
-            if (v.voice && v.ruled && v.held && v.inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0 && alone[winner[t]] &&
-                sure >= kRuledVoiceLeast)
-                sure = std::max(sure, std::min(sure + kSureForTheComb - kRuledVoiceLeast, 2 * kSureForTheComb - kRuledVoiceLeast));
+            if (v.voice && v.ruled && v.held && v.inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0 && alone[winner[t]])
+                sure = sureForTheCombOfAStillVoiceAlone(sure);
             last = float(sure * v.trust);
         }
         out.sure[t] = out.f0[t] > 0 ? last : 0.0f;
