@@ -217,5 +217,35 @@ TEST(SungBetween, TellsTheNextNoteOverOneThatCameInUnderTheNoteBefore)
     }
 }
 
+// A voice contour, frames 40 to 69 at 3000 cents, is alone among voices where no other voice
+// sounds with it but at its harmonics or undertones, frame by frame (a contour running on into
+// the next note has that note's harmonics beside it): an instrument's note beside it, a voice
+// that only touches it, or a piece too short to judge leaves it alone; a voice a third over it
+// does not, nor a contour not judged a voice's.
+TEST(SungBetween, TellsAVoiceAloneAmongVoices)
+{
+    const Judged note{test::steadyContour(40, 30, 3000), true, 0.2};
+    const LineCase<bool> cases[] = {
+        {"alone", {}, note, true},
+        {"its octave a voice too", {{test::steadyContour(40, 30, 4200), true, 0.3}}, note, true},
+        {"its twelfth a voice too", {{test::steadyContour(45, 20, 3000 + 1902), true, 0.3}}, note, true},
+        {"an undertone a voice too", {{test::steadyContour(40, 30, 1800), true, 0.3}}, note, true},
+        {"an instrument's note beside it", {{test::steadyContour(30, 50, 3400), false, 0.05}}, note, true},
+        {"a voice that touches it", {{test::steadyContour(10, 33, 3300), true, 0.9}}, note, true},
+        {"a voice's piece too short to judge", {{test::steadyContour(50, 7, 3400), true, 0.9}}, note, true},
+        {"its third harmonic a voice as it runs on into the next note",
+         {{test::steadyContour(55, 15, 3200 + 1902), true, 0.3}},
+         {test::shapedContour(30, [](int i) { return i < 15 ? 600.0 : 800.0; }, [](int) { return 0.0; }, 40), true, 0.2},
+         true},
+        {"a voice a third over it", {{test::steadyContour(50, 30, 3400), true, 0.3}}, note, false},
+        {"a voice far over it at a whole ratio", {{test::steadyContour(40, 30, 3000 + 3804), true, 0.3}}, note, false},
+        {"not judged a voice's", {}, {test::steadyContour(40, 30, 3000), false, 0.2}, false},
+    };
+    for (const auto &c : cases) {
+        const JudgedContours j = judgedWith(c.others, c.note);
+        EXPECT_EQ(aloneAmongVoices(j.contours, j.voice).back(), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace vellory

@@ -218,6 +218,33 @@ std::vector<std::vector<size_t>> nextNoteOverOneThatCameInUnder(const std::vecto
     return over;
 }
 
+std::vector<bool> aloneAmongVoices(const std::vector<PitchContour> &contours, const std::vector<bool> &voice)
+{
+    const size_t n = contours.size();
+    std::vector<int> frames;
+    meanPitchesOf(contours, frames);
+    // Frame by frame, as a voice's contour may run on from one note into the next.
+    const auto offItsHarmonics = [&](const PitchContour &a, const PitchContour &b) {
+        int off = 0;
+        for (int t = std::max(a.first, b.first); t <= std::min(a.last(), b.last()); ++t) {
+            const double x = a.cents[size_t(t - a.first)], y = b.cents[size_t(t - b.first)];
+            if (!std::isnan(x) && !std::isnan(y))
+                off += !harmonicOrUndertone(x, y);
+        }
+        return off;
+    };
+    std::vector<bool> alone(n, false);
+    for (size_t k = 0; k < n; ++k) {
+        if (!voice[k] || frames[k] == 0)
+            continue;
+        bool beside = false;
+        for (size_t j = 0; j < n && !beside; ++j)
+            beside = j != k && voice[j] && frames[j] >= kHeardFrames && offItsHarmonics(contours[k], contours[j]) >= kOverlapFrames;
+        alone[k] = !beside;
+    }
+    return alone;
+}
+
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                       const std::vector<double> &likelihood)
 {

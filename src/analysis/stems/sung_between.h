@@ -54,6 +54,10 @@ std::vector<std::vector<size_t>> nextNoteOverOneThatCameInUnder(const std::vecto
                                                                 const std::vector<bool> &voice,
                                                                 const std::vector<double> &likelihood);
 
+// Per contour judged a voice's, whether no other voice sounds with it, frame by frame, but at its
+// harmonics and undertones: however doubted, it is the only voice there.
+std::vector<bool> aloneAmongVoices(const std::vector<PitchContour> &contours, const std::vector<bool> &voice);
+
 // Per contour, whether it goes on from a surely sung note: it starts as that note (a quarter second
 // or longer) ends, within a fifth of its pitch, where a singer's next note starts.
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,

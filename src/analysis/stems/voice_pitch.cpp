@@ -995,6 +995,20 @@ void judgeApartWhereTheSingerLeaves(std::vector<PitchContour> &contours, std::ve
     verdicts = std::move(cutVerdicts);
 }
 
+// The trees doubt a sung note held dead still, as it moves like an instrument's (sung_between.h),
+// and the comb takes nothing under kSureForTheComb. Where the rules hear such a note held as a
+// voice holds it and no other voice sounds beside it, nothing else there can be the singer: its
+// comb starts from the rules' own bar. The comb's ramp moves down by the gap between the two bars,
+// over a stretch of it as long as that gap; above it the judge's figure stands, and an instrument's
+// held note the trees are fairly sure of gives no more of itself than before.
+double sureForTheCombOfAStillVoiceAlone(double likelihood)
+{
+    if (likelihood < kRuledVoiceLeast)
+        return likelihood;
+    const double gap = kSureForTheComb - kRuledVoiceLeast;
+    return std::max(likelihood, std::min(likelihood + gap, kSureForTheComb + gap));
+}
+
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
 // keeps to the sung line (voice_line.h).
 std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &picksAt, const std::vector<VoicePick> &loudest,
@@ -1156,11 +1170,22 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     keepVoiceOverDyingOctaveUnder(out, contours, keepers, winner, mayBeVoice);
     carryVoiceOn(out.f0, out.share, voiceSalience, framePitches);
     // How sure the judge is of each voiced frame's contour; a frame the voice was carried into
-    // takes its note's; one swinging as a bowed string does, less so (partial_balance.h).
+    // takes its note's; one swinging as a bowed string does, less so (partial_balance.h). A still
+    // note held as a voice holds it, with no other voice beside it, is as sure for the comb as
+    // a still voice alone is (sureForTheCombOfAStillVoiceAlone).
+    std::vector<bool> voiced(contours.size());
+    for (size_t k = 0; k < contours.size(); ++k)
+        voiced[k] = verdicts[k].voice;
+    const std::vector<bool> alone = aloneAmongVoices(contours, voiced);
     float last = 0;
     for (size_t t = 0; t < size_t(frames); ++t) {
-        if (winner[t] < verdicts.size() && out.f0[t] > 0)
-            last = float(verdicts[winner[t]].likelihood * verdicts[winner[t]].trust);
+        if (winner[t] < verdicts.size() && out.f0[t] > 0) {
+            const ContourVerdict &v = verdicts[winner[t]];
+            double sure = v.likelihood;
+            if (v.voice && v.ruled && v.held && v.inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0 && alone[winner[t]])
+                sure = sureForTheCombOfAStillVoiceAlone(sure);
+            last = float(sure * v.trust);
+        }
         out.sure[t] = out.f0[t] > 0 ? last : 0.0f;
     }
     // Where steady pitches tell of an instrument beside the voice. Beside a voiced frame, one a
