@@ -462,7 +462,7 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
             f.pitch = float(kRate / (chosen + shift));
             f.harmonicity = std::clamp(b, 0.0f, 1.0f);
             f.upperShare = float(sumOf(power, binOf(2.5 * f.pitch), kBins) / total);
-            weighHarmonics(f.pitch, total, double(f.centroid) * total, f);
+            weighHarmonics(f.pitch, total, f);
         }
     }
     if (f.pitch <= 0)
@@ -470,7 +470,7 @@ FrameFeatures FrameAnalyzer::analyze(std::span<const float> frame)
     return f;
 }
 
-void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTotal, FrameFeatures &f)
+void FrameAnalyzer::weighHarmonics(double pitch, double total, FrameFeatures &f)
 {
     // Each harmonic's power is the strongest bin within two of where it should lie, so that a
     // pitch read a little off still finds it; what lies between the harmonics (an instrument's
@@ -497,7 +497,7 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
     // level spans more than a few dB there is another sound's partial (a bow's wavering, strings
     // beating): a closed mouth's weak upper harmonics keep their course.
     const double lower = count >= 2 ? double(m_harmonicPower[0]) + m_harmonicPower[1] : 0.0;
-    f.ownCentroid = total > kTiny ? float(weightedTotal / total) : 0.0f;
+    f.ownCentroid = total > kTiny ? f.centroid : 0.0f;
     f.ownUpperShare = f.upperShare;
     f.ownHarmonicUpper = f.harmonicUpper;
     if (lower <= kTiny) {
@@ -552,7 +552,7 @@ void FrameAnalyzer::weighHarmonics(double pitch, double total, double weightedTo
     const double ownAll = all - upper + ownUpper;
     f.ownHarmonicUpper = ownAll > kTiny ? float(ownUpper / ownAll) : 0.0f;
     const double left = total - departed;
-    f.ownCentroid = left > kTiny ? float((weightedTotal - departedWeighted) / left) : 0.0f;
+    f.ownCentroid = left > kTiny ? float((double(f.centroid) * total - departedWeighted) / left) : 0.0f;
     f.ownUpperShare = left > kTiny ? float(std::max(0.0, double(f.upperShare) * total - departed) / left) : 0.0f;
 }
 

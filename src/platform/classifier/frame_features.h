@@ -96,7 +96,7 @@ public:
 
 private:
     void trackPartials(float strongest, FrameFeatures &f);
-    void weighHarmonics(double pitch, double total, double weightedTotal, FrameFeatures &f);
+    void weighHarmonics(double pitch, double total, FrameFeatures &f);
     void removeNoise();
     float bandFlux();
 
