@@ -285,6 +285,27 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
     return out;
 }
 
+AudioAnalysis::Estimate withTheBeatTheVoiceStemHearsToo(
+    const AudioAnalysis::Estimate &stem, const AudioAnalysis::Estimate &recording,
+    const std::function<AudioAnalysis::BeatStrength(double)> &voiceStrengthAt)
+{
+    if (!stem.bpm || !recording.bpm || !AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(recording)))
+        return stem;
+    for (const double f : {1.0, 0.5, 2.0})
+        if (std::fabs(*stem.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
+            return stem;
+    const AudioAnalysis::BeatStrength there = voiceStrengthAt(*recording.bpm);
+    if (!AnalysisResult::shownBpm(
+            HeardAnalysis{*recording.bpm, there.confidence, there.strengthHalf, there.strengthDouble}))
+        return stem;
+    AudioAnalysis::Estimate out = stem;
+    out.bpm = recording.bpm;
+    out.tempoConfidence = recording.tempoConfidence;
+    out.strengthHalf = recording.strengthHalf;
+    out.strengthDouble = recording.strengthDouble;
+    return out;
+}
+
 AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
                                                       const AudioAnalysis::Estimate &recording, double voiceShare,
                                                       const std::function<AudioAnalysis::BeatStrength(double)> &strengthAt)
@@ -347,13 +368,24 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
     if (!noTune && !recordingPath.isEmpty())
         own = source == recordingPath ? musicEstimate
                                       : AudioAnalysis::estimateFromFile(recordingPath, start, stop, &recordingLevel);
-    if (musicEstimate && source == musicPath && own)
+    double voiceLevel = 0;
+    std::vector<float> voiceSamples;
+    bool voiceRead = false;
+    std::optional<AudioAnalysis::Estimate> sung;
+    const auto readVoice = [&] {
+        if (!voiceRead)
+            sung = AudioAnalysis::estimateFromFile(voicePath, start, stop, &voiceLevel, &voiceSamples);
+        voiceRead = true;
+    };
+    if (musicEstimate && source == musicPath && own) {
         musicEstimate = withTheRecordingsBeat(*musicEstimate, *own);
+        musicEstimate = withTheBeatTheVoiceStemHearsToo(*musicEstimate, *own, [&](double bpm) {
+            readVoice();
+            return AudioAnalysis::beatStrengthAt(voiceSamples, bpm);
+        });
+    }
     result.analysis = stemAnalysis(result.labels, musicEstimate, [&] {
-        double voiceLevel = 0;
-        std::vector<float> voiceSamples;
-        std::optional<AudioAnalysis::Estimate> sung =
-            AudioAnalysis::estimateFromFile(voicePath, start, stop, &voiceLevel, &voiceSamples);
+        readVoice();
         if (sung && sung->bpm && own)
             sung = withoutABeatTheRecordingLacks(*sung, *own, recordingLevel > 0 ? voiceLevel / recordingLevel : 1,
                                                  [&](double bpm) { return AudioAnalysis::beatStrengthAt(voiceSamples, bpm); });

@@ -83,6 +83,17 @@ inline constexpr double kSameBeat = 0.03;
 AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
                                               const AudioAnalysis::Estimate &recording);
 
+// The music stem's estimate with the recording's tempo in it where the recording shows a beat,
+// the voice stem repeats at that beat as surely as a shown tempo needs (`voiceStrengthAt` tells
+// how surely it repeats at a beat) and the music stem reads another beat (neither it nor its half
+// or double within kSameBeat). The split parts the recording between the stems, so a beat heard
+// surely in the whole and in the voice's part is the memo's; a music stem that reads another one
+// hears what the split left of the voice there, pieces that start and stop where each contour's
+// judging turns, not the music's beat. Otherwise the stem's estimate as it is.
+AudioAnalysis::Estimate withTheBeatTheVoiceStemHearsToo(
+    const AudioAnalysis::Estimate &stem, const AudioAnalysis::Estimate &recording,
+    const std::function<AudioAnalysis::BeatStrength(double)> &voiceStrengthAt);
+
 // The voice stem's estimate, without its tempo where the recording reads a tempo and neither it
 // nor its half or double is the voice's beat (within kSameBeat). The voice stem's tempo counts
 // only where no instrument was heard, so the recording is that voice and whatever played with
@@ -106,8 +117,8 @@ AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estim
                                                       const std::function<AudioAnalysis::BeatStrength(double)> &strengthAt);
 
 // Hears the stems at the two paths; none when a stem cannot be classified either way.
-// `recordingPath` is the memo's own recording, for keyAndTempoSource, withTheRecordingsBeat and
-// withoutABeatTheRecordingLacks.
+// `recordingPath` is the memo's own recording, for keyAndTempoSource, withTheRecordingsBeat,
+// withTheBeatTheVoiceStemHearsToo and withoutABeatTheRecordingLacks.
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop = nullptr, const QString &recordingPath = {});
 // Hears the memo's stems in their places.

@@ -240,6 +240,52 @@ TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
     }
 }
 
+// Speech the voice stem missed stays in the music stem in pieces and repeats there at a beat of its
+// own; the recording and the voice stem both hear the music's beat.
+TEST(StemHeard, AMusicStemsBeatThatNeitherTheRecordingNorTheVoiceStemHearsGivesWay)
+{
+    const auto estimate = [](std::optional<double> bpm, double confidence) {
+        return tempoEstimate(bpm, confidence, MusicalKey{4, false});
+    };
+    // `there`: how surely the voice stem repeats at the recording's beat; `asked`: whether it
+    // had to be read at all.
+    struct Case
+    {
+        const char *name;
+        AudioAnalysis::Estimate stem, recording;
+        double there;
+        bool recordingsTempo, asked;
+    };
+    const Case cases[] = {
+        {"the speech's pieces near the double", estimate(160.7, 1.85), estimate(76.8, 1.63), 2.06, true, true},
+        {"the speech's pieces under the beat", estimate(69.0, 1.66), estimate(76.8, 1.63), 1.73, true, true},
+        {"a voice stem just surely enough at the beat", estimate(160.7, 1.85), estimate(76.8, 1.63), 1.6, true, true},
+        {"a voice stem too unsure at the beat", estimate(160.7, 1.85), estimate(76.8, 1.63), 1.59, false, true},
+        {"a stem 2.9 % off the recording's beat", estimate(102.9, 2.0), estimate(100, 1.7), 2.5, false, false},
+        {"a stem 3.2 % off it", estimate(103.2, 2.0), estimate(100, 1.7), 2.5, true, true},
+        {"a stem at half the recording's beat", estimate(50, 2.0), estimate(100, 1.7), 2.5, false, false},
+        {"a stem at double it", estimate(156, 2.0), estimate(78, 1.7), 2.5, false, false},
+        {"a recording too unsure to show", estimate(115.3, 1.77), estimate(80, 1.59), 2.5, false, false},
+        {"a recording with no tempo", estimate(115.3, 1.77), estimate(std::nullopt, 0), 2.5, false, false},
+        {"a stem with no tempo", estimate(std::nullopt, 0), estimate(96, 2), 2.5, false, false},
+    };
+    for (const Case &c : cases) {
+        bool asked = false;
+        const AudioAnalysis::Estimate got = withTheBeatTheVoiceStemHearsToo(c.stem, c.recording, [&](double bpm) {
+            asked = true;
+            EXPECT_EQ(bpm, c.recording.bpm) << c.name << ": asked at the recording's beat";
+            return AudioAnalysis::BeatStrength{c.there, 0.7, 1.1};
+        });
+        EXPECT_EQ(asked, c.asked) << c.name;
+        const AudioAnalysis::Estimate &tempo = c.recordingsTempo ? c.recording : c.stem;
+        EXPECT_EQ(got.bpm, tempo.bpm) << c.name;
+        EXPECT_EQ(got.tempoConfidence, tempo.tempoConfidence) << c.name;
+        EXPECT_EQ(got.strengthHalf, tempo.strengthHalf) << c.name;
+        EXPECT_EQ(got.strengthDouble, tempo.strengthDouble) << c.name;
+        EXPECT_EQ(got.key, c.stem.key) << c.name << ": the key stays the stem's";
+    }
+}
+
 TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
 {
     const auto estimate = [](std::optional<double> bpm, double confidence) {
