@@ -199,6 +199,7 @@ TEST(Vibrato, TrustsAVoiceLessAsItsBalanceFluttersLikeAString)
 // One body's partials move together, whatever its vibrato; each partial of a section's sum is
 // pulled about its own way by the beating of its players'. Only partials that stand clear are
 // read: not those an accompanying note's partial widens beside them, nor weak ones in breath noise.
+// A section's partials wander all through its note; ones that step once wander over the whole only.
 TEST(Vibrato, TellsASectionsWanderingPartialsFromOneVoices)
 {
     constexpr double kBinHz = 44100.0 / WindowDSP::n;
@@ -208,6 +209,8 @@ TEST(Vibrato, TellsASectionsWanderingPartialsFromOneVoices)
     const auto none = [](int, int) { return 0.0; };
     const auto beating = [](int h, int i) { return 14 * std::sin(2 * M_PI * (3.1 + 0.7 * h) * i * kHop + 1.3 * h); };
     const auto jittered = [](int h, int i) { return h >= 4 ? 25 * std::sin(i * 2.7 + h * 1.9) : 0.0; };
+    // Each partial steps once, halfway through, as where an accompanying note's comes in beside it.
+    const auto stepping = [](int h, int i) { return i >= kFrames / 2 ? (h % 2 ? 20.0 : -20.0) : 0.0; };
     struct Case
     {
         const char *name;
@@ -216,13 +219,15 @@ TEST(Vibrato, TellsASectionsWanderingPartialsFromOneVoices)
         bool breathy = false;     // harmonics 4 to 8 only 12 dB over a noise floor, 1 to 3 30 dB over it
         bool accompanied = false; // a chord's partial 1.8 bins over harmonics 2 to 6, louder, its level swinging
         int section = 0;          // wanders like a section's (1), not (0), too short to read (-1)
+        bool throughout = false;  // and in each half of it too
     };
     const Case cases[] = {
         {"one voice through a vibrato", kFrames, none},
-        {"a section, its partials beating each their own way", kFrames, beating, false, false, 1},
+        {"a section, its partials beating each their own way", kFrames, beating, false, false, 1, true},
         {"a voice whose upper harmonics read astray in breath noise", kFrames, jittered, true},
         {"a voice over a chord's partials beside most of its harmonics", kFrames, none, false, true},
         {"a note too short to read", 10, beating, false, false, -1},
+        {"a voice whose partials step once", kFrames, stepping, false, false, 1},
     };
     const auto addPartial = [](float *frame, double hz, double db) {
         const double at = hz / kBinHz;
@@ -253,6 +258,8 @@ TEST(Vibrato, TellsASectionsWanderingPartialsFromOneVoices)
             EXPECT_TRUE(std::isnan(wander)) << c.name << ": " << wander;
         }
         EXPECT_EQ(wandersLikeASection(wander), c.section > 0) << c.name << ": " << wander << " cents";
+        EXPECT_EQ(wandersLikeASection(wander) && wandersThroughout(contour, power, WindowDSP::bins, kBinHz), c.section > 0 && c.throughout)
+            << c.name;
     }
     // A section's partials beat in both their pitch and their balance; a voice's wandering over a
     // chord's partials with its balance held, or one unread, is no section's.

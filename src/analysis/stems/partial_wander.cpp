@@ -134,6 +134,18 @@ double partialWanderCents(const PitchContour &c, std::span<const float> power, i
 
 bool wandersLikeASection(double cents) { return cents > kVoiceWanderCents; }
 
+bool wandersThroughout(const PitchContour &contour, std::span<const float> power, int bins, double binHz)
+{
+    PitchContour early = contour, late = contour;
+    for (size_t i = 0; i < contour.cents.size(); ++i)
+        (i < contour.cents.size() / 2 ? late : early).cents[i] = NAN;
+    const auto wanders = [&](const PitchContour &half) {
+        const double cents = partialWanderCents(half, power, bins, binHz);
+        return std::isnan(cents) || wandersLikeASection(cents);
+    };
+    return wanders(early) && wanders(late);
+}
+
 bool beatsLikeASection(double wanderCents, double flutterDb)
 {
     return wandersLikeASection(wanderCents) && flutterDb > kSectionFlutterDb;

@@ -21,6 +21,11 @@ double partialWanderCents(const PitchContour &contour, std::span<const float> po
 // as a section's beating pulls them, or an accompanying note's too close to be told apart.
 bool wandersLikeASection(double cents);
 
+// Whether a contour's partials wander (wandersLikeASection) in each half of it where enough of
+// them are read: a section's beating pulls them about all through the note, where one step of a
+// partial (an accompanying note's coming in beside it) reads as wander over the whole only.
+bool wandersThroughout(const PitchContour &contour, std::span<const float> power, int bins, double binHz);
+
 // Whether a held contour's partials beat as a section's do: they wander (wandersLikeASection)
 // and their balance flutters (`flutterDb`, followedBalanceFlutterDb) past what any voice's alone
 // does (over an accompaniment's partials, a voice's rarely does both).

@@ -473,10 +473,19 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     // With music beside it, the voice takes its comb only as far as the tracker is sure of it:
     // an instrument's note taken for a voice's gives less of itself to the voice stem. With the
     // voice alone there is nothing else to give it to.
+    // A voiced frame takes it from its own breath only: its reach ends at a gap in the pitch
+    // longer than a breath's, so one note's sureness is not lent across a rest to the next.
     std::vector<double> sureNear(kFrames, 0.0);
-    for (int t = 0; t < kFrames; ++t)
-        for (int u = std::max(0, t - kVoiceReach - kVoiceFade); u <= std::min(kFrames - 1, t + kVoiceReach + kVoiceFade); ++u)
-            sureNear[size_t(t)] = std::max(sureNear[size_t(t)], double(pitch.sure[size_t(u)]));
+    for (int t = 0; t < kFrames; ++t) {
+        const bool voicedHere = pitch.f0[size_t(t)] > 0;
+        for (int step : {-1, 1})
+            for (int u = t, gap = 0; u >= 0 && u < kFrames && std::abs(u - t) <= kVoiceReach + kVoiceFade; u += step) {
+                gap = pitch.f0[size_t(u)] > 0 ? 0 : gap + 1;
+                if (voicedHere && gap > kBreathGap)
+                    break;
+                sureNear[size_t(t)] = std::max(sureNear[size_t(t)], double(pitch.sure[size_t(u)]));
+            }
+    }
     for (int t = 0; t < kFrames; ++t) {
         const double music = std::max(musicOf[size_t(t)], throughout);
         const double v = presence[size_t(t)];

@@ -759,7 +759,8 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         if (q.range < kHeldWanderRangeCents) {
             const double wander = partialWanderCents(contours[k], power, bins, binHz);
             if (wandersLikeASection(wander) &&
-                beatsLikeASection(wander, swings ? followed : followedBalanceFlutterDb(contours[k], power, bins, binHz)))
+                beatsLikeASection(wander, swings ? followed : followedBalanceFlutterDb(contours[k], power, bins, binHz)) &&
+                wandersThroughout(contours[k], power, bins, binHz))
                 v.trust = 0;
         }
         const bool alone = fallsOnItsOwn(contours, k, q, v.evidence);
