@@ -174,12 +174,11 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
 // quiet floor (the music's own noise, read where it is quietest, so that frames the voice was
 // lost in cannot raise it), a run of frames whose noise stands well over that floor for longer
 // than an attack, and that holds or meets the voice's pitch, is the voice's breath. Per frame of
-// the run where the pitch is lost, or read too unsure for the comb to take anything of it
-// (`untaken`), 1 where the breath is, and how much of each bin it holds (spectral subtraction
-// against the floor); nothing, and `breath` left empty, where the voice is not breathy.
+// the run, 1 where the breath is, and how much of each bin it holds (spectral subtraction against
+// the floor); nothing, and `breath` left empty, where the voice is not breathy.
 std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::vector<float> &power,
                                          const std::vector<std::uint8_t> &tonal, const std::vector<float> &combs,
-                                         const std::vector<float> &f0, const std::vector<std::uint8_t> &untaken)
+                                         const std::vector<float> &f0)
 {
     std::vector<std::uint8_t> lost(size_t(kFrames), 0);
     if (std::none_of(f0.begin(), f0.end(), [](float f) { return f > 0; }))
@@ -215,7 +214,7 @@ std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::
         voiced = voiced || (end < kFrames && f0[size_t(end)] > 0);
         if (voiced && end - t >= kBreathHoldFrames)
             for (int u = t; u < end; ++u)
-                lost[size_t(u)] = f0[size_t(u)] <= 0 || untaken[size_t(u)];
+                lost[size_t(u)] = 1;
         t = end;
     }
     if (std::find(lost.begin(), lost.end(), 1) == lost.end())
@@ -413,21 +412,12 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     breathInto(shares, power, tonal, pitch.f0, withinVoice);
     const std::vector<double> steady = steadyNoise(power, tonal, pitch.f0);
     hitsToMusic(shares, tonal, steady);
-    // How sure of the voice near each frame the tracker is (the comb's weight, below).
-    std::vector<double> sureNear(kFrames, 0.0);
-    for (int t = 0; t < kFrames; ++t)
-        for (int u = std::max(0, t - kVoiceReach - kVoiceFade); u <= std::min(kFrames - 1, t + kVoiceReach + kVoiceFade); ++u)
-            sureNear[size_t(t)] = std::max(sureNear[size_t(t)], double(pitch.sure[size_t(u)]));
-    // A breathy voice's breath where its pitch was lost: the voice's whatever the tracker's
-    // sureness (there is no comb there to weigh). So too where its pitch was read too unsure for
-    // the comb to take anything of it: inside the breath the unsure pitch is the voice's, and
-    // takes its comb there as well (the breath alone, without the partials, reads as another
-    // note in the stem).
-    std::vector<std::uint8_t> untaken(kFrames, 0);
-    for (int t = 0; t < kFrames; ++t)
-        untaken[size_t(t)] = sureNear[size_t(t)] <= kSureFrom;
+    // A breathy voice's breath: the voice's whatever the tracker's sureness, and so is the comb of
+    // a pitch read inside it. An unsure pitch there is the voice's own: where the comb gave it
+    // nothing it lost the voice more than a lost pitch would (the breath alone, without its
+    // partials, reads as another note in the stem).
     std::vector<float> lostBreath;
-    const std::vector<std::uint8_t> breathLost = lostBreathInto(lostBreath, power, tonal, combs, pitch.f0, untaken);
+    const std::vector<std::uint8_t> breathLost = lostBreathInto(lostBreath, power, tonal, combs, pitch.f0);
     if (!lostBreath.empty())
         hitsToMusic(lostBreath, tonal, steady);
     for (int t = 0; t < kFrames; ++t) {
@@ -484,6 +474,10 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     // With music beside it, the voice takes its comb only as far as the tracker is sure of it:
     // an instrument's note taken for a voice's gives less of itself to the voice stem. With the
     // voice alone there is nothing else to give it to.
+    std::vector<double> sureNear(kFrames, 0.0);
+    for (int t = 0; t < kFrames; ++t)
+        for (int u = std::max(0, t - kVoiceReach - kVoiceFade); u <= std::min(kFrames - 1, t + kVoiceReach + kVoiceFade); ++u)
+            sureNear[size_t(t)] = std::max(sureNear[size_t(t)], double(pitch.sure[size_t(u)]));
     for (int t = 0; t < kFrames; ++t) {
         const double music = std::max(musicOf[size_t(t)], throughout);
         const double v = presence[size_t(t)];
