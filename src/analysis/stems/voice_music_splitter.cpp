@@ -174,9 +174,8 @@ void breathInto(std::vector<float> &combs, const std::vector<float> &power, cons
 // quiet floor (the music's own noise, read where it is quietest, so that frames the voice was
 // lost in cannot raise it), a run of frames whose noise stands well over that floor for longer
 // than an attack, and that holds or meets the voice's pitch, is the voice's breath. Per frame of
-// the run where the pitch is lost, 1 where the breath is, and how much of each bin it holds
-// (spectral subtraction against the floor); nothing, and `breath` left empty, where the voice
-// is not breathy.
+// the run, 1 where the breath is, and how much of each bin it holds (spectral subtraction against
+// the floor); nothing, and `breath` left empty, where the voice is not breathy.
 std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::vector<float> &power,
                                          const std::vector<std::uint8_t> &tonal, const std::vector<float> &combs,
                                          const std::vector<float> &f0)
@@ -215,7 +214,7 @@ std::vector<std::uint8_t> lostBreathInto(std::vector<float> &breath, const std::
         voiced = voiced || (end < kFrames && f0[size_t(end)] > 0);
         if (voiced && end - t >= kBreathHoldFrames)
             for (int u = t; u < end; ++u)
-                lost[size_t(u)] = f0[size_t(u)] <= 0;
+                lost[size_t(u)] = 1;
         t = end;
     }
     if (std::find(lost.begin(), lost.end(), 1) == lost.end())
@@ -413,8 +412,10 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     breathInto(shares, power, tonal, pitch.f0, withinVoice);
     const std::vector<double> steady = steadyNoise(power, tonal, pitch.f0);
     hitsToMusic(shares, tonal, steady);
-    // A breathy voice's breath where its pitch was lost: the voice's whatever the tracker's
-    // sureness (there is no comb there to weigh).
+    // A breathy voice's breath: the voice's whatever the tracker's sureness, and so is the comb of
+    // a pitch read inside it. An unsure pitch there is the voice's own: where the comb gave it
+    // nothing it lost the voice more than a lost pitch would (the breath alone, without its
+    // partials, reads as another note in the stem).
     std::vector<float> lostBreath;
     const std::vector<std::uint8_t> breathLost = lostBreathInto(lostBreath, power, tonal, combs, pitch.f0);
     if (!lostBreath.empty())
@@ -506,7 +507,8 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
                 const std::complex<float> v = x[size_t(k) * kFrames + size_t(t)];
                 float m = alone[size_t(t)] + withMusic[size_t(t)] * combRow[size_t(t)];
                 if (breathLost[size_t(t)])
-                    m = std::max(m, lostBreath[size_t(t) * kBins + size_t(k)]);
+                    m = std::max({m, lostBreath[size_t(t) * kBins + size_t(k)],
+                                  pitch.f0[size_t(t)] > 0 ? combRow[size_t(t)] : 0.0f});
                 const std::complex<float> voice = v * m, music = v - voice;
                 const qsizetype at = k * s[3] + t * s[4];
                 for (int side = 0; side < 2; ++side) {
