@@ -36,6 +36,26 @@ std::optional<QList<SoundLabeler::Window>> classify(const QString &path, const s
     return classified->windows;
 }
 
+// The beat itself, or its half or double: one beat, as the tables judge a tempo.
+bool onTheBeatOrHalfOrDouble(double bpm, double beat)
+{
+    for (const double f : {1.0, 0.5, 2.0})
+        if (std::fabs(bpm / (beat * f) - 1) <= kSameBeat)
+            return true;
+    return false;
+}
+
+// The stem's estimate with the recording's tempo in place of its own; the key stays the stem's.
+AudioAnalysis::Estimate withTheTempoOf(const AudioAnalysis::Estimate &stem, const AudioAnalysis::Estimate &recording)
+{
+    AudioAnalysis::Estimate out = stem;
+    out.bpm = recording.bpm;
+    out.tempoConfidence = recording.tempoConfidence;
+    out.strengthHalf = recording.strengthHalf;
+    out.strengthDouble = recording.strengthDouble;
+    return out;
+}
+
 } // namespace
 
 const QStringList &voiceSounds()
@@ -277,12 +297,7 @@ AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &ste
                               std::fabs(*stem.bpm / *recording.bpm - 1) <= kSameBeat;
     if (stem.bpm && recording.tempoConfidence < kRecordingSurerBy * stem.tempoConfidence && !stemConfirms)
         return stem;
-    AudioAnalysis::Estimate out = stem;
-    out.bpm = recording.bpm;
-    out.tempoConfidence = recording.tempoConfidence;
-    out.strengthHalf = recording.strengthHalf;
-    out.strengthDouble = recording.strengthDouble;
-    return out;
+    return withTheTempoOf(stem, recording);
 }
 
 AudioAnalysis::Estimate withTheBeatTheVoiceStemHearsToo(
@@ -291,19 +306,13 @@ AudioAnalysis::Estimate withTheBeatTheVoiceStemHearsToo(
 {
     if (!stem.bpm || !recording.bpm || !AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(recording)))
         return stem;
-    for (const double f : {1.0, 0.5, 2.0})
-        if (std::fabs(*stem.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
-            return stem;
+    if (onTheBeatOrHalfOrDouble(*stem.bpm, *recording.bpm))
+        return stem;
     const AudioAnalysis::BeatStrength there = voiceStrengthAt(*recording.bpm);
     if (!AnalysisResult::shownBpm(
             HeardAnalysis{*recording.bpm, there.confidence, there.strengthHalf, there.strengthDouble}))
         return stem;
-    AudioAnalysis::Estimate out = stem;
-    out.bpm = recording.bpm;
-    out.tempoConfidence = recording.tempoConfidence;
-    out.strengthHalf = recording.strengthHalf;
-    out.strengthDouble = recording.strengthDouble;
-    return out;
+    return withTheTempoOf(stem, recording);
 }
 
 AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
@@ -321,9 +330,8 @@ AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estim
         return out;
     if (!recording.bpm)
         return voice;
-    for (const double f : {1.0, 0.5, 2.0})
-        if (std::fabs(*voice.bpm / (*recording.bpm * f) - 1) <= kSameBeat)
-            return voice;
+    if (onTheBeatOrHalfOrDouble(*voice.bpm, *recording.bpm))
+        return voice;
     const AudioAnalysis::BeatStrength there = strengthAt(*recording.bpm);
     if (AnalysisResult::shownBpm(HeardAnalysis{*recording.bpm, there.confidence, there.strengthHalf, there.strengthDouble})) {
         out.bpm = recording.bpm;
