@@ -206,6 +206,17 @@ AudioAnalysis::Estimate tempoEstimate(std::optional<double> bpm, double confiden
     return e;
 }
 
+// The tempo figures of `got` are those of `tempo`, and its key is still the stem's.
+void expectTheTempoOf(const AudioAnalysis::Estimate &got, const AudioAnalysis::Estimate &tempo,
+                      const AudioAnalysis::Estimate &stem, const char *name)
+{
+    EXPECT_EQ(got.bpm, tempo.bpm) << name;
+    EXPECT_EQ(got.tempoConfidence, tempo.tempoConfidence) << name;
+    EXPECT_EQ(got.strengthHalf, tempo.strengthHalf) << name;
+    EXPECT_EQ(got.strengthDouble, tempo.strengthDouble) << name;
+    EXPECT_EQ(got.key, stem.key) << name << ": the key stays the stem's";
+}
+
 TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
 {
     const auto estimate = [](std::optional<double> bpm, double confidence) {
@@ -230,12 +241,7 @@ TEST(StemHeard, ABeatTheRecordingHearsFarMoreSurelyIsTheRecordingsTempo)
     };
     for (const Case &c : cases) {
         const AudioAnalysis::Estimate got = withTheRecordingsBeat(c.stem, c.recording);
-        const AudioAnalysis::Estimate &tempo = c.recordingsTempo ? c.recording : c.stem;
-        EXPECT_EQ(got.bpm, tempo.bpm) << c.name;
-        EXPECT_EQ(got.tempoConfidence, tempo.tempoConfidence) << c.name;
-        EXPECT_EQ(got.strengthHalf, tempo.strengthHalf) << c.name;
-        EXPECT_EQ(got.strengthDouble, tempo.strengthDouble) << c.name;
-        EXPECT_EQ(got.key, c.stem.key) << c.name << ": the key stays the stem's";
+        expectTheTempoOf(got, c.recordingsTempo ? c.recording : c.stem, c.stem, c.name);
         EXPECT_EQ(got.keyClarity, c.stem.keyClarity) << c.name;
     }
 }
@@ -277,12 +283,7 @@ TEST(StemHeard, AMusicStemsBeatThatNeitherTheRecordingNorTheVoiceStemHearsGivesW
             return AudioAnalysis::BeatStrength{c.there, 0.7, 1.1};
         });
         EXPECT_EQ(asked, c.asked) << c.name;
-        const AudioAnalysis::Estimate &tempo = c.recordingsTempo ? c.recording : c.stem;
-        EXPECT_EQ(got.bpm, tempo.bpm) << c.name;
-        EXPECT_EQ(got.tempoConfidence, tempo.tempoConfidence) << c.name;
-        EXPECT_EQ(got.strengthHalf, tempo.strengthHalf) << c.name;
-        EXPECT_EQ(got.strengthDouble, tempo.strengthDouble) << c.name;
-        EXPECT_EQ(got.key, c.stem.key) << c.name << ": the key stays the stem's";
+        expectTheTempoOf(got, c.recordingsTempo ? c.recording : c.stem, c.stem, c.name);
     }
 }
 
