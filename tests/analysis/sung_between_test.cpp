@@ -247,5 +247,64 @@ TEST(SungBetween, TellsAVoiceAloneAmongVoices)
     }
 }
 
+// Where the line reads no voice (frames 38 to 79, between sung notes at 3300 and 3200 cents), a
+// tone the trees turned down gives its pitch, at frame 50, where it is the one nearest the line
+// within a fifth and the rules hear it as a voice's, or it goes on at its pitch after a gap from
+// one they do; not where the line takes up its pitch next, the instrument's note the singer comes
+// in on.
+TEST(SungBetween, TellsADoubtedToneOnTheLine)
+{
+    struct Tone
+    {
+        PitchContour contour;
+        bool turnedDown, ruled;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Tone> tones;
+        double cents; // the pitch given at frame 50, or NaN for none
+        double after = 3200; // the line's next note
+    };
+    const Tone unison{test::steadyContour(40, 30, 3000), true, true};
+    const Case cases[] = {
+        {"a ruled tone a minor third under the line", {unison}, 3000},
+        {"one the rules do not hear as a voice's", {{test::steadyContour(40, 30, 3000), true, false}}, NAN},
+        {"one the trees took for a voice's", {{test::steadyContour(40, 30, 3000), false, true}}, NAN},
+        {"one too short to judge", {{test::steadyContour(46, 7, 3000), true, true}}, NAN},
+        {"one an octave under the line", {{test::steadyContour(40, 30, 2100), true, true}}, NAN},
+        {"a nearer tone not ruled beside it", {unison, {test::steadyContour(40, 30, 3250), true, false}}, NAN},
+        {"a farther ruled tone beside it", {unison, {test::steadyContour(40, 30, 2700), true, true}}, 3000},
+        {"the same note going on after a gap",
+         {{test::steadyContour(30, 15, 3000), true, true}, {test::steadyContour(48, 20, 3010), true, false}},
+         3010},
+        {"a gap too long", {{test::steadyContour(20, 12, 3000), true, true}, {test::steadyContour(48, 20, 3010), true, false}}, NAN},
+        {"another pitch after the gap",
+         {{test::steadyContour(30, 15, 3000), true, true}, {test::steadyContour(48, 20, 3100), true, false}},
+         NAN},
+        {"going on at the pitch the line takes up next",
+         {{test::steadyContour(30, 15, 3000), true, true}, {test::steadyContour(48, 20, 3010), true, false}},
+         NAN,
+         3000},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> f0(100, 0.0f);
+        for (int t = 10; t < 38; ++t)
+            f0[size_t(t)] = float(contourHz(3300));
+        for (int t = 80; t < 100; ++t)
+            f0[size_t(t)] = float(contourHz(c.after));
+        std::vector<PitchContour> contours;
+        std::vector<bool> turnedDown, ruled;
+        for (const Tone &t : c.tones)
+            contours.push_back(t.contour), turnedDown.push_back(t.turnedDown), ruled.push_back(t.ruled);
+        const std::vector<float> tone = doubtedTonesOnTheLine(contours, turnedDown, ruled, f0);
+        if (std::isnan(c.cents))
+            EXPECT_EQ(tone[50], 0.0f) << c.name;
+        else
+            EXPECT_NEAR(tone[50], contourHz(c.cents), 0.01) << c.name;
+        EXPECT_EQ(tone[20], 0.0f) << c.name << ": the line's own frame";
+    }
+}
+
 } // namespace
 } // namespace vellory

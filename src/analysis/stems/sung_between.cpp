@@ -266,4 +266,68 @@ std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours,
     return on;
 }
 
+std::vector<float> doubtedTonesOnTheLine(const std::vector<PitchContour> &contours, const std::vector<bool> &turnedDown,
+                                         const std::vector<bool> &ruled, const std::vector<float> &f0)
+{
+    const int frames = int(f0.size());
+    const size_t n = contours.size();
+    std::vector<int> count;
+    const std::vector<double> pitch = meanPitchesOf(contours, count);
+    // How near the line comes to each tone turned down: under it, and its last and next frames
+    // read either side; and how far it lies from the line's next pitch after it ends.
+    std::vector<double> nearest(n, kSungLineCents + 1), fromNext(n, HUGE_VAL);
+    for (size_t k = 0; k < n; ++k) {
+        const PitchContour &c = contours[k];
+        if (!turnedDown[k] || count[k] < kHeardFrames)
+            continue;
+        const auto near = [&](int t) { nearest[k] = std::min(nearest[k], std::fabs(contourCentsOf(f0[size_t(t)]) - pitch[k])); };
+        for (int t = std::max(0, c.first); t <= std::min(frames - 1, c.last()); ++t)
+            if (f0[size_t(t)] > 0)
+                near(t);
+        for (int t = std::min(frames, c.first) - 1; t >= 0; --t)
+            if (f0[size_t(t)] > 0) {
+                near(t);
+                break;
+            }
+        for (int t = std::max(-1, c.last()) + 1; t < frames; ++t)
+            if (f0[size_t(t)] > 0) {
+                near(t);
+                fromNext[k] = std::fabs(contourCentsOf(f0[size_t(t)]) - pitch[k]);
+                break;
+            }
+    }
+    // The singer's: one the rules hear as a voice's, and the same note going on from it after a
+    // gap (at its pitch, starting within a held note's gap of its end); not a tone at the pitch the
+    // line takes up next, the instrument's note the singer comes in on.
+    std::vector<bool> sung(n, false);
+    std::vector<size_t> order(n);
+    for (size_t k = 0; k < n; ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return contours[a].first < contours[b].first; });
+    for (size_t k : order) {
+        if (nearest[k] > kSungLineCents)
+            continue;
+        sung[k] = ruled[k];
+        for (size_t j = 0; j < n && !sung[k]; ++j)
+            sung[k] = j != k && sung[j] && fromNext[k] > kOwnNoteCents && contours[j].last() < contours[k].first &&
+                      contours[k].first - contours[j].last() <= kGapFrames && std::fabs(pitch[j] - pitch[k]) <= kOwnNoteCents;
+    }
+    // Frame by frame the tone nearest the line is the one the voice sings, if it is the singer's.
+    std::vector<float> tone(f0.size(), 0.0f);
+    std::vector<double> off(f0.size(), kSungLineCents + 1);
+    for (size_t k = 0; k < n; ++k) {
+        if (nearest[k] > kSungLineCents)
+            continue;
+        const PitchContour &c = contours[k];
+        for (int t = std::max(0, c.first); t <= std::min(frames - 1, c.last()); ++t) {
+            const double cents = c.cents[size_t(t - c.first)];
+            if (f0[size_t(t)] > 0 || std::isnan(cents) || nearest[k] >= off[size_t(t)])
+                continue;
+            tone[size_t(t)] = sung[k] ? float(contourHz(cents)) : 0.0f;
+            off[size_t(t)] = nearest[k];
+        }
+    }
+    return tone;
+}
+
 } // namespace vellory

@@ -63,4 +63,15 @@ std::vector<bool> aloneAmongVoices(const std::vector<PitchContour> &contours, co
 std::vector<bool> goesOnFromASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
                                       const std::vector<double> &likelihood);
 
+// A voice singing a struck note's pitch from its strike on sounds with it as one contour, which
+// the trees judge by the struck note's sharp onset and decay. Where the line reads no voice, per
+// frame, the pitch of the tone turned down by the trees (`turnedDown`) that lies nearest the line
+// read under it or either side of it, within a fifth, where that tone is the singer's: the rules
+// hear it as a voice's (`ruled`), or it is the same note going on from one they do after a gap,
+// but not at the pitch the line takes up next (the instrument's note the singer comes in on).
+// 0 elsewhere. Only a sign of the singer where something else shows the voice goes on there (its
+// breath, in the splitter).
+std::vector<float> doubtedTonesOnTheLine(const std::vector<PitchContour> &contours, const std::vector<bool> &turnedDown,
+                                         const std::vector<bool> &ruled, const std::vector<float> &f0);
+
 } // namespace vellory

@@ -420,6 +420,21 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     const std::vector<std::uint8_t> breathLost = lostBreathInto(lostBreath, power, tonal, combs, pitch.f0);
     if (!lostBreath.empty())
         hitsToMusic(lostBreath, tonal, steady);
+    // Where no pitch is read inside that breath, the voice still sings: a tone on the line the rules
+    // hear as a voice's and the trees turned down is the voice in unison with a struck note
+    // (sung_between.h). Its comb is the voice's too, less the music read under it.
+    std::vector<float> doubtedCombs;
+    for (int t = 0; t < kFrames; ++t) {
+        if (!breathLost[size_t(t)] || pitch.f0[size_t(t)] > 0 || pitch.doubted[size_t(t)] <= 0)
+            continue;
+        if (doubtedCombs.empty())
+            doubtedCombs.assign(x.size(), 0.0f);
+        combInto({doubtedCombs.data() + size_t(t) * kBins, size_t(kBins)}, pitch.doubted[size_t(t)], 0);
+    }
+    if (!doubtedCombs.empty()) {
+        const std::vector<float> own = doubtedCombs;
+        musicUnderCombInto(doubtedCombs, own, power, threads);
+    }
     for (int t = 0; t < kFrames; ++t) {
         if (pitch.f0[size_t(t)] <= 0)
             continue;
@@ -508,7 +523,9 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
                 float m = alone[size_t(t)] + withMusic[size_t(t)] * combRow[size_t(t)];
                 if (breathLost[size_t(t)])
                     m = std::max({m, lostBreath[size_t(t) * kBins + size_t(k)],
-                                  pitch.f0[size_t(t)] > 0 ? combRow[size_t(t)] : 0.0f});
+                                  pitch.f0[size_t(t)] > 0      ? combRow[size_t(t)]
+                                  : !doubtedCombs.empty() ? doubtedCombs[size_t(t) * kBins + size_t(k)]
+                                                          : 0.0f});
                 const std::complex<float> voice = v * m, music = v - voice;
                 const qsizetype at = k * s[3] + t * s[4];
                 for (int side = 0; side < 2; ++side) {

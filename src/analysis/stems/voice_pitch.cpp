@@ -1218,6 +1218,15 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     }
     // Syllables too short for the judge go on from the speaker's voice (spoken_syllables.h).
     addSpokenSyllables(contours, allCues, out.f0, out.share, out.movement, out.sure);
+    // Where no voice is read, a tone on the line the rules hear as a voice's and the trees turned
+    // down, for the splitter to take where the voice's breath shows it sings (sung_between.h).
+    std::vector<bool> turnedDown(contours.size(), false), ruled(contours.size(), false);
+    if (judging == Judging::Trained)
+        for (size_t k = 0; k < contours.size(); ++k) {
+            turnedDown[k] = !verdicts[k].voice && verdicts[k].likelihood < kRuledVoiceLeast && !isLonePartialLine(contours[k]);
+            ruled[k] = verdicts[k].ruled;
+        }
+    out.doubted = doubtedTonesOnTheLine(contours, turnedDown, ruled, out.f0);
     return out;
 }
 

@@ -22,6 +22,7 @@ struct VoicePitch
     std::vector<float> share;     // share of the frame's partials' power on the voice's harmonics
     std::vector<float> steady;    // salience of steady (instrument) pitches per frame, relative to the frame's voice
     std::vector<float> sure;      // how likely the voiced frame's contour is a voice's (voice_judge.h); 0 where unvoiced
+    std::vector<float> doubted;   // Hz per unvoiced frame of a tone the rules hear as a voice's on the line (sung_between.h); 0 elsewhere
 
     // Who judges which contours are a voice's: the trained judge (voice_judge.h), over the
     // rules' verdicts and the cues; or the rules alone, which the judge weighs, for checking them.
