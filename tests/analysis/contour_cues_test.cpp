@@ -293,6 +293,50 @@ TEST(ContourCues, HeldTogetherAsAChord)
     }
 }
 
+// A chord's note turned down comes back where its second harmonic, followed as a contour of its
+// own, is read an octave down onto it: that contour is the chord's note again while it moves with
+// the note as one body's partials do and the note holds throughout it. A voice in unison with the
+// note drifts against it, and a contour read at its own pitch, a fifth over the note, past its
+// end or over a note no chord holds stays as it was.
+TEST(ContourCues, SecondHarmonicOfAChordNote)
+{
+    struct Part
+    {
+        std::function<double(int)> cents;
+        int frames, first;
+        bool chord = false, readDown = false;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Part> parts;
+        std::vector<bool> again;
+    };
+    const auto at = [](double cents) { return [cents](int) { return cents; }; };
+    const auto wobbling = [](double cents, double by) { return [cents, by](int t) { return cents + by * std::sin(0.4 * t); }; };
+    const Case cases[] = {
+        {"the chord note's second harmonic, read down onto it", {{at(0), 90, 0, true}, {wobbling(1200, 2), 40, 40, false, true}},
+         {false, true}},
+        {"a voice in unison with the chord's note, drifting against it",
+         {{at(0), 90, 0, true}, {wobbling(1200, 12), 40, 40, false, true}}, {false, false}},
+        {"the same contour read at its own pitch", {{at(0), 90, 0, true}, {at(1200), 40, 40}}, {false, false}},
+        {"a contour read down a fifth over the chord's note", {{at(0), 90, 0, true}, {at(702), 40, 40, false, true}},
+         {false, false}},
+        {"one going on past the chord note's end", {{at(0), 90, 0, true}, {at(1200), 40, 60, false, true}}, {false, false}},
+        {"one over a note no chord holds", {{at(0), 90, 0}, {at(1200), 40, 40, false, true}}, {false, false}},
+    };
+    for (const Case &c : cases) {
+        std::vector<PitchContour> contours;
+        std::vector<bool> chord, readDown;
+        for (const Part &p : c.parts) {
+            contours.push_back(shapedContour(p.frames, p.cents, [](int) { return 0.0; }, p.first));
+            chord.push_back(p.chord);
+            readDown.push_back(p.readDown);
+        }
+        EXPECT_EQ(secondHarmonicOfAChordNote(contours, chord, readDown), c.again) << c.name;
+    }
+}
+
 // What a contour's own harmonics show of its source: a plucked string's tone darkens as its upper
 // partials die first, a voice's harmonics hold their balance on the whole and shift against each
 // other from frame to frame; a note that fades alike at every harmonic neither darkens nor shifts.

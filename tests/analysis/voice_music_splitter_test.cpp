@@ -176,6 +176,42 @@ std::vector<float> toneWindowPower(double f0, double vibratoCents, bool plucked,
     return test::windowPowerOf(window);
 }
 
+// A held note bowed by a section: three players a few cents apart, whose partials beat against
+// each other; with `players` 1, one player's.
+std::vector<float> sectionWindowPower(double f0, int players)
+{
+    std::vector<float> window(size_t(WindowDSP::length));
+    const double detune[] = {0, -9, 7}; // cents
+    double phase[3] = {};
+    for (size_t i = 0; i < window.size(); ++i) {
+        double v = 0;
+        for (int p = 0; p < players; ++p) {
+            phase[p] += 2 * M_PI * f0 * std::exp2(detune[p] / 1200) / 44100;
+            for (int h = 1; h <= 6; ++h)
+                v += std::sin(h * phase[p] + 0.7 * p * h) / h;
+        }
+        window[i] = float(0.1 * v / players);
+    }
+    return test::windowPowerOf(window);
+}
+
+// A section's held note taken for the voice tells of an instrument sounding there, as a steady
+// note beside the voice does; one player's held note does not.
+TEST(VoicePitch, ASectionsHeldNoteTakenForTheVoiceTellsOfMusic)
+{
+    for (const auto &[players, music] : {std::pair{1, false}, std::pair{3, true}}) {
+        const VoicePitch pitch = VoicePitch::analyse(sectionWindowPower(220, players), WindowDSP::frames, WindowDSP::bins,
+                                                     44100.0 / 4096, VoicePitch::Judging::RulesOnly);
+        int voiced = 0, steady = 0;
+        for (int t = 20; t < WindowDSP::frames - 20; ++t) {
+            voiced += pitch.f0[size_t(t)] > 0;
+            steady += pitch.f0[size_t(t)] > 0 && pitch.steady[size_t(t)] >= 1;
+        }
+        EXPECT_GT(voiced, 0) << players << " players";
+        EXPECT_EQ(steady > voiced / 2, music) << players << " players";
+    }
+}
+
 // A voice wavers in pitch or holds its level through a note; a plucked string holds its
 // pitch and dies away.
 // The per-frame work is spread over threads: every count gives the same output, bit for bit.

@@ -1,6 +1,7 @@
 #include "analysis/stems/one_line.h"
 
 #include "analysis/stems/octave_evidence.h"
+#include "analysis/stems/partial_wander.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,42 @@ std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours
             if (together < kHeldTogetherFrames || !ownPartial(j) || !ownPartial(k) || harmonicsOfOne(j, k, together))
                 continue;
             out[j] = out[k] = true;
+        }
+    }
+    return out;
+}
+
+std::vector<bool> secondHarmonicOfAChordNote(const std::vector<PitchContour> &contours, const std::vector<bool> &chord,
+                                             const std::vector<bool> &readDown)
+{
+    // The spread of the octave between the two over the frames both sound in, cents.
+    const auto octaveSpread = [&](const PitchContour &above, const PitchContour &under) {
+        double sum = 0, squares = 0;
+        int n = 0;
+        for (int t = above.first; t <= above.last(); ++t) {
+            const double a = above.cents[size_t(t - above.first)], b = under.cents[size_t(t - under.first)];
+            if (std::isnan(a) || std::isnan(b))
+                continue;
+            sum += a - b, squares += (a - b) * (a - b), ++n;
+        }
+        if (n == 0)
+            return double(NAN);
+        const double mean = sum / n;
+        return std::sqrt(std::max(0.0, squares / n - mean * mean));
+    };
+    std::vector<bool> out(contours.size(), false);
+    for (size_t j = 0; j < contours.size(); ++j) {
+        if (!readDown[j])
+            continue;
+        const double pitch = meanCentsOf(contours[j]);
+        for (size_t k = 0; k < contours.size() && !out[j]; ++k) {
+            if (!chord[k] || k == j || std::fabs(pitch - meanCentsOf(contours[k]) - 1200) >= kLineWholeRatioCents ||
+                contours[k].first > contours[j].first || contours[j].last() > contours[k].last())
+                continue;
+            // One tone's harmonic moves with its fundamental as one body's partials do; a voice in
+            // unison with the chord's note drifts against it.
+            const double spread = octaveSpread(contours[j], contours[k]);
+            out[j] = !std::isnan(spread) && !wandersLikeASection(spread);
         }
     }
     return out;

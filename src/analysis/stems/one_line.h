@@ -34,4 +34,11 @@ std::vector<bool> heldTogetherAsAChord(const std::vector<PitchContour> &contours
                                        const std::vector<bool> &holding, std::span<const float> power, int bins,
                                        double binHz);
 
+// Per contour, whether it is a chord's note again (`chord`, heldTogetherAsAChord): a contour
+// read an octave down (`readDown`) onto a chord's note an octave under it that holds throughout
+// the contour, the octave between them wandering no more than one body's partials do against
+// each other (partial_wander.h): that note's second harmonic, followed apart.
+std::vector<bool> secondHarmonicOfAChordNote(const std::vector<PitchContour> &contours, const std::vector<bool> &chord,
+                                             const std::vector<bool> &readDown);
+
 } // namespace vellory

@@ -581,6 +581,7 @@ struct ContourVerdict
     bool held = false;       // holds like a voice
     bool vibrato = false;    // sings with a vibrato
     double trust = 1;        // how far the splitter may trust its voice (voiceTrustUnderFlutter)
+    bool section = false;    // a section's held note: its players' partials beat (partial_wander.h)
     bool ruled = false;      // the rules' verdict: moves, holds or sings like a voice
     JudgeInputs inputs{};
     double likelihood = 0; // the judge's (voice_judge.h)
@@ -761,7 +762,7 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             if (wandersLikeASection(wander) &&
                 beatsLikeASection(wander, swings ? followed : followedBalanceFlutterDb(contours[k], power, bins, binHz)) &&
                 wandersThroughout(contours[k], power, bins, binHz))
-                v.trust = 0;
+                v.trust = 0, v.section = true;
         }
         const bool alone = fallsOnItsOwn(contours, k, q, v.evidence);
         // One that holds no worse than it falls may be the voice itself under a contour at its
@@ -924,7 +925,10 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         const std::vector<bool> chord = heldTogetherAsAChord(contours, voiced, holding, power, bins, binHz);
         giveWayToALikelierLine(contours, verdicts);
         for (size_t k = 0; k < contours.size(); ++k)
-            if (chord[k])
+            readDown[k] = verdicts[k].voice && verdicts[k].octaveUp;
+        const std::vector<bool> chordAgain = secondHarmonicOfAChordNote(contours, chord, readDown);
+        for (size_t k = 0; k < contours.size(); ++k)
+            if (chord[k] || chordAgain[k])
                 verdicts[k].voice = false, verdicts[k].octaveUp = false;
         // A note held through a speaker's syllables is an instrument's (spoken_syllables.h).
         for (size_t k = 0; k < contours.size(); ++k)
@@ -1212,6 +1216,11 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         }
         steadySalience[p.frame] = std::max(steadySalience[p.frame], p.salience);
     }
+    // A section's held note taken for the voice is an instrument sounding there: it tells of
+    // music as an instrument's steady note beside the voice does.
+    for (size_t t = 0; t < size_t(frames); ++t)
+        if (winner[t] < verdicts.size() && out.f0[t] > 0 && verdicts[winner[t]].section)
+            steadySalience[t] = std::max(steadySalience[t], voiceSalience[t]);
     for (int t = 0; t < frames; ++t) {
         const double v = voiceSalience[size_t(t)];
         out.steady[size_t(t)] = v > 0 ? float(steadySalience[size_t(t)] / v) : (steadySalience[size_t(t)] > 0 ? 1.0f : 0.0f);
