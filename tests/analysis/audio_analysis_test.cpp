@@ -196,6 +196,82 @@ TEST(AudioAnalysis, ChordsEveryTwoBeatsGiveTheirBeatOverSyllablesOfAnotherTime)
     }
 }
 
+namespace {
+
+// A pluck's attack sounds in every band at once: a burst of noise that dies within 15 ms over a
+// chord ringing 0.2 s, at `bpm`. Speech over it at its own rate of syllables: each the hiss of a
+// consonant (noise less its smoothing, mostly above 5 kHz, 60 ms) and then its voiced vowel (a
+// 140 Hz voice's harmonics up to 1.5 kHz, 150 ms), louder than the plucks.
+std::vector<float> plucksUnderSpeech(double bpm, double syllableSeconds, double seconds)
+{
+    std::vector<float> out(std::size_t(seconds * AA::kSampleRate), 0.0f);
+    std::uint64_t state = 12345;
+    const auto noise = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) * 0x1.0p-53 - 0.5;
+    };
+    for (double at = 0.1; at < seconds; at += 60 / bpm)
+        for (std::size_t i = 0; i < std::size_t(0.6 * AA::kSampleRate); ++i) {
+            const std::size_t k = std::size_t(at * AA::kSampleRate) + i;
+            if (k >= out.size())
+                break;
+            const double t = double(i) / AA::kSampleRate;
+            double v = 0;
+            for (double f : {196.0, 246.94, 293.66, 392.0})
+                v += std::sin(2 * M_PI * f * t);
+            out[k] += float(0.1 * v * std::exp(-t / 0.2) + 0.1 * noise() * std::exp(-t / 0.015));
+        }
+    double high = 0;
+    for (double at = 0.3; at + 0.25 < seconds; at += syllableSeconds) {
+        const auto start = std::size_t(at * AA::kSampleRate);
+        for (std::size_t i = 0; i < std::size_t(0.06 * AA::kSampleRate); ++i) {
+            const double n = noise(); // the hiss: noise less its smoothing, above about 5 kHz
+            high += 0.8 * (n - high);
+            out[start + i] += float(0.8 * (n - high));
+        }
+        const auto vowel = start + std::size_t(0.06 * AA::kSampleRate);
+        for (std::size_t i = 0; i < std::size_t(0.15 * AA::kSampleRate); ++i) {
+            const double t = double(i) / AA::kSampleRate;
+            double v = 0;
+            for (int h = 1; 140 * h <= 1500; ++h)
+                v += std::sin(2 * M_PI * 140 * h * t) / h;
+            out[vowel + i] += float(0.3 * v * std::sin(M_PI * t / 0.15));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Speech near a pluck's beat pulls the onsets' reading towards its syllables' rate; the attacks,
+// rising in every band at once, are the plucks' alone.
+TEST(AudioAnalysis, AttacksGiveThePlucksBeatUnderSpeechOfANearRate)
+{
+    struct Case
+    {
+        double bpm, syllableSeconds;
+        bool onsetsPulled; // the onsets' reading lies more than 3 % off the plucks' beat
+    };
+    const Case cases[] = {
+        {111, 60 / 116.0, true},
+        {78, 60 / 84.0, true},
+        {100, 0.31, false}, // syllables far from the beat pull nothing
+    };
+    for (const Case &c : cases) {
+        const std::vector<float> samples = plucksUnderSpeech(c.bpm, c.syllableSeconds, 8);
+        const auto onsets = AA::estimate(samples);
+        ASSERT_TRUE(onsets.bpm) << c.bpm;
+        EXPECT_EQ(std::fabs(*onsets.bpm / c.bpm - 1) > 0.03, c.onsetsPulled) << c.bpm << ": onsets " << *onsets.bpm;
+        const auto attacks = AA::attackTempo(samples);
+        ASSERT_TRUE(attacks.bpm) << c.bpm;
+        EXPECT_NEAR(*attacks.bpm / c.bpm, 1, 0.01) << c.bpm << " heard as " << *attacks.bpm;
+        EXPECT_GE(attacks.tempoConfidence, 1.6) << c.bpm << " is shown";
+        EXPECT_FALSE(attacks.key) << "no key";
+    }
+    EXPECT_FALSE(AA::attackTempo(std::vector<float>(2 * AA::kSampleRate, 0.1f)).bpm) << "too short";
+    EXPECT_FALSE(AA::attackTempo(std::vector<float>(10 * AA::kSampleRate, 0.0f)).bpm) << "silence";
+}
+
 // A line of held notes bowed by a section, legato: three players a few cents apart, whose upper
 // partials beat against each other, the bow's noise swelling and fading at random, and each
 // note fading in over 60 ms as the last fades out. The line steps by whole tones, one or two

@@ -13,7 +13,8 @@
 // --stems splits the memo instead and prints the labels shown once the stems are heard, the
 // tempo the voice stem reads on its own (a memo with no instrument heard takes its tempo from it) and
 // how surely it repeats at the recording's beat and at that beat's bar of two beats, the
-// tempo of the recording, the music stem, the true music and the true voice alone, and,
+// tempo of the recording and of its attacks alone (StemHeard::withTheAttacksBeat), the music
+// stem, the true music and the true voice alone, and,
 // window by window of the sound classifier, how surely its voice stem sounds sung and hummed, with
 // the classifier's measures of each window; --truth and --mute (stretches in seconds, "1.5-2.4,6.9-8.65")
 // first put the true voice, or nothing, in the voice stem over those stretches, to see which of
@@ -205,6 +206,10 @@ int main(int argc, char **argv)
             std::printf("# voice stem at the recording's beat: confidence %.2f, at its bar of two beats %.2f\n",
                         AudioAnalysis::beatStrengthAt(voiceSamples, *r->bpm).confidence,
                         AudioAnalysis::beatStrengthAt(voiceSamples, *r->bpm / 2).confidence);
+        // The recording's attacks, rising in every band at once: an instrument's, not speech's.
+        if (const auto r = AudioAnalysis::readMono(made->path, 0, AudioAnalysis::kKeyTempoSeconds))
+            if (const auto a = AudioAnalysis::attackTempo(*r); a.bpm)
+                std::printf("# recording's attacks' tempo: %.1f bpm, confidence %.2f\n", *a.bpm, a.tempoConfidence);
         // What the shown tempo is settled from (the recording, the music stem), and what the true
         // music and the true voice read alone: a voice's own rhythm near the beat pulls the mix's.
         for (const auto &[what, path] : {std::pair<const char *, QString>{"recording", made->path}, {"music stem", musicPath},

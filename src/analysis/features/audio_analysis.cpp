@@ -162,6 +162,52 @@ std::vector<float> noteChangesOf(const TempoEnvelopes &envelopes)
 
 std::vector<float> onsetEnvelope(std::span<const float> x) { return tempoEnvelopes(x).onsets; }
 
+std::vector<float> attackEnvelope(std::span<const float> x)
+{
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
+    if (N < kMinSamples || N - kTempoFrame < 66816)
+        return {};
+    const int n = static_cast<int>((N - kTempoFrame) / kTempoHop + 1);
+    if (n < kMinTempoFrames)
+        return {};
+    // Bins of 21.5 Hz: under 500 Hz, 500 Hz to 2 kHz, 2 to 5 kHz, and above.
+    constexpr std::array<int, 5> edges = {1, 23, 93, 232, kTempoFrame / 2};
+    Spectrum spectrum(kTempoFrame);
+    constexpr int bins = kTempoFrame / 2;
+    std::vector<float> mags(bins), logs(bins), previous(bins, 0.0f);
+    std::array<std::vector<float>, 4> flux;
+    for (std::vector<float> &f : flux)
+        f.assign(n, 0.0f);
+    for (int k = 0; k < n; ++k) {
+        spectrum.magnitudes(x.data() + static_cast<std::ptrdiff_t>(k) * kTempoHop, mags.data());
+        for (int b = 0; b < bins; ++b)
+            logs[b] = std::log1p(mags[b] * 0.9765625f);
+        if (k > 0)
+            for (std::size_t band = 0; band < flux.size(); ++band) {
+                float sum = 0;
+                for (int b = edges[band]; b < edges[band + 1]; ++b)
+                    sum += std::max(0.0f, logs[b] - previous[b]);
+                flux[band][k] = sum;
+            }
+        std::swap(logs, previous);
+    }
+    // Each band's envelope over its own mean, so that no band's loudness outweighs another's; a
+    // band that never rises leaves nothing to agree with.
+    std::vector<double> product(n, 0.0);
+    for (std::size_t band = 0; band < flux.size(); ++band) {
+        const std::vector<float> env = tempoEnvelopeOf(flux[band]);
+        const double mean = std::accumulate(env.begin(), env.end(), 0.0) / n;
+        if (!(mean > 0))
+            return {};
+        for (int k = 0; k < n; ++k)
+            product[k] += std::log(env[k] / mean + 1e-3);
+    }
+    std::vector<float> attacks(n);
+    for (int k = 0; k < n; ++k)
+        attacks[k] = static_cast<float>(std::exp(product[k] / double(flux.size())));
+    return attacks;
+}
+
 std::vector<float> noteChangeEnvelope(std::span<const float> x) { return noteChangesOf(tempoEnvelopes(x)); }
 
 std::optional<Tempo> tempo(std::span<const float> x)
@@ -241,6 +287,21 @@ double repetitionAt(std::span<const float> envelope, double bpm)
         return 0;
     const std::vector<double> ac = envelopeAutocorrelation(envelope);
     return tempoStrength(kBpmPerLag / bpm, ac, meanOfTheTempoRange(ac));
+}
+
+Estimate attackTempo(std::span<const float> samples)
+{
+    Estimate out;
+    const std::vector<float> copy = scaledToPeak(samples);
+    if (copy.empty())
+        return out;
+    if (const std::optional<Tempo> t = tempoFromEnvelope(attackEnvelope(copy))) {
+        out.bpm = t->bpm;
+        out.tempoConfidence = t->confidence;
+        out.strengthHalf = t->strengthHalf;
+        out.strengthDouble = t->strengthDouble;
+    }
+    return out;
 }
 
 BeatStrength beatStrengthAt(std::span<const float> samples, double bpm)

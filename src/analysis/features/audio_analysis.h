@@ -59,6 +59,13 @@ struct BeatStrength
 };
 BeatStrength beatStrengthAt(std::span<const float> samples, double bpm);
 
+// The tempo of the attacks alone, in an estimate's tempo fields (no key; no tempo for too little
+// or silent sound): the onsets that rise across the whole spectrum at once. A pluck, a strum, a
+// struck key or a drum's hit is one impulse that sounds in every band; speech alternates the
+// hiss of its consonants, high up, with its voiced syllables below, and each on its own repeats
+// at the syllables' rate, which can lie near an instrument's beat and pull its reading.
+Estimate attackTempo(std::span<const float> samples);
+
 // The samples' mean square, 0 for none.
 double meanSquareOf(std::span<const float> samples);
 

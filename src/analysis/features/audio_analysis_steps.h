@@ -52,6 +52,11 @@ std::optional<Tempo> tempo(std::span<const float> samples);
 // value per 256 samples; empty under about 3 s of sound), and the tempo of such an envelope.
 std::vector<float> onsetEnvelope(std::span<const float> samples);
 std::vector<float> noteChangeEnvelope(std::span<const float> samples);
+// The attacks' envelope (attackTempo): the energy onsets of four bands (under 500 Hz, to 2 kHz,
+// to 5 kHz and above), each smoothed as the onsets are and taken over its own mean, joined by
+// their geometric mean, so that a frame counts as far as every band rises in it. Empty under
+// about 3 s of sound, or where a band never rises.
+std::vector<float> attackEnvelope(std::span<const float> samples);
 std::optional<Tempo> tempoFromEnvelope(std::span<const float> envelope);
 // The tempo of both envelopes: the onsets' when sure, else the choice between the two readings
 // above.

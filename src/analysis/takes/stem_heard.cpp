@@ -315,6 +315,16 @@ AudioAnalysis::Estimate withTheBeatTheVoiceStemHearsToo(
     return withTheTempoOf(stem, recording);
 }
 
+AudioAnalysis::Estimate withTheAttacksBeat(const AudioAnalysis::Estimate &stem, const AudioAnalysis::Estimate &attacks)
+{
+    if (!attacks.bpm || !AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(attacks)))
+        return stem;
+    if (stem.bpm && AnalysisResult::shownBpm(HeardAnalysis::fromEstimate(stem)) &&
+        onTheBeatOrHalfOrDouble(*stem.bpm, *attacks.bpm))
+        return stem;
+    return withTheTempoOf(stem, attacks);
+}
+
 AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estimate &voice,
                                                       const AudioAnalysis::Estimate &recording, double voiceShare,
                                                       const std::function<AudioAnalysis::BeatStrength(double)> &strengthAt)
@@ -373,9 +383,11 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
                                 : AudioAnalysis::estimateFromFile(source, start, stop,
                                                                   source == recordingPath ? &recordingLevel : nullptr);
     std::optional<AudioAnalysis::Estimate> own;
+    std::vector<float> recordingSamples;
     if (!noTune && !recordingPath.isEmpty())
-        own = source == recordingPath ? musicEstimate
-                                      : AudioAnalysis::estimateFromFile(recordingPath, start, stop, &recordingLevel);
+        own = source == recordingPath
+                  ? musicEstimate
+                  : AudioAnalysis::estimateFromFile(recordingPath, start, stop, &recordingLevel, &recordingSamples);
     double voiceLevel = 0;
     std::vector<float> voiceSamples;
     bool voiceRead = false;
@@ -391,6 +403,7 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
             readVoice();
             return AudioAnalysis::beatStrengthAt(voiceSamples, bpm);
         });
+        musicEstimate = withTheAttacksBeat(*musicEstimate, AudioAnalysis::attackTempo(recordingSamples));
     }
     result.analysis = stemAnalysis(result.labels, musicEstimate, [&] {
         readVoice();

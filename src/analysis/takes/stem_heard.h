@@ -94,6 +94,14 @@ AudioAnalysis::Estimate withTheBeatTheVoiceStemHearsToo(
     const AudioAnalysis::Estimate &stem, const AudioAnalysis::Estimate &recording,
     const std::function<AudioAnalysis::BeatStrength(double)> &voiceStrengthAt);
 
+// The music stem's estimate with the tempo of the recording's attacks (AudioAnalysis::attackTempo)
+// where they show a beat and the stem does not show it (nor its half or double, within
+// kSameBeat). Speech the split left in the music stem, its consonants' hiss above all, repeats
+// at its syllables' rate and pulls the instrument's beat towards it; the recording's attacks,
+// rising in every band at once, are the instrument's, whole as the split never left them.
+// Otherwise the stem's estimate as it is.
+AudioAnalysis::Estimate withTheAttacksBeat(const AudioAnalysis::Estimate &stem, const AudioAnalysis::Estimate &attacks);
+
 // The voice stem's estimate, without its tempo where the recording reads a tempo and neither it
 // nor its half or double is the voice's beat (within kSameBeat). The voice stem's tempo counts
 // only where no instrument was heard, so the recording is that voice and whatever played with
@@ -118,7 +126,7 @@ AudioAnalysis::Estimate withoutABeatTheRecordingLacks(const AudioAnalysis::Estim
 
 // Hears the stems at the two paths; none when a stem cannot be classified either way.
 // `recordingPath` is the memo's own recording, for keyAndTempoSource, withTheRecordingsBeat,
-// withTheBeatTheVoiceStemHearsToo and withoutABeatTheRecordingLacks.
+// withTheBeatTheVoiceStemHearsToo, withTheAttacksBeat and withoutABeatTheRecordingLacks.
 std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPath, double start,
                                 const std::atomic<bool> *stop = nullptr, const QString &recordingPath = {});
 // Hears the memo's stems in their places.

@@ -287,6 +287,45 @@ TEST(StemHeard, AMusicStemsBeatThatNeitherTheRecordingNorTheVoiceStemHearsGivesW
     }
 }
 
+// Speech left in the music stem repeats at its syllables' rate and pulls the stem's reading off
+// the instrument's beat; the recording's attacks, rising in every band at once, keep it.
+TEST(StemHeard, TheRecordingsAttacksGiveTheBeatAStemDoesNotShow)
+{
+    const auto estimate = [](std::optional<double> bpm, double confidence) {
+        return tempoEstimate(bpm, confidence, MusicalKey{9, true});
+    };
+    AudioAnalysis::Estimate attacks = tempoEstimate(111.7, 1.81, MusicalKey{});
+    attacks.key.reset();
+    attacks.keyConfidence = attacks.keyClarity = 0;
+    AudioAnalysis::Estimate unsure = attacks;
+    unsure.tempoConfidence = 1.59;
+    struct Case
+    {
+        const char *name;
+        AudioAnalysis::Estimate stem, attacks;
+        bool attacksTempo;
+    };
+    const Case cases[] = {
+        {"a stem pulled 3.4 % fast by the speech", estimate(115.5, 1.78), attacks, true},
+        {"a stem on the attacks' beat within 3 %", estimate(114.0, 1.78), attacks, false},
+        {"a stem at half their beat", estimate(56.0, 2.2), attacks, false},
+        {"a stem at double it", estimate(222.0, 2.2), attacks, false},
+        {"a stem on their beat too unsure to show", estimate(112.0, 1.5), attacks, true},
+        {"a stem with no tempo", estimate(std::nullopt, 0), attacks, true},
+        {"attacks too unsure to show", estimate(115.5, 1.78), unsure, false},
+        {"attacks with no tempo", estimate(115.5, 1.78), AudioAnalysis::Estimate{}, false},
+    };
+    for (const Case &c : cases) {
+        const AudioAnalysis::Estimate got = withTheAttacksBeat(c.stem, c.attacks);
+        const AudioAnalysis::Estimate &tempo = c.attacksTempo ? c.attacks : c.stem;
+        EXPECT_EQ(got.bpm, tempo.bpm) << c.name;
+        EXPECT_EQ(got.tempoConfidence, tempo.tempoConfidence) << c.name;
+        EXPECT_EQ(got.strengthHalf, tempo.strengthHalf) << c.name;
+        EXPECT_EQ(got.strengthDouble, tempo.strengthDouble) << c.name;
+        EXPECT_EQ(got.key, c.stem.key) << c.name << ": the key stays the stem's";
+    }
+}
+
 TEST(StemHeard, AVoiceStemsBeatTheRecordingDoesNotReadIsNoTempo)
 {
     const auto estimate = [](std::optional<double> bpm, double confidence) {
