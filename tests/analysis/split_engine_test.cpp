@@ -39,6 +39,10 @@ public:
     int failOn = -1;           // the prediction (from 0) that fails
     bool leaveOutWave = false;
     std::function<void(int)> during; // called inside each prediction
+    // Every second prediction from the first gives its index as its notes at the seam; per
+    // prediction, what it was given of them (-1: nothing).
+    bool seamNotes = false;
+    std::vector<float> seamIn;
 
     Result<StemFeatures> predict(const StemFeatures &input) override
     {
@@ -50,6 +54,8 @@ public:
         --running;
         if (index == failOn)
             return Failure::of(ErrorKind::failed, "the model gave up");
+        const auto seam = input.find(StemFeature::seamNotes);
+        seamIn.push_back(seam == input.end() ? -1.0f : seam->second.floats()[0]);
         const MultiArray &spec = input.at(StemFeature::spec);
         MultiArray specOut({1, 2, 4, WindowDSP::bins, WindowDSP::frames});
         const qsizetype plane = spec.span();
@@ -61,6 +67,11 @@ public:
         out.emplace(StemFeature::specOut, std::move(specOut));
         if (!leaveOutWave)
             out.emplace(StemFeature::waveOut, MultiArray({1, 2, 2, WindowDSP::length}));
+        if (seamNotes && index % 2 == 0) {
+            MultiArray notes({1, 4});
+            notes.floats()[0] = float(index);
+            out.emplace(StemFeature::seamNotes, std::move(notes));
+        }
         return out;
     }
 
@@ -251,6 +262,18 @@ TEST_F(SplitEngineTest, WindowsJoinIntoStemsThatAddBackToTheCleanedRecording)
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end())) << c.name;
         EXPECT_LE(fractions.back(), 1.0);
     }
+}
+
+// What the model knew of the notes at a window's seam goes to the next window only, and never
+// into the stems: a window after one that gave none gets none.
+TEST_F(SplitEngineTest, TheNotesAtASeamGoToTheNextWindowOnly)
+{
+    model->seamNotes = true;
+    const size_t samples = size_t(3 * StemEngine::kHop + StemEngine::kWindow); // four windows
+    auto record = StemEngine::split(input(recording(samples)), id, nullptr, nullptr, rawEnvironment());
+    ASSERT_TRUE(record.ok()) << record.error().toStdString();
+    EXPECT_EQ(model->seamIn, (std::vector<float>{-1, 0, -1, 2}));
+    EXPECT_EQ(readRaw(stemVoiceURL(id)).size(), samples);
 }
 
 TEST_F(SplitEngineTest, TheModelRunsAtMostTwoOutputsAheadOfTheWriting)

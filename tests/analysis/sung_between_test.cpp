@@ -217,6 +217,37 @@ TEST(SungBetween, TellsTheNextNoteOverOneThatCameInUnderTheNoteBefore)
     }
 }
 
+// Across the seam of two windows: the sung note's tail (frames 0 to 23 at 3300 cents, doubted here)
+// and a held note (from frame 0 at 2400 cents) start the window, and the next sung note comes at
+// frame 28. What the window before knew of the two decides whether the next note holds the line
+// against the held one: that it came in under a sung note there, or began after the sung note did,
+// and that the tail was surely sung there.
+TEST(SungBetween, CarriesWhatCameInUnderTheSungNoteAcrossTheSeam)
+{
+    const std::vector<PitchContour> contours{test::steadyContour(0, 24, 3300), test::steadyContour(28, 40, 3500),
+                                             test::steadyContour(0, 120, 2400)};
+    const std::vector<bool> voice{true, true, true};
+    const std::vector<double> likelihood{0.26, 0.45, 0.9};
+    const AcrossTheSeam sungThere{true, -11, 0.55, false};
+    struct Case
+    {
+        const char *name;
+        std::vector<AcrossTheSeam> across;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"it came in under a sung note there", {sungThere, {}, {true, -57, 0.37, true}}, true},
+        {"it began after the sung note did", {sungThere, {}, {true, -5, 0.37, false}}, true},
+        {"nothing came across", {}, false},
+        {"it began before the sung note", {sungThere, {}, {true, -57, 0.37, false}}, false},
+        {"the tail doubted there too", {{true, -11, 0.3, false}, {}, {true, -57, 0.37, true}}, false},
+    };
+    for (const Case &c : cases) {
+        const std::vector<size_t> over = nextNoteOverOneThatCameInUnder(contours, voice, likelihood, c.across)[1];
+        EXPECT_EQ(std::find(over.begin(), over.end(), size_t(2)) != over.end(), c.expected) << c.name;
+    }
+}
+
 // A voice contour, frames 40 to 69 at 3000 cents, is alone among voices where no other voice
 // sounds with it but at its harmonics or undertones, frame by frame (a contour running on into
 // the next note has that note's harmonics beside it): an instrument's note beside it, a voice

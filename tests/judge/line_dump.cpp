@@ -37,6 +37,7 @@
 #include "analysis/features/audio_analysis.h"
 #include "analysis/listening/sound_labeler.h"
 #include "analysis/stems/pitch_contours.h"
+#include "analysis/stems/split_engine.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 #include "analysis/takes/stem_heard.h"
@@ -301,8 +302,11 @@ int main(int argc, char **argv)
         int unproposed = 0, uncontoured = 0, turnedDown = 0, readElsewhere = 0, unsure = 0;
     };
     std::vector<Reads> reads(made->notes.size());
+    std::vector<VoicePitch::SeamNote> seam; // carried from window to window as the splitter carries it
     split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
-        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz, VoicePitch::Judging::Trained, judge);
+        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz, VoicePitch::Judging::Trained,
+                                                     judge, seam, StemEngine::kNextWindowFrame);
+        seam = pitch.seam;
         const std::vector<VoicePitch::JudgedContour> judged =
             VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, judge);
         std::vector<std::vector<FrameCandidate>> proposed;

@@ -20,6 +20,7 @@
 
 #include "analysis/features/melody.h"
 #include "analysis/stems/stray_pitch.h"
+#include "analysis/stems/split_engine.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 #include "fixtures/audio_fixtures.h"
@@ -68,9 +69,12 @@ std::vector<Frame> trackerLine(const QString &mixPath, const std::optional<Voice
     const auto heard = split_quality::heardByTheEngine(mixPath);
     if (!heard)
         return out;
+    std::vector<VoicePitch::SeamNote> seam; // carried from window to window as the splitter carries it
     split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
         VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, 44100.0 / WindowDSP::n,
-                                               VoicePitch::Judging::Trained, judge.value_or(VoiceJudge::builtIn()));
+                                               VoicePitch::Judging::Trained, judge.value_or(VoiceJudge::builtIn()), seam,
+                                               StemEngine::kNextWindowFrame);
+        seam = pitch.seam;
         carryNotesOverStrayFrames(pitch.f0, pitch.share, pitch.movement);
         for (int t = 0; t < WindowDSP::frames; ++t)
             if (w.counted[size_t(t)])

@@ -21,6 +21,7 @@
 #include "analysis/stems/octave_evidence.h"
 #include "analysis/stems/pitch_contours.h"
 #include "analysis/stems/singer_entry.h"
+#include "analysis/stems/split_engine.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
 #include "fixtures/audio_fixtures.h"
@@ -110,8 +111,11 @@ std::vector<NoteLook> lookAtNotes(const QString &mixPath, const std::vector<fixt
     if (!heard)
         return out;
     const double binHz = 44100.0 / WindowDSP::n;
+    std::vector<VoicePitch::SeamNote> seam; // carried from window to window as the splitter carries it
     split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
-        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz, VoicePitch::Judging::Trained, judge);
+        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz, VoicePitch::Judging::Trained,
+                                                     judge, seam, StemEngine::kNextWindowFrame);
+        seam = pitch.seam;
         const auto judged = VoicePitch::judgedContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz, judge);
         const auto all = pitchContours(w.power, WindowDSP::frames, WindowDSP::bins, binHz);
         for (int t = 0; t < WindowDSP::frames; ++t) {

@@ -131,6 +131,8 @@ private:
     bool m_readAll = false;
 
     std::shared_ptr<SplitTurn::Later<Input>> m_upcoming;
+    // Feeding thread only: what the model knew of the notes at the last window's seam.
+    std::optional<MultiArray> m_seamNotes;
 
     // The after stage is two queues in a row: one brings the model's outputs back to samples (its
     // two DSPs only there), the other cross-fades and encodes them (the tail, the count written
@@ -251,8 +253,11 @@ void Job::feedModel()
             break;
         if (m_stop->isSet() || m_failure.any())
             break;
-        const StemFeatures input = std::move(**ready);
+        StemFeatures input = std::move(**ready);
         m_upcoming = prepareNext();
+        if (m_seamNotes)
+            input.insert_or_assign(StemFeature::seamNotes, std::move(*m_seamNotes));
+        m_seamNotes.reset();
 
         const double t1 = uptime();
         auto output = predictStems(input, *m_model, giveWay);
@@ -260,6 +265,8 @@ void Job::feedModel()
             m_failure.record(output.failure());
             break;
         }
+        if (auto seam = output->extract(StemFeature::seamNotes))
+            m_seamNotes = std::move(seam.mapped());
         if (m_stop->isSet())
             break;
         m_room.acquire();

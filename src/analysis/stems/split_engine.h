@@ -35,6 +35,7 @@ inline constexpr int kRate = 44100;
 inline constexpr qsizetype kWindow = 343980;          // 7.8 s, samples per model input
 inline constexpr qsizetype kHop = 299880;             // 6.8 s between window starts, written per window
 inline constexpr qsizetype kOverlap = 44100;          // 1 s, cross-faded
+inline constexpr int kNextWindowFrame = int((kHop + 512) / 1024); // a window's frame (1024 samples apart) the next one starts at
 inline constexpr qsizetype kPendingReserve = 687960;  // two windows
 inline constexpr double kTargetLoudness = -16;
 inline constexpr qint64 kLeftoverAge = 3600;          // seconds

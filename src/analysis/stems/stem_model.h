@@ -24,13 +24,17 @@ inline const QString spec = QStringLiteral("spec");         // [1, 4, 2048, 336]
 inline const QString mix = QStringLiteral("mix");           // [1, 2, 343980]
 inline const QString specOut = QStringLiteral("spec_out");  // [1, 2, 4, 2048, 336]
 inline const QString waveOut = QStringLiteral("wave_out");  // [1, 2, 2, 343980]
+// Optional: what a model knew of the notes sounding where the next window starts, given back to it
+// with that window ([notes, 4]: the model's own reading).
+inline const QString seamNotes = QStringLiteral("seam_notes");
 } // namespace StemFeature
 
 // The stem model's contract. Input "spec" holds a window's short-time spectrum (left real, left
 // imaginary, right real, right imaginary; 2048 bins; 336 frames) and "mix" the window itself in
 // both channels. Output "spec_out" holds per source the same four components, "wave_out" per
 // source two channels of samples; source 0 is the voice, source 1 the music. Outputs may be
-// 16-bit or 32-bit floats and are read through their strides.
+// 16-bit or 32-bit floats and are read through their strides. A model whose output holds
+// "seam_notes" gets it back in the input of the memo's next window, which starts a hop on.
 class StemSplitter
 {
 public:

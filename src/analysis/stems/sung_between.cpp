@@ -182,16 +182,66 @@ std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &c
     return carried;
 }
 
+namespace {
+
+// What a contour's window knows of it, with what the window before knew where it came across the seam.
+struct SeenAcross
+{
+    const std::vector<PitchContour> &contours;
+    const std::vector<bool> &voice;
+    const std::vector<double> &likelihood;
+    const std::vector<AcrossTheSeam> &across;
+    std::vector<int> frames;
+    std::vector<double> pitch;
+
+    SeenAcross(const std::vector<PitchContour> &c, const std::vector<bool> &v, const std::vector<double> &l,
+               const std::vector<AcrossTheSeam> &a)
+        : contours(c), voice(v), likelihood(l), across(a), pitch(meanPitchesOf(c, frames))
+    {
+    }
+    AcrossTheSeam seam(size_t k) const { return k < across.size() ? across[k] : AcrossTheSeam{}; }
+    int began(size_t k) const { return seam(k).cameAcross ? std::min(seam(k).began, contours[k].first) : contours[k].first; }
+    // A surely sung note, a quarter second or longer.
+    bool sung(size_t j) const
+    {
+        return voice[j] && std::max(likelihood[j], seam(j).cameAcross ? seam(j).likelihood : 0.0) >= kSurelySung &&
+               frames[j] >= kLeastFrames;
+    }
+    // Whether `k` came in under the sung note `j`, off its harmonics, and sounded beside it as long as a note lasts.
+    bool cameInUnder(size_t k, size_t j) const
+    {
+        return k != j && voice[k] && frames[k] > 0 && began(k) > began(j) && contours[j].last() - began(k) + 1 >= kLeastFrames &&
+               !harmonicOrUndertone(pitch[j], pitch[k]);
+    }
+};
+
+} // namespace
+
+std::vector<bool> cameInUnderASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                       const std::vector<double> &likelihood, const std::vector<AcrossTheSeam> &across)
+{
+    const SeenAcross seen(contours, voice, likelihood, across);
+    std::vector<bool> under(contours.size(), false);
+    for (size_t k = 0; k < contours.size(); ++k) {
+        under[k] = seen.seam(k).cameInUnder;
+        for (size_t j = 0; j < contours.size() && !under[k]; ++j)
+            under[k] = seen.sung(j) && seen.cameInUnder(k, j);
+    }
+    return under;
+}
+
 std::vector<std::vector<size_t>> nextNoteOverOneThatCameInUnder(const std::vector<PitchContour> &contours,
                                                                 const std::vector<bool> &voice,
-                                                                const std::vector<double> &likelihood)
+                                                                const std::vector<double> &likelihood,
+                                                                const std::vector<AcrossTheSeam> &across)
 {
     const size_t n = contours.size();
-    std::vector<int> frames;
-    const std::vector<double> pitch = meanPitchesOf(contours, frames);
+    const SeenAcross seen(contours, voice, likelihood, across);
+    const std::vector<double> &pitch = seen.pitch;
+    const std::vector<int> &frames = seen.frames;
     std::vector<std::vector<size_t>> over(n);
     for (size_t j = 0; j < n; ++j) {
-        if (!voice[j] || likelihood[j] < kSurelySung || frames[j] < kLeastFrames)
+        if (!seen.sung(j))
             continue;
         const PitchContour &d = contours[j];
         std::vector<size_t> cameIn, next, startsAsItEnds;
@@ -203,7 +253,12 @@ std::vector<std::vector<size_t>> nextNoteOverOneThatCameInUnder(const std::vecto
                 startsAsItEnds.push_back(k);
                 if (std::fabs(pitch[j] - pitch[k]) <= kSungLineCents)
                     next.push_back(k);
-            } else if (c.first > d.first && d.last() - c.first + 1 >= kLeastFrames && !harmonicOrUndertone(pitch[j], pitch[k]))
+                continue;
+            }
+            if (harmonicOrUndertone(pitch[j], pitch[k]))
+                continue;
+            const bool cameInBefore = seen.seam(k).cameInUnder && d.last() - std::max(c.first, d.first) + 1 >= kLeastFrames;
+            if (seen.cameInUnder(k, j) || cameInBefore)
                 cameIn.push_back(k);
         }
         // A tone a voice starting as the note ends takes up (in unison, or an octave from it) is

@@ -50,9 +50,27 @@ std::vector<double> heldOnAloneAfterASungNote(const std::vector<PitchContour> &c
 // singer's; the contour that starts as that note ends, within a fifth of it, is the singer's next
 // note, however the judge heard it. Not a tone that a voice starting as the note ends takes up, in
 // unison or an octave from it: the singer goes on to that one.
+//
+// A note held across the seam of two of the stem model's windows starts the later window at its
+// first frames, its onset in the window before: `across` gives, per contour, what that window
+// knew of it (empty: nothing came across). The frame it began in stands for its first frame, a
+// sung note keeps the sureness it was judged with there, and one that came in under a sung note
+// there is not the singer's here either: the next note after any surely sung note beside it
+// holds the line against it.
+struct AcrossTheSeam
+{
+    bool cameAcross = false;
+    int began = 0;           // the frame it began in, in this window's frames (before its first)
+    double likelihood = 0;   // how likely a voice's the window before judged it
+    bool cameInUnder = false; // it came in under a surely sung note there
+};
+// Per contour, whether it came in under a surely sung note as above (or did so in the window before).
+std::vector<bool> cameInUnderASungNote(const std::vector<PitchContour> &contours, const std::vector<bool> &voice,
+                                       const std::vector<double> &likelihood, const std::vector<AcrossTheSeam> &across);
 std::vector<std::vector<size_t>> nextNoteOverOneThatCameInUnder(const std::vector<PitchContour> &contours,
                                                                 const std::vector<bool> &voice,
-                                                                const std::vector<double> &likelihood);
+                                                                const std::vector<double> &likelihood,
+                                                                const std::vector<AcrossTheSeam> &across = {});
 
 // Per contour judged a voice's, whether no other voice sounds with it, frame by frame, but at its
 // harmonics and undertones: however doubted, it is the only voice there.

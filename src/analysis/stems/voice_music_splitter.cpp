@@ -1,6 +1,7 @@
 #include "analysis/stems/voice_music_splitter.h"
 
 #include "analysis/stems/frame_pool.h"
+#include "analysis/stems/split_engine.h"
 #include "analysis/stems/stray_pitch.h"
 #include "analysis/stems/voice_pitch.h"
 #include "analysis/stems/window_dsp.h"
@@ -44,6 +45,8 @@ constexpr double kQuietRank = 0.2;           // the window's quiet floor: this r
 constexpr double kBreathyFrom = 1.0;         // a breathy voice: its noise over that floor as much as its harmonics' power
 constexpr double kBreathHoldsOver = 4;       // a frame holds the breath where its noise stands this far over the floor
 constexpr int kBreathHoldFrames = 8;         // for this many frames or more: longer than an instrument's attack
+constexpr int kSeamFields = 4;               // per note held across a seam: pitch, frame begun, likelihood, came in under
+static_assert(WindowDSP::hop == 1024, "the engine counts the next window's start in frames of 1024 samples");
 
 double smoothstep(double x, double lo, double hi)
 {
@@ -357,7 +360,17 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
                     power[size_t(t) * kBins + size_t(k)] = std::norm(x[size_t(k) * kFrames + size_t(t)]);
     });
 
-    VoicePitch pitch = VoicePitch::analyse(power, kFrames, kBins, kBinHz, VoicePitch::Judging::Trained, m_judge);
+    // The notes held across the seam with the window before, as that window knew them; and, for
+    // the next window, those sounding where it starts.
+    std::vector<VoicePitch::SeamNote> before;
+    if (const auto seam = input.find(StemFeature::seamNotes); seam != input.end() && seam->second.shape().size() == 2 &&
+                                                               seam->second.shape()[1] == kSeamFields)
+        withFloatElements(seam->second, [&](const float *e, std::span<const qsizetype> s) {
+            for (qsizetype i = 0; i < seam->second.shape()[0]; ++i)
+                before.push_back({e[i * s[0]], int(std::lround(e[i * s[0] + s[1]])), e[i * s[0] + 2 * s[1]], e[i * s[0] + 3 * s[1]] > 0.5f});
+            return 0;
+        });
+    VoicePitch pitch = VoicePitch::analyse(power, kFrames, kBins, kBinHz, VoicePitch::Judging::Trained, m_judge, before, StemEngine::kNextWindowFrame);
     carryNotesOverStrayFrames(pitch.f0, pitch.share, pitch.movement);
 
     // Where the voice is: its voiced frames and a short reach around them (consonants, breaths).
@@ -540,6 +553,13 @@ Result<StemFeatures> VoiceMusicSplitter::predict(const StemFeatures &input)
     StemFeatures output;
     output.emplace(StemFeature::specOut, std::move(specOut));
     output.emplace(StemFeature::waveOut, std::move(waveOut));
+    if (!pitch.seam.empty()) {
+        MultiArray seam({qsizetype(pitch.seam.size()), kSeamFields});
+        float *e = seam.floats();
+        for (const VoicePitch::SeamNote &n : pitch.seam)
+            *e++ = float(n.cents), *e++ = float(n.began), *e++ = float(n.likelihood), *e++ = n.cameInUnder ? 1.0f : 0.0f;
+        output.emplace(StemFeature::seamNotes, std::move(seam));
+    }
     return output;
 }
 

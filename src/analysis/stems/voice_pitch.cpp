@@ -590,7 +590,34 @@ struct ContourVerdict
     std::vector<bool> fundamentalUnder; // per frame, where the rules hear its own fundamental under it
     bool voiceUnderFollows = false;     // the partials of a voice an octave under it follow it (under_follows.h)
     bool goesOn = false;                // it goes on from the singer's last note (sung_between.h)
+    bool cameInUnder = false;           // it came in under a surely sung note (sung_between.h)
 };
+
+// A note held across the seam starts the next window in its first frames, at the pitch the window
+// before left it at: within a quarter tone.
+constexpr int kSeamFrames = 2;
+constexpr double kSeamCents = 50;
+
+// Per contour, what the window before knew of it, where it carries on a note sounding at the seam.
+std::vector<AcrossTheSeam> acrossTheSeam(const std::vector<PitchContour> &contours, const std::vector<VoicePitch::SeamNote> &before)
+{
+    std::vector<AcrossTheSeam> across(before.empty() ? 0 : contours.size());
+    for (size_t k = 0; k < across.size(); ++k) {
+        const PitchContour &c = contours[k];
+        if (c.first > kSeamFrames)
+            continue;
+        const auto at = std::find_if(c.cents.begin(), c.cents.end(), [](double x) { return !std::isnan(x); });
+        if (at == c.cents.end() || c.first + int(at - c.cents.begin()) > kSeamFrames)
+            continue;
+        const VoicePitch::SeamNote *nearest = nullptr;
+        for (const VoicePitch::SeamNote &n : before)
+            if (std::fabs(n.cents - *at) <= kSeamCents && (!nearest || std::fabs(n.cents - *at) < std::fabs(nearest->cents - *at)))
+                nearest = &n;
+        if (nearest)
+            across[k] = {true, nearest->began, nearest->likelihood, nearest->cameInUnder};
+    }
+    return across;
+}
 
 // What a contour's frames show of a voice an octave under it, for the judge: how often partials
 // stand at half its pitch and half-way between its harmonics, how loud they are against its
@@ -715,15 +742,19 @@ void judgeAmongOthers(const std::vector<PitchContour> &contours, int frames, std
 // glides or bends like a voice (movesLikeAVoice) keeps its verdict: a chord's notes hold their
 // pitch, and a singer's gliding line may sound beside a likelier held note. A contour that came in
 // under a sung note gives way to the singer's next note beside it (sung_between.h).
-void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts)
+void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts,
+                            const std::vector<AcrossTheSeam> &across)
 {
     std::vector<bool> voiced(contours.size());
     std::vector<double> likelihood(contours.size());
     for (size_t k = 0; k < contours.size(); ++k)
         voiced[k] = verdicts[k].voice, likelihood[k] = verdicts[k].likelihood;
     const std::vector<bool> goesOn = goesOnFromASungNote(contours, voiced, likelihood);
-    const std::vector<bool> outvoiced =
-        outvoicedByALikelierLine(contours, voiced, likelihood, goesOn, nextNoteOverOneThatCameInUnder(contours, voiced, likelihood));
+    const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood, goesOn,
+                                                                 nextNoteOverOneThatCameInUnder(contours, voiced, likelihood, across));
+    const std::vector<bool> cameIn = cameInUnderASungNote(contours, voiced, likelihood, across);
+    for (size_t k = 0; k < contours.size(); ++k)
+        verdicts[k].cameInUnder = cameIn[k];
     for (size_t k = 0; k < contours.size(); ++k) {
         verdicts[k].goesOn = goesOn[k];
         if (outvoiced[k] && verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0)
@@ -740,7 +771,7 @@ void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vect
 // `everyInput`, as the trainer needs.
 std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &contours, std::span<const float> power, int frames,
                                           int bins, double binHz, VoicePitch::Judging judging, const VoiceJudge &judge,
-                                          bool everyInput = false)
+                                          const std::vector<VoicePitch::SeamNote> &before, bool everyInput = false)
 {
     std::vector<ContourVerdict> verdicts(contours.size());
     for (size_t k = 0; k < contours.size(); ++k) {
@@ -923,7 +954,7 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
             holding[k] = !moving[k] && verdicts[k].cues.range < kHeldWanderRangeCents;
         }
         const std::vector<bool> chord = heldTogetherAsAChord(contours, voiced, holding, power, bins, binHz);
-        giveWayToALikelierLine(contours, verdicts);
+        giveWayToALikelierLine(contours, verdicts, acrossTheSeam(contours, before));
         for (size_t k = 0; k < contours.size(); ++k)
             readDown[k] = verdicts[k].voice && verdicts[k].octaveUp;
         const std::vector<bool> chordAgain = secondHarmonicOfAChordNote(contours, chord, readDown);
@@ -946,13 +977,14 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
 // tools take their contours from here too, so that the judge learns from the pieces it judges.
 std::vector<PitchContour> trackedContours(std::span<const float> power, int frames, int bins, double binHz,
                                           VoicePitch::Judging judging, const VoiceJudge &judge,
+                                          const std::vector<VoicePitch::SeamNote> &before,
                                           std::vector<std::vector<FrameCandidate>> *framePitches = nullptr)
 {
     std::vector<PitchContour> whole = pitchContours(power, frames, bins, binHz, framePitches);
     // Most windows have no such contour: spare them judging twice.
     if (std::none_of(whole.begin(), whole.end(), [&](const PitchContour &c) { return voiceJoinFrame(c, power, bins, binHz) >= 0; }))
         return whole;
-    const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge);
+    const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge, before);
     std::vector<bool> voiced(whole.size());
     for (size_t k = 0; k < whole.size(); ++k)
         voiced[k] = wholeVerdicts[k].voice;
@@ -965,7 +997,8 @@ std::vector<PitchContour> trackedContours(std::span<const float> power, int fram
 // while the singer's next note is: a singer's own held note with an instrument's note struck
 // inside it is still a voice's past the strike.
 void judgeApartWhereTheSingerLeaves(std::vector<PitchContour> &contours, std::vector<ContourVerdict> &verdicts, std::span<const float> power,
-                                    int frames, int bins, double binHz, const VoiceJudge &judge, bool everyInput = false)
+                                    int frames, int bins, double binHz, const VoiceJudge &judge,
+                                    const std::vector<VoicePitch::SeamNote> &before, bool everyInput = false)
 {
     std::vector<HeldNoteView> views(contours.size());
     for (size_t k = 0; k < contours.size(); ++k) {
@@ -983,7 +1016,7 @@ void judgeApartWhereTheSingerLeaves(std::vector<PitchContour> &contours, std::ve
         return cut;
     };
     std::vector<PitchContour> cut = cutAt(leaves);
-    std::vector<ContourVerdict> cutVerdicts = judgeContours(cut, power, frames, bins, binHz, VoicePitch::Judging::Trained, judge, everyInput);
+    std::vector<ContourVerdict> cutVerdicts = judgeContours(cut, power, frames, bins, binHz, VoicePitch::Judging::Trained, judge, before, everyInput);
     std::vector<SingerLeaves> kept;
     for (size_t i = 0; i < leaves.size(); ++i) {
         const SingerLeaves &l = leaves[i];
@@ -994,7 +1027,7 @@ void judgeApartWhereTheSingerLeaves(std::vector<PitchContour> &contours, std::ve
         return;
     if (kept.size() < leaves.size()) {
         cut = cutAt(kept);
-        cutVerdicts = judgeContours(cut, power, frames, bins, binHz, VoicePitch::Judging::Trained, judge, everyInput);
+        cutVerdicts = judgeContours(cut, power, frames, bins, binHz, VoicePitch::Judging::Trained, judge, before, everyInput);
     }
     contours = std::move(cut);
     verdicts = std::move(cutVerdicts);
@@ -1012,6 +1045,32 @@ double sureForTheCombOfAStillVoiceAlone(double likelihood)
         return likelihood;
     const double gap = kSureForTheComb - kRuledVoiceLeast;
     return std::max(likelihood, std::min(likelihood + gap, kSureForTheComb + gap));
+}
+
+// The notes sounding at frame `at`, where the next window starts, as this window knew them.
+std::vector<VoicePitch::SeamNote> notesAtTheSeam(const std::vector<PitchContour> &contours, const std::vector<ContourVerdict> &verdicts,
+                                                 const std::vector<AcrossTheSeam> &across, int at, int frames)
+{
+    std::vector<VoicePitch::SeamNote> seam;
+    if (at <= 0 || at >= frames)
+        return seam;
+    for (size_t k = 0; k < contours.size(); ++k) {
+        const PitchContour &c = contours[k];
+        if (c.first > at || c.last() < at || verdicts[k].cues.count < 8 || verdicts[k].cues.steps == 0)
+            continue;
+        double cents = NAN; // its pitch nearest the seam
+        for (int t = at, d = 0; std::isnan(cents) && (t - d >= c.first || t + d <= c.last()); ++d)
+            for (int u : {t - d, t + d})
+                if (std::isnan(cents) && u >= c.first && u <= c.last())
+                    cents = c.cents[size_t(u - c.first)];
+        if (std::isnan(cents))
+            continue;
+        const bool came = k < across.size() && across[k].cameAcross;
+        const double likelihood = std::max(verdicts[k].likelihood, came ? across[k].likelihood : 0.0);
+        seam.push_back({cents, (came ? std::min(across[k].began, c.first) : c.first) - at, likelihood,
+                        verdicts[k].cameInUnder || (came && across[k].cameInUnder)});
+    }
+    return seam;
 }
 
 // Each frame's voice as an index into its picks: the tracker's own choice, then the one that
@@ -1038,9 +1097,9 @@ std::vector<int> choicesAlongTheLine(const std::vector<std::vector<VoicePick>> &
 std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<const float> power, int frames, int bins, double binHz,
                                                                   const VoiceJudge &judge)
 {
-    std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, Judging::Trained, judge);
-    std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, true);
-    judgeApartWhereTheSingerLeaves(contours, verdicts, power, frames, bins, binHz, judge, true);
+    std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, Judging::Trained, judge, {});
+    std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, Judging::Trained, judge, {}, true);
+    judgeApartWhereTheSingerLeaves(contours, verdicts, power, frames, bins, binHz, judge, {}, true);
     std::vector<JudgedContour> out;
     for (size_t k = 0; k < contours.size(); ++k) {
         const ContourVerdict &v = verdicts[k];
@@ -1056,7 +1115,7 @@ std::vector<VoicePitch::JudgedContour> VoicePitch::judgedContours(std::span<cons
 }
 
 VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bins, double binHz, Judging judging,
-                               const VoiceJudge &judge)
+                               const VoiceJudge &judge, const std::vector<SeamNote> &before, int nextStartsAt)
 {
     VoicePitch out;
     out.f0.assign(size_t(frames), 0.0f);
@@ -1066,7 +1125,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     out.sure.assign(size_t(frames), 0.0f);
 
     std::vector<std::vector<FrameCandidate>> framePitches; // for carrying the voice on (voice_carry.h)
-    std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, judging, judge, &framePitches);
+    std::vector<PitchContour> contours = trackedContours(power, frames, bins, binHz, judging, judge, before, &framePitches);
 
     // Judge each contour by its movement, over a lightly smoothed pitch so that the jitter of a
     // noisy partial does not pass for a voice's vibrato. The voice of a frame is its most salient
@@ -1084,9 +1143,10 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
         int length;
     };
     std::vector<SteadyPoint> steadyPoints;
-    std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging, judge);
+    std::vector<ContourVerdict> verdicts = judgeContours(contours, power, frames, bins, binHz, judging, judge, before);
     if (judging == Judging::Trained)
-        judgeApartWhereTheSingerLeaves(contours, verdicts, power, frames, bins, binHz, judge);
+        judgeApartWhereTheSingerLeaves(contours, verdicts, power, frames, bins, binHz, judge, before);
+    out.seam = notesAtTheSeam(contours, verdicts, acrossTheSeam(contours, before), nextStartsAt, frames);
     std::vector<ContourCues> allCues(contours.size());
     std::vector<int> heldEvidence(contours.size(), 0);
     std::vector<bool> mayBeVoice(contours.size(), false);

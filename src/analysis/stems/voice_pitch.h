@@ -24,14 +24,31 @@ struct VoicePitch
     std::vector<float> sure;      // how likely the voiced frame's contour is a voice's (voice_judge.h); 0 where unvoiced
     std::vector<float> doubted;   // Hz per unvoiced frame of a tone the rules hear as a voice's on the line (sung_between.h); 0 elsewhere
 
+    // A note sounding where the next window starts, as this window knew it: its pitch there, the
+    // frame it began in counted in the next window's frames (so at most 0), how likely a voice's
+    // it was judged, and whether it came in under a surely sung note (sung_between.h). The stem
+    // model's windows overlap, and a note held across the seam starts the next window without
+    // its onset.
+    struct SeamNote
+    {
+        double cents = 0;
+        int began = 0;
+        double likelihood = 0;
+        bool cameInUnder = false;
+    };
+    std::vector<SeamNote> seam; // the notes sounding at the frame `analyse` was told the next window starts at
+
     // Who judges which contours are a voice's: the trained judge (voice_judge.h), over the
     // rules' verdicts and the cues; or the rules alone, which the judge weighs, for checking them.
     enum class Judging { Trained, RulesOnly };
 
     // `power` holds `frames` rows of `bins` powers (frame-major), bins `binHz` apart; `judge`
     // holds the trained trees (the compiled-in ones but where a measurement asks for others).
+    // `before` holds what the window before knew of the notes sounding where this one starts;
+    // `nextStartsAt` is the frame the next window starts at (0: none follows), where `seam` is read.
     static VoicePitch analyse(std::span<const float> power, int frames, int bins, double binHz,
-                              Judging judging = Judging::Trained, const VoiceJudge &judge = VoiceJudge::builtIn());
+                              Judging judging = Judging::Trained, const VoiceJudge &judge = VoiceJudge::builtIn(),
+                              const std::vector<SeamNote> &before = {}, int nextStartsAt = 0);
 
     // The contours of a window the tracker judges (cut where a singer joins or leaves a note as it
     // cuts them), with what the judge weighs of each, the rules' verdict and the judge's, and
