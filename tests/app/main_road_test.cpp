@@ -565,6 +565,13 @@ public:
         ListenerSeam::stop();
         running = false;
     }
+    // Into the heavy pass, told to the host as the listener tells it.
+    void heavyProgress(const ListenProgress &progress)
+    {
+        shownProgress = rawProgress = progress;
+        if (host)
+            host->onHeavyProgress();
+    }
     void finish()
     {
         running = false;
@@ -1797,7 +1804,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
 
     // The import is listened to: Home offers to watch it, and from there to stop it.
     ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
-    edge->shownProgress = edge->rawProgress = ListenProgress{ListenProgress::Phase::Heavy, 0, 8, 8, 6, 8, 6, 3, 8, 8, 0, 1};
+    edge->heavyProgress(ListenProgress{ListenProgress::Phase::Heavy, 0, 8, 8, 6, 8, 6, 3, 8, 8, 0, 1});
     QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Watch it build")); }, 5000));
     click(root()->currentPage(), QStringLiteral("Watch it build"));
