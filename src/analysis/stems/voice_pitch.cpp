@@ -762,6 +762,60 @@ void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vect
     }
 }
 
+// A low hum's closed mouth puts its first formant (near 250 Hz) over its fundamental, by its
+// second harmonic, and leaves little above it: the contour at that harmonic is heard as a voice's
+// beside the hum's own fundamental, an octave under it, and its own harmonics die away at once. One singer sings one pitch, so where a
+// voice's contour runs an octave over another voice's for most of its frames, with a fundamental
+// at half its pitch in most of them, weakened (by a phone's band, say) but not more than 20 dB
+// under it (kUnderBandLeast), and its own second harmonic (the hum's fourth) lies far under it,
+// it is the lower voice's second harmonic, where that fundamental's level keeps with its own: one
+// throat sounds both through one formant, while an instrument's note under a breathy voice (whose
+// upper harmonics are weak too) dies or swells on its own. The contour a voice's own harmonics make
+// an octave under it has no fundamental of its own there, and a sung voice's harmonics hold above.
+constexpr double kHumFirstFormantHz = 300; // a closed mouth's first formant: a fundamental above it leads
+constexpr double kHumUnderShare = 0.5;   // of its frames with the other voice an octave under it
+constexpr double kHumSecondUnderDb = 12; // its own second harmonic this far under its first
+constexpr double kHumHalfWobbleDb = 3;   // the fundamental's level against it keeps this close to its mean
+bool hummedSecondHarmonic(const std::vector<PitchContour> &contours, const std::vector<ContourVerdict> &verdicts, size_t k,
+                          std::span<const float> power, int bins, double binHz)
+{
+    const PitchContour &c = contours[k];
+    int frames = 0, under = 0, hummed = 0;
+    double first = 0, second = 0, halfSum = 0, halfSquares = 0;
+    for (size_t i = 0; i < c.cents.size(); ++i) {
+        if (std::isnan(c.cents[i]))
+            continue;
+        ++frames;
+        const int t = c.first + int(i);
+        bool voiceUnder = false;
+        for (size_t j = 0; j < contours.size() && !voiceUnder; ++j) {
+            const PitchContour &o = contours[j];
+            if (j == k || !verdicts[j].voice || verdicts[j].octaveUp || t < o.first || t > o.last())
+                continue;
+            const double cents = o.cents[size_t(t - o.first)];
+            voiceUnder = !std::isnan(cents) && std::fabs(c.cents[i] - 1200 - cents) < 50;
+        }
+        if (!voiceUnder)
+            continue;
+        ++under;
+        const float *p = power.data() + size_t(t) * size_t(bins);
+        const double hz = contourHz(c.cents[i]);
+        if (hz / 2 > kHumFirstFormantHz)
+            return false;
+        const NearPartial own = nearPartialAt(p, bins, binHz, hz), half = nearPartialAt(p, bins, binHz, hz / 2);
+        hummed += half.power > kUnderBandLeast * own.power;
+        const double halfDb = 10 * std::log10(std::max(double(half.power), 1e-30) / std::max(double(own.power), 1e-30));
+        halfSum += halfDb, halfSquares += halfDb * halfDb;
+        first += own.power;
+        second += nearPartialAt(p, bins, binHz, 2 * hz).power;
+    }
+    if (frames == 0 || under < kHumUnderShare * frames || 2 * hummed < under || first <= 0)
+        return false;
+    const double halfMean = halfSum / under;
+    return halfSquares / under - halfMean * halfMean <= kHumHalfWobbleDb * kHumHalfWobbleDb &&
+           10 * std::log10(std::max(second, 1e-30) / first) <= -kHumSecondUnderDb;
+}
+
 // Each contour's verdict: the rules' on how it moves, holds and sings, and the judge's over
 // them and its cues. A held note is the voice's only where its pitch says so as well: it drifts
 // slowly, as a singer's does, and its level rarely falls; a held instrument note keeps its pitch
@@ -906,6 +960,13 @@ std::vector<ContourVerdict> judgeContours(const std::vector<PitchContour> &conto
         }
     }
     if (judging == VoicePitch::Judging::Trained) {
+        // A hum's second harmonic over its own fundamental is read down, whatever the octave trees say.
+        std::vector<bool> hummed(contours.size(), false);
+        for (size_t k = 0; k < contours.size(); ++k)
+            hummed[k] = verdicts[k].voice && !verdicts[k].octaveUp && !isLonePartialLine(contours[k]) &&
+                        hummedSecondHarmonic(contours, verdicts, k, power, bins, binHz);
+        for (size_t k = 0; k < contours.size(); ++k)
+            verdicts[k].octaveUp = verdicts[k].octaveUp || hummed[k];
         // A still note the sung line runs through counts as one the rules call a voice's; a
         // speaker's glide is no sung note.
         std::vector<bool> voiced(contours.size());
