@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace vellory::AudioAnalysis {
 
@@ -110,28 +111,47 @@ struct TempoEnvelopes
     std::vector<float> lowLevels; // NoteChangeFlux::kTopBin + 1 a frame
 };
 
-TempoEnvelopes tempoEnvelopes(std::span<const float> x)
+// Frames of the samples as the tempo reads them; 0 under about 3 s of sound, too few frames for the
+// slowest tempo to repeat.
+int tempoFrames(std::span<const float> x)
 {
     const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
-    if (N < kMinSamples)
-        return {};
+    if (N < kMinSamples || N - kTempoFrame < 66816)
+        return 0;
     const int n = static_cast<int>((N - kTempoFrame) / kTempoHop + 1);
-    // Under about 3 s there are too few frames for the slowest tempo to repeat.
-    if (N - kTempoFrame < 66816 || n < kMinTempoFrames)
-        return {};
+    return n < kMinTempoFrames ? 0 : n;
+}
 
-    // Spectral flux of log-compressed magnitudes.
+// Hands `frame` each of the n frames' log-compressed magnitudes with the frame before's (zeros
+// before the first), as the spectral flux reads them.
+template <typename Frame>
+void forEachTempoFrame(std::span<const float> x, int n, Frame &&frame)
+{
     Spectrum spectrum(kTempoFrame);
     constexpr int bins = kTempoFrame / 2;
-    constexpr int lows = NoteChangeFlux::kTopBin + 1;
     std::vector<float> mags(bins), logs(bins), previous(bins, 0.0f);
-    std::vector<float> flux(n, 0.0f);
-    TempoEnvelopes out;
-    out.lowLevels.resize(static_cast<std::size_t>(n) * lows);
     for (int k = 0; k < n; ++k) {
         spectrum.magnitudes(x.data() + static_cast<std::ptrdiff_t>(k) * kTempoHop, mags.data());
         for (int b = 0; b < bins; ++b)
             logs[b] = std::log1p(mags[b] * 0.9765625f);
+        frame(k, std::as_const(logs), std::as_const(previous));
+        std::swap(logs, previous);
+    }
+}
+
+TempoEnvelopes tempoEnvelopes(std::span<const float> x)
+{
+    const int n = tempoFrames(x);
+    if (n == 0)
+        return {};
+
+    // Spectral flux of log-compressed magnitudes.
+    constexpr int bins = kTempoFrame / 2;
+    constexpr int lows = NoteChangeFlux::kTopBin + 1;
+    std::vector<float> flux(n, 0.0f);
+    TempoEnvelopes out;
+    out.lowLevels.resize(static_cast<std::size_t>(n) * lows);
+    forEachTempoFrame(x, n, [&](int k, const std::vector<float> &logs, const std::vector<float> &previous) {
         if (k > 0) {
             float sum = 0;
             for (int b = 0; b < bins; ++b)
@@ -139,8 +159,7 @@ TempoEnvelopes tempoEnvelopes(std::span<const float> x)
             flux[k] = sum;
         }
         std::copy_n(logs.begin(), lows, out.lowLevels.begin() + static_cast<std::ptrdiff_t>(k) * lows);
-        std::swap(logs, previous);
-    }
+    });
     out.onsets = tempoEnvelopeOf(flux);
     return out;
 }
@@ -164,33 +183,24 @@ std::vector<float> onsetEnvelope(std::span<const float> x) { return tempoEnvelop
 
 std::vector<float> attackEnvelope(std::span<const float> x)
 {
-    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(x.size());
-    if (N < kMinSamples || N - kTempoFrame < 66816)
-        return {};
-    const int n = static_cast<int>((N - kTempoFrame) / kTempoHop + 1);
-    if (n < kMinTempoFrames)
+    const int n = tempoFrames(x);
+    if (n == 0)
         return {};
     // Bins of 21.5 Hz: under 500 Hz, 500 Hz to 2 kHz, 2 to 5 kHz, and above.
     constexpr std::array<int, 5> edges = {1, 23, 93, 232, kTempoFrame / 2};
-    Spectrum spectrum(kTempoFrame);
-    constexpr int bins = kTempoFrame / 2;
-    std::vector<float> mags(bins), logs(bins), previous(bins, 0.0f);
     std::array<std::vector<float>, 4> flux;
     for (std::vector<float> &f : flux)
         f.assign(n, 0.0f);
-    for (int k = 0; k < n; ++k) {
-        spectrum.magnitudes(x.data() + static_cast<std::ptrdiff_t>(k) * kTempoHop, mags.data());
-        for (int b = 0; b < bins; ++b)
-            logs[b] = std::log1p(mags[b] * 0.9765625f);
-        if (k > 0)
-            for (std::size_t band = 0; band < flux.size(); ++band) {
-                float sum = 0;
-                for (int b = edges[band]; b < edges[band + 1]; ++b)
-                    sum += std::max(0.0f, logs[b] - previous[b]);
-                flux[band][k] = sum;
-            }
-        std::swap(logs, previous);
-    }
+    forEachTempoFrame(x, n, [&](int k, const std::vector<float> &logs, const std::vector<float> &previous) {
+        if (k == 0)
+            return;
+        for (std::size_t band = 0; band < flux.size(); ++band) {
+            float sum = 0;
+            for (int b = edges[band]; b < edges[band + 1]; ++b)
+                sum += std::max(0.0f, logs[b] - previous[b]);
+            flux[band][k] = sum;
+        }
+    });
     // Each band's envelope over its own mean, so that no band's loudness outweighs another's; a
     // band that never rises leaves nothing to agree with.
     std::vector<double> product(n, 0.0);
