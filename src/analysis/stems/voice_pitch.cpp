@@ -593,6 +593,15 @@ struct ContourVerdict
     bool cameInUnder = false;           // it came in under a surely sung note (sung_between.h)
 };
 
+// Which contours the verdicts hear as a voice's.
+std::vector<bool> voicedOf(const std::vector<ContourVerdict> &verdicts)
+{
+    std::vector<bool> voiced(verdicts.size());
+    for (size_t k = 0; k < verdicts.size(); ++k)
+        voiced[k] = verdicts[k].voice;
+    return voiced;
+}
+
 // A note held across the seam starts the next window in its first frames, at the pitch the window
 // before left it at: within a quarter tone.
 constexpr int kSeamFrames = 2;
@@ -753,9 +762,8 @@ void giveWayToALikelierLine(const std::vector<PitchContour> &contours, std::vect
     const std::vector<bool> outvoiced = outvoicedByALikelierLine(contours, voiced, likelihood, goesOn,
                                                                  nextNoteOverOneThatCameInUnder(contours, voiced, likelihood, across));
     const std::vector<bool> cameIn = cameInUnderASungNote(contours, voiced, likelihood, across);
-    for (size_t k = 0; k < contours.size(); ++k)
-        verdicts[k].cameInUnder = cameIn[k];
     for (size_t k = 0; k < contours.size(); ++k) {
+        verdicts[k].cameInUnder = cameIn[k];
         verdicts[k].goesOn = goesOn[k];
         if (outvoiced[k] && verdicts[k].inputs[size_t(JudgeInput::MovesLikeAVoice)] <= 0)
             verdicts[k].voice = false, verdicts[k].octaveUp = false;
@@ -1046,10 +1054,7 @@ std::vector<PitchContour> trackedContours(std::span<const float> power, int fram
     if (std::none_of(whole.begin(), whole.end(), [&](const PitchContour &c) { return voiceJoinFrame(c, power, bins, binHz) >= 0; }))
         return whole;
     const std::vector<ContourVerdict> wholeVerdicts = judgeContours(whole, power, frames, bins, binHz, judging, judge, before);
-    std::vector<bool> voiced(whole.size());
-    for (size_t k = 0; k < whole.size(); ++k)
-        voiced[k] = wholeVerdicts[k].voice;
-    return cutAtSingersEntries(std::move(whole), voiced, power, bins, binHz);
+    return cutAtSingersEntries(std::move(whole), voicedOf(wholeVerdicts), power, bins, binHz);
 }
 
 // Where the singer sang an instrument's held tone in unison and left it for the next note, the
@@ -1299,10 +1304,7 @@ VoicePitch VoicePitch::analyse(std::span<const float> power, int frames, int bin
     // takes its note's; one swinging as a bowed string does, less so (partial_balance.h). A still
     // note held as a voice holds it, with no other voice beside it, is as sure for the comb as
     // a still voice alone is (sureForTheCombOfAStillVoiceAlone).
-    std::vector<bool> voiced(contours.size());
-    for (size_t k = 0; k < contours.size(); ++k)
-        voiced[k] = verdicts[k].voice;
-    const std::vector<bool> alone = aloneAmongVoices(contours, voiced);
+    const std::vector<bool> alone = aloneAmongVoices(contours, voicedOf(verdicts));
     float last = 0;
     for (size_t t = 0; t < size_t(frames); ++t) {
         if (winner[t] < verdicts.size() && out.f0[t] > 0) {
