@@ -2345,6 +2345,60 @@ TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndThe
 // ends the tour as done on Home. Settings' "Start the sort over" asks in a sheet over Settings,
 // and its Import page's "Add a folder" lays the import sheet over it.
 
+// ---- the tour and the pick-up choice ----------------------------------------------------------
+// The tour opens a song's page on the user's behalf: that is not the user's work, so the songs
+// it opens are not recorded for the pick-up card. Once it ends, opening a song counts again.
+TEST_F(MainRoad, TheTourLeavesThePickUpStoreUntouched)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    PickUpStore &store = PickUpStore::shared();
+    store.reset();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
+
+    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+    BrandMenuController *menu = BrandMenuController::current();
+    ASSERT_TRUE(menu) << "the app menu opens";
+    QTest::qWait(150);
+    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Take the tour"), false);
+    ASSERT_TRUE(row);
+    const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+    ASSERT_TRUE(frame);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
+    TourState &tour = TourState::shared();
+    ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
+    const int songStop = int(tour.stops().indexOf(TourState::Stop::song));
+    ASSERT_GE(songStop, 0);
+    for (int i = 0; i <= songStop; ++i) {
+        ASSERT_TRUE(test::eventually([&] { return tour.index() == i && tour.shown(); }, 5000)) << "stop " << i + 1;
+        if (i < songStop)
+            QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }, 3000)) << "the tour opened a song";
+    const QUuid shownByTour = app->songs().selectedSongID().value_or(QUuid());
+    EXPECT_TRUE(store.touched().isEmpty()) << "nothing the tour opens is recorded";
+    QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !tour.running(); }, 3000)) << "Esc ends the tour";
+    EXPECT_TRUE(store.touched().isEmpty());
+
+    // After the tour a song the user opens from the grid is recorded.
+    click(root()->topBar(), QStringLiteral("Songs"));
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage() && root()->currentPage()
+                                              && root()->currentPage()->findChild<SongsGridPage *>(); }));
+    auto *page = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(test::eventually([&] { return !page->grid()->cardsInOrder().isEmpty(); }));
+    SongCard *first = page->grid()->cardsInOrder().value(0);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    EXPECT_TRUE(store.touched().contains(first->songID()));
+    EXPECT_EQ(store.touched().size(), 1) << "only the user's open, not the tour's " << shownByTour.toString().toStdString();
+    store.reset();
+}
+
 TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();

@@ -19,6 +19,7 @@
 #include "ui/export/memo_drag.h"
 #include "ui/memos/chapter_list.h"
 #include "ui/memos/memo_card.h"
+#include "ui/memos/memo_list_accessible.h"
 #include "ui/menus/brand_menu_controller.h"
 
 #include <QDragEnterEvent>
@@ -163,6 +164,8 @@ MemoListSection MemoListSection::from(const MemoSection &section)
     out.id = section.id;
     out.title = section.title;
     out.memos = section.memos;
+    out.heading = section.heading;
+    out.note = section.note;
     return out;
 }
 
@@ -181,6 +184,7 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
 {
     setObjectName(QStringLiteral("MemoList"));
     setAccessibleName(QStringLiteral("Memos"));
+    installMemoListAccessible();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
