@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -822,6 +823,50 @@ int MemoTimeline::diamondAt(const QPointF &p) const
     return -1;
 }
 
+QString MemoTimeline::noteFlagHelp(const QString &text, double start)
+{
+    const QString move = QStringLiteral("Drag it sideways to move it.");
+    if (!text.isEmpty())
+        return text + u' ' + move;
+    return QStringLiteral("Note at ") + timelineClock(start) + QStringLiteral(". ") + move;
+}
+
+// In the order a press looks: the handles (no help of their own) over the grab area, then the
+// diamonds, the flags and the bands.
+QString MemoTimeline::helpTextAt(const QPointF &p) const
+{
+    if (!m_memo || handle(true).contains(p) || handle(false).contains(p))
+        return {};
+    if (grabArea().contains(p))
+        return QStringLiteral("Drag along to move it; drag up or down off the waveform to take it out as a WAV");
+    if (diamondAt(p) >= 0)
+        return QStringLiteral("Why this is marked");
+    if (const auto note = noteAt(p)) {
+        for (const TimeNote &n : noteLayout().notes)
+            if (n.id == *note)
+                return noteFlagHelp(n.text, n.start);
+    }
+    if (chapterAt(p) >= 0)
+        return {};
+    if (const int band = snippetAt(p); band >= 0)
+        return snippetsByStart().value(band).name;
+    return {};
+}
+
+bool MemoTimeline::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = helpTextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 std::optional<QUuid> MemoTimeline::noteAt(const QPointF &p) const
 {
     if (!m_memo)
@@ -1122,14 +1167,8 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
         }
         break;
     case Press::snippet:
-        if (!m_pressMoved && snippetAt(p) == m_pressIndex) {
-            const QList<Snippet> kept = snippetsByStart();
-            if (m_pressIndex < kept.size()) {
-                study().setSelection(TimeRange{kept[m_pressIndex].start, kept[m_pressIndex].end});
-                if (study().tab() != MemoStudy::Tab::snippets)
-                    study().setTab(MemoStudy::Tab::snippets);
-            }
-        }
+        if (!m_pressMoved && snippetAt(p) == m_pressIndex)
+            selectSnippet(m_pressIndex);
         break;
     case Press::none: break;
     }
@@ -1403,6 +1442,12 @@ QList<MemoTimeline::KeyItem> MemoTimeline::keyItems() const
         for (int i = 0; i < int(m_goodBits.size()); ++i)
             if (const QRectF rect = diamondRect(i); !rect.isEmpty())
                 items.append({KeyItem::Kind::diamond, i, {}, rect, diamondLabel(i)});
+    const QList<Snippet> kept = snippetsByStart();
+    for (int i = 0; i < kept.size(); ++i)
+        if (const QRectF rect = snippetBandRect(i); !rect.isEmpty())
+            items.append({KeyItem::Kind::snippet, i, {}, rect,
+                          QStringLiteral("Snippet ") + kept[i].name + QStringLiteral(", ")
+                              + stretchLengthText(kept[i].start, kept[i].end)});
     for (int i = 0; i < m_chapters.size(); ++i)
         if (const QRectF rect = chapterBlockRect(i); !rect.isEmpty())
             items.append({KeyItem::Kind::block, i, {}, rect,
@@ -1477,8 +1522,19 @@ void MemoTimeline::activate(const KeyItem &item)
             }
         break;
     case KeyItem::Kind::diamond: toggleWhy(item.index); break;
+    case KeyItem::Kind::snippet: selectSnippet(item.index); break;
     case KeyItem::Kind::block: playChapter(item.index); break;
     }
+}
+
+void MemoTimeline::selectSnippet(int index)
+{
+    const QList<Snippet> kept = snippetsByStart();
+    if (index < 0 || index >= kept.size())
+        return;
+    study().setSelection(TimeRange{kept[index].start, kept[index].end});
+    if (study().tab() != MemoStudy::Tab::snippets)
+        study().setTab(MemoStudy::Tab::snippets);
 }
 
 QList<BrandMenuItem> MemoTimeline::itemMenu(const KeyItem &item)
@@ -1498,6 +1554,7 @@ QList<BrandMenuItem> MemoTimeline::itemMenu(const KeyItem &item)
                                       BrandIcon::symbol(QStringLiteral("xmark.diamond"), IconMove::wiggle),
                                       [this, bit, memo] { m_model.removeMoment(bit, memo); })};
     }
+    case KeyItem::Kind::snippet: return {};
     case KeyItem::Kind::block: return chapterBlockMenu(item.index);
     }
     return {};

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 namespace vellory::testing {
 namespace {
@@ -725,6 +726,71 @@ TEST_F(MemoTimelineView, AFlagsRightClickOffersTheNotesRowsWithEditingAtTheFlag)
 
 // Tab walks the painted flags, diamonds and chapter blocks before leaving the strip; Return
 // does what a click does on each.
+// What the pointer's help says over each painted thing, read through the help event as the
+// desktop sends it; and what a screen reader hears for a snippet band.
+TEST_F(MemoTimelineView, HoverHelpNamesWhatLiesUnderThePointer)
+{
+    loaded(0);
+    const auto hook = app->study().addTimeNote(memo, 10, std::nullopt, QStringLiteral("hook"), std::nullopt);
+    const auto bare = app->study().addTimeNote(memo, 80, std::nullopt, QString(), std::nullopt);
+    const auto snippet = app->study().makeSnippet(memo, 30, 40, SongColour::green);
+    ASSERT_TRUE(hook && bare && snippet);
+    const QList<Snippet> kept = app->study().marks().snippets(memo.id);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_FALSE(kept.first().name.isEmpty());
+    timeline->setGoodBits({GoodBit{45, 48, 1, {}, {}}});
+    study().setSelection(TimeRange{60, 70});
+    QCoreApplication::processEvents();
+    const QRectF grab = timeline->grabArea();
+    const QRectF start = timeline->handle(true);
+    ASSERT_FALSE(grab.isEmpty());
+    ASSERT_FALSE(start.isEmpty());
+    const QPointF wave(950, grab.center().y());
+    struct Row
+    {
+        const char *over;
+        QPointF at;
+        QString help;
+    };
+    const QList<Row> rows{
+        {"the grab area", grab.center(),
+         QStringLiteral("Drag along to move it; drag up or down off the waveform to take it out as a WAV")},
+        {"a handle", start.center(), QString()},
+        {"a flag with text", timeline->noteFlagRect(*hook).center(), QStringLiteral("hook Drag it sideways to move it.")},
+        {"a flag without text", timeline->noteFlagRect(*bare).center(),
+         QStringLiteral("Note at 1:20. Drag it sideways to move it.")},
+        {"a diamond", timeline->diamondRect(0).center(), QStringLiteral("Why this is marked")},
+        {"a snippet band", timeline->snippetBandRect(0).center(), kept.first().name},
+        {"the bare wave", wave, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.over);
+        EXPECT_EQ(timeline->helpTextAt(row.at), row.help);
+        const QPoint local = row.at.toPoint();
+        QHelpEvent help(QEvent::ToolTip, local, timeline->mapToGlobal(local));
+        QCoreApplication::sendEvent(timeline.get(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), row.help);
+    }
+    QToolTip::hideText();
+
+    // Tab reaches the band after the diamond; a screen reader hears its name and stretch, and
+    // Return selects the stretch as a click does.
+    study().setSelection(std::nullopt);
+    focusTheStrip(Qt::TabFocusReason);
+    std::optional<MemoTimeline::KeyItem> item;
+    for (int i = 0; i < 4 && !(item && item->kind == MemoTimeline::KeyItem::Kind::snippet); ++i) {
+        QTest::keyClick(timeline.get(), Qt::Key_Tab);
+        item = timeline->focusedItem();
+    }
+    ASSERT_TRUE(item && item->kind == MemoTimeline::KeyItem::Kind::snippet);
+    EXPECT_EQ(timeline->accessibleName(),
+              QStringLiteral("Snippet ") + kept.first().name + QStringLiteral(", 0:30 to 0:40 \u00B7 10s"));
+    QTest::keyClick(timeline.get(), Qt::Key_Return);
+    ASSERT_TRUE(study().selection());
+    EXPECT_DOUBLE_EQ(study().selection()->lower, 30);
+    EXPECT_DOUBLE_EQ(study().selection()->upper, 40);
+}
+
 TEST_F(MemoTimelineView, TheKeyboardReachesFlagsDiamondsAndBlocks)
 {
     loaded(0);
