@@ -4,12 +4,14 @@
 #include "model/app_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
+#include "platform/dev_gates.h"
 #include "playback/peaks.h"
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
 #include "ui/design/controls/focus_ring.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/space_owner.h"
 #include "ui/design/interaction/pointer_shape.h"
@@ -441,7 +443,60 @@ void MemoTimeline::paintEvent(QPaintEvent *)
     paintChapterLane(painter, l);
     paintMarkers(painter, l);
     paintReadouts(painter, l);
+    publishFrameMarks(l);
 }
+
+// The painted things' frames, as drawn, for films and the self-checks.
+void MemoTimeline::publishFrameMarks(const TimelineLanes &l)
+{
+    if (!m_memo || !frameMarksOn())
+        return;
+    FrameMarks &marks = FrameMarks::shared();
+    const QPointF origin = globalFrame(this).topLeft();
+    const auto mark = [&](const QString &name, const QRectF &rect) {
+        if (!rect.isEmpty())
+            marks.recordMark(name, rect.translated(origin));
+    };
+    const double s = interfaceScale();
+    mark(QStringLiteral("timeline:selection"), grabArea());
+    mark(QStringLiteral("timeline:handle:start"), handle(true));
+    mark(QStringLiteral("timeline:handle:end"), handle(false));
+    const QList<Snippet> kept = snippetsByStart();
+    for (int i = 0; i < kept.size(); ++i)
+        mark(QStringLiteral("timeline:snippet:") + kept[i].id.toString(QUuid::WithoutBraces).toUpper(), snippetBandRect(i));
+    for (const TimeNote &note : noteLayout().notes)
+        if (!(m_noteField && m_noteFieldFor == note.id))
+            mark(QStringLiteral("timeline:note:") + note.id.toString(QUuid::WithoutBraces).toUpper(), noteFlagRect(note.id));
+    if (!m_model.defaults().boolValue(QStringLiteral("hideMarkers")))
+        for (int i = 0; i < int(m_goodBits.size()); ++i)
+            mark(QStringLiteral("diamond:%1").arg(i), diamondRect(i));
+    if (m_chapters.isEmpty())
+        return;
+    mark(QStringLiteral("timeline:strip"), QRectF(0, l.chapterTop, w(), 28 * s));
+    const QFontMetricsF metrics(timelineTagFont());
+    for (int i = 0; i < m_chapters.size(); ++i) {
+        const QRectF block = chapterBlockRect(i);
+        mark(QStringLiteral("chapterblock:%1").arg(i), block);
+        const double nameWidth = metrics.horizontalAdvance(m_chapters[i].label);
+        if (!block.isEmpty() && nameWidth > 0 && block.width() >= nameWidth + 12 * s)
+            mark(QStringLiteral("chaptername:%1").arg(i),
+                 QRectF(block.left() + 6 * s, block.top(), nameWidth, block.height()));
+        if (const double x = xOf(m_chapters[i].start); i >= 1 && x > 4 * s && x < w() - 4 * s)
+            mark(QStringLiteral("chapterline:%1").arg(i), QRectF(x - 6 * s, l.chapterTop, 9 * s, 28 * s));
+    }
+    if (const auto block = study().hoveredBlock(); block && *block >= 0 && *block < m_chapters.size() && !showsHoverReadout()) {
+        const Chapter &chapter = m_chapters[*block];
+        const double end = *block + 1 < m_chapters.size() ? m_chapters[*block + 1].start : study().duration();
+        const double mid = std::clamp((xOf(chapter.start) + xOf(end)) / 2, 0.0, w());
+        const QString text = timelineClock(chapter.start) + QStringLiteral("  ") + chapter.label;
+        const double width = tagWidth(text);
+        const double height = metrics.height() + 4 * s;
+        const double centre = std::clamp(mid, width / 2, std::max(width / 2, w() - width / 2));
+        mark(QStringLiteral("chapterlabel"), QRectF(centre - width / 2, l.chapterTop - 13 - height / 2, width, height));
+    }
+}
+
+bool MemoTimeline::showsHoverReadout() const { return m_hover && !m_anchor && !m_fixedEnd && !study().whyOpen(); }
 
 void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double time)
 {
@@ -795,7 +850,7 @@ QString MemoTimeline::hoverText() const
 void MemoTimeline::paintReadouts(QPainter &painter, const TimelineLanes &l)
 {
     const double s = interfaceScale();
-    if (m_hover && !m_anchor && !m_fixedEnd && !study().whyOpen()) {
+    if (showsHoverReadout()) {
         const QString text = hoverText();
         paintTag(painter, text, readoutTagCentre(m_hover->x(), tagWidth(text), w(), s), 9);
         return;

@@ -148,6 +148,8 @@ private:
     double shownTime() const;
     void paintWave(QPainter &painter, const TimelineLanes &lanes, double time);
     void paintChapterLane(QPainter &painter, const TimelineLanes &lanes);
+    void publishFrameMarks(const TimelineLanes &lanes);
+    bool showsHoverReadout() const;
     void paintMarkers(QPainter &painter, const TimelineLanes &lanes);
     void paintSnippets(QPainter &painter, const TimelineLanes &lanes);
     void paintReadouts(QPainter &painter, const TimelineLanes &lanes);

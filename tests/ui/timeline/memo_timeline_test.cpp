@@ -16,6 +16,7 @@
 #include "ui/memo/ink_field.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_item.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/timeline_geometry.h"
 #include "ui/timeline/why_panel.h"
@@ -789,6 +790,69 @@ TEST_F(MemoTimelineView, HoverHelpNamesWhatLiesUnderThePointer)
     ASSERT_TRUE(study().selection());
     EXPECT_DOUBLE_EQ(study().selection()->lower, 30);
     EXPECT_DOUBLE_EQ(study().selection()->upper, 40);
+}
+
+// With the film on, the strip's painted things publish their frames as drawn: each id lands
+// where its item is, and nothing is published while marks are off.
+TEST_F(MemoTimelineView, PaintedThingsPublishTheirFrameMarksWhileTheFilmIsOn)
+{
+    loaded(0);
+    const auto note = app->study().addTimeNote(memo, 10, std::nullopt, QStringLiteral("hook"), std::nullopt);
+    const auto snippet = app->study().makeSnippet(memo, 30, 40, SongColour::green);
+    ASSERT_TRUE(note && snippet);
+    const QString snippetID = app->study().marks().snippets(memo.id).value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    // The second bit lies past the shown stretch: no diamond for it.
+    timeline->setGoodBits({GoodBit{45, 48, 1, {}, {}}, GoodBit{95, 99, 1, {}, {}}});
+    // "Verse" fits its wide block; the long name of the narrow last block does not.
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}},
+                           Chapter{85, QStringLiteral("A very long outro name"), {}}});
+    study().setWindow(0, 90);
+    study().setSelection(TimeRange{60, 70});
+    study().setHoveredBlock(1);
+    const auto paintWith = [&](const QStringList &arguments) {
+        FrameMarks::shared().clear();
+        Defaults::shared().setLaunchArguments(arguments);
+        timeline->repaint();
+        QCoreApplication::processEvents();
+    };
+    paintWith({QStringLiteral("vellory")});
+    EXPECT_TRUE(FrameMarks::shared().names().isEmpty()) << "marks off: nothing is recorded";
+
+    paintWith({QStringLiteral("vellory"), QStringLiteral("-devTools"), QStringLiteral("YES"), QStringLiteral("-devFilm"),
+               QStringLiteral("songs")});
+    const QPointF origin = globalFrame(timeline.get()).topLeft();
+    struct Row
+    {
+        QString id;
+        QRectF where; // in the strip; empty: only that it is there
+    };
+    const QList<Row> published{
+        {QStringLiteral("timeline:selection"), timeline->grabArea()},
+        {QStringLiteral("timeline:handle:start"), timeline->handle(true)},
+        {QStringLiteral("timeline:handle:end"), timeline->handle(false)},
+        {QStringLiteral("timeline:snippet:") + snippetID, timeline->snippetBandRect(0)},
+        {QStringLiteral("timeline:note:") + note->toString(QUuid::WithoutBraces).toUpper(), timeline->noteFlagRect(*note)},
+        {QStringLiteral("diamond:0"), timeline->diamondRect(0)},
+        {QStringLiteral("timeline:strip"), {}},
+        {QStringLiteral("chapterblock:0"), timeline->chapterBlockRect(0)},
+        {QStringLiteral("chapterblock:1"), timeline->chapterBlockRect(1)},
+        {QStringLiteral("chaptername:0"), {}},
+        {QStringLiteral("chapterline:1"), {}},
+        {QStringLiteral("chapterlabel"), {}},
+    };
+    for (const Row &row : published) {
+        SCOPED_TRACE(row.id.toStdString());
+        const std::optional<QRectF> frame = FrameMarks::shared().frame(row.id);
+        ASSERT_TRUE(frame);
+        if (!row.where.isEmpty()) {
+            EXPECT_EQ(*frame, row.where.translated(origin));
+        }
+    }
+    ASSERT_FALSE(timeline->chapterBlockRect(2).isEmpty()) << "the narrow block shows";
+    for (const char *absent : {"diamond:1", "chaptername:2"})
+        EXPECT_FALSE(FrameMarks::shared().contains(QString::fromLatin1(absent))) << absent;
+    Defaults::shared().setLaunchArguments({QStringLiteral("vellory")});
+    FrameMarks::shared().clear();
 }
 
 TEST_F(MemoTimelineView, TheKeyboardReachesFlagsDiamondsAndBlocks)
