@@ -11,7 +11,6 @@
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
 #include "ui/design/controls/focus_ring.h"
-#include "ui/design/environment/film_director.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/space_owner.h"
 #include "ui/design/interaction/pointer_shape.h"
@@ -451,12 +450,7 @@ void MemoTimeline::publishFrameMarks(const TimelineLanes &l)
 {
     if (!m_memo || !frameMarksOn())
         return;
-    FrameMarks &marks = FrameMarks::shared();
-    const QPointF origin = globalFrame(this).topLeft();
-    const auto mark = [&](const QString &name, const QRectF &rect) {
-        if (!rect.isEmpty())
-            marks.recordMark(name, rect.translated(origin));
-    };
+    const auto mark = [this](const QString &name, const QRectF &rect) { filmMarkPainted(this, name, rect); };
     const double s = interfaceScale();
     mark(QStringLiteral("timeline:selection"), grabArea());
     mark(QStringLiteral("timeline:handle:start"), handle(true));
