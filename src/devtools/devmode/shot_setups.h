@@ -31,6 +31,9 @@ std::optional<QUuid> &flashToken();
 
 } // namespace DevShots
 
+// Puts back the connections (and, with `links`, the link groups) as they stand on disk,
+// dropping what a shot made up in memory; nothing is written.
+void readConnectionsAgain(AppModel &app, bool links);
 // Choosing rules: the earliest song wins a tie.
 std::optional<QUuid> biggestSongID(AppModel &app);
 std::optional<QUuid> songWithMostBestTakes(AppModel &app);
