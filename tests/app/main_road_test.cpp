@@ -69,6 +69,7 @@
 #include "ui/menus/toast_view.h"
 #include "ui/panels/detail_panel.h"
 #include "ui/panels/share_button.h"
+#include "ui/playback/hear_button.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/shelves/snippet_shelf.h"
@@ -1157,6 +1158,55 @@ protected:
     }
 };
 
+// A song page's "Hear it as a song" plays the song's parts one after another: the hear bar
+// comes up, and a second press pauses the run.
+TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // A song whose two takes were given parts, as the part menu gives them.
+    std::optional<Song> song;
+    for (const Song &s : app->songs().state().songs)
+        if (s.memoIDs.size() >= 2 && !song)
+            song = s;
+    ASSERT_TRUE(song);
+    app->setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
+    app->setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->songID() == song->id)
+                card = c;
+        return card != nullptr;
+    }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
+    auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+    HearAsSongButton *hear = page->band()->hearButton();
+    ASSERT_TRUE(hear);
+    ASSERT_TRUE(test::eventually([&] { return hear->isVisible() && hear->isEnabled(); }))
+        << "two parts with a take: the song can be heard";
+    EXPECT_EQ(hear->text(), QStringLiteral("Hear it as a song"));
+    EXPECT_EQ(hear->toolTip(), QString::fromLatin1(HearAsSongButton::kCanHearHelp));
+    EXPECT_FALSE(root()->hearBarShown());
+
+    QTest::mouseClick(hear, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return app->isHearing() && root()->hearBarShown(); })) << "the hear bar comes up";
+    EXPECT_TRUE(root()->layer(QStringLiteral("HearBar"))->isVisible());
+    ASSERT_TRUE(test::eventually([&] { return hear->hearing(); }));
+    EXPECT_EQ(hear->accessibleName(), QStringLiteral("Pause Hear it as a song"));
+    QTest::mouseClick(hear, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !hear->hearing(); })) << "a second press pauses the run";
+    EXPECT_EQ(hear->accessibleName(), QStringLiteral("Hear it as a song"));
+    app->stopHearing();
+}
+
 TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -1440,6 +1490,58 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
     expectInsideOn(QStringLiteral("SongsPage"));
+}
+
+// New recordings that wait for their listening stand apart on the Loose ideas page, under
+// "Not sorted yet", with the other loose memos under "Loose ideas"; once filed the page groups
+// as before.
+TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // What a new recording is while its listening runs: loose, and waiting to be filed.
+    const Song first = app->songs().state().songs.value(0);
+    ASSERT_GE(first.memoIDs.size(), 2);
+    const QString waiting = first.memoIDs.last();
+    app->moveMemo(waiting, SongsModel::looseIdeasID());
+    app->moveMemo(first.memoIDs.first(), SongsModel::looseIdeasID());
+    app->setArrivals({waiting});
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
+    QuietTile *loose = grid->tiles().first();
+    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    SongDetail *page = songPage();
+    EXPECT_EQ(page->shownSongID(), SongsModel::looseIdeasID());
+    const auto headings = [&] {
+        QStringList out;
+        if (auto *list = qobject_cast<MemoList *>(page->memoList()))
+            for (QWidget *w : list->rowsWidget()->findChildren<QWidget *>())
+                if (w->isVisible() && !qobject_cast<MemoCard *>(w) && !w->accessibleName().isEmpty()
+                    && w->accessibleName() != QStringLiteral("Memos") && w->parentWidget() == list->rowsWidget())
+                    out.append(w->accessibleName());
+        return out;
+    };
+    const qsizetype others = app->songs().memosOfSong(SongsModel::looseIdeasID()).size() - 1;
+    ASSERT_TRUE(test::eventually([&] {
+        return headings() == QStringList{QStringLiteral("Not sorted yet, 1"), QStringLiteral("Loose ideas, %1").arg(others)};
+    })) << headings().join(" | ").toStdString();
+    const QList<MemoSection> sections = page->sections(app->songs().memosOfSong(SongsModel::looseIdeasID()));
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections.first().id, QStringLiteral("notsorted"));
+    ASSERT_EQ(sections.first().memos.size(), 1);
+    EXPECT_EQ(sections.first().memos.first().id, waiting);
+
+    // Filed (here: no longer waiting), the page drops the two headings.
+    app->setArrivals({});
+    EXPECT_TRUE(test::eventually([&] {
+        const QString shown = headings().join(QStringLiteral(" | "));
+        return !shown.contains(QStringLiteral("Not sorted yet")) && !shown.contains(QStringLiteral("Loose ideas, "));
+    })) << headings().join(" | ").toStdString();
 }
 
 // ---- the Connections and Sounds pages -------------------------------------------------------

@@ -155,7 +155,6 @@ QCoro::Task<void> hoverMoveToForShot(AppModel &app)
 
 void connectionsPageAgain(AppModel &app)
 {
-    app.showTab(AppTab::home);
     readConnectionsAgain(app, true);
     app.showTab(AppTab::home);
 }
