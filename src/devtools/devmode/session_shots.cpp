@@ -6,7 +6,6 @@
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/devmode/shot_staging.h"
-#include "devtools/film/film_run.h"
 #include "model/app_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/clock_sleep.h"

@@ -229,6 +229,14 @@ std::optional<QUuid> biggestSongID(AppModel &app)
     return best ? std::optional<QUuid>(best->id) : std::nullopt;
 }
 
+std::optional<QUuid> porchLightSongID(AppModel &app)
+{
+    for (const Song &song : app.songs().state().songs)
+        if (song.name == QLatin1String("Porch Light"))
+            return song.id;
+    return biggestSongID(app);
+}
+
 std::optional<QUuid> songWithMostBestTakes(AppModel &app)
 {
     std::optional<QUuid> best;

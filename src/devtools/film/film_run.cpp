@@ -1,6 +1,7 @@
 #include "devtools/film/film_run.h"
 
 #include "devtools/devmode/shot_connections.h"
+#include "devtools/devmode/shot_setups.h"
 #include "devtools/film/film_live.h"
 #include "devtools/film/film_recorder.h"
 #include "devtools/snapshots.h"
@@ -246,19 +247,6 @@ QSet<QString> filmSceneNames(const QString &text)
     for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
         names.insert(piece);
     return names;
-}
-
-std::optional<QUuid> porchLightSongID(AppModel &app)
-{
-    const QList<Song> &songs = app.songs().state().songs;
-    for (const Song &song : songs)
-        if (song.name == QLatin1String("Porch Light"))
-            return song.id;
-    const Song *most = nullptr;
-    for (const Song &song : songs)
-        if (!most || song.memoIDs.size() > most->memoIDs.size())
-            most = &song;
-    return most ? std::optional<QUuid>(most->id) : std::nullopt;
 }
 
 void showListenPreview(AppModel &app, double fraction)

@@ -24,8 +24,6 @@ QList<FilmScene> filmScenes(AppModel &app);
 // `timeoutSeconds` pass first.
 QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds);
 
-// The fixture song "Porch Light", else the song with the most memos.
-std::optional<QUuid> porchLightSongID(AppModel &app);
 
 // The first-build screen at `fraction` of its memos heard; nothing is listened to.
 void showListenPreview(AppModel &app, double fraction);
