@@ -13,6 +13,9 @@ namespace {
 
 using namespace fixtures;
 
+// Raised whenever what a variant holds changes.
+constexpr int kFixtureRevision = 2;
+
 struct SongPlan
 {
     QString name;
@@ -69,9 +72,12 @@ bool buildBase(VoiceMemosFolder &folder, const QString &scratch, QString &error)
         const char *words;
     } spoken[] = {
         {"New Recording 2.m4a", "Remember the chorus goes up a third on the last line, and the bridge waits for the drums to drop out "
-                                "before the second verse comes back in."},
+                                "before the second verse comes back in. Keep the capo on the second fret, play the verse softly, and "
+                                "let the last chord ring for a whole bar before the count in."},
         {"New Recording 3.wav", "Idea for the second verse. The car is parked by the river, the radio is playing something old, and "
-                                "she says nothing for a long time. Then the rain starts and we drive home slowly."},
+                                "she says nothing for a long time. Then the rain starts and we drive home slowly. Maybe the third "
+                                "verse is the same street years later, the river is lower, the radio is gone, and I still know every "
+                                "turn of the road without looking."},
     };
     for (const auto &memo : spoken) {
         VoiceMemoRecording recording;
@@ -100,8 +106,10 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     const QString root = QDir(folder).filePath(QLatin1String(kFixtureLibraryFolder));
     const QString recordings = root + QStringLiteral("/Recordings");
     const QString marker = root + QLatin1Char('/') + QLatin1String(kFixtureLibraryMarker);
+    // The marker names the variant and its revision: a library made by an older kit is made again.
+    const QByteArray stamp = options.variant.toUtf8() + " " + QByteArray::number(kFixtureRevision);
     QFile kept(marker);
-    if (kept.open(QIODevice::ReadOnly) && kept.readAll().trimmed() == options.variant.toUtf8()) {
+    if (kept.open(QIODevice::ReadOnly) && kept.readAll().trimmed() == stamp) {
         out.recordings = recordings;
         out.memos = int(QDir(recordings).entryList({"*.m4a", "*.wav"}, QDir::Files).size());
         return out;
@@ -120,7 +128,7 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     }
     // The marker last: a half-made library is never taken for a finished one.
     QFile mark(marker);
-    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) || mark.write(options.variant.toUtf8()) < 0) {
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) || mark.write(stamp) < 0) {
         out.error = QStringLiteral("the marker couldn't be written");
         return out;
     }

@@ -51,8 +51,12 @@ QCoro::Task<> runSession(AppModel &app, SessionTable table, SessionRunParts part
     if (table.preWaitMs > 0)
         co_await pause(table.preWaitMs);
     if (table.listenTimeoutSeconds > 0) {
-        const bool listened = parts.waitForListen ? co_await parts.waitForListen(app, table.listenTimeoutSeconds)
-                                                  : co_await waitForFirstListen(app, table.listenTimeoutSeconds);
+        // Plain statements: a co_await inside a conditional expression is miscompiled here.
+        bool listened = false;
+        if (parts.waitForListen)
+            listened = co_await parts.waitForListen(app, table.listenTimeoutSeconds);
+        else
+            listened = co_await waitForFirstListen(app, table.listenTimeoutSeconds);
         if (!listened) {
             if (!table.timeoutNote.isEmpty())
                 harnessNote(table.timeoutNote);
