@@ -133,7 +133,16 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     const bool stayOpen = spec.stayOpenSeconds > 0;
     const int seconds = stayOpen ? spec.stayOpenSeconds : spec.timeoutSeconds;
     QStringList command{QStringLiteral("-k"), QStringLiteral("5"), QString::number(seconds)};
-    if (spec.xvfb) {
+    if (!spec.xvfb) {
+        // The offscreen screen as big as the desktop the checks are written for.
+        const QString screens = home.home.filePath(QStringLiteral("offscreen.json"));
+        QFile config(screens);
+        if (config.open(QIODevice::WriteOnly))
+            config.write(R"({"screens": [{"name": "selftest", "x": 0, "y": 0, "width": 2560, "height": 1440,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        home.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+    } else {
         home.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         command << QStringLiteral("xvfb-run") << QStringLiteral("-a") << QStringLiteral("-s")
                 << QStringLiteral("-screen 0 2560x1440x24");
