@@ -26,7 +26,15 @@ namespace {
 
 void logExamples(const char *format, bool holds) { appLogger().log(format, holds); }
 
+SessionExamples &sessionExamples()
+{
+    static SessionExamples lists;
+    return lists;
+}
+
 } // namespace
+
+void setSessionExamples(SessionExamples lists) { sessionExamples() = std::move(lists); }
 
 QString stillListeningLine(int done, int total)
 {
@@ -119,6 +127,8 @@ void runLaunchExamples(AppModel &app)
     logExamples("Self test. instant first load examples hold: %{bool,public}d", instantFirstLoadExamplesHold());
     logExamples("Self test. parts not whole memos examples hold: %{bool,public}d", sectionMatchSelfCheck());
     logDropAnywhereExamples();
+    if (const SessionExamples &lists = sessionExamples())
+        lists(app);
     if (isSelfCheckBuild())
         runFlowSelfTests(app);
 }

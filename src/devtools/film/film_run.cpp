@@ -302,14 +302,16 @@ QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds)
             co_await app.askAboutRecentlyDeleted();
         if (app.showingRecentlyDeleted())
             app.answerRecentlyDeleted(true);
+        // The looks-empty sheet's way in: take the Recently Deleted memos and load.
         if (app.showingLooksEmpty())
-            app.closeLooksEmpty();
+            app.digForGold();
         if (app.screen() == Screen::sorting && app.buildDone())
             app.goInside(QStringLiteral("test"));
         if (app.screen() == Screen::songs && quiet() && app.connectionsReady() &&
             Defaults::shared().boolValue(QStringLiteral("firstListenFinished")) && !app.songs().memos().isEmpty()) {
             co_await filmRunPause(2000);
-            if (quiet())
+            // A listen or a connections check that began during the settle breaks it.
+            if (quiet() && app.connections().connectionChecks() < 1)
                 co_return true;
         }
         co_await filmRunPause(500);
