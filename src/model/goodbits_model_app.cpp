@@ -8,6 +8,7 @@
 #include "analysis/listening/lyric_search.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vellory {
 
@@ -25,8 +26,15 @@ GoodBitsModel &AppModel::goodBitsModel()
         const auto it = m_listener->chords.constFind(id);
         return it == m_listener->chords.cend() ? std::nullopt : std::optional(*it);
     };
-    h.lyricHit = [this](const Memo &m, const QString &text) {
-        return findLyricHit(m_listener->lyrics.value(m.id), text).has_value();
+    // A search is tried on every memo in turn: it is made ready once per text.
+    auto lastQuery = std::make_shared<std::pair<QString, std::optional<LyricQuery>>>();
+    h.lyricHit = [this, lastQuery](const Memo &m, const QString &text) {
+        const auto lines = m_listener->lyrics.constFind(m.id);
+        if (lines == m_listener->lyrics.cend() || lines->isEmpty())
+            return false;
+        if (!lastQuery->second || lastQuery->first != text)
+            *lastQuery = {text, LyricQuery(text)};
+        return lastQuery->second->find(*lines).has_value();
     };
     h.notesMention = [this](const Memo &m, const QString &text) {
         const QList<TimeNote> notes = study().marks().notes(m.id);

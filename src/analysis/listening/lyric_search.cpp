@@ -77,18 +77,74 @@ bool neighboursSwapped(const QString &a, const QString &b)
            a[differ[1]] == b[differ[0]];
 }
 
+QStringList searchWords(const QString &search)
+{
+    QStringList words;
+    for (const QString &piece : search.split(QLatin1Char(' '))) {
+        if (QString word = searchForm(piece); !word.isEmpty())
+            words.append(word);
+    }
+    return words;
+}
+
+// The forgiving pass over cleaned search words: (line index, word index) of the first match.
+std::optional<std::pair<qsizetype, qsizetype>> forgivingPlace(const QStringList &words, const QList<HeardLine> &lines)
+{
+    QStringList lineWords;
+    std::vector<std::pair<qsizetype, qsizetype>> places;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        for (qsizetype w = 0; w < lines[l].words.size(); ++w) {
+            if (QString word = searchForm(lines[l].words[w].text); !word.isEmpty()) {
+                lineWords.append(word);
+                places.emplace_back(l, w);
+            }
+        }
+    }
+    const std::optional<qsizetype> at = LyricSearch::findPhrase(words, lineWords);
+    if (!at)
+        return std::nullopt;
+    return places[size_t(*at)];
+}
+
 } // namespace
 
 std::optional<LyricHit> findLyricHit(const QList<HeardLine> &lines, const QString &search)
 {
-    const QString wanted = trimBlanks(search).toLower();
-    if (wanted.size() < 2 || lines.isEmpty())
+    return LyricQuery(search).find(lines);
+}
+
+LyricQuery::LyricQuery(const QString &search) : m_wanted(trimBlanks(search).toLower())
+{
+    if (isEmpty())
+        return;
+    m_forgiving = LyricSearch::isForgiving();
+    if (m_forgiving)
+        m_words = searchWords(m_wanted);
+}
+
+std::optional<LyricHit> LyricQuery::find(const QList<HeardLine> &lines) const
+{
+    if (isEmpty() || lines.isEmpty())
         return std::nullopt;
+    qsizetype letters = 0;
+    qsizetype words = 0;
     for (const HeardLine &line : lines) {
-        if (auto hit = exactHit(line, wanted))
-            return hit;
+        words += line.words.size();
+        for (const HeardWord &word : line.words)
+            letters += word.text.size() + 1;
     }
-    const auto at = LyricSearch::find(wanted, lines);
+    // Lower case can at most double a text's length; the forgiving pass may miss one word.
+    const bool exactFits = m_wanted.size() <= 2 * letters;
+    const bool forgivingFits = m_forgiving && m_words.size() <= words + 1;
+    if (exactFits) {
+        for (const HeardLine &line : lines) {
+            if (auto hit = exactHit(line, m_wanted))
+                return hit;
+        }
+    }
+    if (!forgivingFits)
+        return std::nullopt;
+    const auto at = forgivingPlace(m_words, lines);
     if (!at)
         return std::nullopt;
     const HeardLine &line = lines[at->first];
@@ -101,25 +157,7 @@ std::optional<std::pair<qsizetype, qsizetype>> find(const QString &search, const
 {
     if (!isForgiving())
         return std::nullopt;
-    QStringList searchWords;
-    for (const QString &piece : search.split(QLatin1Char(' '))) {
-        if (QString word = searchForm(piece); !word.isEmpty())
-            searchWords.append(word);
-    }
-    QStringList lineWords;
-    std::vector<std::pair<qsizetype, qsizetype>> places;
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        for (qsizetype w = 0; w < lines[l].words.size(); ++w) {
-            if (QString word = searchForm(lines[l].words[w].text); !word.isEmpty()) {
-                lineWords.append(word);
-                places.emplace_back(l, w);
-            }
-        }
-    }
-    const std::optional<qsizetype> at = findPhrase(searchWords, lineWords);
-    if (!at)
-        return std::nullopt;
-    return places[size_t(*at)];
+    return forgivingPlace(searchWords(search), lines);
 }
 
 std::optional<qsizetype> findPhrase(const QStringList &searchWords, const QStringList &lineWords)

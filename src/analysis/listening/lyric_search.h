@@ -16,6 +16,24 @@ namespace vellory {
 // (two characters at least), hit at the word where the match begins.
 std::optional<LyricHit> findLyricHit(const QList<HeardLine> &lines, const QString &search);
 
+// One search made ready once and tried on the lines of many memos, with the answers of
+// findLyricHit. A search longer than everything a memo holds is turned away at once, so a
+// pasted page of text costs no more than a word.
+class LyricQuery
+{
+public:
+    explicit LyricQuery(const QString &search);
+    // Nothing can be found: under two characters once trimmed.
+    bool isEmpty() const { return m_wanted.size() < 2; }
+    const QString &text() const { return m_wanted; }
+    std::optional<LyricHit> find(const QList<HeardLine> &lines) const;
+
+private:
+    QString m_wanted;    // trimmed, lower case
+    QStringList m_words; // the forgiving pass's words
+    bool m_forgiving = true;
+};
+
 namespace LyricSearch {
 
 // The forgiving pass: (line index, word index) of the word where the match begins.
