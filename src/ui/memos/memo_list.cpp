@@ -337,11 +337,13 @@ bool MemoList::refreshHits(bool sectionsChanged)
     // Words are heard only through stems: where none can be made no memo has any.
     const bool stems = m_model.services().stemsAvailable ? m_model.services().stemsAvailable()
                                                          : StemAvailability::isAvailable();
-    const QString search = m_model.goodBitsModel().lyricSearchText();
+    // The typed text is read apart (its words, a style) only when it changed.
+    const QString &typed = m_model.search();
     const QMap<QString, QList<HeardLine>> &lyrics = m_model.listener().lyrics;
-    if (!sectionsChanged && search == m_hitSearch && stems == m_hitStems && lyrics.isSharedWith(m_hitLyrics))
+    if (!sectionsChanged && typed == m_hitSearch && stems == m_hitStems && lyrics.isSharedWith(m_hitLyrics))
         return false;
-    m_hitSearch = search;
+    m_hitSearch = typed;
+    const QString search = m_model.goodBitsModel().lyricSearchText();
     m_hitStems = stems;
     m_hitLyrics = lyrics;
     QHash<QString, LyricHit> hits;
@@ -548,7 +550,12 @@ void MemoList::materialise()
             if (auto *card = qobject_cast<MemoCard *>(w))
                 ticks.setRowOnScreen(card->memo().id, it->place);
         }
-        w->setGeometry(int(lead), int(std::round(it->y)), width, int(std::round(it->height)));
+        int rowWidth = width;
+        // A heard line ends where the card's face does, short of its shadow.
+        if (it->kind == RowKind::lyric)
+            if (const MemoCard *card = cardFor(it->memoID))
+                rowWidth -= card->width() - int(std::round(card->faceRect().width()));
+        w->setGeometry(int(lead), int(std::round(it->y)), rowWidth, int(std::round(it->height)));
         if (auto *chapters = qobject_cast<ChapterList *>(w)) {
             const Memo &memo = m_sections[it->section].memos[it->memo];
             const std::optional<int> selected =
