@@ -349,13 +349,14 @@ bool MemoList::refreshHits(bool sectionsChanged)
     QHash<QString, LyricHit> hits;
     const LyricQuery query(search);
     if (stems && !query.isEmpty() && !lyrics.isEmpty()) {
+        m_hitIndexes.follow(lyrics);
         for (const MemoListSection &section : std::as_const(m_sections))
             for (const Memo &memo : section.memos) {
-                const auto lines = lyrics.constFind(memo.id);
-                if (lines == lyrics.cend() || lines->isEmpty() || hits.contains(memo.id))
+                if (hits.contains(memo.id))
                     continue;
-                if (std::optional<LyricHit> hit = query.find(*lines))
-                    hits.insert(memo.id, std::move(*hit));
+                if (const LyricIndex *index = m_hitIndexes.of(memo.id))
+                    if (std::optional<LyricHit> hit = query.find(*index))
+                        hits.insert(memo.id, std::move(*hit));
             }
     }
     if (hits == m_hits)

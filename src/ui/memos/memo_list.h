@@ -7,7 +7,7 @@
 // that matches the search, takes memos dropped on a section title into that
 // part, and turns clicks and the keys Space, Return, Up and Down into selection, ticks,
 // playing and opening. Main thread only.
-#include "analysis/listening/heard_word.h"
+#include "analysis/listening/lyric_search.h"
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "songs/song_colour.h"
@@ -180,6 +180,7 @@ private:
     QString m_hitSearch;
     QMap<QString, QList<HeardLine>> m_hitLyrics; // the heard words the hits were found in
     bool m_hitStems = false;
+    LyricIndexCache m_hitIndexes;
     class FlashMark;
     FlashMark *m_flash = nullptr;
     std::optional<QString> m_revealAsked;
