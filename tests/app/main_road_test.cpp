@@ -1246,8 +1246,9 @@ TEST_F(MainRoadPlaying, TheBarsTitleShowsThePlayingTakeOnItsSongsPageWithAFlash)
         list = root()->currentPage() ? root()->currentPage()->findChild<MemoList *>() : nullptr;
         return list && list->isVisible() && list->flashMark()->isVisible();
     })) << "the take flashes";
-    ASSERT_TRUE(list->cardFor(playing));
-    EXPECT_EQ(list->flashMark()->geometry(), list->cardFor(playing)->geometry());
+    const MemoCard *card = list->cardFor(playing);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(list->flashMark()->geometry().topLeft(), card->pos()) << "over the take's card";
     EXPECT_TRUE(test::eventually([&] { return !list->flashMark()->isVisible(); })) << "and the flash goes";
 }
 

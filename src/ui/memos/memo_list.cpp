@@ -376,8 +376,9 @@ void MemoList::placeFlash()
     if (flashed && m_positions.contains(*flashed) && !m_model.songs().removedIDs().contains(*flashed)
         && m_model.songs().memos().contains(*flashed))
         card = cardFor(*flashed);
+    // Over the card's face, not its shadow.
     if (card && card->isVisible())
-        m_flash->showOver(*flashed, card->geometry());
+        m_flash->showOver(*flashed, QRect(card->pos(), card->faceRect().size().toSize()));
     else
         m_flash->leave();
 }

@@ -680,7 +680,8 @@ TEST_F(MemoLists, TheFlashedMemoIsMarkedAndARemovedOneIsNot)
     EXPECT_FALSE(mark->isVisible());
     app->study().flashMemo(QStringLiteral("n1"));
     ASSERT_TRUE(mark->isVisible());
-    EXPECT_EQ(mark->geometry(), shown.cardFor(QStringLiteral("n1"))->geometry());
+    const MemoCard *card = shown.cardFor(QStringLiteral("n1"));
+    EXPECT_EQ(mark->geometry(), QRect(card->pos(), card->faceRect().size().toSize())) << "over the card's face";
     EXPECT_TRUE(mark->testAttribute(Qt::WA_TransparentForMouseEvents));
     clock.advance(1200);
     EXPECT_FALSE(app->flashedMemoID());
