@@ -1,5 +1,6 @@
 // The All page over 5,000 memos in 400 songs: the first paint after the page is made and
-// shown (as the tab switch does), and frames of scrolling through every card.
+// shown (as the tab switch does), frames of scrolling through every card, and a search
+// keystroke over memos with heard words, with the lines that match shown under their cards.
 #include "bench_home.h"
 #include "screen_bench.h"
 #include "frame_times.h"
@@ -12,6 +13,7 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_list.h"
+#include "analysis/listening/heard_word.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,6 +93,86 @@ void BM_AllPageScrollFrame(benchmark::State &state)
     state.counters["built_cards"] = double(page.list()->builtCards().size());
 }
 BENCHMARK(BM_AllPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// Every memo has three heard lines; one in ten sings the searched phrase, so a few hundred
+// memos show a line.
+void giveEveryMemoHeardWords(AppModel &model)
+{
+    const QStringList pool = QStringLiteral("river light falling over again ready morning slow "
+                                            "window pocket summer broken alone careful golden").split(u' ');
+    const QList<Memo> all = model.songs().allMemos();
+    for (int i = 0; i < all.size(); ++i) {
+        QList<HeardLine> lines;
+        for (int line = 0; line < 3; ++line) {
+            QStringList words;
+            for (int w = 0; w < 6; ++w)
+                words.append(pool[(i * 7 + line * 5 + w * 3) % pool.size()]);
+            lines.append(HeardLine::example(words.join(u' '), 4.0 * line));
+        }
+        if (i % 10 == 0)
+            lines.append(HeardLine::example(QStringLiteral("hold on to the night"), 14));
+        model.listener().lyrics.insert(all[i].id, lines);
+    }
+}
+
+const QStringList &typedSearches()
+{
+    static const QStringList typed{QStringLiteral("to the ni"), QStringLiteral("to the nig")};
+    return typed;
+}
+
+// The model's part of a keystroke: the memos whose titles or heard words hold the search.
+void BM_AllPageSearchFilterWithLyrics(benchmark::State &state)
+{
+    AllPageLibrary &l = allPageLibrary();
+    giveEveryMemoHeardWords(*l.model);
+    int n = 0;
+    for (auto _ : state) {
+        l.model->setSearch(typedSearches()[n++ % 2]);
+        benchmark::DoNotOptimize(l.model->memoList().size());
+    }
+    l.model->setSearch(QString());
+    l.model->listener().lyrics.clear();
+}
+BENCHMARK(BM_AllPageSearchFilterWithLyrics)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// One keystroke in the search field: the model's search changes, the page lists the memos
+// whose titles or heard words hold it, the list finds each one's heard line and lays out and
+// builds the rows in view; then the page is painted. Reported: the first keystroke after the
+// words came in (first_ms), then each keystroke after it.
+void BM_AllPageSearchKeystrokeWithLyricRows(benchmark::State &state)
+{
+    AllPageLibrary &l = allPageLibrary();
+    giveEveryMemoHeardWords(*l.model);
+    AllMemosView page(*l.model, bench::benchMemoListHooks());
+    page.resize(1280, 760);
+    page.show();
+    QCoreApplication::processEvents();
+    QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
+    // The first keystroke after the heard words changed reads every memo's words once.
+    QElapsedTimer first;
+    first.start();
+    l.model->setSearch(QStringLiteral("to the"));
+    QCoreApplication::processEvents();
+    bench::paintWidgetInto(page, frame);
+    state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
+    std::vector<double> frames;
+    int n = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        l.model->setSearch(typedSearches()[n++ % 2]);
+        QCoreApplication::processEvents();
+        bench::paintWidgetInto(page, frame);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    bench::reportFramesP99(state, frames);
+    state.counters["memos_listed"] = double(l.model->memoList().size());
+    state.counters["lyric_rows"] = double(page.list()->lyricHits().size());
+    l.model->setSearch(QString());
+    l.model->listener().lyrics.clear();
+}
+BENCHMARK(BM_AllPageSearchKeystrokeWithLyricRows)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
 } // namespace vellory

@@ -8,6 +8,7 @@
 #include "analysis/listening/lyric_search.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vellory {
 
@@ -25,8 +26,18 @@ GoodBitsModel &AppModel::goodBitsModel()
         const auto it = m_listener->chords.constFind(id);
         return it == m_listener->chords.cend() ? std::nullopt : std::optional(*it);
     };
-    h.lyricHit = [this](const Memo &m, const QString &text) {
-        return findLyricHit(m_listener->lyrics.value(m.id), text).has_value();
+    // A search is tried on every memo in turn: it is made ready once per text, and each
+    // memo's words once per change of them.
+    auto lastQuery = std::make_shared<std::pair<QString, std::optional<LyricQuery>>>();
+    auto indexes = std::make_shared<LyricIndexCache>();
+    h.lyricHit = [this, lastQuery, indexes](const Memo &m, const QString &text) {
+        if (!lastQuery->second || lastQuery->first != text)
+            *lastQuery = {text, LyricQuery(text)};
+        if (lastQuery->second->isEmpty())
+            return false;
+        indexes->follow(m_listener->lyrics);
+        const LyricIndex *index = indexes->of(m.id);
+        return index && lastQuery->second->find(*index).has_value();
     };
     h.notesMention = [this](const Memo &m, const QString &text) {
         const QList<TimeNote> notes = study().marks().notes(m.id);

@@ -99,6 +99,34 @@ TEST(LyricSearch, NoWordsNoHit)
     EXPECT_EQ(LyricSearch::findPhrase({"", "hold"}, {"hold"}), 0) << "empty search words are dropped";
 }
 
+// A search made ready once answers as the plain search does, and a pasted page of text, longer
+// than everything the memo holds, finds nothing (without trying every word of it).
+TEST(LyricSearch, AReadySearchAnswersAsThePlainOneAndTurnsAwayOverlongText)
+{
+    QString longRun;
+    for (int i = 0; i < 1250; ++i)
+        longRun += QStringLiteral("hold on ");
+    const struct
+    {
+        QString search;
+        std::optional<Hit> hit;
+    } cases[] = {
+        {QStringLiteral("coming home"), Hit{0, 3}},
+        {QStringLiteral("  WITHOUT you "), Hit{1, 4}},
+        {QStringLiteral("wihtout you in my"), Hit{1, 4}},
+        {QStringLiteral("   "), std::nullopt},
+        {QString(10000, QLatin1Char('a')), std::nullopt},
+        {longRun, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const LyricQuery query(c.search);
+        const auto hit = query.find(memoLines());
+        EXPECT_EQ(hit, findLyricHit(memoLines(), c.search)) << c.search.left(40).toStdString();
+        EXPECT_EQ(hitOf(c.search), c.hit) << c.search.left(40).toStdString();
+    }
+    EXPECT_TRUE(LyricQuery(QStringLiteral(" \t ")).isEmpty());
+}
+
 TEST(LyricSearch, WordsMatchForgivesOneSlipInLongWordsOnly)
 {
     struct Case

@@ -56,6 +56,7 @@
 #include "ui/library/recently_deleted_badge.h"
 #include "ui/memo/ink_field.h"
 #include "ui/memo/memo_tabs.h"
+#include "ui/memo/memo_title.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/deleted_warning_sheet.h"
@@ -68,6 +69,7 @@
 #include "ui/menus/menu_entry.h"
 #include "ui/menus/toast_view.h"
 #include "ui/panels/detail_panel.h"
+#include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/share_button.h"
 #include "ui/playback/hear_button.h"
 #include "ui/settings/brand_toggle.h"
@@ -1267,6 +1269,39 @@ TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
     EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer() && bar->isVisible(); }));
 }
 
+// The playing take's title in the bar shows the take where it lives: its song's page opens,
+// scrolled to the take, whose card flashes a moment.
+TEST_F(MainRoadPlaying, TheBarsTitleShowsThePlayingTakeOnItsSongsPageWithAFlash)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    window()->activateWindow();
+    for (int i = 0; i < 120 && !qobject_cast<SongCard *>(QApplication::focusWidget()); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(qobject_cast<SongCard *>(QApplication::focusWidget())) << "Tab reaches a song card";
+    press(Qt::Key_Space);
+    QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
+    ASSERT_TRUE(test::eventually([&] { return app->playingMemo().has_value() && bar->isVisible(); }));
+    const QString playing = app->playingMemo()->id;
+
+    MemoTitle *title = bar->findChild<MemoTitle *>();
+    ASSERT_TRUE(title && title->hasAction());
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        list = root()->currentPage() ? root()->currentPage()->findChild<MemoList *>() : nullptr;
+        return list && list->isVisible() && list->flashMark()->isVisible();
+    })) << "the take flashes";
+    const MemoCard *card = list->cardFor(playing);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(list->flashMark()->geometry().topLeft(), card->pos()) << "over the take's card";
+    EXPECT_TRUE(test::eventually([&] { return !list->flashMark()->isVisible(); })) << "and the flash goes";
+}
+
 // ---- The memo screen: one memo studied full-window ---------------------------------------------
 // The Songs page: a song card's Space plays its best take; on the All page a click on that
 // memo's card and Return open it full-window, and Esc comes back to the All page.
@@ -1413,6 +1448,76 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_FALSE(app->songs().removedIDs().contains(first));
     EXPECT_FALSE(app->songs().removedIDs().contains(second));
+}
+
+// ---- heard words ------------------------------------------------------------------------------
+// Words heard sung in a take. On the All page a search for a few of them shows the line under
+// the take's card, and a click on the line plays the take from just before the word; a search
+// of blanks shows no line. Opened full-window, Ctrl+I goes to the take's panel, which lists
+// every heard line with its time.
+TEST_F(MainRoadPlaying, ASearchFindsHeardWordsAndTheirLinePlaysTheTakeFromThere)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    std::optional<Memo> take;
+    for (const Memo &m : app->songs().allMemos())
+        if (m.title == QStringLiteral("Summer 2"))
+            take = m;
+    ASSERT_TRUE(take);
+    // As listening left it.
+    app->listener().lyrics.insert(take->id, {HeardLine::example(QStringLiteral("hold on to the night"), 3.0),
+                                             HeardLine::example(QStringLiteral("we were young"), 9.0)});
+
+    press(Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    const auto shownLine = [&]() -> LyricHitRow * {
+        for (LyricHitRow *row : page->list()->findChildren<LyricHitRow *>())
+            if (row->isVisible())
+                return row;
+        return nullptr;
+    };
+    EXPECT_FALSE(shownLine());
+    QTest::mouseClick(page->searchField(), Qt::LeftButton);
+    QTest::keyClicks(page->searchField(), QStringLiteral("to the nig"));
+    LyricHitRow *line = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (line = shownLine()) != nullptr; }));
+    ASSERT_EQ(page->list()->builtCards().size(), 1);
+    EXPECT_EQ(page->list()->builtCards().first()->memo().id, take->id);
+    EXPECT_EQ(line->accessibleName(), QStringLiteral("Heard: hold on to the night"));
+    EXPECT_EQ(line->accessibleDescription(), QStringLiteral("Plays from to"));
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 30, line->height() / 2));
+    ASSERT_TRUE(test::eventually([&] { return app->playingMemo() && app->playingMemo()->id == take->id && player().isPlaying(); }));
+    EXPECT_NEAR(player().currentTime(), 3.8 - 0.15, 0.25) << "from just before \"to\"";
+
+    // Blanks: no line.
+    QTest::mouseClick(page->searchField(), Qt::LeftButton);
+    QTest::keyClick(page->searchField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->searchField(), QStringLiteral("   "));
+    EXPECT_EQ(app->search(), QStringLiteral("   "));
+    EXPECT_FALSE(shownLine());
+    EXPECT_TRUE(page->list()->lyricHits().isEmpty());
+
+    // Full-window, then Ctrl+I: the take's panel with its heard lines.
+    click(page, QStringLiteral("Clear"));
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (card = page->list()->cardFor(take->id)) != nullptr; }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+    QTest::keyClick(page->list(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer(); }));
+    press(Qt::Key_I, Qt::ControlModifier);
+    HeardInMemoSection *heard = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        heard = root()->findChild<HeardInMemoSection *>();
+        return heard && heard->isVisible();
+    }));
+    EXPECT_FALSE(app->showingBigPlayer());
+    QStringList lines;
+    for (QAbstractButton *row : heard->rows())
+        lines.append(row->accessibleName());
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("hold on to the night, at 0:03"), QStringLiteral("we were young, at 0:09")}));
 }
 
 // ---- a song's page ----------------------------------------------------------------------------

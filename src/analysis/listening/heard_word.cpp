@@ -1,5 +1,7 @@
 #include "analysis/listening/heard_word.h"
 
+#include <algorithm>
+
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -47,6 +49,20 @@ HeardLine HeardLine::example(const QString &text, double start)
 
 QString lyricWord(const QString &text)
 {
+    // Plain ASCII, as recognised words nearly always are: one character is one letter.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        QString kept;
+        kept.reserve(text.size());
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= u'A' && u <= u'Z')
+                kept.append(QChar(char16_t(u + (u'a' - u'A'))));
+            else if ((u >= u'a' && u <= u'z') || u == u'\'')
+                kept.append(c);
+        }
+        return kept;
+    }
     // Whole characters as a reader sees them: an accent typed as a mark after its letter,
     // or a vowel sign of another script, stays with the letter it belongs to.
     const QString lowered = text.toLower();

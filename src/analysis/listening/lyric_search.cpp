@@ -29,26 +29,6 @@ QString trimBlanks(const QString &text)
     return text.mid(from, to - from);
 }
 
-std::optional<LyricHit> exactHit(const HeardLine &line, const QString &search)
-{
-    if (line.words.isEmpty())
-        return std::nullopt;
-    QStringList lowered;
-    for (const HeardWord &word : line.words)
-        lowered.append(word.text.toLower());
-    const qsizetype at = lowered.join(QLatin1Char(' ')).indexOf(search, 0, Qt::CaseSensitive);
-    if (at < 0)
-        return std::nullopt;
-    // A match that begins on the blank after a word belongs to that word.
-    qsizetype offset = 0;
-    for (qsizetype i = 0; i < lowered.size(); ++i) {
-        if (offset + lowered[i].size() + 1 > at)
-            return LyricHit{line, line.words[i]};
-        offset += lowered[i].size() + 1;
-    }
-    return LyricHit{line, line.words.first()};
-}
-
 int editDistance(const QString &a, const QString &b)
 {
     std::vector<int> row(size_t(b.size()) + 1);
@@ -77,35 +57,19 @@ bool neighboursSwapped(const QString &a, const QString &b)
            a[differ[1]] == b[differ[0]];
 }
 
-} // namespace
-
-std::optional<LyricHit> findLyricHit(const QList<HeardLine> &lines, const QString &search)
+QStringList searchWords(const QString &search)
 {
-    const QString wanted = trimBlanks(search).toLower();
-    if (wanted.size() < 2 || lines.isEmpty())
-        return std::nullopt;
-    for (const HeardLine &line : lines) {
-        if (auto hit = exactHit(line, wanted))
-            return hit;
-    }
-    const auto at = LyricSearch::find(wanted, lines);
-    if (!at)
-        return std::nullopt;
-    const HeardLine &line = lines[at->first];
-    return LyricHit{line, line.words[at->second]};
-}
-
-namespace LyricSearch {
-
-std::optional<std::pair<qsizetype, qsizetype>> find(const QString &search, const QList<HeardLine> &lines)
-{
-    if (!isForgiving())
-        return std::nullopt;
-    QStringList searchWords;
+    QStringList words;
     for (const QString &piece : search.split(QLatin1Char(' '))) {
         if (QString word = searchForm(piece); !word.isEmpty())
-            searchWords.append(word);
+            words.append(word);
     }
+    return words;
+}
+
+// The forgiving pass over cleaned search words: (line index, word index) of the first match.
+std::optional<std::pair<qsizetype, qsizetype>> forgivingPlace(const QStringList &words, const QList<HeardLine> &lines)
+{
     QStringList lineWords;
     std::vector<std::pair<qsizetype, qsizetype>> places;
     for (qsizetype l = 0; l < lines.size(); ++l) {
@@ -116,10 +80,123 @@ std::optional<std::pair<qsizetype, qsizetype>> find(const QString &search, const
             }
         }
     }
-    const std::optional<qsizetype> at = findPhrase(searchWords, lineWords);
+    const std::optional<qsizetype> at = LyricSearch::findPhrase(words, lineWords);
     if (!at)
         return std::nullopt;
     return places[size_t(*at)];
+}
+
+} // namespace
+
+std::optional<LyricHit> findLyricHit(const QList<HeardLine> &lines, const QString &search)
+{
+    return LyricQuery(search).find(lines);
+}
+
+LyricQuery::LyricQuery(const QString &search) : m_wanted(trimBlanks(search).toLower())
+{
+    if (isEmpty())
+        return;
+    m_forgiving = LyricSearch::isForgiving();
+    if (m_forgiving)
+        m_words = searchWords(m_wanted);
+}
+
+std::optional<LyricHit> LyricQuery::find(const QList<HeardLine> &lines) const
+{
+    if (isEmpty() || lines.isEmpty())
+        return std::nullopt;
+    return find(LyricIndex::of(lines));
+}
+
+std::optional<LyricHit> LyricQuery::find(const LyricIndex &index) const
+{
+    if (isEmpty() || index.lines.isEmpty())
+        return std::nullopt;
+    // Lower case can at most double a text's length; the forgiving pass may miss one word.
+    if (m_wanted.size() <= 2 * index.letters) {
+        for (qsizetype at = index.lowered.indexOf(m_wanted, 0, Qt::CaseSensitive); at >= 0;
+             at = index.lowered.indexOf(m_wanted, at + 1, Qt::CaseSensitive)) {
+            const auto nextLine = std::upper_bound(index.lineStarts.cbegin(), index.lineStarts.cend(), at);
+            const qsizetype line = (nextLine - index.lineStarts.cbegin()) - 1;
+            const qsizetype lineEnd = nextLine == index.lineStarts.cend() ? index.lowered.size() : *nextLine - 1;
+            if (at + m_wanted.size() > lineEnd)
+                continue; // across the end of a line: not sung that way
+            // A match that begins on the blank after a word belongs to that word.
+            const QList<qsizetype> &starts = index.wordStarts[line];
+            const auto next = std::upper_bound(starts.cbegin(), starts.cend(), at);
+            const qsizetype word = std::max<qsizetype>(0, (next - starts.cbegin()) - 1);
+            return LyricHit{index.lines[line], index.lines[line].words[word]};
+        }
+    }
+    if (!m_forgiving || m_words.size() > index.wordCount + 1)
+        return std::nullopt;
+    const std::optional<qsizetype> at = LyricSearch::findPhrase(m_words, index.words);
+    if (!at)
+        return std::nullopt;
+    const auto [line, word] = index.places[size_t(*at)];
+    return LyricHit{index.lines[line], index.lines[line].words[word]};
+}
+
+LyricIndex LyricIndex::of(const QList<HeardLine> &lines)
+{
+    LyricIndex index;
+    index.lines = lines;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        if (l > 0)
+            index.lowered += QLatin1Char('\n');
+        index.lineStarts.append(index.lowered.size());
+        QList<qsizetype> starts;
+        for (qsizetype w = 0; w < lines[l].words.size(); ++w) {
+            const QString &text = lines[l].words[w].text;
+            if (w > 0)
+                index.lowered += QLatin1Char(' ');
+            starts.append(index.lowered.size());
+            index.lowered += text.toLower();
+            index.letters += text.size() + 1;
+            ++index.wordCount;
+            if (QString word = searchForm(text); !word.isEmpty()) {
+                index.words.append(word);
+                index.places.emplace_back(l, w);
+            }
+        }
+        index.wordStarts.append(starts);
+    }
+    return index;
+}
+
+void LyricIndexCache::follow(const QMap<QString, QList<HeardLine>> &lyrics)
+{
+    if (lyrics.isSharedWith(m_lyrics))
+        return;
+    m_lyrics = lyrics;
+    // Lines kept as they were keep their index; the others are made again when asked for.
+    for (auto it = m_indexes.begin(); it != m_indexes.end();) {
+        const auto now = m_lyrics.constFind(it.key());
+        if (now == m_lyrics.cend() || !now->isSharedWith(it->lines))
+            it = m_indexes.erase(it);
+        else
+            ++it;
+    }
+}
+
+const LyricIndex *LyricIndexCache::of(const QString &memoID)
+{
+    if (const auto it = m_indexes.constFind(memoID); it != m_indexes.cend())
+        return &*it;
+    const auto lines = m_lyrics.constFind(memoID);
+    if (lines == m_lyrics.cend() || lines->isEmpty())
+        return nullptr;
+    return &*m_indexes.insert(memoID, LyricIndex::of(*lines));
+}
+
+namespace LyricSearch {
+
+std::optional<std::pair<qsizetype, qsizetype>> find(const QString &search, const QList<HeardLine> &lines)
+{
+    if (!isForgiving())
+        return std::nullopt;
+    return forgivingPlace(searchWords(search), lines);
 }
 
 std::optional<qsizetype> findPhrase(const QStringList &searchWords, const QStringList &lineWords)

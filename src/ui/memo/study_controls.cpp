@@ -33,18 +33,33 @@ namespace {
 
 int studyPx(double design) { return int(std::lround(design * interfaceScale())); }
 
+// A section's title in the ink of the appearance it is drawn in: a colour taken when the
+// column was made would stay behind when the appearance changes.
+class StudySectionHeader : public QLabel
+{
+public:
+    StudySectionHeader(const QString &title, QWidget *parent) : QLabel(title.toUpper(), parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QColor ink = Theme::ink.in(this);
+        ink.setAlphaF(0.6);
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
 QLabel *studySectionHeader(const QString &title, QWidget *parent)
 {
-    auto *label = new QLabel(title.toUpper(), parent);
+    auto *label = new StudySectionHeader(title, parent);
     QFont font = appFont(Face::instrumentSansBold, 12 * interfaceScale());
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6 * interfaceScale());
     label->setFont(font);
     label->setFixedHeight(studyPx(14));
-    QPalette palette = label->palette();
-    QColor ink = Theme::ink.in(parent);
-    ink.setAlphaF(0.6);
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
     markAsHeading(label);
     return label;
 }

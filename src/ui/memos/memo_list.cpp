@@ -1,16 +1,20 @@
 #include "ui/memos/memo_list.h"
 
+#include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
 #include "model/app_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
+#include "model/takes/goodbits_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/clock.h"
 #include "platform/selection_probe.h"
+#include "platform/stem_availability.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -21,6 +25,7 @@
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list_accessible.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/panels/heard_in_memo_section.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,6 +38,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <cmath>
 
 namespace vellory {
@@ -51,6 +57,7 @@ constexpr qsizetype kMemoListSpareCards = 24;
 constexpr double kMemoListShelf = 160;
 constexpr qint64 kMemoListRevealMs = 150;
 constexpr qint64 kMemoListTicksQuietMs = 400;
+constexpr double kMemoListLyricRow = 30; // fixed: the hit row does not follow the scale
 
 double memoListScale() { return InterfaceScale::shared().value(); }
 
@@ -153,6 +160,80 @@ private:
     MemoList *m_list;
 };
 
+// The flash over a memo the app revealed: the accent's wash edged in the accent, fading in
+// quickly and out slowly; it takes no clicks.
+class MemoList::FlashMark : public QWidget
+{
+public:
+    explicit FlashMark(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("MemoFlash"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hideFromAccessibility(this);
+        filmMark(this, "memo:flash");
+        hide();
+        connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_opacity = value.toDouble();
+            update();
+        });
+        connect(&m_fade, &QVariantAnimation::finished, this, [this] {
+            if (m_target <= 0)
+                hide();
+        });
+    }
+
+    // The memo the mark stands over while it is (or was last) shown.
+    const QString &memoID() const { return m_memoID; }
+    bool flashing() const { return isVisible() && m_target > 0; }
+
+    void showOver(const QString &memoID, const QRect &card)
+    {
+        m_memoID = memoID;
+        setGeometry(card);
+        raise();
+        if (!flashing())
+            fadeTo(1, 150);
+        show();
+    }
+    void leave()
+    {
+        if (flashing())
+            fadeTo(0, 500);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = memoListScale();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_opacity);
+        QColor accent = Tint::shared().accentColour().in(this);
+        QColor wash = accent;
+        wash.setAlphaF(0.16);
+        const QRectF r = QRectF(rect());
+        p.fillPath(continuousRoundedRect(r, 8 * s), wash);
+        strokeInside(p, r, 8 * s, 2 * s, accent);
+    }
+
+private:
+    void fadeTo(double target, int ms)
+    {
+        m_target = target;
+        m_fade.stop();
+        m_fade.setStartValue(m_opacity);
+        m_fade.setEndValue(target);
+        m_fade.setDuration(ms);
+        m_fade.setEasingCurve(QEasingCurve::OutQuad);
+        m_fade.start();
+    }
+
+    QString m_memoID;
+    QVariantAnimation m_fade;
+    double m_opacity = 0;
+    double m_target = 0;
+};
+
 QString MemoList::Row::key() const
 {
     return QString::number(int(kind)) + u':' + QString::number(section) + u':' + memoID;
@@ -180,7 +261,8 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
                                            if (auto *card = qobject_cast<MemoCard *>(w))
                                                MemoTicks::of(m_model).dropRowOnScreen(card->memo().id);
                                        },
-                                       kMemoListSpareCards})
+                                       kMemoListSpareCards}),
+      m_flash(new FlashMark(m_rows))
 {
     setObjectName(QStringLiteral("MemoList"));
     setAccessibleName(QStringLiteral("Memos"));
@@ -248,7 +330,61 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
         m_listedIDs = ids;
         publishListOnScreen();
     }
+    refreshHits(true);
     relayout();
+}
+
+bool MemoList::refreshHits(bool sectionsChanged)
+{
+    if (!m_showsSong)
+        return false;
+    // Words are heard only through stems: where none can be made no memo has any.
+    const bool stems = m_model.services().stemsAvailable ? m_model.services().stemsAvailable()
+                                                         : StemAvailability::isAvailable();
+    // The typed text is read apart (its words, a style) only when it changed.
+    const QString &typed = m_model.search();
+    const QMap<QString, QList<HeardLine>> &lyrics = m_model.listener().lyrics;
+    if (!sectionsChanged && typed == m_hitSearch && stems == m_hitStems && lyrics.isSharedWith(m_hitLyrics))
+        return false;
+    m_hitSearch = typed;
+    const QString search = m_model.goodBitsModel().lyricSearchText();
+    m_hitStems = stems;
+    m_hitLyrics = lyrics;
+    QHash<QString, LyricHit> hits;
+    const LyricQuery query(search);
+    if (stems && !query.isEmpty() && !lyrics.isEmpty()) {
+        m_hitIndexes.follow(lyrics);
+        for (const MemoListSection &section : std::as_const(m_sections))
+            for (const Memo &memo : section.memos) {
+                if (hits.contains(memo.id))
+                    continue;
+                if (const LyricIndex *index = m_hitIndexes.of(memo.id))
+                    if (std::optional<LyricHit> hit = query.find(*index))
+                        hits.insert(memo.id, std::move(*hit));
+            }
+    }
+    if (hits == m_hits)
+        return false;
+    m_hits = std::move(hits);
+    return true;
+}
+
+QWidget *MemoList::flashMark() const { return m_flash; }
+
+void MemoList::placeFlash()
+{
+    // Only a memo this list shows, still in the library, flashes: one removed in the
+    // meantime has no card to stand over.
+    const std::optional<QString> &flashed = m_model.flashedMemoID();
+    MemoCard *card = nullptr;
+    if (flashed && m_positions.contains(*flashed) && !m_model.songs().removedIDs().contains(*flashed)
+        && m_model.songs().memos().contains(*flashed))
+        card = cardFor(*flashed);
+    // Over the card's face, not its shadow.
+    if (card && card->isVisible())
+        m_flash->showOver(*flashed, QRect(card->pos(), card->faceRect().size().toSize()));
+    else
+        m_flash->leave();
 }
 
 bool MemoList::ownPageShown() const
@@ -337,6 +473,11 @@ void MemoList::relayout()
         for (int mi = 0; mi < section.memos.size(); ++mi, ++place) {
             const Memo &memo = section.memos[mi];
             add(Row{RowKind::card, si, mi, place, 0, 0, memo.id}, std::round(kMemoListCard * s));
+            if (const auto hit = m_hits.constFind(memo.id); hit != m_hits.cend()) {
+                add(Row{RowKind::lyric, si, mi, place, 0, 0, memo.id}, kMemoListLyricRow);
+                // Another hit for the same memo is another row, never the old one pointed anew.
+                rows.last().id += u'|' + QString::number(hit->word.start, 'g', 10) + u'|' + hit->line.text();
+            }
             if (m_openMemoIDs.contains(memo.id)) {
                 const int n = int(chaptersOf(memo).size());
                 if (n > 0)
@@ -415,7 +556,12 @@ void MemoList::materialise()
             if (auto *card = qobject_cast<MemoCard *>(w))
                 ticks.setRowOnScreen(card->memo().id, it->place);
         }
-        w->setGeometry(int(lead), int(std::round(it->y)), width, int(std::round(it->height)));
+        int rowWidth = width;
+        // A heard line ends where the card's face does, short of its shadow.
+        if (it->kind == RowKind::lyric)
+            if (const MemoCard *card = cardFor(it->memoID))
+                rowWidth -= card->width() - int(std::round(card->faceRect().width()));
+        w->setGeometry(int(lead), int(std::round(it->y)), rowWidth, int(std::round(it->height)));
         if (auto *chapters = qobject_cast<ChapterList *>(w)) {
             const Memo &memo = m_sections[it->section].memos[it->memo];
             const std::optional<int> selected =
@@ -426,6 +572,7 @@ void MemoList::materialise()
         w->show();
     }
     m_built.settle();
+    placeFlash();
 }
 
 QWidget *MemoList::makeRow(const Row &row)
@@ -447,6 +594,15 @@ QWidget *MemoList::makeRow(const Row &row)
         return makeCard(row);
     case RowKind::shelf:
         break;
+    case RowKind::lyric: {
+        const Memo &memo = section.memos[row.memo];
+        const auto hit = m_hits.constFind(memo.id);
+        if (hit == m_hits.cend())
+            return nullptr;
+        PanelTexts texts;
+        texts.clock = m_hooks.clockText;
+        return new LyricHitRow(m_model, memo, *hit, texts, m_rows);
+    }
     case RowKind::chapters: {
         auto *chapters = new ChapterList(m_model, m_hooks.clockText, m_rows);
         const Memo memo = section.memos[row.memo];
@@ -542,7 +698,8 @@ void MemoList::follow()
             m_songColours = m_model.wallSongColours();
         }
     }
-    if (titlesChanged || bottomSpace() != m_laidBottom)
+    const bool hitsChanged = refreshHits();
+    if (titlesChanged || hitsChanged || bottomSpace() != m_laidBottom)
         relayout();
     for (auto it = m_built.shown().cbegin(); it != m_built.shown().cend(); ++it)
         if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
@@ -559,6 +716,7 @@ void MemoList::follow()
         takeFocusIfAsked();
     // The page may have become the one shown while this list stood (a quick way back).
     publishListOnScreen();
+    placeFlash();
     m_following = false;
 }
 
@@ -579,6 +737,11 @@ void MemoList::revealIfHere(const std::optional<QString> &memoID)
     m_model.clock().schedule(kMemoListRevealMs, [self, id] {
         if (!self || self->m_model.memoToReveal() != id)
             return;
+        // A memo removed since the request is no longer there to show.
+        if (self->m_model.songs().removedIDs().contains(id) || !self->m_model.songs().memos().contains(id)) {
+            self->m_model.setMemoToReveal(std::nullopt);
+            return;
+        }
         self->scrollToMemo(id, true);
         self->m_model.study().flashMemo(id);
     }, this);

@@ -3,9 +3,11 @@
 // section's heading, note and title line and a memo card per memo, with the memo's chapters
 // folded out under it when asked. Only the rows near the visible part are built. Around the
 // rows it keeps the app model told which memos it lists and which rows are built, scrolls a
-// memo asked for into view and flashes it, takes memos dropped on a section title into that
+// memo asked for into view and flashes it, shows under a memo of the All page the heard line
+// that matches the search, takes memos dropped on a section title into that
 // part, and turns clicks and the keys Space, Return, Up and Down into selection, ticks,
 // playing and opening. Main thread only.
+#include "analysis/listening/lyric_search.h"
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "songs/song_colour.h"
@@ -13,6 +15,7 @@
 #include "ui/memos/memo_list_hooks.h"
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
@@ -103,6 +106,10 @@ public:
     bool showsShelf() const;
     // The canvas the rows stand on.
     QWidget *rowsWidget() const;
+    // The heard line under each memo whose words match the search (the All page only).
+    const QHash<QString, LyricHit> &lyricHits() const { return m_hits; }
+    // The mark over the flashed memo's card; hidden while no listed memo is flashed.
+    QWidget *flashMark() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -114,7 +121,7 @@ protected:
 
 private:
     class Rows;
-    enum class RowKind { heading, note, title, card, chapters, shelf };
+    enum class RowKind { heading, note, title, card, chapters, shelf, lyric };
     struct Row
     {
         RowKind kind = RowKind::card;
@@ -143,6 +150,11 @@ private:
     void publishListOnScreen();
     QList<Chapter> chaptersOf(const Memo &memo) const;
     QStringList idsInOrder() const;
+    // Finds the lyric hits again when the search, the heard words or (`sectionsChanged`) the
+    // memos changed; true when the hits did.
+    bool refreshHits(bool sectionsChanged = false);
+    // Puts the flash mark over the flashed memo's card, or hides it.
+    void placeFlash();
 
     AppModel &m_model;
     MemoListHooks m_hooks;
@@ -164,6 +176,13 @@ private:
     QHash<QString, QString> m_songNames;
     QHash<QString, SongColour> m_songColours;
     QStringList m_listedIDs;
+    QHash<QString, LyricHit> m_hits;
+    QString m_hitSearch;
+    QMap<QString, QList<HeardLine>> m_hitLyrics; // the heard words the hits were found in
+    bool m_hitStems = false;
+    LyricIndexCache m_hitIndexes;
+    class FlashMark;
+    FlashMark *m_flash = nullptr;
     std::optional<QString> m_revealAsked;
     bool m_onScreen = false;
     bool m_following = false;

@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "ui/design/motion/motion.h"
 #include "model/study/study_actions.h"
+#include "model/takes/takes_moments.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "playback/player.h"
@@ -392,6 +393,8 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
     connect(&m_model.study().marks(), &MemoMarks::fileChanged, this, &BigPlayerView::refresh);
     bigPlayerRelay(&m_model.study().study(), this, "refresh()");
     connect(&m_model.study().chapterSetting(), &ChapterSetting::onChanged, this, &BigPlayerView::refresh);
+    // Moments are looked for once the memo is open: the markers come in when they are found.
+    connect(&m_model.momentStore(), &MomentStore::recordsChanged, this, &BigPlayerView::refresh);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &BigPlayerView::relayout);
     installKeys();
 }
@@ -404,6 +407,7 @@ BigPlayerView::~BigPlayerView()
     disconnect(&m_model.study().marks(), nullptr, this, nullptr);
     disconnect(&m_model.study().study(), nullptr, this, nullptr);
     disconnect(&m_model.study().chapterSetting(), nullptr, this, nullptr);
+    disconnect(&m_model.momentStore(), nullptr, this, nullptr);
     disconnect(&InterfaceScale::shared(), nullptr, this, nullptr);
     if (m_tick)
         m_model.clock().cancel(m_tick);
@@ -625,8 +629,9 @@ void BigPlayerView::follow()
     static_cast<MemoScreenMarkerBox *>(m_markers)->sync();
     const QList<Chapter> chapters =
         m_model.study().chapterSetting().on() ? m_model.chapters(*memo) : QList<Chapter>{};
-    if (other)
-        m_timeline->setGoodBits(m_model.momentsToShow(*memo));
+    // Good bits and moments arrive after the screen opened (the heavy pass, the moment search).
+    if (std::vector<GoodBit> marks = m_model.momentsToShow(*memo); other || marks != m_timeline->goodBits())
+        m_timeline->setGoodBits(marks);
     m_timeline->setMemo(*memo);
     m_timeline->setChapters(chapters);
     m_tabs->setMemo(*memo, chapters);

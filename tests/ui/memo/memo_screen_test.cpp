@@ -20,6 +20,8 @@
 #include "ui/memo/memo_tabs.h"
 #include "ui/memo/study_controls.h"
 #include "ui/memo/study_slider.h"
+#include "ui/timeline/memo_timeline.h"
+#include "model/takes/takes_moments.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -619,6 +621,27 @@ TEST_F(MemoScreen, TheBackPillAndEscLeave)
         }
         EXPECT_FALSE(app->showingBigPlayer());
     }
+}
+
+// The markers of what listening found come onto the open screen as they are found: the heavy
+// pass's good bits and the moments looked for once the memo was opened.
+TEST_F(MemoScreen, MarkersFoundAfterTheScreenOpenedShowOnItsWaveform)
+{
+    BigPlayerView &view = open();
+    const auto starts = [&] {
+        std::vector<double> out;
+        for (const GoodBit &bit : view.timeline()->goodBits())
+            out.push_back(bit.start);
+        return out;
+    };
+    EXPECT_TRUE(starts().empty());
+    GoodBitRecord record;
+    record.bits = {GoodBit{10, 40, 0.9, std::nullopt, std::nullopt}};
+    app->listener().goodBits.insert(long_.id, record);
+    view.refresh(); // the listener's results come in with a model change
+    EXPECT_EQ(starts(), std::vector<double>{10});
+    app->momentStore().setMoments({MemoMoment{70, MemoMoment::Kind::biggest, std::nullopt}}, long_.id);
+    EXPECT_EQ(starts(), (std::vector<double>{10, 70})) << "a moment found later draws its diamond";
 }
 
 TEST_F(MemoScreen, BadInputKeepsTheScreenSound)

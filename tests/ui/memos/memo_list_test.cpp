@@ -25,6 +25,9 @@
 #include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/panels/heard_in_memo_section.h"
+#include "model/study/study_actions.h"
+#include "support/eventually.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -622,6 +625,88 @@ TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
     EXPECT_TRUE(page.searchField()->text().isEmpty());
     EXPECT_FALSE(page.clearButton()->isVisible());
     EXPECT_EQ(page.list()->builtCards().size(), 5);
+}
+
+// ---- heard words and the flash ------------------------------------------------------------------
+
+// The All page shows under a memo the heard line its search matches, and nothing for searches
+// that cannot match: blanks, or a pasted page of text. A song's own list never shows lines.
+TEST_F(MemoLists, TheAllPageShowsTheHeardLineUnderAMatchAndNoneForEmptyOrOverlongSearches)
+{
+    app->listener().lyrics.insert(QStringLiteral("b"), {HeardLine::example(QStringLiteral("hold on to the night"), 3)});
+    app->listener().lyrics.insert(QStringLiteral("n1"), {HeardLine::example(QStringLiteral("driving home"), 1)});
+    AllMemosView page(*app, hooks());
+    page.resize(1100, 640);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto shownRows = [&] {
+        QList<LyricHitRow *> rows;
+        for (LyricHitRow *row : page.list()->findChildren<LyricHitRow *>())
+            if (row->isVisible())
+                rows.append(row);
+        return rows;
+    };
+    EXPECT_TRUE(shownRows().isEmpty()) << "no search, no lines";
+
+    QTest::keyClicks(page.searchField(), QStringLiteral("the night"));
+    ASSERT_EQ(page.list()->builtCards().size(), 1);
+    ASSERT_EQ(shownRows().size(), 1);
+    LyricHitRow *row = shownRows().first();
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("Heard: hold on to the night"));
+    EXPECT_EQ(row->accessibleDescription(), QStringLiteral("Plays from the"));
+    const MemoCard *card = page.list()->cardFor(QStringLiteral("b"));
+    EXPECT_EQ(row->geometry().top(), card->geometry().bottom() + 1 + 8) << "right under its card";
+
+    // Another search that lists the same memo shows the line of its own hit.
+    QTest::keyClick(page.searchField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page.searchField(), QStringLiteral("hold"));
+    ASSERT_EQ(shownRows().size(), 1);
+    EXPECT_EQ(shownRows().first()->accessibleDescription(), QStringLiteral("Plays from hold"));
+
+    QString pasted;
+    for (int i = 0; i < 2500; ++i)
+        pasted += QStringLiteral("hold on ");
+    for (const QString &search : {QStringLiteral("   "), QString(10000, QLatin1Char('a')), pasted}) {
+        app->setSearch(search);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shownRows().isEmpty()) << search.left(20).toStdString();
+        EXPECT_TRUE(page.list()->lyricHits().isEmpty()) << search.left(20).toStdString();
+    }
+
+    app->setSearch(QStringLiteral("the night"));
+    MemoList songList(*app, hooks(), false, app->songs().state().songs.first().id);
+    songList.setSections({MemoListSection{QStringLiteral("song"), std::nullopt, app->songs().allMemos()}});
+    songList.resize(1000, 600);
+    songList.show();
+    EXPECT_TRUE(songList.lyricHits().isEmpty());
+    EXPECT_TRUE(songList.findChildren<LyricHitRow *>().isEmpty());
+}
+
+// A memo the app reveals is flashed in the list; a memo removed before the flash flashes
+// nothing, and the mark goes with the flash.
+TEST_F(MemoLists, TheFlashedMemoIsMarkedAndARemovedOneIsNot)
+{
+    MemoList &shown = showList();
+    QWidget *mark = shown.flashMark();
+    EXPECT_FALSE(mark->isVisible());
+    app->study().flashMemo(QStringLiteral("n1"));
+    ASSERT_TRUE(mark->isVisible());
+    const MemoCard *card = shown.cardFor(QStringLiteral("n1"));
+    EXPECT_EQ(mark->geometry(), QRect(card->pos(), card->faceRect().size().toSize())) << "over the card's face";
+    EXPECT_TRUE(mark->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advance(1200);
+    EXPECT_FALSE(app->flashedMemoID());
+    EXPECT_TRUE(test::eventually([&] { return !mark->isVisible(); }));
+
+    // A loose memo asked for, then removed before the list's turn came.
+    app->setMemoToReveal(QStringLiteral("b"));
+    app->songs().setRemovedIDs({QStringLiteral("b")});
+    clock.advance(200);
+    EXPECT_FALSE(app->flashedMemoID());
+    EXPECT_FALSE(app->memoToReveal());
+    // Flashed by another part of the app after it went.
+    app->study().flashMemo(QStringLiteral("b"));
+    EXPECT_FALSE(mark->isVisible());
 }
 
 // ---- pictures -----------------------------------------------------------------------------------
