@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -128,8 +129,9 @@ bool WavSource::read(qint64 maxFrames, std::vector<float> &out)
     out.resize(samples);
     if (frames == 0)
         return true;
-    m_bytes.resize(samples * size_t(m_bytesPerSample));
-    if (!readAt(m_fd, m_dataOffset + m_position * m_channels * m_bytesPerSample, m_bytes.data(), m_bytes.size()))
+    const size_t bytes = samples * size_t(m_bytesPerSample);
+    m_bytes.resize(bytes + 1);
+    if (!readAt(m_fd, m_dataOffset + m_position * m_channels * m_bytesPerSample, m_bytes.data(), bytes))
         return false;
     m_position += frames;
     const unsigned char *p = m_bytes.data();
@@ -145,10 +147,13 @@ bool WavSource::read(qint64 maxFrames, std::vector<float> &out)
             o[i] = float(qint16(u16(p + 2 * i))) * (1.0f / (1 << 15));
         break;
     case Kind::signed24:
+        static_assert(std::endian::native == std::endian::little);
+        // Four bytes loaded for three (the buffer has a spare byte at its end), the top one
+        // shifted out.
         for (size_t i = 0; i < samples; ++i) {
-            const unsigned char *s = p + 3 * i;
-            const qint32 v = qint32(quint32(s[0]) << 8 | quint32(s[1]) << 16 | quint32(s[2]) << 24);
-            o[i] = float(v) * (1.0f / float(1U << 31));
+            quint32 word;
+            std::memcpy(&word, p + 3 * i, 4);
+            o[i] = float(qint32(word << 8)) * (1.0f / float(1U << 31));
         }
         break;
     case Kind::signed32:
