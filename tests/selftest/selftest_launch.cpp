@@ -118,9 +118,14 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
 {
     LaunchOutcome out;
     testing::SelftestHome home;
-    if (!spec.templateIn.isEmpty() && !copyTree(spec.templateIn, home.home.path())) {
-        out.failures << QStringLiteral("the heard template couldn't be copied from ") + spec.templateIn;
-        return out;
+    const QString notesPath = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest/eval/test-notes.txt"));
+    if (!spec.templateIn.isEmpty()) {
+        if (!copyTree(spec.templateIn, home.home.path())) {
+            out.failures << QStringLiteral("the heard template couldn't be copied from ") + spec.templateIn;
+            return out;
+        }
+        // The template run's own verdicts are not this entry's.
+        QFile::remove(notesPath);
     }
     QStringList arguments;
     if (!spec.library.isEmpty())
@@ -172,8 +177,7 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("the app crashed (exit %1)").arg(code);
     }
 
-    const std::optional<NotesReading> notes =
-        readNotesFile(home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest/eval/test-notes.txt")));
+    const std::optional<NotesReading> notes = readNotesFile(notesPath);
     if (!notes) {
         if (!stayOpen || spec.minVerdicts > 0 || !spec.doneLine.isEmpty())
             out.failures << QStringLiteral("no notes were written");

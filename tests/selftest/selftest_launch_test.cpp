@@ -139,6 +139,22 @@ TEST_F(FakeApp, UnwritableNotesFailTheEntry)
     EXPECT_TRUE(out.failures.join('\n').contains("no notes were written"));
 }
 
+// A later entry starts from the template's heard home, without the template's verdicts.
+TEST_F(FakeApp, ALaterEntryStartsFromACopyOfTheTemplate)
+{
+    const QString kept = dir.filePath("template");
+    LaunchSpec first = spec("echo heard > \"$XDG_DATA_HOME/Vellory-selftest/heard.json\"\n"
+                            "note 'Self test. the template claim hold: true'\nnote 'Session 90 flows done'\n");
+    first.templateOut = kept;
+    ASSERT_TRUE(selftest_launch(first).passed);
+    LaunchSpec later = spec("test -f \"$XDG_DATA_HOME/Vellory-selftest/heard.json\" && note 'Self test. heard hold: true'\n"
+                            "note 'Session 90 flows done'\n");
+    later.templateIn = kept;
+    const LaunchOutcome out = selftest_launch(later);
+    EXPECT_TRUE(out.passed) << out.failures.join('\n').toStdString();
+    EXPECT_EQ(out.notes.passed, 1) << out.notes.notes.join('\n').toStdString();
+}
+
 TEST(SelftestLibrary, AnUnknownVariantFailsNamingIt)
 {
     QTemporaryDir dir;

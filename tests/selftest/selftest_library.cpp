@@ -103,7 +103,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         out.error = QStringLiteral("no fixture library variant named \"%1\"").arg(options.variant);
         return out;
     }
-    const QString root = QDir(folder).filePath(QLatin1String(kFixtureLibraryFolder));
+    // Absolute: the app is given the path and starts in a folder of its own.
+    const QString root = QDir(QDir(folder).absolutePath()).filePath(QLatin1String(kFixtureLibraryFolder));
     const QString recordings = root + QStringLiteral("/Recordings");
     const QString marker = root + QLatin1Char('/') + QLatin1String(kFixtureLibraryMarker);
     // The marker names the variant and its revision: a library made by an older kit is made again.
