@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,7 +173,7 @@ TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
     const std::optional<QUuid> snippet = m.study().makeSnippet(memos[1], 10, 15, std::nullopt);
     ASSERT_TRUE(note && snippet);
     m.study().study().setSelection(TimeRange{20, 25});
-    const QString snippetID = m.study().marks().snippets(memos[1].id).value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    const QString snippetID = m.study().marks().snippetsForMemo(memos[1].id).value(0).id.toString(QUuid::WithoutBraces).toUpper();
     for (int i = 0; i < 5; ++i) {
         clock.advance(400);
         QCoreApplication::processEvents();

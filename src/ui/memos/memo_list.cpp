@@ -264,9 +264,10 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
                                        kMemoListSpareCards}),
       m_flash(new FlashMark(m_rows))
 {
+    // Before the first name is set: that already asks for the list's accessible interface.
+    installMemoListAccessible();
     setObjectName(QStringLiteral("MemoList"));
     setAccessibleName(QStringLiteral("Memos"));
-    installMemoListAccessible();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

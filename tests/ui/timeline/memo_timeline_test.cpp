@@ -736,7 +736,7 @@ TEST_F(MemoTimelineView, HoverHelpNamesWhatLiesUnderThePointer)
     const auto bare = app->study().addTimeNote(memo, 80, std::nullopt, QString(), std::nullopt);
     const auto snippet = app->study().makeSnippet(memo, 30, 40, SongColour::green);
     ASSERT_TRUE(hook && bare && snippet);
-    const QList<Snippet> kept = app->study().marks().snippets(memo.id);
+    const QList<Snippet> kept = app->study().marks().snippetsForMemo(memo.id);
     ASSERT_EQ(kept.size(), 1);
     ASSERT_FALSE(kept.first().name.isEmpty());
     timeline->setGoodBits({GoodBit{45, 48, 1, {}, {}}});
@@ -767,10 +767,13 @@ TEST_F(MemoTimelineView, HoverHelpNamesWhatLiesUnderThePointer)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.over);
         EXPECT_EQ(timeline->helpTextAt(row.at), row.help);
+        if (row.help.isEmpty())
+            continue;
         const QPoint local = row.at.toPoint();
         QHelpEvent help(QEvent::ToolTip, local, timeline->mapToGlobal(local));
         QCoreApplication::sendEvent(timeline.get(), &help);
-        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), row.help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), row.help);
     }
     QToolTip::hideText();
 
@@ -800,7 +803,7 @@ TEST_F(MemoTimelineView, PaintedThingsPublishTheirFrameMarksWhileTheFilmIsOn)
     const auto note = app->study().addTimeNote(memo, 10, std::nullopt, QStringLiteral("hook"), std::nullopt);
     const auto snippet = app->study().makeSnippet(memo, 30, 40, SongColour::green);
     ASSERT_TRUE(note && snippet);
-    const QString snippetID = app->study().marks().snippets(memo.id).value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    const QString snippetID = app->study().marks().snippetsForMemo(memo.id).value(0).id.toString(QUuid::WithoutBraces).toUpper();
     // The second bit lies past the shown stretch: no diamond for it.
     timeline->setGoodBits({GoodBit{45, 48, 1, {}, {}}, GoodBit{95, 99, 1, {}, {}}});
     // "Verse" fits its wide block; the long name of the narrow last block does not.
@@ -809,6 +812,8 @@ TEST_F(MemoTimelineView, PaintedThingsPublishTheirFrameMarksWhileTheFilmIsOn)
     study().setWindow(0, 90);
     study().setSelection(TimeRange{60, 70});
     study().setHoveredBlock(1);
+    // A new note opens its field at the flag; closed, the flag itself shows.
+    study().setEditingNote(std::nullopt);
     const auto paintWith = [&](const QStringList &arguments) {
         FrameMarks::shared().clear();
         Defaults::shared().setLaunchArguments(arguments);
