@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vellory {
@@ -45,6 +46,15 @@ void GuideHost::showEvent(QShowEvent *event)
         place();
     }
     QWidget::showEvent(event);
+    // Opened from the app menu, whose closing hands the keys back to the main window: the
+    // guide takes them once that is done, so Escape and Ctrl+W reach it (without a window
+    // manager nothing else would move the keyboard here).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    });
 }
 
 void GuideHost::closeEvent(QCloseEvent *event)

@@ -22,20 +22,6 @@ constexpr double kRadio = 18;
 constexpr double kMargin = 12;
 constexpr double kGap = 12;
 
-// The example line: shortened in the middle only when the row has less room than the whole
-// example needs, and asking for that whole width, so the row is laid out for the full name.
-class ExampleLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    QString full;
-    QSize sizeHint() const override
-    {
-        return QSize(fontMetrics().horizontalAdvance(full) + 1, QLabel::sizeHint().height());
-    }
-    QSize minimumSizeHint() const override { return QSize(1, QLabel::minimumSizeHint().height()); }
-};
-
 } // namespace
 
 SchemeRow::SchemeRow(NamingScheme option, QWidget *parent) : PlainWholeButton(parent), m_option(option)
@@ -57,7 +43,7 @@ SchemeRow::SchemeRow(NamingScheme option, QWidget *parent) : PlainWholeButton(pa
         titleRow->addWidget(new Chip(QStringLiteral("Recommended"), Chip::Kind::sound, false, this), 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
-    m_exampleLabel = new ExampleLabel(this);
+    m_exampleLabel = new QLabel(this);
     m_exampleLabel->setFont(appFont(Face::instrumentSansRegular, 12 * s));
     m_exampleLabel->setMinimumWidth(1);
     auto *dim = new QGraphicsOpacityEffect(m_exampleLabel);
@@ -79,8 +65,6 @@ void SchemeRow::setState(const QString &exampleName, bool selected)
     setAccessibleSelected(this, selected);
     setAccessibleName(title(m_option) + (m_option == NamingScheme::songPartKeyBPM ? QStringLiteral(", Recommended") : QString()) +
                       QStringLiteral(", ") + exampleName);
-    static_cast<ExampleLabel *>(m_exampleLabel)->full = exampleName;
-    m_exampleLabel->updateGeometry();
     m_exampleLabel->setText(shownExample());
     update();
 }
