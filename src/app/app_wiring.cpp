@@ -2,6 +2,7 @@
 
 #include "app/event_hub.h"
 #include "app/export_sheet_placing.h"
+#include "app/guide_host.h"
 #include "app/launch_starters.h"
 #include "app/main_window.h"
 #include "app/page_guard.h"
@@ -161,18 +162,7 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     AppModel *shown = &m_model;
     windows.declare(QStringLiteral("main"), [shown] { return new MainWindow(shown); });
     windows.declare(QStringLiteral("settings"), [shown] { return new SettingsWindow(shown); });
-    windows.declare(QStringLiteral("guide"), [] {
-        auto *guide = new QWidget(nullptr, Qt::Window);
-        guide->setWindowTitle(QStringLiteral("Vellory Guide"));
-        guide->setObjectName(QStringLiteral("guide"));
-        auto *layout = new QVBoxLayout(guide);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *content = new GuideWindow(GuideDoc::loaded(), guide);
-        layout->addWidget(content);
-        guide->setMinimumSize(content->minimumSize());
-        guide->resize(980, 680);
-        return guide;
-    });
+    windows.declare(QStringLiteral("guide"), [] { return new GuideHost; });
     m_main = windows.open(QStringLiteral("main"));
     QWidget *main = m_main;
     // The guided tour draws over the main window's root view.

@@ -57,15 +57,17 @@ SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
     const auto fit = [this] { setFixedSize(m_content->size()); };
     fit();
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, fit);
-    // Ctrl+W of this window only: Ctrl+Shift+W and Ctrl+Alt+W are other keys.
-    auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
-    close->setContext(Qt::WindowShortcut);
-    connect(close, &QShortcut::activated, this, [this] {
-        // A dialog open over Settings takes the key for itself.
-        if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
-            return;
-        this->close();
-    });
+    // Ctrl+W and Escape of this window only: Ctrl+Shift+W and Ctrl+Alt+W are other keys.
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+        auto *close = new QShortcut(key, this);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, this, [this] {
+            // A dialog open over Settings takes the key for itself.
+            if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
+                return;
+            this->close();
+        });
+    }
     if (model)
         connect(model, &AppModel::importInSettingsChanged, this, &SettingsWindow::followImport);
 }

@@ -12,7 +12,8 @@ class AppNamesSource;
 class SettingsContent;
 
 // The Settings window ("settings", 720 by 520 × s, a standard title bar) with its sidebar
-// and pages over `model`; without a model only the pages that need none. Ctrl+W closes it.
+// and pages over `model`; without a model only the pages that need none. Ctrl+W and Escape
+// close it.
 // While the model's importInSettings holds, the import sheet lies over it.
 class SettingsWindow : public QWidget
 {

@@ -1,6 +1,8 @@
 #include "app/sheet_window.h"
 
 #include "app/placeholder.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
 
 #include <QVBoxLayout>
 
@@ -25,6 +27,9 @@ SheetWindow::SheetWindow(const QString &name, QWidget *content, bool escapeClose
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
     content->setFocus();
+    // An ink edge: a desktop without a window manager draws no frame, and the sheet's paper
+    // would run into the page under it.
+    outlineCard(this, 1.5 * interfaceScale(), 0);
 }
 
 void SheetWindow::reject()

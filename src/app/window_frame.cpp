@@ -20,6 +20,17 @@ QRect centredOn(const QRect &visible, const QSize &size)
                  size.width(), size.height());
 }
 
+bool titleStripOnAScreen(const QRect &frame, const QList<QRect> &screens)
+{
+    const QRect strip(frame.x(), frame.y(), frame.width(), 56);
+    for (const QRect &screen : screens) {
+        const QRect meet = strip.intersected(screen);
+        if (meet.width() >= 200 && meet.height() >= 28)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QRect centredMainWindowFrame(const QRect &visible)
@@ -37,12 +48,8 @@ QRect restoredMainWindowFrame(const std::optional<QRect> &saved, const QList<QRe
     // A saved frame larger than the screen is not one the user chose: open as on a first launch.
     if (size.width() > visible.width() || size.height() > visible.height())
         return centredMainWindowFrame(visible);
-    const QRect strip(saved->x(), saved->y(), size.width(), 56);
-    for (const QRect &screen : screens) {
-        const QRect meet = strip.intersected(screen);
-        if (meet.width() >= 200 && meet.height() >= 28)
-            return QRect(saved->topLeft(), size);
-    }
+    if (titleStripOnAScreen(QRect(saved->topLeft(), size), screens))
+        return QRect(saved->topLeft(), size);
     const int width = std::min(visible.width(), size.width());
     const int height = std::min(visible.height(), size.height());
     const int x = std::min(maxX(visible) - width, std::max(visible.x(), saved->x()));
@@ -147,6 +154,16 @@ QPoint settingsOrigin(const QSize &size, const QRect &main, const std::optional<
     const int x = std::min(std::max(visible->x(), maxX(*visible) - size.width()), std::max(x0, visible->x()));
     const int y = std::min(std::max(visible->y(), maxY(*visible) - size.height()), std::max(y0, visible->y()));
     return QPoint(x, y);
+}
+
+QRect guideWindowFrame(const std::optional<QRect> &saved, const QList<QRect> &screens, const QRect &primary,
+                       const QSize &size, const std::optional<QRect> &main)
+{
+    if (saved && titleStripOnAScreen(*saved, screens))
+        return *saved;
+    const QSize shown(std::min(size.width(), primary.width()), std::min(size.height(), primary.height()));
+    const QRect around = main && titleStripOnAScreen(*main, {primary}) ? *main : primary;
+    return QRect(settingsOrigin(shown, around, primary), shown);
 }
 
 } // namespace vellory

@@ -35,4 +35,10 @@ QString sizeText(const QSize &size);
 // the usable area (against its left or top edge when larger than it).
 QPoint settingsOrigin(const QSize &size, const QRect &main, const std::optional<QRect> &visible);
 
+// The guide window's frame: the stored one while its title strip lies well on one of
+// `screens`; else a window of `size` centred over the main window (on the primary
+// screen's usable area `primary` when there is none), kept inside `primary`.
+QRect guideWindowFrame(const std::optional<QRect> &saved, const QList<QRect> &screens, const QRect &primary,
+                       const QSize &size, const std::optional<QRect> &main);
+
 } // namespace vellory

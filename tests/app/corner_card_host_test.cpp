@@ -61,6 +61,7 @@ TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAft
         {"the drag shelf", [this](bool on) { shelf = on; }, true},
         {"the tour", [this](bool on) { tour = on; }, true},
         {"a sheet", [this](bool on) { app->setShowingTidy(on); }, true},
+        {"a first-visit intro and its dim", [this](bool on) { app->setIntroUp(on); }, true},
         {"another screen", [this](bool on) { app->setScreen(on ? Screen::sorting : Screen::songs); }, true},
         {"a toast with an action",
          [this](bool on) {

@@ -841,6 +841,47 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
     MakerAddresses::shared() = saved;
 }
 
+// A build that names neither a web host nor a feedback address: "Check for updates…" says the
+// checks are off, and the feedback sheet says there is nowhere to send from; Escape puts each away.
+TEST_F(MainRoad, WithoutTheMakersAddressesUpdatesAndFeedbackSayWhatTheyCanDo)
+{
+    const MakerAddresses saved = MakerAddresses::shared();
+    MakerAddresses::shared() = MakerAddresses{};
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+
+    const auto updatesWindow = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("updates") && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    pickFromAppMenu(root(), QStringLiteral("Check for updates…"));
+    ASSERT_TRUE(test::eventually([&] { return updatesWindow() != nullptr; }, 5000)) << "the ask is answered";
+    QWidget *updates = updatesWindow();
+    EXPECT_TRUE(button(updates, QStringLiteral("Update checks are off in this build.")));
+    QTest::keyClick(updates, Qt::Key_Escape);
+    EXPECT_FALSE(updatesWindow()) << "Escape puts the answer away";
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    pickFromAppMenu(root(), QStringLiteral("Send feedback…"));
+    QDialog *feedback = sheet(QStringLiteral("FeedbackSheet"));
+    ASSERT_TRUE(feedback) << "the feedback sheet is up";
+    EXPECT_FALSE(button(feedback, QStringLiteral("Copy address")));
+    bool said = false;
+    for (QLabel *line : feedback->findChildren<QLabel *>())
+        said = said || (line->isVisible() && line->text().contains(QStringLiteral("no feedback address")));
+    EXPECT_TRUE(said) << "the sheet says why it offers no way to write";
+    QTest::keyClick(feedback, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("FeedbackSheet")); }));
+    MakerAddresses::shared() = saved;
+}
+
 // ---- the Songs page -------------------------------------------------------------------------
 // Home, then the "Songs" tab: the grid shows the songs the first sort made, the order menu
 // changes their order (kept over a relaunch), and a card opens its song.
@@ -1115,6 +1156,57 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 2000));
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
+}
+
+// Settings and the guide each close by Escape and by Ctrl+W, with or without a window manager
+// to offer a close button; the guide opens wholly on the screen, over the main window.
+TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+
+    const auto shownGuide = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("guide") && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    const struct
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } ways[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+        QWidget *settings = shownSettingsWindow();
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key(way.key), way.modifiers);
+        EXPECT_TRUE(test::eventually([] { return !shownSettingsWindow(); })) << "Settings closes";
+
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        pickFromAppMenu(root(), QStringLiteral("Vellory Guide"));
+        ASSERT_TRUE(test::eventually([&] { return shownGuide() != nullptr; }));
+        QWidget *guide = shownGuide();
+        const QRect screen = guide->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(guide->frameGeometry())) << "the whole guide is on the screen";
+        EXPECT_LE((guide->frameGeometry().center() - window()->frameGeometry().center()).manhattanLength(), 8)
+            << "over the main window";
+        guide->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(guide));
+        QTest::keyClick(guide, Qt::Key(way.key), way.modifiers);
+        EXPECT_TRUE(test::eventually([&] { return !shownGuide(); })) << "the guide closes";
+    }
 }
 
 // ---- playing a song from the Songs page: the playback bar and the playback keys ------------
@@ -1398,6 +1490,118 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
     EXPECT_FALSE(root()->memoScreenUp());
     EXPECT_FALSE(screen->isVisible());
     expectInsideOn(QStringLiteral("AllPage"));
+}
+
+// With the app menu open over the memo screen, Escape closes the menu and only the menu; the
+// next Escape goes back to the page behind.
+TEST_F(MainRoadMemoScreen, EscapeWithTheAppMenuOpenClosesOnlyTheMenu)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    const auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(window()); };
+    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+    ASSERT_TRUE(BrandMenuController::current()) << "the app menu opens over the memo screen";
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000));
+    clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(root()->memoScreenUp()) << "the memo screen stays behind the closed menu";
+    EXPECT_TRUE(screen->isVisible());
+    ASSERT_TRUE(test::eventually([&] { return !inputBlocked(*app); }, 3000));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+}
+
+// The rows of the All page, by key and by double click, with the search field chosen and not:
+// Space plays or pauses unless the user clicked into the field, Return opens the picked memo,
+// a double click on a row opens it and one on the memo's name renames it.
+TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
+{
+    playABestTakeAsUser();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const QString playing = app->playingMemo()->id;
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all) << "on the All page";
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(playing)) != nullptr; }));
+    QLineEdit *search = all->searchField();
+    const auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(window()); };
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QCoreApplication::processEvents();
+
+    // Nothing clicked yet: the field is not chosen, so Space pauses and plays.
+    EXPECT_FALSE(search->hasFocus()) << "the search field does not take the keys by itself";
+    for (int press = 0; press < 2; ++press) {
+        const bool was = app->player().playing;
+        QTest::keyClick(focused(), Qt::Key_Space);
+        EXPECT_NE(app->player().playing, was) << "press " << press;
+    }
+    EXPECT_TRUE(search->text().isEmpty());
+    // Clicked into the field, Space and Return are the field's.
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_TRUE(search->hasFocus());
+    const bool was = app->player().playing;
+    QTest::keyClick(search, Qt::Key_Space);
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(search->text(), QStringLiteral(" "));
+    EXPECT_EQ(app->player().playing, was);
+    EXPECT_FALSE(app->showingBigPlayer());
+    QTest::keyClick(search, Qt::Key_Backspace);
+    ASSERT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(playing)) != nullptr; }));
+
+    // A click picks the row; Return opens it, Escape comes back.
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() * 3 / 4, card->height() / 2));
+    ASSERT_EQ(app->songs().selectedMemoIDs(), QSet<QString>{playing});
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer(); })) << "Return opens the picked memo";
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+
+    // Double clicks: on the row beside the name and far right it opens; on the name it renames.
+    ASSERT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(playing)) != nullptr && card->isVisible(); }));
+    CardText *title = nullptr;
+    for (CardText *text : card->findChildren<CardText *>())
+        if (text->isVisible() && text->text() == card->shownTitle())
+            title = text;
+    ASSERT_TRUE(title);
+    const QRectF words = title->textRect();
+    ASSERT_GT(title->width(), words.right() + 40) << "room beside the name";
+    const int middle = title->height() / 2;
+    const struct
+    {
+        const char *where;
+        QPoint at;
+        bool renames;
+    } clicks[] = {
+        {"beside the name", title->mapTo(card, QPoint(int(words.right()) + 30, middle)), false},
+        {"at the row's right", QPoint(card->width() * 3 / 4, card->height() / 2), false},
+        {"on the name", title->mapTo(card, QPoint(int(words.center().x()), middle)), true},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.where);
+        // Apart from the last click, so two steps never count as one double click.
+        clock.advance(1000);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        ASSERT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(playing)) != nullptr && card->isVisible(); }));
+        // Through the window, as the pointer does: the row under it may be made anew between
+        // the two clicks.
+        QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, card->mapTo(window(), c.at));
+        QCoreApplication::processEvents();
+        if (c.renames) {
+            EXPECT_TRUE(test::eventually([&] { return app->songs().renamingMemoID() == playing; }));
+            EXPECT_FALSE(app->showingBigPlayer());
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            EXPECT_TRUE(test::eventually([&] { return !app->songs().renamingMemoID(); }));
+        } else {
+            EXPECT_TRUE(test::eventually([&] { return app->showingBigPlayer(); })) << "the double click opens the memo";
+            EXPECT_FALSE(app->songs().renamingMemoID());
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+        }
+    }
 }
 
 // ---- the All page ---------------------------------------------------------------------------

@@ -37,6 +37,35 @@ TEST(WindowFrame, SavedFrameOpensWhereLeftOrIsPulledBack)
         EXPECT_EQ(restoredMainWindowFrame(c.saved, {kVisible}, kVisible), c.frame);
 }
 
+// The guide opens where it was left while that place is on a screen; a stored place off every
+// screen (a screen since unplugged, a hand-edited setting) brings it back on the primary one.
+TEST(WindowFrame, TheGuideOpensWhereLeftOrBackOnThePrimaryScreen)
+{
+    const QRect second(1512, 0, 1920, 1080);
+    const QRect main(116, 88, 1280, 820);
+    const QSize size(980, 680);
+    const struct
+    {
+        const char *name;
+        std::optional<QRect> saved;
+        std::optional<QRect> main;
+        QRect frame;
+    } cases[] = {
+        {"left on the primary screen", QRect(300, 120, 980, 680), main, {300, 120, 980, 680}},
+        {"left on the second screen", QRect(1800, 100, 980, 680), main, {1800, 100, 980, 680}},
+        {"stored far off every screen", QRect(-9000, 4000, 980, 680), main, {266, 158, 980, 680}},
+        {"stored below every screen", QRect(1490, 1100, 980, 680), std::nullopt, {266, 158, 980, 680}},
+        {"nothing stored", std::nullopt, main, {266, 158, 980, 680}},
+        {"no main window", std::nullopt, std::nullopt, {266, 158, 980, 680}},
+        {"a main window off the screen", std::nullopt, QRect(-8000, 0, 1280, 820), {266, 158, 980, 680}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(guideWindowFrame(c.saved, {kVisible, second}, kVisible, size, c.main), c.frame) << c.name;
+    // A primary screen smaller than the guide: the whole window fits on it.
+    const QRect small(0, 0, 800, 600);
+    EXPECT_EQ(guideWindowFrame(std::nullopt, {small}, small, size, std::nullopt), QRect(0, 0, 800, 600));
+}
+
 TEST(WindowFrame, TiledFramesAreRecognised)
 {
     for (QRect tiled : {QRect(0, 70, 1512, 855), QRect(0, 70, 980, 855), QRect(532, 70, 980, 855), QRect(8, 78, 980, 839),

@@ -115,6 +115,24 @@ TEST_F(AppearanceTest, TheDesktopsStatedPreferenceIsWhatAutoFollows)
     EXPECT_TRUE(appearanceIsDarkNow());
 }
 
+// A stored theme that is none of the three (an old build's word, a hand-edited file, junk)
+// follows the desktop's own appearance, as Auto does, and is drawn so when applied.
+TEST_F(AppearanceTest, AJunkThemeSettingFollowsTheDesktop)
+{
+    setSystemStyleSource({});
+    now = localAt(12);
+    for (const char *junk : {"blue", "DARK", "\xff\x01", "{\"dark\":true}"}) {
+        SCOPED_TRACE(junk);
+        Defaults::shared().setValue(QStringLiteral("appearance"), QString::fromUtf8(junk));
+        for (const auto &[scheme, dark] : {std::pair{1u, true}, std::pair{2u, false}}) {
+            desktop->setColourScheme(scheme);
+            applyAppAppearance();
+            EXPECT_EQ(appearanceIsDarkNow(), dark) << "scheme " << scheme;
+            EXPECT_EQ(AppAppearance::shared().isDark(), dark) << "scheme " << scheme;
+        }
+    }
+}
+
 TEST_F(AppearanceTest, PickingAChoiceStoresItAndFadesTheWindowsOnce)
 {
     auto w = window();

@@ -189,7 +189,7 @@ TEST(ThemePalette, LightAndDarkValues)
         {"ink", Theme::ink, 0x0E1430, 0xF5EEDD},          {"paper", Theme::paper, 0xF5EEDD, 0x0E1430},
         {"card", Theme::card, 0xFBF7EC, 0x151F49},        {"buttonFill", Theme::buttonFill, 0xF5EEDD, 0x151F49},
         {"panel", Theme::panel, 0xF5EEDD, 0x1B265B},      {"raisedCard", Theme::raisedCard, 0xFBF7EC, 0x1B265B},
-        {"shadowInk", Theme::shadowInk, 0x0E1430, 0x05081A}, {"danger", Theme::danger, 0xE5484D, 0xE5484D},
+        {"shadowInk", Theme::shadowInk, 0x0E1430, 0x05081A}, {"danger", Theme::danger, 0xC0282E, 0xEF6469},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -800,7 +800,7 @@ TEST_F(GalleryTest, DrawsAMenuCardOfEveryRowKind)
             savePicture(image, QStringLiteral("menu-card-%1-%2.png").arg(dark ? "dark" : "light").arg(scale, 0, 'f', 1));
             const QColor card = dynamicColour(0xFBF7EC, 0x1B265B).resolve(dark);
             const QColor ink = Theme::ink.resolve(dark);
-            const QColor red = Theme::danger.resolve(dark);
+            const QColor red = dynamicColour(0xE5484D, 0xE5484D).resolve(dark); // the menu's own red
             const QColor wash = Tint::shared().washColour().resolve(dark);
             const QColor accent = accentColour(dark, AccentChoice::blue);
             for (const QColor &colour : {card, ink, red, wash, accent})

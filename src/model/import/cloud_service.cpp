@@ -105,7 +105,7 @@ QString CloudService::browserStep() const
 
 QString CloudService::appLine() const
 {
-    return QStringLiteral("Or get the ") + displayName() + QStringLiteral(" Mac app and Vellory can read the folder itself.");
+    return QStringLiteral("Or get the ") + displayName() + QStringLiteral(" desktop app and Vellory can read the folder itself.");
 }
 
 QUrl CloudService::webURL() const

@@ -17,6 +17,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -111,7 +112,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     auto *main = column(content, 0);
     main->setContentsMargins(px(56), px(30), px(56), px(24));
 
-    m_heading->setColour(Tint::shared().accentColour().in(this));
+    m_heading->setColour(accentInk());
     markAsHeading(m_heading);
     main->addWidget(m_heading, 0, Qt::AlignLeft);
     main->addSpacing(px(22));
@@ -360,7 +361,7 @@ void BuildingView::refresh()
     m_figures = buildingFigures(in);
     const bool done = in.buildDone;
 
-    m_heading->setColour(Tint::shared().accentColour().in(this));
+    m_heading->setColour(accentInk());
     const QString heading = done ? allInLine(m_figures.total) : QStringLiteral("Building your library.");
     if (m_heading->text() != heading) {
         m_heading->setText(heading);

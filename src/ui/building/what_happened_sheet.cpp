@@ -14,6 +14,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -154,7 +155,7 @@ void waitForTour(AppModel &model, std::function<void()> start, int looksLeft)
 PixelHeading *heading(const QString &text, const QWidget *context)
 {
     auto *h = new PixelHeading(text, 30 * s());
-    h->setColour(Tint::shared().accentColour().in(context));
+    h->setColour(accentInk());
     h->setAccessibleName(text);
     markAsHeading(h);
     return h;
@@ -285,7 +286,7 @@ void WhatHappenedSheet::rebuild()
             cellLayout->setContentsMargins(px(14), px(12), px(14), px(12));
             cellLayout->setSpacing(px(4));
             auto *number = new PixelHeading(QString::number(rows[i].count), 28 * s());
-            number->setColour(Tint::shared().accentColour().in(this));
+            number->setColour(accentInk());
             hideFromAccessibility(number);
             cellLayout->addWidget(number);
             auto *label = new BuildText(rows[i].label, Face::instrumentSansSemiBold, 13, 0.75);

@@ -10,6 +10,7 @@
 #include "ui/design/controls/wrapped_text.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -433,7 +434,7 @@ void ConnectionCard::bind(const Connection &connection, std::optional<QString> m
             m_said->setObjectName(QStringLiteral("ConnectionMessage"));
             m_column->insertWidget(2, m_said);
         }
-        m_said->setColour(Tint::shared().accentColour().in(this));
+        m_said->setColour(accentInk());
         m_said->setText(*m_message);
         m_said->setAccessibleName(*m_message);
         m_said->show();
@@ -447,7 +448,7 @@ void ConnectionCard::bind(const Connection &connection, std::optional<QString> m
             makeAnswers();
         if (m_said)
             m_said->hide();
-        m_reason->setColour(Tint::shared().accentColour().in(this));
+        m_reason->setColour(accentInk());
         m_reason->setText(connectionReasonLine(connection) + QLatin1Char('.'));
         const QString words = m_model.linkPlanLabel(QSet<QString>{connection.memoA, connection.memoB}).words;
         m_link->setText(words);

@@ -10,6 +10,7 @@
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -196,7 +197,7 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
     }
     for (const QString &line : lines) {
         auto *heading = new PixelHeading(line, 26 * s, m_card);
-        heading->setColour(Tint::shared().accentColour().in(this));
+        heading->setColour(accentInk());
         column->addWidget(heading, 0, Qt::AlignHCenter);
     }
     auto *text = new QLabel(kind == Kind::connections
@@ -208,9 +209,7 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
     text->setFont(appFont(Face::instrumentSansRegular, 14));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, Theme::ink.in(this));
-    text->setPalette(pal);
+    keepColour(text, QPalette::WindowText, Theme::ink);
     column->addWidget(text);
     column->addSpacing(int(6 * s));
     m_gotIt = new BrandButton(QStringLiteral("Got it"), BrandButton::Style::primary, false, m_card);

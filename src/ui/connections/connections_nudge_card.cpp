@@ -5,6 +5,7 @@
 #include "ui/connections/connection_rules.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
@@ -25,7 +26,7 @@ ConnectionsNudgeCard::ConnectionsNudgeCard(AppModel &model, int count, std::func
     setObjectName(QStringLiteral("ConnectionsNudgeCard"));
     const double s = interfaceScale();
     auto *heading = new PixelHeading(connectionsFoundText(count), 22 * s, this);
-    heading->setColour(Tint::shared().accentColour().in(this));
+    heading->setColour(accentInk());
     heading->setAccessibleName(connectionsFoundText(count));
     addContent(heading);
     auto *line = new QLabel(QStringLiteral("Old ideas that sound like they belong together."), this);

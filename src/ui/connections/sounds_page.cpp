@@ -14,6 +14,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -89,7 +90,7 @@ LabelCard::LabelCard(AppModel &model, const LabelCount &item, QWidget *parent)
     column->setSpacing(soundsPx(10));
     column->addWidget(new SoundChip(item.label, false, m_content), 0, Qt::AlignLeft);
     auto *name = new PixelHeading(item.label, 28 * interfaceScale(), m_content);
-    name->setColour(Tint::shared().accentColour().in(this));
+    name->setColour(accentInk());
     column->addWidget(name, 0, Qt::AlignLeft);
     column->addWidget(new CountLine(item.count, QStringLiteral("memo"), QStringLiteral("memos"), {}, m_content), 0,
                       Qt::AlignLeft);
@@ -204,11 +205,7 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     column->setSpacing(soundsPx(8));
     column->addWidget(m_heading);
     m_subtitle->setFont(appFont(Face::instrumentSansRegular, 15));
-    QPalette quiet = m_subtitle->palette();
-    QColor ink = Theme::ink.in(this);
-    ink.setAlphaF(0.75);
-    quiet.setColor(QPalette::WindowText, ink);
-    m_subtitle->setPalette(quiet);
+    keepColour(m_subtitle, QPalette::WindowText, Theme::ink, 0.75);
     column->addWidget(m_subtitle);
     column->addSpacing(soundsPx(26));
     column->addWidget(m_section);

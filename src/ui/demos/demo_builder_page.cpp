@@ -11,6 +11,7 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/brand_icon.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -253,9 +254,7 @@ void DemoBuilderPage::refresh()
     m_back->setTitle(backTitle(m_feed.songName ? m_feed.songName(*songID()) : QString()));
     m_name->setName(m_demo->name);
     m_length->setText(lengthText());
-    QPalette accent = m_length->palette();
-    accent.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-    m_length->setPalette(accent);
+    keepAccentColour(m_length, QPalette::WindowText);
     const PlayerState player = m_feed.player ? m_feed.player() : PlayerState{};
     m_play->setPlaying(player.current == m_demo->id && player.isPlaying);
     m_play->setTitle(m_demo->name);

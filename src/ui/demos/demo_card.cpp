@@ -11,6 +11,7 @@
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -143,11 +144,7 @@ void DemoCard::updateTexts()
     m_name->setName(m_demo.name);
     m_play->setTitle(m_demo.name);
     m_length->setText(lengthText());
-    QPalette p = m_length->palette();
-    QColor dim = Theme::ink.in(this);
-    dim.setAlphaF(0.7f);
-    p.setColor(QPalette::WindowText, dim);
-    m_length->setPalette(p);
+    keepColour(m_length, QPalette::WindowText, Theme::ink, 0.7f);
     QStringList parts;
     for (const DemoBlock &b : m_demo.blocks)
         parts.append(b.part);

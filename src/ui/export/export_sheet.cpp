@@ -4,6 +4,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -33,11 +34,7 @@ QLabel *exportText(const QString &text, Face face, double size, double opacity, 
     label->setAlignment(align);
     label->setFont(appFont(face, size * interfaceScale()));
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    QColor ink = Theme::ink.in(context);
-    ink.setAlphaF(opacity);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
+    keepColour(label, QPalette::WindowText, Theme::ink, opacity);
     return label;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/feedback/feedback_symbols.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -39,11 +40,7 @@ QLabel *inkLabel(const QString &text, double size, double opacity, QWidget *pare
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(appFont(Face::instrumentSansRegular, size * s()));
-    QColor ink = Theme::ink.in(parent);
-    ink.setAlphaF(opacity);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
+    keepColour(label, QPalette::WindowText, Theme::ink, opacity);
     return label;
 }
 
@@ -163,7 +160,7 @@ FeedbackSheet::FeedbackSheet(AppModel &model, std::function<void()> close, QWidg
 
     auto *header = new QHBoxLayout;
     auto *heading = new PixelHeading(QStringLiteral("Send feedback."), 28 * s(), this);
-    heading->setColour(Tint::shared().accentColour().in(this));
+    heading->setColour(accentInk());
     heading->setAccessibleName(heading->text());
     markAsHeading(heading);
     header->addWidget(heading, 0, Qt::AlignTop);
@@ -176,7 +173,8 @@ FeedbackSheet::FeedbackSheet(AppModel &model, std::function<void()> close, QWidg
     header->addWidget(closeButton, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    column->addWidget(inkLabel(QStringLiteral("How do you write your email?"), 15, 1.0, this));
+    m_question = inkLabel(QStringLiteral("How do you write your email?"), 15, 1.0, this);
+    column->addWidget(m_question);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(scaled(8));
     column->addLayout(m_rows);
@@ -210,6 +208,12 @@ void FeedbackSheet::fillRows()
         m_rows->addWidget(row);
         // The sheet is on screen already: a row added now shows at once, not a turn later.
         row->show();
+    }
+    // A build that names no feedback address has no route to offer: it says so instead of
+    // asking a question it cannot act on.
+    if (m_ways.isEmpty()) {
+        m_question->setText(QStringLiteral("This build has no feedback address, so there is nowhere to send a message from here."));
+        m_question->setAccessibleName(m_question->text());
     }
 }
 

@@ -11,6 +11,8 @@
 
 class QVBoxLayout;
 
+class QLabel;
+
 namespace vellory {
 
 class AppModel;
@@ -36,6 +38,7 @@ private:
     AppModel &m_model;
     std::function<void()> m_close;
     QVBoxLayout *m_rows = nullptr;
+    QLabel *m_question = nullptr;
     QList<Feedback::Way> m_ways;
     std::optional<QString> m_mailApp;
     bool m_copied = false;

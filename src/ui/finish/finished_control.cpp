@@ -4,6 +4,7 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/brand_menu_item.h"
@@ -98,7 +99,7 @@ void FinishedControl::refresh()
     const bool finished = m_actions.isFinished && m_actions.isFinished();
     m_mark->setVisible(!finished);
     m_finished->setVisible(finished);
-    m_finished->setColour(Tint::shared().accentColour().resolve(isDarkAppearance(this)));
+    m_finished->setColour(accentInk());
     if (finished && !m_shownFinished && !reduceMotion() && isVisible()) {
         // Grows from 0.96 about its centre while it fades in, on the press's spring.
         showEntrance(0);

@@ -5,6 +5,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -51,11 +52,7 @@ QLabel *helpFinishText(const QString &text, Face face, double size, double inkOp
     label->setFont(appFont(face, size * interfaceScale()));
     label->setWordWrap(true);
     if (inkOpacity < 1) {
-        QPalette pal = label->palette();
-        QColor ink = Theme::ink.resolve(isDarkAppearance(parent));
-        ink.setAlphaF(inkOpacity);
-        pal.setColor(QPalette::WindowText, ink);
-        label->setPalette(pal);
+        keepColour(label, QPalette::WindowText, Theme::ink, inkOpacity);
     }
     return label;
 }
@@ -249,9 +246,7 @@ QWidget *HelpFinishPanel::row(const HelpFinish::Idea &idea, QWidget *parent)
     QLabel *title = helpFinishText(memo->title, Face::instrumentSansSemiBold, 14, 1, card);
     title->setWordWrap(false);
     if (loaded) {
-        QPalette pal = title->palette();
-        pal.setColor(QPalette::WindowText, Tint::shared().accentColour().resolve(isDarkAppearance(parent)));
-        title->setPalette(pal);
+        keepAccentColour(title, QPalette::WindowText);
     }
     texts->addWidget(title);
     QLabel *why = helpFinishText(origin + QStringLiteral(" \u00B7 ") + idea.reason, Face::instrumentSansRegular, 12, 0.7, card);

@@ -5,6 +5,7 @@
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -44,11 +45,7 @@ public:
         auto *needs = new QLabel(row.needs, this);
         needs->setFont(appFont(Face::instrumentSansRegular, 12.5 * s));
         needs->setWordWrap(true);
-        QPalette pal = needs->palette();
-        QColor ink = Theme::ink.resolve(isDarkAppearance(parent));
-        ink.setAlphaF(0.75);
-        pal.setColor(QPalette::WindowText, ink);
-        needs->setPalette(pal);
+        keepColour(needs, QPalette::WindowText, Theme::ink, 0.75);
         texts->addWidget(needs);
         layout->addLayout(texts, 1);
         setMinimumHeight(int(64 * s));

@@ -5,7 +5,10 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
+#include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -125,10 +128,6 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     const double s = interfaceScale();
     setMinimumSize(int(860 * s), int(520 * s));
     setAutoFillBackground(true);
-    QPalette pagePal = palette();
-    pagePal.setColor(QPalette::Window, Theme::paper.in(this));
-    pagePal.setColor(QPalette::WindowText, Theme::ink.in(this));
-    setPalette(pagePal);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -136,9 +135,6 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     m_sidebar = new QWidget(this);
     m_sidebar->setFixedWidth(int(240 * s));
     m_sidebar->setAutoFillBackground(true);
-    QPalette side = m_sidebar->palette();
-    side.setColor(QPalette::Window, Theme::card.in(this));
-    m_sidebar->setPalette(side);
     auto *column = new QVBoxLayout(m_sidebar);
     column->setContentsMargins(int(16 * s), int(16 * s), int(16 * s), int(16 * s));
     column->setSpacing(int(10 * s));
@@ -203,7 +199,30 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     };
     connect(&GuideState::shared(), &GuideState::typedChanged, this, &GuideWindow::follow);
     connect(&GuideState::shared(), &GuideState::chosenChanged, this, &GuideWindow::follow);
+    connect(&AppAppearance::shared(), &AppAppearance::changed, this, &GuideWindow::recolour);
+    recolour();
+}
+
+void GuideWindow::recolour()
+{
+    // The page, the sidebar and their text take the appearance the window is drawn in.
+    QPalette pagePal = palette();
+    pagePal.setColor(QPalette::Window, Theme::paper.in(this));
+    pagePal.setColor(QPalette::WindowText, Theme::ink.in(this));
+    pagePal.setColor(QPalette::Text, Theme::ink.in(this));
+    setPalette(pagePal);
+    keepColour(m_sidebar, QPalette::Window, Theme::card);
+    QPalette field = m_search->palette();
+    field.setColor(QPalette::Base, Theme::buttonFill.in(this));
+    field.setColor(QPalette::Text, Theme::ink.in(this));
+    field.setColor(QPalette::PlaceholderText, inkColour(0.65).in(this));
+    m_search->setPalette(field);
+    keepColour(m_saved, QPalette::WindowText, Theme::ink, 0.75);
+    // The page is made again in the new colours, at the place it was read to.
+    const int at = m_pageArea->verticalScrollBar()->value();
+    m_pageMade = false;
     follow();
+    m_pageArea->verticalScrollBar()->setValue(at);
 }
 
 QSize GuideWindow::sizeHint() const
@@ -263,11 +282,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
         nothing->setObjectName(QStringLiteral("guide:nothing"));
         filmMark(nothing, nothing->objectName());
         nothing->setFont(appFont(Face::instrumentSansRegular, 15 * s));
-        QPalette pal = nothing->palette();
-        QColor ink = Theme::ink.in(this);
-        ink.setAlphaF(0.75);
-        pal.setColor(QPalette::WindowText, ink);
-        nothing->setPalette(pal);
+        keepColour(nothing, QPalette::WindowText, Theme::ink, 0.75);
         column->addWidget(nothing);
         column->addStretch(1);
         return holder;
@@ -275,7 +290,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
     auto *title = new PixelHeading(section->title, 34 * s, content);
     title->setObjectName(QStringLiteral("guide:title"));
     filmMark(title, title->objectName());
-    title->setColour(Tint::shared().accentColour().in(this));
+    title->setColour(accentInk());
     markAsHeading(title);
     column->addWidget(title);
     column->addSpacing(int(14 * s));
@@ -297,9 +312,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
             h->setSpacing(int(8 * s));
             auto *dot = new QLabel(QStringLiteral("\u25CF"), line);
             dot->setFont(appFont(Face::instrumentSansRegular, 7 * s));
-            QPalette pal = dot->palette();
-            pal.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-            dot->setPalette(pal);
+            keepAccentColour(dot, QPalette::WindowText);
             hideFromAccessibility(dot);
             h->addWidget(dot, 0, Qt::AlignTop);
             h->addWidget(guideTextLabel(block.text, 15 * s, line), 1);
@@ -349,9 +362,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
                     digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
                     keys->setFont(digits);
                     keys->setFixedWidth(int(96 * s));
-                    QPalette pal = keys->palette();
-                    pal.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-                    keys->setPalette(pal);
+                    keepAccentColour(keys, QPalette::WindowText);
                     auto *words = new QLabel(shortcut.does, line);
                     words->setWordWrap(true);
                     words->setFont(appFont(Face::instrumentSansRegular, 15 * s));
@@ -376,11 +387,6 @@ void GuideWindow::savePDF()
         return;
     const QByteArray bytes = GuidePDF::data(m_doc.title, m_doc.sections, MakerAddresses::shared().webHost);
     m_saved->setText(saveGuidePDF(*path, bytes) ? QStringLiteral("Saved.") : QStringLiteral("Couldn't save there."));
-    QPalette pal = m_saved->palette();
-    QColor ink = Theme::ink.in(this);
-    ink.setAlphaF(0.75);
-    pal.setColor(QPalette::WindowText, ink);
-    m_saved->setPalette(pal);
     m_saved->show();
 }
 

@@ -62,6 +62,7 @@ public:
 
 private:
     void follow();
+    void recolour();
     QWidget *makePage(const std::optional<GuideSection> &section);
 
     GuideDoc m_doc;

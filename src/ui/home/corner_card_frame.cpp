@@ -6,6 +6,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -87,9 +88,9 @@ DoneCard::DoneCard(AppModel &model, int count, QWidget *parent)
     const double s = interfaceScale();
     setObjectName(QStringLiteral("DoneCard"));
     m_heading = new PixelHeading(allInLine(count), 22 * s);
-    m_heading->setColour(Tint::shared().accentColour().in(this));
+    m_heading->setColour(accentInk());
     connect(&Tint::shared(), &Tint::tintChanged, m_heading,
-            [this] { m_heading->setColour(Tint::shared().accentColour().in(this)); });
+            [this] { m_heading->setColour(accentInk()); });
     markAsHeading(m_heading);
     addContent(m_heading);
     addContent(new HomeText(QStringLiteral("See what I found."), appFont(Face::instrumentSansRegular, 14 * s),

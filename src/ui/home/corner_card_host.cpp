@@ -33,7 +33,7 @@ CornerCardHost::CornerCardHost(AppModel &model, Hooks hooks, QWidget *parent)
 bool CornerCardHost::cardShows() const
 {
     const bool actionToast = m_model.toast().has_value() && m_model.connectionsUI().toastAction().has_value();
-    return m_model.screen() == Screen::songs && !m_model.pageCovered() && !(m_hooks.dragShelfUp && m_hooks.dragShelfUp())
+    return m_model.screen() == Screen::songs && !m_model.pageOrIntroCovered() && !(m_hooks.dragShelfUp && m_hooks.dragShelfUp())
            && !(m_hooks.tourRunning && m_hooks.tourRunning()) && !actionToast && m_model.cornerCard().has_value();
 }
 

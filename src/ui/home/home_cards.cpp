@@ -10,6 +10,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -193,7 +194,7 @@ HomeEmptyCard::HomeEmptyCard(AppModel &model, QWidget *parent) : QWidget(parent)
     column->setContentsMargins(cardsScaled(36), cardsScaled(36), cardsScaled(36) + shadow, cardsScaled(36) + shadow);
     column->setSpacing(cardsScaled(14));
     auto *heading = new PixelHeading(QStringLiteral("No memos yet."), 34 * s);
-    heading->setColour(Tint::shared().accentColour().in(this));
+    heading->setColour(accentInk());
     markAsHeading(heading);
     column->addWidget(heading, 0, Qt::AlignHCenter);
     auto *body = new HomeText(QStringLiteral("Record something in Voice Memos, or bring recordings in from somewhere else."),

@@ -16,6 +16,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/breathing_dots.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -314,7 +315,7 @@ void ImportSheet::rebuild()
     const QString text = heading();
     m_heading->setText(text);
     m_heading->setAccessibleName(text);
-    m_heading->setColour(Tint::shared().accentColour().in(this));
+    m_heading->setColour(accentInk());
     m_heading->setVisible(!text.isEmpty());
     m_heading->updateGeometry();
     readings().shownHeading = text;

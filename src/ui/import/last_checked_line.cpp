@@ -71,7 +71,7 @@ void LastCheckedLine::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(lastCheckedFont());
     QColor ink = Theme::ink.in(this);
-    ink.setAlphaF(0.55f);
+    ink.setAlphaF(0.7f);
     painter.setPen(ink);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

@@ -3,6 +3,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -56,10 +57,10 @@ AnswerSheet::AnswerSheet(const QString &heading, Answer no, Answer yes, QWidget 
     column->setSpacing(scaled(16));
 
     m_heading = new PixelHeading(heading, 28 * interfaceScale(), this);
-    m_heading->setColour(Tint::shared().accentColour().in(this));
+    m_heading->setColour(accentInk());
     markAsHeading(m_heading);
     connect(&Tint::shared(), &Tint::tintChanged, m_heading,
-            [this] { m_heading->setColour(Tint::shared().accentColour().in(this)); });
+            [this] { m_heading->setColour(accentInk()); });
     column->addWidget(m_heading, 0, Qt::AlignLeft);
 
     m_line = new InkLine(this);

@@ -14,6 +14,7 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -60,6 +61,7 @@ QLabel *studySectionHeader(const QString &title, QWidget *parent)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6 * interfaceScale());
     label->setFont(font);
     label->setFixedHeight(studyPx(14));
+    keepColour(label, QPalette::WindowText, Theme::ink, 0.6);
     markAsHeading(label);
     return label;
 }
@@ -423,9 +425,7 @@ void StudyControls::refresh(bool live)
     if (loop) {
         const QString text = markClockText(player.loop->lower) + QStringLiteral(" to ") + markClockText(player.loop->upper);
         m_loopLabel->setText(text);
-        QPalette palette = m_loopLabel->palette();
-        palette.setColor(QPalette::WindowText, Theme::paper.in(this));
-        m_loopLabel->setPalette(palette);
+        keepColour(m_loopLabel, QPalette::WindowText, Theme::paper);
         m_loopPill->setAccessibleName(QStringLiteral("Looping ") + text);
     }
     m_loopBlock->setVisible(loop);

@@ -10,6 +10,7 @@
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/user_focus.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
@@ -159,6 +160,8 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent
     m_search->setFont(appFont(Face::instrumentSansRegular, 14 * interfaceScale()));
     m_search->setStyleSheet(QStringLiteral("background: transparent;"));
     m_search->setMaxLength(500);
+    // Space on the page plays; it types here only once the user has chosen the field.
+    takeFocusOnlyFromUser(m_search);
     m_tools->addWidget(new AllSearchBox(m_search));
     m_tools->addStretch(1);
     m_clear->setToolTip(QStringLiteral("Clear the search and filters"));
@@ -325,7 +328,7 @@ void AllMemosView::follow()
         m_search->setText(m_model.search());
     QPalette ink = m_search->palette();
     ink.setColor(QPalette::Text, Theme::ink.in(this));
-    ink.setColor(QPalette::PlaceholderText, inkColour(0.5).in(this));
+    ink.setColor(QPalette::PlaceholderText, inkColour(0.65).in(this));
     if (ink != m_search->palette())
         m_search->setPalette(ink);
     m_clear->setVisible(!m_model.activeFilters().isEmpty() || !m_model.search().isEmpty());

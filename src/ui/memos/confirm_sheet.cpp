@@ -106,7 +106,7 @@ ConfirmSheet::ConfirmSheet(const QString &title, const QString &line, const QStr
     column->addWidget(m_title);
     column->addWidget(confirmText(line, Face::instrumentSansRegular, 14, false));
     if (red)
-        setAccentOverride(m_action, Theme::danger.light());
+        setAccentOverride(m_action, Theme::danger.in(this));
     confirmButtons(this, column, m_cancel, m_action, [answer] { answer(false); }, [answer] { answer(true); });
     m_action->setFocus();
 }

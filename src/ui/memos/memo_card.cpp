@@ -706,7 +706,9 @@ void MemoCard::mousePressEvent(QMouseEvent *event)
     m_dragged = false;
     m_pressCount = 1;
     m_pressAt = event->globalPosition();
-    m_pressOnTitle = m_title->isVisible() && m_title->rect().contains(m_title->mapFrom(this, event->position().toPoint()));
+    // Only the name's own words rename; the empty rest of the line belongs to the row, whose
+    // double click opens the memo.
+    m_pressOnTitle = m_title->isVisible() && m_title->textRect().contains(m_title->mapFrom(this, event->position()));
     event->accept();
 }
 

@@ -93,6 +93,17 @@ QString CardText::shownText() const
     return m_shown;
 }
 
+QRectF CardText::textRect() const
+{
+    prepareShown();
+    double x = 0;
+    if (m_align & Qt::AlignRight)
+        x = width() - m_shownAdvance;
+    else if (m_align & Qt::AlignHCenter)
+        x = (width() - m_shownAdvance) / 2;
+    return QRectF(x, 0, m_shownAdvance, height());
+}
+
 QSize CardText::sizeHint() const
 {
     const QFont f = font();

@@ -28,6 +28,8 @@ public:
     QString text() const { return m_text; }
     // The text as drawn at the present width.
     QString shownText() const;
+    // Where the shown text lies in the widget: the part of it that is the words themselves.
+    QRectF textRect() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -7,6 +7,7 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -138,7 +139,7 @@ NamingSettings::NamingSettings(NamesPageSource &source, QWidget *parent) : QWidg
     page->setSpacing(int(20 * s));
 
     auto *heading = new PixelHeading(QStringLiteral("Name your files."), 30 * s, this);
-    heading->setColour(Tint::shared().accentColour().in(this));
+    heading->setColour(accentInk());
     markAsHeading(heading);
     heading->setAccessibleName(QStringLiteral("Name your files."));
     page->addWidget(heading, 0, Qt::AlignLeft);

@@ -3,6 +3,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -49,7 +50,7 @@ NewMemosSheet::NewMemosSheet(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(int(std::lround(18 * s)));
     m_title = new PixelHeading(titleText(0), 30 * s, this);
-    m_title->setColour(Tint::shared().accentColour().in(this));
+    m_title->setColour(accentInk());
     markAsHeading(m_title);
     column->addWidget(m_title, 0, Qt::AlignLeft);
     m_body = nullptr;
@@ -65,7 +66,7 @@ void NewMemosSheet::setCounts(int newMemos, int matches)
 {
     const double s = interfaceScale();
     m_title->setText(titleText(newMemos));
-    m_title->setColour(Tint::shared().accentColour().in(this));
+    m_title->setColour(accentInk());
     auto *column = static_cast<QVBoxLayout *>(layout());
     if (m_body) {
         column->removeWidget(m_body);

@@ -1,5 +1,6 @@
 #include "ui/panels/brand_field.h"
 
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -71,9 +72,7 @@ BrandField::BrandField(const QString &placeholder, QWidget *parent) : QWidget(pa
     layout->addWidget(m_line);
     m_line->setPlaceholderText(placeholder);
     m_line->setFont(appFont(Face::instrumentSansRegular, 14 * s));
-    QPalette palette = m_line->palette();
-    palette.setColor(QPalette::PlaceholderText, inkColour(0.45).in(this));
-    m_line->setPalette(palette);
+    keepColour(m_line, QPalette::PlaceholderText, inkColour(0.65));
     setFocusProxy(m_line);
 }
 

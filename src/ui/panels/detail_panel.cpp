@@ -13,6 +13,7 @@
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -363,9 +364,7 @@ void MemoDetail::refresh()
                 time->setFont(appFont(Face::instrumentSansSemiBold, detailScaled(13)));
                 time->setFixedWidth(int(std::lround(detailScaled(56))));
                 time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                QPalette palette = time->palette();
-                palette.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-                time->setPalette(palette);
+                keepAccentColour(time, QPalette::WindowText);
                 auto *label = new QLabel(chapter.label);
                 label->setTextFormat(Qt::PlainText);
                 label->setFont(appFont(Face::instrumentSansMedium, detailScaled(13)));

@@ -6,6 +6,7 @@
 #include "ui/design/controls/chip.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -32,11 +33,7 @@ QLabel *miniRowLabel(Face face, double points, QWidget *parent)
 
 void miniRowInk(QLabel *label, double opacity)
 {
-    QColor ink = Theme::ink.in(label);
-    ink.setAlphaF(opacity);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
+    keepColour(label, QPalette::WindowText, Theme::ink, opacity);
 }
 
 } // namespace
@@ -144,9 +141,7 @@ void MiniMemoRow::refresh()
     if (chip)
         m_match->setText(QStringLiteral("Match at ") + (m_texts.clock ? m_texts.clock(*m_from) : QString()));
     m_length->setText(m_texts.clock ? m_texts.clock(found->duration) : QString());
-    QPalette palette = m_length->palette();
-    palette.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-    m_length->setPalette(palette);
+    keepAccentColour(m_length, QPalette::WindowText);
     setAccessibleName(found->title);
     placeGlow();
 }

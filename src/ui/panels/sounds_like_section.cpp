@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/panels/mini_memo_row.h"
@@ -62,11 +63,7 @@ void SoundsLikeSection::refresh()
         reasons->setTextFormat(Qt::PlainText);
         reasons->setWordWrap(true);
         reasons->setFont(appFont(Face::instrumentSansRegular, 12));
-        QColor ink = Theme::ink.in(this);
-        ink.setAlphaF(0.75);
-        QPalette palette = reasons->palette();
-        palette.setColor(QPalette::WindowText, ink);
-        reasons->setPalette(palette);
+        keepColour(reasons, QPalette::WindowText, Theme::ink, 0.75);
         rows->addWidget(reasons);
         m_column->addWidget(entry);
     }

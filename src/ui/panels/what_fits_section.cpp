@@ -4,6 +4,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -59,11 +60,7 @@ void WhatFitsSection::rebuild()
         auto *line = new QLabel(QString::fromUtf8(kEmptyLine));
         line->setWordWrap(true);
         line->setFont(appFont(Face::instrumentSansRegular, 12 * interfaceScale()));
-        QColor ink = Theme::ink.in(this);
-        ink.setAlphaF(0.75);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::WindowText, ink);
-        line->setPalette(palette);
+        keepColour(line, QPalette::WindowText, Theme::ink, 0.75);
         m_column->addWidget(line);
         return;
     }

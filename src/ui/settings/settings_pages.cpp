@@ -17,6 +17,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -60,11 +61,7 @@ QLabel *settingsCaption(const QString &text, double points, double opacity, QWid
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setFont(appFont(Face::instrumentSansRegular, points * interfaceScale()));
-    QPalette pal = label->palette();
-    QColor ink = Theme::ink.in(parent);
-    ink.setAlphaF(opacity);
-    pal.setColor(QPalette::WindowText, ink);
-    label->setPalette(pal);
+    keepColour(label, QPalette::WindowText, Theme::ink, opacity);
     settingsFitCaption(label);
     return label;
 }
@@ -393,17 +390,11 @@ void GeneralSettings::refresh()
     const int n = removedCount(m_model);
     if (n == 0) {
         m_removedLine->setText(QStringLiteral("Nothing removed. Removing a memo never touches the original."));
-        QPalette pal = m_removedLine->palette();
-        QColor ink = Theme::ink.in(this);
-        ink.setAlphaF(0.75);
-        pal.setColor(QPalette::WindowText, ink);
-        m_removedLine->setPalette(pal);
+        keepColour(m_removedLine, QPalette::WindowText, Theme::ink, 0.75);
     } else {
         m_removedLine->setText(n == 1 ? QStringLiteral("1 memo removed from Vellory.")
                                       : QString::asprintf("%lld", qlonglong(n)) + QStringLiteral(" memos removed from Vellory."));
-        QPalette pal = m_removedLine->palette();
-        pal.setColor(QPalette::WindowText, Theme::ink.in(this));
-        m_removedLine->setPalette(pal);
+        keepColour(m_removedLine, QPalette::WindowText, Theme::ink);
     }
     m_removedLine->setFixedWidth(int((n > 0 ? 300 : 440) * interfaceScale()));
     m_removedLine->setFixedHeight(m_removedLine->heightForWidth(m_removedLine->width()));
@@ -551,7 +542,7 @@ AboutSettings::AboutSettings(AppModel &model, QWidget *parent) : QWidget(parent)
     QVBoxLayout *column = settingsPageColumn(this, 18);
     auto *section = new SettingsSection(QStringLiteral("About"), this);
     auto *name = new PixelHeading(QStringLiteral("Vellory"), 26 * s, section);
-    name->setColour(Tint::shared().accentColour().in(this));
+    name->setColour(accentInk());
     section->addRow(name);
     auto *versionWord = new QLabel(QStringLiteral("Version"));
     versionWord->setFont(appFont(Face::instrumentSansRegular, 13 * s));
@@ -560,9 +551,7 @@ AboutSettings::AboutSettings(AppModel &model, QWidget *parent) : QWidget(parent)
     QFont digits = appFont(Face::instrumentSansSemiBold, 13 * s);
     digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
     version->setFont(digits);
-    QPalette pal = version->palette();
-    pal.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-    version->setPalette(pal);
+    keepAccentColour(version, QPalette::WindowText);
     section->addRow(settingsRowOf(section, {versionWord, version}, int(6 * s)));
     auto *feedback = new BrandButton(QStringLiteral("Send feedback"), BrandButton::Style::secondary, true);
     feedback->setToolTip(QStringLiteral("Write to us by email"));

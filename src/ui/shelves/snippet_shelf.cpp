@@ -17,6 +17,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -58,11 +59,7 @@ QLabel *snippetShelfQuietLabel(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
     label->setFont(appFont(Face::instrumentSansRegular, 13 * interfaceScale()));
-    QColor ink = Theme::ink.in(parent);
-    ink.setAlphaF(0.75);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ink);
-    label->setPalette(p);
+    keepColour(label, QPalette::WindowText, Theme::ink, 0.75);
     return label;
 }
 
@@ -150,9 +147,7 @@ SnippetShelf::SnippetShelf(AppModel &model, const QUuid &songID, QWidget *parent
     QFont countFont = appFont(Face::instrumentSansSemiBold, 13 * s);
     countFont.setStyleHint(QFont::Monospace);
     m_count->setFont(countFont);
-    QPalette accent = m_count->palette();
-    accent.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-    m_count->setPalette(accent);
+    keepAccentColour(m_count, QPalette::WindowText);
     m_playAll = new BrandButton(QStringLiteral("Play all"), BrandButton::Style::secondary, true, this);
     m_playAll->setToolTip(QStringLiteral("Play the snippets one after another, in this order"));
     snippetShelfFilmMark(m_playAll, snippetShelfMark("snippets:playall:", songID));

@@ -8,6 +8,7 @@
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/dynamic_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -47,14 +48,21 @@ namespace {
 
 double songPageScaled(double design) { return design * interfaceScale(); }
 
-void songPageInk(QWidget *widget, QColor colour, double opacity = 1.0)
+// The text roles of `widget` in `colour` at `opacity`, kept through changes of appearance.
+void songPageInk(QWidget *widget, ColourOf colour, double opacity = 1.0)
 {
-    colour.setAlphaF(opacity);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::PlaceholderText, QColor(colour.red(), colour.green(), colour.blue(), int(255 * 0.55)));
-    widget->setPalette(palette);
+    const auto at = [colour, opacity](const QWidget *w) {
+        QColor c = colour(w);
+        c.setAlphaF(opacity);
+        return c;
+    };
+    keepColour(widget, QPalette::WindowText, at);
+    keepColour(widget, QPalette::Text, at);
+    keepColour(widget, QPalette::PlaceholderText, [colour](const QWidget *w) {
+        QColor c = colour(w);
+        c.setAlphaF(0.55);
+        return c;
+    });
 }
 
 bool songPageIsSpecial(const QUuid &id) { return SongsModel::specialPageIDs().contains(id); }
@@ -370,7 +378,7 @@ void SongDetail::rebuild()
             row->addWidget(bar);
             auto *needs = new QLabel(progress.needsText());
             needs->setFont(appFont(Face::instrumentSansMedium, songPageScaled(13)));
-            songPageInk(needs, Theme::ink.in(this), 0.75);
+            songPageInk(needs, [](const QWidget *w) { return Theme::ink.in(w); }, 0.75);
             filmMark(needs, "song:needs");
             row->addWidget(needs);
             row->addStretch(1);
@@ -545,11 +553,11 @@ QColor SongHeadingBand::textColour() const
 void SongHeadingBand::refresh()
 {
     const bool renaming = m_model.songs().renamingSongID() == m_songID;
-    const QColor ink = textColour();
     const QString name = isLoose() ? SongsModel::looseIdeasName() : m_model.songs().songName(m_songID);
     m_name->setText(name);
     m_name->setAccessibleName(name);
-    songPageInk(m_name, ink);
+    const ColourOf inkOf = [this](const QWidget *) { return textColour(); };
+    songPageInk(m_name, inkOf);
     if (!isLoose()) {
         m_name->setCursor(Qt::PointingHandCursor);
         m_name->setToolTip(QStringLiteral("Click for the song's notes. Double click to rename. Drag out for a folder."));
@@ -560,7 +568,7 @@ void SongHeadingBand::refresh()
     m_count->setVisible(!renaming);
     const qsizetype memos = m_model.songs().memosOfSong(m_songID).size();
     m_count->setText(countText(memos));
-    songPageInk(m_count, ink, 0.85);
+    songPageInk(m_count, inkOf, 0.95);
     const bool finished = !isLoose() && m_model.isFinished(m_songID);
     if (m_finished)
         m_finished->setVisible(finished);
@@ -582,7 +590,7 @@ void SongHeadingBand::refresh()
         m_hear->setState(m_model.hearAsSongSteps(m_songID).has_value(), hearing);
     }
 
-    songPageInk(m_field, ink);
+    songPageInk(m_field, inkOf);
     const bool newSong = m_model.newSongToName() == m_songID;
     m_field->setPlaceholderText(newSong ? QStringLiteral("Name it") : QStringLiteral("Song name"));
     m_field->setAccessibleName(m_field->placeholderText());

@@ -1,6 +1,7 @@
 #include "ui/songpage/song_summary_line.h"
 
 #include "model/app_model.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -70,19 +71,13 @@ SongSummaryLine::SongSummaryLine(AppModel &model, QList<Memo> memos, bool showsC
     if (showsCount) {
         m_count = new QLabel(QString::number(memos.size()));
         m_count->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
-        QPalette palette = m_count->palette();
-        palette.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-        m_count->setPalette(palette);
+        keepAccentColour(m_count, QPalette::WindowText);
         row->addWidget(m_count);
     }
     m_text = new QLabel;
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(appFont(Face::instrumentSansRegular, 13 * s));
-    QColor ink = Theme::ink.in(this);
-    ink.setAlphaF(0.7);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    m_text->setPalette(palette);
+    keepColour(m_text, QPalette::WindowText, Theme::ink, 0.7);
     row->addWidget(m_text, 1);
     // Keys and tempos arrive as the memos are heard.
     connect(&model, &AppModel::changed, this, [this, &model, memos, showsCount, words] { refresh(model, memos, showsCount, words); });

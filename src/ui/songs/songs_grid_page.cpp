@@ -9,6 +9,7 @@
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -414,11 +415,7 @@ void SongsGridPage::refresh()
     if (auto *holder = qobject_cast<QWidget *>(m_empty->property("emptyHolder").value<QObject *>()))
         holder->setVisible(empty);
     if (empty) {
-        QPalette palette = m_empty->palette();
-        QColor faint = Theme::ink.in(this);
-        faint.setAlphaF(0.7f);
-        palette.setColor(QPalette::WindowText, faint);
-        m_empty->setPalette(palette);
+        keepColour(m_empty, QPalette::WindowText, Theme::ink, 0.7f);
     }
     m_grid->setVisible(!empty);
     m_grid->setSongs(ids);

@@ -6,6 +6,7 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -98,7 +99,7 @@ TidySheet::TidySheet(TidyViewSource &source, QWidget *parent) : QWidget(parent),
 
     auto *header = new QHBoxLayout;
     auto *heading = new PixelHeading(QStringLiteral("Tidy your names."), 28 * s, this);
-    heading->setColour(Tint::shared().accentColour().in(this));
+    heading->setColour(accentInk());
     markAsHeading(heading);
     heading->setAccessibleName(QStringLiteral("Tidy your names."));
     header->addWidget(heading, 0, Qt::AlignTop);
@@ -240,9 +241,7 @@ void TidySheet::refresh()
         layout->setSpacing(int(8 * s));
         auto *oldName = textLabel(line.oldName, Face::instrumentSansRegular, 13, row);
         auto *arrow = textLabel(QStringLiteral("\u2192"), Face::instrumentSansRegular, 13, row);
-        QPalette palette = arrow->palette();
-        palette.setColor(QPalette::WindowText, Tint::shared().accentColour().in(this));
-        arrow->setPalette(palette);
+        keepAccentColour(arrow, QPalette::WindowText);
         auto *newName = textLabel(line.newName, Face::instrumentSansSemiBold, 13, row);
         layout->addWidget(oldName);
         layout->addWidget(arrow);

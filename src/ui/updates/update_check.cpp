@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/maker_addresses.h"
 #include "ui/updates/update_window.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,15 @@ void checkForUpdates(bool manual, std::function<void()> done)
 {
     Clock &clock = Clock::shared();
     Defaults::shared().setValue(kLastChecked, clock.now());
+    // A build that names no web server has nobody to ask: the user who asked is told so.
+    if (MakerAddresses::shared().webHost.isEmpty() && !updateFetchOverride()) {
+        lastUpdateOutcome() = QString::fromLatin1(updateOutcome::failed);
+        if (manual)
+            showUpdateChecksOff();
+        if (done)
+            done();
+        return;
+    }
     // The fetch races the time limit; the first to answer decides and the later is dropped.
     struct Race
     {

@@ -8,6 +8,7 @@
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -88,7 +89,8 @@ public:
 
 } // namespace
 
-UpdateView::UpdateView(std::optional<LatestRelease> release, std::function<void()> close, QWidget *parent)
+UpdateView::UpdateView(std::optional<LatestRelease> release, std::function<void()> close, QWidget *parent,
+                       const QString &headingText)
     : QWidget(parent), m_release(std::move(release)), m_close(std::move(close))
 {
     setObjectName(QStringLiteral("UpdateView"));
@@ -99,11 +101,22 @@ UpdateView::UpdateView(std::optional<LatestRelease> release, std::function<void(
     column->setContentsMargins(scaled(24), scaled(24), scaled(24), scaled(24));
     column->setSpacing(scaled(14));
 
-    auto *title = new PixelHeading(heading(m_release), 24 * s, this);
-    title->setColour(Tint::shared().accentColour().in(this));
-    markAsHeading(title);
-    title->setAccessibleName(title->text());
-    column->addWidget(title, 0, Qt::AlignLeft);
+    if (m_release || headingText.isEmpty()) {
+        auto *title = new PixelHeading(heading(m_release), 24 * s, this);
+        title->setColour(accentInk());
+        markAsHeading(title);
+        title->setAccessibleName(title->text());
+        column->addWidget(title, 0, Qt::AlignLeft);
+    } else {
+        // A longer answer wraps in the heading's face.
+        auto *title = new QLabel(headingText, this);
+        title->setWordWrap(true);
+        title->setFont(appFont(Face::dotoExtraBold, 22 * s));
+        keepAccentColour(title, QPalette::WindowText);
+        markAsHeading(title);
+        title->setAccessibleName(headingText);
+        column->addWidget(title);
+    }
     column->addWidget(plainLabel(versionLine(m_release), Face::instrumentSansSemiBold, 14 * s, ink, this));
 
     if (m_release && !m_release->notes.isEmpty()) {
@@ -181,6 +194,15 @@ protected:
                 button->click();
             return;
         }
+        // Escape and Ctrl+W put the answer away, as "Later" or "OK" would.
+        const bool closeKey = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+                              || (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier);
+        if (closeKey) {
+            close();
+            if (updateWindow() == this)
+                updateWindow() = nullptr;
+            return;
+        }
         QWidget::keyPressEvent(event);
     }
 };
@@ -197,13 +219,15 @@ QString versionLine(const std::optional<LatestRelease> &release)
     return QStringLiteral("Version ") + release->version;
 }
 
-void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate)
+namespace {
+
+void showUpdateResult(const std::optional<LatestRelease> &release, bool activate, const QString &headingText)
 {
     if (QWidget *old = heldWindow()) {
         old->close();
         old->deleteLater();
     }
-    QStringList shown{heading(release), versionLine(release)};
+    QStringList shown{release || headingText.isEmpty() ? heading(release) : headingText, versionLine(release)};
     if (release)
         shown += release->notes.mid(0, kMostNotes);
     shown += buttonTitles(release.has_value());
@@ -218,7 +242,7 @@ void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate
         if (QWidget *up = updateWindow())
             up->close();
         updateWindow() = nullptr;
-    }, window);
+    }, window, headingText);
     layout->addWidget(view);
     layout->activate();
     const int width = view->width();
@@ -242,6 +266,15 @@ void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate
         window->show();
     }
 }
+
+} // namespace
+
+void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate)
+{
+    showUpdateResult(release, activate, {});
+}
+
+void showUpdateChecksOff() { showUpdateResult(std::nullopt, true, QStringLiteral("Update checks are off in this build.")); }
 
 QPointer<QWidget> &updateWindow()
 {

@@ -16,7 +16,9 @@ class UpdateView : public QWidget
 {
     Q_OBJECT
 public:
-    UpdateView(std::optional<LatestRelease> release, std::function<void()> close, QWidget *parent = nullptr);
+    // `headingText` replaces the heading of a window without a release (a plain answer).
+    UpdateView(std::optional<LatestRelease> release, std::function<void()> close, QWidget *parent = nullptr,
+               const QString &headingText = {});
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,6 +35,9 @@ QString versionLine(const std::optional<LatestRelease> &release);
 // Closes any update window up and shows this result. `activate` false (the daily check)
 // brings it up without taking the keyboard from the window in use.
 void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate);
+// The answer to a check the user asked for in a build that names no web server to ask:
+// "Update checks are off in this build." with OK.
+void showUpdateChecksOff();
 
 // The window showing a result, or none; held until a button closes it or the next result.
 QPointer<QWidget> &updateWindow();

@@ -7,6 +7,7 @@
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -173,7 +174,7 @@ WrappedPage::WrappedPage(AppModel &model, const QString &doneTitle, std::functio
     // 560 points wide, or wider when a larger interface scale makes the actions need it.
     column->addItem(new QSpacerItem(560 - 2 * 28, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     auto *heading = new PixelHeading(QStringLiteral("Your songwriting, wrapped."), 26, this);
-    heading->setColour(Tint::shared().accentColour().in(this));
+    heading->setColour(accentInk());
     heading->setAccessibleName(heading->text());
     markAsHeading(heading);
     column->addWidget(heading, 0, Qt::AlignHCenter);

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -241,6 +242,38 @@ TEST_F(FeedbackSheetTest, CopyFillsTheClipboardAndClosesAMomentLater)
     FeedbackSheet next(*model, [] {});
     next.show();
     EXPECT_EQ(next.ways().value(0), Way::copy);
+}
+
+// What the sheet offers follows the addresses the build names; with none it asks nothing and
+// says why there is no way to write.
+TEST_F(FeedbackSheetTest, ItOffersTheRoutesTheBuildCanTakeAndSaysSoWhenThereAreNone)
+{
+    DesktopFolders desktop;
+    const struct
+    {
+        const char *name;
+        MakerAddresses maker;
+        QStringList rows;
+        bool asks;
+    } cases[] = {
+        {"all hosts", MakerAddresses::shared(), {"Gmail", "Outlook", "Copy address"}, true},
+        {"only the address", MakerAddresses{{}, {}, QStringLiteral("hello@vellory.test"), {}, {}, {}}, {"Copy address"}, true},
+        {"no address", MakerAddresses{}, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MakerAddresses before = MakerAddresses::shared();
+        MakerAddresses::shared() = c.maker;
+        FeedbackSheet sheet(*model, [] {});
+        sheet.show();
+        EXPECT_EQ(rowNames(&sheet), c.rows);
+        QStringList lines;
+        for (QLabel *label : sheet.findChildren<QLabel *>())
+            lines << label->text();
+        EXPECT_EQ(lines.contains(QStringLiteral("How do you write your email?")), c.asks);
+        EXPECT_EQ(lines.join(u'|').contains(QStringLiteral("no feedback address")), !c.asks);
+        MakerAddresses::shared() = before;
+    }
 }
 
 TEST_F(FeedbackSheetTest, AMailRouteOpensItsLinkAndClosesAtOnce)

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -307,6 +308,43 @@ TEST_F(UpdateCheckTest, TabReachesEveryButtonOfTheWindow)
     }
     reached.sort();
     EXPECT_EQ(reached, (QStringList{"Get it", "Later", "Skip this version"}));
+}
+
+// A build that names no web server asks nobody: the daily check stays quiet, and the user who
+// asked is told the checks are off. Escape and Ctrl+W put any answer away.
+TEST_F(UpdateCheckTest, WithoutAWebHostTheAskIsAnsweredPlainly)
+{
+    MakerAddresses::shared().webHost.clear();
+    for (bool manual : {false, true}) {
+        bool ended = false;
+        checkForUpdates(manual, [&] { ended = true; });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(lastUpdateOutcome(), QString::fromLatin1(updateOutcome::failed));
+        EXPECT_EQ(updateWindow() != nullptr, manual);
+    }
+    EXPECT_EQ(updateWindowTexts().value(0), QStringLiteral("Update checks are off in this build."));
+    EXPECT_EQ(updateWindowTexts().last(), QStringLiteral("OK"));
+
+    const struct
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier, true},
+                {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, true},
+                {"W alone", Qt::Key_W, Qt::NoModifier, false},
+                {"Ctrl+Shift+W", Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier, false}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        showUpdateChecksOff();
+        QPointer<QWidget> window = updateWindow();
+        ASSERT_TRUE(window);
+        QTest::keyClick(window, Qt::Key(k.key), k.modifiers);
+        EXPECT_EQ(!window->isVisible(), k.closes);
+        EXPECT_EQ(updateWindow() == nullptr, k.closes);
+        putWindowAway();
+    }
 }
 
 TEST_F(UpdateCheckTest, VersionLines)

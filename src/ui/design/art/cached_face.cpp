@@ -1,4 +1,5 @@
 #include "ui/design/art/cached_face.h"
+#include "ui/design/art/kept_picture.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,13 @@ namespace vellory {
 
 void paintCachedFace(QPainter &painter, const QWidget *widget, const QString &key, const std::function<void(QPainter &)> &draw)
 {
+    if (!paintsPictures(painter)) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        painter.restore();
+        return;
+    }
     const double dpr = widget->devicePixelRatioF();
     const QString full = key + QStringLiteral("|%1x%2@%3").arg(widget->width()).arg(widget->height()).arg(dpr);
     QPixmap face;

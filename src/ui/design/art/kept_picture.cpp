@@ -1,5 +1,7 @@
 #include "ui/design/art/kept_picture.h"
 
+#include <QPaintEngine>
+
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -35,8 +37,21 @@ const QPixmap &KeptPicture::picture(const QWidget *widget, const QString &key, c
     return m_picture;
 }
 
+bool paintsPictures(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return !engine || engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::X11
+           || engine->type() == QPaintEngine::OpenGL2;
+}
+
 void KeptPicture::paint(QPainter &painter, const QWidget *widget, const QString &key, const std::function<void(QPainter &)> &draw)
 {
+    if (!paintsPictures(painter)) {
+        painter.save();
+        draw(painter);
+        painter.restore();
+        return;
+    }
     painter.drawPixmap(0, 0, picture(widget, key, draw));
 }
 

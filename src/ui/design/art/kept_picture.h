@@ -21,6 +21,11 @@ namespace vellory {
 // every frame of a scroll, and formatting numbers costs more than the painting.
 QString keyFromBits(std::initializer_list<quint64> bits);
 
+// Kept pictures are for the screen's painters. A painter of another kind (a printer, a
+// record of what is drawn) gets the drawing itself, so what it keeps is the real text and
+// shapes rather than a picture of them.
+bool paintsPictures(const QPainter &painter);
+
 class KeptPicture
 {
 public:

@@ -17,7 +17,10 @@ namespace vellory {
 PixelHeading::PixelHeading(const QString &text, double size, QWidget *parent) : QWidget(parent), m_text(text), m_size(size)
 {
     setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its words on one line; given less, it wraps at word breaks and grows down.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void PixelHeading::setText(const QString &text)
@@ -30,7 +33,14 @@ void PixelHeading::setText(const QString &text)
 
 void PixelHeading::setColour(std::optional<QColor> colour)
 {
+    m_colourOf = nullptr;
     m_colour = colour;
+    update();
+}
+
+void PixelHeading::setColour(std::function<QColor(const QWidget *)> colour)
+{
+    m_colourOf = std::move(colour);
     update();
 }
 
@@ -66,15 +76,54 @@ QSize PixelHeading::sizeHint() const
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height())));
 }
 
+QSize PixelHeading::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));
+    double widest = 0;
+    for (const QString &word : m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return QSize(int(std::ceil(widest)), int(std::ceil(metrics.height())));
+}
+
+QStringList PixelHeading::linesAt(int width) const
+{
+    const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));
+    if (metrics.horizontalAdvance(m_text) <= width + 0.5)
+        return {m_text};
+    QStringList lines;
+    QString line;
+    for (const QString &word : m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width + 0.5) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+int PixelHeading::heightForWidth(int width) const
+{
+    const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));
+    const qsizetype n = linesAt(width).size();
+    return int(std::ceil(metrics.height() + double(n - 1) * metrics.lineSpacing()));
+}
+
 void PixelHeading::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor colour = m_colour.value_or(Theme::ink.in(this));
-    const double ascent = QFontMetricsF(appFont(Face::dotoExtraBold, m_size)).ascent();
+    const QColor colour = m_colourOf ? m_colourOf(this) : m_colour.value_or(Theme::ink.in(this));
+    const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));
+    const QStringList lines = linesAt(width());
     const auto draw = [&](QPainter &p) {
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setRenderHint(QPainter::Antialiasing);
-        paint(p, QPointF(0, ascent), m_text, m_size, colour);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            paint(p, QPointF(0, metrics.ascent() + double(i) * metrics.lineSpacing()), lines[i], m_size, colour);
     };
     // The 25 copies sit at fractions of a pixel, so each one rasterises its glyphs afresh. Where
     // the heading lands on whole device pixels at the widget's own scale, its face is drawn once
@@ -89,7 +138,8 @@ void PixelHeading::paintEvent(QPaintEvent *)
         draw(painter);
         return;
     }
-    const QString key = QStringLiteral("PixelHeading|") + keyFromBits({std::bit_cast<quint64>(m_size), colour.rgba64()}) + m_text;
+    const QString key = QStringLiteral("PixelHeading|") + keyFromBits({std::bit_cast<quint64>(m_size), colour.rgba64()})
+                        + lines.join(QLatin1Char('\n'));
     paintCachedFace(painter, this, key, draw);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -20,10 +22,17 @@ public:
 
     void setText(const QString &text);
     void setColour(std::optional<QColor> colour);
+    // A colour asked for at each drawing, so it follows the appearance and the accent.
+    void setColour(std::function<QColor(const QWidget *)> colour);
     QString text() const { return m_text; }
     double size() const { return m_size; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The heading's lines at `width`: one when the whole text fits, else broken between words.
+    QStringList linesAt(int width) const;
 
     // The 24 offsets of the copies, for a heading of `size`.
     static QList<QPointF> copyOffsets(double size);
@@ -37,6 +46,7 @@ private:
     QString m_text;
     double m_size;
     std::optional<QColor> m_colour;
+    std::function<QColor(const QWidget *)> m_colourOf;
 };
 
 } // namespace vellory

@@ -1,5 +1,7 @@
 #include "ui/design/controls/wrapped_text.h"
 
+#include "ui/design/art/kept_picture.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,11 +22,23 @@ WrappedText::WrappedText(const QString &text, const QFont &font, QWidget *parent
 
 void WrappedText::setColour(const QColor &colour)
 {
+    m_colourOf = nullptr;
     m_colour = colour;
     update();
 }
 
-QColor WrappedText::colour() const { return m_colour.value_or(palette().color(QPalette::WindowText)); }
+void WrappedText::setColour(std::function<QColor(const QWidget *)> colour)
+{
+    m_colourOf = std::move(colour);
+    update();
+}
+
+QColor WrappedText::colour() const
+{
+    if (m_colourOf)
+        return m_colourOf(this);
+    return m_colour.value_or(palette().color(QPalette::WindowText));
+}
 
 void WrappedText::setText(const QString &text)
 {
@@ -97,6 +111,17 @@ void WrappedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QColor ink = colour();
+    if (!paintsPictures(painter)) {
+        const QFontMetricsF metrics(m_font);
+        painter.setFont(m_font);
+        painter.setPen(ink);
+        double y = metrics.ascent();
+        for (const auto &[start, length] : linesAt(width())) {
+            painter.drawText(QPointF(0, y), m_text.mid(start, length).trimmed());
+            y += metrics.lineSpacing();
+        }
+        return;
+    }
     const double dpr = devicePixelRatioF();
     if (m_pictureWidth != width() || m_pictureColour != ink.rgba() || m_picture.devicePixelRatio() != dpr
         || m_picture.height() < int(height() * dpr)) {

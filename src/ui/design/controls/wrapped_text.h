@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace vellory {
@@ -24,6 +25,8 @@ public:
     // rows' places before it makes their views.
     static int heightFor(const QString &text, const QFont &font, int width);
     void setColour(const QColor &colour);
+    // A colour asked for at each drawing, so it follows the appearance and the accent.
+    void setColour(std::function<QColor(const QWidget *)> colour);
     QColor colour() const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -43,6 +46,7 @@ private:
     QString m_text;
     QFont m_font;
     std::optional<QColor> m_colour; // else the palette's text colour
+    std::function<QColor(const QWidget *)> m_colourOf; // before either
     mutable QHash<int, int> m_heights; // width -> height
     QImage m_picture;
     int m_pictureWidth = -1;

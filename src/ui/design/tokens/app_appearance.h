@@ -36,6 +36,9 @@ private:
 // The standard widgets' palette for an appearance, built from the theme colours.
 QPalette appearancePalette(bool dark);
 
+// The scroll bars' palette: a handle that stands out from its groove in either appearance.
+QPalette scrollBarPalette(bool dark);
+
 // Makes `widget` and its subtree draw in one appearance whatever the application
 // draws (nothing lets it follow the application again).
 void setAppearanceOverride(QWidget *widget, std::optional<bool> dark);

@@ -14,7 +14,7 @@ const DynamicColour Theme::buttonFill = dynamicColour(0xF5EEDD, 0x151F49);
 const DynamicColour Theme::panel = dynamicColour(0xF5EEDD, 0x1B265B);
 const DynamicColour Theme::raisedCard = dynamicColour(0xFBF7EC, 0x1B265B);
 const DynamicColour Theme::shadowInk = dynamicColour(0x0E1430, 0x05081A);
-const DynamicColour Theme::danger = dynamicColour(0xE5484D, 0xE5484D);
+const DynamicColour Theme::danger = dynamicColour(0xC0282E, 0xEF6469);
 
 QPainterPath continuousRoundedRect(const QRectF &rect, double radius)
 {

@@ -27,7 +27,8 @@ struct Theme
     static const DynamicColour raisedCard;
     // The hard shadow under buttons and cards.
     static const DynamicColour shadowInk;
-    // Destructive actions; the same in both appearances.
+    // Destructive actions: a red that reads at 4.5:1 as text on the page and under the
+    // page colour as a button's fill, in each appearance.
     static const DynamicColour danger;
 };
 

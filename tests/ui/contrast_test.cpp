@@ -1,0 +1,337 @@
+// Every page, sheet and window a user reaches, drawn offscreen at 1× in light and in dark.
+// Each run of text the view draws (labels, fields, buttons and the text the design system
+// paints itself) is recorded with its colour and must read against what lies under it: 4.5:1
+// for body text, 3:1 for large text.
+#include "ui/design_test_support.h"
+
+#include "app/root_view.h"
+#include "app/settings_window.h"
+#include "model/app_model.h"
+#include "model/model_fixture.h"
+#include "model/study/study_actions.h"
+#include "songs/songs_model.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/feedback/feedback_sheet.h"
+#include "ui/guide/guide_window.h"
+#include "ui/import/import_sheet.h"
+#include "ui/memos/confirm_sheet.h"
+#include "ui/memos/deleted_warning_sheet.h"
+#include "ui/settings/settings_pages.h"
+#include "ui/updates/update_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
+#include <QPaintEngine>
+#include <QPaintDevice>
+#include <QTest>
+#include <QTextItem>
+#include <functional>
+#include <memory>
+
+namespace vellory::testing {
+namespace {
+
+// One run of text as it was drawn: where it landed in the picture and in what colour.
+struct TextRun
+{
+    QString text;
+    QRectF rect;
+    QColor colour;
+    double pixels = 0;
+    int weight = QFont::Normal;
+};
+
+// A paint engine that draws nothing and keeps every run of text handed to it, placed by the
+// painter's transform and coloured by its pen and opacity.
+class TextRunEngine : public QPaintEngine
+{
+public:
+    TextRunEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyOpacity)
+            m_opacity = state.opacity();
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+        const QString text = item.text().trimmed();
+        if (text.isEmpty() || m_pen.style() == Qt::NoPen)
+            return;
+        TextRun run;
+        run.text = text;
+        run.rect = m_transform.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        run.colour = m_pen.color();
+        run.colour.setAlphaF(run.colour.alphaF() * m_opacity);
+        const QFont font = item.font();
+        run.pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        run.pixels *= std::sqrt(std::abs(m_transform.determinant()));
+        run.weight = font.weight();
+        runs.append(run);
+    }
+
+    QList<TextRun> runs;
+
+private:
+    QTransform m_transform;
+    QPen m_pen;
+    double m_opacity = 1;
+};
+
+// A device of the widget's size whose painters record text runs.
+class TextRunDevice : public QPaintDevice
+{
+public:
+    explicit TextRunDevice(QSize size) : m_size(size) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QList<TextRun> &runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return m_dpi;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    int m_dpi = QImage(1, 1, QImage::Format_ARGB32).logicalDpiX();
+    mutable TextRunEngine m_engine;
+};
+
+QList<TextRun> textRunsOf(QWidget *widget)
+{
+    TextRunDevice device(widget->size());
+    widget->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return device.runs();
+}
+
+// What lies under a run: the commonest colour in its box that is not the run's own ink. Text
+// drawn in the colour under it leaves nothing else, and so reads as its own background.
+QColor colourUnder(const QImage &picture, const TextRun &run, const QColor &ink)
+{
+    const QRect box = run.rect.toAlignedRect().intersected(picture.rect());
+    QHash<QRgb, int> counts;
+    QHash<QRgb, int> all;
+    const auto far = [&](QRgb px) {
+        return std::abs(qRed(px) - ink.red()) + std::abs(qGreen(px) - ink.green()) + std::abs(qBlue(px) - ink.blue()) > 24;
+    };
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb px = picture.pixel(x, y) | 0xff000000u;
+            ++all[px];
+            if (far(px))
+                ++counts[px];
+        }
+    const QHash<QRgb, int> &from = counts.isEmpty() ? all : counts;
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = from.cbegin(); it != from.cend(); ++it)
+        if (it.value() > most || (it.value() == most && it.key() < best)) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgb(best);
+}
+
+QColor over(const QColor &ink, const QColor &under)
+{
+    const double a = ink.alphaF();
+    return QColor::fromRgbF(ink.redF() * a + under.redF() * (1 - a), ink.greenF() * a + under.greenF() * (1 - a),
+                            ink.blueF() * a + under.blueF() * (1 - a));
+}
+
+bool isLarge(const TextRun &run) { return run.pixels >= 24 || (run.weight >= QFont::DemiBold && run.pixels >= 18.66); }
+
+// Each run of `widget` that does not read against what lies under it, named with the page,
+// the text and both colours.
+QStringList unreadableRuns(const QString &page, QWidget *widget)
+{
+    const QImage picture = test::render(widget);
+    test::savePicture(picture, QStringLiteral("readable-%1.png").arg(page));
+    QStringList out;
+    for (const TextRun &run : textRunsOf(widget)) {
+        const QRect box = run.rect.toAlignedRect().intersected(picture.rect());
+        if (box.width() < 2 || box.height() < 2)
+            continue;
+        const QColor under = colourUnder(picture, run, run.colour);
+        const QColor ink = over(run.colour, under);
+        const double ratio = contrastRatio(ink, under);
+        const double needed = isLarge(run) ? 3.0 : 4.5;
+        if (ratio + 1e-6 < needed)
+            out << QStringLiteral("%1: \"%2\" in %3 on %4 reads %5:1 (needs %6:1)")
+                       .arg(page, run.text.left(60), ink.name(), under.name())
+                       .arg(ratio, 0, 'f', 2)
+                       .arg(needed, 0, 'f', 1);
+    }
+    return out;
+}
+
+// Every text a disabled control shows is left out of the check; such controls say why elsewhere.
+void hideDisabledText(QWidget *root)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+        if (!button->isEnabled())
+            button->hide();
+}
+
+class Readable : public test::DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DesignTest::SetUp();
+        QDir(dataFolder()).removeRecursively();
+        SongRenames::resetSharedForTesting();
+        SongNaming::resetSharedForTesting();
+        const QList<Memo> memos{memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("l1", "Road", 20),
+                                memo("l2", "Road again", 30), memo("l3", "Hum", 40)};
+        writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"})}, {"l1", "l2", "l3"}));
+        for (const char *seen : {"soundsIntroSeen", "connectionsIntroSeen"})
+            Defaults::shared().setValue(QString::fromLatin1(seen), true);
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app->songs().takeInLibrary(memos);
+        app->listener().keptLabels = {{"a1", {"Vocals", "Guitar"}}, {"a2", {"Guitar"}}, {"l1", {"Keys"}}};
+    }
+    void TearDown() override
+    {
+        views.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        AppModel::waitForColourSaves();
+        SongRenames::resetSharedForTesting();
+        SongNaming::resetSharedForTesting();
+        QDir(dataFolder()).removeRecursively();
+        test::DesignTest::TearDown();
+    }
+
+    // A page of the main road: how it is reached, given the model, and the view that shows it.
+    struct Page
+    {
+        const char *name;
+        std::function<QWidget *(Readable &)> make;
+    };
+
+    QWidget *root(AppTab tab, std::function<void(AppModel &)> then = {})
+    {
+        auto *view = new RootView(app.get());
+        view->resize(1280, 820);
+        view->show();
+        app->setScreen(Screen::songs);
+        app->showTab(tab);
+        if (then)
+            then(*app);
+        // The page change lands on a later turn of the loop.
+        QTest::qWait(250);
+        settle();
+        return view;
+    }
+    static QWidget *sized(QWidget *view, QSize size = {})
+    {
+        if (size.isValid())
+            view->resize(size);
+        else
+            view->adjustSize();
+        view->show();
+        settle();
+        return view;
+    }
+    // Page changes and layouts are handed on by queued calls: let them all land.
+    static void settle()
+    {
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    // The appearance as the user picks it: stored, then drawn.
+    static void useAppearance(bool dark)
+    {
+        Defaults::shared().setValue(QStringLiteral("appearance"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        AppAppearance::shared().apply(dark);
+        settle();
+    }
+
+    static const QList<Page> &pages()
+    {
+        static const QList<Page> all{
+            {"Home", [](Readable &t) { return t.root(AppTab::home); }},
+            {"Songs", [](Readable &t) { return t.root(AppTab::songs); }},
+            {"Connections", [](Readable &t) { return t.root(AppTab::connections); }},
+            {"Sounds", [](Readable &t) { return t.root(AppTab::heard); }},
+            {"All", [](Readable &t) { return t.root(AppTab::all); }},
+            {"song page",
+             [](Readable &t) { return t.root(AppTab::songs, [](AppModel &m) { m.openSong(songID("Ashes"), false); }); }},
+            {"Settings", [](Readable &t) { return sized(new SettingsWindow(t.app.get())); }},
+            {"guide", [](Readable &) { return sized(new GuideWindow, QSize(980, 680)); }},
+            {"feedback sheet", [](Readable &t) { return sized(new FeedbackSheet(*t.app, [] {})); }},
+            {"Recently Deleted question", [](Readable &t) { return sized(new DeletedWarningSheet(*t.app)); }},
+            {"import sheet", [](Readable &t) { return sized(new ImportSheet(*t.app, [] {})); }},
+            {"confirm sheet", [](Readable &) {
+                 return sized(new ConfirmSheet(QStringLiteral("Remove 2 memos from Vellory?"),
+                                               QStringLiteral("They stay in Voice Memos."), QStringLiteral("Remove"),
+                                               QStringLiteral("Cancel"), true, [](bool) {}));
+             }},
+            {"update answer", [](Readable &) { return sized(new UpdateView(std::nullopt, [] {})); }},
+        };
+        return all;
+    }
+
+    // Views stay until the test ends (pages made over one model may still hear from it).
+    QWidget *open(const Page &page)
+    {
+        QWidget *view = page.make(*this);
+        views.emplace_back(view);
+        return view;
+    }
+
+    FakeLibrary library;
+    std::unique_ptr<AppModel> app;
+    std::vector<std::unique_ptr<QWidget>> views;
+};
+
+TEST_F(Readable, EveryTextOfEveryPageReadsInBothAppearances)
+{
+    for (bool dark : {false, true}) {
+        useAppearance(dark);
+        for (const Page &page : pages()) {
+            QWidget *view = open(page);
+            hideDisabledText(view);
+            const QString name = QString::fromLatin1(page.name) + (dark ? QStringLiteral(" (dark)") : QStringLiteral(" (light)"));
+            const QStringList unreadable = unreadableRuns(name, view);
+            EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u'\n').toStdString();
+            EXPECT_FALSE(textRunsOf(view).isEmpty()) << name.toStdString() << " draws no text at all";
+            view->hide();
+        }
+    }
+}
+
+} // namespace
+} // namespace vellory::testing
