@@ -17,6 +17,7 @@
 #include <mutex>
 #include <map>
 #include <random>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -90,11 +91,12 @@ public:
         return *kept;
     }
 
-    Result<std::unique_ptr<SpeechRecognizer>> take(const QString &locale, const QString &root)
+    Result<std::unique_ptr<SpeechRecognizer>> take(const QString &locale, const QString &root,
+                                                   const DecoderSettings &settings)
     {
         {
             std::lock_guard guard(m_lock);
-            auto &idle = m_idle[{locale, root}];
+            auto &idle = m_idle[key(locale, root, settings)];
             while (!idle.empty()) {
                 std::unique_ptr<SpeechRecognizer> recognizer = std::move(idle.back());
                 idle.pop_back();
@@ -103,31 +105,38 @@ public:
                     return recognizer;
             }
         }
-        return SpeechRecognizer::make(locale, root);
+        return SpeechRecognizer::make(locale, root, settings);
     }
 
-    void giveBack(const QString &locale, const QString &root, std::unique_ptr<SpeechRecognizer> recognizer)
+    void giveBack(const QString &locale, const QString &root, const DecoderSettings &settings,
+                  std::unique_ptr<SpeechRecognizer> recognizer)
     {
         if (!recognizer->healthy())
             return;
         std::lock_guard guard(m_lock);
-        m_idle[{locale, root}].push_back(std::move(recognizer));
+        m_idle[key(locale, root, settings)].push_back(std::move(recognizer));
     }
 
 private:
+    using Key = std::tuple<QString, QString, int, double, double, int, int, int, int>;
+    static Key key(const QString &locale, const QString &root, const DecoderSettings &s)
+    {
+        return {locale, root, s.frameStep, s.beam, s.wordBeam, s.maxModelsPerFrame, s.maxWordsPerFrame, s.topN, s.lookahead};
+    }
     std::mutex m_lock;
-    std::map<std::pair<QString, QString>, std::vector<std::unique_ptr<SpeechRecognizer>>> m_idle;
+    std::map<Key, std::vector<std::unique_ptr<SpeechRecognizer>>> m_idle;
 };
 
 // Lends a kept recogniser for one file and hands it back however the file ends.
 class LentRecognizer
 {
 public:
-    LentRecognizer(const QString &locale, const QString &root, std::unique_ptr<SpeechRecognizer> recognizer)
-        : m_locale(locale), m_root(root), m_recognizer(std::move(recognizer))
+    LentRecognizer(const QString &locale, const QString &root, const DecoderSettings &settings,
+                   std::unique_ptr<SpeechRecognizer> recognizer)
+        : m_locale(locale), m_root(root), m_settings(settings), m_recognizer(std::move(recognizer))
     {
     }
-    ~LentRecognizer() { KeptRecognizers::shared().giveBack(m_locale, m_root, std::move(m_recognizer)); }
+    ~LentRecognizer() { KeptRecognizers::shared().giveBack(m_locale, m_root, m_settings, std::move(m_recognizer)); }
     LentRecognizer(const LentRecognizer &) = delete;
     LentRecognizer &operator=(const LentRecognizer &) = delete;
     SpeechRecognizer *operator->() const { return m_recognizer.get(); }
@@ -135,6 +144,7 @@ public:
 private:
     QString m_locale;
     QString m_root;
+    DecoderSettings m_settings;
     std::unique_ptr<SpeechRecognizer> m_recognizer;
 };
 
@@ -191,7 +201,17 @@ QStringList installedLocales(const QString &root)
     return locales;
 }
 
-Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::make(const QString &locale, const QString &root)
+DecoderSettings DecoderSettings::chosen()
+{
+    // Measured against narrower beams, fewer models and word exits per frame, frame skipping,
+    // fewer Gaussians and no lookahead on talk memos and sung lines with known words
+    // (tests/judge/word_settings.md): none that saves much keeps the word error rate within
+    // 0.02 of these on every part of the set, so the words keep them.
+    return DecoderSettings{};
+}
+
+Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::make(const QString &locale, const QString &root,
+                                                                 const DecoderSettings &settings)
 {
     const std::optional<ModelFiles> files = modelFiles(locale, root);
     if (!files)
@@ -200,14 +220,23 @@ Result<std::unique_ptr<SpeechRecognizer>> SpeechRecognizer::make(const QString &
     const QByteArray acoustic = QFile::encodeName(files->acoustic);
     const QByteArray language = QFile::encodeName(files->language);
     const QByteArray dictionary = QFile::encodeName(files->dictionary);
+    const auto number = [](double value) { return QByteArray::number(value, 'g', 6); };
+    const QByteArray frameStep = QByteArray::number(std::max(settings.frameStep, 1));
+    const QByteArray beam = number(settings.beam), wordBeam = number(settings.wordBeam);
+    const QByteArray models = QByteArray::number(std::max(settings.maxModelsPerFrame, 1));
+    const QByteArray wordsPerFrame = QByteArray::number(std::max(settings.maxWordsPerFrame, 1));
+    const QByteArray topN = QByteArray::number(std::max(settings.topN, 1));
+    const QByteArray lookahead = QByteArray::number(std::max(settings.lookahead, 0));
     std::lock_guard guard(loadLock());
     // Utterances come already cut at pauses, so every frame is kept and word times stay
-    // true to the file. The search limits (one pass, fewer active models and word exits per
-    // frame) make it several times faster than the recogniser's defaults for a little accuracy.
+    // true to the file. One pass with bounded models and word exits per frame.
     const char *arguments[] = {"-hmm", acoustic.constData(), "-lm", language.constData(),
                                "-dict", dictionary.constData(), "-remove_silence", "no",
                                "-bestpath", "yes", "-fwdflat", "no",
-                               "-maxhmmpf", "3000", "-maxwpf", "5"};
+                               "-ds", frameStep.constData(), "-beam", beam.constData(),
+                               "-wbeam", wordBeam.constData(), "-maxhmmpf", models.constData(),
+                               "-maxwpf", wordsPerFrame.constData(), "-topn", topN.constData(),
+                               "-pl_window", lookahead.constData()};
     cmd_ln_t *config = cmd_ln_parse_r(nullptr, ps_args(), int32(std::size(arguments)),
                                       const_cast<char **>(arguments), FALSE);
     if (!config)
@@ -299,7 +328,8 @@ Utterance SpeechRecognizer::recognise(const float *samples, size_t count, double
 }
 
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
-                                              const std::atomic<bool> *stop, const QString &root)
+                                              const std::atomic<bool> *stop, const QString &root,
+                                              const DecoderSettings &settings)
 {
     if (!modelFiles(locale, root))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
@@ -318,10 +348,10 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     std::vector<Utterance> utterances;
     if (spans.empty())
         return utterances;
-    auto made = KeptRecognizers::shared().take(locale, root);
+    auto made = KeptRecognizers::shared().take(locale, root, settings);
     if (!made)
         return made.failure();
-    const LentRecognizer recognizer(locale, root, std::move(*made));
+    const LentRecognizer recognizer(locale, root, settings, std::move(*made));
     for (const SampleSpan &span : spans) {
         if (stopped(stop))
             return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));

@@ -30,6 +30,25 @@ QString defaultModelRoot();
 // The locales ("en_US") whose model files are all present under `root`.
 QStringList installedLocales(const QString &root = defaultModelRoot());
 
+// The decoder's search settings (the defaults: the ones words were first heard with). The app's
+// own are fixed in code: nothing read from files, settings,
+// the environment or the command line reaches them (the word-settings tool of tests/judge/
+// measures others by passing them in).
+struct DecoderSettings
+{
+    int frameStep = 1;            // scores the sound models every n-th frame only
+    double beam = 1e-48;          // models kept against the frame's best
+    double wordBeam = 7e-29;      // word ends kept against the frame's best
+    int maxModelsPerFrame = 3000; // models kept in a frame at most
+    int maxWordsPerFrame = 5;     // distinct words ending in a frame at most
+    int topN = 4;                 // Gaussians scored per mixture
+    int lookahead = 5;            // frames of phone-loop lookahead (0: none)
+    bool operator==(const DecoderSettings &) const = default;
+
+    // The settings the app hears words with.
+    static DecoderSettings chosen();
+};
+
 // One decoder over one locale's model. Not thread-safe: every concurrent recognition has a
 // recogniser of its own (they share nothing).
 class SpeechRecognizer
@@ -38,7 +57,8 @@ public:
     // Fails with kNoModel when the locale's model files are missing, kDecoderFailed when
     // the recogniser does not accept them.
     static Result<std::unique_ptr<SpeechRecognizer>> make(const QString &locale,
-                                                          const QString &root = defaultModelRoot());
+                                                          const QString &root = defaultModelRoot(),
+                                                          const DecoderSettings &settings = DecoderSettings::chosen());
     ~SpeechRecognizer();
     SpeechRecognizer(const SpeechRecognizer &) = delete;
     SpeechRecognizer &operator=(const SpeechRecognizer &) = delete;
@@ -78,6 +98,7 @@ int decoderSetUps();
 // each file; one that failed is dropped and the next call makes a new one.
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop = nullptr,
-                                              const QString &root = defaultModelRoot());
+                                              const QString &root = defaultModelRoot(),
+                                              const DecoderSettings &settings = DecoderSettings::chosen());
 
 } // namespace vellory::speech
