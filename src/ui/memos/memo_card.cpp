@@ -546,9 +546,13 @@ void MemoCard::refresh()
     }
 
     m_inputs = RoomInputs{};
-    m_inputs.labels = m_model.labels(memo);
+    const bool damaged = m_model.isDamaged(memo.id);
+    // A recording that cannot be decoded had nothing heard in it.
+    m_inputs.labels = damaged ? QStringList() : m_model.labels(memo);
     m_inputs.suggestion = m_suggested ? std::optional<QString>(m_suggested->second) : std::nullopt;
-    if (const std::optional<AnalysisResult> analysis = m_model.analysis(memo))
+    if (damaged)
+        m_inputs.summary = damagedLine();
+    else if (const std::optional<AnalysisResult> analysis = m_model.analysis(memo))
         m_inputs.summary = analysis->summary();
     m_inputs.star = star;
     m_inputs.junkReason = m_fields.junkReason;
