@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <chrono>
+#include <cmath>
 
 namespace vellory::testing {
 namespace {
@@ -81,8 +82,15 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         rows.append({"Songs", QStringLiteral("~^%1, %2").arg(QRegularExpression::escape(song.name),
                                                             plural(song.takes.size(), "memo", "memos"))});
         rows.append({"song:" + song.name, song.name});
-        for (const QString &take : song.takes)
+        double seconds = 0;
+        for (const QString &take : song.takes) {
             rows.append({"song:" + song.name, take});
+            seconds += truth.memo(take)->seconds;
+        }
+        // Its total length in words: whole seconds under a minute, else whole minutes.
+        const qint64 whole = std::llround(seconds);
+        const QString length = whole < 60 ? QStringLiteral("%1 sec").arg(whole) : QStringLiteral("%1 min").arg(whole / 60);
+        rows.append({"song:" + song.name, QStringLiteral("~^%1, ").arg(length)});
     }
     // Loose ideas holds the rest of what was heard.
     qsizetype loose = 0;
