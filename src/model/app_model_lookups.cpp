@@ -51,9 +51,6 @@ const QMap<QString, JudgedAnalysis> &AppModel::judgedAnalyses()
 
 QStringList AppModel::labels(const Memo &memo) const
 {
-    // Nothing was heard in a recording that cannot be decoded: no sound of it is counted.
-    if (isDamaged(memo.id))
-        return {};
     QStringList list;
     const auto stems = m_listener->keptStems.constFind(memo.id);
     if (stems != m_listener->keptStems.constEnd() && stems->shown)
@@ -77,7 +74,7 @@ bool AppModel::isDamaged(const QString &memoID) const
 
 QStringList AppModel::shownLabels(const Memo &memo) const
 {
-    if (!m_listener->keptLabels.contains(memo.id) || isDamaged(memo.id))
+    if (!m_listener->keptLabels.contains(memo.id))
         return {};
     QStringList shown = labels(memo);
     shown.removeAll(kNotSure);

@@ -121,7 +121,6 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     }
     for (const TruthMemo &m : damaged) {
         rows.append({"All", row(m, QRegularExpression::escape(MemoCard::damagedLine()))});
-        rows.append({"All", row(m, QStringLiteral("Labels: ")), false});
     }
     for (const TruthMemo &m : empty)
         rows.append({"All", row(m, QStringLiteral("0:00"))});

@@ -547,8 +547,7 @@ void MemoCard::refresh()
 
     m_inputs = RoomInputs{};
     const bool damaged = m_model.isDamaged(memo.id);
-    // A recording that cannot be decoded had nothing heard in it.
-    m_inputs.labels = damaged ? QStringList() : m_model.labels(memo);
+    m_inputs.labels = m_model.labels(memo);
     m_inputs.suggestion = m_suggested ? std::optional<QString>(m_suggested->second) : std::nullopt;
     if (damaged)
         m_inputs.summary = damagedLine();
