@@ -11,6 +11,8 @@
 // its parts joined by " · ", so a row can tie a text to its memo.
 #include "app_road.h"
 
+#include "export/exporter.h"
+
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
 #include "support/folder_snapshot.h"
@@ -20,10 +22,12 @@
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
 
@@ -126,6 +130,19 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         rows.append({"All", row(m, QStringLiteral("0:00"))});
     for (const TruthMemo &m : truth.ofKind(Kind::missing))
         rows.append({"All", m.title, false});
+
+    // An export of everything leaves the damaged recording out and says so.
+    rows.append({"export outcome", damaged.size() == 1 ? QStringLiteral("1 recording is damaged, so I left it out.")
+                                                       : QStringLiteral("%1 recordings are damaged, so I left them out.")
+                                                             .arg(damaged.size())});
+    // Copies are named in the tidy style ("HarbourLights_92"): a title's words, run together.
+    const auto copyOf = [](const QString &title) {
+        return QStringLiteral("~(?i)^copied: (?:.*, )?%1(?:_|,|$)").arg(QString(title).replace(QLatin1Char(' '), QStringLiteral("_?")));
+    };
+    for (const TruthMemo &m : damaged)
+        rows.append({"export outcome", copyOf(m.title), false});
+    for (const TruthSong &song : truth.songs)
+        rows.append({"export outcome", copyOf(song.takes.first())});
     // Recently Deleted and a row whose file is gone are never listed as memos.
     for (const TruthMemo &m : truth.ofKind(Kind::deleted))
         rows.append({"All", m.title, false});
@@ -302,6 +319,28 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
 
     onTab("All", QStringLiteral("AllPage"));
     expectLines("All", linesOf(root()->currentPage()), rows);
+    // ---- everything exported: the damaged recording stays behind, and the outcome says so ------
+    QTemporaryDir copies;
+    app->songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
+    QDialog *exporting = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+    click(exporting, QStringLiteral("Export"));
+    ASSERT_TRUE(test::eventually([&] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 60'000));
+    // The sheet shows its outcome once the run is over (it may be a sheet made anew).
+    ASSERT_TRUE(test::eventually([&] {
+        exporting = sheet(QStringLiteral("ExportSheet"));
+        return exporting && button(exporting, QStringLiteral("Close"));
+    })) << "the export sheet " << (sheet(QStringLiteral("ExportSheet")) ? "shows: " + linesOf(sheet(QStringLiteral("ExportSheet"))).join(" | ").toStdString() : std::string("went"));
+    QStringList copied;
+    for (QDirIterator it(copies.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        copied.append(QFileInfo(it.next()).completeBaseName());
+    QStringList outcome = linesOf(exporting);
+    outcome.append(QStringLiteral("copied: ") + copied.join(QStringLiteral(", ")));
+    expectLines("export outcome", outcome, rows);
+    click(exporting, QStringLiteral("Close"));
+
     onTab("Sounds", QStringLiteral("SoundsPage"));
     expectLines("Sounds", linesOf(root()->currentPage()), rows);
 
