@@ -6,13 +6,13 @@
 //
 // The expected lines are one table (`expectedLines`): add a row for a page to check one more
 // thing the user should see there. The pages read: "greeting", "building" (once done), "Home",
-// "Songs", "song:<name>" (each song's page), "Probably nothing", "All", "Sounds" and "settings
-// read at launch". A memo's row on a list reads as one line, "<title> — <what the row shows>",
-// its parts joined by " · ", so a row can tie a text to its memo.
+// "Songs", "song:<name>" (each song's page), "Probably nothing", "All", "export outcome" (the
+// export sheet once everything is exported, and a "copied: …" line of the files written),
+// "Sounds" and "settings read at launch". A memo's row on a list reads as one line,
+// "<title> — <what the row shows>", its parts joined by " · ", so a row can tie a text to its memo.
 #include "app_road.h"
 
 #include "export/exporter.h"
-
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
 #include "support/folder_snapshot.h"
