@@ -50,9 +50,13 @@ endfunction()
 # One test executable per folder of tests/ (mirrors src/), cases registered with ctest.
 # vellory_tests(<folder> DEPS <targets...>)
 include(GoogleTest)
+# Files named in EXCLUDE (relative to the folder) are left to a program of their own.
 function(vellory_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(skip ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${skip})
+  endforeach()
   if(NOT srcs MATCHES "\\.cpp")
     return()
   endif()
@@ -65,6 +69,21 @@ function(vellory_tests folder)
   vellory_refresh_moc(${target} "${srcs}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# One test program of its own, its cases under a ctest label.
+# vellory_test_program(<name> SOURCES <files...> DEPS <targets...> LABEL <label>)
+function(vellory_test_program name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  set(target tests_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} vellory_test_main GTest::gmock)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  vellory_use_test_pch(${target})
+  add_dependencies(${target} vellory_resources)
+  vellory_refresh_moc(${target} "${ARG_SOURCES}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 LABELS ${ARG_LABEL})
 endfunction()
 
 # Files listed in cmake/unity-skip.txt (paths from the source root) are compiled on their

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <utility>
 #include <cmath>
 #include <filesystem>
 
@@ -80,7 +81,8 @@ void Exporter::begin(const QList<ExportItem> &items, const std::optional<QString
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stop = stop;
     QPointer<Exporter> self(this);
-    QThreadPool::globalInstance()->start([self, stop, items, destination, asM4A, embed] {
+    const int damaged = std::exchange(leftOutDamaged, 0);
+    QThreadPool::globalInstance()->start([self, stop, items, destination, asM4A, embed, damaged] {
         const Progress progress = [self](int done, int total) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -90,7 +92,8 @@ void Exporter::begin(const QList<ExportItem> &items, const std::optional<QString
                 },
                 Qt::QueuedConnection);
         };
-        const ExportSummary summary = run(items, destination, asM4A, embed, stop.get(), progress);
+        ExportSummary summary = run(items, destination, asM4A, embed, stop.get(), progress);
+        summary.damaged = damaged;
         appLogger().log("Export finished (%{public}s). written: %{public}ld skipped: %{public}ld converted: %{public}ld "
                         "failed conversions: %{public}ld errors: %{public}ld folders: %{public}ld cancelled: %{bool,public}d",
                         asM4A ? "m4a" : "wav", summary.written, summary.skipped, summary.converted,

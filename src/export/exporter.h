@@ -28,6 +28,7 @@ struct ExportSummary
     int folders = 0;
     bool cancelled = false;
     std::optional<QString> firstError;
+    int damaged = 0; // recordings that cannot be decoded, left out before the run
 
     friend bool operator==(const ExportSummary &, const ExportSummary &) = default;
 };
@@ -71,6 +72,8 @@ public:
     std::function<std::optional<QString>(const QString &startIn)> chooseFolder;
     // When set, used as the chosen place without asking (self-checks).
     static std::optional<QString> presetRoot;
+    // Items the caller left out of the next run as damaged recordings; its summary tells them.
+    int leftOutDamaged = 0;
 
     std::optional<QString> lastRoot() const { return m_lastRoot; }
 

@@ -342,6 +342,9 @@ public:
     const QMap<QString, JudgedAnalysis> &judgedAnalyses();
     QStringList labels(const Memo &memo) const;
     QStringList shownLabels(const Memo &memo) const;
+    // Whether listening found the memo's recording cannot be decoded: shown as damaged,
+    // never counted as heard, left out of exports.
+    bool isDamaged(const QString &memoID) const;
     QStringList labelTally(const QList<Memo> &memos) const;
     QList<LabelCount> labelCounts() const;
     QList<Chapter> chapters(const Memo &memo) const;

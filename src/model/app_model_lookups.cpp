@@ -63,6 +63,15 @@ QStringList AppModel::labels(const Memo &memo) const
     return applyGuitarRule(list, *style);
 }
 
+bool AppModel::isDamaged(const QString &memoID) const
+{
+    const JunkFile &junk = m_listener->junk;
+    if (junk.failedReads && junk.failedReads->contains(memoID))
+        return true;
+    const auto profile = junk.profiles.constFind(memoID);
+    return profile != junk.profiles.constEnd() && profile->unreadable.value_or(false);
+}
+
 QStringList AppModel::shownLabels(const Memo &memo) const
 {
     if (!m_listener->keptLabels.contains(memo.id))

@@ -36,7 +36,8 @@ BuildingFigures buildingFigures(const BuildingInputs &in)
     BuildingFigures out;
     out.total = in.firstRunLoading && in.memoCount == 0 ? in.scanCount : in.memoCount;
     out.fraction = in.buildDone ? 1.0 : overallFraction(in.progress);
-    out.heard = in.buildDone ? out.total : std::min(heardOfLibrary(in.progress), out.total);
+    const int hearable = std::max(0, out.total - in.unheard);
+    out.heard = in.buildDone ? hearable : std::min(heardOfLibrary(in.progress), hearable);
 
     const ListenProgress &p = in.progress;
     const int heavyStep = in.splitsAvailable ? 3 : 2;

@@ -33,6 +33,7 @@ struct BuildingInputs
     bool splitsAvailable = false;
     double secondsOnScreen = 0;        // since sortingStarted
     std::optional<double> startedAt;   // the fraction when the screen first showed
+    int unheard = 0; // memos never heard: damaged recordings, and once done those nothing was kept for
 };
 
 struct BuildingFigures

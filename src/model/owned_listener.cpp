@@ -14,6 +14,9 @@ OwnedListener::OwnedListener(ListenerHost &host, Listener::Services services)
     m_listener = std::make_unique<Listener>(std::move(services));
     m_takeStages.attach(m_listener.get());
     QObject::connect(m_listener.get(), &Listener::keptChanged, m_listener.get(), [this] { mirror(); });
+    // What the Listener says it is doing is what the building screen and the pill read.
+    QObject::connect(m_listener.get(), &Listener::activityChanged, m_listener.get(),
+                     [this] { activity = m_listener->activity(); });
 }
 
 OwnedListener::~OwnedListener() = default;
@@ -42,8 +45,9 @@ bool OwnedListener::isIdle() const { return !m_listener->running() && !m_listene
 
 void OwnedListener::setActivity(const ListenerActivity &shown)
 {
-    activity = shown;
     m_listener->setActivity(shown);
+    // Through the Listener's throttle the line may show a moment later; the seam follows it.
+    activity = m_listener->activity();
 }
 
 std::optional<bool> OwnedListener::foundHeavyWork() const { return m_listener->foundHeavyWork(); }

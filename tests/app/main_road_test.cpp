@@ -5,6 +5,7 @@
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
 #include "app/app_wiring.h"
+#include "app_road.h"
 #include "app/page_guard.h"
 #include "app/first_run/first_run_heading.h"
 #include "app/first_run/greeting_view.h"
@@ -113,23 +114,6 @@ namespace vellory::testing {
 namespace {
 
 using namespace vellory::fixtures;
-// The listening edge: hears every memo at once, so a first build ends in moments. Everything
-// else of the app is the real one.
-class InstantListener : public ListenerSeam
-{
-public:
-    QPointer<AppModel> host;
-    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
-    {
-        ListenerSeam::start(memos, folder, newCount);
-        QTimer::singleShot(20, qApp, [host = host] {
-            if (!host)
-                return;
-            host->listenerQuickFinished();
-            host->listenerFinished();
-        });
-    }
-};
 
 // The memos of a songwriter's folder: takes of two songs, a spoken note, a silent memo and,
 // when asked, one memo in Recently Deleted.
@@ -178,130 +162,11 @@ struct MemoFolder
     }
 };
 
-class MainRoad : public ModelTest
+class MainRoad : public AppRoad
 {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        // After the first listen the pick card comes up on the real clock once the window
-        // has been quiet a moment; on a slow run it would cover a later step. It counts as
-        // asked here; the recap road asks for it.
-        Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                upBefore.append(w);
-    }
-    void TearDown() override
-    {
-        // What waits on the shared clock (a menu's closing fade, a panel's) ends while the app
-        // is still here: left waiting it would never run, and its windows would stay up.
-        clock.advance(5000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        wiring.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!upBefore.contains(w)) {
-                EXPECT_FALSE(w->isVisible()) << "left on screen: " << w->metaObject()->className();
-            }
-        }
-        // The app's wide window set the automatic size; later tests start without one, at 1.
-        Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
-        InterfaceScale::shared().settle();
-        WelcomeView::setFolderChooser(nullptr);
-        // The pick card's state lives for the process: a card asked for as one test ends
-        // must not come up over the next test's welcome.
-        PickToFinishState::shared().setShowing(false);
-        ModelTest::TearDown();
-    }
-
-    // ---- the app, as main() builds it ---------------------------------------------------
-    void launch()
-    {
-        wiring.reset();
-        app.reset();
-        auto listener = std::make_unique<InstantListener>();
-        InstantListener *edge = listener.get();
-        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
-        edge->host = app.get();
-        wiring = std::make_unique<AppWiring>(*app);
-        window()->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
-    }
-    MainWindow *window() const { return wiring->mainWindow(); }
-    RootView *root() const { return window()->rootView(); }
-    // The folder the folder panel hands back when the user picks one.
-    void willChoose(std::optional<QString> folder)
-    {
-        WelcomeView::setFolderChooser([folder](QWidget *) { return folder; });
-    }
-
-    // ---- what the user sees ---------------------------------------------------------------
-    template <class T> T *onScreen() const
-    {
-        T *found = root()->currentScreen()->findChild<T *>();
-        if (!found)
-            found = qobject_cast<T *>(root()->currentScreen());
-        return found && found->isVisible() ? found : nullptr;
-    }
-    // A visible control in `in` whose text or accessible name is `title`.
-    static QWidget *button(QWidget *in, const QString &title)
-    {
-        for (QWidget *w : in->findChildren<QWidget *>()) {
-            auto *b = qobject_cast<QAbstractButton *>(w);
-            if (w->isVisible() && ((b && b->text() == title) || w->accessibleName() == title))
-                return w;
-        }
-        return nullptr;
-    }
-    // The sheet up over the main window with this name.
-    QDialog *sheet(const QString &name) const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == name)
-                return d;
-        return nullptr;
-    }
-    QString screenName() const { return root()->currentScreen()->objectName(); }
-
-    // ---- what the user does ---------------------------------------------------------------
-    void click(QWidget *in, const QString &title)
-    {
-        // A screen not (yet) up fails here rather than crashing the whole run.
-        ASSERT_TRUE(in) << "nothing on screen to click \"" << title.toStdString() << "\" in, showing "
-                        << screenName().toStdString();
-        QWidget *b = button(in, title);
-        ASSERT_TRUE(b) << "no button \"" << title.toStdString() << "\" on " << in->objectName().toStdString();
-        ASSERT_TRUE(b->isEnabled()) << title.toStdString();
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-    void giveAccess(const std::optional<QString> &folder)
-    {
-        willChoose(folder);
-        WelcomeView *welcome = onScreen<WelcomeView>();
-        ASSERT_TRUE(welcome) << "on " << screenName().toStdString();
-        click(welcome, QStringLiteral("Give access to Voice Memos"));
-    }
-    void waitForScreen(Screen screen, int ms = 30'000)
-    {
-        ASSERT_TRUE(test::eventually([&] { return app->screen() == screen; }, ms))
-            << "screen stayed " << int(app->screen()) << ", showing " << screenName().toStdString();
-        QCoreApplication::processEvents();
-    }
-
-    // The first run as a user takes it: give access, sort, wait for the building, "Show me".
-    void goInsideAsUser()
-    {
-        giveAccess(memos.folder.path());
-        waitForScreen(Screen::greeting);
-        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-        waitForScreen(Screen::sorting);
-        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-        click(root()->currentScreen(), QStringLiteral("Show me"));
-        waitForScreen(Screen::songs);
-    }
+    using AppRoad::goInsideAsUser;
+    void goInsideAsUser() { goInsideAsUser(memos.folder.path()); }
 
     // ---- checks at the steps --------------------------------------------------------------
     void expectWelcome(const std::optional<QString> &message)
@@ -326,18 +191,6 @@ protected:
         EXPECT_EQ(greeting->heading()->height(), greeting->heading()->heightForWidth(greeting->heading()->width()));
         EXPECT_TRUE(greeting->sortButton()->isEnabled());
     }
-    void expectInsideOn(const QString &page)
-    {
-        EXPECT_EQ(screenName(), QStringLiteral("SongsScreen"));
-        // A page change is pushed on a queued call: on a busy machine it lands a moment later.
-        EXPECT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->objectName() == page; }))
-            << "over the window: "
-            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "nothing");
-        ASSERT_TRUE(root()->currentPage());
-        EXPECT_EQ(root()->currentPage()->objectName(), page);
-        EXPECT_TRUE(root()->topBar()->isVisible());
-    }
-
     // A connection as listening leaves it: the song's last take moved to Loose ideas, found to
     // sound like the song's first memo.
     Connection leaveATakeLooseThatSoundsLikeItsSong(const Song &target)
@@ -357,10 +210,7 @@ protected:
         return found;
     }
 
-    SystemClock running;
     MemoFolder memos;
-    std::unique_ptr<AppWiring> wiring;
-    QList<QPointer<QWidget>> upBefore; // windows earlier tests left up: not this test's to answer for
 };
 
 TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)

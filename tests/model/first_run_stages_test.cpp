@@ -3,6 +3,7 @@
 #include "model/first_run.h"
 #include "model/finish/finish_model.h"
 #include "model/clock_sleep.h"
+#include "model/owned_listener.h"
 #include "model_fixture.h"
 #include "platform/announce.h"
 #include "platform/eval_clock.h"
@@ -99,6 +100,21 @@ TEST_F(FirstRunTest, StartingABuildPutsUpTheBuildingScreenAndRecordsTheStage)
     EXPECT_EQ(Defaults::shared().stringValue(kStage), "building");
     EXPECT_EQ(m.listener().activity.line(), "Sorting into songs");
     EXPECT_TRUE(m.listener().starts.isEmpty()) << "the library load starts the Listener, not the stage";
+}
+
+// The building screen's "now" line reads the seam: with the real Listener it follows what the
+// Listener says it is doing, not only what the model last set.
+TEST_F(FirstRunTest, TheNowLineFollowsTheRealListenersActivity)
+{
+    AppModel &m = model();
+    m.useOwnedListener();
+    m.startBuilding();
+    EXPECT_EQ(m.listener().activity.line(), "Sorting into songs");
+    Listener &real = static_cast<OwnedListener &>(m.listener()).real();
+    real.setActivityNow(ListenerActivity::splitting("Harbour Lights"));
+    EXPECT_EQ(m.listener().activity.line(), "Splitting voice from music in \"Harbour Lights\"");
+    real.setActivityNow(ListenerActivity::listening("Paper Moon"));
+    EXPECT_EQ(m.listener().activity.line(), "Listening to \"Paper Moon\"");
 }
 
 TEST_F(FirstRunTest, GoingInsideFromTheSongsScreenChangesNothing)

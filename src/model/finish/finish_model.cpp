@@ -258,7 +258,10 @@ std::optional<QString> FinishModel::thisWeekLine() const
 {
     if (!m_app.weekCardDue() || weekCardClosed())
         return std::nullopt;
-    return thisWeekText(m_app.songs().allMemos(), m_app.clock().now(), m_app.songs().songNameByMemo());
+    // A recording that cannot be decoded is no new idea.
+    QList<Memo> memos = m_app.songs().allMemos();
+    memos.removeIf([this](const Memo &memo) { return m_app.isDamaged(memo.id); });
+    return thisWeekText(memos, m_app.clock().now(), m_app.songs().songNameByMemo());
 }
 
 void FinishModel::markWeekShown()

@@ -12,6 +12,7 @@
 #include "songs/songs_model.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace vellory {
@@ -118,7 +119,15 @@ void startExport(AppModel &model, const std::optional<QUuid> &song)
     const auto details = [weak, embed](const Memo &memo, const std::optional<QUuid> &songID) {
         return exportDetails(*weak, memo, songID, embed);
     };
-    const QList<ExportItem> items = model.songs().exportItems<ExportMetadata>(std::nullopt, song, naming, details);
+    QList<ExportItem> items = model.songs().exportItems<ExportMetadata>(std::nullopt, song, naming, details);
+    // A recording that cannot be decoded is not copied out; the outcome says how many stayed.
+    QSet<QString> damaged;
+    for (const Memo &memo : model.songs().allMemos())
+        if (model.isDamaged(memo.id))
+            damaged.insert(memo.url);
+    const qsizetype before = items.size();
+    items.removeIf([&damaged](const ExportItem &item) { return damaged.contains(item.source); });
+    model.songExporter().leftOutDamaged = int(before - items.size());
     model.songExporter().begin(items, model.folder(), exportFormatIsM4A(model), embed);
 }
 

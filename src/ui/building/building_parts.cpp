@@ -200,7 +200,7 @@ void MemoWall::refresh()
                           m_model.wallSongColours());
     int heard = 0;
     for (const QString &id : ids)
-        heard += wall.heard.contains(id) ? 1 : 0;
+        heard += wall.heard.contains(id) && !m_model.isDamaged(id) ? 1 : 0;
     setAccessibleDescription(QStringLiteral("%1 of %2 heard").arg(heard).arg(ids.size()));
     const int height = int(std::ceil(wallHeight(layout, s())));
     if (this->height() != height || minimumHeight() != height)

@@ -358,6 +358,9 @@ void BuildingView::refresh()
     if (model.sortingStarted().isValid())
         in.secondsOnScreen = double(model.sortingStarted().msecsTo(model.clock().now())) / 1000.0;
     in.startedAt = m_startedAt;
+    const ListenerSeam::Wall wall = listener.wall();
+    for (const Memo &memo : model.songs().allMemos())
+        in.unheard += model.isDamaged(memo.id) || (in.buildDone && !wall.heard.contains(memo.id)) ? 1 : 0;
     m_figures = buildingFigures(in);
     const bool done = in.buildDone;
 

@@ -306,6 +306,10 @@ QStringList ExportSheet::detailLines(const ExportSummary &s)
         lines << QStringLiteral("%1 couldn't be converted, so I copied them as they are.").arg(s.failedConversions);
     if (s.errors > 0)
         lines << QStringLiteral("%1 couldn't be copied.").arg(s.errors);
+    if (s.damaged == 1)
+        lines << QStringLiteral("1 recording is damaged, so I left it out.");
+    else if (s.damaged > 0)
+        lines << QStringLiteral("%1 recordings are damaged, so I left them out.").arg(s.damaged);
     return lines;
 }
 

@@ -546,9 +546,12 @@ void MemoCard::refresh()
     }
 
     m_inputs = RoomInputs{};
+    const bool damaged = m_model.isDamaged(memo.id);
     m_inputs.labels = m_model.labels(memo);
     m_inputs.suggestion = m_suggested ? std::optional<QString>(m_suggested->second) : std::nullopt;
-    if (const std::optional<AnalysisResult> analysis = m_model.analysis(memo))
+    if (damaged)
+        m_inputs.summary = damagedLine();
+    else if (const std::optional<AnalysisResult> analysis = m_model.analysis(memo))
         m_inputs.summary = analysis->summary();
     m_inputs.star = star;
     m_inputs.junkReason = m_fields.junkReason;

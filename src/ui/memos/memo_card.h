@@ -68,6 +68,8 @@ public:
         bool deletedBadge = false;
     };
     static Room whatFits(const RoomInputs &inputs, double available);
+    // Where the key and tempo go, for a recording that cannot be decoded.
+    static QString damagedLine() { return QStringLiteral("Damaged: can't be played"); }
 
     MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent = nullptr);
     ~MemoCard() override;

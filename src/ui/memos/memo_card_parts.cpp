@@ -37,6 +37,7 @@ void CardText::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    setAccessibleName(text);
     m_hint.reset();
     m_textAdvance.reset();
     m_shownWidth = -1;

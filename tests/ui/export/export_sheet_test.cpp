@@ -35,6 +35,12 @@ ExportSummary exportSheetSummary(int written, int skipped, int failed, int error
     return s;
 }
 
+ExportSummary damaged(ExportSummary s, int leftOut)
+{
+    s.damaged = leftOut;
+    return s;
+}
+
 TEST_F(ExportSheetTest, TheSentencesOfEachKindOfRun)
 {
     EXPECT_TRUE(ExportSheet::examplesHold());
@@ -61,6 +67,11 @@ TEST_F(ExportSheetTest, TheSentencesOfEachKindOfRun)
          {"3 were already there, so I left them alone.", "1 couldn't be converted, so I copied them as they are.",
           "2 couldn't be copied."},
          true},
+        {"a damaged recording left out", damaged(exportSheetSummary(3, 0, 0, 0, 2, false), 1),
+         "Done. 3 memos in 2 song folders.", {"1 recording is damaged, so I left it out."}, true},
+        {"two damaged recordings left out", damaged(exportSheetSummary(3, 1, 0, 0, 2, false), 2),
+         "Done. 4 memos in 2 song folders.",
+         {"1 was already there, so I left it alone.", "2 recordings are damaged, so I left them out."}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

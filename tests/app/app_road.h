@@ -1,0 +1,197 @@
+#pragma once
+// The road the app tests walk: the app built through the same wiring as main(), over a folder
+// the test made, and what a user sees and does on it (the screen up, a button by its text or
+// accessible name, a sheet by its name, clicks, the folder panel's answer, the first run).
+#include "app/app_wiring.h"
+#include "app/first_run/greeting_view.h"
+#include "app/first_run/welcome_view.h"
+#include "app/main_window.h"
+#include "app/root_view.h"
+#include "app/top_bar/top_bar.h"
+#include "model/model_fixture.h"
+#include "study/pick_to_finish.h"
+#include "support/eventually.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/finish/pick_to_finish_views.h"
+#include "ui/tour/tour_state.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace vellory::testing {
+
+// The listening edge: hears every memo at once, so a first build ends in moments. Everything
+// else of the app is the real one.
+class InstantListener : public ListenerSeam
+{
+public:
+    QPointer<AppModel> host;
+    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
+    {
+        ListenerSeam::start(memos, folder, newCount);
+        QTimer::singleShot(20, qApp, [host = host] {
+            if (!host)
+                return;
+            host->listenerQuickFinished();
+            host->listenerFinished();
+        });
+    }
+};
+
+class AppRoad : public ModelTest
+{
+protected:
+    // Whether the app hears its memos with the real Listener; else every memo is heard at once.
+    virtual bool hearsForReal() const { return false; }
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        // After the first listen the pick card comes up on the real clock once the window
+        // has been quiet a moment; on a slow run it would cover a later step. It counts as
+        // asked here; the recap road asks for it.
+        Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                upBefore.append(w);
+    }
+    void TearDown() override
+    {
+        // What waits on the shared clock (a menu's closing fade, a panel's) ends while the app
+        // is still here: left waiting it would never run, and its windows would stay up.
+        clock.advance(5000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        wiring.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!upBefore.contains(w)) {
+                EXPECT_FALSE(w->isVisible()) << "left on screen: " << w->metaObject()->className();
+            }
+        }
+        // The app's wide window set the automatic size; later tests start without one, at 1.
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+        InterfaceScale::shared().settle();
+        WelcomeView::setFolderChooser(nullptr);
+        // The pick card's state lives for the process: a card asked for as one test ends
+        // must not come up over the next test's welcome.
+        PickToFinishState::shared().setShowing(false);
+        ModelTest::TearDown();
+    }
+
+    // ---- the app, as main() builds it ---------------------------------------------------
+    void launch()
+    {
+        wiring.reset();
+        app.reset();
+        if (hearsForReal()) {
+            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard());
+            app->useOwnedListener();
+        } else {
+            auto listener = std::make_unique<InstantListener>();
+            InstantListener *edge = listener.get();
+            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+            edge->host = app.get();
+        }
+        wiring = std::make_unique<AppWiring>(*app);
+        window()->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    }
+    MainWindow *window() const { return wiring->mainWindow(); }
+    RootView *root() const { return window()->rootView(); }
+    // The folder the folder panel hands back when the user picks one.
+    void willChoose(std::optional<QString> folder)
+    {
+        WelcomeView::setFolderChooser([folder](QWidget *) { return folder; });
+    }
+
+    // ---- what the user sees ---------------------------------------------------------------
+    template <class T> T *onScreen() const
+    {
+        T *found = root()->currentScreen()->findChild<T *>();
+        if (!found)
+            found = qobject_cast<T *>(root()->currentScreen());
+        return found && found->isVisible() ? found : nullptr;
+    }
+    // A visible control in `in` whose text or accessible name is `title`.
+    static QWidget *button(QWidget *in, const QString &title)
+    {
+        for (QWidget *w : in->findChildren<QWidget *>()) {
+            auto *b = qobject_cast<QAbstractButton *>(w);
+            if (w->isVisible() && ((b && b->text() == title) || w->accessibleName() == title))
+                return w;
+        }
+        return nullptr;
+    }
+    // The sheet up over the main window with this name.
+    QDialog *sheet(const QString &name) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == name)
+                return d;
+        return nullptr;
+    }
+    QString screenName() const { return root()->currentScreen()->objectName(); }
+
+    // ---- what the user does ---------------------------------------------------------------
+    void click(QWidget *in, const QString &title)
+    {
+        // A screen not (yet) up fails here rather than crashing the whole run.
+        ASSERT_TRUE(in) << "nothing on screen to click \"" << title.toStdString() << "\" in, showing "
+                        << screenName().toStdString();
+        QWidget *b = button(in, title);
+        ASSERT_TRUE(b) << "no button \"" << title.toStdString() << "\" on " << in->objectName().toStdString();
+        ASSERT_TRUE(b->isEnabled()) << title.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void giveAccess(const std::optional<QString> &folder)
+    {
+        willChoose(folder);
+        WelcomeView *welcome = onScreen<WelcomeView>();
+        ASSERT_TRUE(welcome) << "on " << screenName().toStdString();
+        click(welcome, QStringLiteral("Give access to Voice Memos"));
+    }
+    void waitForScreen(Screen screen, int ms = 30'000)
+    {
+        ASSERT_TRUE(test::eventually([&] { return app->screen() == screen; }, ms))
+            << "screen stayed " << int(app->screen()) << ", showing " << screenName().toStdString();
+        QCoreApplication::processEvents();
+    }
+
+    // The first run as a user takes it: give access, sort, wait for the building, "Show me".
+    void goInsideAsUser(const QString &folder, int buildMs = 20'000)
+    {
+        giveAccess(folder);
+        waitForScreen(Screen::greeting);
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        waitForScreen(Screen::sorting);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, buildMs));
+        click(root()->currentScreen(), QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+    }
+
+    void expectInsideOn(const QString &page)
+    {
+        EXPECT_EQ(screenName(), QStringLiteral("SongsScreen"));
+        // A page change is pushed on a queued call: on a busy machine it lands a moment later.
+        EXPECT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->objectName() == page; }))
+            << "over the window: "
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "nothing");
+        ASSERT_TRUE(root()->currentPage());
+        EXPECT_EQ(root()->currentPage()->objectName(), page);
+        EXPECT_TRUE(root()->topBar()->isVisible());
+    }
+
+
+    SystemClock running;
+    std::unique_ptr<AppWiring> wiring;
+    QList<QPointer<QWidget>> upBefore; // windows earlier tests left up: not this test's to answer for
+};
+
+} // namespace vellory::testing

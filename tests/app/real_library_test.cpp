@@ -1,0 +1,379 @@
+// The whole library as the user sees it: the app built as main() builds it, hearing a realistic
+// Recordings folder with the real Listener, taken from the first launch to inside by user input,
+// then every page read from what its widgets show (texts and accessible names) and held against
+// the library's truth. A line that is not shown fails with its page and the line; the Recordings
+// folder stays as it was; a second launch reads back what the first wrote.
+//
+// The expected lines are one table (`expectedLines`): add a row for a page to check one more
+// thing the user should see there. The pages read: "greeting", "building" (once done), "Home",
+// "Songs", "song:<name>" (each song's page), "Probably nothing", "All", "export outcome" (the
+// export sheet once everything is exported, and a "copied: …" line of the files written),
+// "Sounds" and "settings read at launch". A memo's row on a list reads as one line,
+// "<title> — <what the row shows>", its parts joined by " · ", so a row can tie a text to its memo.
+#include "app_road.h"
+
+#include "export/exporter.h"
+#include "fixtures/real_library.h"
+#include "platform/defaults.h"
+#include "support/folder_snapshot.h"
+#include "ui/memos/memo_card.h"
+#include "ui/memos/memo_list.h"
+#include "ui/songs/quiet_tile.h"
+#include "ui/songs/song_card.h"
+#include "ui/songs/songs_grid_page.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+
+namespace vellory::testing {
+namespace {
+
+using namespace vellory::fixtures;
+using Kind = TruthMemo::Kind;
+
+const RealLibrary *madeLibrary()
+{
+    static const std::optional<RealLibrary> made = realLibrary(QStringLiteral(VELLORY_FIXTURE_CACHE "/real-library"));
+    return made ? &*made : nullptr;
+}
+
+// The settings the app writes as it runs, read back by the next launch.
+const char *const kWrittenSettings[] = {"deletedWarningLastShown", "updatesLastChecked"};
+
+// One line a page should show, or must not show. `line` is matched whole against each text
+// on the page; a line starting with "~" is a regular expression instead.
+struct Expected
+{
+    QString page;
+    QString line;
+    bool shown = true;
+};
+
+QString plural(qsizetype n, const char *one, const char *many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+}
+
+// Every line the truth says the pages show.
+QList<Expected> expectedLines(const RealLibrary &truth)
+{
+    QList<Expected> rows;
+    const QList<TruthMemo> heard = truth.ofKind(Kind::heard);
+    const QList<TruthMemo> damaged = truth.ofKind(Kind::damaged);
+    const QList<TruthMemo> empty = truth.ofKind(Kind::empty);
+    const qsizetype found = heard.size() + damaged.size() + empty.size();
+    // Set aside as probably nothing: a loose memo with nothing in it, and one of only talking.
+    QList<TruthMemo> nothing;
+    for (const TruthMemo &m : heard + empty)
+        if (m.song.isEmpty() && (m.nothing || m.labels == QStringList{QStringLiteral("Talking")}))
+            nothing.append(m);
+
+    // The greeting counts the recordings in the folder; Recently Deleted and a row whose file
+    // is gone are not among them.
+    rows.append({"greeting", QStringLiteral("Found %1 voice memos.").arg(found)});
+    // The finished build: every memo that could be heard was, and no more.
+    rows.append({"building", QStringLiteral("%1 of %2 heard").arg(heard.size()).arg(found)});
+    rows.append({"building", QStringLiteral("Heard %1 of %2").arg(heard.size()).arg(found)});
+
+    // Songs: each song's card with its takes, and its page with each take.
+    for (const TruthSong &song : truth.songs) {
+        rows.append({"Songs", QStringLiteral("~^%1, %2").arg(QRegularExpression::escape(song.name),
+                                                            plural(song.takes.size(), "memo", "memos"))});
+        rows.append({"song:" + song.name, song.name});
+        double seconds = 0;
+        for (const QString &take : song.takes) {
+            rows.append({"song:" + song.name, take});
+            seconds += truth.memo(take)->seconds;
+        }
+        // Its total length in words: whole seconds under a minute, else whole minutes.
+        const qint64 whole = std::llround(seconds);
+        const QString length = whole < 60 ? QStringLiteral("%1 sec").arg(whole) : QStringLiteral("%1 min").arg(whole / 60);
+        rows.append({"song:" + song.name, QStringLiteral("~^%1, ").arg(length)});
+    }
+    // Loose ideas holds the rest of what was heard.
+    qsizetype loose = 0;
+    for (const TruthMemo &m : heard)
+        loose += m.song.isEmpty() && !nothing.contains(m) ? 1 : 0;
+
+    // All lists every memo heard, with the key and tempo heard in it, and the damaged
+    // recordings for what they are.
+    const auto row = [](const TruthMemo &m, const QString &what) {
+        return QStringLiteral("~^%1 \u2014 .*%2").arg(QRegularExpression::escape(m.title), what);
+    };
+    // A key or a tempo shown on a memo's row is the one it was played in (a tempo within 2).
+    const auto shownOnlyIf = [](const TruthMemo &m, const QString &any, const QString &right) {
+        const QString title = QRegularExpression::escape(m.title);
+        return QStringLiteral("~^%1 \u2014 (?!.*%2)|^%1 \u2014 .*%3").arg(title, any, right);
+    };
+    const QString anyKey = QStringLiteral("\\b[A-G][b#]? m(?:aj|in)or\\b");
+    const QString anyTempo = QStringLiteral("\\b\\d+ bpm\\b");
+    for (const TruthMemo &m : heard) {
+        rows.append({"All", m.title});
+        rows.append({"All", shownOnlyIf(m, anyKey, m.key.isEmpty() ? QStringLiteral("(?!)")
+                                                                   : QStringLiteral("\\b%1\\b").arg(m.key))});
+        QStringList near;
+        for (int d = -2; d <= 2 && m.bpm > 0; ++d)
+            near.append(QString::number(int(m.bpm) + d));
+        rows.append({"All", shownOnlyIf(m, anyTempo, near.isEmpty() ? QStringLiteral("(?!)")
+                                                                     : QStringLiteral("\\b(?:%1) bpm").arg(near.join('|')))});
+    }
+    for (const TruthMemo &m : damaged) {
+        rows.append({"All", row(m, QRegularExpression::escape(MemoCard::damagedLine()))});
+    }
+    for (const TruthMemo &m : empty)
+        rows.append({"All", row(m, QStringLiteral("0:00"))});
+    for (const TruthMemo &m : truth.ofKind(Kind::missing))
+        rows.append({"All", m.title, false});
+
+    // An export of everything leaves the damaged recording out and says so.
+    rows.append({"export outcome", damaged.size() == 1 ? QStringLiteral("1 recording is damaged, so I left it out.")
+                                                       : QStringLiteral("%1 recordings are damaged, so I left them out.")
+                                                             .arg(damaged.size())});
+    // Copies are named in the tidy style ("HarbourLights_92"): a title's words, run together.
+    const auto copyOf = [](const QString &title) {
+        return QStringLiteral("~(?i)^copied: (?:.*, )?%1(?:_|,|$)").arg(QString(title).replace(QLatin1Char(' '), QStringLiteral("_?")));
+    };
+    for (const TruthMemo &m : damaged)
+        rows.append({"export outcome", copyOf(m.title), false});
+    for (const TruthSong &song : truth.songs)
+        rows.append({"export outcome", copyOf(song.takes.first())});
+    // Recently Deleted and a row whose file is gone are never listed as memos.
+    for (const TruthMemo &m : truth.ofKind(Kind::deleted))
+        rows.append({"All", m.title, false});
+
+    // Probably nothing lists what it counts, and its tiles count the same.
+    const QString nothingTile =
+        QStringLiteral("Probably nothing, %1. Pocket recordings, silence and talking.").arg(nothing.size());
+    rows.append({"Home", nothingTile});
+    rows.append({"Songs", nothingTile});
+    rows.append({"Probably nothing", plural(nothing.size(), "memo", "memos")});
+    rows.append({"Probably nothing", QStringLiteral("Remove all %1").arg(nothing.size())});
+    for (const TruthMemo &m : nothing)
+        rows.append({"Probably nothing", m.title});
+    // Loose ideas holds the rest: what no song took, the damaged recording with it.
+    const QString looseTile = QStringLiteral("Loose ideas, %1. Ideas without a song yet.").arg(loose + damaged.size());
+    rows.append({"Home", looseTile});
+    rows.append({"Songs", looseTile});
+    // Home's count line: every memo listed and the songs.
+    rows.append({"Home", QStringLiteral("%1 \u00b7 %2").arg(plural(found, "memo", "memos"), plural(truth.songs.size(), "song", "songs"))});
+    return rows;
+}
+
+class RealLibraryRoad : public AppRoad
+{
+protected:
+    bool hearsForReal() const override { return true; }
+    void SetUp() override
+    {
+        AppRoad::SetUp();
+        // The library's dates are real ones: the reader and the Listener go by the running clock.
+        Clock::setShared(&running);
+    }
+
+    // ---- what the user sees -------------------------------------------------------------
+    // Every text shown under `at`: labels, buttons, fields and accessible names of the visible
+    // widgets; lists scrolled from top to bottom so every row is built once.
+    static QStringList linesOf(QWidget *at)
+    {
+        QStringList lines;
+        const auto collect = [&lines, at] {
+            for (QWidget *w : at->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(at->window()))
+                    continue;
+                if (auto *card = qobject_cast<MemoCard *>(w)) {
+                    // A memo's row reads as one line: its title, then what the row shows of it.
+                    QStringList parts;
+                    for (QWidget *part : card->findChildren<QWidget *>())
+                        if (part->isVisibleTo(card) && !part->accessibleName().isEmpty()
+                            && part->accessibleName() != card->accessibleName() && !parts.contains(part->accessibleName()))
+                            parts.append(part->accessibleName());
+                    const QString line = card->accessibleName() + QStringLiteral(" \u2014 ") + parts.join(QStringLiteral(" \u00b7 "));
+                    if (!lines.contains(line))
+                        lines.append(line);
+                }
+                QString text;
+                if (auto *label = qobject_cast<QLabel *>(w))
+                    text = label->text();
+                else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                    text = b->text();
+                else if (auto *field = qobject_cast<QLineEdit *>(w))
+                    text = field->text();
+                for (const QString &line : {text, w->accessibleName(), w->accessibleDescription()})
+                    if (!line.isEmpty() && !lines.contains(line))
+                        lines.append(line);
+            }
+        };
+        collect();
+        for (QScrollArea *list : at->findChildren<QScrollArea *>()) {
+            if (!list->isVisibleTo(at->window()))
+                continue;
+            QScrollBar *bar = list->verticalScrollBar();
+            const int start = bar->value();
+            for (int y = bar->minimum(); y <= bar->maximum(); y += std::max(1, bar->pageStep() / 2)) {
+                bar->setValue(y);
+                QCoreApplication::processEvents();
+                collect();
+                if (y == bar->maximum())
+                    break;
+            }
+            bar->setValue(start);
+        }
+        return lines;
+    }
+
+    void expectLines(const QString &page, const QStringList &lines, const QList<Expected> &rows)
+    {
+        for (const Expected &row : rows) {
+            if (row.page != page)
+                continue;
+            bool found = false;
+            if (row.line.startsWith(QLatin1Char('~'))) {
+                const QRegularExpression pattern(row.line.mid(1));
+                found = std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return pattern.match(l).hasMatch(); });
+            } else {
+                found = lines.contains(row.line);
+            }
+            EXPECT_EQ(found, row.shown) << "page " << page.toStdString() << (row.shown ? " lacks" : " shows")
+                                        << " the line \"" << row.line.toStdString() << "\"\n  it shows: "
+                                        << lines.join(QStringLiteral(" | ")).toStdString();
+        }
+        checked.insert(page);
+    }
+
+    void onTab(const QString &tab, const QString &page)
+    {
+        click(root()->topBar(), tab);
+        expectInsideOn(page);
+        QCoreApplication::processEvents();
+    }
+
+    QSet<QString> checked;
+};
+
+TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
+{
+    ASSERT_TRUE(madeLibrary()) << "the realistic library could not be made (see above)";
+    const RealLibrary &truth = *madeLibrary();
+    QList<Expected> rows = expectedLines(truth);
+    const QMap<QString, QString> before = test::folderSnapshot(truth.recordings);
+
+    // ---- the first run, as a user takes it -------------------------------------------------
+    launch();
+    window()->resize(1280, 900);
+    giveAccess(truth.recordings);
+    waitForScreen(Screen::greeting);
+    expectLines("greeting", linesOf(root()->currentScreen()), rows);
+
+    const auto built = std::chrono::steady_clock::now();
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    // The memo in Recently Deleted is left there.
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Skip them"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 300'000));
+    std::fprintf(stderr, "first build: %.1f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
+    expectLines("building", linesOf(root()->currentScreen()), rows);
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+
+    // ---- the pages -----------------------------------------------------------------------
+    expectLines("Home", linesOf(root()->currentPage()), rows);
+
+    onTab("Songs", QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && grid->isVisible());
+    expectLines("Songs", linesOf(root()->currentPage()), rows);
+    for (const TruthSong &song : truth.songs) {
+        SongCard *card = nullptr;
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->isVisible() && c->shownName() == song.name)
+                card = c;
+        if (!card) {
+            ADD_FAILURE() << "page Songs has no card \"" << song.name.toStdString() << "\"";
+            continue;
+        }
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        QCoreApplication::processEvents();
+        expectLines("song:" + song.name, linesOf(root()->currentPage()), rows);
+        click(root()->currentPage(), QStringLiteral("Back to Songs"));
+        ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    }
+    QuietTile *nothingTile = nullptr;
+    for (QuietTile *tile : grid->tiles())
+        if (tile->title() == QLatin1String("Probably nothing"))
+            nothingTile = tile;
+    ASSERT_TRUE(nothingTile);
+    QTest::mouseClick(nothingTile, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    QCoreApplication::processEvents();
+    expectLines("Probably nothing", linesOf(root()->currentPage()), rows);
+
+    onTab("All", QStringLiteral("AllPage"));
+    expectLines("All", linesOf(root()->currentPage()), rows);
+    // ---- everything exported: the damaged recording stays behind, and the outcome says so ------
+    QTemporaryDir copies;
+    app->songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
+    QDialog *exporting = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+    click(exporting, QStringLiteral("Export"));
+    ASSERT_TRUE(test::eventually([&] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 60'000));
+    // The sheet shows its outcome once the run is over (it may be a sheet made anew).
+    ASSERT_TRUE(test::eventually([&] {
+        exporting = sheet(QStringLiteral("ExportSheet"));
+        return exporting && button(exporting, QStringLiteral("Close"));
+    })) << "the export sheet " << (sheet(QStringLiteral("ExportSheet")) ? "shows: " + linesOf(sheet(QStringLiteral("ExportSheet"))).join(" | ").toStdString() : std::string("went"));
+    QStringList copied;
+    for (QDirIterator it(copies.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        copied.append(QFileInfo(it.next()).completeBaseName());
+    QStringList outcome = linesOf(exporting);
+    outcome.append(QStringLiteral("copied: ") + copied.join(QStringLiteral(", ")));
+    expectLines("export outcome", outcome, rows);
+    click(exporting, QStringLiteral("Close"));
+
+    onTab("Sounds", QStringLiteral("SoundsPage"));
+    expectLines("Sounds", linesOf(root()->currentPage()), rows);
+
+    for (const Expected &row : rows)
+        EXPECT_TRUE(checked.contains(row.page)) << "no page \"" << row.page.toStdString() << "\" was read";
+
+    // ---- a second launch: straight in, with what the first one wrote read back ------------
+    for (const char *key : kWrittenSettings) {
+        QVariant written = Defaults::shared().value(QString::fromLatin1(key));
+        if (!written.isValid()) {
+            // Not due in this run: stored as the app stores it.
+            written = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30), Qt::UTC);
+            Defaults::shared().setValue(QString::fromLatin1(key), written);
+        }
+        rows.append({"settings read at launch",
+                     QStringLiteral("%1: %2").arg(QLatin1String(key), written.toDateTime().toUTC().toString(Qt::ISODate))});
+    }
+    launch();
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    {
+        const Defaults reread(Defaults::shared().settingsPath());
+        QStringList lines;
+        for (const char *key : kWrittenSettings)
+            lines.append(QStringLiteral("%1: %2").arg(QLatin1String(key),
+                                                      reread.value(QString::fromLatin1(key)).toDateTime().toUTC().toString(Qt::ISODate)));
+        expectLines("settings read at launch", lines, rows);
+    }
+
+    wiring.reset();
+    app.reset();
+    EXPECT_EQ(test::folderSnapshot(truth.recordings), before) << "nothing in the Recordings folder changed";
+}
+
+} // namespace
+} // namespace vellory::testing
