@@ -16,9 +16,10 @@
 //
 //   sort_table [--threads N] [--write FILE] [--only FAMILY] [--starting-bars MELODY CHORDS] [--without-stems]
 //
-// --starting-bars runs the table before any answers with those melody and chord bars in place of
+// --starting-bars adds a table before any answers with those melody and chord bars in place of
 // the run's own (none), to see what bars set before the user answered would offer.
 // --without-stems hears every memo as one the splitter never reached (recording features only).
+// With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr.
 #include "family_tool.h"
 #include "split_quality.h"
 
@@ -181,7 +182,11 @@ std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutSt
     return Heard{side, words, memo->seconds};
 }
 
-QUuid songID(Family family, int song) { return QUuid::fromString(QString("{00000000-0000-0000-%1-%2}").arg(int(family), 4, 10, QChar('0')).arg(song, 12, 10, QChar('0'))); }
+QUuid songID(Family family, int song)
+{
+    return QUuid::fromString(
+        QString("{00000000-0000-0000-%1-%2}").arg(int(family), 4, 10, QChar('0')).arg(song, 12, 10, QChar('0')));
+}
 
 struct Figures
 {
@@ -358,8 +363,6 @@ int main(int argc, char **argv)
                          "precision | sort recall | help-finish offers from another song | pushed under the bar |\n"
                          "|---|---|---|---|---|---|---|---|---|\n"
                          "| floor | | | 1.00 (none between two songs) | 0.80 | | | | 0 |\n";
-    QString before = head, leftOut = head;
-    Figures allBefore, allLeftOut;
     const auto add = [](Figures &to, const Figures &f) {
         to.offered += f.offered, to.right += f.right, to.filed += f.filed, to.filedRight += f.filedRight;
         to.loose += f.loose, to.foundLoose += f.foundLoose, to.helpFromOthers += f.helpFromOthers;
@@ -368,27 +371,42 @@ int main(int argc, char **argv)
     // Before any answers the rules count neither melody nor chords: only sung words, key and tempo.
     ConnectionGate rules;
     rules.combined = ConnectionGate::kLowestCombined;
-    ConnectionGate starting = FairTest::gateFrom(std::nullopt);
+    const ConnectionGate run = FairTest::gateFrom(std::nullopt);
+    ConnectionGate starting = run;
     if (startingBars)
         starting.melody = startingBars->first, starting.chords = startingBars->second;
-    const QString startingText = QString("%1 / %2 / %3")
-                                     .arg(starting.melody ? QString::number(*starting.melody) : QString("off"))
-                                     .arg(starting.chords ? QString::number(*starting.chords) : QString("off"))
-                                     .arg(*starting.combined);
+    const auto barsText = [](const ConnectionGate &g) {
+        return QString("%1 / %2 / %3")
+            .arg(g.melody ? QString::number(*g.melody) : QString("off"))
+            .arg(g.chords ? QString::number(*g.chords) : QString("off"))
+            .arg(g.combined ? QString::number(*g.combined) : QString("off"));
+    };
+    QString before = head, early = head, leftOut = head;
+    Figures allBefore, allEarly, allLeftOut;
     for (int family = 0; family < int(Family::Count); ++family) {
         if (!options.only.isEmpty() && options.only != familyName(Family(family)))
             continue;
-        const Figures b = measureFamily(all, sides, Family(family), starting, rules);
+        const QString name = familyName(Family(family));
+        const Figures b = measureFamily(all, sides, Family(family), run, rules);
         add(allBefore, b);
-        before += row(familyName(Family(family)), b, startingText);
+        before += row(name, b, barsText(run));
+        if (startingBars) {
+            const Figures e = measureFamily(all, sides, Family(family), starting, rules);
+            add(allEarly, e);
+            early += row(name, e, barsText(starting));
+        }
         QString bars;
         const ConnectionGate gate = leftOutGate(all, sides, Family(family), &bars);
         const Figures l = measureFamily(all, sides, Family(family), gate, gate);
         add(allLeftOut, l);
-        leftOut += row(familyName(Family(family)), l, bars);
+        leftOut += row(name, l, bars);
     }
-    before += row("all", allBefore, startingText);
+    before += row("all", allBefore, barsText(run));
+    early += row("all", allEarly, barsText(starting));
     leftOut += row("all", allLeftOut, "");
-    const QString text = "### Before any answers\n\n" + before + "\n### Each family left out of the fair test\n\n" + leftOut;
+    QString text = "### Before any answers\n\n" + before;
+    if (startingBars)
+        text += "\n### Before any answers, with melody and chord bars set before the answers\n\n" + early;
+    text += "\n### Each family left out of the fair test\n\n" + leftOut;
     return family_tool::printAndWrite(text, options.write) ? 0 : 1;
 }
