@@ -75,12 +75,7 @@ std::optional<Side> sideOf(const Memo &memo, const QString &folder)
 
 // Takes of one song and memos of other songs, one of which plays the takes' chord loop in
 // another key under a melody of its own, as so many songs share their loop.
-struct Library
-{
-    QList<Side> sides;
-};
-
-std::optional<Library> makeLibrary(const QString &folder)
+std::optional<QList<Side>> makeLibrary(const QString &folder)
 {
     const std::vector<int> tune{1, 2, 3, 5, 3, 2, 1, 5, 6, 5, 4, 3, 2, 1};
     const QStringList loop{"I", "V", "vi", "IV"};
@@ -93,14 +88,14 @@ std::optional<Library> makeLibrary(const QString &folder)
         {"other-chords", {4, true}, 80, {}, {"i", "iv", "VII", "III", "VI", "v"}},
         {"other-hum", {7, false}, 130, {8, 7, 6, 5, 4, 3, 2, 1, 3, 5, 8, 5, 3, 1}, {}, VoiceStyle::Hummed},
     };
-    Library library;
+    QList<Side> sides;
     for (const Memo &memo : memos) {
         const std::optional<Side> side = sideOf(memo, folder);
         if (!side)
             return std::nullopt;
-        library.sides.append(*side);
+        sides.append(*side);
     }
-    return library;
+    return sides;
 }
 
 std::string traceOf(const Side &a, const Side &b, const ConnectionEngine::PairScore &s)
@@ -114,16 +109,17 @@ std::string traceOf(const Side &a, const Side &b, const ConnectionEngine::PairSc
 }
 
 // Before the user has answered anything, neither melody nor chords count: a chord loop in
-// common would otherwise join two songs ("Same chords"), and push that card with the nudge and
-// the tab's badge, and make the other song's takes help-finish ideas for this one.
+// common would otherwise join two songs ("Same chords"), push that card with the nudge and the
+// tab's badge, and, at the same lowest score of 0.354, make the other song's takes help-finish
+// ideas for this one.
 TEST(ConnectionAccuracy, BeforeAnyAnswersNoMemosConnectWithoutSharedWords)
 {
     QTemporaryDir folder;
-    const std::optional<Library> library = makeLibrary(folder.path());
+    const std::optional<QList<Side>> library = makeLibrary(folder.path());
     ASSERT_TRUE(library) << "the fixture makers need sox";
     const ConnectionGate gate = FairTest::gateFrom(std::nullopt);
     ASSERT_TRUE(gate.combined);
-    const QList<Side> &sides = library->sides;
+    const QList<Side> &sides = *library;
     for (qsizetype i = 0; i < sides.size(); ++i)
         for (qsizetype j = i + 1; j < sides.size(); ++j) {
             const ConnectionEngine::PairScore s = ConnectionEngine::compare(sides[i], sides[j], gate.melody, gate.chords, false);
@@ -132,7 +128,7 @@ TEST(ConnectionAccuracy, BeforeAnyAnswersNoMemosConnectWithoutSharedWords)
             if (sides[i].id == "take1" && sides[j].id == "same-loop")
                 EXPECT_GE(s.chords, 0.6) << "the two songs' loops match, transposed";
             if (qEnvironmentVariableIsSet("VELLORY_SHOW_SCORES"))
-                std::fprintf(stderr, "%s: chords %.3f melody %.3f\n", traceOf(sides[i], sides[j], s).c_str(), s.chords, s.melody);
+                std::fprintf(stderr, "%s\n", traceOf(sides[i], sides[j], s).c_str());
         }
 }
 
