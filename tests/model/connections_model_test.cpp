@@ -296,7 +296,10 @@ TEST_F(ConnectionsModelTest, TheSpreadLogComparesTheMemosOfEachSongWithinAndAcro
         << lines[0].toStdString();
 }
 
-TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
+// Before any answers a melody in common counts for nothing: only sung words, key and tempo join
+// memos, so a run with a shared tune and shared keys and tempi stores no connection, while the
+// pair scores it worked out still reach the takes.
+TEST_F(ConnectionsModelTest, ARunBeforeAnyAnswersConnectsNoTakesByTheirMelody)
 {
     AppModel &m = library();
     // Hand the takes the same tune in other keys; the others get unrelated notes.
@@ -321,6 +324,12 @@ TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
     hooks.listenerIdle = [] { return true; };
     hooks.keptLabels = [](const QString &) { return std::optional<QStringList>(); };
     hooks.features = [&] { return features; };
+    hooks.analysis = [](const Memo &) {
+        AnalysisResult result;
+        result.key = QStringLiteral("D major");
+        result.bpm = 100;
+        return std::optional<AnalysisResult>(result);
+    };
     hooks.evalFolder = [] { return dataFolder() + "/eval"; };
     hooks.threads = 2;
     ConnectionsModel c(m.songs(), hooks);
@@ -330,16 +339,15 @@ TEST_F(ConnectionsModelTest, ARunConnectsTakesByTheirMelodyBeforeAnyAnswers)
     QCoro::waitFor(first);
     QCoro::waitFor(joins);
     EXPECT_EQ(c.connectionChecks(), 0);
-    ASSERT_EQ(file.connections.size(), 1);
-    EXPECT_EQ(file.connections[0].kind, Connection::memoToSong);
-    EXPECT_EQ(file.connections[0].memoA, "l1");
-    EXPECT_EQ(file.connections[0].songB, songID("Fox"));
+    EXPECT_TRUE(file.connections.isEmpty());
     EXPECT_EQ(c.pairScoresRevision(), 1);
     // The takes read the same table through their pair-score interface.
     EXPECT_EQ(c.likeness().revision(), 1);
     ASSERT_FALSE(c.pairScores().isEmpty());
-    for (auto it = c.pairScores().cbegin(); it != c.pairScores().cend(); ++it)
+    for (auto it = c.pairScores().cbegin(); it != c.pairScores().cend(); ++it) {
+        EXPECT_DOUBLE_EQ(it->score, 0.15) << "key and tempo alone";
         EXPECT_EQ(c.likeness().score(it.key()), (PairLikeness{it->score, it->momentA, it->momentB}));
+    }
     EXPECT_FALSE(c.likeness().score(MemoPair::of("s1a", "no such memo")));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/eval/fairtest.json"));
     EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 linked pairs");

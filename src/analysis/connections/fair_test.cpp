@@ -227,11 +227,11 @@ ConnectionGate gateFrom(const std::optional<Report> &report)
 {
     ConnectionGate gate;
     gate.combined = ConnectionGate::kLowestCombined;
-    if (!report || report->waiting) {
-        gate.melody = ConnectionGate::kStartingMelody;
-        gate.chords = ConnectionGate::kStartingChords;
+    // Until the answers are in, melody and chords have no bar: only sung words, key and tempo
+    // count. A chord loop is shared by many songs and a scale's steps by many tunes; a bar set
+    // before the user's own answers say how far they tell songs apart joins different songs.
+    if (!report || report->waiting)
         return gate;
-    }
     gate.melody = report->melody.threshold;
     gate.chords = report->chords.threshold;
     if (report->combined.threshold)

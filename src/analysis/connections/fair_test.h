@@ -102,8 +102,8 @@ Signal oldRuleSignal(const std::vector<Suggestions::SongInfo> &songs);
 Report measure(const Inputs &inputs);
 QString summary(const Report &report);
 
-// The run's gate from its report; none, or one still waiting, gives the starting bars and
-// combined 0.354; measured bars replace them.
+// The run's gate from its report; none, or one still waiting, gives no melody or chord bar
+// and combined 0.354; measured bars replace them.
 ConnectionGate gateFrom(const std::optional<Report> &report);
 
 QByteArray encode(const Report &report);

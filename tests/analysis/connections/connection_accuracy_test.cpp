@@ -1,6 +1,6 @@
-// Takes of one song, recorded in other keys and tempi, connect by the features taken from
-// their audio under the bars a run uses before the user has answered anything; unrelated
-// memos do not.
+// Takes of one song, recorded in other keys and tempi, and memos of other songs, by the
+// features taken from their audio: before the user has answered anything nothing connects
+// without shared words, not even two songs that share a chord loop.
 #include "analysis/connections/connection_engine.h"
 #include "analysis/connections/connection_gate.h"
 #include "analysis/connections/fair_test.h"
@@ -73,7 +73,9 @@ std::optional<Side> sideOf(const Memo &memo, const QString &folder)
     return side;
 }
 
-TEST(ConnectionAccuracy, TakesOfOneSongConnectBeforeAnyAnswersAndOtherMemosDoNot)
+// Takes of one song and memos of other songs, one of which plays the takes' chord loop in
+// another key under a melody of its own, as so many songs share their loop.
+std::optional<QList<Side>> makeLibrary(const QString &folder)
 {
     const std::vector<int> tune{1, 2, 3, 5, 3, 2, 1, 5, 6, 5, 4, 3, 2, 1};
     const QStringList loop{"I", "V", "vi", "IV"};
@@ -82,40 +84,51 @@ TEST(ConnectionAccuracy, TakesOfOneSongConnectBeforeAnyAnswersAndOtherMemosDoNot
         {"take2", {5, false}, 116, tune, loop},
         {"take3", {9, false}, 88, tune, loop, VoiceStyle::Hummed},
         {"other-song", {0, false}, 100, {5, 5, 6, 5, 8, 7, 5, 5, 6, 5, 9, 8}, {"ii", "V", "I", "vi"}},
+        {"same-loop", {7, false}, 100, {3, 3, 2, 1, 1, 6, 5, 6, 1, 3, 5, 5, 3, 2}, loop},
         {"other-chords", {4, true}, 80, {}, {"i", "iv", "VII", "III", "VI", "v"}},
         {"other-hum", {7, false}, 130, {8, 7, 6, 5, 4, 3, 2, 1, 3, 5, 8, 5, 3, 1}, {}, VoiceStyle::Hummed},
     };
-    QTemporaryDir folder;
     QList<Side> sides;
     for (const Memo &memo : memos) {
-        const std::optional<Side> side = sideOf(memo, folder.path());
-        ASSERT_TRUE(side) << "the fixture makers need sox";
+        const std::optional<Side> side = sideOf(memo, folder);
+        if (!side)
+            return std::nullopt;
         sides.append(*side);
     }
-    // The bars of a run whose fair test still waits for answers.
+    return sides;
+}
+
+std::string traceOf(const Side &a, const Side &b, const ConnectionEngine::PairScore &s)
+{
+    return QString("%1 ~ %2: score %3 melody %4 chords %5")
+        .arg(a.id, b.id)
+        .arg(s.score, 0, 'f', 3)
+        .arg(s.melody, 0, 'f', 3)
+        .arg(s.chords, 0, 'f', 3)
+        .toStdString();
+}
+
+// Before the user has answered anything, neither melody nor chords count: a chord loop in
+// common would otherwise join two songs ("Same chords"), push that card with the nudge and the
+// tab's badge, and, at the same lowest score of 0.354, make the other song's takes help-finish
+// ideas for this one.
+TEST(ConnectionAccuracy, BeforeAnyAnswersNoMemosConnectWithoutSharedWords)
+{
+    QTemporaryDir folder;
+    const std::optional<QList<Side>> library = makeLibrary(folder.path());
+    ASSERT_TRUE(library) << "the fixture makers need sox";
     const ConnectionGate gate = FairTest::gateFrom(std::nullopt);
-    ASSERT_TRUE(gate.melody && gate.chords && gate.combined);
+    ASSERT_TRUE(gate.combined);
+    const QList<Side> &sides = *library;
     for (qsizetype i = 0; i < sides.size(); ++i)
         for (qsizetype j = i + 1; j < sides.size(); ++j) {
-            const Side &a = sides[i];
-            const Side &b = sides[j];
-            const bool takes = a.id.startsWith("take") && b.id.startsWith("take");
-            const ConnectionEngine::PairScore s = ConnectionEngine::compare(a, b, gate.melody, gate.chords, false);
-            SCOPED_TRACE(QString("%1 ~ %2: score %3 melody %4 chords %5")
-                             .arg(a.id, b.id)
-                             .arg(s.score, 0, 'f', 3)
-                             .arg(s.melody, 0, 'f', 3)
-                             .arg(s.chords, 0, 'f', 3)
-                             .toStdString());
-            EXPECT_EQ(s.score >= *gate.combined, takes);
-            if (takes) {
-                EXPECT_TRUE(s.melody >= *gate.melody || s.chords >= *gate.chords) << "a reason the card can give";
-                // Without the starting bars only sung words would count: no card, no answer, ever.
-                EXPECT_LT(ConnectionEngine::compare(a, b, std::nullopt, std::nullopt, false).score, *gate.combined);
-            }
+            const ConnectionEngine::PairScore s = ConnectionEngine::compare(sides[i], sides[j], gate.melody, gate.chords, false);
+            SCOPED_TRACE(traceOf(sides[i], sides[j], s));
+            EXPECT_LT(s.score, *gate.combined);
+            if (sides[i].id == "take1" && sides[j].id == "same-loop")
+                EXPECT_GE(s.chords, 0.6) << "the two songs' loops match, transposed";
             if (qEnvironmentVariableIsSet("VELLORY_SHOW_SCORES"))
-                std::fprintf(stderr, "%s ~ %s: score %.3f melody %.3f chords %.3f\n", qPrintable(a.id), qPrintable(b.id),
-                             s.score, s.melody, s.chords);
+                std::fprintf(stderr, "%s\n", traceOf(sides[i], sides[j], s).c_str());
         }
 }
 

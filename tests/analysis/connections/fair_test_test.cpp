@@ -91,8 +91,7 @@ TEST(FairTestGate, FromTheReport)
     EXPECT_FALSE(g.oldRule);
     r.combined.threshold = 0.5;
     EXPECT_EQ(FairTest::gateFrom(r).combined, 0.5);
-    // Until the answers are in, starting bars let takes connect by melody or chords.
-    EXPECT_EQ(FairTest::gateFrom(std::nullopt), (ConnectionGate{0.5, 0.6, 0.354, false}));
+    EXPECT_EQ(FairTest::gateFrom(std::nullopt), (ConnectionGate{{}, {}, 0.354, false}));
 }
 
 } // namespace

@@ -1,0 +1,412 @@
+// Measures the sorting family by family of sound (realistic_memos.h): two takes of each of four
+// songs a family, the first take in its song and the second loose, as a songwriter's library
+// holds a new take. Per family it reports how often the loose take is offered its own song
+// (recall) and how often what is offered is right (precision), for the connections offered and
+// for the sort (a take filed on its own by a strong sound match), with the bars of the run:
+//
+//   - before any answers: the bars the connections run has before the user answered;
+//   - the family left out: the bars the fair test measures on the other families' answers (each
+//     same-song take pair linked, each other pair of one family answered "Not the same"), used
+//     on the family it never saw, as the hearing table leaves one family out at a time.
+//
+// Also per family: the "sounds like this song" offers of help-finish that come from another
+// song, and the connections a nudge or a toast would push although the bars of the run score
+// them under the lowest connecting score. A developer's tool that makes and hears some ninety
+// memos of 30 s (a few minutes on 4 threads); not a test. tests/judge/sort_table.md holds its table.
+//
+//   sort_table [--threads N] [--write FILE] [--only FAMILY] [--starting-bars MELODY CHORDS] [--without-stems]
+//
+// --starting-bars adds a table before any answers with those melody and chord bars in place of
+// the run's own (none), to see what bars set before the user answered would offer.
+// --without-stems hears every memo as one the splitter never reached (recording features only).
+// With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr.
+#include "family_tool.h"
+#include "split_quality.h"
+
+#include "analysis/connections/connection_finder.h"
+#include "analysis/connections/fair_test.h"
+#include "analysis/connections/pair_table.h"
+#include "analysis/features/analysis_result.h"
+#include "analysis/features/audio_analysis.h"
+#include "analysis/features/chords.h"
+#include "analysis/features/melody.h"
+#include "analysis/features/memo_features.h"
+#include "analysis/listening/sound_label_rules.h"
+#include "analysis/listening/sound_labeler.h"
+#include "analysis/listening/speech_transcription.h"
+#include "analysis/listening/start_audio.h"
+#include "analysis/takes/section_match.h"
+#include "analysis/takes/stem_heard.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/realistic_memos.h"
+#include "model/import/arrival_match.h"
+#include "platform/app_identity.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+#include <mutex>
+
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
+
+using namespace vellory;
+using namespace vellory::fixtures::realistic;
+
+namespace {
+
+constexpr int kSongs = 4;
+
+struct Take
+{
+    Family family;
+    int song = 0; // within its family
+    int take = 0; // 0: in its song; 1: loose
+    MemoSpec spec;
+};
+
+// Four songs a family in the held-out set's keys and tempi: two in a major key and two in a
+// minor one, so two songs of one family share their chord loop as songs so often do. The second
+// take of a song is the same melody and chords a little faster, in another room, sung otherwise.
+std::vector<Take> takes(const QString &only)
+{
+    const fixtures::KeySpec keys[kSongs] = {{2, false}, {9, true}, {5, false}, {4, true}};
+    const Condition second[kSongs] = {Condition::Room, Condition::Phone, Condition::Aac64, Condition::Room};
+    struct Sound
+    {
+        Family family;
+        Music music;
+        Voice voice;
+        Sounds sounds;
+    };
+    const Sound families[] = {
+        {Family::SampledGuitar, Music::Strummed, Voice::Plain, Sounds::FluidR3},
+        {Family::OtherSampledGuitar, Music::Strummed, Voice::Plain, Sounds::FreePats},
+        {Family::SampledKeys, Music::Piano, Voice::Plain, Sounds::FluidR3},
+        {Family::PluckedString, Music::PluckedModel, Voice::Plain, Sounds::FluidR3},
+        {Family::Bowed, Music::Bowed, Voice::Plain, Sounds::FluidR3},
+        {Family::DrumsAndBass, Music::DrumsAndBass, Voice::Plain, Sounds::FluidR3},
+        {Family::SungVoice, Music::Strummed, Voice::Plain, Sounds::FluidR3},
+        {Family::BreathyVoice, Music::Piano, Voice::Breathy, Sounds::FluidR3},
+        {Family::Hum, Music::FingerPicked, Voice::Hummed, Sounds::FluidR3},
+        {Family::Whistle, Music::None, Voice::Whistled, Sounds::FluidR3},
+        {Family::Talk, Music::Strummed, Voice::Talk, Sounds::FluidR3},
+    };
+    std::vector<Take> out;
+    for (const Sound &s : families) {
+        if (!only.isEmpty() && only != familyName(s.family))
+            continue;
+        for (int song = 0; song < kSongs; ++song)
+            for (int take = 0; take < 2; ++take) {
+                MemoSpec spec;
+                spec.set = Set::HeldOut;
+                spec.music = s.music;
+                spec.voice = take == 1 && s.voice == Voice::Plain ? Voice::Vibrato : s.voice;
+                spec.sounds = s.sounds;
+                spec.key = keys[song];
+                spec.bpm = (80 + 12 * song) * (take == 1 ? 1.02 : 1.0);
+                spec.condition = take == 0 ? Condition::Clean : second[song];
+                spec.seconds = 30;
+                spec.seed = std::uint32_t(700 + 13 * int(s.family) + song); // the song's melody
+                spec.name = QString("sort-%1-%2-%3").arg(int(s.family)).arg(song).arg(take);
+                out.push_back({s.family, song, take, spec});
+            }
+    }
+    return out;
+}
+
+QString memoID(const Take &t) { return t.spec.name; }
+
+// The memo as the connections run sees one after the heavy pass: split, its stems heard for
+// its labels, key and tempo, the pitch model's melody of its voice stem and the chords of its
+// music stem. `withoutStems`: as a memo the splitter never reached, by its recording's labels,
+// key and tempo and the features of its recording.
+struct Heard
+{
+    ConnectionEngine::Side side;
+    QList<HeardWord> words; // sung or spoken, heard in the voice stem
+    double seconds = 0;
+};
+
+std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutStems)
+{
+    const std::optional<fixtures::realistic::Memo> memo = makeMemo(folder, t.spec);
+    if (!memo)
+        return std::nullopt;
+    ConnectionEngine::Side side;
+    QList<HeardWord> words;
+    side.id = memoID(t);
+    side.date = QDateTime(QDate(2026, 3 + 2 * t.take, 1 + t.song), QTime(12, 0));
+    AnalysisResult result;
+    if (const auto estimate = AudioAnalysis::estimateFromFile(memo->path, 0))
+        result.original = HeardAnalysis::fromEstimate(*estimate);
+    QStringList labels;
+    if (const auto heard = SoundLabeler::listen(memo->path, memo->seconds))
+        labels = applyGuitarRule(heard->labels, heard->style);
+    std::optional<split_quality::Stems> stems;
+    if (!withoutStems)
+        stems = split_quality::split(memo->path);
+    const QString voicePath = QDir(folder).filePath("stem-voice.wav"), musicPath = QDir(folder).filePath("stem-music.wav");
+    if (stems && fixtures::writeFixtureWav(voicePath, stems->voice, true) && fixtures::writeFixtureWav(musicPath, stems->music, true)) {
+        if (const auto heard = StemHeard::hearFiles(voicePath, musicPath, 0, nullptr, memo->path)) {
+            labels = heard->shown;
+            result.stems = heard->analysis.heard;
+        }
+        result.settle(false, true);
+        side.melody = readMelody(voicePath).value_or(std::vector<PitchNote>());
+        if (const auto locale = SpeechTranscription::findLocale(); locale && t.spec.voice != Voice::None)
+            if (const auto lines = SpeechTranscription::transcribe(voicePath, *locale))
+                for (const HeardLine &line : *lines)
+                    words.append(line.words);
+        if (const auto samples = AudioAnalysis::readMono(musicPath, 0, 600))
+            side.chords = estimateChords(*samples, result.bpm).changes;
+    } else {
+        result.settle(false, true);
+        MemoFeatures features;
+        if (const auto decoded = StartAudio::decode(memo->path, std::atomic<bool>{false}); decoded) {
+            if (std::any_of(labels.cbegin(), labels.cend(), [](const QString &l) { return voiceLabels().contains(l); }))
+                features.notes = MemoFeatures::makeNotes(*decoded);
+            features.chords = MemoFeatures::makeChords(*decoded, result.bpm);
+        }
+        side.features = features;
+    }
+    if (result.key)
+        side.key = MusicalKey::fromName(*result.key);
+    side.bpm = result.bpm;
+    side.labels = QSet<QString>(labels.cbegin(), labels.cend());
+    const size_t notes = side.melody ? side.melody->size() : side.features && side.features->notes ? side.features->notes->size() : 0;
+    const size_t chords = side.chords ? side.chords->size() : side.features && side.features->chords ? side.features->chords->size() : 0;
+    side.spoken = SectionMatch::spokenWords(words);
+    std::fprintf(stderr, "%-22s song %d take %d  %-24s %s %3d bpm, %zu notes, %zu chords, %lld words\n", familyName(t.family),
+                 t.song, t.take, qPrintable(labels.join(',')), side.key ? qPrintable(side.key->name()) : "no key",
+                 side.bpm.value_or(0), notes, chords, qlonglong(words.size()));
+    return Heard{side, words, memo->seconds};
+}
+
+QUuid songID(Family family, int song)
+{
+    return QUuid::fromString(
+        QString("{00000000-0000-0000-%1-%2}").arg(int(family), 4, 10, QChar('0')).arg(song, 12, 10, QChar('0')));
+}
+
+struct Figures
+{
+    int offered = 0, right = 0;        // connections offered, and those joining takes of one song
+    int filed = 0, filedRight = 0;     // loose takes the sort would file, and filed into their song
+    int loose = 0;                     // loose takes that could be offered their song
+    int foundLoose = 0;                // loose takes offered their own song
+    int helpFromOthers = 0;            // help-finish offers from another song
+    int pushedUnder = 0;               // offered, yet scored under the lowest connecting score
+};
+
+// The left-out family's library: each song holds its first take, the second takes are loose.
+// `rules`: the bars that the rules of the connections run give at that point; a connection
+// offered with other bars that those would score under the lowest connecting score is pushed
+// under the bar (the nudge and the tab badge count every connection offered).
+Figures measureFamily(const std::vector<Take> &all, const QHash<QString, ConnectionEngine::Side> &sides, Family family,
+                      const ConnectionGate &gate, const ConnectionGate &rules)
+{
+    ConnectionFinder::Input input;
+    QHash<QString, std::pair<Family, int>> songOf;
+    for (const Take &t : all) {
+        if (t.family != family || !sides.contains(memoID(t)))
+            continue;
+        input.sides.insert(memoID(t), sides[memoID(t)]);
+        songOf.insert(memoID(t), {t.family, t.song});
+        if (t.take == 0)
+            input.songs[songID(t.family, t.song)].append(memoID(t));
+        else
+            input.loose.append(memoID(t));
+    }
+    input.gate = gate;
+    input.known = std::make_shared<const PairTable>(
+        ConnectionEngine::pairTable(input.sides, TableGate{gate.melody, gate.chords}, 1));
+    Figures f;
+    f.loose = int(input.loose.size());
+    if (qEnvironmentVariableIsSet("SORT_TABLE_PAIRS"))
+        for (const QString &l : input.loose)
+            for (auto song = input.songs.cbegin(); song != input.songs.cend(); ++song)
+                for (const QString &m : song.value()) {
+                    const auto s = input.known->value(MemoPair::of(l, m));
+                    std::fprintf(stderr, "%s ~ %s: score %.3f melody %.3f chords %.3f words %.3f key %d tempo %d\n",
+                                 qPrintable(l), qPrintable(m), s.score, s.melody, s.chords, s.words, s.sameKey, s.sameTempo);
+                }
+    const auto songOfID = [&](const QUuid &id) {
+        for (const Take &t : all)
+            if (songID(t.family, t.song) == id)
+                return t.song;
+        return -1;
+    };
+    for (const Connection &c : ConnectionFinder::find(input)) {
+        ++f.offered;
+        const bool right = c.kind == Connection::memoToSong && c.songB && songOf.value(c.memoA).second == songOfID(*c.songB);
+        f.right += right;
+        f.foundLoose += right;
+        if (c.kind == Connection::memoToSong && c.score >= kStrongSoundScore) {
+            ++f.filed;
+            f.filedRight += right;
+        }
+        const double underRules =
+            ConnectionEngine::compare(input.sides[c.memoA], input.sides[c.memoB], rules.melody, rules.chords, false).score;
+        f.pushedUnder += underRules < rules.combined.value_or(ConnectionGate::kLowestCombined);
+    }
+    // Help-finish's "sounds like this song": another song's memo whose best pair score with
+    // the song's memos reaches the lowest connecting score.
+    for (auto song = input.songs.cbegin(); song != input.songs.cend(); ++song)
+        for (auto other = input.sides.cbegin(); other != input.sides.cend(); ++other) {
+            if (songOf.value(other.key()).second == songOfID(song.key()))
+                continue;
+            double best = 0;
+            for (const QString &mine : song.value())
+                if (const auto hit = input.known->constFind(MemoPair::of(mine, other.key())); hit != input.known->cend())
+                    best = std::max(best, hit->score);
+            f.helpFromOthers += best >= ConnectionGate::kLowestCombined;
+        }
+    return f;
+}
+
+// The bars the fair test measures on every family but `family`.
+ConnectionGate leftOutGate(const std::vector<Take> &all, const QHash<QString, ConnectionEngine::Side> &sides, Family family,
+                           QString *summary)
+{
+    FairTest::Inputs in;
+    std::vector<const Take *> seen;
+    for (const Take &t : all)
+        if (t.family != family && sides.contains(memoID(t))) {
+            in.sides.insert(memoID(t), sides[memoID(t)]);
+            in.songOfMemo.insert(memoID(t), songID(t.family, t.song));
+            seen.push_back(&t);
+        }
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 1; j < seen.size(); ++j) {
+            if (seen[i]->family != seen[j]->family)
+                continue;
+            const MemoPair pair = MemoPair::of(memoID(*seen[i]), memoID(*seen[j]));
+            if (seen[i]->song == seen[j]->song)
+                in.linked.insert(pair);
+            else
+                in.notTheSame.insert(pair);
+        }
+    in.now = QDateTime::currentDateTimeUtc();
+    const FairTest::Report report = FairTest::measure(in);
+    *summary = QString("%1 / %2 / %3")
+                   .arg(report.melody.threshold ? QString::number(*report.melody.threshold) : QString("off"))
+                   .arg(report.chords.threshold ? QString::number(*report.chords.threshold) : QString("off"))
+                   .arg(report.combined.threshold ? QString::number(*report.combined.threshold) : QString("off"));
+    return FairTest::gateFrom(report);
+}
+
+QString share(int part, int of) { return of ? QString("%1").arg(double(part) / of, 0, 'f', 2) : QString("-"); }
+
+QString floored(const QString &cell, bool under) { return under ? cell + " ✗" : cell; }
+
+QString row(const QString &name, const Figures &f, const QString &bars)
+{
+    const int wrong = f.offered - f.right;
+    const double recall = f.loose ? double(f.foundLoose) / f.loose : 0;
+    return QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n")
+        .arg(name, bars)
+        .arg(QString("%1 of %2").arg(f.offered - wrong).arg(f.offered))
+        .arg(floored(share(f.right, f.offered), wrong > 0))
+        .arg(floored(QString("%1").arg(recall, 0, 'f', 2), recall < 0.8))
+        .arg(share(f.filedRight, f.filed))
+        .arg(share(f.filedRight, f.loose))
+        .arg(QString::number(f.helpFromOthers))
+        .arg(floored(QString::number(f.pushedUnder), f.pushedUnder > 0));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    family_tool::Options options;
+    const QStringList args = app.arguments();
+    std::optional<std::pair<double, double>> startingBars;
+    const bool withoutStems = args.contains("--without-stems");
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--starting-bars" && i + 2 < args.size())
+            startingBars = std::pair(args[i + 1].toDouble(), args[i + 2].toDouble()), i += 2;
+        else if (args[i] == "--threads")
+            options.threads = args[++i].toInt();
+        else if (args[i] == "--write")
+            options.write = args[++i];
+        else if (args[i] == "--only")
+            options.only = args[++i];
+    }
+    const std::vector<Take> all = takes(options.only);
+    std::vector<std::optional<Heard>> made(all.size());
+    std::mutex lock;
+    family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
+        auto side = sideOf(all[i], own, withoutStems);
+        QDir(own).removeRecursively();
+        std::lock_guard<std::mutex> hold(lock);
+        made[i] = std::move(side);
+    });
+    // The sung sections, weighed over the whole library as the connections run weighs them.
+    QMap<QString, SectionMatch::MemoWords> memoWords;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (made[i])
+            memoWords.insert(memoID(all[i]), {SectionMatch::soundSections(made[i]->side.melody.value_or(std::vector<PitchNote>()),
+                                                                          made[i]->words, {}, made[i]->seconds),
+                                              made[i]->words});
+    const SectionMatch::Table sections = SectionMatch::makeTable(memoWords);
+    QHash<QString, ConnectionEngine::Side> sides;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (made[i]) {
+            ConnectionEngine::Side side = made[i]->side;
+            if (const auto it = sections.constFind(side.id); it != sections.cend())
+                side.sections = *it;
+            sides.insert(side.id, side);
+        }
+
+    const QString head = "| family | bars (melody / chords / combined) | right of offered | precision | recall | sort "
+                         "precision | sort recall | help-finish offers from another song | pushed under the bar |\n"
+                         "|---|---|---|---|---|---|---|---|---|\n"
+                         "| floor | | | 1.00 (none between two songs) | 0.80 | | | | 0 |\n";
+    const auto add = [](Figures &to, const Figures &f) {
+        to.offered += f.offered, to.right += f.right, to.filed += f.filed, to.filedRight += f.filedRight;
+        to.loose += f.loose, to.foundLoose += f.foundLoose, to.helpFromOthers += f.helpFromOthers;
+        to.pushedUnder += f.pushedUnder;
+    };
+    // Before any answers the rules count neither melody nor chords: only sung words, key and tempo.
+    ConnectionGate rules;
+    rules.combined = ConnectionGate::kLowestCombined;
+    const ConnectionGate run = FairTest::gateFrom(std::nullopt);
+    ConnectionGate starting = run;
+    if (startingBars)
+        starting.melody = startingBars->first, starting.chords = startingBars->second;
+    const auto barsText = [](const ConnectionGate &g) {
+        return QString("%1 / %2 / %3")
+            .arg(g.melody ? QString::number(*g.melody) : QString("off"))
+            .arg(g.chords ? QString::number(*g.chords) : QString("off"))
+            .arg(g.combined ? QString::number(*g.combined) : QString("off"));
+    };
+    QString before = head, early = head, leftOut = head;
+    Figures allBefore, allEarly, allLeftOut;
+    for (int family = 0; family < int(Family::Count); ++family) {
+        if (!options.only.isEmpty() && options.only != familyName(Family(family)))
+            continue;
+        const QString name = familyName(Family(family));
+        const Figures b = measureFamily(all, sides, Family(family), run, rules);
+        add(allBefore, b);
+        before += row(name, b, barsText(run));
+        if (startingBars) {
+            const Figures e = measureFamily(all, sides, Family(family), starting, rules);
+            add(allEarly, e);
+            early += row(name, e, barsText(starting));
+        }
+        QString bars;
+        const ConnectionGate gate = leftOutGate(all, sides, Family(family), &bars);
+        const Figures l = measureFamily(all, sides, Family(family), gate, gate);
+        add(allLeftOut, l);
+        leftOut += row(name, l, bars);
+    }
+    before += row("all", allBefore, barsText(run));
+    early += row("all", allEarly, barsText(starting));
+    leftOut += row("all", allLeftOut, "");
+    QString text = "### Before any answers\n\n" + before;
+    if (startingBars)
+        text += "\n### Before any answers, with melody and chord bars set before the answers\n\n" + early;
+    text += "\n### Each family left out of the fair test\n\n" + leftOut;
+    return family_tool::printAndWrite(text, options.write) ? 0 : 1;
+}
