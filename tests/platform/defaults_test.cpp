@@ -263,7 +263,7 @@ TEST_F(DefaultsFile, EveryKeyTheAppStoresReadsBackOnTheNextLaunch)
         {"deletedWarningLastShown", checked.addDays(-3)},
         {"deletedWarningShown", qint64(2)},
         {"deletedWarningCounting", true},
-        {"recordingsFolderBookmark", QByteArray("\x01\x02/home/someone/Recordings\0", 30)},
+        {"recordingsFolderBookmark", QByteArray("\x01\x02/home/someone/Recordings\0", 27)},
         {"songMemoSorts", QVariantMap{{"6F1C", QStringLiteral("length")}, {"A2B3", QStringLiteral("date")}}},
         {"songsTouched", QVariantMap{{"6F1C", 812345678.5}}},
         {"waitingArrivals", QStringList{"a.m4a", "b.m4a"}},
