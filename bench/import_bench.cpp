@@ -3,6 +3,7 @@
 // and how soon a watched folder tells of a new file (goal under 1 s).
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/zip_maker.h"
+#include "export/write_guard.h"
 #include "model/import/drop_files.h"
 #include "model/import/import_duplicates.h"
 #include "model/import/import_scan.h"
@@ -114,6 +115,59 @@ void BM_IntakeOfBigZip(benchmark::State &state)
     state.counters["peak_resident_MB"] = peakResidentMB();
 }
 BENCHMARK(BM_IntakeOfBigZip)->Arg(500)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// A normal 50 MB zip (25 recordings of about 2 MB) dropped: the whole copy, and apart from it
+// the two checks each placed file gets that its destination lies under the Imported folder.
+// Their share of the copy is the cost of the checks (goal: at most 2 %).
+void BM_DropOfFiftyMBZip(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("parts"));
+    QStringList parts;
+    constexpr int rate = 44100;
+    std::vector<float> wave(std::size_t(1024 * 1024));
+    for (int i = 0; i < 25; ++i) {
+        for (std::size_t k = 0; k < wave.size(); ++k)
+            wave[k] = float(0.3 * std::sin(2 * std::numbers::pi * (220.0 + 10 * i) * double(k) / rate));
+        parts.append(dir.filePath(QStringLiteral("parts/take %1.wav").arg(i)));
+        fixtures::writeSamples(parts.last(), wave, rate);
+    }
+    const QString zip = dir.filePath("Takes.zip");
+    if (!fixtures::writeZipOfFiles(zip, parts)) {
+        state.SkipWithError("could not make the archive");
+        return;
+    }
+    const QString imported = dir.filePath("Imported");
+    double copySeconds = 0;
+    int added = 0;
+    for (auto _ : state) {
+        QDir(imported).removeRecursively();
+        QElapsedTimer step;
+        step.start();
+        const DropFiles::CopyResult copy = DropFiles::copyIntoImported({zip}, imported);
+        copySeconds += double(step.nsecsElapsed()) / 1e9;
+        added = int(copy.added.size());
+    }
+    // The checks alone, on the files as placed: twice per file, as the copy makes them.
+    const QString canonicalImported = canonicalLocation(imported);
+    QElapsedTimer checks;
+    checks.start();
+    int inside = 0;
+    constexpr int rounds = 200;
+    for (int r = 0; r < rounds; ++r)
+        for (int i = 0; i < 25; ++i)
+            for (int twice = 0; twice < 2; ++twice)
+                inside += canonicalLocation(imported + QStringLiteral("/Takes/take %1.wav").arg(i)).startsWith(canonicalImported + '/');
+    const double checkSeconds = double(checks.nsecsElapsed()) / 1e9 / rounds;
+    benchmark::DoNotOptimize(inside);
+    const double perCopy = copySeconds / double(state.iterations());
+    state.counters["copy_s"] = perCopy;
+    state.counters["checks_ms"] = checkSeconds * 1000;
+    state.counters["checks_pct"] = 100 * checkSeconds / perCopy;
+    state.counters["zip_MB"] = double(QFileInfo(zip).size()) / (1024.0 * 1024.0);
+    state.counters["added"] = added;
+}
+BENCHMARK(BM_DropOfFiftyMBZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // From a file written into a folder made after watching began to the watcher's call.
 void BM_NewFileSeen(benchmark::State &state)

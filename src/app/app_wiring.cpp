@@ -37,6 +37,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 #include <cstdio>
 
 namespace vellory {
@@ -79,6 +80,8 @@ private:
 void AppWiring::prepareProcess()
 {
     (void)processStartMs();
+    // Everything this process makes is its user's alone: settings, state, stems, logs, copies.
+    ::umask(077);
     setEvalClockStart(QDateTime::currentDateTimeUtc());
     QApplication::setApplicationName(appFolderName());
     QApplication::setOrganizationName(QString());

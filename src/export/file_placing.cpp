@@ -1,5 +1,7 @@
 #include "export/file_placing.h"
 
+#include "export/write_guard.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,12 +15,19 @@
 
 namespace vellory {
 
-int removeStaleParts(const QString &folder, const QDateTime &now)
+namespace {
+// When this process began: a part file of ours last changed before it is no write of this run.
+const QDateTime g_processStart = QDateTime::currentDateTimeUtc();
+} // namespace
+
+QDateTime processStartTime() { return g_processStart; }
+
+int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart)
 {
     // Only names this file gives, only plain files of ours: nothing else in the folder is touched.
     static const QRegularExpression ours(QStringLiteral(
-        "^\\.Vellory-(wav|m4a|demo|copy)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.part$"));
-    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        "^\\.Vellory-(wav|m4a|demo|copy|join)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.part$"));
+    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirfd < 0)
         return 0;
     int removed = 0;
@@ -31,8 +40,10 @@ int removeStaleParts(const QString &folder, const QDateTime &now)
         if (::fstatat(dirfd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
             || st.st_uid != ::geteuid())
             continue;
-        const qint64 ageMs = now.toMSecsSinceEpoch() - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-        if (ageMs > kStalePartSeconds * 1000 && ::unlinkat(dirfd, raw.constData(), 0) == 0)
+        const qint64 changedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        const bool stale = now.toMSecsSinceEpoch() - changedMs > kStalePartSeconds * 1000 ||
+                           changedMs < runStart.toMSecsSinceEpoch();
+        if (stale && ::unlinkat(dirfd, raw.constData(), 0) == 0)
             ++removed;
     }
     ::close(dirfd);
@@ -42,8 +53,10 @@ int removeStaleParts(const QString &folder, const QDateTime &now)
 QString partPathBeside(const QString &destination, const QString &prefix)
 {
     const QString folder = QFileInfo(destination).absolutePath();
-    // A run killed mid-write leaves its part behind; the next write here takes it away.
-    removeStaleParts(folder, QDateTime::currentDateTimeUtc());
+    // A run killed mid-write leaves its part behind; the next write here takes it away, and the
+    // next launch does, since the folder is remembered.
+    removeStaleParts(folder, QDateTime::currentDateTimeUtc(), g_processStart);
+    rememberPartFolder(folder);
     return folder + QStringLiteral("/.Vellory-") + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
         + QStringLiteral(".part");
 }

@@ -18,8 +18,11 @@ inline constexpr qint64 kStalePartSeconds = 86400;
 QString partPathBeside(const QString &destination, const QString &prefix);
 
 // Removes from `folder` the part files of ours (our names, plain files we own, never links)
-// last changed more than a day before `now`; gives how many went.
-int removeStaleParts(const QString &folder, const QDateTime &now);
+// last changed more than a day before `now` or before `runStart`, when this run began (no
+// write of this run can own them); gives how many went. A folder that is a link is left alone.
+int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart);
+// When this process began.
+QDateTime processStartTime();
 
 // Renames `from` to `to`, failing (kind failed, "File exists") when `to` exists. Both must be
 // on one file system.

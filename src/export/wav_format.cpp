@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace vellory::WavWriter {
 
@@ -204,8 +205,12 @@ std::optional<Inspection> inspect(const QString &path)
         const quint64 body = offset + 8;
         const quint64 bodyEnd = std::min(body + chunkSize, end); // a size past the end is cut there
         if (id == QLatin1String("fmt ") && body + 16 <= bodyEnd) {
+            // A rate past the largest int is no real file's: the header is refused, never read negative.
+            const quint32 rate = u32At(map + body + 4);
+            if (rate > quint32(std::numeric_limits<int>::max()))
+                return std::nullopt;
             result.channels = int(u16At(map + body + 2));
-            result.rate = int(u32At(map + body + 4));
+            result.rate = int(rate);
             result.bits = int(u16At(map + body + 14));
         } else if (id == QLatin1String("LIST") && body + 4 <= bodyEnd && std::memcmp(map + body, "INFO", 4) == 0) {
             quint64 sub = body + 4;

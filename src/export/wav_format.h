@@ -35,7 +35,8 @@ struct Inspection
     QMap<QString, QString> id3;
 };
 
-// None when the file cannot be read, is shorter than 12 bytes or is no RIFF/WAVE file.
+// None when the file cannot be read, is shorter than 12 bytes, is no RIFF/WAVE file or
+// claims a rate past the largest int.
 // Never reads past the end, whatever the sizes inside claim.
 std::optional<Inspection> inspect(const QString &path);
 

@@ -2,9 +2,11 @@
 
 #include "export/file_placing.h"
 #include "platform/temp_folder.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <mutex>
 
 namespace vellory {
 
@@ -61,6 +63,49 @@ bool overlapsAny(const QString &location, const QStringList &folders)
 int clearTempLeftovers(const QString &folder, const QDateTime &now)
 {
     return removeOldTempItems(folder, {QStringLiteral("Vellory-drag-"), QStringLiteral("Vellory-share-")}, now, 86400);
+}
+
+namespace {
+// Read from the file each time: another run of the app may have added to it.
+const QString kPartFoldersFile = QStringLiteral("exportfolders.json");
+std::mutex g_partFolders;
+} // namespace
+
+void rememberPartFolder(const QString &folder)
+{
+    const QString cleaned = QDir::cleanPath(folder);
+    std::lock_guard lock(g_partFolders);
+    QStringList folders = loadStateFile<QStringList>(kPartFoldersFile).value_or(QStringList());
+    if (!folders.isEmpty() && folders.first() == cleaned)
+        return;
+    folders.removeAll(cleaned);
+    folders.prepend(cleaned);
+    saveStateFile(folders.mid(0, kRememberedPartFolders), kPartFoldersFile);
+}
+
+QStringList rememberedPartFolders()
+{
+    std::lock_guard lock(g_partFolders);
+    return loadStateFile<QStringList>(kPartFoldersFile).value_or(QStringList());
+}
+
+int removeLeftoverParts(const QDateTime &launchedAt)
+{
+    std::lock_guard lock(g_partFolders);
+    const std::optional<QStringList> folders = loadStateFile<QStringList>(kPartFoldersFile);
+    if (!folders)
+        return 0;
+    int removed = 0;
+    QStringList kept;
+    for (const QString &folder : *folders) {
+        removed += removeStaleParts(folder, launchedAt, launchedAt);
+        // A folder on a drive not here today is looked at again next time.
+        if (!QFileInfo(folder).isDir())
+            kept.append(folder);
+    }
+    if (kept != *folders)
+        saveStateFile(kept, kPartFoldersFile);
+    return removed;
 }
 
 bool writeGuardExamplesHold()

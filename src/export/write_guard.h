@@ -19,6 +19,16 @@ bool overlapsAny(const QString &location, const QStringList &folders);
 // day before `now`, never following links; other names stay. Answers how many went.
 int clearTempLeftovers(const QString &folder, const QDateTime &now);
 
+// The folders our exports wrote part files into are remembered in "exportfolders.json" (the
+// newest kRememberedPartFolders), so a run ended mid-write leaves nothing there for good.
+inline constexpr int kRememberedPartFolders = 32;
+void rememberPartFolder(const QString &folder);
+QStringList rememberedPartFolders();
+// At launch (`launchedAt`, when this run began): removes our part files in the remembered
+// folders (names and owner checked, links never followed) and forgets the folders that are
+// there. Answers how many files went.
+int removeLeftoverParts(const QDateTime &launchedAt);
+
 bool writeGuardExamplesHold();
 bool tempLeftoverExamplesHold();
 

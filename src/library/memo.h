@@ -3,9 +3,23 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cmath>
 #include <optional>
 
 namespace vellory {
+
+// The longest a recording can be. A stored or claimed length past it (a damaged cache, a
+// forged database row or header) is no length at all: the memo's length is unknown.
+inline constexpr double kLongestRecordingSeconds = 48.0 * 3600.0;
+// A length a memo may carry: finite, not negative and within what a recording can be.
+inline bool isTrustedLength(double seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kLongestRecordingSeconds;
+}
+inline std::optional<double> trustedLength(std::optional<double> seconds)
+{
+    return seconds && isTrustedLength(*seconds) ? seconds : std::nullopt;
+}
 
 // One recording, passed by value. Its identity is `id`: it has no equality or hashing of its
 // own, and every set or map of memos is keyed by id.

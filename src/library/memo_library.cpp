@@ -50,8 +50,8 @@ double secondsBetween(const QDateTime &earlier, const QDateTime &later)
 
 qint64 previewCount() { return Defaults::shared().integerValue(QLatin1String(kPreviewKey)); }
 
-// A length in seconds a memo may carry: finite and not negative.
-bool isUsableLength(double seconds) { return std::isfinite(seconds) && seconds >= 0; }
+// A length in seconds a memo may carry.
+bool isUsableLength(double seconds) { return isTrustedLength(seconds); }
 
 } // namespace
 
@@ -94,7 +94,7 @@ void lookUpLengths(const std::vector<FolderScan::AudioFile> &files, QHash<QStrin
     }
 }
 
-// The length of one audio file in seconds: finite and not negative, else nothing.
+// The length of one audio file in seconds, when it is one a recording can have.
 std::optional<double> fileLength(const QString &path)
 {
     // Only regular files are opened: a pipe named like a recording would never answer.
@@ -243,7 +243,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
         if (const auto it = lengths.constFind(file.url); it != lengths.constEnd())
             memo.duration = *it;
         else if (row)
-            memo.duration = row->duration;
+            memo.duration = trustedLength(row->duration);
         memo.recentlyDeleted = row && row->recentlyDeleted;
         if (memo.recentlyDeleted)
             memo.deletedAt = row->deletedAt;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::MemoLibrary {
 
@@ -297,6 +299,28 @@ DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &da
     }
     std::lock_guard lock(lastGood().lock);
     return lastGood().byFolder.value(folder);
+}
+
+int removeLeftoverDatabaseCopies()
+{
+    static const QRegularExpression copyName(
+        QStringLiteral("^Vellory-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    const QString root = privateTempRoot();
+    if (root.isEmpty())
+        return 0;
+    int removed = 0;
+    const QStringList names = QDir(root).entryList({QStringLiteral("Vellory-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        const QString path = QDir(root).filePath(name);
+        struct stat st{};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (removeTreeNoFollow(path))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace vellory::MemoLibrary

@@ -37,4 +37,9 @@ struct DatabaseRecords
 // Never fails; blocks; safe on any thread and concurrently.
 DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames);
 
+// The copy folders ("Vellory-" and a UUID) a run ended mid-read left in the private
+// temporary folder: folders of ours only, links never followed. For the launch, before any
+// read of this run. Answers how many went.
+int removeLeftoverDatabaseCopies();
+
 } // namespace vellory::MemoLibrary

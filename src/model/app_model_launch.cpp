@@ -2,8 +2,10 @@
 // the folder scan and the road for imported recordings only.
 #include "library/dev_library.h"
 #include "library/folder_scan.h"
+#include "export/file_placing.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "model/launch_sweep.h"
 #include "platform/eval_clock.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 #include "model/pool_job.h"
 
 namespace vellory {
@@ -33,11 +36,9 @@ QCoro::Task<> AppModel::launch()
         if (model)
             model->showToast(QStringLiteral("I couldn't play this memo."));
     };
-    // Share copies of earlier runs go after a day.
-    removeOldTempItems({QStringLiteral("Vellory-share-")}, 86400, m_clock);
-    // Archives are unpacked only while a drop runs, and none runs yet: any left are from a
-    // run that was ended mid-drop.
-    removeTempItems({QStringLiteral("Vellory-unzip-")});
+    LaunchSweep::clearTemporaryLeftovers(m_clock);
+    // Folder walks, some perhaps on slow drives: off the main thread.
+    QThreadPool::globalInstance()->start([launchedAt = processStartTime()] { LaunchSweep::clearFileLeftovers(launchedAt); });
     // A self-check build may be pointed at a folder of test recordings.
     applyDevLibrary();
     if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {

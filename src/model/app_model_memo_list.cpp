@@ -76,7 +76,7 @@ QList<Memo> AppModel::memoList()
         break;
     case MemoSort::length:
         // Longest first: the negated length in milliseconds.
-        orderBy([](const Memo &m) { return -qint64(std::llround(m.duration.value_or(0) * 1000)); });
+        orderBy([](const Memo &m) { return -qint64(std::llround(trustedLength(m.duration).value_or(0) * 1000)); });
         break;
     case MemoSort::tempo:
         orderBy([this](const Memo &m) -> qint64 {

@@ -1,11 +1,14 @@
 #include "platform/defaults.h"
 
 #include "platform/app_identity.h"
+#include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/temp_folder.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QSettings>
@@ -14,6 +17,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory {
 
@@ -154,8 +163,8 @@ QString encodeValue(const QVariant &raw)
     }
 }
 
-// The stream forms of the only values the app keeps as @Variant (lists and maps of plain
-// values), checked before Qt's stream reads them: the stream sizes a list by the count it
+// The stream forms of the only values the app keeps as @Variant (date-times, and lists and
+// maps of plain values), checked before Qt's stream reads them: the stream sizes a list by the count it
 // reads, so one forged count in a few bytes could ask for gigabytes. Here every count must
 // fit the bytes that follow, and nesting is shallow.
 class StoredVariantCheck
@@ -209,6 +218,9 @@ private:
         case QMetaType::Double: return take(8);
         case QMetaType::QString: return bytes(true);
         case QMetaType::QByteArray: return bytes(false);
+        case QMetaType::QDate: return take(8);  // the day number
+        case QMetaType::QTime: return take(4);  // milliseconds since midnight
+        case QMetaType::QDateTime: return dateTime();
         case QMetaType::QStringList:
             if (!count(n, 4))
                 return false;
@@ -231,6 +243,22 @@ private:
                 if (!bytes(true) || !variant(depth + 1))
                     return false;
             return true;
+        default: return false;
+        }
+    }
+
+    // The day, the time and how it is kept: local, UTC, or an offset from UTC in seconds.
+    // Named zones are never written by the app.
+    bool dateTime()
+    {
+        if (!take(8 + 4) || left() < 1)
+            return false;
+        const char kept = m_bytes[m_at];
+        m_at += 1;
+        switch (kept) {
+        case Qt::LocalTime:
+        case Qt::UTC: return true;
+        case Qt::OffsetFromUTC: return take(4);
         default: return false;
         }
     }
@@ -438,6 +466,68 @@ QVariantMap normalizedMap(const QVariantMap &map)
     return out;
 }
 
+// ---- The settings file itself: a plain file of ours that only we can read (it holds where
+// the Recordings folder is). It is opened by the settings object as it is made, so anything
+// else at its place (a pipe would hold the launch for ever) is set aside first.
+
+QString errnoWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Takes group and other permissions away from the plain file at `path`; never follows a link.
+void keepFilePrivate(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+}
+
+// The path the settings object may open: `path` itself, made ready, unless what stands there
+// cannot be set aside; then a private temporary file, so this run starts with defaults.
+QString preparedSettingsPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (const Result<QString> made = ensurePrivateFolder(folder); !made)
+            appLogger().error("Settings: could not make %{public}s: %{public}s", folder, made.error());
+    }
+    const QByteArray native = QFile::encodeName(path);
+    // Opening without waiting: a pipe opened for reading this way never blocks.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    struct stat st{};
+    bool plain = true;
+    QString why;
+    if (fd >= 0) {
+        plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        why = QStringLiteral("not a regular file");
+        ::close(fd);
+    } else if (openError != ENOENT) {
+        plain = false;
+        why = QStringLiteral("unreadable (%1)").arg(errnoWords(openError));
+    }
+    if (plain) {
+        keepFilePrivate(path);
+        return path;
+    }
+    const QString aside = info.fileName() + QStringLiteral(".unreadable-") +
+                          Clock::shared().now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHHmmssZ"));
+    if (::rename(native.constData(), QFile::encodeName(info.dir().filePath(aside)).constData()) == 0) {
+        appLogger().error("Settings: %{public}s is %{public}s, set aside as %{public}s; starting with defaults",
+                          info.fileName(), why, aside);
+        return path;
+    }
+    const QString instead = tempItemPath(QStringLiteral("Vellory-settings-"));
+    appLogger().error("Settings: %{public}s is %{public}s and could not be set aside (%{public}s); this run keeps "
+                      "its settings in %{public}s",
+                      info.fileName(), why, errnoWords(errno), instead);
+    return instead;
+}
+
 } // namespace
 
 // ---- Defaults
@@ -447,6 +537,11 @@ Defaults &Defaults::shared()
     // Never destroyed: every write is already on disk, and a QObject must not outlive
     // the application in a static destructor.
     static Defaults *instance = [] {
+        // The folder of ours, even one an earlier version made open to others.
+        const QString folder = QFileInfo(standardSettingsPath()).absolutePath();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (const Result<QString> made = ensurePrivateFolder(folder); !made)
+            appLogger().error("Settings: could not make %{public}s private: %{public}s", folder, made.error());
         auto *defaults = new Defaults(standardSettingsPath());
         registerStandardDefaults(*defaults);
         if (QCoreApplication *app = QCoreApplication::instance())
@@ -463,7 +558,7 @@ QString Defaults::standardSettingsPath()
 }
 
 Defaults::Defaults(const QString &settingsPath, QObject *parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(settingsPath, typedIniFormat()))
+    : QObject(parent), m_settings(std::make_unique<QSettings>(preparedSettingsPath(settingsPath), typedIniFormat()))
 {
 }
 
@@ -575,6 +670,7 @@ void Defaults::setValue(const QString &key, const QVariant &value)
         m_settings->sync();
         if (m_settings->status() != QSettings::NoError)
             appLogger().error("Could not write settings file %{public}s", m_settings->fileName());
+        keepFilePrivate(m_settings->fileName());
     }
     emit changed(key);
 }
@@ -589,6 +685,7 @@ void Defaults::remove(const QString &key)
             return;
         m_settings->remove(key);
         m_settings->sync();
+        keepFilePrivate(m_settings->fileName());
     }
     emit changed(key);
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,12 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
         result.error = zipErrorText(reader.get());
         return result;
     }
+    // The bound of the whole archive: its size on disk, times the ratio, with one block of slack.
+    const qint64 ratio = std::max<qint64>(limits.maxRatio, 1);
+    const qint64 archiveBytes = std::max<qint64>(QFileInfo(archivePath).size(), 0);
+    const qint64 archiveBound = archiveBytes > (std::numeric_limits<qint64>::max() / ratio) - kReadBlock
+                                    ? std::numeric_limits<qint64>::max()
+                                    : (archiveBytes + kReadBlock) * ratio;
     qint64 total = 0;
     int entries = 0;
     bool overLimit = false;
@@ -117,7 +124,7 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
         }
         if (++entries > limits.maxEntries) {
             result.error = QStringLiteral("too many entries");
-            overLimit = true;
+            overLimit = result.tooLarge = true;
             break;
         }
         const char *utf8 = archive_entry_pathname_utf8(entry);
@@ -164,9 +171,12 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
                 result.error = QStringLiteral("cancelled");
             else if (total > limits.maxTotalBytes)
                 result.error = QStringLiteral("too large");
-            else if (unpackedHere / std::max<qint64>(limits.maxRatio, 1) > packedHere)
+            else if (unpackedHere / ratio > packedHere)
                 result.error = QStringLiteral("unpacks to more than %1 times its packed size").arg(limits.maxRatio);
+            else if (total > archiveBound)
+                result.error = QStringLiteral("its entries unpack to more than %1 times the archive's size").arg(limits.maxRatio);
             if (!result.error.isEmpty()) {
+                result.tooLarge = result.error != QLatin1String("cancelled");
                 overLimit = failed = true;
                 break;
             }

@@ -16,7 +16,8 @@ struct ZipLimits
     int maxEntries = 20'000;
     // An entry unpacking to more than this many times its packed size is a bomb. The packed
     // size is measured as the archive is read, with one read block of slack, so small entries
-    // of silence pass.
+    // of silence pass. The whole archive is held to the same ratio over its file's size (with
+    // the same slack once), so many small entries cannot add up to a bomb either.
     qint64 maxRatio = 200;
 };
 
@@ -26,6 +27,7 @@ struct ZipResult
     QStringList passedOver;  // entries refused (last name part), in archive order
     QStringList written;     // paths of the files made, relative to the destination
     QString error;           // why ok is false
+    bool tooLarge = false;   // refused for what it unpacks to (size, ratio or entry count)
 };
 
 // `destination` must be an existing folder of ours. On a limit or a cancellation nothing

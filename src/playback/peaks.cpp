@@ -1,5 +1,6 @@
 #include "playback/peaks.h"
 
+#include "library/memo.h"
 #include "platform/audio/mono_decoder.h"
 #include "platform/clock.h"
 #include "platform/main_thread.h"
@@ -170,7 +171,10 @@ std::optional<Peaks> buildPeaks(const QString &path, double duration, const std:
     if (!decoder)
         return std::nullopt;
     std::vector<float> level0;
-    level0.reserve(size_t(std::max(1.0, duration) * 200) + 16);
+    // A length the memo may not really have (a damaged cache, a forged row) sizes nothing:
+    // the levels follow the decoded audio.
+    const bool trusted = isTrustedLength(duration);
+    level0.reserve(size_t(std::max(1.0, trusted ? duration : 1.0) * 200) + 16);
     double sum = 0;
     int inWindow = 0;
     for (;;) {
@@ -194,7 +198,7 @@ std::optional<Peaks> buildPeaks(const QString &path, double duration, const std:
         level0.push_back(float(std::sqrt(sum / inWindow)));
     if (level0.empty())
         return std::nullopt;
-    const double d = duration > 0 ? duration : double(level0.size()) / 200.0;
+    const double d = trusted && duration > 0 ? duration : double(level0.size()) / 200.0;
     return makePeakLevels(level0, d);
 }
 

@@ -235,4 +235,25 @@ TEST(WavFormat, InspectionRefusesNonWavFilesAndNeverReadsPastTheEnd)
     EXPECT_EQ(z->id3.value("TIT2", "absent"), "");
 }
 
+TEST(WavFormat, InspectionRefusesARateNoIntCanHold)
+{
+    const QString folder = fixtures::freshFolder();
+    const struct
+    {
+        quint32 rate;
+        bool read;
+    } cases[] = {{0x80000000u, false}, {0xffffffffu, false}, {0x7fffffffu, true}, {44100, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        QByteArray bytes = fileOf(1, 8000, QByteArray(2, '\0'), std::nullopt);
+        for (int i = 0; i < 4; ++i)
+            bytes[24 + i] = char((c.rate >> (8 * i)) & 0xFF);
+        ASSERT_TRUE(writeBytes(folder + "/rate.wav", bytes));
+        const auto read = WavWriter::inspect(folder + "/rate.wav");
+        ASSERT_EQ(read.has_value(), c.read);
+        if (read)
+            EXPECT_EQ(quint32(read->rate), c.rate);
+    }
+}
+
 TEST(WavFormat, MetadataExamplesHold) { EXPECT_TRUE(wavMetadataExamplesHold()); }

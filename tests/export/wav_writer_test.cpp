@@ -216,7 +216,10 @@ TEST_F(WavWriterTest, AnExportRemovesStalePartsOfOursBesideIt)
     } items[] = {
         {".Vellory-wav-" + uuid + ".part", Kind::File, 2 * 86400, true},
         {".Vellory-m4a-" + uuid + ".part", Kind::File, 86401, true},
-        {".Vellory-demo-" + uuid + ".part", Kind::File, 3600, false},
+        // An hour old: from before this run began, so no write of this run owns it.
+        {".Vellory-demo-" + uuid + ".part", Kind::File, 3600, true},
+        // Written during this run (its date left as made): another write may still own it.
+        {".Vellory-join-" + uuid + ".part", Kind::File, -1, false},
         {".Vellory-copy-" + uuid.toLower() + ".part", Kind::File, 2 * 86400, false},
         {".Vellory-wav-notours.part", Kind::File, 2 * 86400, false},
         {".Vellory-demo-" + uuid.left(35) + "C.part", Kind::Link, 2 * 86400, false},
@@ -231,6 +234,8 @@ TEST_F(WavWriterTest, AnExportRemovesStalePartsOfOursBesideIt)
             ASSERT_TRUE(QFile::link(outside, path));
         else
             ASSERT_TRUE(QDir().mkpath(path));
+        if (item.ageSeconds < 0)
+            continue;
         const QByteArray name = QFile::encodeName(path);
         const timespec when[2] = {{time_t(now.toSecsSinceEpoch() - item.ageSeconds), 0},
                                   {time_t(now.toSecsSinceEpoch() - item.ageSeconds), 0}};

@@ -2,10 +2,12 @@
 #include "export/write_guard.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/tool_runner.h"
+#include "store/state_file.h"
 #include "support/printers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace vellory;
@@ -84,4 +86,60 @@ TEST(WriteGuard, LeftoversOlderThanADayGoWithoutFollowingLinks)
             << c.name.toStdString();
     EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
     EXPECT_EQ(clearTempLeftovers(folder + "/missing", now), 0);
+}
+
+// Part files a killed export left: ours (our names, plain files we own) from before this run
+// go at launch from every folder exports wrote to, and at once from a folder written to
+// again; anything else, links included, stays.
+TEST(WriteGuard, PartsOfAnEndedRunGoAtLaunchAndAtTheNextWriteWithoutFollowingLinks)
+{
+    QFile::remove(stateFileLocation("exportfolders.json"));
+    const QString songs = fixtures::freshFolder(), elsewhere = fixtures::freshFolder(), kept = fixtures::freshFolder();
+    const QString linked = fixtures::freshFolder() + "/linked", gone = fixtures::freshFolder() + "/gone";
+    ASSERT_TRUE(QFile::link(elsewhere, linked));
+    ASSERT_TRUE(fixtures::writeTextFile(kept + "/precious.txt"));
+    const QDateTime earlier = processStartTime().addSecs(-5);
+    const auto part = [](const char *kind) {
+        return QStringLiteral(".Vellory-%1-%2.part").arg(QLatin1String(kind), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    };
+    const struct
+    {
+        QString folder, name;
+        bool aged, link, stays;
+    } cases[] = {
+        {songs, part("wav"), true, false, false},  {songs, part("join"), true, false, false},
+        {songs, part("m4a"), false, false, true},  // being written by this run
+        {songs, ".Vellory-wav-x.part", true, false, true}, {songs, "take.wav.part", true, false, true},
+        {songs, part("copy"), true, true, true},   {elsewhere, part("demo"), true, false, true},
+    };
+    for (const auto &c : cases) {
+        const QString path = c.folder + "/" + c.name;
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(kept + "/precious.txt", path));
+            continue;
+        }
+        ASSERT_TRUE(fixtures::writeTextFile(path));
+        if (c.aged)
+            ASSERT_TRUE(setFileDate(path, earlier));
+    }
+    for (const QString &folder : {gone, linked, songs})
+        rememberPartFolder(folder);
+    EXPECT_EQ(rememberedPartFolders(), (QStringList{songs, linked, gone}));
+
+    EXPECT_EQ(removeLeftoverParts(processStartTime()), 2);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFileInfo(c.folder + "/" + c.name).exists() || QFileInfo(c.folder + "/" + c.name).isSymLink(), c.stays)
+            << c.name.toStdString();
+    EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
+    EXPECT_EQ(rememberedPartFolders(), QStringList{gone}) << "a folder not here today is looked at next time";
+
+    // Writing into a folder again takes an earlier run's part away at once, not a day later.
+    const QString again = songs + "/" + part("wav");
+    ASSERT_TRUE(fixtures::writeTextFile(again));
+    ASSERT_TRUE(setFileDate(again, earlier));
+    const QString next = partPathBeside(songs + "/Velvet Sky.wav", "wav-");
+    EXPECT_FALSE(QFileInfo::exists(again));
+    EXPECT_TRUE(next.startsWith(songs + "/.Vellory-wav-"));
+    EXPECT_EQ(rememberedPartFolders().first(), songs);
+    QFile::remove(stateFileLocation("exportfolders.json"));
 }

@@ -1,10 +1,14 @@
 // Mutated zip archives dropped on the app, through the real copy into the Imported folder at
 // the default limits: never a crash or a hang; only audio lands, only inside Imported; the
-// archive itself is never changed and nothing unpacked stays in the temporary folder.
+// archive itself is never changed and nothing unpacked stays in the temporary folder. The
+// archive's own name is one of a table of odd ones, and the first use of what came in (the
+// import listing that reads each copy) runs under a memory limit.
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/zip_maker.h"
 #include "fuzz/fuzz_support.h"
 #include "model/import/drop_files.h"
+#include "model/import/import_scan.h"
+#include "model/import/import_source.h"
 #include "platform/app_identity.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -13,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QUuid>
 #include <cstdio>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
@@ -63,9 +68,16 @@ int main(int argc, char **argv)
         seeds.push_back(fuzz::readFile(path));
     }
 
-    const QString dropped = work.filePath(QStringLiteral("dropped/Memos.zip"));
-    QDir().mkpath(QFileInfo(dropped).absolutePath());
-    const QString imported = work.filePath(QStringLiteral("data/Imported"));
+    const QString droppedFolder = work.filePath(QStringLiteral("dropped"));
+    QDir().mkpath(droppedFolder);
+    const QString data = work.filePath(QStringLiteral("data"));
+    const QString imported = data + QStringLiteral("/Imported");
+    const char *const names[] = {"Memos.zip", "...zip", "...ZIP", ".zip", "..zip", "a..b.zip", " .zip"};
+    ImportSource source;
+    source.id = QUuid::createUuid();
+    source.kind = ImportSource::Kind::dropped;
+    source.name = ImportSource::droppedName;
+    fuzz::limitMemory(fuzz::kUseStepMemory);
     const QString temp = privateTempRoot();
     fuzz::Mutator mutator(options.seed);
     fuzz::Watchdog watchdog(driver, options.hangSeconds);
@@ -73,11 +85,27 @@ int main(int argc, char **argv)
     for (long round = 0; round < options.rounds; ++round) {
         const QByteArray bytes = mutator.mutate(seeds[mutator.below(seeds.size())]);
         watchdog.begin(round, bytes);
+        const QString dropped = droppedFolder + QLatin1Char('/') + QLatin1String(names[mutator.below(std::size(names))]);
+        QDir(droppedFolder).removeRecursively();
+        QDir().mkpath(droppedFolder);
         fuzz::writeFile(dropped, bytes);
-        QDir(work.filePath(QStringLiteral("data"))).removeRecursively();
+        QDir(data).removeRecursively();
+        QDir().mkpath(data);
+        fuzz::writeFile(data + QStringLiteral("/sort.json"), "{}");
 
         const DropFiles::CopyResult result = DropFiles::copyIntoImported({dropped}, imported);
         added += result.added.size();
+        for (const QString &path : everythingUnder(data))
+            if (path != data + QStringLiteral("/sort.json") && path != imported && !path.startsWith(imported + QLatin1Char('/')))
+                return fuzz::failure(driver, round, QStringLiteral("written outside Imported: ") + path, bytes);
+        if (fuzz::readFile(data + QStringLiteral("/sort.json")) != "{}")
+            return fuzz::failure(driver, round, QStringLiteral("a state file beside Imported changed"), bytes);
+        const QString why = fuzz::underMemoryLimit("the import listing", [&] {
+            const std::optional<QList<Memo>> listed = scanImportFolder(imported, source);
+            return listed && listed->size() > result.added.size() ? QStringLiteral("more memos listed than copies made") : QString();
+        });
+        if (!why.isEmpty())
+            return fuzz::failure(driver, round, why, bytes);
 
         if (fuzz::readFile(dropped) != bytes || everythingUnder(QFileInfo(dropped).absolutePath()).size() != 1)
             return fuzz::failure(driver, round, QStringLiteral("the dropped archive or its folder changed"), bytes);

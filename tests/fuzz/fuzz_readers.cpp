@@ -33,6 +33,9 @@ namespace {
 using fuzz::readFile;
 using fuzz::writeFile;
 
+// A short recording the peaks kind builds peaks of.
+QString g_tone;
+
 QString peaks(const QByteArray &input)
 {
     const std::optional<Peaks> decoded = decodePeaks(input);
@@ -44,6 +47,9 @@ QString peaks(const QByteArray &input)
         for (double span : {0.01, 1.0, decoded->duration, 1e9})
             if (decoded->columns(64, start, span).size() > 64)
                 return QStringLiteral("more columns than asked");
+    // A stale cache is built again over the length it claims.
+    if (!g_tone.isEmpty() && !buildPeaks(g_tone, decoded->duration))
+        return QStringLiteral("no peaks built over a decoded length");
     return QString();
 }
 
@@ -178,6 +184,9 @@ int main(int argc, char **argv)
     if (!fixtures::writeTone(tone, 440, 0.3, 16000, 2) || !WavWriter::write(tone, std::nullopt, written, details, std::nullopt, nullptr))
         return fuzz::failure(driver, -1, QStringLiteral("cannot make the WAV seed"), QByteArray());
     const QByteArray wavSeed = readFile(written);
+    g_tone = work.filePath(QStringLiteral("short.wav"));
+    if (!fixtures::writeTone(g_tone, 440, 0.2, 8000))
+        return fuzz::failure(driver, -1, QStringLiteral("cannot make the short tone"), QByteArray());
     const QString m4a = work.filePath(QStringLiteral("written.m4a"));
     if (!WavWriter::exportM4A(tone, m4a, details, nullptr))
         return fuzz::failure(driver, -1, QStringLiteral("cannot make the M4A seed"), QByteArray());
@@ -206,6 +215,7 @@ int main(int argc, char **argv)
         if (const QString why = kind.check(kind.seed); !why.isEmpty())
             return fuzz::failure(driver, -1, QStringLiteral("the %1 seed: %2").arg(QLatin1String(kind.name), why), kind.seed);
 
+    fuzz::limitMemory(fuzz::kUseStepMemory);
     fuzz::Mutator mutator(options.seed);
     fuzz::Watchdog watchdog(driver, options.hangSeconds);
     std::vector<long> count(std::size(kinds));
@@ -217,7 +227,7 @@ int main(int argc, char **argv)
         watchdog.begin(round, input);
         QElapsedTimer timer;
         timer.start();
-        if (const QString why = kind.check(input); !why.isEmpty())
+        if (const QString why = fuzz::underMemoryLimit(kind.name, [&] { return kind.check(input); }); !why.isEmpty())
             return fuzz::failure(driver, round, QStringLiteral("%1: %2").arg(QLatin1String(kind.name), why), input);
         ns[k] += timer.nsecsElapsed();
         ++count[k];

@@ -1,9 +1,15 @@
 // A mutated recordings database and "-wal" file through the library's reader: a broken
-// database reads as fewer rows or none, never a crash or a hang.
+// database reads as fewer rows or none, never a crash or a hang. The lengths the rows give
+// (as the library keeps them for a file it cannot measure) then drive a section cut and a
+// peaks build, under a memory limit.
+#include "analysis/takes/section_match.h"
+#include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "fuzz/fuzz_support.h"
+#include "library/memo.h"
 #include "platform/app_identity.h"
 #include "library/recordings_database.h"
+#include "playback/peaks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +25,21 @@ namespace {
 
 using fuzz::readFile;
 using fuzz::writeFile;
+
+QString useLengths(const MemoLibrary::DatabaseRecords &records, const QString &tone)
+{
+    int built = 0;
+    for (const MemoLibrary::DatabaseRecord &row : records.byFileName) {
+        const std::optional<double> kept = trustedLength(row.duration);
+        if (!kept)
+            continue;
+        if (SectionMatch::soundSections({}, {}, {}, *kept).size() > 12)
+            return QStringLiteral("more than twelve sections");
+        if (built++ < 2 && !buildPeaks(tone, *kept))
+            return QStringLiteral("no peaks over a row's length");
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -53,6 +74,10 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     const QString target = work.filePath("Recordings");
     QDir().mkpath(target);
+    const QString tone = work.filePath("tone.wav");
+    if (!fixtures::writeTone(tone, 440, 0.2, 8000))
+        return fuzz::failure(driver, -1, QStringLiteral("cannot make the tone"), QByteArray());
+    fuzz::limitMemory(fuzz::kUseStepMemory);
     fuzz::Mutator mutator(options.seed);
     fuzz::Watchdog watchdog(driver, options.hangSeconds);
     long rows = 0;
@@ -65,6 +90,8 @@ int main(int argc, char **argv)
         QFile::remove(target + "/" + name + "-shm");
         const auto records = MemoLibrary::readDatabaseRecords(target, {name});
         rows += records.byFileName.size();
+        if (const QString why = fuzz::underMemoryLimit("the rows' lengths", [&] { return useLengths(records, tone); }); !why.isEmpty())
+            return fuzz::failure(driver, round, why, input);
     }
     std::printf("%s: %ld rounds, %ld rows read, no failure\n", driver, options.rounds, rows);
     return 0;

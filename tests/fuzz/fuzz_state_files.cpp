@@ -1,5 +1,6 @@
 // Mutated state files of every kind through the load their owners use; a file that loads
-// must save and load again to the same value, byte for byte.
+// must save and load again to the same value, byte for byte. Where a loaded value drives
+// work (a length, chapters), its first use runs too, under a memory limit.
 #include "analysis/features/analysis_result.h"
 #include "analysis/listening/styles.h"
 #include "analysis/listening/label_store.h"
@@ -7,17 +8,23 @@
 #include "analysis/stems/chapter.h"
 #include "analysis/stems/chapter_scores.h"
 #include "analysis/stems/stem_file.h"
+#include "analysis/takes/section_match.h"
+#include "fixtures/audio_fixtures.h"
 #include "fuzz/fuzz_support.h"
+#include "library/memo.h"
 #include "library/recently_deleted.h"
 #include "platform/app_identity.h"
 #include "platform/logger.h"
+#include "playback/peaks.h"
 #include "songs/sort_state.h"
 #include "store/notes_file.h"
 #include "store/state_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <cmath>
 #include <cstdio>
 #include <type_traits>
 
@@ -58,10 +65,52 @@ QString roundTrip(const QString &name, bool &loaded)
     return QString();
 }
 
+// A short recording the use steps build peaks of.
+QString g_tone;
+
+// What the library keeps of a stored length drives the section cut, the peaks build and the
+// memo list's order by length.
+QString useLengths(const QString &name)
+{
+    const std::optional<QHash<QString, double>> lengths = loadStateFile<QHash<QString, double>>(name);
+    if (!lengths)
+        return QString();
+    int built = 0;
+    for (const double stored : *lengths) {
+        const std::optional<double> kept = trustedLength(stored);
+        if (!kept)
+            continue;
+        if (SectionMatch::soundSections({}, {}, {}, *kept).size() > 12)
+            return QStringLiteral("more than twelve sections");
+        volatile const qint64 order = -qint64(std::llround(*kept * 1000)); // the list's order by length
+        (void)order;
+        if (built++ < 2) {
+            const std::optional<Peaks> peaks = buildPeaks(g_tone, *kept);
+            if (!peaks || !decodePeaks(encodePeaks(*peaks)))
+                return QStringLiteral("peaks built over a stored length do not read back");
+        }
+    }
+    return QString();
+}
+
+// Loaded chapters cut a memo into sections.
+QString useChapters(const QString &name)
+{
+    const auto chapters = loadStateFile<QMap<QString, QList<Chapter>>>(name);
+    if (!chapters)
+        return QString();
+    for (const QList<Chapter> &memo : *chapters)
+        for (const double seconds : {0.0, 95.5, kLongestRecordingSeconds})
+            if (SectionMatch::soundSections({}, {}, memo, seconds).size() > 12)
+                return QStringLiteral("more than twelve sections");
+    return QString();
+}
+
 struct Kind
 {
     const char *file;
     Check check;
+    QString (*use)(const QString &name) = nullptr;
 };
 
 const Kind kKinds[] = {
@@ -71,11 +120,11 @@ const Kind kKinds[] = {
     {"songrenames.json", roundTrip<QMap<QString, QStringList>>},
     {"songnaming.json", roundTrip<QMap<QString, QString>>},
     {"deletedplaces.json", roundTrip<RecentlyDeleted::Places>},
-    {"lengths.json", roundTrip<QHash<QString, double>>},
+    {"lengths.json", roundTrip<QHash<QString, double>>, useLengths},
     {"lyrics.json", roundTrip<LyricsFile>},
     {"labels.json", roundTrip<LabelStore::File>},
     {"stems.json", roundTrip<StemFile>},
-    {"chapters.json", roundTrip<QMap<QString, QList<Chapter>>>},
+    {"chapters.json", roundTrip<QMap<QString, QList<Chapter>>>, useChapters},
     {"chapterscores.json", roundTrip<ChapterScores>},
     {"analysis.json", roundTrip<AudioAnalysis::KeptMap>},
     {"styles.json", roundTrip<StyleFile>},
@@ -92,6 +141,10 @@ int main(int argc, char **argv)
     LogCapture quiet; // set-aside lines for every broken input
     const char *driver = "fuzz_state_files";
     const QString seeds = QStringLiteral(VELLORY_FUZZ_SEEDS) + QStringLiteral("/");
+    g_tone = home.path() + QStringLiteral("/tone.wav");
+    if (!fixtures::writeTone(g_tone, 440, 0.2, 8000))
+        return fuzz::failure(driver, -1, QStringLiteral("cannot make the tone"), QByteArray());
+    fuzz::limitMemory(fuzz::kUseStepMemory);
 
     std::vector<QByteArray> seedBytes;
     for (const Kind &kind : kKinds) {
@@ -111,6 +164,8 @@ int main(int argc, char **argv)
     fuzz::Mutator mutator(options.seed);
     fuzz::Watchdog watchdog(driver, options.hangSeconds);
     long loadedCount = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (long round = 0; round < options.rounds; ++round) {
         const size_t k = mutator.below(std::size(kKinds));
         const QByteArray input = mutator.mutate(seedBytes[k]);
@@ -122,12 +177,19 @@ int main(int argc, char **argv)
         file.open(QIODevice::WriteOnly);
         file.write(input);
         file.close();
+        // The first use runs on the file as it came, before the round trip rewrites it.
+        if (kKinds[k].use) {
+            const QString why = fuzz::underMemoryLimit(kKinds[k].file, [&] { return kKinds[k].use(name); });
+            if (!why.isEmpty())
+                return fuzz::failure(driver, round, QStringLiteral("%1 in use: %2").arg(name, why), input);
+        }
         bool loaded = false;
         if (const QString why = kKinds[k].check(name, loaded); !why.isEmpty())
             return fuzz::failure(driver, round, QStringLiteral("%1: %2").arg(name, why), input);
         loadedCount += loaded;
         quiet.clear();
     }
-    std::printf("%s: %ld rounds, %ld inputs loaded, no failure\n", driver, options.rounds, loadedCount);
+    std::printf("%s: %ld rounds, %ld inputs loaded, no failure, %.0f rounds/s\n", driver, options.rounds, loadedCount,
+                double(options.rounds) * 1e9 / double(std::max<qint64>(timer.nsecsElapsed(), 1)));
     return 0;
 }

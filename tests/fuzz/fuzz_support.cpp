@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/resource.h>
 
 namespace vellory::fuzz {
 
@@ -32,6 +34,8 @@ const char *const kTokens[] = {
     "1e309", "-1e300", "1e-320", "-0", "0", "-1", "4294967296", "9223372036854775808", "-9223372036854775809",
     "2147483647", "NaN", "Infinity", "null", "true", "false", "\"\"", "[]", "{}", "[[[[[[[[", "\"\\u0000\"",
     "\"\\ud800\"", "\"..\"", "\"/\"", "0.1", "1.5", "\"A\"", ",", ":", "\"", "{", "}", "[", "]",
+    // Lengths past any recording: fine as numbers, fatal to a loop that runs over them.
+    "1e12", "1e17", "172801",
 };
 const uint32_t kWords[] = {0u, 0xffffffffu, 0x7fffffffu, 0x80000000u, 1u, 0x10000u};
 
@@ -245,6 +249,32 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+}
+
+bool limitMemory(qint64 bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    (void)bytes;
+    return false;
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    (void)bytes;
+    return false;
+#endif
+#endif
+    const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
+
+QString underMemoryLimit(const char *what, const std::function<QString()> &use)
+{
+    try {
+        return use();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("%1 ran out of memory").arg(QLatin1String(what));
+    }
 }
 
 } // namespace vellory::fuzz

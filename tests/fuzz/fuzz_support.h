@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -72,6 +73,17 @@ private:
     uint64_t m_startedNs = 0;
     std::thread m_thread;
 };
+
+// Caps the process's address space at `bytes` so a value that decodes fine but makes its user
+// ask for gigabytes fails at once. Not under the address checker, which reserves far more
+// address space than it uses; there its own allocation checks stand in. True when set.
+bool limitMemory(qint64 bytes);
+// The address space the drivers run their use steps under.
+inline constexpr qint64 kUseStepMemory = qint64(4) * 1024 * 1024 * 1024;
+
+// Runs the owner's first use of a decoded value; an allocation that fails (the memory limit
+// reached) is a finding, told as "<what> ran out of memory".
+QString underMemoryLimit(const char *what, const std::function<QString()> &use);
 
 // A file's whole bytes (empty when it cannot be read), and a file replaced by `bytes`.
 QByteArray readFile(const QString &path);

@@ -1,8 +1,7 @@
 // Crash consistency of exports and zip imports: a child process exports (WAV, M4A, a demo)
 // or takes in a dropped zip over and over and is killed with SIGKILL at random moments.
-// Every finished file must be whole, and once the app has run its clean-ups again (the next
-// export into the folder a day later, the next launch for unpacked archives) nothing of ours
-// may be left behind.
+// Every finished file must be whole, and once the app has launched again (its sweep of the
+// folders exports wrote to and of the temporary folder) nothing of ours may be left behind.
 #include "export/file_placing.h"
 #include "export/m4a_export.h"
 #include "export/wav_format.h"
@@ -11,6 +10,8 @@
 #include "fixtures/zip_maker.h"
 #include "fuzz/fuzz_support.h"
 #include "model/import/drop_files.h"
+#include "model/launch_sweep.h"
+#include "platform/clock.h"
 #include "platform/app_identity.h"
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
@@ -52,16 +53,6 @@ struct Job
         const char done = 1;
         if (::write(pipe, &done, 1) != 1)
             std::_Exit(0);
-    }
-}
-
-// Our part files in `folder`, aged by two days, as if the next export came a day later.
-void ageParts(const QString &folder)
-{
-    for (const QString &name : QDir(folder).entryList({QStringLiteral(".Vellory-*.part")}, QDir::Files | QDir::Hidden)) {
-        const qint64 then = QDateTime::currentSecsSinceEpoch() - 2 * 86400;
-        const timespec when[2] = {{time_t(then), 0}, {time_t(then), 0}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(folder + QLatin1Char('/') + name).constData(), when, AT_SYMLINK_NOFOLLOW);
     }
 }
 
@@ -168,9 +159,9 @@ int main(int argc, char **argv)
             leftBehind += QDir(out).entryList({QStringLiteral(".Vellory-*.part")}, QDir::Files | QDir::Hidden).size()
                           + QDir(privateTempRoot()).entryList({QStringLiteral("Vellory-unzip-*")}, QDir::Dirs | QDir::Hidden).size();
 
-            // The app again: the launch clears unpacked archives, the next export stale parts.
-            removeTempItems({QStringLiteral("Vellory-unzip-")});
-            ageParts(out);
+            // The app again: a launch now, by a process other than the killed one.
+            LaunchSweep::clearTemporaryLeftovers(Clock::shared());
+            LaunchSweep::clearFileLeftovers(QDateTime::currentDateTimeUtc());
             if (!job.make(1000))
                 return fuzz::failure(driver, round, QStringLiteral("%1: the next run failed").arg(QLatin1String(job.name)), QByteArray());
             const QStringList parts = QDir(out).entryList({QStringLiteral(".Vellory-*")}, QDir::Files | QDir::Hidden);

@@ -377,6 +377,37 @@ TEST_F(MemoLibraryTest, AStoredLengthThatCouldNotBeMeasuredIsMeasuredAgain)
     }
 }
 
+// A length no recording can have (a damaged cache, a forged row) is no length: the file is
+// measured again, and one that cannot be measured has no length at all.
+TEST_F(MemoLibraryTest, ALengthPastWhatARecordingCanBeIsUnknown)
+{
+    for (const double absurd : {1e12, 1e17, kLongestRecordingSeconds + 1}) {
+        SCOPED_TRACE(absurd);
+        resetLengthsCacheForTesting();
+        QDir(dataFolder()).removeRecursively();
+        VoiceMemoRecording cut = recording("cut.wav"), sane = recording("sane.wav");
+        cut.duration = absurd;
+        sane.duration = 3600;
+        auto folder = build({recording("one.wav", 0.5), cut, sane});
+        fixtures::writeTruncatedCopy(folder->filePath("one.wav"), folder->filePath("cut.wav"), 20);
+        fixtures::writeTruncatedCopy(folder->filePath("one.wav"), folder->filePath("sane.wav"), 20);
+        QString key;
+        const auto scan = FolderScan::read(folder->path());
+        ASSERT_TRUE(scan);
+        for (const FolderScan::AudioFile &file : scan->audioFiles)
+            if (file.url.endsWith("/one.wav"))
+                key = lengthKey(file);
+        ASSERT_FALSE(key.isEmpty());
+        saveStateFile(QHash<QString, double>{{key, absurd}}, "lengths.json");
+
+        const auto result = load(folder->path(), std::nullopt);
+        ASSERT_TRUE(result);
+        EXPECT_NEAR(memoWithUrlEnding(*result, "one.wav")->duration.value_or(-1), 0.5, 0.01) << "measured again";
+        EXPECT_FALSE(memoWithUrlEnding(*result, "cut.wav")->duration) << "the row's length is not believed";
+        EXPECT_EQ(memoWithUrlEnding(*result, "sane.wav")->duration, 3600.0) << "a real length from the row stands";
+    }
+}
+
 TEST_F(MemoLibraryTest, CutsTheCacheDownToTheCurrentFilesBeyondItsLimit)
 {
     // Counted after the new length goes in: 20000 entries stay, 20001 are cut down.

@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <qcoro/qcorotask.h>
 #include <unistd.h>
 
@@ -121,6 +122,90 @@ TEST(DropFilesTest, UnreadableFileIsNeverAlreadyHere)
     QFile::setPermissions(imported + "/song.wav", {});
     const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + "/b/song.wav"}, imported);
     EXPECT_EQ(r.added, QStringList{"/song 2.wav"});
+}
+
+TEST(DropFilesTest, OddArchiveNamesNeverLeadOutOfImported)
+{
+    const QString from = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(from + "/tone.wav", 440, 1));
+    // Another run's share copy in the private temporary folder: never walked, never moved.
+    const QString share = privateTempRoot() + "/Vellory-share-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(QFile::copy(from + "/tone.wav", share + "/shared.wav"));
+    const struct
+    {
+        const char *archive;
+        const char *added; // where the archive's a.wav lands inside Imported
+    } cases[] = {
+        {"...zip", "/Untitled/a.wav"}, {"...ZIP", "/Untitled/a.wav"}, {".zip", "/Untitled/a.wav"},
+        {"..zip", "/Untitled/a.wav"},  {"....zip", "/.../a.wav"},     {"a b.c.zip", "/a b.c/a.wav"},
+        {"Demos.zip", "/Demos/a.wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.archive);
+        const QString data = fixtures::freshFolder();
+        ASSERT_TRUE(fixtures::writeTextFile(data + "/sort.json", "{}"));
+        const QString archive = from + "/" + QString::fromUtf8(c.archive);
+        ASSERT_TRUE(fixtures::writeZip(archive, {fixtures::zipFileEntry("a.wav", from + "/tone.wav")}));
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported({archive}, data + "/Imported");
+        EXPECT_EQ(r.added, QStringList{QString::fromUtf8(c.added)});
+        EXPECT_EQ(r.found, 1);
+        QStringList outside = fixtures::folderSnapshot(data);
+        outside.removeIf([&](const QString &line) { return line.startsWith(data + "/Imported"); });
+        EXPECT_EQ(outside.size(), 1) << outside.join('\n').toStdString();
+        QFile sort(data + "/sort.json");
+        ASSERT_TRUE(sort.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sort.readAll(), QByteArray("{}"));
+        EXPECT_TRUE(QFileInfo::exists(share + "/shared.wav"));
+        QFile::remove(archive);
+    }
+    removeTreeNoFollow(share);
+}
+
+TEST(DropFilesTest, ALinkInsideImportedIsNeverWrittenThrough)
+{
+    const QString from = fixtures::freshFolder();
+    const QString elsewhere = fixtures::freshFolder();
+    const QString imported = fixtures::freshFolder() + "/Imported";
+    ASSERT_TRUE(QDir().mkpath(imported));
+    ASSERT_TRUE(QFile::link(elsewhere, imported + "/Demos"));
+    ASSERT_TRUE(fixtures::writeTone(from + "/a.wav", 440, 1));
+    ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip", {fixtures::zipFileEntry("a.wav", from + "/a.wav")}));
+    ASSERT_TRUE(QDir().mkpath(from + "/Demos"));
+    ASSERT_TRUE(QFile::copy(from + "/a.wav", from + "/Demos/b.wav"));
+    LogCapture log;
+    for (const QString &drop : {from + "/Demos.zip", from + "/Demos"}) {
+        SCOPED_TRACE(drop.toStdString());
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported({drop}, imported);
+        EXPECT_TRUE(r.added.isEmpty());
+        EXPECT_EQ(r.passedOver.size(), 1);
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    }
+    EXPECT_TRUE(log.lines().join('\n').contains("it would land outside the Imported folder"));
+}
+
+TEST(DropFilesTest, ManySilentEntriesAddingUpToABombAreRefusedAndTold)
+{
+    const QString from = fixtures::freshFolder();
+    const QString imported = fixtures::freshFolder() + "/Imported";
+    // Each entry passes on its own (a MB of silence packs into about a KB, within the slack);
+    // together they unpack to far more than 200 times the archive.
+    QList<fixtures::ZipEntry> entries;
+    for (int i = 0; i < 80; ++i) {
+        fixtures::ZipEntry silent{QByteArray("silent ") + QByteArray::number(i) + ".wav", silentWav(1024 * 1024)};
+        silent.deflate = true;
+        entries.append(silent);
+    }
+    ASSERT_TRUE(fixtures::writeZip(from + "/Silence.zip", entries));
+    ASSERT_LT(QFileInfo(from + "/Silence.zip").size(), 300 * 1024);
+    const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + "/Silence.zip"}, imported);
+    EXPECT_TRUE(r.added.isEmpty());
+    EXPECT_EQ(r.tooLarge, QStringList{"Silence.zip"});
+    EXPECT_TRUE(r.passedOver.contains("Silence.zip"));
+    EXPECT_TRUE(QDir(imported).isEmpty());
+    EXPECT_EQ(DropFiles::tooLargeLine(r.tooLarge), " Silence.zip was too large to unpack.");
+    EXPECT_EQ(DropFiles::tooLargeLine({"a.zip", "b.zip"}), " a.zip and b.zip were too large to unpack.");
+    EXPECT_EQ(DropFiles::tooLargeLine({}), "");
 }
 
 class DropIntakeTest : public ModelTest

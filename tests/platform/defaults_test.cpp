@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <sys/stat.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
@@ -245,6 +247,117 @@ TEST_F(DefaultsFile, StoredVariantsAreOnlyListsAndMapsOfPlainValuesOfASaneSize)
         EXPECT_FALSE(reader.contains(key)) << c.name;
         EXPECT_TRUE(log.lines().join('\n').contains("ignored the stored value of " + key)) << c.name;
     }
+}
+
+// Every kind of value the app stores comes back from the file on the next launch as it was
+// written; a date-time whose form was tampered with is still refused.
+TEST_F(DefaultsFile, EveryKeyTheAppStoresReadsBackOnTheNextLaunch)
+{
+    const QDateTime checked = QDateTime(QDate(2026, 12, 1), QTime(9, 30, 15, 250), Qt::UTC);
+    const struct
+    {
+        const char *key;
+        QVariant value;
+    } cases[] = {
+        {"updatesLastChecked", checked},
+        {"deletedWarningLastShown", checked.addDays(-3)},
+        {"deletedWarningShown", qint64(2)},
+        {"deletedWarningCounting", true},
+        {"recordingsFolderBookmark", QByteArray("\x01\x02/home/someone/Recordings\0", 27)},
+        {"songMemoSorts", QVariantMap{{"6F1C", QStringLiteral("length")}, {"A2B3", QStringLiteral("date")}}},
+        {"songsTouched", QVariantMap{{"6F1C", 812345678.5}}},
+        {"waitingArrivals", QStringList{"a.m4a", "b.m4a"}},
+        {"connectionsSeen", QStringList{"x|y"}},
+        {"waitingHiddenCount", qint64(4)},
+        {"waitingHiddenAt", 812345678.25},
+        {"messyBannerHiddenUntil", 1.8e9},
+        {"firstRunStage", QStringLiteral("inside")},
+        {"mainWindowFrame", QStringLiteral("10 20 1280 820")},
+        {"memoSortFlipped", false},
+    };
+    {
+        Defaults writer(path());
+        for (const auto &c : cases)
+            writer.setValue(c.key, c.value);
+    }
+    LogCapture log;
+    Defaults reader(path());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QVariant back = reader.value(c.key);
+        EXPECT_EQ(back.typeId(), c.value.typeId() == QMetaType::Int ? int(QMetaType::LongLong) : c.value.typeId());
+        EXPECT_EQ(back, c.value);
+    }
+    EXPECT_FALSE(log.lines().join('\n').contains("ignored the stored value")) << log.lines().join('\n').toStdString();
+
+    // A date-time kept in a named zone (never written by the app), and one cut short.
+    QByteArray zoned;
+    {
+        QDataStream stream(&zoned, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_6_0);
+        stream << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone("Europe/Paris")));
+    }
+    QByteArray cut;
+    {
+        QDataStream stream(&cut, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_6_0);
+        stream << QVariant(checked);
+    }
+    cut.chop(1);
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("zoned=@Variant(" + zoned.toBase64() + ")\ncut=@Variant(" + cut.toBase64() + ")\n");
+    file.close();
+    Defaults again(path());
+    EXPECT_FALSE(again.contains("zoned"));
+    EXPECT_FALSE(again.contains("cut"));
+    EXPECT_EQ(again.value("updatesLastChecked"), QVariant(checked));
+}
+
+// Whatever stands at the settings file's place that is no plain file (a pipe would hold the
+// launch for ever) is set aside, and the run starts with defaults and saves as usual.
+TEST_F(DefaultsFile, APipeAtTheSettingsFileIsSetAsideAndTheRunStartsWithDefaults)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    LogCapture log;
+    {
+        Defaults defaults(path());
+        defaults.registerDefaults({{"appearance", "light"}});
+        EXPECT_EQ(defaults.stringValue("appearance"), "light");
+        defaults.setValue("appearance", QStringLiteral("dark"));
+    }
+    EXPECT_TRUE(log.lines().join('\n').contains("Test.ini is not a regular file, set aside as Test.ini.unreadable-"))
+        << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(path()).isFile());
+    EXPECT_EQ(Defaults(path()).stringValue("appearance"), "dark");
+    const QStringList aside = QDir(QFileInfo(path()).absolutePath()).entryList({"Test.ini.unreadable-*"}, QDir::System);
+    ASSERT_EQ(aside.size(), 1);
+}
+
+// The settings file holds where the Recordings folder is: only its owner reads it, and a
+// folder or file an earlier run left open to others is mended.
+TEST_F(DefaultsFile, TheSettingsFileAndAFolderItMakesAreTheOwnersAlone)
+{
+    const auto mode = [](const QString &p) {
+        struct stat st{};
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const mode_t before = ::umask(022);
+    {
+        Defaults defaults(path());
+        defaults.setValue("appearance", QStringLiteral("dark"));
+    }
+    EXPECT_EQ(mode(QFileInfo(path()).absolutePath()), 0700);
+    EXPECT_EQ(mode(path()), 0600);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    {
+        Defaults reopened(path());
+        EXPECT_EQ(mode(path()), 0600);
+        reopened.setValue("appearance", QStringLiteral("light"));
+        EXPECT_EQ(mode(path()), 0600);
+    }
+    ::umask(before);
 }
 
 TEST_F(DefaultsFile, ChangedIsEmittedOnlyForARealChange)

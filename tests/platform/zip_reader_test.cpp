@@ -141,5 +141,35 @@ TEST(ZipReader, LimitsAndBreaksLeaveNothingHalfDone)
     EXPECT_FALSE(unpackZip(root + QStringLiteral("/missing.zip"), textOut).ok);
 }
 
+// Many entries each within the ratio (a MB of silence packs into about a KB, inside the
+// slack) add up to a bomb: the archive as a whole is held to the ratio over its own size.
+TEST(ZipReader, ManySmallEntriesAreBoundAsOneArchive)
+{
+    const QString root = fixtures::freshFolder();
+    const auto silentEntries = [](int count) {
+        QList<ZipEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            ZipEntry silent{QByteArray("silent ") + QByteArray::number(i) + ".wav", QByteArray(1024 * 1024, '\0')};
+            silent.deflate = true;
+            entries.append(silent);
+        }
+        return entries;
+    };
+    const QString many = root + QStringLiteral("/many.zip"), few = root + QStringLiteral("/few.zip");
+    ASSERT_TRUE(fixtures::writeZip(many, silentEntries(80)));
+    ASSERT_TRUE(fixtures::writeZip(few, silentEntries(3)));
+    const QString out = root + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const ZipResult refused = unpackZip(many, out);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_EQ(refused.error, QStringLiteral("its entries unpack to more than 200 times the archive's size"));
+    EXPECT_TRUE(treeOf(out).isEmpty());
+    const ZipResult passed = unpackZip(few, out);
+    EXPECT_TRUE(passed.ok) << passed.error.toStdString();
+    EXPECT_FALSE(passed.tooLarge);
+    EXPECT_EQ(passed.written.size(), 3);
+}
+
 } // namespace
 } // namespace vellory

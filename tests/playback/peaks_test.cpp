@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vellory;
 
@@ -174,6 +175,19 @@ TEST(WaveformFile, OnlyExactly8000BytesReadAndOlderThanTheRecordingIsStale)
     setDate(waveformFilePath("dated"), recorded.addSecs(-1));
     EXPECT_TRUE(waveformFileIsStale("dated", recording));
     EXPECT_FALSE(waveformFileIsStale("missing", recording));
+}
+
+TEST(Peaks, ALengthNoRecordingHasSizesNothingAndTheDecodedAudioCounts)
+{
+    const QString tone = fixtures::freshFolder() + "/tone.wav";
+    ASSERT_TRUE(fixtures::writeTone(tone, 440, 2.0, 8000));
+    for (const double stored : {1e12, 1e17, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(stored);
+        const std::optional<Peaks> built = buildPeaks(tone, stored, nullptr);
+        ASSERT_TRUE(built);
+        EXPECT_NEAR(built->duration, 2.0, 0.01);
+        EXPECT_TRUE(decodePeaks(encodePeaks(*built))) << "what is built reads back";
+    }
 }
 
 TEST(WaveformBuild, ColumnsFollowTheGivenLengthAndTheLoudestIsOne)

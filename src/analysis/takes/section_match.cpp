@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "analysis/takes/clock_text.h"
+#include "library/memo.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 
@@ -77,7 +78,8 @@ std::optional<QString> wordToken(const QString &text)
 QList<SoundSection> soundSections(const std::vector<PitchNote> &notes, const QList<HeardWord> &words,
                                   const QList<Chapter> &chapters, double duration)
 {
-    if (!std::isfinite(duration))
+    // Only a length a recording can have is cut: the cuts below run over it.
+    if (!isTrustedLength(duration))
         duration = 0;
     if (duration < kShortMemoSeconds)
         return {SoundSection{0, std::max(duration, 0.0)}};

@@ -1,11 +1,13 @@
 #include "model/import/drop_files.h"
 
+#include "export/write_guard.h"
 #include "model/newmemos/auto_sorted.h"
 #include "model/import/import_source.h"
 #include "model/import/import_texts.h"
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "songs/safe_file_name.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -87,7 +89,29 @@ QString insideImported(const QString &target, const QString &importedPath)
 {
     return QDir::cleanPath(target).mid(importedPath.size());
 }
+
+// The target, links resolved, lies below the Imported folder (itself resolved).
+bool liesUnder(const QString &target, const QString &canonicalImported)
+{
+    return canonicalLocation(target).startsWith(canonicalImported + QLatin1Char('/'));
+}
 } // namespace
+
+QString unpackFolderName(const QString &archivePath)
+{
+    const QString name = QFileInfo(archivePath).completeBaseName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return safeFileName(name);
+    return name;
+}
+
+QString tooLargeLine(const QStringList &archives)
+{
+    if (archives.isEmpty())
+        return QString();
+    return QLatin1Char(' ') + dropNameList(archives) +
+           (archives.size() == 1 ? QStringLiteral(" was too large to unpack.") : QStringLiteral(" were too large to unpack."));
+}
 
 qint64 unpackingRoom(const QStringList &folders, qint64 cap)
 {
@@ -117,7 +141,7 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
             result.passedOver.append(QFileInfo(path).fileName());
             continue;
         }
-        const QString dest = *temp + QLatin1Char('/') + QFileInfo(path).completeBaseName();
+        const QString dest = *temp + QLatin1Char('/') + unpackFolderName(path);
         QDir().mkpath(dest);
         ZipLimits bounded = limits;
         // The temporary folder is often in memory: it is bounded as the data disk is.
@@ -126,11 +150,15 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
         if (!unpacked.ok) {
             result.passedOver.append(QFileInfo(path).fileName());
             appLogger().log("Drop: could not unpack %{public}s: %{public}s", QFileInfo(path).fileName(), unpacked.error);
+            if (unpacked.tooLarge)
+                result.tooLarge.append(QFileInfo(path).fileName());
         }
         result.passedOver += unpacked.passedOver;
         temporary.append(*temp);
         toWalk.append(dest);
     }
+    // Every copy must land below the Imported folder, whatever the names or links on the way.
+    const QString importedCanonical = canonicalLocation(importedPath);
     const QList<Item> found = items(toWalk);
     result.found = int(found.size());
     for (const Item &item : found) {
@@ -142,6 +170,11 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
             continue;
         }
         QString target = importedPath + QLatin1Char('/') + item.relative;
+        if (!liesUnder(target, importedCanonical)) {
+            appLogger().error("Drop: refused %{public}s: it would land outside the Imported folder", item.relative);
+            result.passedOver.append(name);
+            continue;
+        }
         bool already = false;
         if (QFileInfo::exists(target)) {
             // Each numbered copy is compared too: dropping "song 2" again is not a third copy.
@@ -164,6 +197,12 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
             continue;
         }
         QDir().mkpath(QFileInfo(target).absolutePath());
+        // Checked again once its folders exist: one of them may be a link.
+        if (!liesUnder(target, importedCanonical)) {
+            appLogger().error("Drop: refused %{public}s: it would land outside the Imported folder", item.relative);
+            result.passedOver.append(name);
+            continue;
+        }
         // A file we unpacked ourselves is moved rather than written a second time.
         const bool unpacked = std::any_of(temporary.begin(), temporary.end(), [&](const QString &temp) {
             return item.path.startsWith(temp + QLatin1Char('/'));

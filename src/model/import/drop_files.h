@@ -27,6 +27,7 @@ struct CopyResult
     int alreadyHere = 0;          // files already in the Imported folder
     QStringList passedOver;       // file names not brought in (archives that failed first)
     QStringList alreadyHerePaths; // the matching files inside the Imported folder
+    QStringList tooLarge;         // archives refused for what they would unpack to (also in passedOver)
     bool operator==(const CopyResult &) const = default;
 };
 
@@ -40,6 +41,12 @@ bool isPlayableAudio(const QString &path);
 // unpacked into the private temporary folder, which is removed before this returns.
 CopyResult copyIntoImported(const QStringList &paths, const QString &importedFolder, const ZipLimits &limits = {},
                             const std::atomic<bool> *stop = nullptr);
+// The sentence the drop's summary ends with when archives were refused for their unpacked size
+// (" Big.zip was too large to unpack."); empty when none was.
+QString tooLargeLine(const QStringList &archives);
+// The folder an archive unpacks into, named after the archive without its extension: never
+// empty, "." or "..", whatever the archive is called.
+QString unpackFolderName(const QString &archivePath);
 // Left free on every disk an archive is unpacked onto or moved to.
 inline constexpr qint64 kUnpackingMargin = qint64(512) * 1024 * 1024;
 // What an archive may unpack to: `cap`, held under the free space of each folder's disk less

@@ -236,7 +236,8 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
             co_return;
         const bool logged = filed == 0 || m_dropTarget.has_value();
         const QString text =
-            importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable);
+            importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable) +
+            DropFiles::tooLargeLine(copy.tooLarge);
         m_app.showToast(text, 3);
         if (logged)
             appLogger().log("Drop toast: %{public}s", text);
@@ -269,7 +270,9 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
                     qint64(copy.found), qint64(copy.added.size()), qint64(newMemos.size()), qint64(stillHere + duplicates),
                     qint64(copy.passedOver.size()));
     if (newMemos.isEmpty()) {
-        m_app.showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable), 3);
+        m_app.showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable) +
+                            DropFiles::tooLargeLine(copy.tooLarge),
+                        3);
         co_return;
     }
     // The listening and the connections check can take long: the next drop does not wait

@@ -1,5 +1,6 @@
 #include "model/import/import_scan.h"
 
+#include "library/memo.h"
 #include "model/import/import_texts.h"
 #include "platform/audio/audio_file.h"
 #include "songs/import_id.h"
@@ -47,7 +48,7 @@ std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportS
         memo.sourceName = source.name;
         QDateTime date = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
         if (const Result<audio::AudioInfo> probed = audio::probe(path)) {
-            if (std::isfinite(probed->duration) && probed->duration > 0)
+            if (isTrustedLength(probed->duration) && probed->duration > 0)
                 memo.duration = probed->duration;
             if (probed->creationTime && probed->creationTime->isValid())
                 date = *probed->creationTime;

@@ -54,6 +54,9 @@ TEST(SectionMatch, CutsMemosAtPausesAndChapters)
         {"short memo ignores its words", {}, words("one two three four", 1) + words("five six", 12), {}, 15.9, {{0, 15.9}}},
         {"negative duration", {}, {}, {}, -1, {{0, 0}}},
         {"not a number", {}, {}, {}, std::nan(""), {{0, 0}}},
+        // Stored lengths no recording has: nothing is cut every 30 s up to them.
+        {"a length of 1e12", {}, {}, {}, 1e12, {{0, 0}}},
+        {"a length of 1e17", {}, {}, {}, 1e17, {{0, 0}}},
         {"one word covers the memo", {}, {word("hello", 3, 4)}, {}, 16, {{0, 16}}},
         {"one note covers the memo", {longNote}, {}, {}, 40, {{0, 40}}},
         {"nothing heard cuts every 30 s", {}, {}, {}, 60, {{0, 30}, {30, 60}}},
