@@ -1,4 +1,5 @@
-# make run: set up, build and start Vellory.  make test: set up, build and run every test.
+# make run: set up, build and start Vellory.  make test: set up, build and run every test
+# but the long self-check entries (label selftest-long: ctest -L selftest-long runs them).
 # make sanitize: the whole suite built with the address, leak and undefined-behaviour checkers.
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -26,7 +27,7 @@ run: build
 	$(BUILD)/bin/vellory
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 -LE selftest-long
 
 # Its own build folder; any sanitizer finding or leak fails the test that shows it.
 sanitize: setup

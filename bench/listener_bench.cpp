@@ -7,7 +7,8 @@
 // real time, memos per minute, the quick pass alone, the processor seconds of the listener's
 // own threads (the bench's waiting main thread left out) and the cores they kept busy on
 // average, processor seconds per stage (the split's as what the stages leave), recogniser
-// set-ups and the peak resident memory.
+// set-ups, the peak resident memory, the cores busy in each tenth of the run (cores_busy_t0 to
+// t9) and on standard error a trace of cores busy about once a second.
 #include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/features_stage.h"
@@ -28,12 +29,16 @@
 #include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <atomic>
 #include "support/quiet_machine.h"
 #include <cstdio>
 #include <ctime>
 #include <sched.h>
+#include <string>
 #include <sys/resource.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,39 @@ void keepToCores(int count)
         }
     }
     sched_setaffinity(0, sizeof kept, &kept);
+}
+
+// Mean cores busy in each tenth of the run, from (wall seconds, process seconds) samples.
+std::vector<double> busyByTenths(const std::vector<std::pair<double, double>> &trace, double wall)
+{
+    std::vector<double> busy(10, 0.0);
+    if (wall <= 0 || trace.size() < 2)
+        return busy;
+    for (size_t i = 1; i < trace.size(); ++i) {
+        const auto [t0, c0] = trace[i - 1];
+        const auto [t1, c1] = trace[i];
+        if (t1 <= t0)
+            continue;
+        const double rate = (c1 - c0) / (t1 - t0);
+        for (int k = 0; k < 10; ++k) {
+            const double lo = wall * k / 10, hi = wall * (k + 1) / 10;
+            const double overlap = std::min(hi, t1) - std::max(lo, t0);
+            if (overlap > 0)
+                busy[size_t(k)] += rate * overlap / (hi - lo);
+        }
+    }
+    return busy;
+}
+
+// The trace on standard error, one line per sample: wall seconds and cores busy since the last.
+void printTrace(const std::vector<std::pair<double, double>> &trace)
+{
+    std::fprintf(stderr, "trace,wall_s,cores_busy\n");
+    for (size_t i = 1; i < trace.size(); ++i) {
+        const double span = trace[i].first - trace[i - 1].first;
+        if (span > 0)
+            std::fprintf(stderr, "trace,%.1f,%.2f\n", trace[i].first, (trace[i].second - trace[i - 1].second) / span);
+    }
 }
 
 // Seconds kept in microseconds, added from many threads.
@@ -264,8 +302,14 @@ void BM_ListenToALibrary(benchmark::State &state)
         wake.start(50);
         timer.start();
         listener.start(memos, folder, std::nullopt);
-        while (!host.finished || listener.running())
+        // Cores busy over time: the process's processor seconds read about once a second.
+        std::vector<std::pair<double, double>> trace{{0.0, cpuBefore}};
+        while (!host.finished || listener.running()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            const double now = double(timer.nsecsElapsed()) / 1e9;
+            if (now - trace.back().first >= 1.0)
+                trace.emplace_back(now, processSeconds());
+        }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         const double mainSeconds = threadSeconds() - mainBefore;
         const double allSeconds = processSeconds() - cpuBefore;
@@ -304,6 +348,11 @@ void BM_ListenToALibrary(benchmark::State &state)
                               + takeCore.seconds();
         state.counters["core_s_split_and_rest"] = allSeconds - mainSeconds - staged;
         state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+        trace.emplace_back(seconds, processSeconds());
+        const std::vector<double> tenths = busyByTenths(trace, seconds);
+        for (size_t i = 0; i < tenths.size(); ++i)
+            state.counters["cores_busy_t" + std::to_string(i)] = tenths[i];
+        printTrace(trace);
         state.SetIterationTime(seconds);
     }
     QDir(folder).removeRecursively();

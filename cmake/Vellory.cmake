@@ -24,13 +24,17 @@ function(vellory_use_test_pch target)
 endfunction()
 
 # One static library per folder of src/, sources picked up from the folder tree.
-# vellory_library(<folder> [QT <components...>] [DEPS <targets...>])
+# vellory_library(<folder> [EXCLUDE <regex>] [DEPS <targets...>])
+# EXCLUDE leaves out sub-folders that make a library of their own.
 function(vellory_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   # An executable's entry point beside a library's sources is not part of it.
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT srcs MATCHES "\\.cpp")
     return() # a folder waits for its first source
   endif()

@@ -19,6 +19,7 @@
 #include "platform/eval_clock.h"
 #include "platform/defaults.h"
 #include "store/stray_saves.h"
+#include "study/pick_to_finish.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/environment/hover_gate.h"
 #include "ui/design/tokens/appearance.h"
@@ -114,6 +115,8 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     // Pick to finish and the memo screen's hints wait while the guided tour runs.
     m_model.finish().hooks().tourRunning = [] { return tourRunning(); };
     m_model.study().hints().setTourRunning([] { return tourRunning(); });
+    // Songs the tour opens or plays are not the user's work: the pick-up choice ignores them.
+    PickUpStore::shared().setTourRunning([] { return tourRunning(); });
     TourState::shared().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
         return model && inputBlocked(*model);
     };
@@ -195,6 +198,7 @@ AppWiring::~AppWiring()
     m_model.finish().hooks().inputBlocked = nullptr;
     m_model.finish().hooks().tourRunning = nullptr;
     m_model.study().hints().setTourRunning(nullptr);
+    PickUpStore::shared().setTourRunning(nullptr);
     TourState::shared().hooks() = {};
     m_model.firstRunHooks() = {};
     m_model.deletedWarningHooks() = {};

@@ -5,6 +5,7 @@
 #include "app/main_commands.h"
 #include "devtools/devmode/dev_menu.h"
 #include "devtools/devmode/dev_shots.h"
+#include "devtools/devmode/session_shots.h"
 #include "devtools/film/film_run.h"
 #include "devtools/launch_examples.h"
 #include "model/deletedwarning/deleted_warning.h"
@@ -20,6 +21,8 @@ void installDevTools()
     MainCommands::setMoreRows(devToolsMenuRows);
     installSelectionClickMonitor();
     attachLaunchRun(QStringLiteral("devShots"), startDevShots);
+    // The later screens' shots join the screenshot run's list after its own.
+    DevShots::addShots(DevShots::laterShots);
     attachLaunchRun(QStringLiteral("film"), startFilmRun);
     setLaunchExamples([](AppModel &model) {
         // The model's own lines first, then the developer tools' two lists.

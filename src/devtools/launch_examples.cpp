@@ -14,6 +14,7 @@
 #include "model/app_model_wrapped.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "platform/logger.h"
+#include "playback/player.h"
 #include "songs/naming_examples.h"
 
 #include <QThread>
@@ -25,7 +26,15 @@ namespace {
 
 void logExamples(const char *format, bool holds) { appLogger().log(format, holds); }
 
+SessionExamples &sessionExamples()
+{
+    static SessionExamples lists;
+    return lists;
+}
+
 } // namespace
+
+void setSessionExamples(SessionExamples lists) { sessionExamples() = std::move(lists); }
 
 QString stillListeningLine(int done, int total)
 {
@@ -94,7 +103,11 @@ void runLinkAndWrappedExamples(AppModel &app)
 {
     logExamples("Self test. link outcome examples hold: %{bool,public}d", linkRulesSelfCheck());
     logExamples("Self test. name style examples hold: %{bool,public}d", nameStyleExamplesHold());
-    logExamples("Self test. stem choice reset examples hold: %{bool,public}d", QStringLiteral("b") != QStringLiteral("a"));
+    // Moving from memo "a" to memo "b" starts "b" on its whole recording; loading "b" again keeps the choice.
+    const bool stemChoiceResets = Player::resetsStemChoice(QStringLiteral("a"), QStringLiteral("b"))
+        && !Player::resetsStemChoice(QStringLiteral("b"), QStringLiteral("b"))
+        && Player::resetsStemChoice(std::nullopt, QStringLiteral("b"));
+    logExamples("Self test. stem choice reset examples hold: %{bool,public}d", stemChoiceResets);
     const QList<WrappedStats::Card> cards = wrappedStats(app, std::nullopt).cards();
     QStringList texts;
     for (const WrappedStats::Card &card : cards)
@@ -114,6 +127,8 @@ void runLaunchExamples(AppModel &app)
     logExamples("Self test. instant first load examples hold: %{bool,public}d", instantFirstLoadExamplesHold());
     logExamples("Self test. parts not whole memos examples hold: %{bool,public}d", sectionMatchSelfCheck());
     logDropAnywhereExamples();
+    if (const SessionExamples &lists = sessionExamples())
+        lists(app);
     if (isSelfCheckBuild())
         runFlowSelfTests(app);
 }

@@ -3,6 +3,7 @@
 // one "Self test. … examples hold: true|false" line. Main thread, inside the library load.
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace vellory {
 
@@ -37,6 +38,11 @@ const QList<ListenStageBand> &listenStageBands();
 // The listening line holds and the stems band starts before the takes band (a missing stage
 // starts at 0).
 bool instantFirstLoadExamplesHold(const QList<ListenStageBand> &bands = listenStageBands());
+
+// The self-check sessions' examples lists, which runLaunchExamples runs after its own lines
+// and before the flow self-tests. Set once before the app is made; none runs nothing.
+using SessionExamples = std::function<void(AppModel &app)>;
+void setSessionExamples(SessionExamples lists);
 
 // Starts the drop-anywhere examples off the main thread; their line comes when they end.
 void logDropAnywhereExamples();

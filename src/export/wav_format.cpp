@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTimeZone>
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -76,17 +78,39 @@ QByteArray header(int channels, double rate)
 
 void pack24Into(std::span<const float> samples, char *out)
 {
-    for (float s : samples) {
-        qint32 v;
-        if (std::isnan(s))
-            v = 0;
-        else if (s >= 1.0f)
-            v = 8388607;
-        else
-            v = qint32(std::lround(std::max(s, -1.0f) * 8388607.0f));
-        *out++ = char(v & 0xFF);
-        *out++ = char((v >> 8) & 0xFF);
-        *out++ = char((v >> 16) & 0xFF);
+    // Halves round away from zero, as lround would, without a library call per sample: below
+    // 2^23 the truncated value and the fraction it leaves are both exact. Whole blocks of a
+    // fixed size, so the compiler works on several samples at once.
+    constexpr size_t kBlock = 256;
+    float block[kBlock];
+    qint32 values[kBlock];
+    for (size_t done = 0; done < samples.size(); done += kBlock) {
+        const size_t n = std::min(kBlock, samples.size() - done);
+        std::memcpy(block, samples.data() + done, n * sizeof(float));
+        std::fill(block + n, block + kBlock, 0.0f);
+        for (size_t i = 0; i < kBlock; ++i) {
+            const float s = block[i];
+            float clipped = s > -1.0f ? s : -1.0f;
+            clipped = clipped < 1.0f ? clipped : 1.0f;
+            clipped = s == s ? clipped : 0.0f; // not a number: silence
+            const float scaled = clipped * 8388607.0f;
+            const qint32 whole = qint32(scaled);
+            const float fraction = scaled - float(whole);
+            values[i] = whole + qint32(fraction >= 0.5f) - qint32(fraction <= -0.5f);
+        }
+        static_assert(std::endian::native == std::endian::little);
+        // Four bytes stored for three, each store's top byte overwritten by
+        // the next sample; the last sample of the call goes byte by byte.
+        const bool last = done + n == samples.size();
+        const size_t wide = last ? n - 1 : n;
+        for (size_t i = 0; i < wide; ++i, out += 3)
+            std::memcpy(out, &values[i], 3 + 1);
+        if (last) {
+            const qint32 v = values[n - 1];
+            *out++ = char(v & 0xFF);
+            *out++ = char((v >> 8) & 0xFF);
+            *out++ = char((v >> 16) & 0xFF);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/file_placing.h"
 #include "export/wav_format.h"
+#include "export/wav_source.h"
 #include "platform/audio/audio_file.h"
 #include "platform/audio/multichannel_reader.h"
 
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace vellory::WavWriter {
@@ -117,31 +120,16 @@ std::optional<OutputFormat> sourceFormat(const QString &source)
     return OutputFormat{double(info->sampleRate), info->channels < 2 ? 1 : 2};
 }
 
-Status write(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
-             const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
-             const std::atomic<bool> *stop)
+namespace {
+
+// Gives the next run of interleaved frames into `run`, an empty run at the end.
+using NextRun = std::function<Status(std::vector<float> &run)>;
+
+// The ".part" file beside the destination: header, the runs packed to 24 bits, the details,
+// the sizes, the date; then renamed into place.
+Status writeFile(const QString &destination, const OutputFormat &out, const std::optional<ExportMetadata> &metadata,
+                 const std::atomic<bool> *stop, const NextRun &next)
 {
-    auto track = openTrack(source);
-    if (!track)
-        return track.failure();
-    const double length = range ? range->second - range->first : track->duration;
-    const OutputFormat out = format.value_or(OutputFormat{track->rate, track->channels});
-    if (std::isfinite(length) && double(out.channels) * (length * out.rate) * 3.0 >= 4293918719.0)
-        return failureOf(WavError::tooLong);
-
-    audio::MultichannelRequest request;
-    request.sampleRate = int(std::llround(out.rate));
-    request.channels = out.channels;
-    request.stop = stop;
-    request.uncapped = true;
-    if (range) {
-        request.start = range->first;
-        request.end = range->second;
-    }
-    auto reader = audio::MultichannelReader::open(source, request);
-    if (!reader)
-        return reader.kind() == ErrorKind::noAudio ? failureOf(WavError::noAudio) : failureOf(WavError::readFailed);
-
     PartFile part(partPathBeside(destination, QStringLiteral("wav-")));
     if (auto opened = part.open(); !opened)
         return opened;
@@ -150,17 +138,17 @@ Status write(const QString &source, std::optional<std::pair<double, double>> ran
         return ok;
 
     quint64 dataBytes = 0;
+    std::vector<float> run;
     std::vector<char> packed;
     for (;;) {
         if (stop && stop->load(std::memory_order_relaxed))
             return Failure::cancellation();
-        auto run = (*reader)->read();
-        if (!run)
-            return run.kind() == ErrorKind::tooLong ? failureOf(WavError::tooLong) : failureOf(WavError::readFailed);
-        if (run->empty())
+        if (auto ok = next(run); !ok)
+            return ok;
+        if (run.empty())
             break;
-        packed.resize(run->size() * 3);
-        pack24Into(*run, packed.data());
+        packed.resize(run.size() * 3);
+        pack24Into(run, packed.data());
         if (auto ok = part.write(packed.data(), packed.size()); !ok)
             return ok;
         dataBytes += packed.size();
@@ -193,6 +181,97 @@ Status write(const QString &source, std::optional<std::pair<double, double>> ran
     if (placed)
         part.placed();
     return placed;
+}
+
+} // namespace
+
+Status writeDecoded(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
+                    const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
+                    const std::atomic<bool> *stop)
+{
+    auto track = openTrack(source);
+    if (!track)
+        return track.failure();
+    const double length = range ? range->second - range->first : track->duration;
+    const OutputFormat out = format.value_or(OutputFormat{track->rate, track->channels});
+    if (std::isfinite(length) && double(out.channels) * (length * out.rate) * 3.0 >= 4293918719.0)
+        return failureOf(WavError::tooLong);
+
+    audio::MultichannelRequest request;
+    request.sampleRate = int(std::llround(out.rate));
+    request.channels = out.channels;
+    request.stop = stop;
+    request.uncapped = true;
+    if (range) {
+        request.start = range->first;
+        request.end = range->second;
+    }
+    auto reader = audio::MultichannelReader::open(source, request);
+    if (!reader)
+        return reader.kind() == ErrorKind::noAudio ? failureOf(WavError::noAudio) : failureOf(WavError::readFailed);
+
+    return writeFile(destination, out, metadata, stop, [&reader](std::vector<float> &run) -> Status {
+        auto got = (*reader)->read();
+        if (!got)
+            return got.kind() == ErrorKind::tooLong ? failureOf(WavError::tooLong) : failureOf(WavError::readFailed);
+        run = std::move(*got);
+        return std::monostate{};
+    });
+}
+
+namespace {
+
+constexpr qint64 kStraightRunFrames = 65536;
+
+bool fitsStraight(const WavSource &wav, std::optional<OutputFormat> format)
+{
+    const OutputFormat out = format.value_or(OutputFormat{double(wav.rate()), std::min(wav.channels(), 2)});
+    return std::llround(out.rate) == wav.rate()
+           && (out.channels == wav.channels() || (wav.channels() == 1 && out.channels == 2));
+}
+
+} // namespace
+
+bool copiesStraight(const QString &source, std::optional<OutputFormat> format)
+{
+    const std::unique_ptr<WavSource> wav = WavSource::open(source);
+    return wav && fitsStraight(*wav, format);
+}
+
+Status write(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
+             const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
+             const std::atomic<bool> *stop)
+{
+    const std::unique_ptr<WavSource> wav = WavSource::open(source);
+    if (!wav || !fitsStraight(*wav, format))
+        return writeDecoded(source, range, destination, metadata, format, stop);
+    const int channels = format ? format->channels : std::min(wav->channels(), 2);
+    const double rate = wav->rate();
+    // The frames the decoding reader would hand out: its edges rounded to output frames.
+    qint64 first = 0, last = wav->frames();
+    if (range) {
+        first = qint64(std::round(std::max(range->first, 0.0) * rate));
+        last = std::min(last, qint64(std::round(std::max(range->second, 0.0) * rate)));
+    }
+    const double length = range ? range->second - range->first : double(wav->frames()) / rate;
+    if (std::isfinite(length) && double(channels) * (length * rate) * 3.0 >= 4293918719.0)
+        return failureOf(WavError::tooLong);
+    wav->seek(first);
+    qint64 left = std::max<qint64>(last - first, 0);
+    const bool widen = channels == 2 && wav->channels() == 1;
+    std::vector<float> mono;
+    return writeFile(destination, OutputFormat{rate, channels}, metadata, stop, [&](std::vector<float> &run) -> Status {
+        const qint64 frames = std::min(left, kStraightRunFrames);
+        if (!wav->read(frames, widen ? mono : run))
+            return failureOf(WavError::readFailed);
+        if (widen) {
+            run.resize(mono.size() * 2);
+            for (size_t i = 0; i < mono.size(); ++i)
+                run[2 * i] = run[2 * i + 1] = mono[i];
+        }
+        left -= frames;
+        return std::monostate{};
+    });
 }
 
 } // namespace vellory::WavWriter

@@ -94,6 +94,8 @@ struct MemoSection
     QString id;
     std::optional<QString> title;
     QList<Memo> memos;
+    std::optional<QString> heading; // a large heading above the section
+    std::optional<QString> note;    // a line under the heading
 };
 
 using PartOverrides = QMap<QString, QString>;     // memo id -> chosen part
@@ -355,6 +357,9 @@ public:
     // ---- parts and notes -------------------------------------------------------------------
     QStringList parts(const Memo &memo) const;
     QList<MemoSection> memosByPart(const QList<Memo> &memos, const QSet<QString> &starred = {}) const;
+    // Loose ideas split in two while new recordings wait to be sorted (`arrivals`): "Not sorted
+    // yet" with the waiting ones, then "Loose ideas" with the rest; none when none of `memos` waits.
+    std::optional<QList<MemoSection>> looseIdeasSections(const QList<Memo> &memos) const;
     void setPart(const QString &typed, const QSet<QString> &memoIDs);
     QStringList customParts(const std::optional<QUuid> &songID) const;
     void partsFollowRename(const Memo &before, const QString &newName);

@@ -146,7 +146,7 @@ void Player::giveBackFolder()
 bool Player::load(const Memo &memo, const QString &folder)
 {
     unload();
-    if (m_lastLoadedID != memo.id) {
+    if (resetsStemChoice(m_lastLoadedID, memo.id)) {
         if (m_mode != StemMode::normal) {
             m_mode = StemMode::normal;
             emit modeChanged();

@@ -65,6 +65,12 @@ public:
 
     // `folder`: the library folder, whose access is held while the memo stays loaded.
     bool load(const Memo &memo, const QString &folder = QString());
+    // Whether loading `next` after `lastLoaded` starts the memo afresh: back to the whole
+    // recording, no loop, that memo's own remembered sound. Loading the same memo again keeps them.
+    static bool resetsStemChoice(const std::optional<QString> &lastLoaded, const QString &next)
+    {
+        return lastLoaded != next;
+    }
     void unload();
     void play(double from, bool keepStretches = false);
     void play(const Memo &memo, double from) { play(memo, QString(), from); }

@@ -1,9 +1,13 @@
 #include "songs/undo_history.h"
 
+#include <atomic>
+
 namespace vellory {
 
 void UndoHistory::record(UndoStep step)
 {
+    static std::atomic<quint64> lastSerial{0};
+    step.serial = ++lastSerial;
     m_steps.append(std::move(step));
     if (m_steps.size() > kLimit)
         m_steps.remove(0, m_steps.size() - kLimit);

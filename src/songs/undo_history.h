@@ -26,6 +26,9 @@ struct UndoStep
     Action restore;     // when set, undo runs only this
     Action alsoRestore; // run at the end of undoing a step without `restore`
     std::optional<QUuid> token;
+    // Given by record(): larger for every later step, never reused, so a step is known by
+    // it however far the history has moved.
+    quint64 serial = 0;
 };
 
 class UndoHistory
@@ -36,7 +39,8 @@ public:
     const QList<UndoStep> &steps() const { return m_steps; }
     bool isEmpty() const { return m_steps.isEmpty(); }
 
-    // The one way in: the step goes last, and the oldest go beyond the limit.
+    // The one way in: the step goes last with the next serial, and the oldest go beyond
+    // the limit.
     void record(UndoStep step);
     // Runs `action` after the last step's own extra restore; nothing without a step.
     void attachToLast(UndoStep::Action action);

@@ -295,3 +295,71 @@ TEST_F(JobLoopTest, AMemoSomeoneWaitsForStartsNextWithoutAGateWaitAndAtTheUsersP
     EXPECT_EQ(priorities.value("c"), WorkPriority::userInitiated);
     EXPECT_EQ(priorities.value("b"), WorkPriority::utility) << "a pooled thread leaves the user's priority again";
 }
+
+TEST_F(JobLoopTest, TheLongestQueuedMemoStartsNextAfterTheOnesSomeoneWaitsFor)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<QString, std::optional<double>>> queue; // memo id and length
+        QSet<QString> locked;
+        QStringList order;
+    };
+    const QList<Case> cases = {
+        {"longest first, equal lengths in list order",
+         {{"a", 60}, {"b", 240}, {"c", 120}, {"d", 240}, {"e", 30}}, {}, {"b", "d", "c", "a", "e"}},
+        {"a memo without a length goes last", {{"a", std::nullopt}, {"b", 5}, {"c", 90}}, {}, {"c", "b", "a"}},
+        {"the memo someone waits for comes before the longest", {{"a", 300}, {"b", 20}, {"c", 100}}, {"b"},
+         {"b", "a", "c"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Memo> queue;
+        for (const auto &[id, seconds] : c.queue) {
+            Memo m;
+            m.id = m.title = id;
+            m.duration = seconds;
+            queue.append(m);
+        }
+        Gatekeeper each;
+        each.releaseAll();
+        QStringList order;
+        bool ended = false;
+        ListeningJobLoop::Options options;
+        options.width = 1;
+        options.gate = &gate;
+        options.longestFirst = true;
+        options.preferred = [&] { return c.locked; };
+        ListeningJobLoop l(queue, options, [&](const Memo &m, const std::atomic<bool> &stop) { return each.run(m, stop); },
+                           {});
+        QObject::connect(&l, &ListeningJobLoop::memoStarted, [&](const Memo &m) { order.append(m.id); });
+        QObject::connect(&l, &ListeningJobLoop::finished, [&] { ended = true; });
+        l.start();
+        ASSERT_TRUE(waitFor([&] { return ended; }));
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+TEST_F(JobLoopTest, StoppingALongestFirstPassEndsAtOnce)
+{
+    QList<Memo> queue = memos({"a", "b", "c", "d"});
+    for (int i = 0; i < queue.size(); ++i)
+        queue[i].duration = 60.0 * (i + 1);
+    ListeningJobLoop::Options options;
+    options.width = 2;
+    options.gate = &gate;
+    options.longestFirst = true;
+    ListeningJobLoop l(queue, options, [this](const Memo &m, const std::atomic<bool> &stop) { return work.run(m, stop); },
+                       [this](const Memo &m, std::any) { kept.append(m.id); });
+    QObject::connect(&l, &ListeningJobLoop::memoStarted, [&](const Memo &m) { started.append(m.id); });
+    QObject::connect(&l, &ListeningJobLoop::finished, [&] { ++finishedCount; });
+    l.start();
+    EXPECT_EQ(started, (QStringList{"d", "c"}));
+    ASSERT_TRUE(waitFor([&] { return work.running() == 2; }));
+    l.cancel();
+    EXPECT_EQ(finishedCount, 1) << "the pass ends without waiting for the work in hand";
+    ASSERT_TRUE(waitFor([&] { return work.running() == 0; })) << "the work in hand sees its stop";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kept.isEmpty());
+    EXPECT_EQ(started, (QStringList{"d", "c"}));
+}

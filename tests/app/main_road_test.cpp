@@ -71,6 +71,7 @@
 #include "ui/panels/detail_panel.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/share_button.h"
+#include "ui/playback/hear_button.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/shelves/snippet_shelf.h"
@@ -1159,6 +1160,55 @@ protected:
     }
 };
 
+// A song page's "Hear it as a song" plays the song's parts one after another: the hear bar
+// comes up, and a second press pauses the run.
+TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // A song whose two takes were given parts, as the part menu gives them.
+    std::optional<Song> song;
+    for (const Song &s : app->songs().state().songs)
+        if (s.memoIDs.size() >= 2 && !song)
+            song = s;
+    ASSERT_TRUE(song);
+    app->setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
+    app->setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->songID() == song->id)
+                card = c;
+        return card != nullptr;
+    }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
+    auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+    HearAsSongButton *hear = page->band()->hearButton();
+    ASSERT_TRUE(hear);
+    ASSERT_TRUE(test::eventually([&] { return hear->isVisible() && hear->isEnabled(); }))
+        << "two parts with a take: the song can be heard";
+    EXPECT_EQ(hear->text(), QStringLiteral("Hear it as a song"));
+    EXPECT_EQ(hear->toolTip(), QString::fromLatin1(HearAsSongButton::kCanHearHelp));
+    EXPECT_FALSE(root()->hearBarShown());
+
+    QTest::mouseClick(hear, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return app->isHearing() && root()->hearBarShown(); })) << "the hear bar comes up";
+    EXPECT_TRUE(root()->layer(QStringLiteral("HearBar"))->isVisible());
+    ASSERT_TRUE(test::eventually([&] { return hear->hearing(); }));
+    EXPECT_EQ(hear->accessibleName(), QStringLiteral("Pause Hear it as a song"));
+    QTest::mouseClick(hear, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !hear->hearing(); })) << "a second press pauses the run";
+    EXPECT_EQ(hear->accessibleName(), QStringLiteral("Hear it as a song"));
+    app->stopHearing();
+}
+
 TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -1545,6 +1595,58 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
     expectInsideOn(QStringLiteral("SongsPage"));
+}
+
+// New recordings that wait for their listening stand apart on the Loose ideas page, under
+// "Not sorted yet", with the other loose memos under "Loose ideas"; once filed the page groups
+// as before.
+TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // What a new recording is while its listening runs: loose, and waiting to be filed.
+    const Song first = app->songs().state().songs.value(0);
+    ASSERT_GE(first.memoIDs.size(), 2);
+    const QString waiting = first.memoIDs.last();
+    app->moveMemo(waiting, SongsModel::looseIdeasID());
+    app->moveMemo(first.memoIDs.first(), SongsModel::looseIdeasID());
+    app->setArrivals({waiting});
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
+    QuietTile *loose = grid->tiles().first();
+    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    SongDetail *page = songPage();
+    EXPECT_EQ(page->shownSongID(), SongsModel::looseIdeasID());
+    const auto headings = [&] {
+        QStringList out;
+        if (auto *list = qobject_cast<MemoList *>(page->memoList()))
+            for (QWidget *w : list->rowsWidget()->findChildren<QWidget *>())
+                if (w->isVisible() && !qobject_cast<MemoCard *>(w) && !w->accessibleName().isEmpty()
+                    && w->accessibleName() != QStringLiteral("Memos") && w->parentWidget() == list->rowsWidget())
+                    out.append(w->accessibleName());
+        return out;
+    };
+    const qsizetype others = app->songs().memosOfSong(SongsModel::looseIdeasID()).size() - 1;
+    ASSERT_TRUE(test::eventually([&] {
+        return headings() == QStringList{QStringLiteral("Not sorted yet, 1"), QStringLiteral("Loose ideas, %1").arg(others)};
+    })) << headings().join(" | ").toStdString();
+    const QList<MemoSection> sections = page->sections(app->songs().memosOfSong(SongsModel::looseIdeasID()));
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections.first().id, QStringLiteral("notsorted"));
+    ASSERT_EQ(sections.first().memos.size(), 1);
+    EXPECT_EQ(sections.first().memos.first().id, waiting);
+
+    // Filed (here: no longer waiting), the page drops the two headings.
+    app->setArrivals({});
+    EXPECT_TRUE(test::eventually([&] {
+        const QString shown = headings().join(QStringLiteral(" | "));
+        return !shown.contains(QStringLiteral("Not sorted yet")) && !shown.contains(QStringLiteral("Loose ideas, "));
+    })) << headings().join(" | ").toStdString();
 }
 
 // ---- the Connections and Sounds pages -------------------------------------------------------
@@ -2449,6 +2551,60 @@ TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndThe
 // page's search) and the card names it; Shift+Return steps back once. "Done" on the last stop
 // ends the tour as done on Home. Settings' "Start the sort over" asks in a sheet over Settings,
 // and its Import page's "Add a folder" lays the import sheet over it.
+
+// ---- the tour and the pick-up choice ----------------------------------------------------------
+// The tour opens a song's page on the user's behalf: that is not the user's work, so the songs
+// it opens are not recorded for the pick-up card. Once it ends, opening a song counts again.
+TEST_F(MainRoad, TheTourLeavesThePickUpStoreUntouched)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    PickUpStore &store = PickUpStore::shared();
+    store.reset();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
+
+    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+    BrandMenuController *menu = BrandMenuController::current();
+    ASSERT_TRUE(menu) << "the app menu opens";
+    QTest::qWait(150);
+    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Take the tour"), false);
+    ASSERT_TRUE(row);
+    const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+    ASSERT_TRUE(frame);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
+    TourState &tour = TourState::shared();
+    ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
+    const int songStop = int(tour.stops().indexOf(TourState::Stop::song));
+    ASSERT_GE(songStop, 0);
+    for (int i = 0; i <= songStop; ++i) {
+        ASSERT_TRUE(test::eventually([&] { return tour.index() == i && tour.shown(); }, 5000)) << "stop " << i + 1;
+        if (i < songStop)
+            QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }, 3000)) << "the tour opened a song";
+    const QUuid shownByTour = app->songs().selectedSongID().value_or(QUuid());
+    EXPECT_TRUE(store.touched().isEmpty()) << "nothing the tour opens is recorded";
+    QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !tour.running(); }, 3000)) << "Esc ends the tour";
+    EXPECT_TRUE(store.touched().isEmpty());
+
+    // After the tour a song the user opens from the grid is recorded.
+    click(root()->topBar(), QStringLiteral("Songs"));
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage() && root()->currentPage()
+                                              && root()->currentPage()->findChild<SongsGridPage *>(); }));
+    auto *page = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(test::eventually([&] { return !page->grid()->cardsInOrder().isEmpty(); }));
+    SongCard *first = page->grid()->cardsInOrder().value(0);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+    EXPECT_TRUE(store.touched().contains(first->songID()));
+    EXPECT_EQ(store.touched().size(), 1) << "only the user's open, not the tour's " << shownByTour.toString().toStdString();
+    store.reset();
+}
 
 TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
 {

@@ -2,17 +2,26 @@
 // rows join the main window's commands after the page rows.
 #include "app/main_commands.h"
 #include "app/main_window.h"
+#include "app/settings_window.h"
 #include "devtools/devmode/dev_menu.h"
 #include "model/model_fixture.h"
+#include "model/study/study_actions.h"
+#include "study/memo_marks.h"
+#include "study/memo_study.h"
 #include "ui/menus/app_menu_items.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/design/environment/film_director.h"
+#include "ui/guide/guide_doc.h"
+#include "ui/guide/guide_window.h"
+#include "ui/tour/tour_card.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -100,8 +109,8 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
 
 // With the marks on, each screen the app builds publishes the fixed marks of its elements and
 // the marks of its items, reached through the model as the film and the harness reach them.
-// Home is the top bar's own button here, not a tab; the memo screen closes by its back pill
-// and draws its strip inside the timeline, so those three have no widget to mark.
+// Home is the top bar's own button here, not a tab. The memo screen closes by its back pill,
+// which carries both marks; the timeline's painted things publish as they are drawn.
 TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
 {
     FrameMarks::shared().clear();
@@ -140,7 +149,8 @@ TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
         {"the Sounds page", [&] { m.showTab(AppTab::heard); }, {"heard:content"}},
         {"the playback bar", [&] { m.play(memos[1]); }, {"bar:root", "memotitle:bar", "songlink:bar:b"}},
         {"the memo screen", [&] { m.setShowingBigPlayer(true); },
-         {"memoscreen", "memoscreen:box", "memoscreen:right", "memoscreen:back", "memoscreen:play", "memotitle:screen",
+         {"memoscreen", "memoscreen:box", "memoscreen:right", "memoscreen:back", "memoscreen:close", "memoscreen:play",
+          "memotitle:screen",
           "songlink:big:b", "markers:hide", "zoom:out", "zoom:in", "zoom:fit", "memotab:Notes", "memotab:Snippets",
           "timeline", "slider:speed", "slider:pitch", "slider:varispeed"}},
     };
@@ -156,6 +166,58 @@ TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
                 missing << mark;
         EXPECT_TRUE(missing.isEmpty()) << s.screen << ": " << missing.join(", ").toStdString();
     }
+
+    // On the memo screen's timeline: a note's flag, a snippet's band and a picked-out stretch
+    // with its handles.
+    const std::optional<QUuid> note = m.study().addTimeNote(memos[1], 5, std::nullopt, QStringLiteral("hook"), std::nullopt);
+    const std::optional<QUuid> snippet = m.study().makeSnippet(memos[1], 10, 15, std::nullopt);
+    ASSERT_TRUE(note && snippet);
+    m.study().study().setSelection(TimeRange{20, 25});
+    const QString snippetID = m.study().marks().snippetsForMemo(memos[1].id).value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(400);
+        QCoreApplication::processEvents();
+    }
+    QStringList missing;
+    for (const QString &mark : {QStringLiteral("timeline:selection"), QStringLiteral("timeline:handle:start"),
+                                QStringLiteral("timeline:handle:end"),
+                                QStringLiteral("timeline:note:") + note->toString(QUuid::WithoutBraces).toUpper(),
+                                QStringLiteral("timeline:snippet:") + snippetID})
+        if (!FrameMarks::shared().contains(mark))
+            missing << mark;
+    EXPECT_TRUE(missing.isEmpty()) << "the timeline: " << missing.join(", ").toStdString();
+    FrameMarks::shared().clear();
+}
+
+// The Settings window, the guide and the tour's card publish their marks once shown.
+TEST_F(BuiltMarks, SettingsTheGuideAndTheTourCardPublishTheirMarks)
+{
+    FrameMarks::shared().clear();
+    Defaults::shared().setLaunchArguments({"vellory", "-devTools", "YES", "-devFilm", "songs"});
+    AppModel &m = make({memo("a", "Porch Light")}, sortOf({song("Porch Light", {"a"})}));
+    m.setScreen(Screen::songs);
+    SettingsWindow settings(&m);
+    settings.show();
+    GuideWindow guide;
+    guide.resize(980, 680);
+    guide.show();
+    TourCard card(Defaults::shared());
+    card.show();
+    QCoreApplication::processEvents();
+    QStringList wanted{"settings:chapters", "settings:updates", "settings:checknow", "settings:resort", "guide:window",
+                       "guide:search", "guide:pdf", "guide:title", "tour:card", "tour:heading", "tour:line",
+                       "tour:next", "tour:skip"};
+    if (!GuideDoc::loaded().sections.isEmpty())
+        wanted << QStringLiteral("guide:section:") + GuideDoc::loaded().sections.first().id;
+    QStringList missing;
+    for (const QString &mark : wanted)
+        if (!FrameMarks::shared().contains(mark))
+            missing << mark;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+    // A search that finds nothing says so, and that line is marked too.
+    QTest::keyClicks(guide.searchField(), QStringLiteral("qqzz"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FrameMarks::shared().contains(QStringLiteral("guide:nothing")));
     FrameMarks::shared().clear();
 }
 

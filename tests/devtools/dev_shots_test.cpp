@@ -1,6 +1,6 @@
 // Snapshots, the shot list's names, choosing the richest memo, the developer rows, and one
 // offscreen run of the self-check executable taking the pictures of two shots.
-#include "devtools/selftest_home.h"
+#include "selftest/selftest_home.h"
 #include "devtools/devmode/dev_menu.h"
 #include "devtools/devmode/dev_shots.h"
 #include "devtools/devmode/shot_staging.h"

@@ -1,6 +1,6 @@
 // The film: its numbers, scene names, the recorder's file read back with libavformat, the
 // recorder's failures, the run over a fake recorder and the live playback's bus signal.
-#include "devtools/selftest_home.h"
+#include "selftest/selftest_home.h"
 #include "devtools/film/film_encoder.h"
 #include "devtools/film/film_live.h"
 #include "devtools/film/film_recorder.h"

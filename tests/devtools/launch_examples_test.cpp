@@ -31,6 +31,29 @@ TEST_F(ModelTest, TheLaunchExamplesLogTheirLinesInOrder)
         EXPECT_TRUE(suggestionBarsExamplesHold(cutoff)) << cutoff;
 }
 
+// The self-check sessions' lists come after the developer tools' own lines, once, with the
+// same model.
+TEST_F(ModelTest, TheSessionExamplesRunAfterTheLaunchExamples)
+{
+    AppModel &m = make({memo("a", "Porch Light")});
+    QList<AppModel *> ranWith;
+    qsizetype linesBefore = -1;
+    setSessionExamples([&](AppModel &model) {
+        ranWith << &model;
+        linesBefore = log.lines().size();
+    });
+    runLaunchExamples(m);
+    setSessionExamples({});
+    QThreadPool::globalInstance()->waitForDone(20000);
+    EXPECT_EQ(ranWith, QList<AppModel *>({&m}));
+    const QStringList lines = log.lines();
+    const auto ownLast = std::find_if(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.startsWith("Self test. parts not whole memos examples hold: ");
+    });
+    ASSERT_NE(ownLast, lines.cend());
+    EXPECT_GT(linesBefore, ownLast - lines.cbegin());
+}
+
 TEST(LaunchExamples, TheInstantFirstLoadBands)
 {
     EXPECT_EQ(stillListeningLine(42, 241), "Still listening: 42 of 241. Things may shuffle a little.");

@@ -1,6 +1,6 @@
 // The self-check executable itself, offscreen, with its own throw-away home: the bug-proof
 // runner reports a proof this build does not have and ends the process with 0.
-#include "devtools/selftest_home.h"
+#include "selftest/selftest_home.h"
 #include "fixtures/voice_memos_folder.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"

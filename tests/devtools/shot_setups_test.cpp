@@ -2,12 +2,17 @@
 // this app builds, the choosing rules with their ties, and set-ups that may run four times
 // in a row and tear-downs that put back what they changed.
 #include "devtools/devmode/dev_shots.h"
+#include "devtools/devmode/session_shots.h"
 #include "devtools/devmode/shot_setups.h"
+#include "devtools/install_dev_tools.h"
+#include "analysis/listening/listen_progress.h"
+#include "app/main_commands.h"
 #include "analysis/listening/lyrics_file.h"
 #include "export/exporter.h"
 #include "model/finish/finish_model.h"
 #include "model/import/import_drop_state.h"
 #include "model/model_fixture.h"
+#include "analysis/connections/connection.h"
 #include "platform/app_identity.h"
 #include "ui/settings/settings_pages.h"
 
@@ -33,6 +38,47 @@ TEST(ShotList, BlocksOneToFiveInTheirOrderWithTheirSettleTimes)
     EXPECT_EQ(got.mid(0, wanted.size()), wanted);
     for (const DevShots::Shot &shot : shots)
         EXPECT_TRUE(shot.setUp) << shot.name.toStdString() << ": every shot stages something";
+}
+
+// The run as the app installs it: its own five blocks, then the later screens' five, 67 shots
+// in all, each name once.
+TEST(ShotList, TheRunHoldsItsSixtySevenShotsInOrder)
+{
+    installDevTools();
+    MainCommands::setMoreRows({});
+    QStringList got;
+    for (const DevShots::Shot &shot : DevShots::shots())
+        got << shot.name + QLatin1Char(' ') + QString::number(shot.settle);
+    const QStringList later{
+        "waitScreen 2",      "headerPill 1.5",   "headerPillDone 1.5", "doneCard 2",       "tidySheet 2",
+        "songStars 1.5",     "feedbackSheet 2",  "settingsGeneral 2",  "settingsExport 2", "greetingDeleted 1.5",
+        "brandMenu 2.5",     "removeSheet 2",    "home 2",             "songs 2.5",        "song 2",
+        "connectionsTab 2.5", "building 2",      "buildingLeave 2",    "selectMany 2",     "dragShelf 2",
+        "showMe1 2.5",       "showMe2 2.5",      "showMe3 2.5",        "looseAndNothing 2", "wrappedYear 3",
+        "helpTiles 2.5",     "styleSearch 2",    "deletedWarning 2",   "shelfDrop 1.5",    "connections19 2",
+    };
+    ASSERT_EQ(got.size(), 67);
+    EXPECT_EQ(got.mid(37), later);
+    QSet<QString> names;
+    for (const DevShots::Shot &shot : DevShots::shots()) {
+        EXPECT_FALSE(names.contains(shot.name)) << shot.name.toStdString();
+        names.insert(shot.name);
+    }
+}
+
+// The staged listening pills for a library of 245 memos, and for an empty one (N is 1).
+TEST(ShotList, TheStagedPillsCountTheLibrary)
+{
+    const ListenProgress wait = DevShots::waitScreenProgress(245);
+    EXPECT_EQ(wait.phase, ListenProgress::Phase::Quick);
+    EXPECT_EQ(wait.keysDone, 34);
+    EXPECT_EQ(DevShots::waitScreenProgress(1).keysDone, 0);
+    const ListenProgress heavy = DevShots::headerPillProgress(245);
+    EXPECT_EQ(heavy.done, 139);
+    EXPECT_DOUBLE_EQ(heavy.fraction, 0.5673469387755102);
+    EXPECT_EQ(DevShots::headerPillProgress(1).done, 0);
+    EXPECT_EQ(DevShots::headerPillDoneProgress(7).done, 7);
+    EXPECT_DOUBLE_EQ(DevShots::headerPillDoneProgress(7).fraction, 1.0);
 }
 
 TEST(ShotChoosing, TheStartOfTheMemoScreenShot)
@@ -147,6 +193,87 @@ TEST_F(ShotSetUps, RepeatedSetUpsKeepTheFirstStateAndTearDownsPutBack)
     exporting.tearDown(m);
     EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::running) << "a running export is left alone";
     m.songExporter().setPhase(Exporter::Phase::idle());
+}
+
+// The later screens' shots: what each stages, and that its tear-down puts it back.
+TEST_F(ShotSetUps, TheLaterShotsStageTheirScreensAndPutThemBack)
+{
+    AppModel &m = make({memo("a", "A", 4), memo("b", "B", 3), memo("c", "C", 2), memo("d", "D", 1), memo("e", "E", 5)},
+                       sortOf({song("Porch Light", {"a", "b", "c", "d"}), song("Harbour", {"e"})}));
+    m.setScreen(Screen::songs);
+    const auto shot = [](const QString &name) {
+        for (const DevShots::Shot &s : DevShots::laterShots())
+            if (s.name == name)
+                return s;
+        ADD_FAILURE() << name.toStdString();
+        return DevShots::Shot{};
+    };
+    const struct
+    {
+        const char *name;
+        std::function<bool()> staged;
+        std::function<bool()> putBack;
+    } cases[] = {
+        {"greetingDeleted", [&] { return m.screen() == Screen::greeting; }, [&] { return m.screen() == Screen::songs; }},
+        {"deletedWarning", [&] { return m.showingDeletedWarning() && m.tab() == AppTab::home; },
+         [&] { return !m.showingDeletedWarning(); }},
+        {"doneCard", [&] { return m.cornerCard() == CornerCard{CornerCard::Kind::done, 5}; },
+         [&] { return !m.cornerCard(); }},
+        // The oldest first: the first, third and fourth of Porch Light's memos are ticked.
+        {"selectMany",
+         [&] { return m.ticking() && m.songs().selectedMemoIDs() == QSet<QString>{"d", "b", "a"}; },
+         [&] { return !m.ticking() && m.songs().selectedMemoIDs().isEmpty() && !m.showingSongPage(); }},
+        {"styleSearch", [&] { return m.tab() == AppTab::all && m.search() == "acoustic"; },
+         [&] { return m.search().isEmpty() && m.tab() == AppTab::home; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DevShots::Shot s = shot(QString::fromLatin1(c.name));
+        ASSERT_TRUE(s.setUp);
+        for (int call = 0; call < 4; ++call)
+            s.setUp(m);
+        EXPECT_TRUE(c.staged());
+        if (s.tearDown)
+            s.tearDown(m);
+        EXPECT_TRUE(c.putBack());
+    }
+}
+
+// Made-up connections for the Connections cards: six between four or more songs, none with
+// fewer; "connections19" puts the user's own back.
+TEST_F(ShotSetUps, FrameConnectionsNeedFourSongsAndGoBackAfterTheirShot)
+{
+    AppModel &few = make({memo("a", "A"), memo("b", "B")}, sortOf({song("Harbour", {"a"}), song("Petrol", {"b"})}));
+    seedFrameConnections(few);
+    EXPECT_TRUE(few.connectionsFile().connections.isEmpty());
+
+    AppModel &m = make({memo("a", "A"), memo("b", "B"), memo("c", "C"), memo("d", "D"), memo("e", "E"), memo("f", "F")},
+                       sortOf({song("Harbour", {"a", "e"}), song("Petrol", {"b", "f"}), song("Porch Light", {"c"}),
+                               song("Tide", {"d"})}));
+    m.setScreen(Screen::songs);
+    ConnectionsFile own = m.connectionsFile();
+    Connection mine;
+    mine.id = QStringLiteral("mine");
+    own.connections = {mine};
+    m.setConnectionsFile(own);
+    DevShots::Shot scene;
+    for (const DevShots::Shot &s : DevShots::laterShots())
+        if (s.name == "connections19")
+            scene = s;
+    ASSERT_TRUE(scene.setUp);
+    scene.setUp(m);
+    scene.setUp(m);
+    const QList<Connection> made = m.connectionsFile().connections;
+    ASSERT_EQ(made.size(), 6);
+    EXPECT_EQ(made.first().id, "frames|0");
+    EXPECT_EQ(made.first().kind, Connection::songToSong);
+    EXPECT_EQ(made.at(1).kind, Connection::memoToMemo);
+    EXPECT_EQ(made.first().songA, songID("Harbour")) << "the songs with the most memos first";
+    EXPECT_EQ(made.last().memoA, "f") << "past the first round, a song's next memo";
+    EXPECT_EQ(m.tab(), AppTab::connections);
+    scene.tearDown(m);
+    ASSERT_EQ(m.connectionsFile().connections.size(), 1);
+    EXPECT_EQ(m.connectionsFile().connections.first().id, "mine") << "the first set-up's copy comes back";
 }
 
 TEST_F(ShotSetUps, TheMemoScreenShotGivesSampleWordsAndItsTearDownTakesThemBack)

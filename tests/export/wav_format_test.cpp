@@ -68,6 +68,32 @@ TEST(WavFormat, SamplesPackToTwentyFourBitsWithClippingAndNaNAsSilence)
     }
 }
 
+// Every sample a 16-bit source gives, every 97th of a 24-bit one, the halves between steps and
+// the edges: each packs to the nearest step, halves away from zero.
+TEST(WavFormat, PackingRoundsEverySampleToTheNearestStep)
+{
+    std::vector<float> samples;
+    for (int v = -32768; v < 32768; ++v)
+        samples.push_back(float(v) * (1.0f / 32768));
+    for (int v = -8388608; v < 8388608; v += 97)
+        samples.push_back(float(v) * (1.0f / 8388608));
+    for (int step : {-8388607, -4194303, -3, -1, 0, 2, 4194303, 8388606})
+        samples.push_back((float(step) + 0.5f) / 8388607.0f);
+    for (float edge : {0.99999994f, -0.99999994f, 1e-38f, -1e-38f, 1e-45f, -0.0f, 0.49999997f / 8388607.0f,
+                       std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+        samples.push_back(edge);
+    const QByteArray packed = WavWriter::pack24(samples);
+    ASSERT_EQ(packed.size(), qsizetype(samples.size() * 3));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float s = samples[i];
+        const qint32 want = s >= 1.0f ? 8388607 : qint32(std::lround(std::max(s, -1.0f) * 8388607.0f));
+        const qint32 got = qint32(quint32(uchar(packed[qsizetype(3 * i)])) << 8 | quint32(uchar(packed[qsizetype(3 * i + 1)])) << 16
+                                  | quint32(uchar(packed[qsizetype(3 * i + 2)])) << 24)
+                           >> 8;
+        ASSERT_EQ(got, want) << "sample " << s;
+    }
+}
+
 TEST(WavFormat, HeaderHoldsRateByteRateAndBlockAlign)
 {
     EXPECT_EQ(WavWriter::header(1, 44100).toHex(),

@@ -255,3 +255,96 @@ TEST_F(WavWriterTest, SourceFormatMapsChannelsToOneOrTwo)
     EXPECT_EQ(f->channels, 2);
     EXPECT_FALSE(WavWriter::sourceFormat(folder + "/text.wav"));
 }
+
+// A WAV of the output's rate is copied straight from its data chunk: the same bytes as the
+// decoding reader's path, for each sample coding, channel count and rate.
+TEST_F(WavWriterTest, AStraightCopyOfAWavIsByteForByteTheDecodedOne)
+{
+    ASSERT_TRUE(fixtures::haveTool("sox"));
+    const struct
+    {
+        const char *name;
+        QStringList coding; // sox's output options
+        int rate, channels;
+    } sources[] = {
+        {"s16-mono-44k", {"-b", "16", "-e", "signed-integer"}, 44100, 1},
+        {"s16-stereo-48k", {"-b", "16", "-e", "signed-integer"}, 48000, 2},
+        {"s24-mono-48k", {"-b", "24", "-e", "signed-integer"}, 48000, 1},
+        {"s24-stereo-44k", {"-b", "24", "-e", "signed-integer"}, 44100, 2},
+        {"s32-stereo-48k", {"-b", "32", "-e", "signed-integer"}, 48000, 2},
+        {"f32-mono-44k", {"-b", "32", "-e", "floating-point"}, 44100, 1},
+        {"f64-stereo-48k", {"-b", "64", "-e", "floating-point"}, 48000, 2},
+        {"u8-mono-44k", {"-b", "8", "-e", "unsigned-integer"}, 44100, 1},
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<std::pair<double, double>> range;
+        bool mono2stereo;
+        bool withDetails;
+    } writes[] = {
+        {"whole, with details", std::nullopt, false, true},
+        {"a stretch", std::pair{0.25, 0.9}, false, false},
+        {"one channel to two", std::nullopt, true, true},
+    };
+    for (const auto &s : sources) {
+        const QString source = folder + "/" + s.name + ".wav";
+        // A loud chord with a clipped top, so the ends of the range are exercised too.
+        QStringList args{"-n", "-r", QString::number(s.rate), "-c", QString::number(s.channels)};
+        args << s.coding << source << "synth" << "1.2" << "sine" << "220" << "sine" << "331" << "gain" << "+3";
+        ASSERT_TRUE(fixtures::runTool("sox", args)) << s.name;
+        for (const auto &w : writes) {
+            if (w.mono2stereo && s.channels != 1)
+                continue;
+            SCOPED_TRACE(std::string(s.name) + ", " + w.name);
+            std::optional<WavWriter::OutputFormat> format;
+            if (w.mono2stereo)
+                format = WavWriter::OutputFormat{double(s.rate), 2};
+            const std::optional<ExportMetadata> meta = w.withDetails ? std::optional(details()) : std::nullopt;
+            ASSERT_TRUE(WavWriter::copiesStraight(source, format));
+            const QString straight = folder + "/straight.wav", decoded = folder + "/decoded.wav";
+            ASSERT_TRUE(WavWriter::write(source, w.range, straight, meta, format));
+            ASSERT_TRUE(WavWriter::writeDecoded(source, w.range, decoded, meta, format));
+            const QByteArray a = readAll(straight), b = readAll(decoded);
+            EXPECT_GT(a.size(), 1000);
+            EXPECT_TRUE(a == b) << "sizes " << a.size() << " and " << b.size();
+            const auto seen = WavWriter::inspect(straight);
+            ASSERT_TRUE(seen);
+            const QStringList chunks = w.withDetails ? QStringList{"fmt ", "data", "LIST", "id3 "} : QStringList{"fmt ", "data"};
+            EXPECT_EQ(seen->chunks, chunks);
+            if (w.withDetails) {
+                EXPECT_EQ(seen->info.value("INAM"), "Velvet Sky 3");
+                EXPECT_EQ(seen->id3.value("TIT2"), "Velvet Sky 3");
+                EXPECT_EQ(QFileInfo(straight).lastModified().toUTC(), details().date);
+            }
+            QFile::remove(straight);
+            QFile::remove(decoded);
+        }
+    }
+}
+
+TEST_F(WavWriterTest, OnlyAWavOfTheOutputsRateAndChannelsIsCopiedStraight)
+{
+    const QString mono = folder + "/mono.wav", six = folder + "/six.wav", m4a = folder + "/tone.m4a";
+    ASSERT_TRUE(fixtures::writeTone(mono, 440, 0.5, 44100, 1));
+    ASSERT_TRUE(fixtures::writeTone(six, 440, 0.5, 48000, 6));
+    ASSERT_TRUE(fixtures::convertAudio(mono, m4a));
+    EXPECT_TRUE(WavWriter::copiesStraight(mono));
+    EXPECT_FALSE(WavWriter::copiesStraight(mono, WavWriter::OutputFormat{48000, 1})) << "another rate is resampled";
+    EXPECT_FALSE(WavWriter::copiesStraight(six)) << "six channels are folded to two by the reader";
+    EXPECT_FALSE(WavWriter::copiesStraight(m4a));
+    // A header whose data chunk is cut short by the file's end: only the whole frames there are copied.
+    QByteArray bytes = readAll(mono);
+    bytes.chop(bytes.size() - 44 - 1001);
+    const QString cut = folder + "/cut.wav";
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(WavWriter::copiesStraight(cut));
+    ASSERT_TRUE(WavWriter::write(cut, std::nullopt, out, std::nullopt));
+    ASSERT_TRUE(WavWriter::writeDecoded(cut, std::nullopt, folder + "/decoded.wav", std::nullopt));
+    EXPECT_EQ(u32(readAll(out), 40), 500u * 3);
+    EXPECT_TRUE(readAll(out) == readAll(folder + "/decoded.wav"));
+}

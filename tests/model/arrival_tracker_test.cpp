@@ -3,6 +3,7 @@
 #include "model/import/arrival_texts.h"
 #include "model/import/arrival_tracker.h"
 #include "model_fixture.h"
+#include "platform/logger.h"
 
 #include <QTemporaryDir>
 #include "support/eventually.h"
@@ -53,10 +54,12 @@ TEST(ArrivalTrackerTest, ListsAudioFilesTheLibraryDoesNotHold)
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.m4a"));
     QStringList names;
+    LogCapture log;
     for (const ArrivalFile &file : listArrivalFiles({dir.path()}, {QStringLiteral("held.m4a")}))
         names.append(file.name);
     names.sort();
     EXPECT_EQ(names, (QStringList{".hidden.m4a", "A.M4A", "b.flac"}));
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Listing an arrivals folder, access granted: true")});
 }
 
 TEST_F(ModelTest, ArrivalLoopReadsOnceWhenANewFileStopsChanging)

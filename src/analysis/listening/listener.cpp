@@ -392,7 +392,7 @@ void Listener::nextStage(Stage after)
 void Listener::startLoop(QList<Memo> memos, int width, bool moreFollows,
                          std::function<std::any(const Memo &, const std::atomic<bool> &)> work,
                          std::function<void(const Memo &, std::any)> keep, std::function<void()> done,
-                         std::function<QSet<QString>()> preferred)
+                         std::function<QSet<QString>()> preferred, bool longestFirst)
 {
     ListeningJobLoop::Options options;
     options.width = width;
@@ -400,6 +400,7 @@ void Listener::startLoop(QList<Memo> memos, int width, bool moreFollows,
     options.finishWait = m_services.finishWait;
     options.gate = &gate();
     options.preferred = std::move(preferred);
+    options.longestFirst = longestFirst;
     if (m_services.slowWorkSeconds > 0) {
         // The self-checks' slowed work: a skip during the delay lets go before the work starts.
         const auto delay = std::chrono::milliseconds(qint64(m_services.slowWorkSeconds * 1000));
@@ -635,7 +636,7 @@ void Listener::heavyPass()
                             count, audio / 60, seconds, audio / std::max(seconds, 0.001));
             nextStage(Stage::heavy);
         },
-        [] { return LockedIDs::shared().copy(); });
+        [] { return LockedIDs::shared().copy(); }, true);
 }
 
 bool Listener::inHeavyHand(const QString &memoID) const

@@ -226,7 +226,7 @@ private:
     void heavyPass();
     void startLoop(QList<Memo> memos, int width, bool moreFollows, std::function<std::any(const Memo &, const std::atomic<bool> &)> work,
                    std::function<void(const Memo &, std::any)> keep, std::function<void()> done,
-                   std::function<QSet<QString>()> preferred = {});
+                   std::function<QSet<QString>()> preferred = {}, bool longestFirst = false);
 
     void keepLabels(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome);
     void keepChapters(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome);

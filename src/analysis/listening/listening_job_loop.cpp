@@ -51,19 +51,30 @@ void ListeningJobLoop::start()
     checkFinished();
 }
 
-void ListeningJobLoop::startNext()
+int ListeningJobLoop::nextPick(bool &urgent) const
 {
-    int pick = 0;
-    bool urgent = false;
+    urgent = false;
     if (m_options.preferred) {
         const QSet<QString> preferred = m_options.preferred();
         for (int i = 0; i < m_queue.size(); ++i)
             if (preferred.contains(m_queue[i].id)) {
-                pick = i;
                 urgent = true;
-                break;
+                return i;
             }
     }
+    if (!m_options.longestFirst)
+        return 0;
+    int pick = 0;
+    for (int i = 1; i < m_queue.size(); ++i)
+        if (m_queue[i].duration.value_or(0) > m_queue[pick].duration.value_or(0))
+            pick = i;
+    return pick;
+}
+
+void ListeningJobLoop::startNext()
+{
+    bool urgent = false;
+    const int pick = nextPick(urgent);
     const Memo memo = m_queue.takeAt(pick);
     const int index = m_started++;
     auto stop = std::make_shared<std::atomic<bool>>(false);

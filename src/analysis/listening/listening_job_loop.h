@@ -44,6 +44,9 @@ public:
         // user's priority (other work runs at the background priority), and no gate wait comes
         // before it.
         std::function<QSet<QString>()> preferred;
+        // Among the others, the longest queued memo starts next (equal lengths in list order), so
+        // the end of a pass is not one long memo on one processor while the rest sit idle.
+        bool longestFirst = false;
     };
 
     ListeningJobLoop(QList<Memo> memos, Options options, Work work, Keep keep, QObject *parent = nullptr);
@@ -77,6 +80,7 @@ private:
     void handle(int index, std::any result);
     void afterGate();
     bool preferredQueued() const;
+    int nextPick(bool &urgent) const;
     void checkFinished();
 
     QList<Memo> m_queue;

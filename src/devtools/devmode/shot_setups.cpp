@@ -92,20 +92,6 @@ void putBackHeardLyrics(AppModel &app)
 }
 
 // connections.json and links.json again, as at a load.
-void readConnectionsAgain(AppModel &app, bool links)
-{
-    ConnectionsFile file;
-    if (const std::optional<ConnectionsFile> read = loadStateFile<ConnectionsFile>(QStringLiteral("connections.json"))) {
-        if (read->version == ConnectionsFile::kVersion)
-            file = *read;
-        else
-            file.notTheSame = read->notTheSame;
-    }
-    file.version = ConnectionsFile::kVersion;
-    app.setConnectionsFile(file);
-    if (links)
-        app.linksModel().setLinks(loadStateFile<LinksFile>(QStringLiteral("links.json")).value_or(LinksFile{}));
-}
 
 std::optional<Connection> firstShownConnection(AppModel &app)
 {
@@ -219,6 +205,21 @@ Shot settingsShot(const QString &name, SettingsPage page)
 
 } // namespace
 
+void readConnectionsAgain(AppModel &app, bool links)
+{
+    ConnectionsFile file;
+    if (const std::optional<ConnectionsFile> read = loadStateFile<ConnectionsFile>(QStringLiteral("connections.json"))) {
+        if (read->version == ConnectionsFile::kVersion)
+            file = *read;
+        else
+            file.notTheSame = read->notTheSame;
+    }
+    file.version = ConnectionsFile::kVersion;
+    app.setConnectionsFile(file);
+    if (links)
+        app.linksModel().setLinks(loadStateFile<LinksFile>(QStringLiteral("links.json")).value_or(LinksFile{}));
+}
+
 std::optional<QUuid> biggestSongID(AppModel &app)
 {
     const Song *best = nullptr;
@@ -226,6 +227,14 @@ std::optional<QUuid> biggestSongID(AppModel &app)
         if (!best || song.memoIDs.size() > best->memoIDs.size())
             best = &song;
     return best ? std::optional<QUuid>(best->id) : std::nullopt;
+}
+
+std::optional<QUuid> porchLightSongID(AppModel &app)
+{
+    for (const Song &song : app.songs().state().songs)
+        if (song.name == QLatin1String("Porch Light"))
+            return song.id;
+    return biggestSongID(app);
 }
 
 std::optional<QUuid> songWithMostBestTakes(AppModel &app)

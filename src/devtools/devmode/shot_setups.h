@@ -31,9 +31,15 @@ std::optional<QUuid> &flashToken();
 
 } // namespace DevShots
 
+// Puts back the connections (and, with `links`, the link groups) as they stand on disk,
+// dropping what a shot made up in memory; nothing is written.
+void readConnectionsAgain(AppModel &app, bool links);
 // Choosing rules: the earliest song wins a tie.
 std::optional<QUuid> biggestSongID(AppModel &app);
 std::optional<QUuid> songWithMostBestTakes(AppModel &app);
+// The song the song shots and the films show: "Porch Light" when there is one, else the
+// biggest song.
+std::optional<QUuid> porchLightSongID(AppModel &app);
 std::optional<Memo> memoWithMostHeardLines(AppModel &app);
 // Where "bigPlayer" starts: past the third heard line's first word, else a third of the memo.
 double bigPlayerStart(const Memo &memo, const QList<HeardLine> &lines);

@@ -1,6 +1,7 @@
 #include "devtools/film/film_run.h"
 
 #include "devtools/devmode/shot_connections.h"
+#include "devtools/devmode/shot_setups.h"
 #include "devtools/film/film_live.h"
 #include "devtools/film/film_recorder.h"
 #include "devtools/snapshots.h"
@@ -248,19 +249,6 @@ QSet<QString> filmSceneNames(const QString &text)
     return names;
 }
 
-std::optional<QUuid> porchLightSongID(AppModel &app)
-{
-    const QList<Song> &songs = app.songs().state().songs;
-    for (const Song &song : songs)
-        if (song.name == QLatin1String("Porch Light"))
-            return song.id;
-    const Song *most = nullptr;
-    for (const Song &song : songs)
-        if (!most || song.memoIDs.size() > most->memoIDs.size())
-            most = &song;
-    return most ? std::optional<QUuid>(most->id) : std::nullopt;
-}
-
 void showListenPreview(AppModel &app, double fraction)
 {
     ListenerSeam &listener = app.listener();
@@ -314,14 +302,16 @@ QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds)
             co_await app.askAboutRecentlyDeleted();
         if (app.showingRecentlyDeleted())
             app.answerRecentlyDeleted(true);
+        // The looks-empty sheet's way in: take the Recently Deleted memos and load.
         if (app.showingLooksEmpty())
-            app.closeLooksEmpty();
+            app.digForGold();
         if (app.screen() == Screen::sorting && app.buildDone())
             app.goInside(QStringLiteral("test"));
         if (app.screen() == Screen::songs && quiet() && app.connectionsReady() &&
             Defaults::shared().boolValue(QStringLiteral("firstListenFinished")) && !app.songs().memos().isEmpty()) {
             co_await filmRunPause(2000);
-            if (quiet())
+            // A listen or a connections check that began during the settle breaks it.
+            if (quiet() && app.connections().connectionChecks() < 1)
                 co_return true;
         }
         co_await filmRunPause(500);

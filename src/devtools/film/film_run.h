@@ -20,12 +20,11 @@ QSet<QString> filmSceneNames(const QString &text);
 QList<FilmScene> filmScenes(AppModel &app);
 
 // Drives a fresh library to the main screen the way a user who accepts every offer would,
-// then waits until the first listen is over and the app has been quiet 2 s. False when
-// `timeoutSeconds` pass first.
+// then waits until the first listen is over and the app has been quiet 2 s (no listening
+// and no connections check). False when `timeoutSeconds` of monotonic time pass first; a
+// timeout of 0 or less gives false at once and changes nothing.
 QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds);
 
-// The fixture song "Porch Light", else the song with the most memos.
-std::optional<QUuid> porchLightSongID(AppModel &app);
 
 // The first-build screen at `fraction` of its memos heard; nothing is listened to.
 void showListenPreview(AppModel &app, double fraction);

@@ -60,7 +60,7 @@ QList<ArrivalFile> listArrivalFiles(const QStringList &folders, const QSet<QStri
     QList<ArrivalFile> files;
     for (const QString &folder : folders) {
         const bool access = startFolderAccess(folder);
-        appLogger().log("startAccessingSecurityScopedResource: %{bool,public}d", access);
+        appLogger().log("Listing an arrivals folder, access granted: %{bool,public}d", access);
         const QFileInfoList entries =
             QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QFileInfo &entry : entries) {

@@ -231,15 +231,12 @@ struct MonoDecoder::State
         convert(track, const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
     }
 
-    void receiveFrames(Track &track)
+    // The frame in hand goes to its stream's track; false once that track wants no more.
+    bool onFrame(int streamIndex)
     {
-        while (!track.finished && !failed) {
-            const int got = avcodec_receive_frame(track.codec.get(), frame.get());
-            if (got < 0)
-                break;
-            takeFrame(track);
-            av_frame_unref(frame.get());
-        }
+        Track &track = *byStream[size_t(streamIndex)];
+        takeFrame(track);
+        return !track.finished && !failed;
     }
 
     void finishAll()
@@ -247,8 +244,8 @@ struct MonoDecoder::State
         for (auto &track : tracks) {
             if (track->finished)
                 continue;
-            if (avcodec_send_packet(track->codec.get(), nullptr) >= 0)
-                receiveFrames(*track);
+            flushDecoder(track->codec.get(), frame.get(), track->stream->index,
+                         [this](int index) { return onFrame(index); });
             drainResampler(*track);
             track->finished = true;
         }
@@ -269,25 +266,21 @@ struct MonoDecoder::State
             done = true;
             return false;
         }
-        const int got = av_read_frame(input.format.get(), packet.get());
-        if (got == AVERROR_EOF) {
+        const PacketStep got = decodeNextPacket(
+            input.format.get(), packet.get(), frame.get(),
+            [this](int index) -> AVCodecContext * {
+                Track *track = index >= 0 && size_t(index) < byStream.size() ? byStream[size_t(index)] : nullptr;
+                return track && !track->finished ? track->codec.get() : nullptr;
+            },
+            [this](int index) { return onFrame(index); }, decodeErrors);
+        if (got == PacketStep::ended) {
             finishAll();
             return false;
         }
-        if (got < 0) {
+        if (got == PacketStep::failed) {
             fail(kReadFailed);
             return false;
         }
-        const int index = packet->stream_index;
-        Track *track = index >= 0 && size_t(index) < byStream.size() ? byStream[size_t(index)] : nullptr;
-        if (track && !track->finished) {
-            // A damaged packet is skipped, as players do; the decoder resynchronises on the next.
-            const int sent = avcodec_send_packet(track->codec.get(), packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN))
-                ++decodeErrors;
-            receiveFrames(*track);
-        }
-        av_packet_unref(packet.get());
         return !done;
     }
 

@@ -136,25 +136,21 @@ struct MultichannelReader::State
             deliver(scratch.data(), made);
     }
 
-    void receive()
+    // The frame in hand, converted; false once the range is full.
+    bool onFrame(int)
     {
-        while (!done) {
-            if (avcodec_receive_frame(codec.get(), frame.get()) < 0)
-                break;
-            if (frame->nb_samples > 0) {
-                if (configure(frame.get()))
-                    convert(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
-                else
-                    ++decodeErrors;
-            }
-            av_frame_unref(frame.get());
+        if (frame->nb_samples > 0) {
+            if (configure(frame.get()))
+                convert(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+            else
+                ++decodeErrors;
         }
+        return !done;
     }
 
     void finish()
     {
-        if (avcodec_send_packet(codec.get(), nullptr) >= 0)
-            receive();
+        flushDecoder(codec.get(), frame.get(), stream->index, [this](int index) { return onFrame(index); });
         if (swr && !done)
             convert(nullptr, 0);
         done = true;
@@ -169,23 +165,19 @@ struct MultichannelReader::State
             done = true;
             return false;
         }
-        const int got = av_read_frame(input.format.get(), packet.get());
-        if (got == AVERROR_EOF) {
+        const PacketStep got = decodeNextPacket(
+            input.format.get(), packet.get(), frame.get(),
+            [this](int index) { return index == stream->index ? codec.get() : nullptr; },
+            [this](int index) { return onFrame(index); }, decodeErrors);
+        if (got == PacketStep::ended) {
             finish();
             return false;
         }
-        if (got < 0) {
+        if (got == PacketStep::failed) {
             failure = kReadFailed;
             done = true;
             return false;
         }
-        if (packet->stream_index == stream->index) {
-            const int sent = avcodec_send_packet(codec.get(), packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN))
-                ++decodeErrors;
-            receive();
-        }
-        av_packet_unref(packet.get());
         return !done;
     }
 

@@ -7,16 +7,20 @@
 #include "songs/songs_model.h"
 #include "ui/building/building_parts.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/plain_control.h"
+#include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/tour/tour_state.h"
 #include "ui/wrapped/wrapped_page.h"
 
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -34,6 +38,36 @@ constexpr int kEnoughMessy = 5;
 constexpr int kSample = 3;
 constexpr int kTourLooks = 30;
 constexpr qint64 kTourLookMs = 100;
+
+// "Skip": a plain text button, the ink at 65 %, with a little room either side.
+class SkipButton : public PlainWholeButton
+{
+public:
+    SkipButton(const QString &text, const QString &help, QWidget *parent = nullptr) : PlainWholeButton(parent)
+    {
+        setText(text);
+        setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setUpPlainControl(this, {.help = help, .focus = Qt::StrongFocus, .ringRadius = 4});
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(appFont(Face::instrumentSansSemiBold, 14 * s()));
+        return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * px(6), px(28));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(appFont(Face::instrumentSansSemiBold, 14 * s()));
+        QColor ink = Theme::ink.in(this);
+        ink.setAlphaF(0.65 * ink.alphaF());
+        painter.setPen(ink);
+        painter.drawText(QRectF(rect()).adjusted(px(6), 0, -px(6), 0), Qt::AlignCenter, text());
+    }
+};
 
 // A rounded field-coloured box with a thin ink border inside its edge.
 class FieldBox : public QWidget
@@ -344,8 +378,7 @@ void WhatHappenedSheet::rebuild()
         m_default = done;
         barRow->addWidget(done);
     } else if (!namesPage) {
-        auto *skip = new BrandButton(QStringLiteral("Skip"), BrandButton::Style::secondary, true);
-        skip->setToolTip(QStringLiteral("Go straight in"));
+        auto *skip = new SkipButton(QStringLiteral("Skip"), QStringLiteral("Go straight in"));
         filmMark(skip, "what:skip");
         auto *tour = new BrandButton(QStringLiteral("Show me around"), BrandButton::Style::primary, true);
         tour->setToolTip(QStringLiteral("A short tour of your library"));

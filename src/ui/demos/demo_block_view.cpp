@@ -4,6 +4,7 @@
 #include "study/demo_audio.h"
 #include "ui/demos/demo_accessibility.h"
 #include "study/demo_records.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/tokens/fonts.h"
@@ -41,6 +42,7 @@ DemoBlockView::DemoBlockView(const Demo &demo, int index, MemoInfo memo, QWidget
     installDemoAccessibility();
     Q_ASSERT(index >= 0 && index < demo.blocks.size());
     setObjectName(QStringLiteral("demo:block:%1").arg(index));
+    filmMark(this, objectName());
     setToolTip(QStringLiteral("Click to play from here. Drag to move it; drag an end to trim it."));
     setAccessibleName(block().part + QStringLiteral(", ") + m_memo.title + QStringLiteral(", ") +
                       blockSecondsText(block().end - block().start) + QStringLiteral(" seconds"));

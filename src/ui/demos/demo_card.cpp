@@ -6,6 +6,7 @@
 #include "ui/demos/demo_strip.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/play_button.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/brand_icon.h"
@@ -42,6 +43,7 @@ DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(
     handPointer(this, true);
     setToolTip(QStringLiteral("Click to open. Drag out as one WAV."));
     setObjectName(QStringLiteral("demo:card:") + demo.id.toString(QUuid::WithoutBraces).toUpper());
+    filmMark(this, objectName());
     auto *column = new QVBoxLayout(this);
     m_column = column;
     column->setSpacing(int(10 * s));

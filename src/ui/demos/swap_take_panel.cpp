@@ -4,6 +4,7 @@
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/play_button.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -34,6 +35,7 @@ SwapTakePanel::SwapTakePanel(const DemoBlock &block, const QList<DemoTake> &take
 {
     const double s = interfaceScale();
     setObjectName(QStringLiteral("demo:swap"));
+    filmMark(this, objectName());
     setMaximumWidth(int(520 * s));
     setFocusPolicy(Qt::StrongFocus);
     auto *column = new QVBoxLayout(this);

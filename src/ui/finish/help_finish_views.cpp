@@ -115,6 +115,7 @@ void HelpFinishButton::paintEvent(QPaintEvent *)
         const QString digits = QString::number(m_count);
         const QFontMetricsF fm(badgeFont);
         const QRectF badge(x, mid - (fm.height() + 2 * s) / 2, fm.horizontalAdvance(digits) + 12 * s, fm.height() + 2 * s);
+        filmMarkPainted(this, QStringLiteral("helpfinish:count"), badge);
         p.setPen(Qt::NoPen);
         p.setBrush(Tint::shared().accentColour().resolve(dark));
         p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);

@@ -3,6 +3,7 @@
 #include "platform/maker_addresses.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -56,6 +57,7 @@ QLabel *guideHeadingLabel(const QString &text, double size, QWidget *parent)
 GuideSectionRow::GuideSectionRow(const GuideSection &section, QWidget *parent) : QAbstractButton(parent), m_id(section.id)
 {
     setObjectName(QStringLiteral("guide:section:") + section.id);
+    filmMark(this, objectName());
     setText(section.title);
     setAccessibleName(section.title);
     setCursor(Qt::PointingHandCursor);
@@ -119,6 +121,7 @@ void GuideSectionRow::paintEvent(QPaintEvent *)
 GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("guide:window"));
+    filmMark(this, objectName());
     const double s = interfaceScale();
     setMinimumSize(int(860 * s), int(520 * s));
     setAutoFillBackground(true);
@@ -141,6 +144,7 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     column->setSpacing(int(10 * s));
     m_search = new QLineEdit(m_sidebar);
     m_search->setObjectName(QStringLiteral("guide:search"));
+    filmMark(m_search, m_search->objectName());
     m_search->setPlaceholderText(QStringLiteral("Search the guide"));
     m_search->setAccessibleName(QStringLiteral("Search the guide"));
     m_search->setFont(appFont(Face::instrumentSansRegular, 14 * s));
@@ -172,6 +176,7 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
 
     m_pdf = new BrandButton(QStringLiteral("Download as PDF"), BrandButton::Style::secondary, true, m_sidebar);
     m_pdf->setObjectName(QStringLiteral("guide:pdf"));
+    filmMark(m_pdf, m_pdf->objectName());
     m_pdf->setToolTip(QStringLiteral("Save the whole guide as one PDF"));
     connect(m_pdf, &QAbstractButton::clicked, this, &GuideWindow::savePDF);
     column->addWidget(m_pdf, 0, Qt::AlignLeft);
@@ -256,6 +261,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
     if (!section) {
         auto *nothing = new QLabel(QStringLiteral("Nothing in the guide matches that."), content);
         nothing->setObjectName(QStringLiteral("guide:nothing"));
+        filmMark(nothing, nothing->objectName());
         nothing->setFont(appFont(Face::instrumentSansRegular, 15 * s));
         QPalette pal = nothing->palette();
         QColor ink = Theme::ink.in(this);
@@ -268,6 +274,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
     }
     auto *title = new PixelHeading(section->title, 34 * s, content);
     title->setObjectName(QStringLiteral("guide:title"));
+    filmMark(title, title->objectName());
     title->setColour(Tint::shared().accentColour().in(this));
     markAsHeading(title);
     column->addWidget(title);
@@ -308,6 +315,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
                 break;
             auto *picture = new QLabel(content);
             picture->setObjectName(QStringLiteral("guide:image:") + *block.image);
+            filmMark(picture, picture->objectName());
             // As wide as the page's column in the window's smallest size.
             const int w = int(560 * s);
             picture->setPixmap(QPixmap::fromImage(image.scaledToWidth(w, Qt::SmoothTransformation)));
@@ -320,6 +328,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
         case GuideBlock::Kind::shortcuts: {
             auto *table = new QWidget(content);
             table->setObjectName(QStringLiteral("guide:shortcuts"));
+            filmMark(table, table->objectName());
             auto *t = new QVBoxLayout(table);
             t->setContentsMargins(0, 0, 0, 0);
             t->setSpacing(0);

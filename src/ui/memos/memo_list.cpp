@@ -23,6 +23,7 @@
 #include "ui/export/memo_drag.h"
 #include "ui/memos/chapter_list.h"
 #include "ui/memos/memo_card.h"
+#include "ui/memos/memo_list_accessible.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/panels/heard_in_memo_section.h"
 
@@ -240,6 +241,8 @@ MemoListSection MemoListSection::from(const MemoSection &section)
     out.id = section.id;
     out.title = section.title;
     out.memos = section.memos;
+    out.heading = section.heading;
+    out.note = section.note;
     return out;
 }
 
@@ -257,6 +260,8 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
                                        kMemoListSpareCards}),
       m_flash(new FlashMark(m_rows))
 {
+    // Before the first name is set: that already asks for the list's accessible interface.
+    installMemoListAccessible();
     setObjectName(QStringLiteral("MemoList"));
     setAccessibleName(QStringLiteral("Memos"));
     setFrameShape(QFrame::NoFrame);

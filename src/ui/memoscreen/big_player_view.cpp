@@ -430,6 +430,8 @@ void BigPlayerView::build()
                           QStringLiteral("Back to ") + place + QStringLiteral(" (Esc)"), std::nullopt, [this] { leave(); },
                           header);
     filmMark(m_back, "memoscreen:back");
+    // The back pill is also the screen's way to close.
+    filmMarkAlso(m_back, QStringLiteral("memoscreen:close"));
     headerRow->addWidget(m_back, 0, Qt::AlignTop);
     m_titleBlock = new QWidget(header);
     auto *titleColumn = new QVBoxLayout(m_titleBlock);

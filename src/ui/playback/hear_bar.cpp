@@ -158,8 +158,12 @@ HearBar::HearBar(QWidget *parent) : QWidget(parent)
                          nameMetrics.elidedText(m_state.name, Qt::ElideRight, w->width()));
         painter.setFont(partFont);
         painter.setPen(Tint::shared().accentColour().in(w));
-        painter.drawText(QRectF(0, top + nameMetrics.height() + 2 * s, w->width(), partMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, partMetrics.elidedText(readout().part, Qt::ElideRight, w->width()));
+        const QRectF partLine(0, top + nameMetrics.height() + 2 * s, w->width(), partMetrics.height());
+        const QString part = partMetrics.elidedText(readout().part, Qt::ElideRight, w->width());
+        painter.drawText(partLine, Qt::AlignLeft | Qt::AlignVCenter, part);
+        if (!part.isEmpty())
+            filmMarkPainted(w, QStringLiteral("hearbar:part"),
+                            QRectF(partLine.topLeft(), QSizeF(partMetrics.horizontalAdvance(part), partLine.height())));
     }, this);
     m_title->setFixedSize(int(220 * s), int(44 * s));
     filmMark(m_title, "hearbar:title");

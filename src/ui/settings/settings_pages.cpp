@@ -14,6 +14,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -282,6 +283,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
     ChapterSetting &chapters = model.study().chapterSetting();
     m_chapters = new BrandToggle(QStringLiteral("Chapters on long memos"), chapters.on(), general);
     m_chapters->setObjectName(QStringLiteral("settings:chapters"));
+    filmMark(m_chapters, m_chapters->objectName());
     m_chapters->setToolTip(QStringLiteral("Off hides the chapter strip and the Chapters tab. Nothing is thrown away."));
     connect(m_chapters, &QAbstractButton::toggled, this, [&chapters](bool on) { chapters.setOn(on); });
     connect(&chapters, &ChapterSetting::onChanged, m_chapters, [this, &chapters] { m_chapters->setChecked(chapters.on()); });
@@ -289,6 +291,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
 
     m_checkUpdates = new BrandToggle(QStringLiteral("Check for updates"), updateChecksOn());
     m_checkUpdates->setObjectName(QStringLiteral("settings:updates"));
+    filmMark(m_checkUpdates, m_checkUpdates->objectName());
     const QString host = MakerAddresses::shared().webHost;
     m_checkUpdates->setToolTip(host.isEmpty()
                                    ? QStringLiteral("Once a day, Vellory asks whether there is a newer version. "
@@ -300,6 +303,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
             [&defaults](bool on) { defaults.setValue(QStringLiteral("checkForUpdates"), on); });
     auto *checkNow = new BrandButton(QStringLiteral("Check now"), BrandButton::Style::secondary, true);
     checkNow->setObjectName(QStringLiteral("settings:checknow"));
+    filmMark(checkNow, checkNow->objectName());
     checkNow->setToolTip(QStringLiteral("Ask now whether there is a newer version"));
     connect(checkNow, &QAbstractButton::clicked, this, [] { checkForUpdates(true); });
     general->addRow(settingsRowOf(general, {m_checkUpdates, checkNow}, int(12 * s)));
@@ -308,6 +312,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
         QLabel *old = settingsCaption(QStringLiteral("Voice only, lyrics and best takes are off on this computer for now."), 12,
                                       0.7, general);
         old->setObjectName(QStringLiteral("settings:oldmac"));
+        filmMark(old, old->objectName());
         general->addRow(old);
     }
     if (model.hasVoiceMemosFolder()) {
@@ -362,6 +367,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
 
     m_resort = new BrandButton(QStringLiteral("Start the sort over"), BrandButton::Style::danger, true, this);
     m_resort->setObjectName(QStringLiteral("settings:resort"));
+    filmMark(m_resort, m_resort->objectName());
     m_resort->setToolTip(QStringLiteral("Sort every memo into songs again, from scratch"));
     connect(m_resort, &QAbstractButton::clicked, this, &GeneralSettings::askResort);
     column->addSpacing(int(14 * s));

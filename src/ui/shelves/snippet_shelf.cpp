@@ -178,6 +178,7 @@ SnippetShelf::SnippetShelf(AppModel &model, const QUuid &songID, QWidget *parent
     filmMark(m_message, "demos:message");
     column->addWidget(m_message);
     m_progress = new BuildingDemoCard(this);
+    filmMark(m_progress, "demos:building");
     column->addWidget(m_progress, 0, Qt::AlignLeft);
 
     m_area = new Area(model, songID, this);

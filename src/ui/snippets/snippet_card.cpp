@@ -341,6 +341,10 @@ void SnippetCard::paintEvent(QPaintEvent *)
 
     // The play button.
     const QRectF play = playRect();
+    filmMarkPainted(this,
+                    QStringLiteral("snippetcard:play:") + m_songID.toString(QUuid::WithoutBraces).toUpper() + u':'
+                        + m_snippet.id.toString(QUuid::WithoutBraces).toUpper(),
+                    play);
     p.setBrush(accent);
     p.setPen(Qt::NoPen);
     p.drawEllipse(play);

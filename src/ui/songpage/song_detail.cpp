@@ -2,6 +2,7 @@
 
 #include "model/finish/finish_model.h"
 #include "model/song_memo_sorts.h"
+#include "playback/hear_session.h"
 #include "songs/songs_model.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/controls/empty_page_line.h"
@@ -20,6 +21,7 @@
 #include "ui/finish/song_progress_bar.h"
 #include "ui/memos/memo_list.h"
 #include "ui/panels/heard_in_memo_section.h"
+#include "ui/playback/hear_button.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/songpage/song_drag_out.h"
 #include "ui/songs/song_ink.h"
@@ -140,6 +142,9 @@ QList<MemoSection> SongDetail::sortedSections(QList<MemoSection> base, SongMemoS
     QCollator collator;
     collator.setNumericMode(true);
     for (MemoSection &section : base) {
+        // A chosen order keeps the sections but not their big headings.
+        section.heading.reset();
+        section.note.reset();
         QList<Memo> &memos = section.memos;
         switch (order) {
         case SongMemoSort::myOrder: break;
@@ -168,7 +173,22 @@ QList<MemoSection> SongDetail::sections(const QList<Memo> &memos) const
 {
     const std::optional<QUuid> shown = shownSongID();
     const SongMemoSort order = shown ? SongMemoSorts::shared().sort(*shown) : SongMemoSort::myOrder;
+    if (shown == SongsModel::looseIdeasID())
+        if (std::optional<QList<MemoSection>> loose = m_model.looseIdeasSections(memos))
+            return sortedSections(std::move(*loose), order);
     return sortedSections(m_model.memosByPart(memos), order);
+}
+
+QStringList SongDetail::waitingAmong(const QList<Memo> &memos) const
+{
+    if (shownSongID() != SongsModel::looseIdeasID())
+        return {};
+    const QSet<QString> &waiting = m_model.arrivals();
+    QStringList out;
+    for (const Memo &memo : memos)
+        if (waiting.contains(memo.id))
+            out.append(memo.id);
+    return out;
 }
 
 QList<Memo> SongDetail::suggested(const QList<Memo> &memos) const
@@ -205,7 +225,7 @@ void SongDetail::refresh()
     const QStringList memos = songPageMemoIDs(all);
     const bool finished = shown && m_model.isFinished(*shown);
     if (gone != m_builtGone || memos != m_builtMemos || songPageMemoIDs(suggested(all)) != m_builtSuggested
-        || finished != m_builtFinished) {
+        || finished != m_builtFinished || waitingAmong(all) != m_builtWaiting) {
         rebuild();
         return;
     }
@@ -281,6 +301,7 @@ void SongDetail::rebuild()
     m_builtGone = pinnedSongGone();
     m_builtMemos.clear();
     m_builtSuggested.clear();
+    m_builtWaiting.clear();
     m_builtFinished = shown && m_model.isFinished(*shown);
     const std::optional<SongColour> colour = shownSongColour();
     // Buttons, chips and marks inside a coloured page take the song's colour.
@@ -305,6 +326,7 @@ void SongDetail::rebuild()
     } else {
         const QList<Memo> memos = m_model.songs().memosOfSong(*shown);
         m_builtMemos = songPageMemoIDs(memos);
+        m_builtWaiting = waitingAmong(memos);
         songPageShownID() = *shown;
         m_band = new SongHeadingBand(m_model, *shown, m_hooks);
         m_column->addWidget(m_band);
@@ -485,6 +507,9 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         auto *actions = new QHBoxLayout(m_actions);
         actions->setContentsMargins(0, 0, 0, 0);
         actions->setSpacing(int(songPageScaled(8)));
+        m_hear = new HearAsSongButton;
+        connect(m_hear, &QAbstractButton::clicked, this, [this] { m_model.hearAsSong(m_songID); });
+        actions->addWidget(m_hear);
         auto *help = new HelpFinishButton;
         connect(help, &QAbstractButton::clicked, this, [this] {
             // A second press while the panel shows this song closes it.
@@ -551,6 +576,11 @@ void SongHeadingBand::refresh()
     }
     if (m_sort)
         m_sort->setVisible(memos >= 2);
+    if (m_hear && !renaming) {
+        const HearSession *session = m_model.hearSession();
+        const bool hearing = session && session->songID() == m_songID && session->isPlaying();
+        m_hear->setState(m_model.hearAsSongSteps(m_songID).has_value(), hearing);
+    }
 
     songPageInk(m_field, ink);
     const bool newSong = m_model.newSongToName() == m_songID;

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace vellory {
 
 class FinishStrip;
+class HearAsSongButton;
 class HelpFinishButton;
 class HookChip;
 class SongHeadingBand;
@@ -38,6 +39,8 @@ public:
     std::optional<QString> emptyLine() const;
     // The memo sections of `memos` in the song's chosen order.
     QList<MemoSection> sections(const QList<Memo> &memos) const;
+    // The ids of `memos` still waiting to be sorted, on the Loose ideas page only.
+    QStringList waitingAmong(const QList<Memo> &memos) const;
     static QList<MemoSection> sortedSections(QList<MemoSection> base, SongMemoSort order);
 
     // On Loose ideas: the memos that might belong to a song, in list order; none elsewhere.
@@ -87,6 +90,7 @@ private:
     std::optional<QUuid> m_builtFor;
     QStringList m_builtMemos;
     QStringList m_builtSuggested;
+    QStringList m_builtWaiting; // the shown Loose ideas memos still waiting to be sorted
     bool m_onlySuggested = false;
     QAbstractButton *m_filter = nullptr;
     bool m_builtGone = false;
@@ -113,6 +117,7 @@ public:
     // The band's right-click rows: the song's menu; none for Loose ideas.
     BrandMenuItems headingMenuItems() const;
     QAbstractButton *helpFinishButton() const;
+    HearAsSongButton *hearButton() const { return m_hear; }
     void submitName();
     void escapeName();
 
@@ -133,6 +138,7 @@ private:
     QWidget *m_finished = nullptr;
     QWidget *m_actions = nullptr;
     HelpFinishButton *m_helpFinish = nullptr;
+    HearAsSongButton *m_hear = nullptr;
     QWidget *m_sort = nullptr;
     QPoint m_pressAt;
     bool m_pressed = false;

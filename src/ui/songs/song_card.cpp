@@ -434,8 +434,16 @@ void SongCard::paintEvent(QPaintEvent *)
             p.drawPixmap(0, 0, found->whole);
         }
     }
-    if (m_finished)
+    if (m_finished) {
         paintGoldGlow(p, card, radius, 7 * s);
+        const QString uuid = songKey(m_songID);
+        const QRectF cover = coverRect();
+        filmMarkPainted(this, QStringLiteral("goldglow:") + uuid, card.adjusted(-14 * s, -14 * s, 14 * s, 14 * s));
+        filmMarkPainted(this, QStringLiteral("gold:") + uuid, cover);
+        filmMarkPainted(this, QStringLiteral("gold:shine:") + uuid, cover);
+        if (m_hovered)
+            filmMarkPainted(this, QStringLiteral("gold:hovershine:") + uuid, cover);
+    }
     m_face.paint(p, faceAt);
     if (m_finished && m_shine >= 0 && m_shine <= 1 && !reduceMotion()) {
         const QRectF cover = coverRect();

@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
+#include "platform/dev_gates.h"
 #include "playback/peaks.h"
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
@@ -37,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -440,7 +442,55 @@ void MemoTimeline::paintEvent(QPaintEvent *)
     paintChapterLane(painter, l);
     paintMarkers(painter, l);
     paintReadouts(painter, l);
+    publishFrameMarks(l);
 }
+
+// The painted things' frames, as drawn, for films and the self-checks.
+void MemoTimeline::publishFrameMarks(const TimelineLanes &l)
+{
+    if (!m_memo || !frameMarksOn())
+        return;
+    const auto mark = [this](const QString &name, const QRectF &rect) { filmMarkPainted(this, name, rect); };
+    const double s = interfaceScale();
+    mark(QStringLiteral("timeline:selection"), grabArea());
+    mark(QStringLiteral("timeline:handle:start"), handle(true));
+    mark(QStringLiteral("timeline:handle:end"), handle(false));
+    const QList<Snippet> kept = snippetsByStart();
+    for (int i = 0; i < kept.size(); ++i)
+        mark(QStringLiteral("timeline:snippet:") + kept[i].id.toString(QUuid::WithoutBraces).toUpper(), snippetBandRect(i));
+    for (const TimeNote &note : noteLayout().notes)
+        if (!(m_noteField && m_noteFieldFor == note.id))
+            mark(QStringLiteral("timeline:note:") + note.id.toString(QUuid::WithoutBraces).toUpper(), noteFlagRect(note.id));
+    if (!m_model.defaults().boolValue(QStringLiteral("hideMarkers")))
+        for (int i = 0; i < int(m_goodBits.size()); ++i)
+            mark(QStringLiteral("diamond:%1").arg(i), diamondRect(i));
+    if (m_chapters.isEmpty())
+        return;
+    mark(QStringLiteral("timeline:strip"), QRectF(0, l.chapterTop, w(), 28 * s));
+    const QFontMetricsF metrics(timelineTagFont());
+    for (int i = 0; i < m_chapters.size(); ++i) {
+        const QRectF block = chapterBlockRect(i);
+        mark(QStringLiteral("chapterblock:%1").arg(i), block);
+        const double nameWidth = metrics.horizontalAdvance(m_chapters[i].label);
+        if (!block.isEmpty() && nameWidth > 0 && block.width() >= nameWidth + 12 * s)
+            mark(QStringLiteral("chaptername:%1").arg(i),
+                 QRectF(block.left() + 6 * s, block.top(), nameWidth, block.height()));
+        if (const double x = xOf(m_chapters[i].start); i >= 1 && x > 4 * s && x < w() - 4 * s)
+            mark(QStringLiteral("chapterline:%1").arg(i), QRectF(x - 6 * s, l.chapterTop, 9 * s, 28 * s));
+    }
+    if (const auto block = study().hoveredBlock(); block && *block >= 0 && *block < m_chapters.size() && !showsHoverReadout()) {
+        const Chapter &chapter = m_chapters[*block];
+        const double end = *block + 1 < m_chapters.size() ? m_chapters[*block + 1].start : study().duration();
+        const double mid = std::clamp((xOf(chapter.start) + xOf(end)) / 2, 0.0, w());
+        const QString text = timelineClock(chapter.start) + QStringLiteral("  ") + chapter.label;
+        const double width = tagWidth(text);
+        const double height = metrics.height() + 4 * s;
+        const double centre = std::clamp(mid, width / 2, std::max(width / 2, w() - width / 2));
+        mark(QStringLiteral("chapterlabel"), QRectF(centre - width / 2, l.chapterTop - 13 - height / 2, width, height));
+    }
+}
+
+bool MemoTimeline::showsHoverReadout() const { return m_hover && !m_anchor && !m_fixedEnd && !study().whyOpen(); }
 
 void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double time)
 {
@@ -794,7 +844,7 @@ QString MemoTimeline::hoverText() const
 void MemoTimeline::paintReadouts(QPainter &painter, const TimelineLanes &l)
 {
     const double s = interfaceScale();
-    if (m_hover && !m_anchor && !m_fixedEnd && !study().whyOpen()) {
+    if (showsHoverReadout()) {
         const QString text = hoverText();
         paintTag(painter, text, readoutTagCentre(m_hover->x(), tagWidth(text), w(), s), 9);
         return;
@@ -820,6 +870,50 @@ int MemoTimeline::diamondAt(const QPointF &p) const
         if (diamondRect(i).contains(p))
             return i;
     return -1;
+}
+
+QString MemoTimeline::noteFlagHelp(const QString &text, double start)
+{
+    const QString move = QStringLiteral("Drag it sideways to move it.");
+    if (!text.isEmpty())
+        return text + u' ' + move;
+    return QStringLiteral("Note at ") + timelineClock(start) + QStringLiteral(". ") + move;
+}
+
+// In the order a press looks: the handles (no help of their own) over the grab area, then the
+// diamonds, the flags and the bands.
+QString MemoTimeline::helpTextAt(const QPointF &p) const
+{
+    if (!m_memo || handle(true).contains(p) || handle(false).contains(p))
+        return {};
+    if (grabArea().contains(p))
+        return QStringLiteral("Drag along to move it; drag up or down off the waveform to take it out as a WAV");
+    if (diamondAt(p) >= 0)
+        return QStringLiteral("Why this is marked");
+    if (const auto note = noteAt(p)) {
+        for (const TimeNote &n : noteLayout().notes)
+            if (n.id == *note)
+                return noteFlagHelp(n.text, n.start);
+    }
+    if (chapterAt(p) >= 0)
+        return {};
+    if (const int band = snippetAt(p); band >= 0)
+        return snippetsByStart().value(band).name;
+    return {};
+}
+
+bool MemoTimeline::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = helpTextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 std::optional<QUuid> MemoTimeline::noteAt(const QPointF &p) const
@@ -1122,14 +1216,8 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
         }
         break;
     case Press::snippet:
-        if (!m_pressMoved && snippetAt(p) == m_pressIndex) {
-            const QList<Snippet> kept = snippetsByStart();
-            if (m_pressIndex < kept.size()) {
-                study().setSelection(TimeRange{kept[m_pressIndex].start, kept[m_pressIndex].end});
-                if (study().tab() != MemoStudy::Tab::snippets)
-                    study().setTab(MemoStudy::Tab::snippets);
-            }
-        }
+        if (!m_pressMoved && snippetAt(p) == m_pressIndex)
+            selectSnippet(m_pressIndex);
         break;
     case Press::none: break;
     }
@@ -1403,6 +1491,12 @@ QList<MemoTimeline::KeyItem> MemoTimeline::keyItems() const
         for (int i = 0; i < int(m_goodBits.size()); ++i)
             if (const QRectF rect = diamondRect(i); !rect.isEmpty())
                 items.append({KeyItem::Kind::diamond, i, {}, rect, diamondLabel(i)});
+    const QList<Snippet> kept = snippetsByStart();
+    for (int i = 0; i < kept.size(); ++i)
+        if (const QRectF rect = snippetBandRect(i); !rect.isEmpty())
+            items.append({KeyItem::Kind::snippet, i, {}, rect,
+                          QStringLiteral("Snippet ") + kept[i].name + QStringLiteral(", ")
+                              + stretchLengthText(kept[i].start, kept[i].end)});
     for (int i = 0; i < m_chapters.size(); ++i)
         if (const QRectF rect = chapterBlockRect(i); !rect.isEmpty())
             items.append({KeyItem::Kind::block, i, {}, rect,
@@ -1477,8 +1571,19 @@ void MemoTimeline::activate(const KeyItem &item)
             }
         break;
     case KeyItem::Kind::diamond: toggleWhy(item.index); break;
+    case KeyItem::Kind::snippet: selectSnippet(item.index); break;
     case KeyItem::Kind::block: playChapter(item.index); break;
     }
+}
+
+void MemoTimeline::selectSnippet(int index)
+{
+    const QList<Snippet> kept = snippetsByStart();
+    if (index < 0 || index >= kept.size())
+        return;
+    study().setSelection(TimeRange{kept[index].start, kept[index].end});
+    if (study().tab() != MemoStudy::Tab::snippets)
+        study().setTab(MemoStudy::Tab::snippets);
 }
 
 QList<BrandMenuItem> MemoTimeline::itemMenu(const KeyItem &item)
@@ -1498,6 +1603,7 @@ QList<BrandMenuItem> MemoTimeline::itemMenu(const KeyItem &item)
                                       BrandIcon::symbol(QStringLiteral("xmark.diamond"), IconMove::wiggle),
                                       [this, bit, memo] { m_model.removeMoment(bit, memo); })};
     }
+    case KeyItem::Kind::snippet: return {};
     case KeyItem::Kind::block: return chapterBlockMenu(item.index);
     }
     return {};

@@ -76,6 +76,11 @@ public:
     WhyPanel *whyPanel() const;
     // "Good bit 2 of 3, 1:05. Why this is marked."
     QString diamondLabel(int index) const;
+    // The hover help of what lies under `p`: the stretch's grab area, a note flag, a good-bit
+    // diamond or a snippet band; empty over anything else.
+    QString helpTextAt(const QPointF &p) const;
+    // A note flag's help: its text and how to move it, or its time for a note without text.
+    static QString noteFlagHelp(const QString &text, double start);
     void toggleWhy(int index);
 
     // The right-click rows: over the stretch when `t` lies in the selection, else at `t`.
@@ -92,11 +97,12 @@ public:
     QRectF noteFieldRect() const;
 
     // The painted things the keyboard reaches, in Tab order: the note flags, the good-bit
-    // diamonds, then the chapter blocks; each with its frame and what it is called.
+    // diamonds, the snippet bands, then the chapter blocks; each with its frame and what it is
+    // called.
     struct KeyItem
     {
-        enum class Kind { flag, diamond, block } kind;
-        int index = -1; // diamond or block index
+        enum class Kind { flag, diamond, snippet, block } kind;
+        int index = -1; // diamond, snippet (by start) or block index
         QUuid note;     // the flag's note
         QRectF rect;
         QString label;
@@ -118,6 +124,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -141,6 +148,8 @@ private:
     double shownTime() const;
     void paintWave(QPainter &painter, const TimelineLanes &lanes, double time);
     void paintChapterLane(QPainter &painter, const TimelineLanes &lanes);
+    void publishFrameMarks(const TimelineLanes &lanes);
+    bool showsHoverReadout() const;
     void paintMarkers(QPainter &painter, const TimelineLanes &lanes);
     void paintSnippets(QPainter &painter, const TimelineLanes &lanes);
     void paintReadouts(QPainter &painter, const TimelineLanes &lanes);
@@ -160,6 +169,8 @@ private:
     void updateCursor(const QPointF &p);
     void syncNoteField();
     void activate(const KeyItem &item);
+    // A click on a band: its stretch becomes the selection, on the snippets tab.
+    void selectSnippet(int index);
     QList<BrandMenuItem> itemMenu(const KeyItem &item);
     void focusChanged();
 

@@ -3,6 +3,7 @@
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -54,15 +55,18 @@ protected:
 TourCard::TourCard(Defaults &defaults, QWidget *parent) : QWidget(parent), m_defaults(defaults)
 {
     setObjectName(QStringLiteral("tour:card"));
+    filmMark(this, objectName());
     m_column = new QVBoxLayout(this);
     m_counter = new QLabel(this);
     hideFromAccessibility(m_counter);
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("tour:heading"));
+    filmMark(m_heading, m_heading->objectName());
     m_heading->setWordWrap(true);
     markAsHeading(m_heading);
     m_line = new QLabel(this);
     m_line->setObjectName(QStringLiteral("tour:line"));
+    filmMark(m_line, m_line->objectName());
     m_line->setWordWrap(true);
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
@@ -71,16 +75,20 @@ TourCard::TourCard(Defaults &defaults, QWidget *parent) : QWidget(parent), m_def
     m_keepTidy = new BrandToggle(QStringLiteral("Sort and name new memos for me"),
                                  m_defaults.boolValue(kTourKeepTidyKey), this);
     m_keepTidy->setObjectName(QStringLiteral("tour:keeptidy"));
+    filmMark(m_keepTidy, m_keepTidy->objectName());
     m_keepTidy->setToolTip(QStringLiteral("New recordings go into the right song, named your way."));
     connect(m_keepTidy, &QAbstractButton::toggled, this, [this](bool on) { m_defaults.setValue(kTourKeepTidyKey, on); });
 
     m_skip = new TourSkipButton(this);
     m_skip->setObjectName(QStringLiteral("tour:skip"));
+    filmMark(m_skip, m_skip->objectName());
     m_back = new BrandButton(QStringLiteral("Back"), BrandButton::Style::secondary, true, this);
     m_back->setObjectName(QStringLiteral("tour:back"));
+    filmMark(m_back, m_back->objectName());
     m_back->setToolTip(QStringLiteral("The stop before"));
     m_next = new BrandButton(QStringLiteral("Next"), BrandButton::Style::primary, true, this);
     m_next->setObjectName(QStringLiteral("tour:next"));
+    filmMark(m_next, m_next->objectName());
     connect(m_skip, &QAbstractButton::clicked, this, [] { TourState::shared().end(false); });
     connect(m_back, &QAbstractButton::clicked, this, [] { TourState::shared().back(); });
     connect(m_next, &QAbstractButton::clicked, this, [] { TourState::shared().next(); });

@@ -510,6 +510,10 @@ TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
     ASSERT_TRUE(button(QStringLiteral("Skip")));
     EXPECT_TRUE(button(QStringLiteral("Show me around")));
     EXPECT_FALSE(button(QStringLiteral("Done")));
+    // "Skip" is plain text beside the primary button, not a second button shape.
+    EXPECT_FALSE(qobject_cast<BrandButton *>(button(QStringLiteral("Skip"))));
+    EXPECT_EQ(button(QStringLiteral("Skip"))->toolTip(), QStringLiteral("Go straight in"));
+    EXPECT_EQ(button(QStringLiteral("Skip"))->cursor().shape(), Qt::PointingHandCursor);
     button(QStringLiteral("Skip"))->click();
     EXPECT_EQ(recap.page(), 1);
     EXPECT_TRUE(app->showingWhatHappened());

@@ -29,6 +29,8 @@
 #include "model/study/study_actions.h"
 #include "support/eventually.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -437,6 +439,15 @@ TEST_F(MemoLists, ArrowsMoveOneRowAtATimeWithoutWrapping)
 TEST_F(MemoLists, SelectAllTicksTheWholeListAndEmptyListsChangeNothing)
 {
     MemoList &shown = showList();
+    // A screen reader finds the list as a list and reaches "Select all" as its action.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&shown);
+    ASSERT_TRUE(heard && heard->actionInterface());
+    EXPECT_EQ(heard->role(), QAccessible::List);
+    ASSERT_EQ(heard->actionInterface()->actionNames(), QStringList{QStringLiteral("Select all")});
+    heard->actionInterface()->doAction(QStringLiteral("Select all"));
+    EXPECT_EQ(selected().size(), 5);
+    EXPECT_TRUE(app->ticking());
+    app->clearTicks();
     shown.selectAll();
     EXPECT_EQ(selected().size(), 5);
     EXPECT_TRUE(app->ticking());

@@ -16,6 +16,7 @@
 #include "ui/memo/ink_field.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_item.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/timeline_geometry.h"
 #include "ui/timeline/why_panel.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 namespace vellory::testing {
 namespace {
@@ -725,6 +727,139 @@ TEST_F(MemoTimelineView, AFlagsRightClickOffersTheNotesRowsWithEditingAtTheFlag)
 
 // Tab walks the painted flags, diamonds and chapter blocks before leaving the strip; Return
 // does what a click does on each.
+// What the pointer's help says over each painted thing, read through the help event as the
+// desktop sends it; and what a screen reader hears for a snippet band.
+TEST_F(MemoTimelineView, HoverHelpNamesWhatLiesUnderThePointer)
+{
+    loaded(0);
+    const auto hook = app->study().addTimeNote(memo, 10, std::nullopt, QStringLiteral("hook"), std::nullopt);
+    const auto bare = app->study().addTimeNote(memo, 80, std::nullopt, QString(), std::nullopt);
+    const auto snippet = app->study().makeSnippet(memo, 30, 40, SongColour::green);
+    ASSERT_TRUE(hook && bare && snippet);
+    const QList<Snippet> kept = app->study().marks().snippetsForMemo(memo.id);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_FALSE(kept.first().name.isEmpty());
+    timeline->setGoodBits({GoodBit{45, 48, 1, {}, {}}});
+    study().setSelection(TimeRange{60, 70});
+    QCoreApplication::processEvents();
+    const QRectF grab = timeline->grabArea();
+    const QRectF start = timeline->handle(true);
+    ASSERT_FALSE(grab.isEmpty());
+    ASSERT_FALSE(start.isEmpty());
+    const QPointF wave(950, grab.center().y());
+    struct Row
+    {
+        const char *over;
+        QPointF at;
+        QString help;
+    };
+    const QList<Row> rows{
+        {"the grab area", grab.center(),
+         QStringLiteral("Drag along to move it; drag up or down off the waveform to take it out as a WAV")},
+        {"a handle", start.center(), QString()},
+        {"a flag with text", timeline->noteFlagRect(*hook).center(), QStringLiteral("hook Drag it sideways to move it.")},
+        {"a flag without text", timeline->noteFlagRect(*bare).center(),
+         QStringLiteral("Note at 1:20. Drag it sideways to move it.")},
+        {"a diamond", timeline->diamondRect(0).center(), QStringLiteral("Why this is marked")},
+        {"a snippet band", timeline->snippetBandRect(0).center(), kept.first().name},
+        {"the bare wave", wave, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.over);
+        EXPECT_EQ(timeline->helpTextAt(row.at), row.help);
+        if (row.help.isEmpty())
+            continue;
+        const QPoint local = row.at.toPoint();
+        QHelpEvent help(QEvent::ToolTip, local, timeline->mapToGlobal(local));
+        QCoreApplication::sendEvent(timeline.get(), &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), row.help);
+    }
+    QToolTip::hideText();
+
+    // Tab reaches the band after the diamond; a screen reader hears its name and stretch, and
+    // Return selects the stretch as a click does.
+    study().setSelection(std::nullopt);
+    focusTheStrip(Qt::TabFocusReason);
+    std::optional<MemoTimeline::KeyItem> item;
+    for (int i = 0; i < 4 && !(item && item->kind == MemoTimeline::KeyItem::Kind::snippet); ++i) {
+        QTest::keyClick(timeline.get(), Qt::Key_Tab);
+        item = timeline->focusedItem();
+    }
+    ASSERT_TRUE(item && item->kind == MemoTimeline::KeyItem::Kind::snippet);
+    EXPECT_EQ(timeline->accessibleName(),
+              QStringLiteral("Snippet ") + kept.first().name + QStringLiteral(", 0:30 to 0:40 \u00B7 10s"));
+    QTest::keyClick(timeline.get(), Qt::Key_Return);
+    ASSERT_TRUE(study().selection());
+    EXPECT_DOUBLE_EQ(study().selection()->lower, 30);
+    EXPECT_DOUBLE_EQ(study().selection()->upper, 40);
+}
+
+// With the film on, the strip's painted things publish their frames as drawn: each id lands
+// where its item is, and nothing is published while marks are off.
+TEST_F(MemoTimelineView, PaintedThingsPublishTheirFrameMarksWhileTheFilmIsOn)
+{
+    loaded(0);
+    const auto note = app->study().addTimeNote(memo, 10, std::nullopt, QStringLiteral("hook"), std::nullopt);
+    const auto snippet = app->study().makeSnippet(memo, 30, 40, SongColour::green);
+    ASSERT_TRUE(note && snippet);
+    const QString snippetID = app->study().marks().snippetsForMemo(memo.id).value(0).id.toString(QUuid::WithoutBraces).toUpper();
+    // The second bit lies past the shown stretch: no diamond for it.
+    timeline->setGoodBits({GoodBit{45, 48, 1, {}, {}}, GoodBit{95, 99, 1, {}, {}}});
+    // "Verse" fits its wide block; the long name of the narrow last block does not.
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}},
+                           Chapter{85, QStringLiteral("A very long outro name"), {}}});
+    study().setWindow(0, 90);
+    study().setSelection(TimeRange{60, 70});
+    study().setHoveredBlock(1);
+    // A new note opens its field at the flag; closed, the flag itself shows.
+    study().setEditingNote(std::nullopt);
+    const auto paintWith = [&](const QStringList &arguments) {
+        FrameMarks::shared().clear();
+        Defaults::shared().setLaunchArguments(arguments);
+        timeline->repaint();
+        QCoreApplication::processEvents();
+    };
+    paintWith({QStringLiteral("vellory")});
+    EXPECT_TRUE(FrameMarks::shared().names().isEmpty()) << "marks off: nothing is recorded";
+
+    paintWith({QStringLiteral("vellory"), QStringLiteral("-devTools"), QStringLiteral("YES"), QStringLiteral("-devFilm"),
+               QStringLiteral("songs")});
+    const QPointF origin = globalFrame(timeline.get()).topLeft();
+    struct Row
+    {
+        QString id;
+        QRectF where; // in the strip; empty: only that it is there
+    };
+    const QList<Row> published{
+        {QStringLiteral("timeline:selection"), timeline->grabArea()},
+        {QStringLiteral("timeline:handle:start"), timeline->handle(true)},
+        {QStringLiteral("timeline:handle:end"), timeline->handle(false)},
+        {QStringLiteral("timeline:snippet:") + snippetID, timeline->snippetBandRect(0)},
+        {QStringLiteral("timeline:note:") + note->toString(QUuid::WithoutBraces).toUpper(), timeline->noteFlagRect(*note)},
+        {QStringLiteral("diamond:0"), timeline->diamondRect(0)},
+        {QStringLiteral("timeline:strip"), {}},
+        {QStringLiteral("chapterblock:0"), timeline->chapterBlockRect(0)},
+        {QStringLiteral("chapterblock:1"), timeline->chapterBlockRect(1)},
+        {QStringLiteral("chaptername:0"), {}},
+        {QStringLiteral("chapterline:1"), {}},
+        {QStringLiteral("chapterlabel"), {}},
+    };
+    for (const Row &row : published) {
+        SCOPED_TRACE(row.id.toStdString());
+        const std::optional<QRectF> frame = FrameMarks::shared().frame(row.id);
+        ASSERT_TRUE(frame);
+        if (!row.where.isEmpty()) {
+            EXPECT_EQ(*frame, row.where.translated(origin));
+        }
+    }
+    ASSERT_FALSE(timeline->chapterBlockRect(2).isEmpty()) << "the narrow block shows";
+    for (const char *absent : {"diamond:1", "chaptername:2"})
+        EXPECT_FALSE(FrameMarks::shared().contains(QString::fromLatin1(absent))) << absent;
+    Defaults::shared().setLaunchArguments({QStringLiteral("vellory")});
+    FrameMarks::shared().clear();
+}
+
 TEST_F(MemoTimelineView, TheKeyboardReachesFlagsDiamondsAndBlocks)
 {
     loaded(0);

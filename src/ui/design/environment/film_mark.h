@@ -1,5 +1,6 @@
 #pragma once
 
+class QRectF;
 class QString;
 class QWidget;
 
@@ -12,5 +13,11 @@ namespace vellory {
 void filmMark(QWidget *widget, const char *name);
 void filmMark(QWidget *widget, const QString &name);
 const char *filmMarkProperty();
+// The same for a thing a widget paints rather than a child widget: `rect` in the widget's own
+// coordinates, recorded as drawn while frame marks are on; an empty rectangle records nothing.
+// A second mark on a widget that already carries one: a twin child that always covers the
+// widget exactly, takes no input and is not read out, carries `name`.
+void filmMarkAlso(QWidget *widget, const QString &name);
+void filmMarkPainted(const QWidget *widget, const QString &name, const QRectF &rect);
 
 } // namespace vellory

@@ -1,8 +1,9 @@
 // The plain executable: the app with the developer tools of every build attached (they
-// stay dormant unless devTools is set).
+// stay dormant unless devTools is set) and the self-check examples lists (exportSelfTest).
 #include "app/app_wiring.h"
 #include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
+#include "selfcheck/examples/session_examples.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     vellory::AppWiring::prepareProcess();
     vellory::installDevTools();
+    vellory::installSelfCheckExamples();
     vellory::AppWiring wiring(vellory::AppModel::shared());
     return app.exec();
 }

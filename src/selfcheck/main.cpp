@@ -6,6 +6,7 @@
 #include "devtools/eval/label_pairs_root.h"
 #include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
+#include "selfcheck/examples/session_examples.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     vellory::AppWiring::prepareProcess();
     vellory::installDevTools();
+    vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
     vellory::installEvalRun();
     vellory::installMarkingMode();

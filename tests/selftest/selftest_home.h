@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away home for runs of the self-check executable: its own data, settings and cache
-// folders, offscreen.
+// folders, offscreen. The launcher of the self-check entries (selftest_launch.h) starts its
+// runs in one.
 #include "fixtures/voice_memos_folder.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
@@ -15,6 +16,11 @@ namespace vellory::testing {
 struct SelftestHome
 {
     QTemporaryDir home;
+#ifdef VELLORY_SELFTEST_EXE
+    QString exe = QStringLiteral(VELLORY_SELFTEST_EXE);
+#else
+    QString exe;
+#endif
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
     SelftestHome()
@@ -49,7 +55,7 @@ struct SelftestHome
             }
         } keep{app, *this};
         app.setProcessEnvironment(env);
-        app.start(QStringLiteral(VELLORY_SELFTEST_EXE), arguments);
+        app.start(exe, arguments);
         if (!app.waitForStarted(10000))
             return -1;
         if (!app.waitForFinished(seconds * 1000)) {

@@ -1,0 +1,578 @@
+#include "devtools/devmode/session_shots.h"
+
+#include "analysis/connections/connection.h"
+#include "analysis/listening/listen_progress.h"
+#include "app/window_registry.h"
+#include "devtools/devmode/shot_connections.h"
+#include "devtools/devmode/shot_setups.h"
+#include "devtools/devmode/shot_staging.h"
+#include "model/app_model.h"
+#include "model/app_model_wrapped.h"
+#include "model/clock_sleep.h"
+#include "model/tidy/tidy_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+#include "ui/building/what_happened_sheet.h"
+#include "ui/export/drag_shelf_state.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/memos/memo_card.h"
+#include "ui/settings/settings_pages.h"
+#include "ui/tour/tour_state.h"
+#include "ui/wrapped/wrapped_cards.h"
+#include "ui/wrapped/wrapped_page.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace vellory {
+namespace {
+
+using DevShots::Shot;
+
+QCoro::Task<void> shotAfter(AppModel &app, qint64 ms, std::function<void()> act)
+{
+    co_await ClockSleep{Clock::shared(), ms, &app};
+    act();
+}
+
+void clearPanel(AppModel &app) { app.setDetail(std::nullopt); }
+
+void openSong(AppModel &app, const std::optional<QUuid> &id)
+{
+    if (id)
+        app.openSong(*id, true);
+}
+
+void songsPageWithBiggest(AppModel &app)
+{
+    clearPanel(app);
+    app.showTab(AppTab::songs);
+    openSong(app, biggestSongID(app));
+}
+
+// Every memo the songs model knows, removed ones too; 1 for an empty library.
+int shotMemoCount(AppModel &app) { return std::max(1, int(app.songs().memos().size())); }
+
+Shot pillShot(const QString &name, double settle, ListenProgress (*progress)(int), bool openBiggest)
+{
+    return {name, settle,
+            [progress, openBiggest](AppModel &app) {
+                clearPanel(app);
+                app.showTab(AppTab::songs);
+                if (openBiggest)
+                    openSong(app, biggestSongID(app));
+                stageShownListening(app, progress(shotMemoCount(app)));
+            },
+            [](AppModel &app) { stageShownListening(app, std::nullopt); }};
+}
+
+Shot flagShot(const QString &name, double settle, void (AppModel::*set)(const bool &))
+{
+    return {name, settle,
+            [set](AppModel &app) {
+                clearPanel(app);
+                app.showTab(AppTab::songs);
+                (app.*set)(true);
+            },
+            [set](AppModel &app) { (app.*set)(false); }};
+}
+
+Shot settingsShot(const QString &name, SettingsPage page)
+{
+    return {name, 2.0, [page](AppModel &app) { DevShots::openSettingsPage(app, page); },
+            [](AppModel &) { DevShots::closeSettingsWindow(); }};
+}
+
+// The memo rows wholly inside their list's view, top to bottom.
+QList<MemoCard *> memoRowsInView(QWidget *window)
+{
+    QList<MemoCard *> rows;
+    for (MemoCard *card : window->findChildren<MemoCard *>()) {
+        if (!card->isVisible())
+            continue;
+        const QScrollArea *area = nullptr;
+        for (QWidget *w = card->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        const QRect inWindow(card->mapTo(window, QPoint(0, 0)), card->size());
+        const QRect view = area ? QRect(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size())
+                                : window->rect();
+        if (view.contains(inWindow))
+            rows.append(card);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [window](MemoCard *a, MemoCard *b) {
+        return a->mapTo(window, QPoint(0, 0)).y() < b->mapTo(window, QPoint(0, 0)).y();
+    });
+    return rows;
+}
+
+// The app menu of the second memo row in view, with its "Move to" row lit and a row of the
+// side menu under the pointer. A step that finds nothing ends quietly.
+QCoro::Task<void> hoverMoveToForShot(AppModel &app)
+{
+    QPointer<AppModel> alive(&app);
+    co_await ClockSleep{Clock::shared(), 400, &app};
+    QWidget *window = mainWindowForTests();
+    if (!alive || !window)
+        co_return;
+    const QList<MemoCard *> rows = memoRowsInView(window);
+    if (rows.isEmpty())
+        co_return;
+    MemoCard *row = rows.at(1 % rows.size());
+    const QPoint at = row->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, row->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(row, &press);
+    BrandMenuController *menu = BrandMenuController::current();
+    if (!menu)
+        co_return;
+    menu->setSimulatedPointer(true);
+    const std::optional<int> moveTo = menu->indexOfTitle(QStringLiteral("Move to"), false);
+    const std::optional<QRectF> frame = moveTo ? menu->rowFrame(*moveTo, false) : std::nullopt;
+    if (!frame)
+        co_return;
+    menu->pointerMoved(frame->center());
+    QPointer<BrandMenuController> still(menu);
+    co_await ClockSleep{Clock::shared(), 300, &app};
+    if (!still || !alive)
+        co_return;
+    const qsizetype count = menu->subItems().size();
+    if (count == 0)
+        co_return;
+    const int side = int(std::min<qsizetype>(count - 1, 3));
+    const std::optional<QRectF> sideFrame = menu->rowFrame(side, true);
+    if (!sideFrame)
+        co_return;
+    menu->pointerMoved(QPointF(frame->right() - 10, frame->center().y()));
+    menu->pointerMoved(sideFrame->center());
+}
+
+void connectionsPageAgain(AppModel &app)
+{
+    readConnectionsAgain(app, true);
+    app.showTab(AppTab::home);
+}
+
+// The show-me sheet at the page `rule` picks from its page count.
+Shot showMeShot(int number, int (*rule)(int pages))
+{
+    return {QStringLiteral("showMe%1").arg(number), 2.5,
+            [rule](AppModel &app) {
+                clearPanel(app);
+                app.showTab(AppTab::home);
+                TourState::shared().openRecapOnWrapped = false;
+                TidyModel &tidy = app.tidyModel();
+                const int pages = tidy.messyMemos().size() > 4 && tidy.messySample(3).size() > 2 ? 2 : 1;
+                WhatHappenedSheet::startPage() = rule(pages);
+                if (app.showingWhatHappened())
+                    app.setShowingWhatHappened(false);
+                shotAfter(app, 350, [&app] { app.setShowingWhatHappened(true); });
+            },
+            [](AppModel &app) {
+                app.setShowingWhatHappened(false);
+                WhatHappenedSheet::startPage() = 0;
+            }};
+}
+
+Shot buildingShot(const QString &name, double fraction, bool leaving)
+{
+    return {name, 2.0,
+            [fraction, leaving](AppModel &app) {
+                clearPanel(app);
+                showBuildingAt(app, fraction);
+                app.setSortingPreview(true);
+                app.setBuildDone(false);
+                app.setLeavingBuild(leaving);
+                app.setSortingStarted(Clock::shared().now().addSecs(-150));
+                app.setScreen(Screen::sorting);
+            },
+            [](AppModel &app) {
+                app.setLeavingBuild(false);
+                app.goInside(QStringLiteral("preview"));
+                stageShownListening(app, std::nullopt);
+            }};
+}
+
+// The user's connections while "connections19" shows made-up ones.
+std::optional<ConnectionsFile> &savedConnections()
+{
+    static std::optional<ConnectionsFile> saved;
+    return saved;
+}
+
+QCoro::Task<void> scrollConnectionsScene(AppModel &app)
+{
+    co_await ClockSleep{Clock::shared(), 700, &app};
+    QWidget *window = mainWindowForTests();
+    if (!window)
+        co_return;
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        if (area->isVisible()) {
+            area->verticalScrollBar()->setValue(120);
+            co_return;
+        }
+}
+
+QCoro::Task<void> hoverFirstShelfSong(AppModel &app)
+{
+    co_await ClockSleep{Clock::shared(), 500, &app};
+    for (const SongsModel::SidebarItem &item : app.songs().sidebarItems())
+        if (item.id != SongsModel::looseIdeasID()) {
+            DragShelfState::shared().setHovered(DragShelfState::Tile::forSong(item.id));
+            co_return;
+        }
+}
+
+} // namespace
+
+void stageShownListening(AppModel &app, const std::optional<ListenProgress> &progress)
+{
+    ListenerSeam &listener = app.listener();
+    if (!listener.isIdle())
+        return;
+    listener.shownProgress = listener.rawProgress = progress.value_or(ListenProgress{});
+    listener.wallNow = ListenerSeam::Wall{};
+    listener.activity = ListenerActivity{};
+    emit app.changed();
+}
+
+void showBuildingAt(AppModel &app, double fraction)
+{
+    ListenerSeam &listener = app.listener();
+    if (!listener.isIdle())
+        return;
+    const QList<Memo> wall = app.wallMemos();
+    const int n = int(wall.size());
+    const int d = int(n * fraction);
+    ListenProgress progress;
+    progress.phase = ListenProgress::Phase::Heavy;
+    progress.total = n;
+    progress.soundsDone = progress.soundsTotal = n;
+    progress.keysDone = progress.keysTotal = n;
+    progress.heavyDone = d;
+    progress.heavyTotal = n;
+    progress.library = n;
+    progress.update();
+    ListenerSeam::Wall shown;
+    for (int i = 0; i < n; ++i) {
+        if (i < d)
+            shown.heard.insert(wall[i].id);
+        else if (i < d + 4)
+            shown.hearing.insert(wall[i].id);
+    }
+    listener.shownProgress = listener.rawProgress = progress;
+    listener.wallNow = shown;
+    listener.activity = ListenerActivity::splitting(d < n ? wall[d].title : QStringLiteral("car park melody"));
+    emit app.changed();
+}
+
+void seedFrameConnections(AppModel &app)
+{
+    QList<Song> songs = app.songs().state().songs;
+    sortSongsByMemoCount(songs);
+    const int n = int(songs.size());
+    if (n < 4)
+        return;
+    QList<Connection> made;
+    for (int i = 0; i < 6; ++i) {
+        const Song &a = songs[i % n];
+        const Song &b = songs[(i + 1) % n];
+        const int k = i < n ? 0 : std::min(int(a.memoIDs.size()), i / n);
+        if (k >= a.memoIDs.size() || b.memoIDs.isEmpty())
+            continue;
+        Connection c;
+        c.id = QStringLiteral("frames|%1").arg(i);
+        c.kind = i % 2 == 0 ? Connection::songToSong : Connection::memoToMemo;
+        c.memoA = a.memoIDs[k];
+        c.memoB = b.memoIDs.last();
+        c.songA = a.id;
+        c.songB = b.id;
+        c.score = 1.0;
+        c.reasons = {QStringLiteral("Same chords")};
+        c.when = QStringLiteral("Recorded 2 months apart");
+        c.monthsApart = 2;
+        made.append(c);
+    }
+    ConnectionsFile file = app.connectionsFile();
+    file.connections = made;
+    app.setConnectionsFile(file);
+}
+
+namespace DevShots {
+
+ListenProgress waitScreenProgress(int n)
+{
+    ListenProgress p;
+    p.phase = ListenProgress::Phase::Quick;
+    p.total = n;
+    p.fraction = 0.05;
+    p.quickFraction = 0.57;
+    p.soundsDone = p.soundsTotal = n;
+    p.keysDone = n * 14 / 100;
+    p.keysTotal = n;
+    return p;
+}
+
+ListenProgress headerPillProgress(int n)
+{
+    ListenProgress p;
+    p.phase = ListenProgress::Phase::Heavy;
+    p.done = n * 139 / 245;
+    p.total = n;
+    p.fraction = 139.0 / 245.0;
+    return p;
+}
+
+ListenProgress headerPillDoneProgress(int n)
+{
+    ListenProgress p;
+    p.phase = ListenProgress::Phase::Done;
+    p.done = n;
+    p.total = n;
+    p.fraction = 1.0;
+    return p;
+}
+
+QList<Shot> session15Shots()
+{
+    return {
+        {QStringLiteral("waitScreen"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             stageShownListening(app, waitScreenProgress(shotMemoCount(app)));
+             app.setSortingPreview(true);
+             app.setSortingStarted(Clock::shared().now().addSecs(-38));
+             app.setScreen(Screen::sorting);
+         },
+         [](AppModel &app) {
+             app.goInside(QStringLiteral("picture"));
+             stageShownListening(app, std::nullopt);
+         }},
+        pillShot(QStringLiteral("headerPill"), 1.5, headerPillProgress, true),
+        pillShot(QStringLiteral("headerPillDone"), 1.5, headerPillDoneProgress, false),
+        {QStringLiteral("doneCard"), 2.0,
+         [](AppModel &app) {
+             songsPageWithBiggest(app);
+             app.setCornerCard(CornerCard{CornerCard::Kind::done, int(app.songs().allMemos().size())});
+         },
+         [](AppModel &app) { app.setCornerCard(std::nullopt); }},
+        flagShot(QStringLiteral("tidySheet"), 2.0, &AppModel::setShowingTidy),
+        {QStringLiteral("songStars"), 1.5,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.showTab(AppTab::songs);
+             openSong(app, songWithMostBestTakes(app));
+         },
+         {}},
+        flagShot(QStringLiteral("feedbackSheet"), 2.0, &AppModel::setShowingFeedback),
+        settingsShot(QStringLiteral("settingsGeneral"), SettingsPage::general),
+        settingsShot(QStringLiteral("settingsExport"), SettingsPage::exporting),
+        {QStringLiteral("greetingDeleted"), 1.5,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.setScreen(Screen::greeting);
+         },
+         [](AppModel &app) { app.setScreen(Screen::songs); }},
+    };
+}
+
+QList<Shot> session16Shots()
+{
+    return {
+        {QStringLiteral("brandMenu"), 2.5,
+         [](AppModel &app) {
+             songsPageWithBiggest(app);
+             hoverMoveToForShot(app);
+         },
+         [](AppModel &) {
+             if (BrandMenuController *menu = BrandMenuController::current())
+                 menu->close(false, QString());
+         }},
+        {QStringLiteral("removeSheet"), 2.0,
+         [](AppModel &app) {
+             songsPageWithBiggest(app);
+             // The featured memo: the one with the most good bits and chapters.
+             const std::optional<Memo> memo = richestMemo(app);
+             if (!memo || app.removeRequest())
+                 return;
+             app.setRemoveRequest(RemoveRequest{QUuid::createUuid(), {memo->id}});
+         },
+         [](AppModel &app) { app.setRemoveRequest(std::nullopt); }},
+    };
+}
+
+QList<Shot> session17Shots()
+{
+    const auto back = [](AppModel &app) { app.backFromSongPage(); };
+    return {
+        {QStringLiteral("home"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.showTab(AppTab::home);
+         },
+         {}},
+        {QStringLiteral("songs"), 2.5,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.showTab(AppTab::songs);
+             app.backFromSongPage();
+         },
+         {}},
+        {QStringLiteral("song"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             openSong(app, porchLightSongID(app));
+         },
+         back},
+        {QStringLiteral("connectionsTab"), 2.5,
+         [](AppModel &app) {
+             clearPanel(app);
+             Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+             addShotConnections(app);
+             app.showTab(AppTab::connections);
+         },
+         connectionsPageAgain},
+        buildingShot(QStringLiteral("building"), 0.56, false),
+        buildingShot(QStringLiteral("buildingLeave"), 0.58, true),
+        {QStringLiteral("selectMany"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             const std::optional<QUuid> song = porchLightSongID(app);
+             if (!song)
+                 return;
+             app.openSong(*song, true);
+             QList<Memo> memos = app.songs().memosOfSong(*song);
+             std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
+             QSet<QString> picked;
+             for (int i : {0, 2, 3})
+                 if (i < memos.size())
+                     picked.insert(memos[i].id);
+             app.songs().setSelectedMemoIDs(picked);
+             app.setTicking(true);
+         },
+         [](AppModel &app) {
+             app.clearTicks();
+             app.backFromSongPage();
+         }},
+        {QStringLiteral("dragShelf"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             openSong(app, porchLightSongID(app));
+             DragShelfState::shared().show(2);
+         },
+         [](AppModel &app) {
+             DragShelfState::shared().startLeaving();
+             app.backFromSongPage();
+         }},
+        showMeShot(1, [](int) { return 0; }),
+        showMeShot(2, [](int pages) { return std::min(pages, 2) - 1; }),
+        showMeShot(3, [](int pages) { return pages - 1; }),
+        {QStringLiteral("looseAndNothing"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.goToSong(QUuid(QStringLiteral("00000000-0000-0000-0000-000000000004")));
+         },
+         back},
+    };
+}
+
+QList<Shot> session18Shots()
+{
+    return {
+        {QStringLiteral("wrappedYear"), 3.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             if (app.showingWrapped())
+                 app.setShowingWrapped(false);
+             wrappedStartCard() = 2;
+             const QList<int> years = wrappedYears(app);
+             wrappedStartYear() = years.isEmpty() ? std::nullopt : std::optional<int>(years.first());
+             shotAfter(app, 300, [&app] { app.setShowingWrapped(true); });
+         },
+         [](AppModel &app) {
+             if (app.showingWrapped())
+                 app.setShowingWrapped(false);
+             wrappedStartCard() = 0;
+             wrappedStartYear() = std::nullopt;
+         }},
+        {QStringLiteral("helpTiles"), 2.5,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.showTab(AppTab::home);
+             TourState::shared().openRecapOnWrapped = true;
+             app.setShowingWhatHappened(true);
+         },
+         [](AppModel &app) {
+             if (app.showingWhatHappened())
+                 app.setShowingWhatHappened(false);
+         }},
+        {QStringLiteral("styleSearch"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.setActiveFilters({});
+             app.showTab(AppTab::all);
+             const QString word = Defaults::shared().stringValue(QStringLiteral("devStyleWord"));
+             app.setSearch(word.isEmpty() ? QStringLiteral("acoustic") : word);
+         },
+         [](AppModel &app) {
+             app.setSearch(QString());
+             app.showTab(AppTab::home);
+         }},
+    };
+}
+
+QList<Shot> session19Shots()
+{
+    return {
+        {QStringLiteral("deletedWarning"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             app.showTab(AppTab::home);
+             app.setShowingDeletedWarning(true);
+         },
+         [](AppModel &app) { app.setShowingDeletedWarning(false); }},
+        {QStringLiteral("shelfDrop"), 1.5,
+         [](AppModel &app) {
+             clearPanel(app);
+             openSong(app, biggestSongID(app));
+             DragShelfState &shelf = DragShelfState::shared();
+             shelf.show(3);
+             shelf.pointer.reset();
+             hoverFirstShelfSong(app);
+         },
+         [](AppModel &) {
+             DragShelfState &shelf = DragShelfState::shared();
+             shelf.setHovered(std::nullopt);
+             shelf.startLeaving();
+         }},
+        {QStringLiteral("connections19"), 2.0,
+         [](AppModel &app) {
+             clearPanel(app);
+             Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+             if (!savedConnections())
+                 savedConnections() = app.connectionsFile();
+             seedFrameConnections(app);
+             app.showTab(AppTab::connections);
+             scrollConnectionsScene(app);
+         },
+         [](AppModel &app) {
+             app.showTab(AppTab::home);
+             if (savedConnections())
+                 app.setConnectionsFile(*savedConnections());
+             savedConnections().reset();
+         }},
+    };
+}
+
+QList<Shot> laterShots()
+{
+    return session15Shots() + session16Shots() + session17Shots() + session18Shots() + session19Shots();
+}
+
+} // namespace DevShots
+} // namespace vellory

@@ -1,0 +1,30 @@
+#include "selfcheck/examples/session_examples.h"
+
+#include "devtools/launch_examples.h"
+
+#include <algorithm>
+
+namespace vellory {
+
+const QList<SessionExamplesList> &sessionExamplesLists()
+{
+    static const QList<SessionExamplesList> lists{};
+    return lists;
+}
+
+void runSessionExamples(AppModel &app, const QList<SessionExamplesList> &lists)
+{
+    QList<SessionExamplesList> ordered = lists;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const SessionExamplesList &a, const SessionExamplesList &b) { return a.session < b.session; });
+    for (const SessionExamplesList &list : ordered)
+        if (list.run)
+            list.run(app);
+}
+
+void installSelfCheckExamples()
+{
+    setSessionExamples([](AppModel &app) { runSessionExamples(app); });
+}
+
+} // namespace vellory

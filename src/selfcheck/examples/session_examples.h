@@ -1,0 +1,28 @@
+#pragma once
+// The self-check sessions' examples lists: pure rules on made-up data, run in every build
+// when exportSelfTest is set, by the launch examples runner after its own lines.
+#include <QList>
+#include <functional>
+
+namespace vellory {
+
+class AppModel;
+
+struct SessionExamplesList
+{
+    int session = 0;
+    std::function<void(AppModel &app)> run;
+};
+
+// Every session's list; a session's examples add their row here.
+const QList<SessionExamplesList> &sessionExamplesLists();
+
+// Runs the lists in session order (15 to 20, then 22 to 27), whatever order they are
+// given in. Main thread, inside the library load.
+void runSessionExamples(AppModel &app, const QList<SessionExamplesList> &lists = sessionExamplesLists());
+
+// Hands runSessionExamples to the launch examples runner; both executables call it after
+// installDevTools(), before the app is made.
+void installSelfCheckExamples();
+
+} // namespace vellory

@@ -1,0 +1,111 @@
+// The quit routines' steps on a hand-driven clock, and the undo floor known by identity.
+#include "model/model_fixture.h"
+#include "selfcheck/core/quit_routines.h"
+#include "selfcheck/core/undo_floor.h"
+
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+class QuitRoutines : public ModelTest
+{
+protected:
+    QuitSteps steps()
+    {
+        return {[this] { done << QStringLiteral("terminate @%1").arg(clock.elapsedMs() - start); },
+                [this] { done << QStringLiteral("save @%1").arg(clock.elapsedMs() - start); },
+                [this] { done << QStringLiteral("exit @%1").arg(clock.elapsedMs() - start); }};
+    }
+    QStringList done;
+    qint64 start = 0;
+};
+
+TEST_F(QuitRoutines, AfterASecondNotesTheTallyAndTerminates)
+{
+    make();
+    start = clock.elapsedMs();
+    quitAfterASecond(steps());
+    clock.advance(999);
+    EXPECT_TRUE(done.isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(done, QStringList({"terminate @1000"}));
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.startsWith("selftest: ") && line.contains(" passed, ") && line.endsWith(" skipped");
+    }));
+    clock.advance(10000);
+    EXPECT_EQ(done.size(), 1) << "nothing more after the terminate request";
+}
+
+TEST_F(QuitRoutines, AfterAFlowClosesTheSheetsThenTerminatesThenEndsTheProcess)
+{
+    AppModel &model = make();
+    model.setShowingWhatHappened(true);
+    model.setShowingImport(true);
+    start = clock.elapsedMs();
+    quitAfterFlow(model, steps());
+    clock.advance(1000);
+    EXPECT_FALSE(model.showingWhatHappened());
+    EXPECT_FALSE(model.showingImport());
+    EXPECT_TRUE(done.isEmpty());
+    clock.advance(600);
+    EXPECT_EQ(done, QStringList({"terminate @1600"}));
+    clock.advance(4000);
+    EXPECT_EQ(done, QStringList({"terminate @1600", "save @5600", "exit @5600"}));
+}
+
+class UndoFloorTest : public ModelTest
+{
+protected:
+    void push(SongsModel &songs, const QString &name)
+    {
+        songs.pushUndoAction([this, name] { undone << name; });
+    }
+    QStringList undone;
+};
+
+TEST_F(UndoFloorTest, UndoesOnlyTheStepsNewerThanTheMark)
+{
+    SongsModel &songs = make().songs();
+    push(songs, "before 1");
+    push(songs, "before 2");
+    const UndoFloor floor(songs);
+    EXPECT_TRUE(floor.reached(songs));
+    push(songs, "check 1");
+    push(songs, "check 2");
+    EXPECT_FALSE(floor.reached(songs));
+    EXPECT_EQ(floor.undoToFloor(songs), 2);
+    EXPECT_EQ(undone, QStringList({"check 2", "check 1"}));
+    EXPECT_TRUE(floor.reached(songs));
+    EXPECT_EQ(floor.undoToFloor(songs), 0) << "never a step the check did not make";
+    EXPECT_EQ(songs.undoStack().size(), 2);
+}
+
+// The history keeps 20 steps: a full history that moves on under the check still stops
+// the loop at the very step marked, never at a depth.
+TEST_F(UndoFloorTest, AFullHistoryStopsAtTheMarkedStep)
+{
+    SongsModel &songs = make().songs();
+    for (int i = 1; i <= 20; ++i)
+        push(songs, QStringLiteral("before %1").arg(i));
+    const UndoFloor floor(songs);
+    for (int i = 1; i <= 3; ++i)
+        push(songs, QStringLiteral("check %1").arg(i));
+    ASSERT_EQ(songs.undoStack().size(), 20);
+    EXPECT_EQ(floor.undoToFloor(songs), 3);
+    EXPECT_EQ(undone, QStringList({"check 3", "check 2", "check 1"}));
+    EXPECT_EQ(songs.undoStack().size(), 17);
+}
+
+TEST_F(UndoFloorTest, AnEmptyHistoryAtTheStartLetsEveryStepOfTheCheckGo)
+{
+    SongsModel &songs = make().songs();
+    const UndoFloor floor(songs);
+    push(songs, "check 1");
+    EXPECT_EQ(floor.undoToFloor(songs), 1);
+    EXPECT_FALSE(songs.canUndo());
+}
+
+} // namespace
+} // namespace vellory::testing

@@ -1,0 +1,222 @@
+#include "selftest/selftest_launch.h"
+
+#include "selftest/selftest_home.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace vellory::selftest {
+namespace {
+
+const QRegularExpression &stampPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?(Z|[+-]\d\d:\d\d)? )"));
+    return pattern;
+}
+
+void judge(const QString &note, NotesReading &out)
+{
+    static const QRegularExpression verdict(QStringLiteral(R"(^Self test\. (.*) holds?: (true|false)$)"));
+    if (note.startsWith(QLatin1String("Self test skipped. "))) {
+        ++out.skipped;
+        return;
+    }
+    const QRegularExpressionMatch m = verdict.match(note);
+    if (!m.hasMatch())
+        return;
+    if (m.captured(2) == QLatin1String("true")) {
+        ++out.passed;
+    } else {
+        ++out.failed;
+        out.falseClaims << m.captured(1);
+    }
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            continue;
+        const QString target = to + path.mid(from.size());
+        if (info.isDir()) {
+            QDir().mkpath(target);
+        } else {
+            QFile::remove(target);
+            if (!QFile::copy(path, target))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+NotesReading readNotes(const QByteArray &text)
+{
+    NotesReading out;
+    QStringList notes;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        QByteArray bytes = text.mid(at, std::min<qsizetype>(end - at, kMaxNoteBytes));
+        if (end - at > kMaxNoteBytes)
+            out.capped = true;
+        at = end + 1;
+        const QString line = QString::fromUtf8(bytes);
+        const QRegularExpressionMatch stamp = stampPattern().match(line);
+        if (stamp.hasMatch() || notes.isEmpty()) {
+            if (notes.size() >= kMaxNotes) {
+                out.capped = true;
+                break;
+            }
+            notes << line.mid(stamp.hasMatch() ? stamp.capturedLength() : 0);
+        } else if (notes.last().size() + line.size() < kMaxNoteBytes) {
+            notes.last() += QLatin1Char('\n') + line;
+        } else {
+            out.capped = true;
+        }
+    }
+    for (const QString &note : notes)
+        judge(note, out);
+    out.notes = notes;
+    return out;
+}
+
+std::optional<NotesReading> readNotesFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Bounded: a runaway notes file is read only as far as the reader keeps notes.
+    return readNotes(file.read(qint64(kMaxNotes) * 256));
+}
+
+QStringList readClaimsFile(const QString &path)
+{
+    QStringList claims;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return claims;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            claims << line;
+    }
+    return claims;
+}
+
+LaunchOutcome selftest_launch(const LaunchSpec &spec)
+{
+    LaunchOutcome out;
+    testing::SelftestHome home;
+    const QString notesPath = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest/eval/test-notes.txt"));
+    if (!spec.templateIn.isEmpty()) {
+        if (!copyTree(spec.templateIn, home.home.path())) {
+            out.failures << QStringLiteral("the heard template couldn't be copied from ") + spec.templateIn;
+            return out;
+        }
+        // The template run's own verdicts are not this entry's.
+        QFile::remove(notesPath);
+    }
+    QStringList arguments;
+    if (!spec.library.isEmpty())
+        arguments << QStringLiteral("-devLibrary") << spec.library;
+    arguments << QStringLiteral("-devMarks") << QStringLiteral("YES");
+    if (spec.droppable)
+        arguments << QStringLiteral("-deepPassNeverWaits") << QStringLiteral("YES");
+    arguments << spec.switches;
+
+    const bool stayOpen = spec.stayOpenSeconds > 0;
+    const int seconds = stayOpen ? spec.stayOpenSeconds : spec.timeoutSeconds;
+    QStringList command{QStringLiteral("-k"), QStringLiteral("5"), QString::number(seconds)};
+    if (!spec.xvfb) {
+        // The offscreen screen as big as the desktop the checks are written for.
+        const QString screens = home.home.filePath(QStringLiteral("offscreen.json"));
+        QFile config(screens);
+        if (config.open(QIODevice::WriteOnly))
+            config.write(R"({"screens": [{"name": "selftest", "x": 0, "y": 0, "width": 2560, "height": 1440,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        config.close();
+        home.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+    } else {
+        home.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        command << QStringLiteral("xvfb-run") << QStringLiteral("-a") << QStringLiteral("-s")
+                << QStringLiteral("-screen 0 2560x1440x24");
+    }
+    command << spec.app << arguments;
+
+    QProcess app;
+    app.setProcessEnvironment(home.env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    app.start(QStringLiteral("timeout"), command);
+    if (!app.waitForStarted(10000)) {
+        out.failures << QStringLiteral("the app couldn't be started");
+        return out;
+    }
+    app.waitForFinished((seconds + 10) * 1000);
+    out.seconds = timer.elapsed() / 1000.0;
+    out.log = app.readAll();
+    const int code = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+    if (stayOpen) {
+        if (code != 124)
+            out.failures << QStringLiteral("the app didn't stay open (exit %1)").arg(code);
+    } else if (code == 124 || code == 137) {
+        out.failures << QStringLiteral("the app was still running after %1 s").arg(seconds);
+    } else if (code < 0 || code >= 128) {
+        out.failures << QStringLiteral("the app crashed (exit %1)").arg(code);
+    }
+
+    const std::optional<NotesReading> notes = readNotesFile(notesPath);
+    if (!notes) {
+        if (!stayOpen || spec.minVerdicts > 0 || !spec.doneLine.isEmpty())
+            out.failures << QStringLiteral("no notes were written");
+    } else {
+        out.notes = *notes;
+    }
+    const NotesReading &read = out.notes;
+    for (const QString &claim : read.falseClaims) {
+        if (spec.timingClaims.contains(claim) || spec.expectedFalse.contains(claim))
+            out.reported << QStringLiteral("false, as reported only: ") + claim;
+        else
+            out.failures << QStringLiteral("does not hold: ") + claim;
+    }
+    for (const QString &claim : spec.timingClaims)
+        for (const QString &note : read.notes)
+            if (note.startsWith(QStringLiteral("Self test. ") + claim + QLatin1Char(' ')))
+                out.reported << note;
+    if (!spec.doneLine.isEmpty() && !read.notes.contains(spec.doneLine))
+        out.failures << QStringLiteral("no done line \"%1\"").arg(spec.doneLine);
+    if (read.passed + read.failed + read.skipped < spec.minVerdicts)
+        out.failures << QStringLiteral("%1 verdicts, fewer than %2").arg(read.passed + read.failed + read.skipped).arg(spec.minVerdicts);
+    if (read.skipped < spec.minSkips)
+        out.failures << QStringLiteral("%1 skips, fewer than %2").arg(read.skipped).arg(spec.minSkips);
+    for (const QString &note : read.notes)
+        if (note.endsWith(QLatin1String("the listen didn't finish")))
+            out.failures << note;
+    if (stayOpen && read.passed + read.failed + read.skipped > spec.minVerdicts && spec.minVerdicts == 0)
+        out.failures << QStringLiteral("a flow ran while none was asked for");
+    if (read.capped)
+        out.failures << QStringLiteral("the notes were too long to read whole");
+    out.passed = out.failures.isEmpty();
+    if (out.passed && !spec.templateOut.isEmpty()) {
+        QDir(spec.templateOut).removeRecursively();
+        if (!copyTree(home.home.path(), spec.templateOut)) {
+            out.failures << QStringLiteral("the heard home couldn't be kept in ") + spec.templateOut;
+            out.passed = false;
+        }
+    }
+    return out;
+}
+
+} // namespace vellory::selftest

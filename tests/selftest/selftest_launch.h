@@ -1,0 +1,62 @@
+#pragma once
+// One self-check entry: the self-check executable started on a fixture library in a fresh
+// home, under `timeout`, judged by the verdicts its notes file holds.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vellory::selftest {
+
+// What a notes file says: notes are read line by line (a line that does not begin with a
+// time stamp continues the note before it), at most `kMaxNotes` notes of at most
+// `kMaxNoteBytes` each; anything beyond is left unread and `capped` set.
+struct NotesReading
+{
+    QStringList notes;
+    int passed = 0;
+    int failed = 0;
+    int skipped = 0;
+    QStringList falseClaims; // the claims of "Self test. … hold(s): false"
+    bool capped = false;
+};
+inline constexpr int kMaxNotes = 100000;
+inline constexpr int kMaxNoteBytes = 64 * 1024;
+NotesReading readNotes(const QByteArray &text);
+// Reads the file; none when it cannot be opened.
+std::optional<NotesReading> readNotesFile(const QString &path);
+
+struct LaunchSpec
+{
+    QString app;                 // the executable
+    QString library;             // the Recordings folder for -devLibrary; empty: none
+    QStringList switches;        // further launch arguments ("-devNamesTest", "YES", …)
+    bool droppable = true;       // -deepPassNeverWaits YES
+    int timeoutSeconds = 60;
+    bool xvfb = false;           // under xvfb-run (2560×1440) instead of offscreen
+    QString doneLine;            // a note that must be there; empty: none asked for
+    int minVerdicts = 0;         // verdict lines (holds, fails and skips together)
+    int minSkips = 0;
+    QStringList expectedFalse;   // claims that are meant to fail here
+    QStringList timingClaims;    // claims only reported, never judged
+    int stayOpenSeconds = 0;     // > 0: the app must still run this long, then it is ended
+    QString templateIn;          // a home to start from (a heard library), copied in
+    QString templateOut;         // where to keep the home afterwards, when the entry passed
+};
+
+struct LaunchOutcome
+{
+    bool passed = false;
+    QStringList failures;
+    QStringList reported; // timing claims and expected failures, as they came out
+    NotesReading notes;
+    double seconds = 0;
+    QByteArray log;       // what the app printed
+};
+
+LaunchOutcome selftest_launch(const LaunchSpec &spec);
+
+// The claims of a timing claims file: one a line, "#" lines and blanks left out.
+QStringList readClaimsFile(const QString &path);
+
+} // namespace vellory::selftest

@@ -1,0 +1,184 @@
+// The launcher of the self-check entries on fake apps (small scripts writing a notes file
+// as the self-check executable does), the notes reader, and the fixture library's variants.
+#include "selfcheck/core/fixture_library.h"
+#include "selftest/selftest_launch.h"
+#include "selftest/selftest_library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vellory::selftest {
+namespace {
+
+TEST(NotesReader, ReadsVerdictsContinuationsAndSkips)
+{
+    const QByteArray text = "2025-03-07T14:05:09Z Self test. one claim hold: true\n"
+                            "2025-03-07T14:05:10Z Self test. bug 7 is fixed holds: false\n"
+                            "2025-03-07T14:05:11Z Self test skipped. the window asks for attention once: not here\n"
+                            "2025-03-07T14:05:12Z A long note\n"
+                            "that goes on on its own line\n"
+                            "2025-03-07T14:05:13Z Self test. the note above hold: maybe\n"
+                            "\xff\xfe junk without a stamp\n";
+    const NotesReading read = readNotes(text);
+    EXPECT_EQ(read.passed, 1);
+    EXPECT_EQ(read.failed, 1);
+    EXPECT_EQ(read.skipped, 1);
+    EXPECT_EQ(read.falseClaims, QStringList({"bug 7 is fixed"}));
+    ASSERT_EQ(read.notes.size(), 5);
+    EXPECT_TRUE(read.notes[3].startsWith("A long note\nthat goes on on its own line"));
+    EXPECT_FALSE(read.capped);
+}
+
+TEST(NotesReader, AHugeNoteIsCapped)
+{
+    QByteArray text = "2025-03-07T14:05:09Z Self test. x hold: true\n2025-03-07T14:05:10Z ";
+    text += QByteArray(kMaxNoteBytes * 2, 'a');
+    text += "\n";
+    const NotesReading read = readNotes(text);
+    EXPECT_TRUE(read.capped);
+    EXPECT_EQ(read.passed, 1);
+    EXPECT_LE(read.notes.last().size(), kMaxNoteBytes);
+}
+
+// A fake app: a shell script that writes notes where the self-check build keeps them.
+class FakeApp : public ::testing::Test
+{
+protected:
+    QString script(const QString &body)
+    {
+        const QString path = dir.filePath(QStringLiteral("app%1.sh").arg(++made));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nnotes=\"$XDG_DATA_HOME/Vellory-selftest/eval\"\nmkdir -p \"$notes\"\n"
+                   "note() { echo \"2025-03-07T14:05:09Z $1\" >> \"$notes/test-notes.txt\"; }\n");
+        file.write(body.toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+    LaunchSpec spec(const QString &body)
+    {
+        LaunchSpec s;
+        s.app = script(body);
+        s.timeoutSeconds = 5;
+        s.doneLine = QStringLiteral("Session 90 flows done");
+        s.minVerdicts = 1;
+        return s;
+    }
+    QTemporaryDir dir;
+    int made = 0;
+};
+
+TEST_F(FakeApp, AGoodRunPasses)
+{
+    const LaunchOutcome out = selftest_launch(spec("note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n"));
+    EXPECT_TRUE(out.passed) << out.failures.join('\n').toStdString();
+}
+
+TEST_F(FakeApp, EachWayOfGoingWrongFailsTheEntry)
+{
+    const struct
+    {
+        const char *name;
+        const char *body;
+        const char *failure;
+    } cases[] = {
+        {"hangs", "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\nsleep 60\n", "still running"},
+        {"crashes", "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\nkill -SEGV $$\n", "crashed"},
+        {"drops its done line", "note 'Self test. a claim hold: true'\n", "no done line"},
+        {"writes false", "note 'Self test. a claim hold: false'\nnote 'Session 90 flows done'\n", "does not hold: a claim"},
+        {"too few verdicts", "note 'Session 90 flows done'\n", "0 verdicts, fewer than 1"},
+        {"the listen", "note 'Session 90 flows: the listen didn'\"'\"'t finish'\nnote 'Self test. a hold: true'\n"
+                       "note 'Session 90 flows done'\n",
+         "the listen didn't finish"},
+        {"writes no notes", "exit 0\n", "no notes were written"},
+    };
+    for (const auto &c : cases) {
+        const LaunchOutcome out = selftest_launch(spec(c.body));
+        EXPECT_FALSE(out.passed) << c.name;
+        EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure)))
+            << c.name << ": " << out.failures.join('\n').toStdString();
+    }
+}
+
+TEST_F(FakeApp, ExpectedAndTimingFalsesAreOnlyReported)
+{
+    LaunchSpec s = spec("note 'Self test. meant to fail here hold: false'\n"
+                        "note 'Self test. every click answers within 50 ms while listening hold: false'\n"
+                        "note 'Session 90 flows done'\n");
+    s.expectedFalse << "meant to fail here";
+    s.timingClaims << "every click answers within 50 ms while listening";
+    const LaunchOutcome out = selftest_launch(s);
+    EXPECT_TRUE(out.passed) << out.failures.join('\n').toStdString();
+    EXPECT_EQ(out.reported.size(), 3) << out.reported.join('\n').toStdString();
+}
+
+TEST_F(FakeApp, StayingOpenIsWhatASwitchThatStartsNothingAsks)
+{
+    LaunchSpec open = spec("sleep 60\n");
+    open.stayOpenSeconds = 2;
+    open.doneLine.clear();
+    open.minVerdicts = 0;
+    EXPECT_TRUE(selftest_launch(open).passed);
+    LaunchSpec quits = open;
+    quits.app = script("exit 0\n");
+    EXPECT_FALSE(selftest_launch(quits).passed) << "an app that ends did not stay open";
+    LaunchSpec runs = open;
+    runs.app = script("note 'Self test. a claim hold: true'\nsleep 60\n");
+    EXPECT_FALSE(selftest_launch(runs).passed) << "a flow ran while none was asked for";
+}
+
+TEST_F(FakeApp, UnwritableNotesFailTheEntry)
+{
+    // The app's data folder is a file: notes can't be written, whatever the log says.
+    const LaunchOutcome out = selftest_launch(spec("rm -rf \"$XDG_DATA_HOME\"; touch \"$XDG_DATA_HOME\"\n"
+                                                   "echo 'Self test. a claim hold: true'\n"));
+    EXPECT_FALSE(out.passed);
+    EXPECT_TRUE(out.failures.join('\n').contains("no notes were written"));
+}
+
+// A later entry starts from the template's heard home, without the template's verdicts.
+TEST_F(FakeApp, ALaterEntryStartsFromACopyOfTheTemplate)
+{
+    const QString kept = dir.filePath("template");
+    LaunchSpec first = spec("echo heard > \"$XDG_DATA_HOME/Vellory-selftest/heard.json\"\n"
+                            "note 'Self test. the template claim hold: true'\nnote 'Session 90 flows done'\n");
+    first.templateOut = kept;
+    ASSERT_TRUE(selftest_launch(first).passed);
+    LaunchSpec later = spec("test -f \"$XDG_DATA_HOME/Vellory-selftest/heard.json\" && note 'Self test. heard hold: true'\n"
+                            "note 'Session 90 flows done'\n");
+    later.templateIn = kept;
+    const LaunchOutcome out = selftest_launch(later);
+    EXPECT_TRUE(out.passed) << out.failures.join('\n').toStdString();
+    EXPECT_EQ(out.notes.passed, 1) << out.notes.notes.join('\n').toStdString();
+}
+
+TEST(SelftestLibrary, AnUnknownVariantFailsNamingIt)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("upside-down")});
+    EXPECT_TRUE(library.recordings.isEmpty());
+    EXPECT_TRUE(library.error.contains("\"upside-down\"")) << library.error.toStdString();
+    EXPECT_FALSE(QDir(dir.filePath("EvalLibrary")).exists()) << "nothing is made";
+}
+
+TEST(SelftestLibrary, OnlyAMarkedFolderUnderEvalLibraryIsAFixture)
+{
+    QTemporaryDir dir;
+    const QString recordings = dir.filePath("EvalLibrary/Recordings");
+    QDir().mkpath(recordings);
+    EXPECT_FALSE(isMarkedFixtureLibrary(recordings)) << "no marker yet";
+    QFile marker(dir.filePath(QStringLiteral("EvalLibrary/") + kFixtureLibraryMarker));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_TRUE(isMarkedFixtureLibrary(recordings));
+    const QString elsewhere = dir.filePath("Music/Recordings");
+    QDir().mkpath(elsewhere);
+    QFile::copy(marker.fileName(), dir.filePath(QStringLiteral("Music/") + kFixtureLibraryMarker));
+    EXPECT_FALSE(isMarkedFixtureLibrary(elsewhere)) << "a marker outside EvalLibrary does not count";
+}
+
+} // namespace
+} // namespace vellory::selftest
