@@ -174,6 +174,31 @@ void BM_AllPageSearchKeystrokeWithLyricRows(benchmark::State &state)
 }
 BENCHMARK(BM_AllPageSearchKeystrokeWithLyricRows)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// The same keystroke with a pasted page of text (10,000 characters): nothing matches, and the
+// list must not stall over it.
+void BM_AllPageSearchOverlongPaste(benchmark::State &state)
+{
+    AllPageLibrary &l = allPageLibrary();
+    giveEveryMemoHeardWords(*l.model);
+    AllMemosView page(*l.model, bench::benchMemoListHooks());
+    page.resize(1280, 760);
+    page.show();
+    QCoreApplication::processEvents();
+    QString words;
+    while (words.size() < 10000)
+        words += QStringLiteral("hold on to the night ");
+    const QStringList pasted{words.left(10000), QString(10000, QLatin1Char('a'))};
+    int n = 0;
+    for (auto _ : state) {
+        l.model->setSearch(pasted[n++ % 2]);
+        QCoreApplication::processEvents();
+    }
+    state.counters["lyric_rows"] = double(page.list()->lyricHits().size());
+    l.model->setSearch(QString());
+    l.model->listener().lyrics.clear();
+}
+BENCHMARK(BM_AllPageSearchOverlongPaste)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 } // namespace vellory
 

@@ -182,13 +182,10 @@ public:
         });
     }
 
-    // The memo the mark stands over while it is (or was last) shown.
-    const QString &memoID() const { return m_memoID; }
     bool flashing() const { return isVisible() && m_target > 0; }
 
-    void showOver(const QString &memoID, const QRect &card)
+    void showOver(const QRect &card)
     {
-        m_memoID = memoID;
         setGeometry(card);
         raise();
         if (!flashing())
@@ -228,7 +225,6 @@ private:
         m_fade.start();
     }
 
-    QString m_memoID;
     QVariantAnimation m_fade;
     double m_opacity = 0;
     double m_target = 0;
@@ -383,7 +379,7 @@ void MemoList::placeFlash()
         card = cardFor(*flashed);
     // Over the card's face, not its shadow.
     if (card && card->isVisible())
-        m_flash->showOver(*flashed, QRect(card->pos(), card->faceRect().size().toSize()));
+        m_flash->showOver(QRect(card->pos(), card->faceRect().size().toSize()));
     else
         m_flash->leave();
 }
