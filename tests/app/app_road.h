@@ -128,6 +128,14 @@ protected:
         }
         return nullptr;
     }
+    // The window on screen with this name, if one is.
+    static QWidget *shownWindow(const QString &name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
     // The sheet up over the main window with this name.
     QDialog *sheet(const QString &name) const
     {

@@ -167,6 +167,17 @@ class MainRoad : public AppRoad
 protected:
     using AppRoad::goInsideAsUser;
     void goInsideAsUser() { goInsideAsUser(memos.folder.path()); }
+    // The songwriters' folder given on the welcome, and "Not now" on the greeting: inside,
+    // with nothing sorted.
+    void goInsideUnsorted()
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+        waitForScreen(Screen::songs);
+    }
 
     // ---- checks at the steps --------------------------------------------------------------
     void expectWelcome(const std::optional<QString> &message)
@@ -350,12 +361,7 @@ TEST_F(MainRoad, AKeptFolderThatIsGoneAsksForItAgain)
 // The app menu at the top bar's end, through the app's one event hub.
 TEST_F(MainRoad, TheAppMenuOpensPicksAndCloses)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
 
     QWidget *menuButton = root()->topBar()->appMenu();
     const auto open = [&] {
@@ -648,22 +654,14 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
         return test::LocalHttpsServer::response(
             200, "OK", R"({"version":"99.0","build":1,"minimumOS":"14.0","url":"","notes":["Faster sorting."]})");
     });
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
     // The launch check has answered already ("failed": this build names no web host).
     MakerAddresses::shared().webHost = server.authority();
     MakerAddresses::shared().feedbackAddress = QStringLiteral("hello@vellory.test");
 
     // Asked by hand: the answer comes up in its own window, and "Later" puts it away.
     const auto updatesWindow = [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("updates") && w->isVisible())
-                return w;
-        return static_cast<QWidget *>(nullptr);
+        return shownWindow(QStringLiteral("updates"));
     };
     pickFromAppMenu(root(), QStringLiteral("Check for updates…"));
     ASSERT_TRUE(test::eventually([&] { return updatesWindow() != nullptr; }, 10'000)) << "the update window shows";
@@ -697,18 +695,10 @@ TEST_F(MainRoad, WithoutTheMakersAddressesUpdatesAndFeedbackSayWhatTheyCanDo)
 {
     const MakerAddresses saved = MakerAddresses::shared();
     MakerAddresses::shared() = MakerAddresses{};
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
 
     const auto updatesWindow = [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("updates") && w->isVisible())
-                return w;
-        return static_cast<QWidget *>(nullptr);
+        return shownWindow(QStringLiteral("updates"));
     };
     pickFromAppMenu(root(), QStringLiteral("Check for updates…"));
     ASSERT_TRUE(test::eventually([&] { return updatesWindow() != nullptr; }, 5000)) << "the ask is answered";
@@ -1012,18 +1002,10 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
 // to offer a close button; the guide opens wholly on the screen, over the main window.
 TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
 
     const auto shownGuide = [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("guide") && w->isVisible())
-                return w;
-        return static_cast<QWidget *>(nullptr);
+        return shownWindow(QStringLiteral("guide"));
     };
     const struct
     {

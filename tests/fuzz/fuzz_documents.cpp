@@ -166,13 +166,7 @@ int main(int argc, char **argv)
                                  .arg(guideSeed.size()).arg(keySeed ? keySeed->size() : -1).arg(pairsSeed.size()).arg(lyricsSeed.size()),
                              QByteArray());
 
-    struct Kind
-    {
-        const char *name;
-        QByteArray seed;
-        std::function<QString(const QByteArray &)> check;
-    };
-    const Kind kinds[] = {
+    const std::vector<fuzz::Kind> kinds = {
         {"guide.json", guideSeed, guide},
         {"answer_key.json", *keySeed, answerKey},
         {"pairs_key.json", pairsSeed, [](const QByteArray &b) { return keyFile<PairsKeyFile, loadPairsKeyFile>(b, "pairs_key.json"); }},
@@ -182,32 +176,5 @@ int main(int argc, char **argv)
     // Every seed decodes: otherwise the mutations would test only the refusals.
     if (!GuideDoc::decode(guideSeed) || !LatestRelease::fromJson(releaseSeed))
         return fuzz::failure(driver, -1, QStringLiteral("a seed does not decode"), QByteArray());
-    for (const Kind &kind : kinds)
-        if (const QString why = kind.check(kind.seed); !why.isEmpty())
-            return fuzz::failure(driver, -1, QStringLiteral("the %1 seed: %2").arg(QLatin1String(kind.name), why), kind.seed);
-
-    fuzz::limitMemory(fuzz::kUseStepMemory);
-    fuzz::Mutator mutator(options.seed);
-    fuzz::Watchdog watchdog(driver, options.hangSeconds);
-    std::vector<long> count(std::size(kinds));
-    std::vector<qint64> ns(std::size(kinds));
-    for (long round = 0; round < options.rounds; ++round) {
-        const size_t k = mutator.below(std::size(kinds));
-        const Kind &kind = kinds[k];
-        const QByteArray input = mutator.mutate(kind.seed);
-        watchdog.begin(round, input);
-        QElapsedTimer timer;
-        timer.start();
-        const QString why = fuzz::underMemoryLimit(kind.name, [&] { return kind.check(input); });
-        if (!why.isEmpty())
-            return fuzz::failure(driver, round, QStringLiteral("%1: %2").arg(QLatin1String(kind.name), why), input);
-        ns[k] += timer.nsecsElapsed();
-        ++count[k];
-        quiet.clear();
-    }
-    std::printf("%s: %ld rounds, no failure;", driver, options.rounds);
-    for (size_t k = 0; k < std::size(kinds); ++k)
-        std::printf(" %s %.0f/s", kinds[k].name, ns[k] ? double(count[k]) * 1e9 / double(ns[k]) : 0.0);
-    std::printf("\n");
-    return 0;
+    return fuzz::runKinds(driver, options, kinds, [&] { quiet.clear(); });
 }

@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -275,6 +276,38 @@ QString underMemoryLimit(const char *what, const std::function<QString()> &use)
     } catch (const std::bad_alloc &) {
         return QStringLiteral("%1 ran out of memory").arg(QLatin1String(what));
     }
+}
+
+int runKinds(const char *driver, const Options &options, const std::vector<Kind> &kinds,
+             const std::function<void()> &betweenRounds)
+{
+    for (const Kind &kind : kinds)
+        if (const QString why = kind.check(kind.seed); !why.isEmpty())
+            return failure(driver, -1, QStringLiteral("the %1 seed: %2").arg(QLatin1String(kind.name), why), kind.seed);
+
+    limitMemory(kUseStepMemory);
+    Mutator mutator(options.seed);
+    Watchdog watchdog(driver, options.hangSeconds);
+    std::vector<long> count(kinds.size());
+    std::vector<qint64> ns(kinds.size());
+    for (long round = 0; round < options.rounds; ++round) {
+        const size_t k = mutator.below(kinds.size());
+        const Kind &kind = kinds[k];
+        const QByteArray input = mutator.mutate(kind.seed);
+        watchdog.begin(round, input);
+        QElapsedTimer timer;
+        timer.start();
+        if (const QString why = underMemoryLimit(kind.name, [&] { return kind.check(input); }); !why.isEmpty())
+            return failure(driver, round, QStringLiteral("%1: %2").arg(QLatin1String(kind.name), why), input);
+        ns[k] += timer.nsecsElapsed();
+        ++count[k];
+        betweenRounds();
+    }
+    std::printf("%s: %ld rounds, no failure;", driver, options.rounds);
+    for (size_t k = 0; k < kinds.size(); ++k)
+        std::printf(" %s %.0f/s", kinds[k].name, ns[k] ? double(count[k]) * 1e9 / double(ns[k]) : 0.0);
+    std::printf("\n");
+    return 0;
 }
 
 } // namespace vellory::fuzz

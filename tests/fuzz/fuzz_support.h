@@ -11,6 +11,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace vellory::fuzz {
 
@@ -91,5 +92,20 @@ void writeFile(const QString &path, const QByteArray &bytes);
 
 // Prints "<driver>: round N: <why>" and saves the input as <driver>-failure.bin; gives 1.
 int failure(const char *driver, long round, const QString &why, const QByteArray &input);
+
+// One kind of input of a driver: its name, a seed that decodes, and the check that decodes a
+// mutation of it and runs the value's first use (empty when nothing is wrong).
+struct Kind
+{
+    const char *name;
+    QByteArray seed;
+    std::function<QString(const QByteArray &)> check;
+};
+
+// Checks every seed, then runs `options.rounds` mutations spread over the kinds under the
+// memory limit and the watchdog; `betweenRounds` runs after each round (a log capture cleared,
+// say). Prints each kind's rate and gives 0, or the first finding's 1.
+int runKinds(const char *driver, const Options &options, const std::vector<Kind> &kinds,
+             const std::function<void()> &betweenRounds);
 
 } // namespace vellory::fuzz
