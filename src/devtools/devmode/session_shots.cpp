@@ -84,12 +84,6 @@ Shot flagShot(const QString &name, double settle, void (AppModel::*set)(const bo
             [set](AppModel &app) { (app.*set)(false); }};
 }
 
-Shot settingsShot(const QString &name, SettingsPage page)
-{
-    return {name, 2.0, [page](AppModel &app) { DevShots::openSettingsPage(app, page); },
-            [](AppModel &) { DevShots::closeSettingsWindow(); }};
-}
-
 // The memo rows wholly inside their list's view, top to bottom.
 QList<MemoCard *> memoRowsInView(QWidget *window)
 {

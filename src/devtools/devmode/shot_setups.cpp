@@ -197,12 +197,6 @@ Shot wrappedCardShot(int card)
             }};
 }
 
-Shot settingsShot(const QString &name, SettingsPage page)
-{
-    return {name, 2.0, [page](AppModel &app) { DevShots::openSettingsPage(app, page); },
-            [](AppModel &) { DevShots::closeSettingsWindow(); }};
-}
-
 } // namespace
 
 void readConnectionsAgain(AppModel &app, bool links)
@@ -330,6 +324,13 @@ void closeSettingsWindow()
             return;
         }
 }
+
+Shot settingsShot(const QString &name, SettingsPage page)
+{
+    return {name, 2.0, [page](AppModel &app) { DevShots::openSettingsPage(app, page); },
+            [](AppModel &) { DevShots::closeSettingsWindow(); }};
+}
+
 
 QList<Shot> firstPageShots()
 {

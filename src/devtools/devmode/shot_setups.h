@@ -23,6 +23,8 @@ QList<Shot> cardShots();
 // The settings shots' set-up and tear-down (the harness's settings shots share them).
 void openSettingsPage(AppModel &app, SettingsPage page);
 void closeSettingsWindow();
+// A shot of one settings page, opened and closed by the two above.
+Shot settingsShot(const QString &name, SettingsPage page);
 void closeDetail(AppModel &app);
 void clearSearch(AppModel &app);
 
