@@ -6,7 +6,8 @@
 //
 // The expected lines are one table (`expectedLines`): add a row for a page to check one more
 // thing the user should see there. The pages read: "greeting", "building" (once done), "Home",
-// "Songs", "song:<name>" (each song's page), "Probably nothing", "All", "export outcome" (the
+// "Songs", "song:<name>" (each song's page), "Probably nothing", "All", "search:<phrase>" (All
+// with the phrase typed into its search), "info:<title>" (a memo's Info panel), "export outcome" (the
 // export sheet once everything is exported, and a "copied: …" line of the files written),
 // "Sounds" and "settings read at launch". A memo's row on a list reads as one line,
 // "<title> — <what the row shows>", its parts joined by " · ", so a row can tie a text to its memo.
@@ -16,8 +17,12 @@
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
 #include "support/folder_snapshot.h"
+#include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_card.h"
+#include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/panels/heard_in_memo_section.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
@@ -58,6 +63,14 @@ struct Expected
 QString plural(qsizetype n, const char *one, const char *many)
 {
     return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+}
+
+// The words of a memo typed into All's search to find what was heard in it: a few of its
+// first words; empty for a memo without words.
+QString searchedPhrase(const TruthMemo &m)
+{
+    const QStringList words = m.words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.mid(0, 3).join(QLatin1Char(' '));
 }
 
 // Every line the truth says the pages show.
@@ -131,6 +144,27 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     for (const TruthMemo &m : truth.ofKind(Kind::missing))
         rows.append({"All", m.title, false});
 
+    // Heard words: a phrase of what a memo's voice sings, typed into All's search, finds that
+    // memo with its heard line under it, and its Info panel lists the lines. Talking alone gets
+    // no words: its phrase shows no heard line, and its panel lists none.
+    for (const TruthMemo &m : heard) {
+        const QString phrase = searchedPhrase(m);
+        if (phrase.isEmpty())
+            continue;
+        const QString search = QStringLiteral("search:") + phrase;
+        const QString info = QStringLiteral("info:") + m.title;
+        const bool sung = m.labels.contains(QStringLiteral("Vocals"));
+        rows.append({info, m.title});
+        rows.append({info, QStringLiteral("Heard in this memo"), sung});
+        if (!sung) {
+            rows.append({search, row(m, QStringLiteral("Heard: ")), false});
+            continue;
+        }
+        const QString words = QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(phrase));
+        rows.append({search, row(m, QStringLiteral("Heard: .*") + words)});
+        rows.append({info, QStringLiteral("~") + words + QStringLiteral(".*, at \\d+:\\d\\d$")});
+    }
+
     // An export of everything leaves the damaged recording out and says so.
     rows.append({"export outcome", damaged.size() == 1 ? QStringLiteral("1 recording is damaged, so I left it out.")
                                                        : QStringLiteral("%1 recordings are damaged, so I left them out.")
@@ -194,6 +228,17 @@ protected:
                             && part->accessibleName() != card->accessibleName() && !parts.contains(part->accessibleName()))
                             parts.append(part->accessibleName());
                     const QString line = card->accessibleName() + QStringLiteral(" \u2014 ") + parts.join(QStringLiteral(" \u00b7 "));
+                    if (!lines.contains(line))
+                        lines.append(line);
+                }
+                if (auto *hit = qobject_cast<LyricHitRow *>(w)) {
+                    // A heard line sits under its memo's row, and reads as a line of that memo.
+                    MemoCard *above = nullptr;
+                    for (MemoCard *card : hit->parentWidget()->findChildren<MemoCard *>(Qt::FindDirectChildrenOnly))
+                        if (card->isVisibleTo(at->window()) && card->y() < hit->y() && (!above || card->y() > above->y()))
+                            above = card;
+                    const QString line = (above ? above->accessibleName() : QString()) + QStringLiteral(" \u2014 ")
+                                         + hit->accessibleName();
                     if (!lines.contains(line))
                         lines.append(line);
                 }
@@ -319,6 +364,55 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
 
     onTab("All", QStringLiteral("AllPage"));
     expectLines("All", linesOf(root()->currentPage()), rows);
+    // Each phrase searched: the memos and heard lines All shows for it; then the memo found by
+    // its title, and its Info panel by the row's Info button.
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all);
+    const auto searchFor = [&](const QString &text) {
+        QApplication::setActiveWindow(window());
+        QTest::mouseClick(all->searchField(), Qt::LeftButton);
+        QTest::keyClick(all->searchField(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(all->searchField(), text);
+        QCoreApplication::processEvents();
+    };
+    for (const TruthMemo &m : truth.ofKind(Kind::heard)) {
+        const QString phrase = searchedPhrase(m);
+        if (phrase.isEmpty())
+            continue;
+        searchFor(phrase);
+        // A heard line is built a moment after the search settles, when there is one.
+        test::eventually([&] { return !all->list()->lyricHits().isEmpty(); }, 2'000);
+        expectLines(QStringLiteral("search:") + phrase, linesOf(all), rows);
+
+        searchFor(m.title);
+        MemoCard *card = nullptr;
+        if (!test::eventually([&] {
+                for (MemoCard *c : all->list()->builtCards())
+                    if (c->isVisible() && c->accessibleName() == m.title)
+                        card = c;
+                return card != nullptr;
+            })) {
+            ADD_FAILURE() << "searching All for \"" << m.title.toStdString() << "\" shows no row for it";
+            continue;
+        }
+        // The row's Info button, shown on hover.
+        QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+        InfoButton *infoButton = card->infoButton();
+        ASSERT_TRUE(infoButton && test::eventually([&] { return infoButton->focusPolicy() == Qt::TabFocus; }));
+        QTest::mouseClick(infoButton, Qt::LeftButton, {}, infoButton->rect().center());
+        MemoDetail *panel = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            QDialog *shown = sheet(QStringLiteral("PanelSheet"));
+            panel = shown ? shown->findChild<MemoDetail *>() : nullptr;
+            return panel && panel->isVisible();
+        })) << "the Info button opens the Info panel of \"" << m.title.toStdString() << "\"";
+        QCoreApplication::processEvents();
+        expectLines(QStringLiteral("info:") + m.title, linesOf(panel), rows);
+        QTest::keyClick(sheet(QStringLiteral("PanelSheet")), Qt::Key_Escape);
+        EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PanelSheet")); })) << "Escape closes the Info panel";
+    }
+    click(all, QStringLiteral("Clear"));
+
     // ---- everything exported: the damaged recording stays behind, and the outcome says so ------
     QTemporaryDir copies;
     app->songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
