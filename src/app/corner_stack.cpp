@@ -92,8 +92,7 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
     m_glide.setEasingCurve(easeOut());
     connect(&m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_bottom = value.toDouble();
-        if (QWidget *page = parentWidget())
-            move(page->width() - width() - padding().right(), page->height() - height() - shownBottom());
+        stand();
     });
     if (model)
         connect(model, &AppModel::changed, this, &CornerStack::follow);
@@ -151,8 +150,22 @@ void CornerStack::place()
         m_glide.setEndValue(double(pad.bottom()));
     }
     m_selection = selection;
-    move(page->width() - width() - pad.right(), page->height() - height() - shownBottom());
+    stand();
     raise();
+}
+
+void CornerStack::stand()
+{
+    if (QWidget *page = parentWidget())
+        move(page->width() - width() - padding().right(), page->height() - height() - shownBottom());
+}
+
+void CornerStack::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The column settles its size on a later turn (a card's text wrapping, a card coming in):
+    // stand in the corner at the new size, or the grown part runs past the page's edge.
+    stand();
 }
 
 bool CornerStack::eventFilter(QObject *watched, QEvent *event)

@@ -45,9 +45,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void follow();
+    // Moves the stack to its corner at its present size.
+    void stand();
 
     AppModel *m_model;
     SongRenameCard *m_rename = nullptr;

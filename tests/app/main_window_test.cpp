@@ -2,9 +2,12 @@
 #include "app/main_commands.h"
 #include "app/root_view.h"
 #include "app/top_bar/bar_buttons.h"
+#include "app/corner_stack.h"
 #include "app/top_bar/top_bar.h"
 #include "app_under_test.h"
 #include "platform/defaults.h"
+#include "ui/home/corner_card_frame.h"
+#include "ui/home/corner_card_host.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -89,6 +92,41 @@ TEST_F(MainWindowTest, TheAppMenuButtonListsTheCommands)
     MainWindow window(app.get());
     EXPECT_EQ(window.rootView()->topBar()->appMenu()->commands(), window.commands()->actions());
     EXPECT_TRUE(window.commands()->action(QStringLiteral("Settings…")));
+}
+
+TEST_F(MainWindowTest, CornerCardsStandWhollyInsideTheWindowAtItsDefaultAndSmallestSizes)
+{
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+    withMemos({QStringLiteral("m1")});
+    onPage(AppTab::home);
+    MainWindow window(app.get());
+    window.show();
+    QCoreApplication::processEvents();
+    const QSize opened = window.size();
+    const struct
+    {
+        CornerCard card;
+        const char *view;
+    } cards[] = {{{CornerCard::Kind::connections, 1}, "ConnectionsNudgeCard"}, {{CornerCard::Kind::done, 24}, "DoneCard"}};
+    for (const QSize size : {opened, window.minimumSize()}) {
+        window.resize(size);
+        for (const auto &c : cards) {
+            app->setCornerCard(c.card);
+            QCoreApplication::processEvents();
+            CornerCardHost *host = window.rootView()->cornerStack()->cornerCardHost();
+            ASSERT_TRUE(host);
+            host->finishMotion();
+            QCoreApplication::processEvents();
+            const auto *card = window.findChild<CornerCardFrame *>(QString::fromUtf8(c.view));
+            ASSERT_TRUE(card && card->isVisible()) << c.view;
+            const QRect onWindow(card->mapTo(&window, QPoint(0, 0)), card->size());
+            EXPECT_TRUE(window.rect().contains(onWindow))
+                << c.view << " at " << size.width() << "x" << size.height() << ": card at " << onWindow.x() << ","
+                << onWindow.y() << " " << onWindow.width() << "x" << onWindow.height();
+            app->setCornerCard(std::nullopt);
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, EdgeBandResizesOnlyAtTheEdges)

@@ -9,6 +9,7 @@
 #include "ui/names/naming_settings.h"
 #include "ui/names/scheme_row.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace vellory {
@@ -149,6 +150,38 @@ TEST_F(NamesPageTest, ALongExampleStaysOnOneLineShortenedInTheMiddle)
     EXPECT_LT(shown.size(), page.rows()[1]->example().size());
     EXPECT_TRUE(shown.contains(QChar(0x2026)));
     EXPECT_TRUE(shown.endsWith("End"));
+}
+
+TEST_F(NamesPageTest, PreviewNamesShortenOnlyWhenTheyDoNotFit)
+{
+    // Short names with room to spare stand whole; a new name longer than the page is cut
+    // in the middle and keeps its end.
+    const QString longName = QString("Very Long Song Name ").repeated(12) + "End";
+    source.previews = {{"a", "Vocal Idea 2", "Vocal_Idea_2"},
+                       {"b", "New Recording 14", "Keys_Verse_Fmin_92_2"},
+                       {"d", "Hum 7", "Vocal_Idea_Bridge_Amaj_104"},
+                       {"e", "New Recording 3", "Velvet_Sky_Outro_Dmin_88_3"},
+                       {"c", "New Recording 15", longName}};
+    NamingSettings page(source);
+    page.resize(560, 700);
+    page.show();
+    QCoreApplication::processEvents();
+    const auto shownTexts = [&page](const char *memo) {
+        QStringList texts;
+        QWidget *line = page.findChild<QWidget *>(memo);
+        if (line)
+            for (const QLabel *label : line->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+                texts << label->text();
+        return texts;
+    };
+    EXPECT_EQ(shownTexts("a"), (QStringList{"Vocal Idea 2", QString(QChar(0x2192)), "Vocal_Idea_2"}));
+    EXPECT_EQ(shownTexts("b"), (QStringList{"New Recording 14", QString(QChar(0x2192)), "Keys_Verse_Fmin_92_2"}));
+    EXPECT_EQ(shownTexts("d"), (QStringList{"Hum 7", QString(QChar(0x2192)), "Vocal_Idea_Bridge_Amaj_104"}));
+    EXPECT_EQ(shownTexts("e"), (QStringList{"New Recording 3", QString(QChar(0x2192)), "Velvet_Sky_Outro_Dmin_88_3"}));
+    const QStringList cut = shownTexts("c");
+    ASSERT_EQ(cut.size(), 3);
+    EXPECT_TRUE(cut[2].contains(QChar(0x2026)));
+    EXPECT_TRUE(cut[2].endsWith("End"));
 }
 
 } // namespace

@@ -47,6 +47,8 @@ void CornerCardHost::follow()
         m_card = card->kind == CornerCard::Kind::done ? static_cast<QWidget *>(new DoneCard(m_model, card->count, this))
                                                       : m_hooks.connectionsCard(card->count, this);
         m_for = card;
+        // A card made while the host already shows is not shown along with it.
+        m_card->show();
         layOut();
     }
     if (wanted == m_wanted && !(wanted && changedCard))
@@ -69,7 +71,10 @@ void CornerCardHost::layOut()
     if (!m_card)
         return;
     const int above = int(std::lround(10 * interfaceScale()));
-    const QSize size = m_card->sizeHint().isValid() ? m_card->sizeHint() : m_card->size();
+    // A card's fixed width wins over its content's hint, or the host would cut the card off
+    // on the right.
+    const QSize hint = m_card->sizeHint().isValid() ? m_card->sizeHint() : m_card->size();
+    const QSize size = hint.expandedTo(m_card->minimumSize()).boundedTo(m_card->maximumSize());
     setFixedSize(size.width(), size.height() + above);
     m_card->resize(size);
     m_card->move(slideOffset(), above);

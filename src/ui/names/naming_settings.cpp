@@ -57,16 +57,33 @@ public:
         setMinimumWidth(1);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
-    QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(m_full), QLabel::sizeHint().height()); }
+    // The whole text's width, rounded up: a hint rounded down would cut the last fraction
+    // of a pixel and shorten a name that fits.
+    QSize sizeHint() const override { return QSize(fullWidth(), QLabel::sizeHint().height()); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, width()));
+        follow();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            follow();
     }
 
 private:
+    int fullWidth() const { return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_full))); }
+    // Shortened only when the whole text does not fit.
+    void follow()
+    {
+        const QString shown = fullWidth() <= width() ? m_full : fontMetrics().elidedText(m_full, Qt::ElideMiddle, width());
+        if (shown != text())
+            setText(shown);
+    }
+
     QString m_full;
 };
 
