@@ -169,6 +169,22 @@ protected:
     void goInsideAsUser() { goInsideAsUser(memos.folder.path()); }
     // The songwriters' folder given on the welcome, and "Not now" on the greeting: inside,
     // with nothing sorted.
+    // "Take the tour" picked from the app menu once it has been open a moment, as a user picks it.
+    void takeTheTourFromTheAppMenu()
+    {
+        QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+        BrandMenuController *menu = BrandMenuController::current();
+        ASSERT_TRUE(menu) << "the app menu opens";
+        QTest::qWait(150);
+        const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Take the tour"), false);
+        ASSERT_TRUE(row);
+        const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+        ASSERT_TRUE(frame);
+        QWidget *panel = menu->rootPanel();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
+        TourState &tour = TourState::shared();
+        ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
+    }
     void goInsideUnsorted()
     {
         ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -2602,18 +2618,8 @@ TEST_F(MainRoad, TheTourLeavesThePickUpStoreUntouched)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
 
-    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
-    BrandMenuController *menu = BrandMenuController::current();
-    ASSERT_TRUE(menu) << "the app menu opens";
-    QTest::qWait(150);
-    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Take the tour"), false);
-    ASSERT_TRUE(row);
-    const std::optional<QRectF> frame = menu->rowFrame(*row, false);
-    ASSERT_TRUE(frame);
-    QWidget *panel = menu->rootPanel();
-    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
+    ASSERT_NO_FATAL_FAILURE(takeTheTourFromTheAppMenu());
     TourState &tour = TourState::shared();
-    ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
     const int songStop = int(tour.stops().indexOf(TourState::Stop::song));
     ASSERT_GE(songStop, 0);
     for (int i = 0; i <= songStop; ++i) {
@@ -2711,18 +2717,8 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     QCoreApplication::processEvents();
     // "Take the tour" picked once the menu has been open a moment, as a user picks it: the
     // commands went quiet while the menu covered the window, and the pick still runs.
-    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
-    BrandMenuController *menu = BrandMenuController::current();
-    ASSERT_TRUE(menu) << "the app menu opens";
-    QTest::qWait(150);
-    const std::optional<int> row = menu->indexOfTitle(QStringLiteral("Take the tour"), false);
-    ASSERT_TRUE(row);
-    const std::optional<QRectF> frame = menu->rowFrame(*row, false);
-    ASSERT_TRUE(frame);
-    QWidget *panel = menu->rootPanel();
-    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
+    ASSERT_NO_FATAL_FAILURE(takeTheTourFromTheAppMenu());
     TourState &tour = TourState::shared();
-    ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
     using Stop = TourState::Stop;
     ASSERT_EQ(tour.stops(), (QList<Stop>{Stop::songs, Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::connections,
                                          Stop::sounds, Stop::all, Stop::sortSwitch}))
