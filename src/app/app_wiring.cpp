@@ -14,6 +14,7 @@
 #include "export/exporter.h"
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
 #include "platform/app_identity.h"
@@ -134,7 +135,7 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return QGuiApplication::applicationState() == Qt::ApplicationActive;
     };
     // The Recently Deleted warning waits while the Settings window is the key one.
-    m_model.deletedWarningHooks().settingsWindowIsKey = [] {
+    m_model.recentlyDeleted().deletedWarningHooks().settingsWindowIsKey = [] {
         const QWidget *key = QApplication::activeWindow();
         return key && key->isVisible() && key->objectName().contains(QLatin1String("settings"), Qt::CaseInsensitive);
     };
@@ -194,7 +195,7 @@ AppWiring::~AppWiring()
     PickUpStore::shared().setTourRunning(nullptr);
     TourState::shared().hooks() = {};
     m_model.firstRunHooks() = {};
-    m_model.deletedWarningHooks() = {};
+    m_model.recentlyDeleted().deletedWarningHooks() = {};
     setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;
     m_model.study().pasteboard.changeCount = nullptr;

@@ -3,6 +3,7 @@
 #include "app/sheet_window.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/export_actions.h"
 #include "songs/songs_model.h"
 #include "ui/export/export_sheet.h"
@@ -14,7 +15,8 @@ namespace vellory {
 ExportSheetPlacing::ExportSheetPlacing(AppModel &model, QWidget *host) : QObject(host), m_model(model), m_host(host)
 {
     connect(&model.songExporter(), &Exporter::phaseChanged, this, &ExportSheetPlacing::sync);
-    connect(&model, &AppModel::showingDeletedWarningChanged, this, &ExportSheetPlacing::sync);
+    connect(&model.recentlyDeleted(), &RecentlyDeletedModel::showingDeletedWarningChanged, this,
+            &ExportSheetPlacing::sync);
     sync();
 }
 
@@ -22,7 +24,7 @@ void ExportSheetPlacing::sync()
 {
     Exporter &exporter = m_model.songExporter();
     // The rescue's warning shows the copy itself; the chooser stays down under it.
-    const bool wanted = exporter.isActive() && !m_model.showingDeletedWarning();
+    const bool wanted = exporter.isActive() && !m_model.recentlyDeleted().showingDeletedWarning();
     if (wanted && !m_sheet) {
         AppModel *model = &m_model;
         auto *content = new ExportSheet(exporter, [model](const QUuid &id) { return model->songs().songName(id); });

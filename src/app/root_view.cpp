@@ -24,6 +24,7 @@
 #include "app/tidy_shell_source.h"
 #include "app/top_bar/top_bar.h"
 #include "platform/clock.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "songs/songs_model.h"
 #include "study/pick_to_finish.h"
 #include <qcoro/qcorotask.h>
@@ -519,9 +520,9 @@ void RootView::syncSheets()
             if (which == AppSheet::tidy && m_tidy)
                 content = new TidySheet(*m_tidy);
             else if (which == AppSheet::recentlyDeleted)
-                content = new RecentlyDeletedSheet(*m_model);
+                content = new RecentlyDeletedSheet(m_model->recentlyDeleted());
             else if (which == AppSheet::looksEmpty)
-                content = new LooksEmptySheet(*m_model);
+                content = new LooksEmptySheet(m_model->recentlyDeleted());
             else if (which == AppSheet::deletedWarning)
                 content = new DeletedWarningSheet(*m_model);
             else if (which == AppSheet::removeConfirm && m_model->removeRequest())

@@ -8,7 +8,7 @@
 #include "devtools/devmode/session_shots.h"
 #include "devtools/film/film_run.h"
 #include "devtools/launch_examples.h"
-#include "model/deletedwarning/deleted_warning.h"
+#include "model/recentlydeleted/deleted_warning.h"
 #include "model/launch_examples_hook.h"
 #include "model/study/export_actions.h"
 #include "platform/logger.h"

@@ -7,6 +7,7 @@
 #include "model/connections/connections_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/import/import_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/takes/takes_model.h"
 #include "model/takes/takes_moments.h"
@@ -45,6 +46,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_autoSorted = loadAutoSorted();
     songExporter();
     study();
+    makeAreas();
     // The loaded memo is the player's; views learn of it through the model.
     m_player->onLoadedChanged = [this] { Q_EMIT loadedMemoChanged(); };
     relayChanges();
@@ -91,8 +93,6 @@ void AppModel::readStateFiles()
     const QString connectionsLocation = stateFileLocation(QStringLiteral("connections.json"));
     if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation))
         m_connectionsFile = readConnectionsFile(*bytes, connectionsLocation);
-
-    m_rescued = loadStateFile<RescueFile>(QStringLiteral("rescued.json")).value_or(RescueFile{});
 
     m_progress = loadProgressFile();
     m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());

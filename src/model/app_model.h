@@ -71,6 +71,8 @@ class ChapterKeeper;
 class WaveformOverviews;
 class HearSession;
 class Player;
+class RecentlyDeletedModel;
+class RecentlyDeletedLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -130,6 +132,9 @@ public:
     NewMemos &newMemos() { return m_newMemos; }
     Clock &clock() const { return m_clock; }
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
+    // ---- areas: each an object of its own, made with the model ----
+    // Recently Deleted, the rescue and the warning (model/recentlydeleted/).
+    RecentlyDeletedModel &recentlyDeleted() const { return *m_recentlyDeleted; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
@@ -183,7 +188,6 @@ public:
     VELLORY_OBSERVED(bool, stoppingBuild, setStoppingBuild, false)
     VELLORY_OBSERVED(bool, leavingBuild, setLeavingBuild, false)
     VELLORY_OBSERVED(std::optional<QString>, welcomeBackLine, setWelcomeBackLine)
-    VELLORY_OBSERVED(bool, showingLooksEmpty, setShowingLooksEmpty, false)
     VELLORY_OBSERVED(bool, showingTidy, setShowingTidy, false)
     VELLORY_OBSERVED(bool, showingFeedback, setShowingFeedback, false)
     VELLORY_OBSERVED(bool, showingWrapped, setShowingWrapped, false)
@@ -201,12 +205,8 @@ public:
     VELLORY_OBSERVED(bool, importInSettings, setImportInSettings, false)
     // Raised to send the open Settings page back to its top.
     VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
-    VELLORY_OBSERVED(bool, showingDeletedWarning, setShowingDeletedWarning, false)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
-    VELLORY_OBSERVED(int, recentlyDeletedCount, setRecentlyDeletedCount, 0)
-    VELLORY_OBSERVED(bool, showingRecentlyDeleted, setShowingRecentlyDeleted, false)
     VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
-    VELLORY_OBSERVED(RescueFile, rescued, setRescued)
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
     VELLORY_OBSERVED(JunkReasons, junkReasons, setJunkReasons)
@@ -232,82 +232,10 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, memoToReveal, setMemoToReveal)
     VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
 
-    // ---- Recently Deleted ----
-    // (app_model_recently_deleted.cpp) Whether memos in Voice Memos' Recently Deleted take
-    // part: the question before the first sort, the looks-empty sheet's answers, the rule on
-    // every library read, and the settings switch that sets them aside and puts them back.
-    // What the last library read kept of them, and whether memo cards show their badge.
-    VELLORY_OBSERVED(int, includedDeletedCount, setIncludedDeletedCount, 0)
-    VELLORY_OBSERVED(bool, everyMemoDeleted, setEveryMemoDeleted, false)
-    VELLORY_OBSERVED(bool, deletedChipShows, setDeletedChipShows, false)
-
 public:
     // How long the memo screen stays up over a page changed under it before it is cut.
     static constexpr qint64 memoScreenCutAfterMs = 1500;
 
-    // The gate before the first sort: raises the question when some but not all memos are
-    // in Recently Deleted and no choice was made, else loads.
-    QCoro::Task<void> askAboutRecentlyDeleted();
-    // The question's answer: stores the choice, closes the sheet, loads in a new task.
-    void answerRecentlyDeleted(bool include);
-    // The looks-empty sheet: "Dig for gold" takes the memos in and loads; "Not now" only
-    // closes it (watching the library when a folder is known) and leaves the choice open.
-    void digForGold();
-    void closeLooksEmpty();
-    // Run on every library read before the songs model sees `memos`: drops or keeps memos
-    // in Recently Deleted and sets the counts above. `known`: ids the sort already holds.
-    void applyRecentlyDeletedRule(QList<Memo> &memos, const QSet<QString> &known);
-    // The settings switch, after it stored the new includeRecentlyDeleted: off records the
-    // songs of the memos in Recently Deleted in deletedplaces.json; both ways then refresh
-    // (afterRecentlyDeletedSwitch) in a new task. Nothing on the greeting or while the first
-    // sort waits: the next read applies the setting.
-    void setAsideRecentlyDeleted();
-    // Refreshes the library; switched on, puts the memos back in their songs and closes the
-    // new-memos sheet.
-    QCoro::Task<void> afterRecentlyDeletedSwitch(bool include);
-    // The memos in Recently Deleted that take part, oldest first, and which are backed up.
-    RecentlyDeleted::Listing recentlyDeletedMemos() const;
-
-    // ---- the rescue and the warning (app_model_rescue.cpp, app_model_deleted_warning.cpp) ----
-    // Copies of every memo at risk into a folder the user picks; the warning shows the copy.
-    void rescueRecentlyDeleted();
-    // Copies of these memos through the exporter (the toast when it is busy); the ones being
-    // copied are `rescuing` until the run ends.
-    void rescueMemos(const QList<Memo> &memos);
-    void rescueMemo(const Memo &memo) { rescueMemos({memo}); }
-    // The end of a rescue run: only a clean copy of every memo counts them as backed up.
-    void finishRescue(const ExportSummary &summary);
-    const QStringList &rescuing() const { return m_rescuing; }
-    // Starts the warning's 0.25 s tick once per process.
-    void startDeletedWarningTimer();
-    bool deletedWarningTimerStarted() const { return m_warningTimerStarted; }
-    bool deletedWarningTimerEnded() const { return m_warningTimerEnded; }
-    // Nothing else is on screen: the songs screen, no recap, sheet, menu, loading or intro,
-    // and the Settings window is not the key one.
-    bool canShowDeletedWarning() const;
-    // "Done" (and the results' close) and "Remind me tomorrow".
-    void closeDeletedWarning();
-    void askAgainTomorrow();
-    int deletedWarningWaits() const { return m_deletedWarningWaits; }
-    // What the windows answer for the clear-screen test; unset, no window counts.
-    struct DeletedWarningHooks
-    {
-        std::function<bool()> settingsWindowIsKey;
-    };
-    DeletedWarningHooks &deletedWarningHooks() { return m_deletedWarningHooks; }
-
-private:
-    void deletedWarningTick();
-    QStringList m_rescuing;
-    int m_deletedWarningWaits = 0;
-    bool m_warningTimerStarted = false;
-    bool m_warningTimerEnded = false;
-    double m_warningCounted = 0;
-    bool m_warningFlagRead = false;
-    bool m_warningCountedBefore = false;
-    DeletedWarningHooks m_deletedWarningHooks;
-
-public:
     // Has no equality: every store notifies and raises connectionsRevision.
     const ConnectionsFile &connectionsFile() const { return m_connectionsFile; }
     void setConnectionsFile(const ConnectionsFile &file);
@@ -862,6 +790,10 @@ private:
     QCoro::Task<void> checkConnectionsThenReady();
     void noteEvalClockIn(const QString &reason);
 
+    // The areas' links answer from the model's state (app_model_areas.cpp).
+    friend class AppRecentlyDeletedLinks;
+    void makeAreas();
+
     Clock &m_clock;
     Defaults &m_defaults;
     AppServices m_services;
@@ -963,6 +895,9 @@ private:
     // The label counts with the inputs they were counted from (app_model_lookups.cpp).
     struct LabelCountsKept;
     mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
+    // The areas, each after its links (it goes first).
+    std::unique_ptr<RecentlyDeletedLinks> m_recentlyDeletedLinks;
+    std::unique_ptr<RecentlyDeletedModel> m_recentlyDeleted;
 };
 
 } // namespace vellory

@@ -6,6 +6,7 @@
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
 #include "model/launch_sweep.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/eval_clock.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
@@ -158,7 +159,7 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     const int deleted = co_await deletedJob;
     if (!self)
         co_return;
-    setRecentlyDeletedCount(deleted);
+    m_recentlyDeleted->setRecentlyDeletedCount(deleted);
     m_scanTotal = audio;
     const int visible = std::max(0, audio - deleted);
     const bool includeDeleted = m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted"));
@@ -173,7 +174,7 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
         setScreen(Screen::greeting);
     } else {
         setScreen(Screen::songs);
-        setShowingLooksEmpty(true);
+        m_recentlyDeleted->setShowingLooksEmpty(true);
     }
 }
 
@@ -248,7 +249,7 @@ void AppModel::greetingChooseDifferentFolder()
     setFolder(std::nullopt);
     setCount(0);
     m_scanTotal = 0;
-    setRecentlyDeletedCount(0);
+    m_recentlyDeleted->setRecentlyDeletedCount(0);
     setFileTypeNote(QString());
     setMessage(std::nullopt);
     setSortWaiting(false);

@@ -5,6 +5,7 @@
 #include "model/import/import_model.h"
 #include "model/clock_sleep.h"
 #include "model/first_run.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -108,7 +109,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
-    applyRecentlyDeletedRule(memos, known);
+    m_recentlyDeleted->applyRecentlyDeletedRule(memos, known);
     const QList<Memo> imported = co_await scanImportSources(memos, known);
     if (!self)
         co_return;
@@ -138,7 +139,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
     startWatchingUse();
-    startDeletedWarningTimer();
+    m_recentlyDeleted->startDeletedWarningTimer();
     pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();
@@ -251,7 +252,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!m_libraryWatched) {
         m_libraryWatched = true;
         watchLibrary(*m_folder);
-        startDeletedWarningTimer();
+        m_recentlyDeleted->startDeletedWarningTimer();
     }
 
     QSet<QString> known = memoIDsOfSort(m_songs->state());
@@ -276,7 +277,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
         present.insert(it.key());
     QList<Memo> memos = read->memos;
-    applyRecentlyDeletedRule(memos, present);
+    m_recentlyDeleted->applyRecentlyDeletedRule(memos, present);
     setVoiceMemoCount(int(memos.size()));
     memos += co_await scanImportSources(memos, present);
     if (!self)
@@ -354,7 +355,7 @@ QCoro::Task<> AppModel::sortIfWaiting()
 {
     if (!m_sortWaiting || m_screen != Screen::songs || m_isLoadingSongs)
         co_return;
-    co_await askAboutRecentlyDeleted();
+    co_await m_recentlyDeleted->askAboutRecentlyDeleted();
 }
 
 void AppModel::sortAgainFromScratch()

@@ -6,7 +6,9 @@
 #include "model/first_run.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
+#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -14,21 +16,6 @@
 #include <QMetaMethod>
 
 namespace vellory {
-
-namespace {
-
-// Every "<name>Changed" signal of `source` reaches `relay` of `target`.
-void relayChangedSignals(QObject *source, QObject *target, const QMetaMethod &relay)
-{
-    const QMetaObject *meta = source->metaObject();
-    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed"))
-            QObject::connect(source, method, target, relay);
-    }
-}
-
-} // namespace
 
 void AppModel::relayChanges()
 {
@@ -41,6 +28,8 @@ void AppModel::relayChanges()
     relayChangedSignals(&songExporter(), this, relay);
     // Names prepared and style picks redraw the tidy views.
     relayChangedSignals(&tidyModel(), this, relay);
+    // The sheet flags of Recently Deleted count in sheetUp(), which views re-read on changed().
+    relayChangedSignals(m_recentlyDeleted.get(), this, relay);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
@@ -54,9 +43,9 @@ bool AppModel::sheetShowing(AppSheet sheet) const
     case AppSheet::askingStopBuild: return askingStopBuild();
     case AppSheet::removeConfirm: return removeRequest().has_value();
     case AppSheet::newMemos: return showingNewMemos();
-    case AppSheet::recentlyDeleted: return showingRecentlyDeleted();
-    case AppSheet::deletedWarning: return showingDeletedWarning();
-    case AppSheet::looksEmpty: return showingLooksEmpty();
+    case AppSheet::recentlyDeleted: return m_recentlyDeleted->showingRecentlyDeleted();
+    case AppSheet::deletedWarning: return m_recentlyDeleted->showingDeletedWarning();
+    case AppSheet::looksEmpty: return m_recentlyDeleted->showingLooksEmpty();
     }
     return false;
 }
@@ -80,9 +69,9 @@ void AppModel::setSheetShowing(AppSheet sheet, bool showing)
         else
             closeNewMemos(false);
         break;
-    case AppSheet::recentlyDeleted: setShowingRecentlyDeleted(showing); break;
-    case AppSheet::deletedWarning: setShowingDeletedWarning(showing); break;
-    case AppSheet::looksEmpty: setShowingLooksEmpty(showing); break;
+    case AppSheet::recentlyDeleted: m_recentlyDeleted->setShowingRecentlyDeleted(showing); break;
+    case AppSheet::deletedWarning: m_recentlyDeleted->setShowingDeletedWarning(showing); break;
+    case AppSheet::looksEmpty: m_recentlyDeleted->setShowingLooksEmpty(showing); break;
     }
 }
 

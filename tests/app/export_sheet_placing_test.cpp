@@ -3,6 +3,7 @@
 #include "app/export_sheet_placing.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -93,10 +94,10 @@ TEST_F(ExportSheetPlacingTest, TheSheetStaysDownUnderTheRecentlyDeletedWarning)
 {
     model->askExport(std::nullopt);
     ASSERT_NE(placing->sheet(), nullptr);
-    model->setShowingDeletedWarning(true);
+    model->recentlyDeleted().setShowingDeletedWarning(true);
     EXPECT_TRUE(sheetDown());
     EXPECT_TRUE(model->exportOpen()) << "the export itself goes on";
-    model->setShowingDeletedWarning(false);
+    model->recentlyDeleted().setShowingDeletedWarning(false);
     EXPECT_NE(placing->sheet(), nullptr);
 }
 

@@ -27,6 +27,7 @@
 #include "model/model_fixture.h"
 #include "model/model_records.h"
 #include "model/owned_player.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/audio/audio_output.h"
@@ -2176,8 +2177,8 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
                 return m.id;
         return QString();
     }();
-    EXPECT_EQ(app->rescued().ids, QStringList{oldIdea});
-    EXPECT_EQ(app->rescued().folder, QDir(copies.path()).filePath(QStringLiteral("Vellory Songs")));
+    EXPECT_EQ(app->recentlyDeleted().rescued().ids, QStringList{oldIdea});
+    EXPECT_EQ(app->recentlyDeleted().rescued().folder, QDir(copies.path()).filePath(QStringLiteral("Vellory Songs")));
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("deletedWarningSaved")));
     EXPECT_TRUE(test::eventually([&] { return rowShows(QStringLiteral("1 memo from Recently Deleted is backed up.")); }));
     // Back in Settings (the warning had the focus), Ctrl+W closes it.
@@ -2200,14 +2201,14 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
         return badge && badge->isVisible();
     }));
     QTest::mouseClick(badge->rescueButton(), Qt::LeftButton);
-    EXPECT_FALSE(app->showingDeletedWarning()) << "the badge never raises the warning";
+    EXPECT_FALSE(app->recentlyDeleted().showingDeletedWarning()) << "the badge never raises the warning";
     QDialog *exporting = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
     ASSERT_TRUE(test::eventually([&] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 20'000));
     ASSERT_TRUE(test::eventually([&] { return button(exporting, QStringLiteral("Close")); }));
     click(exporting, QStringLiteral("Close"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
-    EXPECT_EQ(app->rescued().ids, QStringList{oldIdea});
+    EXPECT_EQ(app->recentlyDeleted().rescued().ids, QStringList{oldIdea});
 
     wiring.reset();
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";

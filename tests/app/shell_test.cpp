@@ -10,6 +10,7 @@
 #include "app/window_frame.h"
 #include "app/window_registry.h"
 #include "app_under_test.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 
 #include <QDialog>
 #include <memory>
@@ -93,10 +94,10 @@ TEST_F(RootViewShown, SheetsFollowTheirFlagsAndClosingClearsTheFlag)
     app->setShowingTidy(false);
     EXPECT_FALSE(root.sheet(AppSheet::tidy));
     // The deleted-memo warning closes only through its own buttons.
-    app->setShowingDeletedWarning(true);
+    app->recentlyDeleted().setShowingDeletedWarning(true);
     root.sheet(AppSheet::deletedWarning)->reject();
-    EXPECT_TRUE(app->showingDeletedWarning());
-    app->setShowingDeletedWarning(false);
+    EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning());
+    app->recentlyDeleted().setShowingDeletedWarning(false);
     EXPECT_FALSE(root.sheet(AppSheet::deletedWarning));
 }
 

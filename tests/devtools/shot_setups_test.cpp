@@ -13,6 +13,7 @@
 #include "model/import/import_drop_state.h"
 #include "model/model_fixture.h"
 #include "analysis/connections/connection.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/app_identity.h"
 #include "ui/settings/settings_pages.h"
 
@@ -148,14 +149,14 @@ TEST_F(ShotSetUps, RepeatedSetUpsKeepTheFirstStateAndTearDownsPutBack)
     const DevShots::Shot deleted = shot("recentlyDeleted");
     for (int i = 0; i < 4; ++i)
         deleted.setUp(m);
-    EXPECT_EQ(m.recentlyDeletedCount(), 12);
-    EXPECT_TRUE(m.showingRecentlyDeleted());
+    EXPECT_EQ(m.recentlyDeleted().recentlyDeletedCount(), 12);
+    EXPECT_TRUE(m.recentlyDeleted().showingRecentlyDeleted());
     deleted.tearDown(m);
-    EXPECT_FALSE(m.showingRecentlyDeleted());
-    EXPECT_EQ(m.recentlyDeletedCount(), 12);
-    m.setRecentlyDeletedCount(3);
+    EXPECT_FALSE(m.recentlyDeleted().showingRecentlyDeleted());
+    EXPECT_EQ(m.recentlyDeleted().recentlyDeletedCount(), 12);
+    m.recentlyDeleted().setRecentlyDeletedCount(3);
     deleted.setUp(m);
-    EXPECT_EQ(m.recentlyDeletedCount(), 3);
+    EXPECT_EQ(m.recentlyDeleted().recentlyDeletedCount(), 3);
     deleted.tearDown(m);
 
     const DevShots::Shot finished = shot("songFinished");
@@ -215,8 +216,8 @@ TEST_F(ShotSetUps, TheLaterShotsStageTheirScreensAndPutThemBack)
         std::function<bool()> putBack;
     } cases[] = {
         {"greetingDeleted", [&] { return m.screen() == Screen::greeting; }, [&] { return m.screen() == Screen::songs; }},
-        {"deletedWarning", [&] { return m.showingDeletedWarning() && m.tab() == AppTab::home; },
-         [&] { return !m.showingDeletedWarning(); }},
+        {"deletedWarning", [&] { return m.recentlyDeleted().showingDeletedWarning() && m.tab() == AppTab::home; },
+         [&] { return !m.recentlyDeleted().showingDeletedWarning(); }},
         {"doneCard", [&] { return m.cornerCard() == CornerCard{CornerCard::Kind::done, 5}; },
          [&] { return !m.cornerCard(); }},
         // The oldest first: the first, third and fourth of Porch Light's memos are ticked.

@@ -4,6 +4,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/owned_listener.h"
 #include "support/eventually.h"
@@ -77,7 +78,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     QCoro::waitFor(m.launch());
     ASSERT_EQ(m.screen(), Screen::greeting);
     EXPECT_EQ(m.count(), 6);
-    EXPECT_EQ(m.recentlyDeletedCount(), 1);
+    EXPECT_EQ(m.recentlyDeleted().recentlyDeletedCount(), 1);
 
     // Load: the first sort groups the takes by their titles.
     QCoro::waitFor(m.loadLibraryAndSongs());

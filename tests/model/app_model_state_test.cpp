@@ -1,4 +1,5 @@
 // Construction from the state files and defaults, and the observation rule of the fields.
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -14,7 +15,7 @@ TEST_F(StateTest, WithNoStateFilesEverythingStartsEmpty)
     EXPECT_EQ(m.connectionsFile().version, 5);
     EXPECT_TRUE(m.connectionsFile().connections.isEmpty());
     EXPECT_FALSE(m.connectionsFile().settled.has_value());
-    EXPECT_EQ(m.rescued().version, 1);
+    EXPECT_EQ(m.recentlyDeleted().rescued().version, 1);
     EXPECT_EQ(m.progress().version, 1);
     EXPECT_TRUE(m.weekCardDue());
     EXPECT_TRUE(m.notes().memos.isEmpty() && m.notes().songs.isEmpty());

@@ -3,7 +3,8 @@
 // a hand-driven clock, and copies made through the real exporter into a picked folder.
 #include "export/exporter.h"
 #include "fixtures/audio_fixtures.h"
-#include "model/deletedwarning/deleted_warning.h"
+#include "model/recentlydeleted/deleted_warning.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
 
 #include <QDirIterator>
@@ -177,7 +178,7 @@ protected:
     {
         AppModel &m = make({memo("m1", "Kept", 0), atRisk("d1", clock.now().addDays(-10))});
         m.setScreen(Screen::songs);
-        m.setIncludedDeletedCount(1);
+        m.recentlyDeleted().setIncludedDeletedCount(1);
         return m;
     }
     void seconds(double s) { clock.advance(qint64(s * 1000)); }
@@ -187,32 +188,32 @@ protected:
 TEST_F(DeletedWarningTimerTest, ComesAfterTenMinutesOnTheMainPagesAndAgainADayLater)
 {
     AppModel &m = startWithMemoAtRisk();
-    m.startDeletedWarningTimer();
+    m.recentlyDeleted().startDeletedWarningTimer();
     // Time on another screen does not count.
     m.setScreen(Screen::greeting);
     seconds(900);
     m.setScreen(Screen::songs);
     seconds(599.75);
-    EXPECT_FALSE(m.showingDeletedWarning());
+    EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning());
     seconds(0.25);
-    ASSERT_TRUE(m.showingDeletedWarning());
+    ASSERT_TRUE(m.recentlyDeleted().showingDeletedWarning());
     EXPECT_EQ(shown(), 1);
     EXPECT_TRUE(log.contains("Recently Deleted warning: shown (1 of 4)"));
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("deletedWarningCounting")));
 
-    m.askAgainTomorrow();
-    EXPECT_FALSE(m.showingDeletedWarning());
+    m.recentlyDeleted().askAgainTomorrow();
+    EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning());
     seconds(3600);
-    EXPECT_FALSE(m.showingDeletedWarning()) << "an hour later is too soon";
+    EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning()) << "an hour later is too soon";
     clock.setNow(clock.now().addSecs(86400));
     seconds(0.25);
-    EXPECT_TRUE(m.showingDeletedWarning());
+    EXPECT_TRUE(m.recentlyDeleted().showingDeletedWarning());
     EXPECT_EQ(shown(), 2);
 
     // A second start in the same process starts nothing more.
-    m.askAgainTomorrow();
+    m.recentlyDeleted().askAgainTomorrow();
     const int pending = clock.pendingCount();
-    m.startDeletedWarningTimer();
+    m.recentlyDeleted().startDeletedWarningTimer();
     EXPECT_EQ(clock.pendingCount(), pending);
 }
 
@@ -220,11 +221,11 @@ TEST_F(DeletedWarningTimerTest, ALaterLaunchWaitsOneMinuteWhenCountingBeganBefor
 {
     Defaults::shared().setValue(QStringLiteral("deletedWarningCounting"), true);
     AppModel &m = startWithMemoAtRisk();
-    m.startDeletedWarningTimer();
+    m.recentlyDeleted().startDeletedWarningTimer();
     seconds(59.75);
-    EXPECT_FALSE(m.showingDeletedWarning());
+    EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning());
     seconds(0.25);
-    EXPECT_TRUE(m.showingDeletedWarning());
+    EXPECT_TRUE(m.recentlyDeleted().showingDeletedWarning());
 }
 
 TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
@@ -232,8 +233,8 @@ TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
     Defaults::shared().setValue(QStringLiteral("deletedWarningCounting"), true);
     AppModel &m = startWithMemoAtRisk();
     bool settingsKey = false;
-    m.deletedWarningHooks().settingsWindowIsKey = [&] { return settingsKey; };
-    m.startDeletedWarningTimer();
+    m.recentlyDeleted().deletedWarningHooks().settingsWindowIsKey = [&] { return settingsKey; };
+    m.recentlyDeleted().startDeletedWarningTimer();
     struct Cover
     {
         const char *what;
@@ -249,14 +250,14 @@ TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
     seconds(30);
     for (const Cover &c : covers) {
         c.set(true);
-        const int waits = m.deletedWarningWaits();
+        const int waits = m.recentlyDeleted().deletedWarningWaits();
         seconds(60);
-        EXPECT_FALSE(m.showingDeletedWarning()) << c.what;
-        EXPECT_GT(m.deletedWarningWaits(), waits) << c.what;
+        EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning()) << c.what;
+        EXPECT_GT(m.recentlyDeleted().deletedWarningWaits(), waits) << c.what;
         c.set(false);
     }
     seconds(0.25);
-    EXPECT_TRUE(m.showingDeletedWarning()) << "the first tick after it clears";
+    EXPECT_TRUE(m.recentlyDeleted().showingDeletedWarning()) << "the first tick after it clears";
 }
 
 TEST_F(DeletedWarningTimerTest, EndsAfterTheFourthShowingOrOnceEverythingIsSaved)
@@ -264,29 +265,29 @@ TEST_F(DeletedWarningTimerTest, EndsAfterTheFourthShowingOrOnceEverythingIsSaved
     Defaults::shared().setValue(QStringLiteral("deletedWarningShown"), 3);
     Defaults::shared().setValue(QStringLiteral("deletedWarningLastShown"), clock.now().addDays(-2));
     AppModel &m = startWithMemoAtRisk();
-    m.startDeletedWarningTimer();
+    m.recentlyDeleted().startDeletedWarningTimer();
     seconds(60);
-    EXPECT_TRUE(m.showingDeletedWarning());
+    EXPECT_TRUE(m.recentlyDeleted().showingDeletedWarning());
     EXPECT_TRUE(log.contains("Recently Deleted warning: shown (4 of 4)"));
-    EXPECT_TRUE(m.deletedWarningTimerEnded());
+    EXPECT_TRUE(m.recentlyDeleted().deletedWarningTimerEnded());
 
     app.reset();
     Defaults::shared().setValue(QStringLiteral("deletedWarningShown"), 0);
     Defaults::shared().setValue(QStringLiteral("deletedWarningSaved"), true);
     AppModel &again = startWithMemoAtRisk();
-    again.startDeletedWarningTimer();
+    again.recentlyDeleted().startDeletedWarningTimer();
     seconds(3600);
-    EXPECT_FALSE(again.showingDeletedWarning());
-    EXPECT_TRUE(again.deletedWarningTimerEnded());
+    EXPECT_FALSE(again.recentlyDeleted().showingDeletedWarning());
+    EXPECT_TRUE(again.recentlyDeleted().deletedWarningTimerEnded());
 }
 
 TEST_F(DeletedWarningTimerTest, NothingCountsWithoutAMemoAtRisk)
 {
     AppModel &m = startWithMemoAtRisk();
-    m.setRescued(RescueFile{1, {QStringLiteral("d1")}, std::nullopt});
-    m.startDeletedWarningTimer();
+    m.recentlyDeleted().setRescued(RescueFile{1, {QStringLiteral("d1")}, std::nullopt});
+    m.recentlyDeleted().startDeletedWarningTimer();
     seconds(1200);
-    EXPECT_FALSE(m.showingDeletedWarning());
+    EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning());
     EXPECT_FALSE(Defaults::shared().contains(QStringLiteral("deletedWarningCounting")));
 }
 
@@ -351,19 +352,19 @@ protected:
 TEST_F(RescueTest, SavingCopiesRecordsTheMemosAndTheFolder)
 {
     AppModel &m = start(3);
-    m.rescueRecentlyDeleted();
-    EXPECT_TRUE(m.showingDeletedWarning()) << "the warning shows the copy";
-    EXPECT_EQ(m.rescuing(), (QStringList{"d1", "d2", "d3"}));
+    m.recentlyDeleted().rescueRecentlyDeleted();
+    EXPECT_TRUE(m.recentlyDeleted().showingDeletedWarning()) << "the warning shows the copy";
+    EXPECT_EQ(m.recentlyDeleted().rescuing(), (QStringList{"d1", "d2", "d3"}));
     ASSERT_TRUE(copyEnds());
-    EXPECT_TRUE(m.rescuing().isEmpty());
+    EXPECT_TRUE(m.recentlyDeleted().rescuing().isEmpty());
     const RescueFile file = savedFile();
     EXPECT_EQ(file.ids, (QStringList{"d1", "d2", "d3"}));
     EXPECT_EQ(file.folder, QDir(picked.path()).filePath("Vellory Songs"));
-    EXPECT_EQ(m.rescued(), file);
+    EXPECT_EQ(m.recentlyDeleted().rescued(), file);
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("deletedWarningSaved")));
     EXPECT_TRUE(log.contains("Rescue: 3 Recently Deleted memos backed up"));
     EXPECT_EQ(DeletedWarningLook(deletedWarningLook(m.songExporter().phase(), m.songExporter().lastRoot(),
-                                                    m.recentlyDeletedMemos(), clock.now()))
+                                                    m.recentlyDeleted().recentlyDeletedMemos(), clock.now()))
                   .heading,
               "All safe.");
     int copies = 0;
@@ -373,8 +374,8 @@ TEST_F(RescueTest, SavingCopiesRecordsTheMemosAndTheFolder)
     EXPECT_EQ(copies, 3);
     EXPECT_EQ(fixtures::folderSnapshot(recordings.path()), before) << "the Recordings folder is only read";
 
-    m.closeDeletedWarning();
-    EXPECT_FALSE(m.showingDeletedWarning());
+    m.recentlyDeleted().closeDeletedWarning();
+    EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning());
     EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::idle);
 }
 
@@ -382,9 +383,9 @@ TEST_F(RescueTest, OnlyTheMemosNotBackedUpAreCopiedAndTheFileKeepsItsVersion)
 {
     writeData("rescued.json", R"({"ids": ["d1", "d2"], "version": 2})");
     AppModel &m = start(3);
-    EXPECT_EQ(m.rescued().folder, std::nullopt);
-    m.rescueRecentlyDeleted();
-    EXPECT_EQ(m.rescuing(), QStringList{"d3"});
+    EXPECT_EQ(m.recentlyDeleted().rescued().folder, std::nullopt);
+    m.recentlyDeleted().rescueRecentlyDeleted();
+    EXPECT_EQ(m.recentlyDeleted().rescuing(), QStringList{"d3"});
     ASSERT_TRUE(copyEnds());
     const RescueFile file = savedFile();
     EXPECT_EQ(file.version, 2);
@@ -397,8 +398,8 @@ TEST_F(RescueTest, TheBadgeCopiesARescuedMemoAgainWithoutTheWarning)
 {
     writeData("rescued.json", R"({"folder": "/old/Vellory Songs", "ids": ["d1"], "version": 1})");
     AppModel &m = start(1);
-    m.rescueMemo(m.recentlyDeletedMemos().all.first());
-    EXPECT_FALSE(m.showingDeletedWarning());
+    m.recentlyDeleted().rescueMemo(m.recentlyDeleted().recentlyDeletedMemos().all.first());
+    EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning());
     ASSERT_TRUE(copyEnds());
     EXPECT_EQ(savedFile().ids, QStringList{"d1"});
     EXPECT_EQ(savedFile().folder, QDir(picked.path()).filePath("Vellory Songs"));
@@ -422,10 +423,10 @@ TEST_F(RescueTest, NothingIsRememberedWhenTheCopyCannotHappen)
         chosen = picked.path();
         AppModel &m = start(2);
         c.arrange(m);
-        m.rescueRecentlyDeleted();
-        EXPECT_TRUE(m.rescuing().isEmpty()) << c.what;
-        EXPECT_FALSE(m.showingDeletedWarning()) << c.what;
-        EXPECT_TRUE(m.rescued().ids.isEmpty()) << c.what;
+        m.recentlyDeleted().rescueRecentlyDeleted();
+        EXPECT_TRUE(m.recentlyDeleted().rescuing().isEmpty()) << c.what;
+        EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning()) << c.what;
+        EXPECT_TRUE(m.recentlyDeleted().rescued().ids.isEmpty()) << c.what;
         EXPECT_FALSE(dataExists("rescued.json")) << c.what;
         EXPECT_EQ(m.toast() == QStringLiteral("Finish the export under way first."), c.toast) << c.what;
         if (c.toast) {
@@ -442,20 +443,20 @@ TEST_F(RescueTest, AFolderThatTakesNoCopiesGivesNotAllOfThemAndNothingCounts)
     AppModel &m = start(2);
     // "Vellory Songs" there is a file: no folder can be made (as on a full or read-only disk).
     ASSERT_TRUE(fixtures::writeTextFile(QDir(picked.path()).filePath("Vellory Songs")));
-    m.rescueRecentlyDeleted();
+    m.recentlyDeleted().rescueRecentlyDeleted();
     ASSERT_TRUE(copyEnds());
     EXPECT_GT(m.songExporter().phase().summary.errors, 0);
-    EXPECT_TRUE(m.rescued().ids.isEmpty());
+    EXPECT_TRUE(m.recentlyDeleted().rescued().ids.isEmpty());
     EXPECT_FALSE(dataExists("rescued.json"));
     EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("deletedWarningSaved")));
-    EXPECT_EQ(deletedWarningLook(m.songExporter().phase(), m.songExporter().lastRoot(), m.recentlyDeletedMemos(),
-                                 clock.now())
+    EXPECT_EQ(deletedWarningLook(m.songExporter().phase(), m.songExporter().lastRoot(),
+                                 m.recentlyDeleted().recentlyDeletedMemos(), clock.now())
                   .heading,
               "Not all of them.");
     // Closing the results puts the exporter away; the memos are still at risk.
-    m.askAgainTomorrow();
+    m.recentlyDeleted().askAgainTomorrow();
     EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::idle);
-    EXPECT_EQ(m.recentlyDeletedMemos().notRescued.size(), 2);
+    EXPECT_EQ(m.recentlyDeleted().recentlyDeletedMemos().notRescued.size(), 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "library/recordings_folder.h"
 #include "model/import/import_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/bookmark.h"
 #include "platform/temp_folder.h"
 #include "model_fixture.h"
@@ -60,10 +61,10 @@ TEST_F(LaunchTest, FirstScreens)
         QCoro::waitFor(m.launch());
         EXPECT_EQ(m.screen(), c.screen);
         EXPECT_EQ(m.count(), c.count);
-        EXPECT_EQ(m.showingLooksEmpty(), c.looksEmpty);
+        EXPECT_EQ(m.recentlyDeleted().showingLooksEmpty(), c.looksEmpty);
         if (c.screen == Screen::greeting) {
             EXPECT_EQ(m.voiceMemoCount(), c.count);
-            EXPECT_EQ(m.recentlyDeletedCount(), c.deleted);
+            EXPECT_EQ(m.recentlyDeleted().recentlyDeletedCount(), c.deleted);
             EXPECT_EQ(m.scanTotal(), c.files);
         }
         if (c.sortSaved) {

@@ -2,6 +2,7 @@
 // sort, the answers of both sheets, the rule on every library read, the settings switch
 // that sets them aside and puts them back in their songs, and their listing.
 #include "library/recently_deleted.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
 
 #include <QTemporaryDir>
@@ -106,8 +107,8 @@ TEST_F(RecentlyDeletedModelTest, SortingFirstAsksOnlyWhenSomeMemosAreInRecentlyD
         if (c.count)
             m.setCount(*c.count);
         m.setImportOnly(c.importOnly);
-        QCoro::waitFor(m.askAboutRecentlyDeleted());
-        EXPECT_EQ(m.showingRecentlyDeleted(), c.asks);
+        QCoro::waitFor(m.recentlyDeleted().askAboutRecentlyDeleted());
+        EXPECT_EQ(m.recentlyDeleted().showingRecentlyDeleted(), c.asks);
         EXPECT_EQ(library.reads, c.asks ? 0 : 1) << "the load waits for the answer";
         app.reset();
     }
@@ -122,7 +123,7 @@ TEST_F(RecentlyDeletedModelTest, AWaitingSortGoesThroughTheQuestion)
     m.greetingNotNow();
     ASSERT_TRUE(m.sortWaiting());
     QCoro::waitFor(m.sortIfWaiting());
-    EXPECT_TRUE(m.showingRecentlyDeleted());
+    EXPECT_TRUE(m.recentlyDeleted().showingRecentlyDeleted());
     EXPECT_EQ(library.reads, 0);
 }
 
@@ -139,11 +140,13 @@ TEST_F(RecentlyDeletedModelTest, TheSheetsAnswersStoreTheChoiceAndLoad)
         int count;
     };
     const Case cases[] = {
-        {"Skip them", [](AppModel &m) { m.answerRecentlyDeleted(false); }, true, false, true, true, 7, 7},
-        {"Dig through them", [](AppModel &m) { m.answerRecentlyDeleted(true); }, true, true, true, true, 10, 7},
-        {"Dig for gold: the memos in Recently Deleted count now", [](AppModel &m) { m.digForGold(); }, false, true,
-         true, true, 10, 10},
-        {"Not now", [](AppModel &m) { m.closeLooksEmpty(); }, false, false, false, false, 0, 7},
+        {"Skip them", [](AppModel &m) { m.recentlyDeleted().answerRecentlyDeleted(false); }, true, false, true, true, 7,
+         7},
+        {"Dig through them", [](AppModel &m) { m.recentlyDeleted().answerRecentlyDeleted(true); }, true, true, true, true,
+         10, 7},
+        {"Dig for gold: the memos in Recently Deleted count now",
+         [](AppModel &m) { m.recentlyDeleted().digForGold(); }, false, true, true, true, 10, 10},
+        {"Not now", [](AppModel &m) { m.recentlyDeleted().closeLooksEmpty(); }, false, false, false, false, 0, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,11 +157,11 @@ TEST_F(RecentlyDeletedModelTest, TheSheetsAnswersStoreTheChoiceAndLoad)
         library.reads = 0;
         AppModel &m = start(libraryOf(10, 3));
         QCoro::waitFor(m.scanFolder(false));
-        m.setShowingRecentlyDeleted(true);
-        m.setShowingLooksEmpty(true);
+        m.recentlyDeleted().setShowingRecentlyDeleted(true);
+        m.recentlyDeleted().setShowingLooksEmpty(true);
         c.answer(m);
-        EXPECT_EQ(m.showingRecentlyDeleted(), !c.question) << "each answer closes its own sheet";
-        EXPECT_EQ(m.showingLooksEmpty(), c.question);
+        EXPECT_EQ(m.recentlyDeleted().showingRecentlyDeleted(), !c.question) << "each answer closes its own sheet";
+        EXPECT_EQ(m.recentlyDeleted().showingLooksEmpty(), c.question);
         ASSERT_TRUE(settled());
         EXPECT_EQ(flag(kInclude), c.include);
         EXPECT_EQ(flag(kAsked), c.asked);
@@ -172,16 +175,16 @@ TEST_F(RecentlyDeletedModelTest, TheSheetsAnswersStoreTheChoiceAndLoad)
 TEST_F(RecentlyDeletedModelTest, NotNowWatchesTheLibraryOnlyWhenAFolderIsKnown)
 {
     AppModel &m = start({});
-    m.setShowingLooksEmpty(true);
-    m.closeLooksEmpty();
+    m.recentlyDeleted().setShowingLooksEmpty(true);
+    m.recentlyDeleted().closeLooksEmpty();
     EXPECT_TRUE(m.libraryWatched());
     EXPECT_NE(m.libraryWatcher(), nullptr);
 
     app.reset();
     AppModel &without = make();
-    without.setShowingLooksEmpty(true);
-    without.closeLooksEmpty();
-    EXPECT_FALSE(without.showingLooksEmpty());
+    without.recentlyDeleted().setShowingLooksEmpty(true);
+    without.recentlyDeleted().closeLooksEmpty();
+    EXPECT_FALSE(without.recentlyDeleted().showingLooksEmpty());
     EXPECT_FALSE(without.libraryWatched());
 }
 
@@ -231,10 +234,10 @@ TEST_F(RecentlyDeletedModelTest, EveryLibraryReadAppliesTheRule)
         QCoro::waitFor(m.loadLibraryAndSongs());
 
         EXPECT_EQ(m.songs().memos().size(), c.held);
-        EXPECT_EQ(m.recentlyDeletedCount(), c.deleted);
-        EXPECT_EQ(m.includedDeletedCount(), c.included);
-        EXPECT_EQ(m.deletedChipShows(), c.chips);
-        EXPECT_EQ(m.everyMemoDeleted(), c.everyDeleted);
+        EXPECT_EQ(m.recentlyDeleted().recentlyDeletedCount(), c.deleted);
+        EXPECT_EQ(m.recentlyDeleted().includedDeletedCount(), c.included);
+        EXPECT_EQ(m.recentlyDeleted().deletedChipShows(), c.chips);
+        EXPECT_EQ(m.recentlyDeleted().everyMemoDeleted(), c.everyDeleted);
         const QString line = QStringLiteral("Recently Deleted: %1 of %2 memos, used without asking").arg(c.deleted).arg(c.total);
         EXPECT_EQ(logged(line), c.usedWithoutAsking);
         EXPECT_EQ(flag(kInclude), c.include || c.usedWithoutAsking);
@@ -255,8 +258,8 @@ TEST_F(RecentlyDeletedModelTest, ARefreshKnowsTheMemosTheSongsModelHolds)
     EXPECT_EQ(m.songs().memos().size(), 3) << "nothing is taken away behind the user's back";
     EXPECT_TRUE(logged("Recently Deleted: 1 of 3 memos, used without asking"));
     EXPECT_TRUE(flag(kInclude) && flag(kAsked));
-    EXPECT_EQ(m.includedDeletedCount(), 1);
-    EXPECT_TRUE(m.deletedChipShows());
+    EXPECT_EQ(m.recentlyDeleted().includedDeletedCount(), 1);
+    EXPECT_TRUE(m.recentlyDeleted().deletedChipShows());
 }
 
 class SwitchTest : public RecentlyDeletedModelTest
@@ -276,7 +279,7 @@ protected:
     void flip(AppModel &m, bool include)
     {
         settings(include, true);
-        m.setAsideRecentlyDeleted();
+        m.recentlyDeleted().setAsideRecentlyDeleted();
     }
     const Song *songNamed(const QString &name) const
     {
@@ -378,7 +381,7 @@ TEST_F(RecentlyDeletedModelTest, ListsTheMemosInRecentlyDeletedThatTakePart)
     settings(true, true);
     AppModel &on = start(memos, sortOf({}, {"late", "kept", "early"}));
     QCoro::waitFor(on.loadLibraryAndSongs());
-    const RecentlyDeleted::Listing listing = on.recentlyDeletedMemos();
+    const RecentlyDeleted::Listing listing = on.recentlyDeleted().recentlyDeletedMemos();
     EXPECT_EQ(idsOf(listing.all), (QStringList{"early", "late"}));
     EXPECT_EQ(idsOf(listing.rescued), QStringList{"late"});
     EXPECT_EQ(idsOf(listing.notRescued), QStringList{"early"});
@@ -387,7 +390,7 @@ TEST_F(RecentlyDeletedModelTest, ListsTheMemosInRecentlyDeletedThatTakePart)
     settings(false, true);
     AppModel &off = start(memos, sortOf({}, {"late", "kept", "early"}));
     QCoro::waitFor(off.loadLibraryAndSongs());
-    EXPECT_TRUE(off.recentlyDeletedMemos().all.isEmpty()) << "with the setting off none takes part";
+    EXPECT_TRUE(off.recentlyDeleted().recentlyDeletedMemos().all.isEmpty()) << "with the setting off none takes part";
 }
 
 } // namespace

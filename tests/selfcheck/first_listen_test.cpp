@@ -4,6 +4,7 @@
 #include "library/recently_deleted.h"
 #include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "support/eventually.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +36,19 @@ protected:
 TEST_F(FirstListen, ATimeoutOfZeroGivesFalseAtOnceAndAnswersNothing)
 {
     AppModel &model = make({memo("a", "Porch Light 1")});
-    model.setShowingLooksEmpty(true);
+    model.recentlyDeleted().setShowingLooksEmpty(true);
     start(model, 0);
     ASSERT_TRUE(result);
     EXPECT_FALSE(*result);
-    EXPECT_TRUE(model.showingLooksEmpty());
+    EXPECT_TRUE(model.recentlyDeleted().showingLooksEmpty());
 }
 
 TEST_F(FirstListen, TheLooksEmptySheetIsAnsweredByTakingTheDeletedMemosIn)
 {
     AppModel &model = make({memo("a", "Porch Light 1")});
-    model.setShowingLooksEmpty(true);
+    model.recentlyDeleted().setShowingLooksEmpty(true);
     start(model, 3);
-    EXPECT_FALSE(model.showingLooksEmpty());
+    EXPECT_FALSE(model.recentlyDeleted().showingLooksEmpty());
     EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(RecentlyDeleted::kIncludeKey)))
         << "dig for gold, not the sheet's Not now";
     clock.advance(5000);
@@ -58,9 +59,9 @@ TEST_F(FirstListen, TheLooksEmptySheetIsAnsweredByTakingTheDeletedMemosIn)
 TEST_F(FirstListen, TheRecentlyDeletedQuestionIsAnsweredYes)
 {
     AppModel &model = make({memo("a", "Porch Light 1")});
-    model.setShowingRecentlyDeleted(true);
+    model.recentlyDeleted().setShowingRecentlyDeleted(true);
     start(model, 1);
-    EXPECT_FALSE(model.showingRecentlyDeleted());
+    EXPECT_FALSE(model.recentlyDeleted().showingRecentlyDeleted());
     EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(RecentlyDeleted::kIncludeKey)));
     clock.advance(2000);
 }

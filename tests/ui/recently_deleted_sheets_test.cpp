@@ -4,6 +4,7 @@
 
 #include "library/recently_deleted_texts.h"
 #include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/library/looks_empty_sheet.h"
@@ -41,8 +42,8 @@ protected:
 
 TEST_F(RecentlyDeletedSheetsTest, TheLinesCountTheMemosInRecentlyDeleted)
 {
-    RecentlyDeletedSheet question(*model);
-    LooksEmptySheet empty(*model);
+    RecentlyDeletedSheet question(model->recentlyDeleted());
+    LooksEmptySheet empty(model->recentlyDeleted());
     EXPECT_EQ(question.heading(), "Want me to check Recently Deleted too?");
     EXPECT_EQ(empty.heading(), "Your Voice Memos looks empty.");
     struct Case
@@ -60,7 +61,7 @@ TEST_F(RecentlyDeletedSheetsTest, TheLinesCountTheMemosInRecentlyDeleted)
          "But 0 memos are sitting in Recently Deleted, and Voice Memos may clear them soon."},
     };
     for (const Case &c : cases) {
-        model->setRecentlyDeletedCount(c.count); // the sheets follow the model
+        model->recentlyDeleted().setRecentlyDeletedCount(c.count); // the sheets follow the model
         EXPECT_EQ(question.line(), c.question) << c.count;
         EXPECT_EQ(empty.line(), c.empty) << c.count;
     }
@@ -68,8 +69,8 @@ TEST_F(RecentlyDeletedSheetsTest, TheLinesCountTheMemosInRecentlyDeleted)
 
 TEST_F(RecentlyDeletedSheetsTest, TheButtonsSayWhatTheyDo)
 {
-    RecentlyDeletedSheet question(*model);
-    LooksEmptySheet empty(*model);
+    RecentlyDeletedSheet question(model->recentlyDeleted());
+    LooksEmptySheet empty(model->recentlyDeleted());
     struct Case
     {
         BrandButton *button;
@@ -130,16 +131,17 @@ TEST_F(RecentlyDeletedSheetsTest, EscapeAnswersNoAndReturnYes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Defaults::shared().resetForTests();
-        model->setShowingRecentlyDeleted(c.sheet == Sheet::question);
-        model->setShowingLooksEmpty(c.sheet == Sheet::looksEmpty);
+        model->recentlyDeleted().setShowingRecentlyDeleted(c.sheet == Sheet::question);
+        model->recentlyDeleted().setShowingLooksEmpty(c.sheet == Sheet::looksEmpty);
         std::unique_ptr<AnswerSheet> sheet;
         if (c.sheet == Sheet::question)
-            sheet = std::make_unique<RecentlyDeletedSheet>(*model);
+            sheet = std::make_unique<RecentlyDeletedSheet>(model->recentlyDeleted());
         else
-            sheet = std::make_unique<LooksEmptySheet>(*model);
+            sheet = std::make_unique<LooksEmptySheet>(model->recentlyDeleted());
         sheet->show();
         c.press(*sheet);
-        EXPECT_FALSE(model->showingRecentlyDeleted() || model->showingLooksEmpty()) << "the model's flag closes it";
+        EXPECT_FALSE(model->recentlyDeleted().showingRecentlyDeleted() || model->recentlyDeleted().showingLooksEmpty())
+            << "the model's flag closes it";
         EXPECT_EQ(flag(RecentlyDeleted::kIncludeKey), c.include);
         EXPECT_EQ(flag(RecentlyDeleted::kAskedKey), c.asked);
     }
@@ -147,8 +149,8 @@ TEST_F(RecentlyDeletedSheetsTest, EscapeAnswersNoAndReturnYes)
 
 TEST_F(RecentlyDeletedSheetsTest, ASheetOnItsWayOutAnswersNothingMore)
 {
-    RecentlyDeletedSheet question(*model);
-    LooksEmptySheet empty(*model);
+    RecentlyDeletedSheet question(model->recentlyDeleted());
+    LooksEmptySheet empty(model->recentlyDeleted());
     QTest::keyClick(&question, Qt::Key_Return);
     QTest::keyClick(&empty, Qt::Key_Return);
     EXPECT_FALSE(flag(RecentlyDeleted::kAskedKey)) << "neither flag was up";

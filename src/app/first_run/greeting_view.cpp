@@ -5,6 +5,7 @@
 #include "app/first_run/first_run_row.h"
 #include "app/first_run/ink_text.h"
 #include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include <qcoro/qcorotask.h>
 #include "app/wording.h"
 #include "ui/design/controls/brand_button.h"
@@ -57,7 +58,7 @@ GreetingView::GreetingView(AppModel *model, QWidget *parent)
 
     const auto sort = [this] {
         if (m_model && buttonsOn())
-            m_model->askAboutRecentlyDeleted();
+            m_model->recentlyDeleted().askAboutRecentlyDeleted();
     };
     const auto notNow = [this] {
         if (m_model && buttonsOn())

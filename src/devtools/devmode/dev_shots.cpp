@@ -5,6 +5,7 @@
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -98,7 +99,7 @@ QCoro::Task<void> runDevShots(AppModel &app, QSet<QString> names, DevShots::Pict
     Defaults &defaults = Defaults::shared();
     while (app.screen() != Screen::songs) {
         if (app.screen() == Screen::greeting && defaults.boolValue(QStringLiteral("devSayYes")))
-            co_await app.askAboutRecentlyDeleted();
+            co_await app.recentlyDeleted().askAboutRecentlyDeleted();
         if (app.screen() == Screen::sorting && app.buildDone())
             app.goInside(QStringLiteral("dev shots"));
         co_await shotPause(0.5);

@@ -9,6 +9,7 @@
 #include "model/app_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/clock_sleep.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -527,9 +528,9 @@ QList<Shot> session19Shots()
          [](AppModel &app) {
              clearPanel(app);
              app.showTab(AppTab::home);
-             app.setShowingDeletedWarning(true);
+             app.recentlyDeleted().setShowingDeletedWarning(true);
          },
-         [](AppModel &app) { app.setShowingDeletedWarning(false); }},
+         [](AppModel &app) { app.recentlyDeleted().setShowingDeletedWarning(false); }},
         {QStringLiteral("shelfDrop"), 1.5,
          [](AppModel &app) {
              clearPanel(app);

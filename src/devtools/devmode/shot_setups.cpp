@@ -14,6 +14,7 @@
 #include "model/import/cloud_service.h"
 #include "model/import/import_drop_state.h"
 #include "model/owned_player.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/app_identity.h"
@@ -461,11 +462,11 @@ QList<Shot> findingsShots()
         {QStringLiteral("recentlyDeleted"), 1.5,
          [](AppModel &app) {
              closeDetail(app);
-             if (app.recentlyDeletedCount() == 0)
-                 app.setRecentlyDeletedCount(12);
-             app.setShowingRecentlyDeleted(true);
+             if (app.recentlyDeleted().recentlyDeletedCount() == 0)
+                 app.recentlyDeleted().setRecentlyDeletedCount(12);
+             app.recentlyDeleted().setShowingRecentlyDeleted(true);
          },
-         [](AppModel &app) { app.setShowingRecentlyDeleted(false); }},
+         [](AppModel &app) { app.recentlyDeleted().setShowingRecentlyDeleted(false); }},
         {QStringLiteral("rescue"), 1.5,
          [](AppModel &app) {
              closeDetail(app);

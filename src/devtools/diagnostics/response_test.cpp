@@ -5,6 +5,7 @@
 #include "devtools/diagnostics/stall_watch.h"
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/response_probe_state.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
@@ -144,7 +145,7 @@ QCoro::Task<> goInsideForTests(AppModel &model)
 {
     QPointer<AppModel> alive(&model);
     if (model.screen() == Screen::greeting)
-        co_await model.askAboutRecentlyDeleted();
+        co_await model.recentlyDeleted().askAboutRecentlyDeleted();
     if (!alive)
         co_return;
     const QDateTime started = model.sortingStarted();

@@ -10,6 +10,7 @@
 #include "model/connections/connections_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/connections/links_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -299,12 +300,12 @@ QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds)
         if (clock.elapsedMs() - startMs >= qint64(timeoutSeconds * 1000))
             co_return false;
         if (app.screen() == Screen::greeting)
-            co_await app.askAboutRecentlyDeleted();
-        if (app.showingRecentlyDeleted())
-            app.answerRecentlyDeleted(true);
+            co_await app.recentlyDeleted().askAboutRecentlyDeleted();
+        if (app.recentlyDeleted().showingRecentlyDeleted())
+            app.recentlyDeleted().answerRecentlyDeleted(true);
         // The looks-empty sheet's way in: take the Recently Deleted memos and load.
-        if (app.showingLooksEmpty())
-            app.digForGold();
+        if (app.recentlyDeleted().showingLooksEmpty())
+            app.recentlyDeleted().digForGold();
         if (app.screen() == Screen::sorting && app.buildDone())
             app.goInside(QStringLiteral("test"));
         if (app.screen() == Screen::songs && quiet() && app.connectionsReady() &&

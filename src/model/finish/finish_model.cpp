@@ -8,6 +8,7 @@
 #include "model/app_model.h"
 #include "model/connections/connections_model.h"
 #include "model/owned_listener.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
 #include "model/app_model_wrapped.h"
@@ -231,7 +232,8 @@ void FinishModel::logLibrarySummary()
     appLogger().log("Library summary. split: %{public}ld, lyrics (sung): %{public}ld, any words heard: %{public}ld, "
                     "best takes: %{public}ld, recently deleted: %{public}ld, hooks: %{public}ld, closest to done: "
                     "%{public}ld",
-                    split, sung, anyWords, m_app.takesModel().bestTakePickCount(), m_app.recentlyDeletedCount(),
+                    split, sung, anyWords, m_app.takesModel().bestTakePickCount(),
+                    m_app.recentlyDeleted().recentlyDeletedCount(),
                     int(hooks.size()), int(close.size()));
     qCDebug(finishingNamesLog).noquote() << "Library summary names. hooks:" << QLatin1Char('[') + hooks.join(QStringLiteral(" | ")) + QLatin1Char(']')
                                          << "closest to done:" << QLatin1Char('[') + close.join(QStringLiteral(" | ")) + QLatin1Char(']');

@@ -1,12 +1,12 @@
 #include "ui/library/looks_empty_sheet.h"
 
 #include "library/recently_deleted_texts.h"
-#include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 
 namespace vellory {
 
 // Each answer runs only while the sheet is up: a sheet on its way out answers nothing more.
-LooksEmptySheet::LooksEmptySheet(AppModel &model, QWidget *parent)
+LooksEmptySheet::LooksEmptySheet(RecentlyDeletedModel &model, QWidget *parent)
     : AnswerSheet(QStringLiteral("Your Voice Memos looks empty."),
                   {QStringLiteral("Not now"), QStringLiteral("Leave them where they are. I'll ask again next time."),
                    [&model] {
@@ -23,7 +23,7 @@ LooksEmptySheet::LooksEmptySheet(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("LooksEmptySheet"));
     const auto follow = [this] { setLine(RecentlyDeleted::looksEmptyLine(m_model.recentlyDeletedCount())); };
-    connect(&model, &AppModel::recentlyDeletedCountChanged, this, follow);
+    connect(&model, &RecentlyDeletedModel::recentlyDeletedCountChanged, this, follow);
     follow();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/library/recently_deleted_badge.h"
 
-#include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/chip.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -10,7 +10,7 @@
 
 namespace vellory {
 
-RecentlyDeletedBadge::RecentlyDeletedBadge(AppModel &model, const Memo &memo, QWidget *parent)
+RecentlyDeletedBadge::RecentlyDeletedBadge(RecentlyDeletedModel &model, const Memo &memo, QWidget *parent)
     : QWidget(parent), m_model(model), m_memo(memo)
 {
     setObjectName(QStringLiteral("RecentlyDeletedBadge"));

@@ -8,7 +8,7 @@
 
 namespace vellory {
 
-class AppModel;
+class RecentlyDeletedModel;
 class BrandButton;
 class Chip;
 
@@ -16,7 +16,7 @@ class RecentlyDeletedBadge : public QWidget
 {
     Q_OBJECT
 public:
-    RecentlyDeletedBadge(AppModel &model, const Memo &memo, QWidget *parent = nullptr);
+    RecentlyDeletedBadge(RecentlyDeletedModel &model, const Memo &memo, QWidget *parent = nullptr);
 
     // A reused card hands its new memo over.
     void setMemo(const Memo &memo) { m_memo = memo; }
@@ -25,7 +25,7 @@ public:
     BrandButton *rescueButton() const { return m_rescue; }
 
 private:
-    AppModel &m_model;
+    RecentlyDeletedModel &m_model;
     Memo m_memo;
     Chip *m_chip = nullptr;
     BrandButton *m_rescue = nullptr;

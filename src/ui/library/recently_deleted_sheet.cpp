@@ -1,12 +1,12 @@
 #include "ui/library/recently_deleted_sheet.h"
 
-#include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 
 namespace vellory {
 
 namespace {
 // A sheet on its way out answers nothing more: a second load would start.
-void answer(AppModel &model, bool include)
+void answer(RecentlyDeletedModel &model, bool include)
 {
     if (model.showingRecentlyDeleted())
         model.answerRecentlyDeleted(include);
@@ -20,7 +20,7 @@ QString RecentlyDeletedSheet::lineText(qint64 count)
     return QStringLiteral("You've got %1 memos in there. You might find some gold.").arg(count);
 }
 
-RecentlyDeletedSheet::RecentlyDeletedSheet(AppModel &model, QWidget *parent)
+RecentlyDeletedSheet::RecentlyDeletedSheet(RecentlyDeletedModel &model, QWidget *parent)
     : AnswerSheet(QStringLiteral("Want me to check Recently Deleted too?"),
                   {QStringLiteral("Skip them"), QStringLiteral("Leave Recently Deleted out of the sort"),
                    [&model] { answer(model, false); }},
@@ -31,7 +31,7 @@ RecentlyDeletedSheet::RecentlyDeletedSheet(AppModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("RecentlyDeletedSheet"));
     const auto follow = [this] { setLine(lineText(m_model.recentlyDeletedCount())); };
-    connect(&model, &AppModel::recentlyDeletedCountChanged, this, follow);
+    connect(&model, &RecentlyDeletedModel::recentlyDeletedCountChanged, this, follow);
     follow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/clock.h"
 #include "platform/reveal_in_files.h"
 #include "ui/design/controls/brand_button.h"
@@ -155,7 +156,11 @@ DeletedWarningSheet::DeletedWarningSheet(AppModel &model, QWidget *parent) : QWi
     m_buttonLayout->setSpacing(warningScaled(12));
     column->addWidget(m_buttonRow);
 
-    connect(&model, &AppModel::changed, this, &DeletedWarningSheet::refresh);
+    // What it shows: the area, the exporter's phase and the memos of the library.
+    connect(&model.recentlyDeleted(), &RecentlyDeletedModel::changed, this, &DeletedWarningSheet::refresh);
+    connect(&model.songExporter(), &Exporter::phaseChanged, this, &DeletedWarningSheet::refresh);
+    connect(&model.songs(), &SongsModel::memosChanged, this, &DeletedWarningSheet::refresh);
+    connect(&model.songs(), &SongsModel::removedIDsChanged, this, &DeletedWarningSheet::refresh);
     connect(&Tint::shared(), &Tint::tintChanged, this, &DeletedWarningSheet::refresh);
     refresh();
 }
@@ -163,7 +168,8 @@ DeletedWarningSheet::DeletedWarningSheet(AppModel &model, QWidget *parent) : QWi
 DeletedWarningSheet::Look DeletedWarningSheet::lookOf(AppModel &model)
 {
     Exporter &exporter = model.songExporter();
-    return deletedWarningLook(exporter.phase(), exporter.lastRoot(), model.recentlyDeletedMemos(), model.clock().now());
+    return deletedWarningLook(exporter.phase(), exporter.lastRoot(), model.recentlyDeleted().recentlyDeletedMemos(),
+                              model.clock().now());
 }
 
 void DeletedWarningSheet::showCopiesInFiles()
@@ -188,15 +194,15 @@ BrandButton *DeletedWarningSheet::addButton(const QString &title, bool primary, 
     return button;
 }
 
-void DeletedWarningSheet::done() { m_model.closeDeletedWarning(); }
+void DeletedWarningSheet::done() { m_model.recentlyDeleted().closeDeletedWarning(); }
 
-void DeletedWarningSheet::remindTomorrow() { m_model.askAgainTomorrow(); }
+void DeletedWarningSheet::remindTomorrow() { m_model.recentlyDeleted().askAgainTomorrow(); }
 
-void DeletedWarningSheet::saveCopies() { m_model.rescueRecentlyDeleted(); }
+void DeletedWarningSheet::saveCopies() { m_model.recentlyDeleted().rescueRecentlyDeleted(); }
 
 void DeletedWarningSheet::refresh()
 {
-    const bool up = m_model.showingDeletedWarning();
+    const bool up = m_model.recentlyDeleted().showingDeletedWarning();
     const Look fresh = lookOf(m_model);
     if (up) {
         if (m_last != fresh)

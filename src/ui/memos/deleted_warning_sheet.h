@@ -1,9 +1,9 @@
 #pragma once
 // The warning about memos at risk in Voice Memos' Recently Deleted, and the same sheet
-// showing their copy and its result. Up while the app model's showingDeletedWarning is
+// showing their copy and its result. Up while recentlyDeleted().showingDeletedWarning is
 // true; its buttons answer through the model. While closing it keeps its last look, so a
 // finished "All safe." never flips back to the warning as the exporter goes idle.
-#include "model/deletedwarning/deleted_warning.h"
+#include "model/recentlydeleted/deleted_warning.h"
 
 #include <QWidget>
 #include <optional>

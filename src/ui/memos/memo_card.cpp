@@ -2,6 +2,7 @@
 
 #include "analysis/features/analysis_result.h"
 #include "model/app_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/takes/takes_model.h"
 #include "model/ticks/memo_ticks.h"
@@ -338,7 +339,7 @@ void MemoCard::ensurePart(Part part)
     case Part::deleted:
         if (m_deleted)
             return;
-        m_deleted = new RecentlyDeletedBadge(m_model, memo, this);
+        m_deleted = new RecentlyDeletedBadge(m_model.recentlyDeleted(), memo, this);
         placeOptional(m_deleted);
         return;
     case Part::junk:
@@ -493,7 +494,7 @@ void MemoCard::refresh()
     if (m_songLink)
         m_songLink->update();
 
-    const bool deletedBadge = memo.recentlyDeleted && m_model.deletedChipShows();
+    const bool deletedBadge = memo.recentlyDeleted && m_model.recentlyDeleted().deletedChipShows();
     if (deletedBadge)
         ensurePart(Part::deleted);
     if (m_deleted) {

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/import/arrival_texts.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "platform/defaults.h"
 #include "platform/maker_addresses.h"
@@ -325,7 +326,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
         connect(m_includeDeleted, &QAbstractButton::toggled, this, [this, &defaults](bool on) {
             defaults.setValue(QStringLiteral("includeRecentlyDeleted"), on);
             defaults.setValue(QStringLiteral("askedRecentlyDeleted"), true);
-            m_model.setAsideRecentlyDeleted();
+            m_model.recentlyDeleted().setAsideRecentlyDeleted();
             refresh();
         });
         deletedColumn->addWidget(m_includeDeleted, 0, Qt::AlignLeft);
@@ -402,7 +403,7 @@ void GeneralSettings::refresh()
     m_resort->setEnabled(m_model.screen() == Screen::songs && !m_model.songs().memos().isEmpty());
     refreshDeletedRows();
     if (m_includeDeleted) {
-        const bool locked = m_model.everyMemoDeleted() && m_includeDeleted->isChecked();
+        const bool locked = m_model.recentlyDeleted().everyMemoDeleted() && m_includeDeleted->isChecked();
         m_includeDeleted->setEnabled(!locked);
         m_includeDeleted->setToolTip(locked ? QStringLiteral("Every memo in Voice Memos is in Recently Deleted, so they're always used")
                                             : QStringLiteral("Sort memos from Voice Memos' Recently Deleted too"));
@@ -414,7 +415,7 @@ void GeneralSettings::refreshDeletedRows()
     using RecentlyDeleted::SettingsRow;
     if (!m_deletedRows)
         return;
-    const RecentlyDeleted::Listing listing = m_model.recentlyDeletedMemos();
+    const RecentlyDeleted::Listing listing = m_model.recentlyDeleted().recentlyDeletedMemos();
     const QList<SettingsRow> rows = RecentlyDeleted::settingsRows(listing.rescued.size(), listing.notRescued.size());
     if (rows == m_deletedRowsShown)
         return;
@@ -437,13 +438,15 @@ void GeneralSettings::refreshDeletedRows()
         if (row.action == SettingsRow::Action::showInFiles) {
             action = new QuietLink(row.button, 12 * s, QStringLiteral("Show the backed up copies in Files"),
                                    QuietLink::accent(), [this] {
-                                       if (const std::optional<QString> folder = m_model.rescued().folder)
+                                       const RecentlyDeletedModel &area = m_model.recentlyDeleted();
+                                       if (const std::optional<QString> folder = area.rescued().folder)
                                            revealInFiles(*folder);
                                    });
         } else {
             auto *button = new BrandButton(row.button, BrandButton::Style::secondary, true);
             button->setToolTip(QStringLiteral("Copy them to a folder you choose, before Voice Memos clears them"));
-            connect(button, &QAbstractButton::clicked, this, [this] { m_model.rescueRecentlyDeleted(); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this] { m_model.recentlyDeleted().rescueRecentlyDeleted(); });
             action = button;
         }
         action->setAccessibleName(row.button);

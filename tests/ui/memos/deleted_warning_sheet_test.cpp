@@ -3,6 +3,7 @@
 #include "ui/design_test_support.h"
 #include "export/exporter.h"
 #include "model/model_fixture.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/reveal_in_files.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/chip.h"
@@ -38,8 +39,8 @@ protected:
         app->songs().takeInLibrary({memo("a", "Alpha", 50), memo("b", "Bravo", 40), gone});
         app->setScreen(Screen::songs);
         app->setFolder(recordings.path());
-        app->setIncludedDeletedCount(1);
-        app->setDeletedChipShows(true);
+        app->recentlyDeleted().setIncludedDeletedCount(1);
+        app->recentlyDeleted().setDeletedChipShows(true);
         app->songExporter().chooseFolder = [](const QString &) { return std::optional<QString>(); };
     }
     void TearDown() override
@@ -87,7 +88,7 @@ TEST_F(DeletedWarningViews, TheWarningAndTheBadgeDraw)
             const QColor ink = Theme::ink.resolve(dark);
             const QColor accent = Tint::shared().accentColour().resolve(dark);
 
-            app->setShowingDeletedWarning(true);
+            app->recentlyDeleted().setShowingDeletedWarning(true);
             DeletedWarningSheet sheet(*app);
             sheet.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
@@ -125,23 +126,23 @@ TEST_F(DeletedWarningViews, TheWarningAndTheBadgeDraw)
             EXPECT_GT(test::countNear(badgePicture, Theme::buttonFill.resolve(dark), 6), 100)
                 << "the Rescue button's face " << tag.toStdString();
             list.reset();
-            app->setShowingDeletedWarning(false);
+            app->recentlyDeleted().setShowingDeletedWarning(false);
         }
 }
 
 TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
 {
-    app->setShowingDeletedWarning(true);
+    app->recentlyDeleted().setShowingDeletedWarning(true);
     DeletedWarningSheet sheet(*app);
     // Escape: "Remind me tomorrow".
     QTest::keyClick(&sheet, Qt::Key_Escape);
-    EXPECT_FALSE(app->showingDeletedWarning());
+    EXPECT_FALSE(app->recentlyDeleted().showingDeletedWarning());
 
     // Return: "Save copies now"; the panel is cancelled, so the warning stays as it was.
-    app->setShowingDeletedWarning(true);
+    app->recentlyDeleted().setShowingDeletedWarning(true);
     QTest::keyClick(&sheet, Qt::Key_Return);
-    EXPECT_TRUE(app->showingDeletedWarning());
-    EXPECT_TRUE(app->rescuing().isEmpty());
+    EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning());
+    EXPECT_TRUE(app->recentlyDeleted().rescuing().isEmpty());
     EXPECT_EQ(sheet.shown().heading, "1 of your memos could disappear.");
 
     // Copying: a bar and the count, no button, no key closes it.
@@ -151,7 +152,7 @@ TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
     EXPECT_EQ(sheet.progressBar()->maximum(), 1) << "an empty bar of total 1";
     EXPECT_EQ(sheet.shown().progress, QStringLiteral("0 of 0"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
-    EXPECT_TRUE(app->showingDeletedWarning());
+    EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning());
 
     // The result: Escape does nothing; "Show in Files" reveals the copies; "Done" closes,
     // and the closing sheet keeps reading "All safe." as the exporter goes idle.
@@ -162,13 +163,13 @@ TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
     EXPECT_EQ(titles(sheet.buttons()), (QStringList{"Show in Files", "Done"}));
     EXPECT_EQ(sheet.shown().heading, "All safe.");
     QTest::keyClick(&sheet, Qt::Key_Escape);
-    EXPECT_TRUE(app->showingDeletedWarning());
+    EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning());
     QStringList revealed;
     setRevealInFilesForTests([&](const QString &path) { revealed << path; });
     QTest::mouseClick(sheet.buttons().first(), Qt::LeftButton);
     EXPECT_TRUE(revealed.isEmpty()) << "no copies made yet: nothing to show";
     QTest::keyClick(&sheet, Qt::Key_Return);
-    EXPECT_FALSE(app->showingDeletedWarning());
+    EXPECT_FALSE(app->recentlyDeleted().showingDeletedWarning());
     EXPECT_EQ(app->songExporter().phase().kind, Exporter::Phase::Kind::idle);
     EXPECT_EQ(sheet.shown().heading, "All safe.");
 }
@@ -200,7 +201,7 @@ TEST_F(DeletedWarningViews, TheSettingsRowsTellWhatIsBackedUpAndAct)
             QTest::mouseClick(w, Qt::LeftButton);
     EXPECT_TRUE(asked) << "Rescue all asks where to put the copies";
 
-    app->setRescued(RescueFile{1, {"d1"}, copies.path()});
+    app->recentlyDeleted().setRescued(RescueFile{1, {"d1"}, copies.path()});
     QCoreApplication::processEvents();
     EXPECT_EQ(rowTexts(), (QStringList{"1 memo from Recently Deleted is backed up.", "Show in Files"}));
     QStringList revealed;

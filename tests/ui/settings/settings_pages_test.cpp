@@ -3,6 +3,7 @@
 // switch control.
 #include "app/app_under_test.h"
 #include "model/connections/connections_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "support/eventually.h"
@@ -355,7 +356,7 @@ TEST_F(SettingsPagesTest, TheRecentlyDeletedSwitchAndRows)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         inVoiceMemos(c.memos, c.deleted);
-        app->setEveryMemoDeleted(c.everyDeleted);
+        app->recentlyDeleted().setEveryMemoDeleted(c.everyDeleted);
         app->setImportOnly(c.importOnly);
         Defaults::shared().setValue(QStringLiteral("includeRecentlyDeleted"), c.switchOn);
         GeneralSettings page(model(), confirm());

@@ -1,4 +1,4 @@
-#include "model/deletedwarning/deleted_warning.h"
+#include "model/recentlydeleted/deleted_warning.h"
 
 #include "library/recently_deleted_texts.h"
 #include "platform/defaults.h"

@@ -1,9 +1,8 @@
 // The warning about memos at risk in Voice Memos' Recently Deleted: a 0.25 s tick on the
 // model's clock counts time spent on the main pages while such memos take part, and raises
 // the warning sheet when it is due and nothing else is on screen; at most four showings.
-#include "export/exporter.h"
-#include "model/app_model.h"
-#include "model/deletedwarning/deleted_warning.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/recentlydeleted/deleted_warning.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -25,7 +24,7 @@ std::optional<QDateTime> storedWarningDate(const Defaults &defaults)
 
 } // namespace
 
-void AppModel::startDeletedWarningTimer()
+void RecentlyDeletedModel::startDeletedWarningTimer()
 {
     // One tick chain per process, also once it has ended.
     if (m_warningTimerStarted)
@@ -34,7 +33,7 @@ void AppModel::startDeletedWarningTimer()
     m_clock.schedule(kWarningTickMs, [this] { deletedWarningTick(); }, this);
 }
 
-void AppModel::deletedWarningTick()
+void RecentlyDeletedModel::deletedWarningTick()
 {
     using namespace DeletedWarningKeys;
     if (m_defaults.boolValue(QString::fromLatin1(kSaved))) {
@@ -42,11 +41,11 @@ void AppModel::deletedWarningTick()
         return;
     }
     const auto active = [this] {
-        if (!m_firstRunHooks.applicationActive || m_firstRunHooks.applicationActive())
+        if (m_links.applicationActive())
             return true;
         return isSelfCheckBuild() && m_defaults.switchOn(QStringLiteral("devWarningCountsBehind"));
     };
-    const bool counts = m_screen == Screen::songs && active() && m_includedDeletedCount > 0
+    const bool counts = m_links.screen() == Screen::songs && active() && m_includedDeletedCount > 0
                         && !recentlyDeletedMemos().notRescued.isEmpty();
     if (counts) {
         if (!m_warningFlagRead) {
@@ -77,36 +76,27 @@ void AppModel::deletedWarningTick()
     m_clock.schedule(kWarningTickMs, [this] { deletedWarningTick(); }, this);
 }
 
-bool AppModel::canShowDeletedWarning() const
+bool RecentlyDeletedModel::canShowDeletedWarning() const
 {
-    if (m_screen != Screen::songs || showingWhatHappened() || showingWrapped() || showingDeletedWarning()
-        || m_isLoadingSongs)
+    if (m_links.screen() != Screen::songs || m_showingDeletedWarning || m_links.pagesCovered())
         return false;
-    // Our sheets are attached to the main window; the export sheet and the resort question too.
-    bool sheet = sheetAttached() || exportOpen() || confirmingResort();
-    for (AppSheet which : kAllAppSheets)
-        sheet = sheet || sheetShowing(which);
-    if (sheet || menuOpen())
-        return false;
-    if (m_deletedWarningHooks.settingsWindowIsKey && m_deletedWarningHooks.settingsWindowIsKey())
-        return false;
-    return !introUp();
+    return !(m_deletedWarningHooks.settingsWindowIsKey && m_deletedWarningHooks.settingsWindowIsKey());
 }
 
-void AppModel::closeDeletedWarning()
+void RecentlyDeletedModel::closeDeletedWarning()
 {
     setShowingDeletedWarning(false);
-    Exporter &exporter = songExporter();
+    Exporter &exporter = m_exporter;
     const Exporter::Phase::Kind kind = exporter.phase().kind;
     if (kind == Exporter::Phase::Kind::choosing || kind == Exporter::Phase::Kind::finished)
         exporter.setPhase(Exporter::Phase::idle());
 }
 
-void AppModel::askAgainTomorrow()
+void RecentlyDeletedModel::askAgainTomorrow()
 {
     // Stores nothing: the next showing follows the last one by a day.
     setShowingDeletedWarning(false);
-    Exporter &exporter = songExporter();
+    Exporter &exporter = m_exporter;
     if (exporter.phase().kind == Exporter::Phase::Kind::finished)
         exporter.setPhase(Exporter::Phase::idle());
 }

@@ -2,7 +2,7 @@
 // The warning about memos in Voice Memos' Recently Deleted that are not backed up yet: its
 // wordings, when the timer finds it due, and what the sheet shows for the exporter's phase.
 // Pure functions of their arguments; the timer and the sheet live elsewhere
-// (app_model_deleted_warning.cpp, ui/memos/deleted_warning_sheet.h).
+// (recently_deleted_model_warning.cpp, ui/memos/deleted_warning_sheet.h).
 #include "export/exporter.h"
 #include "library/recently_deleted.h"
 

@@ -1,14 +1,10 @@
 // Copies of memos in Voice Memos' Recently Deleted, made by the song exporter into a folder
 // the user picks, and rescued.json, the record of which memos are safe and where. The
 // Recordings folder is only read: the exporter refuses any place inside or around it.
-#include "export/exporter.h"
-#include "model/app_model.h"
-#include "model/deletedwarning/deleted_warning.h"
-#include "model/study/export_actions.h"
-#include "model/tidy/tidy_model.h"
+#include "model/recentlydeleted/deleted_warning.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
-#include "songs/safe_file_name.h"
 #include "store/state_file.h"
 
 #include <QPointer>
@@ -17,53 +13,45 @@
 
 namespace vellory {
 
-void AppModel::rescueRecentlyDeleted()
+void RecentlyDeletedModel::rescueRecentlyDeleted()
 {
     const QList<Memo> atRisk = recentlyDeletedMemos().notRescued;
     if (atRisk.isEmpty())
         return;
     rescueMemos(atRisk);
-    if (!m_rescuing.isEmpty() && songExporter().phase().kind == Exporter::Phase::Kind::running)
+    if (!m_rescuing.isEmpty() && m_exporter.phase().kind == Exporter::Phase::Kind::running)
         setShowingDeletedWarning(true);
 }
 
-void AppModel::rescueMemos(const QList<Memo> &memos)
+void RecentlyDeletedModel::rescueMemos(const QList<Memo> &memos)
 {
-    if (!m_folder || memos.isEmpty())
+    const std::optional<QString> folder = m_links.folder();
+    if (!folder || memos.isEmpty())
         return;
-    Exporter &exporter = songExporter();
+    Exporter &exporter = m_exporter;
     if (exporter.phase().kind != Exporter::Phase::Kind::idle) {
-        showToast(QStringLiteral("Finish the export under way first."), 3);
+        m_links.showToast(QStringLiteral("Finish the export under way first."), 3);
         return;
     }
     m_rescuing.clear();
-    const bool embed = exportEmbedsDetailsSetting(*this);
+    const bool embed = m_links.exportEmbedsDetails();
     QList<ExportItem> items;
-    for (const Memo &memo : memos) {
-        const auto [position, song] = songAndPosition(memo.id);
-        ExportItem item;
-        item.source = memo.url;
-        item.folderName = safeFileName(song ? m_songs->songName(*song) : QStringLiteral("Loose ideas"));
-        // The name a song export gives the memo.
-        item.baseName = safeFileName(tidyModel().tidyName(memo, song, position, true));
-        item.date = memo.date;
-        item.metadata = exportDetails(*this, memo, song, embed);
-        items << item;
-    }
-    wireExporter(*this);
-    exporter.begin(items, m_folder, exportFormatIsM4A(*this), embed);
+    for (const Memo &memo : memos)
+        items << m_links.rescueItem(memo, embed);
+    m_links.wireExporter();
+    exporter.begin(items, folder, m_links.exportAsM4A(), embed);
     if (exporter.phase().kind != Exporter::Phase::Kind::running)
         return; // the panel was cancelled or the place refused
     for (const Memo &memo : memos)
         m_rescuing << memo.id;
-    QPointer<AppModel> weak(this);
+    QPointer<RecentlyDeletedModel> weak(this);
     exporter.onFinished = [weak](const ExportSummary &summary) {
         if (weak)
             weak->finishRescue(summary);
     };
 }
 
-void AppModel::finishRescue(const ExportSummary &summary)
+void RecentlyDeletedModel::finishRescue(const ExportSummary &summary)
 {
     const QStringList taken = std::exchange(m_rescuing, {});
     const bool clean = !taken.isEmpty() && !summary.cancelled && summary.errors == 0
@@ -76,7 +64,7 @@ void AppModel::finishRescue(const ExportSummary &summary)
             file.ids << id;
     // Plain text order, as the file keeps them.
     std::sort(file.ids.begin(), file.ids.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
-    file.folder = songExporter().lastRoot();
+    file.folder = m_exporter.lastRoot();
     setRescued(file);
     saveStateFile(m_rescued, QStringLiteral("rescued.json"));
     if (recentlyDeletedMemos().notRescued.isEmpty())

@@ -1,0 +1,220 @@
+// The Recently Deleted area on its own: its own clock, settings, songs model and exporter,
+// and links that answer from memory. No app model is made.
+#include "model/recentlydeleted/recently_deleted_model.h"
+
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+#include "support/memos.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+// The rest of the app as the area sees it, with what the area asked of it.
+struct FakeAppLinks final : RecentlyDeletedLinks
+{
+    int scan = 0;
+    int count = 0;
+    bool onlyImported = false;
+    std::optional<QString> recordings;
+    Screen shown = Screen::songs;
+    bool waiting = false;
+    bool active = true;
+    bool covered = false;
+
+    int loads = 0;
+    int refreshes = 0;
+    QStringList watched;
+    int newMemosDropped = 0;
+    QStringList toasts;
+
+    int scanTotal() const override { return scan; }
+    int memoCount() const override { return count; }
+    void setMemoCount(int value) override { count = value; }
+    bool importOnly() const override { return onlyImported; }
+    std::optional<QString> folder() const override { return recordings; }
+    Screen screen() const override { return shown; }
+    bool sortWaiting() const override { return waiting; }
+    QCoro::Task<void> loadLibraryAndSongs() override
+    {
+        ++loads;
+        co_return;
+    }
+    QCoro::Task<QStringList> refreshLibrary() override
+    {
+        ++refreshes;
+        co_return QStringList();
+    }
+    void watchLibrary(const QString &folder) override { watched << folder; }
+    void dropNewMemosSheet() override { ++newMemosDropped; }
+    bool applicationActive() const override { return active; }
+    bool pagesCovered() const override { return covered; }
+    void showToast(const QString &text, double) override { toasts << text; }
+    bool exportAsM4A() override { return true; }
+    bool exportEmbedsDetails() override { return true; }
+    void wireExporter() override {}
+    ExportItem rescueItem(const Memo &memo, bool) override
+    {
+        ExportItem item;
+        item.source = memo.url;
+        item.folderName = QStringLiteral("Loose ideas");
+        item.baseName = memo.title;
+        item.date = memo.date;
+        return item;
+    }
+};
+
+Memo goneMemo(const QString &id, int minutes)
+{
+    Memo m = test::memo(id, id, minutes);
+    m.recentlyDeleted = true;
+    return m;
+}
+
+class RecentlyDeletedAlone : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsFolder.isValid());
+        QDir(dataFolder()).removeRecursively();
+    }
+    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
+    static QString dataFolder() { return QFileInfo(stateFileLocation(QStringLiteral("rescued.json"))).path(); }
+
+    RecentlyDeletedModel &make(const QList<Memo> &memos = {})
+    {
+        songs.takeInLibrary(memos);
+        area = std::make_unique<RecentlyDeletedModel>(clock, defaults, songs, exporter, links);
+        return *area;
+    }
+    bool setting(const char *key) const { return defaults.boolValue(QLatin1String(key)); }
+
+    QTemporaryDir settingsFolder;
+    ManualClock clock;
+    Defaults defaults{settingsFolder.filePath(QStringLiteral("settings.ini"))};
+    SongsModel songs;
+    Exporter exporter;
+    FakeAppLinks links;
+    std::unique_ptr<RecentlyDeletedModel> area;
+};
+
+TEST_F(RecentlyDeletedAlone, TheQuestionAndTheSheetsAnswerThroughTheLinks)
+{
+    // 10 memos found, 3 of them in Recently Deleted, 7 counted.
+    links.scan = 10;
+    links.count = 7;
+    links.recordings = QStringLiteral("/recordings");
+    RecentlyDeletedModel &m = make();
+    m.setRecentlyDeletedCount(3);
+
+    QCoro::waitFor(m.askAboutRecentlyDeleted());
+    EXPECT_TRUE(m.showingRecentlyDeleted()) << "some but not all memos are in Recently Deleted";
+    EXPECT_EQ(links.loads, 0) << "the load waits for the answer";
+
+    m.answerRecentlyDeleted(false);
+    EXPECT_FALSE(m.showingRecentlyDeleted());
+    EXPECT_FALSE(setting(RecentlyDeleted::kIncludeKey));
+    EXPECT_TRUE(setting(RecentlyDeleted::kAskedKey));
+    EXPECT_EQ(links.loads, 1);
+
+    QCoro::waitFor(m.askAboutRecentlyDeleted());
+    EXPECT_FALSE(m.showingRecentlyDeleted()) << "the choice is made: no second question";
+    EXPECT_EQ(links.loads, 2);
+
+    m.setShowingLooksEmpty(true);
+    m.digForGold();
+    EXPECT_FALSE(m.showingLooksEmpty());
+    EXPECT_TRUE(setting(RecentlyDeleted::kIncludeKey));
+    EXPECT_EQ(links.count, 10) << "the memos in Recently Deleted count now";
+    EXPECT_EQ(links.loads, 3);
+
+    m.setShowingLooksEmpty(true);
+    m.closeLooksEmpty();
+    EXPECT_FALSE(m.showingLooksEmpty());
+    EXPECT_EQ(links.watched, QStringList{"/recordings"});
+    EXPECT_TRUE(m.deletedWarningTimerStarted());
+    EXPECT_EQ(links.loads, 3) << "\"Not now\" loads nothing";
+}
+
+TEST_F(RecentlyDeletedAlone, TheSwitchRefreshesAndDropsTheNewMemosSheetOnlyWhenOn)
+{
+    RecentlyDeletedModel &m = make({test::memo("m1", "Kept"), goneMemo("d1", 1)});
+    struct Case
+    {
+        const char *what;
+        Screen screen;
+        bool waiting;
+        bool include;
+        int refreshes;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"on the greeting nothing runs", Screen::greeting, false, true, 0, 0},
+        {"while the first sort waits nothing runs", Screen::songs, true, true, 0, 0},
+        {"off: a refresh only", Screen::songs, false, false, 1, 0},
+        {"on: a refresh and the new memos put away", Screen::songs, false, true, 1, 1},
+    };
+    for (const Case &c : cases) {
+        links.shown = c.screen;
+        links.waiting = c.waiting;
+        links.refreshes = 0;
+        links.newMemosDropped = 0;
+        defaults.setValue(QLatin1String(RecentlyDeleted::kIncludeKey), c.include);
+        m.setAsideRecentlyDeleted();
+        EXPECT_EQ(links.refreshes, c.refreshes) << c.what;
+        EXPECT_EQ(links.newMemosDropped, c.dropped) << c.what;
+    }
+}
+
+TEST_F(RecentlyDeletedAlone, TheWarningWaitsWhilePagesAreCoveredOrTheAppIsBehind)
+{
+    RecentlyDeletedModel &m = make({test::memo("m1", "Kept"), goneMemo("d1", 1)});
+    m.setIncludedDeletedCount(1);
+    m.startDeletedWarningTimer();
+    links.active = false;
+    clock.advance(900 * 1000);
+    EXPECT_FALSE(m.showingDeletedWarning()) << "time with the app behind does not count";
+    links.active = true;
+    links.covered = true;
+    clock.advance(600 * 1000);
+    EXPECT_FALSE(m.showingDeletedWarning()) << "due, but a sheet covers the pages";
+    EXPECT_GT(m.deletedWarningWaits(), 0);
+    links.covered = false;
+    clock.advance(250);
+    EXPECT_TRUE(m.showingDeletedWarning());
+    EXPECT_EQ(defaults.integerValue(QStringLiteral("deletedWarningShown")), 1);
+}
+
+TEST_F(RecentlyDeletedAlone, EveryFieldChangeAlsoTellsChangedAndEqualStoresTellNothing)
+{
+    RecentlyDeletedModel &m = make();
+    QSignalSpy changed(&m, &RecentlyDeletedModel::changed);
+    m.setShowingDeletedWarning(true);
+    m.setShowingDeletedWarning(true);
+    m.setRecentlyDeletedCount(4);
+    m.setRescued(RescueFile{1, {QStringLiteral("d1")}, std::nullopt});
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(RecentlyDeletedAlone, ARescueWhileAnExportRunsOnlySaysSo)
+{
+    links.recordings = QStringLiteral("/recordings");
+    RecentlyDeletedModel &m = make({goneMemo("d1", 1)});
+    exporter.setPhase(Exporter::Phase::running(0, 2));
+    m.rescueRecentlyDeleted();
+    EXPECT_EQ(links.toasts, QStringList{"Finish the export under way first."});
+    EXPECT_TRUE(m.rescuing().isEmpty());
+    EXPECT_FALSE(m.showingDeletedWarning());
+}
+
+} // namespace
+} // namespace vellory::testing
