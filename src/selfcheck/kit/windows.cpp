@@ -1,5 +1,6 @@
 #include "selfcheck/kit/windows.h"
 
+#include "analysis/connections/connection.h"
 #include "devtools/film/film_live.h"
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -109,6 +111,47 @@ QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model)
     setLastMemoDrag(LastMemoDrag{refs, Clock::shared().elapsedMs()});
     DragShelfState::shared().show(int(entries.size()));
     return new DragMimeData(render, kinds);
+}
+
+std::optional<QList<Connection>> framesConnections(const QList<Song> &songs)
+{
+    QList<Song> ordered = songs;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Song &a, const Song &b) { return a.memoIDs.size() > b.memoIDs.size(); });
+    const qsizetype n = ordered.size();
+    if (n < 4)
+        return std::nullopt;
+    QList<Connection> out;
+    for (int i = 0; i < 6; ++i) {
+        const Song &a = ordered[i % n];
+        const Song &b = ordered[(i + 1) % n];
+        const qsizetype skip = i / n;
+        if (a.memoIDs.size() <= skip || b.memoIDs.isEmpty())
+            continue;
+        Connection c;
+        c.id = QStringLiteral("frames|") + QString::number(i);
+        c.kind = i % 2 == 0 ? Connection::songToSong : Connection::memoToMemo;
+        c.memoA = a.memoIDs[skip];
+        c.memoB = b.memoIDs.last();
+        c.songA = a.id;
+        c.songB = b.id;
+        c.score = 1.0;
+        c.reasons = {QStringLiteral("Same chords")};
+        c.when = QStringLiteral("Recorded 2 months apart");
+        c.monthsApart = 2;
+        out << c;
+    }
+    return out;
+}
+
+void seedFramesConnections(AppModel &model)
+{
+    const std::optional<QList<Connection>> made = framesConnections(model.songs().state().songs);
+    if (!made)
+        return;
+    ConnectionsFile file = model.connectionsFile();
+    file.connections = *made;
+    model.setConnectionsFile(file);
 }
 
 } // namespace vellory
