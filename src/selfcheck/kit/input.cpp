@@ -242,16 +242,17 @@ void postScrollWheel(int delta, QWidget *window, QPointF windowPoint, int sidewa
     auto wheel = [top, local](QPoint pixels) {
         if (!top)
             return;
-        // Offered to the widget under the point, then to each parent until one takes it, as
-        // the window system's wheels go; every offer passes the filters.
+        // Offered to the widget under the point, then to each parent until one handles and
+        // takes it, as the application passes the window system's wheels on; every offer
+        // passes the filters.
         QWidget *under = top->childAt(local.toPoint());
         for (QPointer<QWidget> w = under ? under : top.data(); w;) {
             const QPointF at = w->mapFrom(top, local);
             // One pixel of the wheel is one unit of its angle too, so lists that read either move alike.
             QWheelEvent event(at, top->mapToGlobal(local), pixels, pixels, Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(w, &event);
-            if (event.isAccepted() || !w || w->isWindow())
+            const bool handled = QCoreApplication::sendEvent(w, &event);
+            if ((handled && event.isAccepted()) || !w || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
                 break;
             w = w->parentWidget();
         }

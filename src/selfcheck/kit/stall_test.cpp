@@ -2,6 +2,7 @@
 
 #include "app/launch_starters.h"
 #include "app/window_registry.h"
+#include "devtools/diagnostics/response_test.h"
 #include "model/app_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -146,8 +147,12 @@ QCoro::Task<> startStallTestWhenReady(AppModel &model, qint64 launchedMs)
 {
     QPointer<AppModel> app = &model;
     auto ready = [app] { return app && app->screen() == Screen::songs && !app->songs().memos().isEmpty(); };
-    // A library that never loads keeps the test waiting for as long as the app runs.
+    // A library that never loads keeps the test waiting for as long as the app runs. A first
+    // run (the fixture library's) is stepped through to the pages as the other self checks do.
     while (!ready()) {
+        if (!app)
+            co_return;
+        co_await goInsideForTests(*app);
         if (!app)
             co_return;
         co_await pause(500);

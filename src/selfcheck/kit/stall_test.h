@@ -44,7 +44,8 @@ bool stallTestHolds(double longestMs, bool listeningAtStart, bool listeningAtEnd
 
 // The test itself, on the shared clock: rounds until the first that ends after `seconds`.
 QCoro::Task<> runStallTest(StallTestParts parts, double seconds);
-// Waits (every 0.5 s) for the songs screen with memos, then for the delay, then runs 40 s.
+// Waits (every 0.5 s, stepping a first run through to the pages) for the songs screen with
+// memos, then for the delay, then runs 40 s.
 QCoro::Task<> startStallTestWhenReady(AppModel &model, qint64 launchedMs);
 
 // Attaches the test to the launch hook's "stallTest" row.
