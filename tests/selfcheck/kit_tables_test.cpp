@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,32 @@ TEST(KitLists, EqualWidthsKeepTheirTreeOrderWidestFirst)
     auto *second = new QScrollArea(&window);
     second->setGeometry(0, 0, 300, 100);
     EXPECT_EQ(scrollViews(&window), (QList<QAbstractScrollArea *>{first, second, narrow}));
+}
+
+TEST(KitLists, APageTheStackDoesNotShowHasNoShownListsToFind)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *stack = new QStackedWidget(&window);
+    stack->setGeometry(0, 0, 600, 400);
+    auto tallArea = [](int width) {
+        auto *area = new QScrollArea;
+        area->setFixedWidth(width);
+        auto *content = new QWidget;
+        content->resize(width - 20, 5000);
+        area->setWidget(content);
+        return area;
+    };
+    QScrollArea *shown = tallArea(300);
+    QScrollArea *hiddenWider = tallArea(580);
+    stack->addWidget(shown);
+    stack->addWidget(hiddenWider);
+    stack->setCurrentWidget(shown);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scrollViews(&window, true), (QList<QAbstractScrollArea *>{shown}));
+    EXPECT_EQ(tallScrollView(&window, true), shown) << "never a list the user cannot see";
+    EXPECT_EQ(scrollViews(&window), (QList<QAbstractScrollArea *>{hiddenWider, shown})) << "every list, widest first";
 }
 
 TEST_F(OnAManualClock, TheTimedScrollerSendsSixtyWheelsASecondThenStepsWhenTheyDoNotMove)

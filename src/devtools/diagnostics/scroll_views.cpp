@@ -7,14 +7,17 @@
 
 namespace vellory {
 
-QList<QAbstractScrollArea *> scrollViews(QWidget *window)
+QList<QAbstractScrollArea *> scrollViews(QWidget *window, bool shownOnly)
 {
     if (!window)
         return {};
     // findChildren walks depth first with each parent before its children.
-    QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
+    QList<QAbstractScrollArea *> areas;
     if (auto *self = qobject_cast<QAbstractScrollArea *>(window))
-        areas.prepend(self);
+        areas << self;
+    for (QAbstractScrollArea *area : window->findChildren<QAbstractScrollArea *>())
+        if (!shownOnly || area->isVisibleTo(window))
+            areas << area;
     std::stable_sort(areas.begin(), areas.end(),
                      [](QAbstractScrollArea *a, QAbstractScrollArea *b) { return a->width() > b->width(); });
     return areas;
@@ -30,9 +33,9 @@ int contentHeight(const QAbstractScrollArea *area)
     return bar->maximum() - bar->minimum() + area->viewport()->height();
 }
 
-QAbstractScrollArea *tallScrollView(QWidget *window)
+QAbstractScrollArea *tallScrollView(QWidget *window, bool shownOnly)
 {
-    for (QAbstractScrollArea *area : scrollViews(window))
+    for (QAbstractScrollArea *area : scrollViews(window, shownOnly))
         if (contentHeight(area) > area->viewport()->height() + 80)
             return area;
     return nullptr;

@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QRectF>> bringMarkIntoDropPage(const QString &id, QWid
         if (scrolls == 8 || !w)
             co_return std::nullopt;
         QAbstractScrollArea *list = nullptr;
-        for (QAbstractScrollArea *area : scrollViews(w))
+        for (QAbstractScrollArea *area : scrollViews(w, true))
             if (contentHeight(area) > area->viewport()->height() + 4) {
                 list = area;
                 break;

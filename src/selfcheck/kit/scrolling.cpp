@@ -23,7 +23,7 @@ double scrollEnd(const QAbstractScrollArea *area)
 
 QCoro::Task<double> scrollTallList(QWidget *window, double seconds, WheelPoster wheel)
 {
-    QPointer<QAbstractScrollArea> list = tallScrollView(window);
+    QPointer<QAbstractScrollArea> list = tallScrollView(window, true);
     if (!list)
         co_return 0.0;
     QPointer<QWidget> w = window->window();

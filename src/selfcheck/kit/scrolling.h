@@ -15,7 +15,7 @@ namespace vellory {
 // is postScrollWheel.
 using WheelPoster = std::function<void(int delta, QPointF windowPoint)>;
 
-// Scrolls the window's tall list for `seconds` and gives the points it moved: 60 wheels a
+// Scrolls the window's tall list (of those shown) for `seconds` and gives the points it moved: 60 wheels a
 // second (down 34 for two thirds of them, then up 60), 16 ms apart, the movement measured
 // after each; when that is under 50 points, steps of 30 points down toward the bottom (never
 // past it), each counted as 30. No tall list, or no time: 0.
