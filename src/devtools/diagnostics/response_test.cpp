@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "devtools/diagnostics/response_timing.h"
+#include "devtools/diagnostics/scroll_views.h"
 #include "devtools/diagnostics/stall_watch.h"
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
@@ -44,27 +45,6 @@ const Song *biggestSong(const QList<Song> &songs)
         if (!best || song.memoIDs.size() > best->memoIDs.size())
             best = &song;
     return best;
-}
-
-// The scrolling lists of a window, widest first (equal widths in tree order), and the first
-// that really scrolls.
-QList<QAbstractScrollArea *> scrollViews(QWidget *window)
-{
-    QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
-    std::stable_sort(areas.begin(), areas.end(),
-                     [](QAbstractScrollArea *a, QAbstractScrollArea *b) { return a->width() > b->width(); });
-    return areas;
-}
-
-QAbstractScrollArea *tallScrollView(QWidget *window)
-{
-    for (QAbstractScrollArea *area : scrollViews(window)) {
-        auto *scroll = qobject_cast<QScrollArea *>(area);
-        const int documentHeight = scroll && scroll->widget() ? scroll->widget()->height() : 0;
-        if (documentHeight > area->viewport()->height() + 80)
-            return area;
-    }
-    return nullptr;
 }
 
 // The shortest text that reads back as the same number, with at least one decimal ("412.0").
