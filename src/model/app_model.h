@@ -203,6 +203,8 @@ public:
     VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(bool, showingDeletedWarning, setShowingDeletedWarning, false)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
+    // Titles of the memos Voice Memos lists whose recording is not in the folder (last read).
+    VELLORY_OBSERVED(QStringList, withoutRecording, setWithoutRecording)
     VELLORY_OBSERVED(int, recentlyDeletedCount, setRecentlyDeletedCount, 0)
     VELLORY_OBSERVED(bool, showingRecentlyDeleted, setShowingRecentlyDeleted, false)
     VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)

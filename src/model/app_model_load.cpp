@@ -105,6 +105,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     m_lastUnsettled = read->unsettled;
+    setWithoutRecording(read->withoutRecording);
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
@@ -270,6 +271,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     }
     m_lastUnsettled = read->unsettled;
+    setWithoutRecording(read->withoutRecording);
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QSet<QString> present;
