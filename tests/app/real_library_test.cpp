@@ -152,17 +152,15 @@ QList<Expected> expectedLines(const RealLibrary &truth)
 
     // Heard words: a memo whose voice sings words lists lines heard in its Info panel; a memo
     // of only instruments, a whistle or talking lists none (no voice of words in it, it is
-    // never sent to the recogniser). Not asked either way: a hum and vowels sung without
-    // words, which the words stage hears too (what the recogniser makes of them is its own),
-    // and bowed strings, whose voice-like sound the splitter leaves in the voice stem, where
-    // the classifier hears a voice.
+    // never sent to the recogniser, even where an instrument's leftovers in the voice stem
+    // sound like a voice). Not asked either way: a hum and vowels sung without words, which
+    // the words stage hears too (what the recogniser makes of them is its own).
     for (const TruthMemo &m : heard) {
         const QString info = QStringLiteral("info:") + m.title;
         const bool voice = m.labels.contains(QStringLiteral("Vocals")) || m.labels.contains(QStringLiteral("Humming"));
         const bool sungWords = voice && !m.words.isEmpty() && !m.labels.contains(QStringLiteral("Humming"));
-        const bool bowed = m.labels.isEmpty() && !m.chords.isEmpty();
         rows.append({info, m.title});
-        if (sungWords || (!voice && !bowed))
+        if (sungWords || !voice)
             rows.append({info, QStringLiteral("Heard in this memo"), sungWords});
     }
 
