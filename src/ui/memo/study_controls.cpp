@@ -458,11 +458,8 @@ void StudyControls::refresh(bool live)
     // What was heard.
     if (live)
         return;
-    // Nothing was heard in a recording that cannot be decoded: it is shown as damaged.
-    const QStringList items = m_model.isDamaged(m_memo.id)
-                                  ? QStringList{QStringLiteral("Damaged")}
-                                  : studyHeardItems(analysis ? analysis->key : std::nullopt,
-                                                    analysis ? analysis->bpm : std::nullopt, m_model.shownLabels(m_memo));
+    const QStringList items = studyHeardItems(analysis ? analysis->key : std::nullopt,
+                                              analysis ? analysis->bpm : std::nullopt, m_model.shownLabels(m_memo));
     if (!m_heardBuilt || items != m_heard) {
         m_heardBuilt = true;
         m_heard = items;
