@@ -206,6 +206,8 @@ public:
     // Raised to send the open Settings page back to its top.
     VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
+    // Titles of the memos Voice Memos lists whose recording is not in the folder (last read).
+    VELLORY_OBSERVED(QStringList, withoutRecording, setWithoutRecording)
     VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)

@@ -106,6 +106,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     m_lastUnsettled = read->unsettled;
+    setWithoutRecording(read->withoutRecording);
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
@@ -271,6 +272,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     }
     m_lastUnsettled = read->unsettled;
+    setWithoutRecording(read->withoutRecording);
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QSet<QString> present;

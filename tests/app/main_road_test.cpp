@@ -1459,6 +1459,13 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
 // brings them back.
 TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 {
+    // Voice Memos lists one memo whose recording never reached the folder.
+    VoiceMemoRecording lost;
+    lost.fileName = QStringLiteral("Lost idea.m4a");
+    lost.title = QStringLiteral("Lost idea");
+    lost.writeFile = false;
+    lost.duration = 12.0;
+    memos.folder.add(lost);
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
@@ -1471,6 +1478,13 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     const int total = int(app->songs().allMemos().size());
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_EQ(page->heading()->title(), QStringLiteral("All"));
+    // It is no row, and the page says why.
+    const QString told = QStringLiteral("1 memo in Voice Memos has no recording in this folder, so it isn't listed: "
+                                        "\u201CLost idea\u201D.");
+    const QList<QWidget *> parts = page->findChildren<QWidget *>();
+    EXPECT_TRUE(std::any_of(parts.cbegin(), parts.cend(),
+                            [&](const QWidget *w) { return w->isVisible() && w->accessibleName() == told; }))
+        << "the All page names the memo without its recording";
 
     const QList<MemoCard *> cards = page->list()->builtCards();
     const QString first = cards[0]->memo().id;

@@ -162,8 +162,12 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     // The words need only the voice stem and the labels heard in it: they are heard beside the
     // melody and chords and kept after them, in the same order as ever. An early return waits
     // for them (the future's end), and they see the same stop.
+    // The labels the memo shows must hold a voice too: the stems' labels count every window of
+    // the voice stem, however faint, and an instrument's leftovers there can sound like a voice
+    // to the classifier, where the shown labels weigh the stems' levels.
+    const bool voiceShown = !done.stems || !done.stems->shown || shares(*done.stems->shown, wordSounds());
     std::future<QList<HeardLine>> words;
-    if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && engines.words)
+    if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && voiceShown && engines.words)
         words = std::async(std::launch::async, [&engines, path = engines.voicePath(id), locale = *job.locale, &stop] {
             return engines.words(path, locale, stop).value_or(QList<HeardLine>());
         });

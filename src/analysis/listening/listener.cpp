@@ -728,6 +728,8 @@ void Listener::handOnStemsHeard(const std::optional<StemsHeard> &heard, Listener
     if (heard) {
         working.labels = heard->labels;
         analysis.stems = heard->estimate;
+        if (working.stems)
+            working.stems->shown = heard->shown;
     }
     analysis.settle(false);
     working.analysis = analysis;

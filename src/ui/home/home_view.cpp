@@ -30,6 +30,7 @@
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
 #include "ui/home/waiting_line.h"
+#include "ui/memos/memo_card.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 
@@ -313,7 +314,8 @@ void HomeView::fitGreeting()
 
 void HomeView::refreshFull()
 {
-    const qint64 memos = m_model.songs().allMemosCount();
+    // A damaged recording is not among the memos counted.
+    const qint64 memos = MemoCard::heardCount(m_model, m_model.songs().allMemos());
     const qint64 songs = m_model.songs().state().songs.size();
     const qint64 connections = m_model.shownConnections();
     fitGreeting();
