@@ -257,6 +257,12 @@ TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
     QDialog *question = sheet(QStringLiteral("RecentlyDeletedSheet"));
     EXPECT_TRUE(button(question, QStringLiteral("Skip them")));
+    // Its heading shows whole, wrapped at the sheet's width.
+    auto *asked = question->findChild<PixelHeading *>();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->text(), QStringLiteral("Want me to check Recently Deleted too?"));
+    EXPECT_EQ(asked->height(), asked->heightForWidth(asked->width())) << "every line of the heading shows";
+    EXPECT_GT(asked->linesAt(asked->width()).size(), 1);
     click(question, QStringLiteral("Dig through them"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RecentlyDeletedSheet")); }));
 
