@@ -186,6 +186,36 @@ protected:
         TourState &tour = TourState::shared();
         ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
     }
+    // The headings on show (the page's, or the memo screen's when it is up) that a ring, in
+    // the window's coordinates, crosses: partly inside it and partly out.
+    QStringList textsTheRingCuts(const QRectF &ring)
+    {
+        QWidget *shown = root()->memoScreenUp() ? root()->layer(QStringLiteral("BigPlayerView")) : root()->currentPage();
+        QStringList cut;
+        if (!shown)
+            return cut;
+        const auto crossed = [&](QWidget *w, const QString &text) {
+            if (!w->isVisible() || text.trimmed().isEmpty())
+                return;
+            // The line box of the text, not the label's whole frame.
+            const QRect line = w->fontMetrics().boundingRect(w->rect(), int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, text);
+            const QRectF box(QPointF(w->mapTo(window(), line.topLeft())), QSizeF(line.size()));
+            if (box.intersects(ring) && !ring.contains(box))
+                cut << text;
+        };
+        for (QLabel *label : shown->findChildren<QLabel *>())
+            if (QFontInfo(label->font()).pixelSize() >= 22)
+                crossed(label, label->text());
+        for (PixelHeading *heading : shown->findChildren<PixelHeading *>())
+            crossed(heading, heading->text());
+        for (PageHeading *heading : shown->findChildren<PageHeading *>())
+            if (heading->isVisible()) {
+                const QRectF box(QPointF(heading->mapTo(window(), QPoint(0, 0))), QSizeF(heading->size()));
+                if (box.intersects(ring) && !ring.contains(box))
+                    cut << heading->title();
+            }
+        return cut;
+    }
     void goInsideUnsorted()
     {
         ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -258,6 +288,12 @@ TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
     QDialog *question = sheet(QStringLiteral("RecentlyDeletedSheet"));
     EXPECT_TRUE(button(question, QStringLiteral("Skip them")));
+    // Its heading shows whole, wrapped at the sheet's width.
+    auto *asked = question->findChild<PixelHeading *>();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->text(), QStringLiteral("Want me to check Recently Deleted too?"));
+    EXPECT_EQ(asked->height(), asked->heightForWidth(asked->width())) << "every line of the heading shows";
+    EXPECT_GT(asked->linesAt(asked->width()).size(), 1);
     click(question, QStringLiteral("Dig through them"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RecentlyDeletedSheet")); }));
 
@@ -2757,13 +2793,26 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
         EXPECT_EQ(card->counter()->text(), QStringLiteral("%1 of 9").arg(i + 1));
         if (stop != Stop::sortSwitch) {
             EXPECT_TRUE(test::eventually([&] { return tour.ring.has_value(); }, 3000)) << "its spot is ringed";
+            if (tour.ring) {
+                const QStringList cut = textsTheRingCuts(*tour.ring);
+                EXPECT_TRUE(cut.isEmpty()) << "the ring runs through " << cut.join(QStringLiteral(", ")).toStdString();
+            }
         } else {
             EXPECT_TRUE(card->keepTidy()->isVisible());
             EXPECT_EQ(card->forwardButton()->text(), QStringLiteral("Done"));
         }
         switch (stop) {
         case Stop::memo: EXPECT_TRUE(root()->memoScreenUp()); break;
-        case Stop::keep: EXPECT_TRUE(app->study().study().selection()) << "the tour picked out a stretch"; break;
+        case Stop::keep: {
+            EXPECT_TRUE(app->study().study().selection()) << "the tour picked out a stretch";
+            // The ring stands around the stretch the memo screen draws, not the whole wave.
+            auto *timeline = root()->findChild<MemoTimeline *>();
+            ASSERT_TRUE(timeline && tour.ring);
+            const QRectF wave(QPointF(timeline->mapTo(window(), QPoint(0, 0))), QSizeF(timeline->size()));
+            EXPECT_LT(tour.ring->width(), wave.width() / 2) << "the stretch is ringed";
+            EXPECT_TRUE(wave.adjusted(-1, -1, 1, 1).contains(*tour.ring));
+            break;
+        }
         case Stop::drag:
             EXPECT_FALSE(app->study().study().selection()) << "and took it away again";
             EXPECT_TRUE(test::eventually([&] { return tour.ghostRuns == ghosts + 1; }, 3000))

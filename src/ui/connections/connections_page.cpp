@@ -161,7 +161,10 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
       m_pool(ViewPool<QString, ConnectionCard>::Rules{{}, {}, kConnectionSpareCards})
 {
     setObjectName(QStringLiteral("ConnectionsPage"));
-    TourSpotMark::mark(this, QStringLiteral("connections"), 14);
+    // The tour rings the cards under the page's heading and count, never through them.
+    TourSpotMark::markArea(this, QStringLiteral("connections"), 14, 0, [this] {
+        return QRectF(QRect(m_scroll->mapTo(this, QPoint(0, 0)), m_scroll->size()));
+    });
     m_dots->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *page = new QVBoxLayout(this);
     const int side = int(std::lround(pageSideMargin()));

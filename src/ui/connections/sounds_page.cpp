@@ -187,7 +187,12 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
       m_intro(nullptr)
 {
     setObjectName(QStringLiteral("SoundsPage"));
-    TourSpotMark::mark(this, QStringLiteral("sounds"), 14);
+    // The tour rings the page's content under its heading and line, so the ring never runs
+    // through the words above it.
+    TourSpotMark::markArea(this, QStringLiteral("sounds"), 14, 0, [this] {
+        const int top = std::max(0, m_section->mapTo(this, QPoint(0, 0)).y() - soundsPx(10));
+        return QRectF(0, top, width(), std::max(0, height() - top));
+    });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = m_scroll;

@@ -102,6 +102,8 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHoo
     setFocusPolicy(Qt::ClickFocus);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // The guided tour points at the whole page, its ring 16 inside the page's edges.
+    TourSpotMark::mark(this, QStringLiteral("song:page"), 8, 16);
     m_builtFor = shownSongID();
     rebuild();
     connect(&model, &AppModel::changed, this, &SongDetail::refresh);
@@ -533,8 +535,6 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         nameRow->addWidget(m_actions, 0, Qt::AlignBottom);
     }
     column->addLayout(nameRow);
-    // The guided tour can point at the whole band.
-    TourSpotMark::mark(this, QStringLiteral("song:page"), 8, 16);
     // A right click anywhere on the band (its labels and buttons pass it on) opens the song's menu.
     if (!isLoose())
         BrandMenuCatcher::attach(this, [this](QPointF) { return headingMenuItems(); });
