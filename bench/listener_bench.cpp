@@ -235,10 +235,11 @@ void BM_ListenToALibrary(benchmark::State &state)
         auto melody = heavy.melody;
         auto chords = heavy.chords;
         auto words = heavy.words;
-        heavy.split = [&, split](const Memo &m, const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
+        heavy.split = [&, split](const Memo &m, const std::shared_ptr<RecordingAudio> &recording,
+                                 const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
             QElapsedTimer wall;
             wall.start();
-            auto out = split(m, progress, stop);
+            auto out = split(m, recording, progress, stop);
             splitWall.add(double(wall.nsecsElapsed()) / 1e9);
             return out;
         };

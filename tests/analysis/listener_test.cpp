@@ -399,7 +399,8 @@ struct FakeStems
         HeavyEngines e;
         auto splitter = std::make_shared<NoSplitter>();
         e.stemModelNow = [splitter] { return splitter; };
-        e.split = [this](const Memo &m, const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
+        e.split = [this](const Memo &m, const std::shared_ptr<RecordingAudio> &, const std::function<void(double)> &progress,
+                      const std::atomic<bool> &stop) {
             note("split " + m.id);
             progress(0.5);
             while (holdSplit.load() && !stop.load())

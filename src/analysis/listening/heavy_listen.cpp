@@ -2,8 +2,10 @@
 
 #include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listener_job.h"
+#include "analysis/listening/recording_audio.h"
 #include "analysis/listening/side_decodes.h"
 #include "analysis/listening/start_audio.h"
+#include "analysis/stems/split_engine.h"
 #include "analysis/stems/stem_places.h"
 
 #include <condition_variable>
@@ -97,6 +99,18 @@ private:
 
 } // namespace
 
+std::shared_ptr<RecordingAudio> recordingFor(const ListenerJob &job)
+{
+    // Only a split reads the recording more than once (its measure, then its windows); the
+    // side stages' rate joins its decode.
+    if (!job.split)
+        return nullptr;
+    std::vector<int> rates{StemEngine::kRate};
+    if (job.bits || job.junk || job.features)
+        rates.push_back(StartAudio::kRate);
+    return std::make_shared<RecordingAudio>(job.memo.url, std::move(rates), job.memo.duration);
+}
+
 const QStringList &melodySounds()
 {
     static const QStringList labels{QStringLiteral("Humming"), QStringLiteral("Vocals"), QStringLiteral("Whistling")};
@@ -126,11 +140,14 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     ListenerJob done = job;
     if (!done.startAudio)
         done.startAudio = std::make_shared<StartAudio>();
+    if (!done.recording)
+        done.recording = recordingFor(job);
+    done.startAudio->readFrom(done.recording);
     bool hasStems = job.splitDone;
     SideStages side(done, job.bits ? stages.goodBits.get() : nullptr, job.junk ? stages.nothingCheck.get() : nullptr,
                     engines.sideDecodes ? *engines.sideDecodes : SideDecodes::shared(), stop);
     if (job.split && engines.split) {
-        Result<StemRecord> record = engines.split(job.memo, keeps.splitFraction, stop);
+        Result<StemRecord> record = engines.split(job.memo, done.recording, keeps.splitFraction, stop);
         if (stop.load() || (!record && record.failure().kind == ErrorKind::cancelled))
             return; // nothing of a stopped split is kept
         const bool diskTrouble = !record && isDiskTrouble(record.failure());
@@ -154,6 +171,9 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
             runSupplied(stages.features.get(), done, keeps, stop);
         return;
     }
+    // Every stage that reads the recording itself is done: the later ones read the stems.
+    if (done.recording)
+        done.recording->letGo();
     // The stems heard replace the labels, key and tempo that the later stages read.
     if (job.heard && !runSupplied(stages.stemsHeard.get(), done, keeps, stop, &done))
         return;
