@@ -100,7 +100,9 @@ TEST(RecordingAudio, OneListenDecodesTheRecordingOnceForTheSplitAndTheSideStages
         std::atomic<bool> stop{false};
         const qint64 before = audio::MonoDecoder::opensSoFar();
         heavyListen(job, engines, stages, keeps, stop);
-        EXPECT_EQ(audio::MonoDecoder::opensSoFar() - before, 1) << "one open for the split and both side stages";
+        // A file the header read refuses is not opened for decoding at all.
+        EXPECT_EQ(audio::MonoDecoder::opensSoFar() - before, c.readable ? 1 : 0)
+            << "one open for the split and both side stages";
 
         EXPECT_EQ(together.bits, alone.bits);
         EXPECT_EQ(together.profile, alone.profile);

@@ -29,12 +29,20 @@ std::shared_ptr<const RecordingAudio::Decoded> RecordingAudio::read(const std::a
         return m_decoded;
     auto decoded = std::make_shared<Decoded>();
     std::optional<double> seconds = m_seconds;
-    if (!seconds || *seconds <= 0) {
-        if (const Result<audio::AudioInfo> info = audio::probe(m_path))
-            seconds = info->duration;
+    if (!m_letGo && (!seconds || *seconds <= 0)) {
+        Result<audio::AudioInfo> info = audio::probe(m_path);
+        if (!info) {
+            // A file that cannot be opened gives every stage the failure a decode would.
+            decoded->held = true;
+            decoded->rates = m_rates;
+            decoded->samples.assign(m_rates.size(), std::make_shared<const std::vector<float>>());
+            decoded->failure = info.failure();
+            m_decoded = decoded;
+            return m_decoded;
+        }
+        seconds = info->duration;
     }
-    // Past the bound, or of no known length (a file the probe cannot read fails in each stage
-    // as before), the stages read the file themselves.
+    // Past the bound, or of no known length, the stages read the file themselves.
     if (m_letGo || m_rates.empty() || !seconds || !(*seconds > 0) || *seconds > kMostSeconds) {
         m_decoded = decoded;
         return m_decoded;

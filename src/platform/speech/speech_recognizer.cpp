@@ -17,6 +17,8 @@
 #include <mutex>
 #include <map>
 #include <random>
+#include <thread>
+#include <atomic>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -81,6 +83,10 @@ std::atomic<int> &setUpCount()
 
 // Idle recognisers by locale and model folder. Loading a model takes about half a second
 // under the load lock, so each decoder is made once and lent out for one file at a time.
+// The most recognisers one file's utterances are heard on at once (each a decoder with its own
+// copy of the model): enough that the longest memo's words do not end a build on one core.
+constexpr size_t kHearersPerFile = 3;
+
 class KeptRecognizers
 {
 public:
@@ -118,10 +124,11 @@ public:
     }
 
 private:
-    using Key = std::tuple<QString, QString, int, double, double, int, int, int, int>;
+    using Key = std::tuple<QString, QString, int, double, double, int, int, int, int, bool>;
     static Key key(const QString &locale, const QString &root, const DecoderSettings &s)
     {
-        return {locale, root, s.frameStep, s.beam, s.wordBeam, s.maxModelsPerFrame, s.maxWordsPerFrame, s.topN, s.lookahead};
+        return {locale, root,    s.frameStep, s.beam,     s.wordBeam,       s.maxModelsPerFrame,
+                s.maxWordsPerFrame, s.topN, s.lookahead, s.freshUtterances};
     }
     std::mutex m_lock;
     std::map<Key, std::vector<std::unique_ptr<SpeechRecognizer>>> m_idle;
@@ -140,6 +147,7 @@ public:
     LentRecognizer(const LentRecognizer &) = delete;
     LentRecognizer &operator=(const LentRecognizer &) = delete;
     SpeechRecognizer *operator->() const { return m_recognizer.get(); }
+    SpeechRecognizer &operator*() const { return *m_recognizer; }
 
 private:
     QString m_locale;
@@ -352,12 +360,44 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     if (!made)
         return made.failure();
     const LentRecognizer recognizer(locale, root, settings, std::move(*made));
-    for (const SampleSpan &span : spans) {
-        if (stopped(stop))
-            return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
-        utterances.push_back(recognizer->recognise(samples->data() + span.start, span.end - span.start,
-                                                      double(span.start) / kSampleRate));
+    if (!settings.freshUtterances) {
+        for (const SampleSpan &span : spans) {
+            if (stopped(stop))
+                return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
+            utterances.push_back(recognizer->recognise(samples->data() + span.start, span.end - span.start,
+                                                          double(span.start) / kSampleRate));
+        }
+        return utterances;
     }
+
+    // Each utterance from the decoder as made: whichever recogniser hears it, the words are the
+    // same, so the utterances are shared out among a few and joined in order.
+    utterances.resize(spans.size());
+    std::atomic<size_t> next{0};
+    auto hearSome = [&](SpeechRecognizer &hearer, bool first) {
+        for (size_t i = next++; i < spans.size() && !stopped(stop); i = next++) {
+            if (!first)
+                hearer.reset();
+            first = false;
+            const SampleSpan &span = spans[i];
+            utterances[i] = hearer.recognise(samples->data() + span.start, span.end - span.start,
+                                             double(span.start) / kSampleRate);
+        }
+    };
+    std::vector<std::thread> others;
+    const size_t hearers = std::min(spans.size(), kHearersPerFile);
+    for (size_t h = 1; h < hearers; ++h) {
+        auto another = KeptRecognizers::shared().take(locale, root, settings);
+        if (!another)
+            break; // fewer hearers; the words are the same
+        auto lent = std::make_shared<LentRecognizer>(locale, root, settings, std::move(*another));
+        others.emplace_back([lent, &hearSome] { hearSome(**lent, true); });
+    }
+    hearSome(*recognizer, true);
+    for (std::thread &other : others)
+        other.join();
+    if (stopped(stop))
+        return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     return utterances;
 }
 

@@ -43,6 +43,9 @@ struct DecoderSettings
     int maxWordsPerFrame = 5;     // distinct words ending in a frame at most
     int topN = 4;                 // Gaussians scored per mixture
     int lookahead = 5;            // frames of phone-loop lookahead (0: none)
+    // Every utterance heard from the decoder as it was made, nothing carried over from the one
+    // before: a file's utterances are then heard on several recognisers at once.
+    bool freshUtterances = false;
     bool operator==(const DecoderSettings &) const = default;
 
     // The settings the app hears words with.
