@@ -95,6 +95,24 @@ std::vector<Sample> talkMemos()
         if (fixtures::writeFixtureWav(path, padded))
             samples.push_back({path, test::wordsOf(spec.text)});
     }
+    // Four memos at a time joined with 1.5 s of quiet between them: memos of several utterances,
+    // where what the decoder carries from one utterance to the next could show.
+    const size_t single = samples.size();
+    for (size_t first = 0; first + 4 <= single; first += 4) {
+        std::vector<float> joined;
+        QStringList truth;
+        for (size_t i = first; i < first + 4; ++i) {
+            const auto audio = fixtures::readFixtureAudio(samples[i].path);
+            if (!audio)
+                continue;
+            joined.insert(joined.end(), audio->begin(), audio->end());
+            joined.resize(joined.size() + size_t(1.5 * fixtures::kMusicRate), 0.0f);
+            truth += samples[i].truth;
+        }
+        const QString path = QStringLiteral("%1/joined%2.wav").arg(folder).arg(first / 4);
+        if (!joined.empty() && fixtures::writeFixtureWav(path, joined))
+            samples.push_back({path, truth});
+    }
     return samples;
 }
 
@@ -188,7 +206,7 @@ int main(int argc, char **argv)
         {"-maxwpf 4", with([](DecoderSettings &s) { s.maxWordsPerFrame = 4; })},
         {"-maxwpf 3, -maxhmmpf 2500, -beam 1e-46",
          all(wpf3, [](DecoderSettings &s) { s.maxModelsPerFrame = 2500; s.beam = 1e-46; })},
-        {"each utterance fresh, on up to three recognisers", with([](DecoderSettings &s) { s.freshUtterances = true; })},
+        {"each utterance fresh (nothing carried over)", with([](DecoderSettings &s) { s.freshUtterances = true; })},
         {"the app's settings now", DecoderSettings::chosen()},
     };
     // --settings 5,9 measures only those rows (the old settings, row 0, are always measured first).

@@ -17,8 +17,6 @@
 #include <mutex>
 #include <map>
 #include <random>
-#include <thread>
-#include <atomic>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -83,10 +81,6 @@ std::atomic<int> &setUpCount()
 
 // Idle recognisers by locale and model folder. Loading a model takes about half a second
 // under the load lock, so each decoder is made once and lent out for one file at a time.
-// The most recognisers one file's utterances are heard on at once (each a decoder with its own
-// copy of the model): enough that the longest memo's words do not end a build on one core.
-constexpr size_t kHearersPerFile = 3;
-
 class KeptRecognizers
 {
 public:
@@ -147,7 +141,6 @@ public:
     LentRecognizer(const LentRecognizer &) = delete;
     LentRecognizer &operator=(const LentRecognizer &) = delete;
     SpeechRecognizer *operator->() const { return m_recognizer.get(); }
-    SpeechRecognizer &operator*() const { return *m_recognizer; }
 
 private:
     QString m_locale;
@@ -214,7 +207,9 @@ DecoderSettings DecoderSettings::chosen()
     // Measured against narrower beams, fewer models and word exits per frame, frame skipping,
     // fewer Gaussians and no lookahead on talk memos and sung lines with known words
     // (tests/judge/word_settings.md): none that saves much keeps the word error rate within
-    // 0.02 of these on every part of the set, so the words keep them.
+    // 0.02 of these on every part of the set, so the words keep them. Each utterance heard
+    // fresh changes the words of most memos of several utterances on that set, so a memo's
+    // utterances keep one recogniser, heard in order.
     return DecoderSettings{};
 }
 
@@ -360,44 +355,14 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     if (!made)
         return made.failure();
     const LentRecognizer recognizer(locale, root, settings, std::move(*made));
-    if (!settings.freshUtterances) {
-        for (const SampleSpan &span : spans) {
-            if (stopped(stop))
-                return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
-            utterances.push_back(recognizer->recognise(samples->data() + span.start, span.end - span.start,
-                                                          double(span.start) / kSampleRate));
-        }
-        return utterances;
+    for (const SampleSpan &span : spans) {
+        if (stopped(stop))
+            return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
+        if (settings.freshUtterances && &span != &spans.front())
+            recognizer->reset();
+        utterances.push_back(recognizer->recognise(samples->data() + span.start, span.end - span.start,
+                                                      double(span.start) / kSampleRate));
     }
-
-    // Each utterance from the decoder as made: whichever recogniser hears it, the words are the
-    // same, so the utterances are shared out among a few and joined in order.
-    utterances.resize(spans.size());
-    std::atomic<size_t> next{0};
-    auto hearSome = [&](SpeechRecognizer &hearer, bool first) {
-        for (size_t i = next++; i < spans.size() && !stopped(stop); i = next++) {
-            if (!first)
-                hearer.reset();
-            first = false;
-            const SampleSpan &span = spans[i];
-            utterances[i] = hearer.recognise(samples->data() + span.start, span.end - span.start,
-                                             double(span.start) / kSampleRate);
-        }
-    };
-    std::vector<std::thread> others;
-    const size_t hearers = std::min(spans.size(), kHearersPerFile);
-    for (size_t h = 1; h < hearers; ++h) {
-        auto another = KeptRecognizers::shared().take(locale, root, settings);
-        if (!another)
-            break; // fewer hearers; the words are the same
-        auto lent = std::make_shared<LentRecognizer>(locale, root, settings, std::move(*another));
-        others.emplace_back([lent, &hearSome] { hearSome(**lent, true); });
-    }
-    hearSome(*recognizer, true);
-    for (std::thread &other : others)
-        other.join();
-    if (stopped(stop))
-        return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     return utterances;
 }
 

@@ -44,7 +44,8 @@ struct DecoderSettings
     int topN = 4;                 // Gaussians scored per mixture
     int lookahead = 5;            // frames of phone-loop lookahead (0: none)
     // Every utterance heard from the decoder as it was made, nothing carried over from the one
-    // before: a file's utterances are then heard on several recognisers at once.
+    // before (the noise level and cepstral mean), as recognisers hearing a file's utterances side
+    // by side would hear them.
     bool freshUtterances = false;
     bool operator==(const DecoderSettings &) const = default;
 
