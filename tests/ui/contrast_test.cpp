@@ -227,7 +227,8 @@ QStringList unreadableRuns(const QString &page, QWidget *widget)
     QStringList out;
     for (const TextRun &run : textRunsOf(widget)) {
         // A lone separator the design draws in faint ink between two readings (the time
-        // readout's "/") carries nothing to read: the readings either side say it all.
+        // readout's "/") carries nothing to read: the readings either side say it all. Text
+        // that an opaque fill drawn after it hides wholly is not seen at all.
         if (run.text == QLatin1String("/") || run.covered)
             continue;
         const QRect box = run.rect.toAlignedRect().intersected(picture.rect());

@@ -127,8 +127,9 @@ TEST_F(RecentlyDeletedSheetsTest, EachHeadingShowsWholeInItsSheetWindow)
             ASSERT_TRUE(heading);
             EXPECT_EQ(heading->height(), heading->heightForWidth(heading->width())) << "every line shows";
             EXPECT_LE(heading->width(), content->width() - 2 * std::lround(30 * scale)) << "inside the inset";
-            if (question)
+            if (question) {
                 EXPECT_EQ(heading->linesAt(heading->width()).size(), 2) << "the question wraps onto a second line";
+            }
             QLabel *line = nullptr;
             for (QLabel *label : content->findChildren<QLabel *>())
                 if (label->text() == content->line())
