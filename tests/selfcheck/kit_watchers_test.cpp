@@ -65,6 +65,33 @@ TEST(KitOutputOverloads, AnOutputWithoutADeviceTakesNoCount)
     EXPECT_EQ(overloads.value(), 0);
 }
 
+// An output with a device behind it whose underflows the test sets.
+class ShortRunningOutput : public audio::AudioOutput
+{
+public:
+    bool start() override { return true; }
+    void pause() override {}
+    bool isRunning() const override { return true; }
+    double outputLatency() const override { return 0; }
+    std::optional<qint64> underflows() const override { return count; }
+    qint64 count = 5;
+};
+
+TEST(KitOutputOverloads, UnderflowsAreCountedFromStartUntilStop)
+{
+    ShortRunningOutput device;
+    OutputOverloads overloads;
+    ASSERT_TRUE(overloads.start(device));
+    EXPECT_EQ(overloads.value(), 0) << "the ones before the start are not this measure's";
+    device.count = 8;
+    EXPECT_EQ(overloads.value(), 3);
+    overloads.stop();
+    device.count = 20;
+    EXPECT_EQ(overloads.value(), 3) << "after the stop the count stays";
+    ASSERT_TRUE(overloads.start(device));
+    EXPECT_EQ(overloads.value(), 0) << "a new start counts afresh";
+}
+
 ThreadCensus::Thread thread(const char *name, int priority, double seconds)
 {
     return {QString::fromLatin1(name), priority, seconds};
