@@ -1,6 +1,7 @@
 #include "app/app_tidy_source.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/tidy/tidy_names_keeper.h"
 #include "platform/defaults.h"
@@ -40,7 +41,7 @@ void AppTidySource::noteStyleChanged()
     tidy.setNamingStyleRevision(tidy.namingStyleRevision() + 1);
 }
 
-void AppTidySource::setShowingTidy(bool showing) { m_model.setShowingTidy(showing); }
+void AppTidySource::setShowingTidy(bool showing) { m_model.navigation().setShowingTidy(showing); }
 // Read straight from the store: setting it alone redraws nothing.
 bool AppTidySource::firstListenFinished() { return Defaults::shared().boolValue(kFirstListenFinished); }
 bool AppTidySource::listening() { return !m_model.listener().isIdle(); }

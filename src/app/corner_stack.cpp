@@ -3,6 +3,7 @@
 #include "app/placeholder.h"
 #include "model/app_model.h"
 #include "app/tidy_shell_source.h"
+#include "model/navigation/navigation_model.h"
 #include "songs/big_change_cards.h"
 #include "songs/song_renames.h"
 #include "ui/tidy/big_change_card_view.h"
@@ -118,7 +119,7 @@ QMargins CornerStack::padding() const
 {
     const bool mainPages = m_model && m_model->screen() == Screen::songs;
     const bool selection = mainPages && m_model->selectionShowing();
-    const bool panelRoom = mainPages && m_model->detail().has_value() && !m_model->narrowWindow();
+    const bool panelRoom = mainPages && m_model->detail().has_value() && !m_model->navigation().narrowWindow();
     return cornerStackPadding(m_playerBar, selection, panelRoom, interfaceScale());
 }
 

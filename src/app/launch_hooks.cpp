@@ -10,6 +10,7 @@
 #include "app/placeholder.h"
 #include "model/app_model.h"
 #include "app/window_registry.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -97,7 +98,7 @@ void installAppHooks(AppModel *model)
     BrandMenuController::menuOpenSink = [](bool open) {
         if (!inputModel)
             return;
-        inputModel->setMenuOpen(open);
+        inputModel->navigation().setMenuOpen(open);
         // The commands follow at once: a row picked from the closing menu runs right after.
         MenuBarState::shared().update();
     };

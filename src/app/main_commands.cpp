@@ -1,6 +1,7 @@
 #include "app/main_commands.h"
 #include "app/page_guard.h"
 #include "app/placeholder.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/building/what_happened_sheet.h"
 #include "songs/songs_model.h"
 #include "ui/tour/tour_state.h"
@@ -34,7 +35,7 @@ void textEdit(bool redo)
 
 bool pagesOpen(const Values &v) { return v.onSongs && !v.blocked; }
 
-template <Tab tab> void go(MainCommands &, AppModel &m) { m.showTab(tab); }
+template <Tab tab> void go(MainCommands &, AppModel &m) { m.navigation().showTab(tab); }
 
 // One command. `blockedCheck`: the action reads the block afresh and does nothing while
 // it holds (the facts may lag one turn). `model`: the action needs the model. A null
@@ -64,7 +65,7 @@ constexpr Row kRows[] = {
     {"Settings…", "Ctrl+,", false, [](const Values &) { return true; },
      [](MainCommands &c, AppModel &m) {
          if (m.showingBigPlayer())
-             m.closeMemoScreen();
+             m.navigation().closeMemoScreen();
          if (c.hooks().showSettings)
              c.hooks().showSettings();
      }},

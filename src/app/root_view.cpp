@@ -24,6 +24,7 @@
 #include "app/tidy_shell_source.h"
 #include "app/top_bar/top_bar.h"
 #include "platform/clock.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "songs/songs_model.h"
 #include "study/pick_to_finish.h"
@@ -396,7 +397,7 @@ void RootView::closeMemoScreen()
 {
     if (!m_model || !m_model->showingBigPlayer())
         return;
-    m_model->closeMemoScreen();
+    m_model->navigation().closeMemoScreen();
 }
 
 void RootView::runHandlers(const Seen &was, const Seen &now)

@@ -73,6 +73,8 @@ class HearSession;
 class Player;
 class RecentlyDeletedModel;
 class RecentlyDeletedLinks;
+class NavigationModel;
+class NavigationLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -135,6 +137,9 @@ public:
     // ---- areas: each an object of its own, made with the model ----
     // Recently Deleted, the rescue and the warning (model/recentlydeleted/).
     RecentlyDeletedModel &recentlyDeleted() const { return *m_recentlyDeleted; }
+    // Tabs past the memo screen, the sheets of the app menus, what covers the windows and the
+    // narrow window's panel (model/navigation/).
+    NavigationModel &navigation() const { return *m_navigation; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
@@ -188,17 +193,7 @@ public:
     VELLORY_OBSERVED(bool, stoppingBuild, setStoppingBuild, false)
     VELLORY_OBSERVED(bool, leavingBuild, setLeavingBuild, false)
     VELLORY_OBSERVED(std::optional<QString>, welcomeBackLine, setWelcomeBackLine)
-    VELLORY_OBSERVED(bool, showingTidy, setShowingTidy, false)
-    VELLORY_OBSERVED(bool, showingFeedback, setShowingFeedback, false)
-    VELLORY_OBSERVED(bool, showingWrapped, setShowingWrapped, false)
-    VELLORY_OBSERVED(bool, sheetAttached, setSheetAttached, false)
-    VELLORY_OBSERVED(bool, menuOpen, setMenuOpen, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
-    VELLORY_OBSERVED(bool, windowInFront, setWindowInFront, false)
-    VELLORY_OBSERVED(bool, popoverUp, setPopoverUp, false)
-    VELLORY_OBSERVED(bool, introUp, setIntroUp, false)
-    VELLORY_OBSERVED(bool, settingsBehind, setSettingsBehind, false)
-    VELLORY_OBSERVED(bool, narrowWindow, setNarrowWindow, false)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
     VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
     // The import sheet stands in place of the Settings window's Import page.
@@ -235,9 +230,6 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
 
 public:
-    // How long the memo screen stays up over a page changed under it before it is cut.
-    static constexpr qint64 memoScreenCutAfterMs = 1500;
-
     // Has no equality: every store notifies and raises connectionsRevision.
     const ConnectionsFile &connectionsFile() const { return m_connectionsFile; }
     void setConnectionsFile(const ConnectionsFile &file);
@@ -320,14 +312,9 @@ public:
     using PageKey = vellory::PageKey;
     PageKey currentPage() const;
     void setTab(AppTab tab);
-    void showTab(AppTab tab);
     void backFromSongPage();
     void openSong(const QUuid &songID, bool focus);
     void openDemo(const QUuid &demoID);
-    void closeMemoScreen();
-    void leaveMemoScreen(bool keepCut);
-    bool closePanelIfNarrow(std::function<void()> then);
-    bool memoScreenCut() const { return m_memoScreenCut; }
 
     // ---- memo list ---------------------------------------------------------------------------
     QList<Memo> memoList();
@@ -646,7 +633,7 @@ public:
     bool sheetUp() const;
     // Something covers the pages: a sheet, an attached sheet, a window in front or a popup.
     bool pageCovered() const;
-    bool pageOrIntroCovered() const { return pageCovered() || introUp(); }
+    bool pageOrIntroCovered() const;
     bool hasMemos() const;
     bool canUndo() const;
     // At least 20 memos not removed and at least one song.
@@ -777,8 +764,6 @@ private:
     std::optional<AnalysisResult> analysisLookup(const Memo &memo, bool confident);
     QCoro::Task<std::pair<int, QMap<QString, int>>> countImportedRecordings();
     QCoro::Task<bool> waitUntilIdle();
-    QCoro::Task<void> cutMemoScreen(int token);
-    QCoro::Task<void> runAfterPanelCloses(std::function<void()> action);
     void logRefreshFailure(const QString &error);
     void startNotesFlushWatch();
     bool sortFileExists() const;
@@ -828,8 +813,6 @@ private:
     std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
     QList<Screen> m_screenHistory{Screen::starting};
-    bool m_memoScreenCut = false;
-    int m_memoScreenCutAsked = 0;
     std::optional<QString> m_tickAnchor;
     ConnectionsFile m_connectionsFile;
 
@@ -900,6 +883,8 @@ private:
     // The areas, each after its links (it goes first).
     std::unique_ptr<RecentlyDeletedLinks> m_recentlyDeletedLinks;
     std::unique_ptr<RecentlyDeletedModel> m_recentlyDeleted;
+    std::unique_ptr<NavigationLinks> m_navigationLinks;
+    std::unique_ptr<NavigationModel> m_navigation;
 };
 
 } // namespace vellory

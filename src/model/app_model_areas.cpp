@@ -1,6 +1,7 @@
 // The areas the model owns, and their links: what each area reads of the rest of the app,
 // answered from the model's state.
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/export_actions.h"
 #include "model/tidy/tidy_model.h"
@@ -47,13 +48,13 @@ public:
     }
     bool pagesCovered() const override
     {
-        if (m_app.showingWhatHappened() || m_app.showingWrapped() || m_app.isLoadingSongs())
+        if (m_app.showingWhatHappened() || m_app.navigation().showingWrapped() || m_app.isLoadingSongs())
             return true;
         // Our sheets are attached to the main window; the export sheet and the resort question too.
-        bool sheet = m_app.sheetAttached() || m_app.exportOpen() || m_app.confirmingResort();
+        bool sheet = m_app.navigation().sheetAttached() || m_app.exportOpen() || m_app.confirmingResort();
         for (AppSheet which : kAllAppSheets)
             sheet = sheet || m_app.sheetShowing(which);
-        return sheet || m_app.menuOpen() || m_app.introUp();
+        return sheet || m_app.navigation().menuOpen() || m_app.navigation().introUp();
     }
     void showToast(const QString &text, double seconds) override { m_app.showToast(text, seconds); }
     bool exportAsM4A() override { return exportFormatIsM4A(m_app); }
@@ -76,11 +77,33 @@ private:
     AppModel &m_app;
 };
 
+class AppNavigationLinks final : public NavigationLinks
+{
+public:
+    explicit AppNavigationLinks(AppModel &app) : m_app(app) {}
+
+    bool panelOpen() const override { return m_app.detail().has_value(); }
+    void closePanel() override { m_app.setDetail(std::nullopt); }
+    PageKey currentPage() const override { return m_app.currentPage(); }
+    void setTab(AppTab tab) override { m_app.setTab(tab); }
+    bool memoScreenUp() const override { return m_app.showingBigPlayer(); }
+    void takeDownMemoScreen() override
+    {
+        m_app.setShowingBigPlayer(false);
+        m_app.services().closeMemoStudy();
+    }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
     m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(m_clock, m_defaults, *m_songs, songExporter(),
                                                                *m_recentlyDeletedLinks);
+    m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
+    m_navigation = std::make_unique<NavigationModel>(m_clock, *m_navigationLinks);
 }
 
 } // namespace vellory

@@ -2,6 +2,7 @@
 // sharing.
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -113,7 +114,7 @@ void AppModel::askExport(const std::optional<QUuid> &song)
 {
     if (m_screen != Screen::songs || m_songs->memos().isEmpty())
         return;
-    if (closePanelIfNarrow([model = QPointer<AppModel>(this), song] {
+    if (m_navigation->closePanelIfNarrow([model = QPointer<AppModel>(this), song] {
             if (model)
                 model->askExport(song);
         }))

@@ -6,6 +6,7 @@
 #include "model/first_run.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/change_relay.h"
@@ -30,16 +31,18 @@ void AppModel::relayChanges()
     relayChangedSignals(&tidyModel(), this, relay);
     // The sheet flags of Recently Deleted count in sheetUp(), which views re-read on changed().
     relayChangedSignals(m_recentlyDeleted.get(), this, relay);
+    // The sheet flags and what covers the windows count in sheetUp() and pageCovered().
+    relayChangedSignals(m_navigation.get(), this, relay);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
 {
     switch (sheet) {
-    case AppSheet::tidy: return showingTidy();
-    case AppSheet::feedback: return showingFeedback();
+    case AppSheet::tidy: return m_navigation->showingTidy();
+    case AppSheet::feedback: return m_navigation->showingFeedback();
     case AppSheet::import: return showingImport();
     case AppSheet::whatHappened: return showingWhatHappened();
-    case AppSheet::wrapped: return showingWrapped();
+    case AppSheet::wrapped: return m_navigation->showingWrapped();
     case AppSheet::askingStopBuild: return askingStopBuild();
     case AppSheet::removeConfirm: return removeRequest().has_value();
     case AppSheet::newMemos: return showingNewMemos();
@@ -53,11 +56,11 @@ bool AppModel::sheetShowing(AppSheet sheet) const
 void AppModel::setSheetShowing(AppSheet sheet, bool showing)
 {
     switch (sheet) {
-    case AppSheet::tidy: setShowingTidy(showing); break;
-    case AppSheet::feedback: setShowingFeedback(showing); break;
+    case AppSheet::tidy: m_navigation->setShowingTidy(showing); break;
+    case AppSheet::feedback: m_navigation->setShowingFeedback(showing); break;
     case AppSheet::import: setShowingImport(showing); break;
     case AppSheet::whatHappened: setShowingWhatHappened(showing); break;
-    case AppSheet::wrapped: setShowingWrapped(showing); break;
+    case AppSheet::wrapped: m_navigation->setShowingWrapped(showing); break;
     case AppSheet::askingStopBuild: setAskingStopBuild(showing); break;
     case AppSheet::removeConfirm:
         if (!showing)
@@ -82,10 +85,15 @@ bool AppModel::sheetUp() const
             return true;
     if (screen() != Screen::songs)
         return false;
-    return exportOpen() || confirmingResort() || (detail() && narrowWindow());
+    return exportOpen() || confirmingResort() || (detail() && m_navigation->narrowWindow());
 }
 
-bool AppModel::pageCovered() const { return sheetUp() || sheetAttached() || windowInFront() || popoverUp(); }
+bool AppModel::pageCovered() const
+{
+    return sheetUp() || m_navigation->sheetAttached() || m_navigation->windowInFront() || m_navigation->popoverUp();
+}
+
+bool AppModel::pageOrIntroCovered() const { return pageCovered() || m_navigation->introUp(); }
 
 bool AppModel::hasMemos() const { return !m_songs->memos().isEmpty(); }
 bool AppModel::canUndo() const { return m_songs->canUndo(); }
@@ -163,7 +171,7 @@ void AppModel::newSongFromMenu(bool inputBlocked)
         makeNewSong();
         return;
     }
-    closeMemoScreen();
+    m_navigation->closeMemoScreen();
     newSongFromMemos(ticked);
 }
 
@@ -171,7 +179,7 @@ void AppModel::makeNewSong()
 {
     const Song song{QUuid::createUuid(), QStringLiteral("New song"), {}, {}, true};
     m_songs->changeUndoably([&](SortState &state) { SongsModel::addSongEdit(state, song); });
-    closeMemoScreen();
+    m_navigation->closeMemoScreen();
     setDetail(std::nullopt);
     clearTicks();
     m_newSongCameFrom = tab();

@@ -1,5 +1,6 @@
 #include "app/corner_stack.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/export/drag_shelf_state.h"
 #include "ui/tour/tour_state.h"
 #include "ui/design/motion/whole_fade.h"
@@ -60,8 +61,8 @@ TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAft
     } cases[] = {
         {"the drag shelf", [this](bool on) { shelf = on; }, true},
         {"the tour", [this](bool on) { tour = on; }, true},
-        {"a sheet", [this](bool on) { app->setShowingTidy(on); }, true},
-        {"a first-visit intro and its dim", [this](bool on) { app->setIntroUp(on); }, true},
+        {"a sheet", [this](bool on) { app->navigation().setShowingTidy(on); }, true},
+        {"a first-visit intro and its dim", [this](bool on) { app->navigation().setIntroUp(on); }, true},
         {"another screen", [this](bool on) { app->setScreen(on ? Screen::sorting : Screen::songs); }, true},
         {"a toast with an action",
          [this](bool on) {

@@ -26,6 +26,7 @@
 #include "model/import/import_model.h"
 #include "model/model_fixture.h"
 #include "model/model_records.h"
+#include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
@@ -738,7 +739,7 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
     clock.advance(900);
     QCoreApplication::processEvents();
     EXPECT_FALSE(sheet(QStringLiteral("FeedbackSheet")));
-    EXPECT_FALSE(app->showingFeedback());
+    EXPECT_FALSE(app->navigation().showingFeedback());
     MakerAddresses::shared() = saved;
 }
 
@@ -1026,7 +1027,8 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     // The tour from the Help menu; Return steps, Esc ends it as skipped.
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000))
+    ASSERT_TRUE(test::eventually(
+        [&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000))
         << "nothing covers the main window";
     // The menu bar's state catches up on the test's clock.
     clock.advance(200);
@@ -1775,9 +1777,9 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("ConnectionsPage"));
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
-    EXPECT_TRUE(app->introUp());
+    EXPECT_TRUE(app->navigation().introUp());
     click(root()->currentPage(), QStringLiteral("Got it"));
-    EXPECT_FALSE(app->introUp());
+    EXPECT_FALSE(app->navigation().introUp());
     const QString add = QStringLiteral("Add to ") + app->songs().songName(target.id);
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), add); }))
         << add.toStdString() << " among " << app->connections().shownConnections().size() << " shown";
@@ -1792,7 +1794,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     expectInsideOn(QStringLiteral("SoundsPage"));
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
     QTest::keyClick(window(), Qt::Key_Return); // Return answers the intro as "Got it" does
-    EXPECT_TRUE(test::eventually([&] { return !app->introUp(); }));
+    EXPECT_TRUE(test::eventually([&] { return !app->navigation().introUp(); }));
     int heard = 0;
     for (const LabelCount &row : app->labelCounts())
         if (row.label == QStringLiteral("Guitar"))
@@ -1928,7 +1930,8 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     recap->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
     QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->sheetAttached(); }, 3000))
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
         << "nothing covers the main window";
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
@@ -1975,7 +1978,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     EXPECT_EQ(QDir(saveHere.path()).entryList(QDir::Files).size(), 4);
     click(wrapped, QStringLiteral("Done"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
-    EXPECT_FALSE(app->showingWrapped());
+    EXPECT_FALSE(app->navigation().showingWrapped());
     WrappedChoosers::shared() = {};
 }
 
@@ -2521,7 +2524,8 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("PickToFinishCard")); }, 5000));
     ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now")); }));
     click(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now"));
-    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->sheetAttached(); }));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->navigation().sheetAttached(); }));
     expectInsideOn(QStringLiteral("HomeView"));
     auto *home = qobject_cast<HomeView *>(root()->currentPage());
     ASSERT_TRUE(home);
@@ -2534,7 +2538,8 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     EXPECT_TRUE(button(sheet(QStringLiteral("WrappedSheet")), QStringLiteral("Your songwriting, wrapped.")))
         << "the year in review, not a placeholder";
     click(sheet(QStringLiteral("WrappedSheet")), QStringLiteral("Done"));
-    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")) && !app->sheetAttached(); }, 3000));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("WrappedSheet")) && !app->navigation().sheetAttached(); }, 3000));
 
     // A connection as listening leaves it: a take that stayed loose sounds like its song.
     const Song target = app->songs().state().songs.first();
@@ -2667,7 +2672,8 @@ TEST_F(MainRoad, TheTourLeavesThePickUpStoreUntouched)
     store.reset();
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000));
 
     ASSERT_NO_FATAL_FAILURE(takeTheTourFromTheAppMenu());
     TourState &tour = TourState::shared();
@@ -2763,7 +2769,8 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
 
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000));
     clock.advance(200);
     QCoreApplication::processEvents();
     // "Take the tour" picked once the menu has been open a moment, as a user picks it: the

@@ -9,6 +9,7 @@
 #include "app/settings_window.h"
 #include "model/app_model.h"
 #include "model/model_fixture.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "songs/songs_model.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -314,7 +315,7 @@ protected:
         view->resize(1280, 820);
         view->show();
         app->setScreen(Screen::songs);
-        app->showTab(tab);
+        app->navigation().showTab(tab);
         if (then)
             then(*app);
         // The page change lands on a later turn of the loop, and fades on the model's clock.

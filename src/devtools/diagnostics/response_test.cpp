@@ -6,6 +6,7 @@
 #include "devtools/diagnostics/stall_watch.h"
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/response_probe_state.h"
 #include "model/takes/takes_model.h"
@@ -270,7 +271,7 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
                                                   ? std::optional<QString>(defaults.stringValue(QStringLiteral("namingScheme")))
                                                   : std::nullopt;
     TidySheet::clearShown();
-    const double tidyTime = co_await timedAction([&] { model.setShowingTidy(true); },
+    const double tidyTime = co_await timedAction([&] { model.navigation().setShowingTidy(true); },
                                                  [] { return TidySheet::shownSinceCleared(); });
     logResponseStep(QStringLiteral("open the tidy sheet"), {tidyTime}, results, monitor, worstQuiet);
     co_await sleepMs(2500);
@@ -283,7 +284,7 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
         styleTimes << co_await timedAction([&] { setNamingSchemeForTests(target, model); },
                                            [target] { return tidySheetShows(target); });
     }
-    model.setShowingTidy(false);
+    model.navigation().setShowingTidy(false);
     if (keptScheme)
         defaults.setValue(QStringLiteral("namingScheme"), *keptScheme);
     else
@@ -299,7 +300,8 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     for (AppTab tab : tabs) {
         if (tab == model.tab())
             continue;
-        tabTimes << co_await timedAction([&] { model.showTab(tab); }, [tab] { return responseProbeValues().tab == tab; });
+        tabTimes << co_await timedAction([&] { model.navigation().showTab(tab); },
+                                         [tab] { return responseProbeValues().tab == tab; });
         co_await sleepMs(350);
     }
     logResponseStep(QStringLiteral("switch tabs"), tabTimes, results, monitor, worstQuiet);
@@ -311,7 +313,7 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     bySize = bySize.mid(0, 4);
     QList<double> openTimes;
     for (const Song &each : std::as_const(bySize)) {
-        model.showTab(AppTab::songs);
+        model.navigation().showTab(AppTab::songs);
         model.backFromSongPage();
         co_await sleepMs(400);
         const QUuid id = each.id;

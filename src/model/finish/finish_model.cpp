@@ -7,6 +7,7 @@
 #include "analysis/takes/memo_pair.h"
 #include "model/app_model.h"
 #include "model/connections/connections_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/owned_listener.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
@@ -496,8 +497,9 @@ QList<QUuid> FinishModel::unfinishedSongsByCloseness()
 bool FinishModel::pickToFinishBlocked() const
 {
     return m_app.screen() != Screen::songs || (m_hooks.tourRunning && m_hooks.tourRunning()) ||
-           m_app.showingWrapped() || m_app.showingWhatHappened() || m_app.showingTidy() || m_app.showingImport() ||
-           m_app.showingBigPlayer() || (m_hooks.firstListenRunning && m_hooks.firstListenRunning());
+           m_app.navigation().showingWrapped() || m_app.showingWhatHappened() || m_app.navigation().showingTidy() ||
+           m_app.showingImport() || m_app.showingBigPlayer() ||
+           (m_hooks.firstListenRunning && m_hooks.firstListenRunning());
 }
 
 bool FinishModel::pickToFinishDue()

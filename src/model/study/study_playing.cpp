@@ -5,6 +5,7 @@
 #include "analysis/stems/chapter.h"
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/pool_job.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/safe_file_name.h"
@@ -193,7 +194,7 @@ void StudyActions::showSong(const QString &memoID)
     if (m_app.showingSongPage())
         m_app.backFromSongPage();
     if (m_app.tab() != AppTab::all)
-        m_app.showTab(AppTab::all);
+        m_app.navigation().showTab(AppTab::all);
     if (!m_app.search().isEmpty())
         m_app.setSearch(QString());
     if (!m_app.activeFilters().isEmpty())

@@ -1,6 +1,7 @@
 #include "ui/connections/connections_intro.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/design/art/hard_shadow.h"
@@ -260,7 +261,7 @@ void ConnectionsIntro::publish(bool onScreen)
         state.kindUp.reset();
         state.close = nullptr;
     }
-    m_model.setIntroUp(onScreen);
+    m_model.navigation().setIntroUp(onScreen);
     emit state.changed();
 }
 
@@ -332,7 +333,7 @@ void ConnectionsIntro::leave()
     m_togetherAnim.stop();
     hide();
     if (IntroState::shared().kindUp == m_kind) {
-        const bool wasUp = m_model.introUp();
+        const bool wasUp = m_model.navigation().introUp();
         if (wasUp)
             Clock::shared().schedule(kIntroFollowUpMs, [] { emit IntroState::shared().followUpDue(); });
         publish(false);

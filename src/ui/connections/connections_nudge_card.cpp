@@ -1,6 +1,7 @@
 #include "ui/connections/connections_nudge_card.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/design/controls/brand_button.h"
@@ -54,7 +55,7 @@ void ConnectionsNudgeCard::takeALook()
     // Closing may take this card away with it.
     AppModel &model = m_model;
     closeCard();
-    model.showTab(AppTab::connections);
+    model.navigation().showTab(AppTab::connections);
 }
 
 } // namespace vellory

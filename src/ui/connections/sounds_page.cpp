@@ -1,6 +1,7 @@
 #include "ui/connections/sounds_page.h"
 
 #include "analysis/listening/listen_progress.h"
+#include "model/navigation/navigation_model.h"
 #include "songs/songs_model.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/art/cached_face.h"
@@ -109,7 +110,7 @@ void LabelCard::showMemos()
 {
     m_model.setActiveFilters({m_item.label});
     m_model.setSearch(QString());
-    m_model.showTab(AppTab::all);
+    m_model.navigation().showTab(AppTab::all);
 }
 
 QSize LabelCard::sizeHint() const

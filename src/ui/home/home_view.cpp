@@ -1,6 +1,7 @@
 #include "ui/home/home_view.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
 #include "model/home/home_texts.h"
@@ -177,7 +178,7 @@ void HomeView::buildFull()
     titleRow->addSpacing(homeScaled(12));
     m_seeAll = new QuietLink(QString(), 14 * s, QStringLiteral("Open Songs"), QuietLink::accent(), [this] {
         m_model.setShowingSongPage(false);
-        m_model.showTab(AppTab::songs);
+        m_model.navigation().showTab(AppTab::songs);
     });
     filmMark(m_seeAll, "home:seeall");
     titleRow->addWidget(m_seeAll, 0, Qt::AlignBottom);
@@ -359,7 +360,7 @@ void HomeView::refreshFull()
         QuietTile *old = m_wrappedTile;
         m_wrappedText = wrappedText;
         m_wrappedTile = new QuietTile(QStringLiteral("Your Wrapped"), std::nullopt, wrappedLine, wrappedOn,
-                                      [this] { m_model.setShowingWrapped(true); });
+                                      [this] { m_model.navigation().setShowingWrapped(true); });
         if (old)
             delete m_tilesRow->replaceWidget(old, m_wrappedTile);
         else
@@ -375,7 +376,7 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
     if (m_seeAll->text() != seeAll) {
         auto *link = new QuietLink(seeAll, 14 * interfaceScale(), QStringLiteral("Open Songs"), QuietLink::accent(), [this] {
             m_model.setShowingSongPage(false);
-            m_model.showTab(AppTab::songs);
+            m_model.navigation().showTab(AppTab::songs);
         });
         filmMark(link, "home:seeall");
         delete m_seeAllRow->replaceWidget(m_seeAll, link);
@@ -508,7 +509,7 @@ void HomeView::refreshConnections()
     m_connectionsLink = new QuietLink(count == 1 ? QStringLiteral("See it in Connections")
                                                  : QStringLiteral("See all %1").arg(count),
                                       14 * interfaceScale(), QStringLiteral("Open Connections"), QuietLink::accent(),
-                                      [this] { m_model.showTab(AppTab::connections); });
+                                      [this] { m_model.navigation().showTab(AppTab::connections); });
     m_connectionsBox->addWidget(m_connectionsLink, 0, Qt::AlignLeft);
 }
 

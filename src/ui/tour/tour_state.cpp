@@ -1,6 +1,7 @@
 #include "ui/tour/tour_state.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
 #include "platform/clock.h"
@@ -304,7 +305,7 @@ void TourState::enterStop()
 
     switch (*stop) {
     case Stop::songs:
-        model->showTab(AppTab::songs);
+        model->navigation().showTab(AppTab::songs);
         model->backFromSongPage();
         break;
     case Stop::song:
@@ -330,10 +331,10 @@ void TourState::enterStop()
         if (song && !tourWindowShowsSongPage(*model, song->id))
             model->openSong(song->id, false);
         break;
-    case Stop::connections: model->showTab(AppTab::connections); break;
-    case Stop::sounds: model->showTab(AppTab::heard); break;
-    case Stop::all: model->showTab(AppTab::all); break;
-    case Stop::sortSwitch: model->showTab(AppTab::home); break;
+    case Stop::connections: model->navigation().showTab(AppTab::connections); break;
+    case Stop::sounds: model->navigation().showTab(AppTab::heard); break;
+    case Stop::all: model->navigation().showTab(AppTab::all); break;
+    case Stop::sortSwitch: model->navigation().showTab(AppTab::home); break;
     }
 
     const QStringList tally = model->labelTally(model->songs().allMemos());
@@ -428,7 +429,7 @@ void TourState::end(bool done)
     if (!model || !done)
         return;
     ++finished;
-    model->showTab(AppTab::home);
+    model->navigation().showTab(AppTab::home);
     if (model->songs().allMemos().size() >= 20 && !model->songs().state().songs.isEmpty()) {
         openRecapOnWrapped = true;
         model->setShowingWhatHappened(true);
@@ -452,7 +453,7 @@ bool TourState::handleKey(QObject *watched, QEvent *event)
     if (QApplication::activePopupWidget() || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window))
         return false;
     AppModel *model = m_model;
-    if (model && (model->sheetAttached() || (m_hooks.inputBlocked && m_hooks.inputBlocked())))
+    if (model && (model->navigation().sheetAttached() || (m_hooks.inputBlocked && m_hooks.inputBlocked())))
         return false;
     if (QWidget *focus = window->focusWidget();
         focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))

@@ -2,6 +2,7 @@
 // menu, the new-since card, compact rows, the small cards, the layout of the two columns and
 // pictures of the page.
 #include "ui/design_test_support.h"
+#include "model/navigation/navigation_model.h"
 #include "support/eventually.h"
 #include "model/home/greeting.h"
 #include "model/home/new_since_list.h"
@@ -334,7 +335,7 @@ TEST_F(HomeViews, TheButtonsAndTilesGoWhereTheySay)
     QTest::mouseClick(page.tiles()[0], Qt::LeftButton);
     EXPECT_EQ(app->songs().selectedSongID(), SongsModel::looseIdeasID());
     app->setShowingSongPage(false);
-    app->showTab(AppTab::home);
+    app->navigation().showTab(AppTab::home);
     const qsizetype songs = app->songs().state().songs.size();
     QTest::mouseClick(page.newSongButton(), Qt::LeftButton);
     EXPECT_EQ(app->songs().state().songs.size(), songs + 1);

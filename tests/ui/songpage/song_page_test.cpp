@@ -2,6 +2,7 @@
 // what the page says when it is empty, renaming in place, the order of sections, where the
 // side panel goes at each width, and the row's match moment.
 #include "ui/design_test_support.h"
+#include "model/navigation/navigation_model.h"
 #include "model/model_fixture.h"
 #include "model/song_memo_sorts.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -366,7 +367,7 @@ TEST_F(SongsScreenTest, TheSidePanelStandsAtTheEdgeFrom1100AndInASheetBelow)
             s->show();
             QCoreApplication::processEvents();
             const bool wide = points == 1100;
-            EXPECT_EQ(app->narrowWindow(), !wide);
+            EXPECT_EQ(app->navigation().narrowWindow(), !wide);
             EXPECT_EQ(s->sidePanel() != nullptr, wide);
             EXPECT_EQ(s->panelSheet() != nullptr, !wide);
             if (wide) {

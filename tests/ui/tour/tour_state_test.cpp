@@ -25,6 +25,9 @@ protected:
     {
         TourState::shared().end(false);
         TourState::shared().hooks() = {};
+        // A completed tour asks the next recap to show the year in review; a recap opened by a
+        // later test must not inherit that ask.
+        TourState::shared().openRecapOnWrapped = false;
         AppUnderTest::TearDown();
     }
     // Songs of these sizes (in stored order) with memos of `seconds` each, plus `loose` loose memos.
