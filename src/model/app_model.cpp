@@ -7,6 +7,7 @@
 #include "model/connections/connections_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/import/import_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/takes/takes_model.h"

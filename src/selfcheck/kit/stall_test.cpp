@@ -4,6 +4,7 @@
 #include "app/window_registry.h"
 #include "devtools/diagnostics/response_test.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -110,7 +111,7 @@ StallTestParts stallTestParts(AppModel &model)
     auto show = [app](AppTab tab) {
         return [app, tab] {
             if (app)
-                app->showTab(tab);
+                app->navigation().showTab(tab);
         };
     };
     parts.showSongs = show(AppTab::songs);
