@@ -1,4 +1,5 @@
 #include "app/root_view.h"
+#include "model/arrivals/arrivals_model.h"
 #include "ui/menus/toast_view.h"
 
 #include "app/app_tidy_source.h"
@@ -546,7 +547,7 @@ void RootView::syncSheets()
                     }, [] { showSettingsWindow(); });
             else if (which == AppSheet::newMemos) {
                 auto *sheet = new NewMemosSheet;
-                sheet->setCounts(int(m_model->newMemoIDs().size()), int(m_model->newMemoMatches().size()));
+                sheet->setCounts(int(m_model->arrivals().newMemoIDs().size()), int(m_model->arrivals().newMemoMatches().size()));
                 connect(sheet, &NewMemosSheet::sortThem, this, [model = m_model] {
                     if (model)
                         model->closeNewMemos(true);

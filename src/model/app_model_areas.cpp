@@ -2,6 +2,9 @@
 // answered from the model's state.
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/arrivals/arrivals_model.h"
+#include "model/connections/connections_model.h"
+#include "model/takes/take_numbers.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/export_actions.h"
 #include "model/tidy/tidy_model.h"
@@ -34,12 +37,12 @@ public:
     }
     void dropNewMemosSheet() override
     {
-        if (!m_app.showingNewMemos())
+        if (!m_app.arrivals().showingNewMemos())
             return;
-        m_app.setNewMemoIDs({});
-        m_app.setNewMemoMatches({});
+        m_app.arrivals().setNewMemoIDs({});
+        m_app.arrivals().setNewMemoMatches({});
         m_app.m_newMemosPreview = false;
-        m_app.setShowingNewMemos(false);
+        m_app.arrivals().setShowingNewMemos(false);
     }
     bool applicationActive() const override
     {
@@ -97,6 +100,42 @@ private:
     AppModel &m_app;
 };
 
+class AppArrivalsLinks final : public ArrivalsLinks
+{
+public:
+    explicit AppArrivalsLinks(AppModel &app) : m_app(app) {}
+
+    bool runSettleSeam() override
+    {
+        if (!m_app.m_services.settleArrivals)
+            return false;
+        m_app.m_services.settleArrivals();
+        return true;
+    }
+    bool listenerIdle() const override { return m_app.listener().isIdle(); }
+    bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels.contains(memoID); }
+    TidyModel &tidyModel() override { return m_app.tidyModel(); }
+    TakesStore &takesStore() override { return TakesStore::shared(); }
+    const QHash<QString, QString> &junkReasons() const override { return m_app.junkReasons(); }
+    void showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID) override
+    {
+        m_app.showActionToast(text, token, songID);
+    }
+    bool connectionsReady() const override { return m_app.connectionsReady(); }
+    QList<Connection> connectionsOfMemo(const QString &memoID) override
+    {
+        return m_app.connections().connectionsOfMemo(memoID);
+    }
+    void touchSong(const QUuid &songID) override { m_app.m_services.touchSong(songID); }
+    bool isNewArrival(const QString &memoID) const override { return m_app.m_newMemos.hasArrival(memoID); }
+    QSet<QString> unseenNewMemoIDs() const override { return m_app.m_newMemos.unseenIDs(); }
+    void startBuilding() override { m_app.startBuilding(); }
+    void backFromSongPage() override { m_app.backFromSongPage(); }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
@@ -104,6 +143,8 @@ void AppModel::makeAreas()
                                                                *m_recentlyDeletedLinks);
     m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
     m_navigation = std::make_unique<NavigationModel>(m_clock, *m_navigationLinks);
+    m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
+    m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, *m_arrivalsLinks);
 }
 
 } // namespace vellory

@@ -4,6 +4,7 @@
 #include "analysis/listening/styles.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/first_run.h"
 #include "model/building_figures.h"
 #include "model/clock_sleep.h"
@@ -138,10 +139,10 @@ QCoro::Task<> AppModel::stopBuild()
     m_songs->forgetAll();
     setConnectionsFile(ConnectionsFile{});
     setConnectionsReady(false);
-    setArrivals({});
+    m_arrivals->setArrivals({});
     setPendingAutoNames({});
     m_importInHand.reset();
-    m_pendingBatchToast.reset();
+    m_arrivals->dropPendingBatchToast();
     m_wallCache.reset();
     setWelcomeBackLine(std::nullopt);
     m_firstListen = false;
@@ -364,9 +365,9 @@ QCoro::Task<> AppModel::cancelImport(ImportInHand hand)
         saveStateFile(sorted, QStringLiteral("removed.json"));
     }
     m_songs->takeBack(ids, SongsModel::Kept{hand.songsBefore, hand.namesBefore, hand.handNamedBefore});
-    setArrivals(m_arrivals - ids);
+    m_arrivals->setArrivals(m_arrivals->arrivals() - ids);
     setPendingAutoNames(m_pendingAutoNames - ids);
-    m_pendingBatchToast.reset();
+    m_arrivals->dropPendingBatchToast();
     if (m_screen == Screen::sorting)
         goInside(QStringLiteral("import cancelled"));
     m_watchingBuild = false;

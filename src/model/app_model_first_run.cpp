@@ -4,6 +4,7 @@
 #include "analysis/listening/listener_activity.h"
 #include "analysis/parallel_width.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/first_run.h"
 #include "platform/announce.h"
@@ -191,8 +192,8 @@ void AppModel::goInside(const QString &reason)
                     QString::number(parallelWidth("quickWidth", 6)) + QStringLiteral(" quick, ") +
                     QString::number(parallelWidth("heavyWidth", 5)) + QStringLiteral(" heavy"));
     noteEvalClockIn(reason);
-    if (m_pendingBatchToast) {
-        const QString text = *std::exchange(m_pendingBatchToast, std::nullopt);
+    if (m_arrivals->pendingBatchToast()) {
+        const QString text = *m_arrivals->takePendingBatchToast();
         showToast(text, kBatchToastSeconds);
     }
 }

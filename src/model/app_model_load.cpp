@@ -1,5 +1,6 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/launch_examples_hook.h"
 #include "model/tidy/tidy_model.h"
 #include "model/import/import_model.h"
@@ -141,7 +142,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     m_libraryLoaded = true;
     startWatchingUse();
     m_recentlyDeleted->startDeletedWarningTimer();
-    pruneAutoSorted();
+    m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();
     if (!present.isEmpty()) {
@@ -151,8 +152,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         m_newMemos.keepOnly(kept);
     }
     const QSet<QString> arrivals = restoredFrom(m_defaults.value(QStringLiteral("waitingArrivals")).toStringList(), present);
-    if (!m_arrivals.contains(arrivals))
-        setArrivals(m_arrivals | arrivals);
+    if (!m_arrivals->arrivals().contains(arrivals))
+        m_arrivals->setArrivals(m_arrivals->arrivals() | arrivals);
     const QSet<QString> autoNames =
         restoredFrom(m_defaults.value(QStringLiteral("waitingAutoNames")).toStringList(), present);
     if (!m_pendingAutoNames.contains(autoNames))
@@ -175,9 +176,9 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         QStringList shown;
         for (const Memo &memo : m_songs->allMemos().mid(0, 4))
             shown.append(memo.id);
-        setNewMemoIDs(shown);
-        setNewMemoMatches(m_songs->matchMemosByName(shown, false));
-        setShowingNewMemos(true);
+        m_arrivals->setNewMemoIDs(shown);
+        m_arrivals->setNewMemoMatches(m_songs->matchMemosByName(shown, false));
+        m_arrivals->setShowingNewMemos(true);
     }
     if (sortExisted && m_defaults.boolValue(QStringLiteral("showSorting"))) {
         m_sortingPreview = true;
@@ -286,7 +287,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
 
     const QStringList newIDs = m_songs->takeInRefresh(memos);
-    pruneAutoSorted();
+    m_arrivals->pruneAutoSorted();
     const QHash<QString, Memo> &held = m_songs->memos();
     if (m_player->currentID && !held.contains(*m_player->currentID))
         m_player->unload();
@@ -322,7 +323,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         if (dropped)
             checkDroppedConnections();
         if (newIDs.isEmpty()) {
-            settleArrivalsStep();
+            m_arrivals->settleArrivalsStep();
             m_refreshing = false;
             co_return QStringList{};
         }
@@ -337,7 +338,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!takenIn.isEmpty())
         takeInNewMemos(takenIn, dropped || imported);
     if (!needsListening)
-        settleArrivalsStep();
+        m_arrivals->settleArrivalsStep();
     m_refreshing = false;
     co_return newIDs;
 }

@@ -3,6 +3,7 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/first_run.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
@@ -33,6 +34,9 @@ void AppModel::relayChanges()
     relayChangedSignals(m_recentlyDeleted.get(), this, relay);
     // The sheet flags and what covers the windows count in sheetUp() and pageCovered().
     relayChangedSignals(m_navigation.get(), this, relay);
+    // The new-memos sheet counts in sheetUp(); the waiting arrivals and automatic placements show
+    // in views that re-read on changed().
+    relayChangedSignals(m_arrivals.get(), this, relay);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
@@ -45,7 +49,7 @@ bool AppModel::sheetShowing(AppSheet sheet) const
     case AppSheet::wrapped: return m_navigation->showingWrapped();
     case AppSheet::askingStopBuild: return askingStopBuild();
     case AppSheet::removeConfirm: return removeRequest().has_value();
-    case AppSheet::newMemos: return showingNewMemos();
+    case AppSheet::newMemos: return m_arrivals->showingNewMemos();
     case AppSheet::recentlyDeleted: return m_recentlyDeleted->showingRecentlyDeleted();
     case AppSheet::deletedWarning: return m_recentlyDeleted->showingDeletedWarning();
     case AppSheet::looksEmpty: return m_recentlyDeleted->showingLooksEmpty();
@@ -68,7 +72,7 @@ void AppModel::setSheetShowing(AppSheet sheet, bool showing)
         break;
     case AppSheet::newMemos:
         if (showing)
-            setShowingNewMemos(true);
+            m_arrivals->setShowingNewMemos(true);
         else
             closeNewMemos(false);
         break;

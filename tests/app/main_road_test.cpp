@@ -20,6 +20,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
 #include "model/finish/finish_model.h"
 #include "model/home/greeting.h"
@@ -1716,7 +1717,7 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
     const QString waiting = first.memoIDs.last();
     app->moveMemo(waiting, SongsModel::looseIdeasID());
     app->moveMemo(first.memoIDs.first(), SongsModel::looseIdeasID());
-    app->setArrivals({waiting});
+    app->arrivals().setArrivals({waiting});
 
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
@@ -1747,7 +1748,7 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
     EXPECT_EQ(sections.first().memos.first().id, waiting);
 
     // Filed (here: no longer waiting), the page drops the two headings.
-    app->setArrivals({});
+    app->arrivals().setArrivals({});
     EXPECT_TRUE(test::eventually([&] {
         const QString shown = headings().join(QStringLiteral(" | "));
         return !shown.contains(QStringLiteral("Not sorted yet")) && !shown.contains(QStringLiteral("Loose ideas, "));

@@ -39,7 +39,7 @@
 #include "analysis/takes/stem_heard.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/realistic_memos.h"
-#include "model/import/arrival_match.h"
+#include "model/arrivals/arrival_match.h"
 #include "platform/app_identity.h"
 
 #include <QCoreApplication>

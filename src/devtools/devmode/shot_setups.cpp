@@ -7,6 +7,7 @@
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
 #include "model/connections/links_model.h"
@@ -79,7 +80,7 @@ bool shotPlayFrom(AppModel &app, const Memo &memo, double from)
     if (app.player().currentID == memo.id)
         return true;
     if (app.folder()) {
-        app.logSongPlay(memo);
+        app.arrivals().logSongPlay(memo);
         if (app.player().load(memo, *app.folder()))
             app.player().play(from);
     }

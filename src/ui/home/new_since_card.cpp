@@ -1,6 +1,7 @@
 #include "ui/home/new_since_card.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/home/home_texts.h"
 #include "model/home/new_since_list.h"
 #include "model/navigation/navigation_model.h"
@@ -131,7 +132,7 @@ void NewSinceRow::refresh()
         m_add->setAccessibleName(QStringLiteral("Add to ") + name);
     }
     m_where->setText(where);
-    const bool listening = m_model.arrivals().contains(m_memo.id);
+    const bool listening = m_model.arrivals().arrivals().contains(m_memo.id);
     m_listening->setVisible(listening);
     m_where->setVisible(!listening);
     m_add->setVisible(m_suggested.has_value());

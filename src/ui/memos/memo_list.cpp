@@ -3,6 +3,7 @@
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
@@ -859,7 +860,7 @@ void MemoList::pickChapter(int index, const Memo &memo)
     const QList<Chapter> chapters = chaptersOf(memo);
     if (index < 0 || index >= chapters.size())
         return;
-    m_model.logSongPlay(memo);
+    m_model.arrivals().logSongPlay(memo);
     m_model.play(memo, chapters[index].start);
 }
 
@@ -900,7 +901,7 @@ bool MemoList::pressReturn()
                 if (m_selectedChapter->index < 0 || m_selectedChapter->index >= chapters.size())
                     return false;
                 if (m_model.folder()) {
-                    m_model.logSongPlay(memo);
+                    m_model.arrivals().logSongPlay(memo);
                     m_model.play(memo, chapters[m_selectedChapter->index].start);
                 }
                 return true;

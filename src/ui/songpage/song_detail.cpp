@@ -1,5 +1,6 @@
 #include "ui/songpage/song_detail.h"
 
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/song_memo_sorts.h"
 #include "playback/hear_session.h"
@@ -193,7 +194,7 @@ QStringList SongDetail::waitingAmong(const QList<Memo> &memos) const
 {
     if (shownSongID() != SongsModel::looseIdeasID())
         return {};
-    const QSet<QString> &waiting = m_model.arrivals();
+    const QSet<QString> &waiting = m_model.arrivals().arrivals();
     QStringList out;
     for (const Memo &memo : memos)
         if (waiting.contains(memo.id))

@@ -2,6 +2,7 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
 #include "platform/dev_gates.h"
@@ -1329,7 +1330,7 @@ void MemoTimeline::playChapter(int index)
 {
     if (!m_memo || index < 0 || index >= m_chapters.size() || !m_model.folder())
         return;
-    m_model.logSongPlay(*m_memo);
+    m_model.arrivals().logSongPlay(*m_memo);
     m_model.play(*m_memo, m_chapters[index].start);
 }
 

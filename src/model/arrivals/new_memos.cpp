@@ -1,4 +1,4 @@
-#include "model/newmemos/new_memos.h"
+#include "model/arrivals/new_memos.h"
 
 #include "store/state_file.h"
 
