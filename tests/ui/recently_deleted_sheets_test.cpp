@@ -118,8 +118,8 @@ TEST_F(RecentlyDeletedSheetsTest, EachHeadingShowsWholeInItsSheetWindow)
             QWidget window;
             window.resize(1200, 800);
             window.show();
-            AnswerSheet *content = question ? static_cast<AnswerSheet *>(new RecentlyDeletedSheet(*model))
-                                            : static_cast<AnswerSheet *>(new LooksEmptySheet(*model));
+            AnswerSheet *content = question ? static_cast<AnswerSheet *>(new RecentlyDeletedSheet(model->recentlyDeleted()))
+                                            : static_cast<AnswerSheet *>(new LooksEmptySheet(model->recentlyDeleted()));
             SheetWindow sheet(QStringLiteral("AnswerSheet"), content, false, &window);
             sheet.show();
             QCoreApplication::processEvents();
