@@ -1,6 +1,7 @@
 #include "playback/player.h"
 
 #include "analysis/stems/stem_places.h"
+#include "platform/assert_main_thread.h"
 #include "platform/bookmark.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -145,6 +146,7 @@ void Player::giveBackFolder()
 
 bool Player::load(const Memo &memo, const QString &folder)
 {
+    assertMainThread();
     unload();
     if (resetsStemChoice(m_lastLoadedID, memo.id)) {
         if (m_mode != StemMode::normal) {
@@ -186,6 +188,7 @@ bool Player::load(const Memo &memo, const QString &folder)
 
 void Player::unload()
 {
+    assertMainThread();
     stopTicker();
     if (m_source) {
         if (isSounding(*m_source) || m_cutting || anyFadingSounding()) {
@@ -218,6 +221,7 @@ void Player::unload()
 
 void Player::play(double from, bool keepStretches)
 {
+    assertMainThread();
     if (demoIsPlaying && demoIsPlaying() && stopDemo)
         stopDemo();
     if (!m_source)
@@ -255,6 +259,7 @@ void Player::play(double from, bool keepStretches)
 
 void Player::play(const Memo &memo, const QString &folder, double from)
 {
+    assertMainThread();
     if ((m_currentID == memo.id && m_source) || load(memo, folder))
         play(from);
 }
@@ -296,12 +301,14 @@ void Player::start(const std::shared_ptr<PlayerSource> &source, double t)
             if (ok && m_engine->isRunning() && m_source) {
                 m_source->node->play();
             } else {
+    assertMainThread();
                 appLogger().error("The audio engine wouldn't start");
                 setPlaying(false);
                 stopTicker();
             }
         });
     });
+    assertMainThread();
 }
 
 void Player::settleStart()
@@ -336,6 +343,7 @@ void Player::pause()
             }, nullptr);
         } else {
             retireFading();
+    assertMainThread();
             m_source->node->stop(*m_engine);
         }
     } else {
@@ -348,6 +356,7 @@ void Player::togglePlay()
 {
     if (!m_source)
         return;
+    assertMainThread();
     if (m_isPlaying) {
         pause();
         return;
@@ -357,6 +366,7 @@ void Player::togglePlay()
 }
 
 void Player::seek(double time)
+    assertMainThread();
 {
     if (!m_source)
         return;
@@ -364,6 +374,7 @@ void Player::seek(double time)
     if (m_isPlaying)
         play(m_currentTime);
 }
+    assertMainThread();
 
 void Player::skip(double seconds, std::optional<double> limit)
 {
@@ -729,6 +740,7 @@ void Player::watchFades(int waits)
 void Player::retireFading()
 {
     ++m_fadeNumber;
+    assertMainThread();
     auto fading = std::move(m_fading);
     m_fading.clear();
     for (const auto &s : fading)
@@ -772,6 +784,7 @@ void Player::setMode(StemMode mode)
             if (!alive.expired() && m_fadeNumber == number)
                 retireFading();
         }, this);
+    assertMainThread();
         return;
     }
     if (m_isPlaying)
@@ -799,6 +812,7 @@ void Player::applySound()
 {
     m_engine->setTimePitch(m_sound.speed, m_sound.pitch);
     m_engine->setVarispeed(m_sound.varispeed);
+    assertMainThread();
 }
 
 StudySound Player::unitSound() const
@@ -817,6 +831,7 @@ void Player::setSound(double speed, double pitch, double varispeed)
         emit soundChanged();
     }
     applySound();
+    assertMainThread();
     if (m_currentID) {
         const RememberedSounds before = m_remembered;
         m_remembered.insert(*m_currentID, m_sound);
@@ -829,6 +844,7 @@ void Player::setSound(const QString &memoID, double speed, double pitch, double 
 {
     if (m_currentID == memoID) {
         setSound(speed, pitch, varispeed);
+    assertMainThread();
         return;
     }
     const RememberedSounds before = m_remembered;
@@ -841,6 +857,7 @@ void Player::recallSound(const QString &memoID)
 {
     if (m_currentID != memoID || !m_remembered.contains(memoID))
         return;
+    assertMainThread();
     const StudySound kept = m_remembered.value(memoID);
     if (kept == m_sound)
         return;
@@ -859,6 +876,7 @@ void Player::neutralForNow()
     emit soundChanged();
     applySound();
 }
+    assertMainThread();
 
 std::optional<StudySound> Player::rememberedSound(const QString &memoID) const
 {
@@ -882,6 +900,7 @@ void Player::scheduleSoundSave()
         m_clock.cancel(m_soundSave);
     const RememberedSounds snapshot = withoutNeutral(m_remembered);
     std::weak_ptr<bool> alive = m_alive;
+    assertMainThread();
     m_soundSave = m_clock.schedule(kSoundSaveMs, [this, alive, snapshot] {
         if (alive.expired())
             return;
@@ -906,6 +925,7 @@ QString Player::latencyReport() const
     const double e =
         tpOff ? 0 : interpolate(timePitchLatencyTable(m_engine->stretchesTwoChannels()), m_sound.speed);
     const double g = vsOff ? 0 : interpolate(varispeedLatencyTable(), m_sound.varispeed);
+    assertMainThread();
     return QStringLiteral("time and pitch %1 ms%2, tape %3 ms%4, output %5 ms")
         .arg(qRound64(e))
         .arg(tpOff ? QStringLiteral(" (out of the way)") : QString())

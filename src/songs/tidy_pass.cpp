@@ -1,6 +1,7 @@
 #include "songs/tidy_pass.h"
 
 #include "library/memo.h"
+#include "platform/assert_main_thread.h"
 #include "songs/name_judging.h"
 #include "songs/name_pieces.h"
 #include "songs/songs_model.h"
@@ -163,6 +164,7 @@ NamingScheme TidyPlanner::schemeFor(const std::optional<QUuid> &song, NamingSche
 
 TidyPass TidyPlanner::start(NamingScheme scheme) const
 {
+    assertMainThread();
     TidyPass pass;
     pass.scheme = scheme;
     pass.keep = songNameWords();
@@ -192,6 +194,7 @@ TidyPass TidyPlanner::start(NamingScheme scheme) const
 
 void TidyPlanner::advance(TidyPass &pass, qsizetype count) const
 {
+    assertMainThread();
     const qsizetype end = std::min(pass.next + std::max<qsizetype>(count, 0), pass.order.size());
     for (qsizetype i = pass.next; i < end; ++i) {
         const Memo &memo = pass.order.at(i);

@@ -1,5 +1,6 @@
 #include "analysis/listening/deep_pass_gate.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -22,7 +23,7 @@ constexpr double kLowCharge = 0.2;
 
 DeepPassGate &DeepPassGate::shared()
 {
-    Q_ASSERT(isMainThread());
+    assertMainThread();
     static DeepPassGate *gate = new DeepPassGate(std::make_unique<LinuxSystemState>());
     return *gate;
 }
@@ -67,7 +68,7 @@ void DeepPassGate::setWaiting(bool waiting)
 
 DeepPassGate::WaitId DeepPassGate::waitIfNeeded(std::function<void()> proceed)
 {
-    Q_ASSERT(isMainThread());
+    assertMainThread();
     const bool neverWaits = defaults().boolValue(QStringLiteral("deepPassNeverWaits"));
     if (neverWaits || !shouldWait()) {
         if (!neverWaits)
@@ -107,6 +108,7 @@ void DeepPassGate::afterPause(WaitId id)
         proceed();
 }
 
+    assertMainThread();
 void DeepPassGate::cancelWait(WaitId id)
 {
     auto it = m_waits.find(id);
@@ -119,6 +121,7 @@ void DeepPassGate::cancelWait(WaitId id)
         proceed();
 }
 
+    assertMainThread();
 bool DeepPassGate::shouldWait()
 {
     if (forcedBusy && forcedBusy()) {
@@ -150,6 +153,7 @@ bool DeepPassGate::shouldWait()
     return reason.has_value();
 }
 
+    assertMainThread();
 double DeepPassGate::othersBusyFraction()
 {
     if (!m_reader)

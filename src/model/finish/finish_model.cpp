@@ -12,6 +12,7 @@
 #include "model/takes/takes_model.h"
 #include "model/app_model_wrapped.h"
 #include "platform/app_identity.h"
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -90,6 +91,7 @@ void FinishModel::restoreFinished(const QList<FinishedSong> &finished)
 
 void FinishModel::markFinished(const QUuid &songID)
 {
+    assertMainThread();
     if (isFinished(songID))
         return;
     ProgressFile progress = m_app.progress();
@@ -110,6 +112,7 @@ void FinishModel::markFinished(const QUuid &songID)
 
 void FinishModel::markNotFinished(const QUuid &songID)
 {
+    assertMainThread();
     ProgressFile progress = m_app.progress();
     const QList<FinishedSong> before = progress.finished;
     progress.finished = finishedWithout(before, songID, lookupFor(songID));
@@ -137,6 +140,7 @@ int FinishModel::finishedSongCount() const
 
 void FinishModel::checkMilestones()
 {
+    assertMainThread();
     int sorted = 0;
     for (const Song &song : m_app.songs().state().songs)
         sorted += int(song.memoIDs.size());
@@ -168,6 +172,7 @@ StampedCache<FinishLine::Progress>::Stamp FinishModel::progressStamp() const
 
 FinishLine::Progress FinishModel::finishProgress(const QUuid &songID)
 {
+    assertMainThread();
     return m_progress.get(progressStamp(), songID, [&] { return computeProgress(songID); });
 }
 
@@ -194,6 +199,7 @@ FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
 
 QList<std::pair<QUuid, FinishLine::Progress>> FinishModel::closestToDone()
 {
+    assertMainThread();
     QList<QUuid> songs;
     for (const Song &song : m_app.songs().state().songs)
         songs.append(song.id);
@@ -205,6 +211,7 @@ QList<std::pair<QUuid, FinishLine::Progress>> FinishModel::closestToDone()
 
 void FinishModel::logLibrarySummary()
 {
+    assertMainThread();
     SongsModel &songs = m_app.songs();
     const QList<Memo> all = songs.allMemos();
     const bool stems = finishStemsOn(m_app);
@@ -266,6 +273,7 @@ std::optional<QString> FinishModel::thisWeekLine() const
 
 void FinishModel::markWeekShown()
 {
+    assertMainThread();
     const QString key = isoWeekKey(m_app.clock().now());
     if (m_app.progress().weekShown == key)
         return;
@@ -277,6 +285,7 @@ void FinishModel::markWeekShown()
 
 void FinishModel::closeWeekCard()
 {
+    assertMainThread();
     setWeekCardClosed(true);
     markWeekShown();
 }
@@ -298,6 +307,7 @@ std::optional<OnThisDay> FinishModel::onThisDay() const
 
 void FinishModel::closeOnThisDay()
 {
+    assertMainThread();
     ProgressFile progress = m_app.progress();
     progress.onThisDayClosed = dayKey(m_app.clock().now());
     m_app.setProgress(progress);
@@ -315,16 +325,19 @@ StampedCache<HelpFinishIdeas>::Stamp FinishModel::helpFinishStamp() const
 
 HelpFinishIdeas FinishModel::helpFinishIdeas(const QUuid &songID)
 {
+    assertMainThread();
     return m_ideas.get(helpFinishStamp(), songID, [&] { return searchHelpFinishIdeas(songID); });
 }
 
 int FinishModel::helpFinishCount(const QUuid &songID)
 {
+    assertMainThread();
     return m_counts.get(helpFinishStamp(), songID, [&] { return partIdeaCount(helpFinishIdeas(songID).parts); });
 }
 
 HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
 {
+    assertMainThread();
     ++m_searches;
     SongsModel &songs = m_app.songs();
     const SortState &state = songs.state();
@@ -385,6 +398,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
 
 void FinishModel::openHelpFinish(const QUuid &songID)
 {
+    assertMainThread();
     if (m_app.screen() != Screen::songs || (m_hooks.inputBlocked && m_hooks.inputBlocked()))
         return;
     const bool showing = m_app.tab() == AppTab::songs && m_app.showingSongPage() &&
@@ -406,6 +420,7 @@ bool FinishModel::helpFinishPanelStale() const
 
 void FinishModel::applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid &songID)
 {
+    assertMainThread();
     SongsModel &songs = m_app.songs();
     const auto memo = songs.memos().constFind(idea.memoID);
     const QList<Song> &list = songs.state().songs;
@@ -463,6 +478,7 @@ void FinishModel::applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid 
 
 void FinishModel::refuseIdea(const HelpFinish::Idea &idea, const QUuid &songID)
 {
+    assertMainThread();
     m_app.songs().markNotThisSong(idea.memoID, songID, true);
     dropHelpFinishCache();
 }
@@ -471,6 +487,7 @@ void FinishModel::refuseIdea(const HelpFinish::Idea &idea, const QUuid &songID)
 
 QList<QUuid> FinishModel::unfinishedSongsByCloseness()
 {
+    assertMainThread();
     struct Row
     {
         QUuid id;
@@ -500,6 +517,7 @@ bool FinishModel::pickToFinishBlocked() const
 
 bool FinishModel::pickToFinishDue()
 {
+    assertMainThread();
     Defaults &defaults = m_app.defaults();
     PickToFinishInputs in;
     in.selfCheckBuild = isSelfCheckBuild();
@@ -518,6 +536,7 @@ bool FinishModel::pickToFinishDue()
 
 void FinishModel::showPickToFinishIfDue()
 {
+    assertMainThread();
     PickToFinishState &state = PickToFinishState::shared();
     if (!pickToFinishDue() || state.showing())
         return;
@@ -527,6 +546,7 @@ void FinishModel::showPickToFinishIfDue()
 
 void FinishModel::pickSongToFinish(const QUuid &songID)
 {
+    assertMainThread();
     PickToFinishState &state = PickToFinishState::shared();
     state.setShowing(false);
     PickUpStore::shared().pick(songID);
@@ -536,12 +556,14 @@ void FinishModel::pickSongToFinish(const QUuid &songID)
 
 void FinishModel::findDemoTakes(const QUuid &songID)
 {
+    assertMainThread();
     if (m_hooks.findDemoTakes)
         m_hooks.findDemoTakes(songID);
 }
 
 void FinishModel::firstListenFinished()
 {
+    assertMainThread();
     Defaults &defaults = m_app.defaults();
     const QString key = QStringLiteral("firstListenFinished");
     if (defaults.boolValue(key))

@@ -1,6 +1,7 @@
 #include "ui/connections/connections_intro.h"
 
 #include "model/app_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/design/art/hard_shadow.h"
@@ -266,6 +267,7 @@ void ConnectionsIntro::publish(bool onScreen)
 
 void ConnectionsIntro::showIfNew()
 {
+    assertMainThread();
     if (seen() || m_present)
         return;
     const IntroState &state = IntroState::shared();
@@ -298,6 +300,7 @@ void ConnectionsIntro::showIfNew()
 
 void ConnectionsIntro::close()
 {
+    assertMainThread();
     if (!m_present || m_closing)
         return;
     m_closing = true;
@@ -324,6 +327,7 @@ void ConnectionsIntro::close()
 
 void ConnectionsIntro::leave()
 {
+    assertMainThread();
     if (!m_present)
         return;
     m_present = false;
@@ -341,6 +345,7 @@ void ConnectionsIntro::leave()
 
 void ConnectionsIntro::finishMotion()
 {
+    assertMainThread();
     if (m_showAnim.state() == QAbstractAnimation::Running) {
         m_showAnim.setCurrentTime(m_showAnim.duration());
         m_showAnim.stop();

@@ -7,6 +7,7 @@
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "model/ticks/memo_ticks.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/selection_probe.h"
 #include "platform/stem_availability.h"
@@ -306,6 +307,7 @@ bool MemoList::showsShelf() const
 
 void MemoList::setSections(const QList<MemoListSection> &sections)
 {
+    assertMainThread();
     m_sections = sections;
     m_positions.clear();
     int place = 0;
@@ -746,6 +748,7 @@ void MemoList::revealIfHere(const std::optional<QString> &memoID)
 
 void MemoList::scrollToMemo(const QString &memoID, bool centre, std::optional<int> chapter)
 {
+    assertMainThread();
     for (const Row &row : std::as_const(m_layout)) {
         if (row.memo < 0 || m_sections[row.section].memos[row.memo].id != memoID)
             continue;
@@ -789,6 +792,7 @@ void MemoList::setFocused(bool focused)
 
 void MemoList::clickRow(const Memo &memo, int count)
 {
+    assertMainThread();
     if (count <= 1) {
         selectRow(memo);
         return;
@@ -807,6 +811,7 @@ void MemoList::clickRow(const Memo &memo, int count)
 
 void MemoList::selectRow(const Memo &memo)
 {
+    assertMainThread();
     setFocused(true);
     m_selectedChapter.reset();
     const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
@@ -821,6 +826,7 @@ void MemoList::selectRow(const Memo &memo)
 
 void MemoList::tapBackground()
 {
+    assertMainThread();
     setFocused(true);
     m_selectedChapter.reset();
     MemoTicks::of(m_model).tapBackground();
@@ -828,6 +834,7 @@ void MemoList::tapBackground()
 
 void MemoList::selectAll()
 {
+    assertMainThread();
     MemoTicks &ticks = MemoTicks::of(m_model);
     if (ticks.listOnScreen().isEmpty())
         return;
@@ -836,6 +843,7 @@ void MemoList::selectAll()
 
 void MemoList::toggleChapters(const Memo &memo, bool open)
 {
+    assertMainThread();
     if (open) {
         m_openMemoIDs.remove(memo.id);
         if (m_selectedChapter && m_selectedChapter->memoID == memo.id)
@@ -850,6 +858,7 @@ void MemoList::toggleChapters(const Memo &memo, bool open)
 
 void MemoList::pickChapter(int index, const Memo &memo)
 {
+    assertMainThread();
     setFocused(true);
     m_model.songs().setSelectedMemoIDs({});
     m_selectedChapter = ChapterRef{memo.id, index};
@@ -883,6 +892,7 @@ std::optional<Memo> MemoList::keyTarget() const
 
 bool MemoList::pressSpace()
 {
+    assertMainThread();
     const std::optional<Memo> target = keyTarget();
     if (!target)
         return false;
@@ -892,6 +902,7 @@ bool MemoList::pressSpace()
 
 bool MemoList::pressReturn()
 {
+    assertMainThread();
     const QList<Memo> all = allMemos();
     if (m_selectedChapter)
         for (const Memo &memo : all)
@@ -916,12 +927,14 @@ bool MemoList::pressReturn()
 
 bool MemoList::pressArrow(int step)
 {
+    assertMainThread();
     move(step);
     return true;
 }
 
 void MemoList::move(int step)
 {
+    assertMainThread();
     const QList<Item> rows = keyRows();
     if (rows.isEmpty())
         return;
@@ -966,6 +979,7 @@ void MemoList::move(int step)
 
 void MemoList::takeFocusIfAsked()
 {
+    assertMainThread();
     if (m_showsSong || !m_model.wantsSongFocus())
         return;
     QPointer<MemoList> self(this);
@@ -979,6 +993,7 @@ void MemoList::takeFocusIfAsked()
 
 void MemoList::dropOnTitle(const QStringList &strings, const QString &title)
 {
+    assertMainThread();
     QSet<QString> ids;
     for (const QString &s : strings)
         if (s.startsWith(QLatin1String("memo:")) && s.size() > 5)

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "ui/design/motion/motion.h"
@@ -172,6 +173,7 @@ void TourState::start(AppModel &model)
 void TourState::startOnceClear(AppModel &model)
 {
     QPointer<AppModel> source(&model);
+    assertMainThread();
     model.clock().schedule(0, [this, source] { startWhenClear(source, 0); }, this);
 }
 
@@ -239,6 +241,7 @@ bool TourState::placeIsShowing(const AppModel &model) const
 void TourState::next()
 {
     if (!running())
+    assertMainThread();
         return;
     actedAt = uptime();
     const int c = pending.value_or(index());
@@ -251,6 +254,7 @@ void TourState::next()
 void TourState::back()
 {
     if (!running())
+    assertMainThread();
         return;
     const int c = pending.value_or(index());
     if (c < 1)
@@ -262,6 +266,7 @@ void TourState::back()
 void TourState::go(int target)
 {
     const int g = ++moving;
+    assertMainThread();
     pending = target;
     const bool still = reduceMotion();
     moves.append(still ? std::pair{0.0, 0.0} : std::pair{0.12, 0.18});
@@ -415,6 +420,7 @@ void TourState::lookForSpot(int atIndex, int generation, bool first, int waits)
 void TourState::end(bool done)
 {
     if (!running())
+    assertMainThread();
         return;
     actedAt = uptime();
     leaveMemoStop(0, true);
@@ -438,6 +444,7 @@ void TourState::end(bool done)
 bool TourState::handleKey(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+    assertMainThread();
         return false;
     if (!running() || !watched->isWidgetType())
         return false;
