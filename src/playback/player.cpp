@@ -264,16 +264,6 @@ void Player::play(const Memo &memo, const QString &folder, double from)
         play(from);
 }
 
-void Player::playOrPause(const Memo &memo, const QString &folder)
-{
-    if (m_currentID == memo.id && m_source) {
-        togglePlay();
-        return;
-    }
-    if (load(memo, folder))
-        play(0);
-}
-
 void Player::start(const std::shared_ptr<PlayerSource> &source, double t)
 {
     schedule(*source, t);
@@ -301,24 +291,24 @@ void Player::start(const std::shared_ptr<PlayerSource> &source, double t)
             if (ok && m_engine->isRunning() && m_source) {
                 m_source->node->play();
             } else {
-    assertMainThread();
                 appLogger().error("The audio engine wouldn't start");
                 setPlaying(false);
                 stopTicker();
             }
         });
     });
-    assertMainThread();
 }
 
 void Player::settleStart()
 {
+    assertMainThread();
     m_startQueue->waitForIdle();
     QCoreApplication::sendPostedEvents(nullptr, 0);
 }
 
 void Player::pause()
 {
+    assertMainThread();
     if (m_isPlaying) {
         setCurrentTime(liveTime());
         setPlaying(false);
@@ -343,7 +333,6 @@ void Player::pause()
             }, nullptr);
         } else {
             retireFading();
-    assertMainThread();
             m_source->node->stop(*m_engine);
         }
     } else {
@@ -354,9 +343,9 @@ void Player::pause()
 
 void Player::togglePlay()
 {
+    assertMainThread();
     if (!m_source)
         return;
-    assertMainThread();
     if (m_isPlaying) {
         pause();
         return;
@@ -366,18 +355,18 @@ void Player::togglePlay()
 }
 
 void Player::seek(double time)
-    assertMainThread();
 {
+    assertMainThread();
     if (!m_source)
         return;
     setCurrentTime(std::max(time, 0.0));
     if (m_isPlaying)
         play(m_currentTime);
 }
-    assertMainThread();
 
 void Player::skip(double seconds, std::optional<double> limit)
 {
+    assertMainThread();
     const double upper = limit ? std::max(*limit - 0.5, 0.0) : std::numeric_limits<double>::max();
     const double from = m_isPlaying ? liveTime() : m_currentTime;
     seek(std::min(upper, std::max(from + seconds, 0.0)));
@@ -385,6 +374,7 @@ void Player::skip(double seconds, std::optional<double> limit)
 
 void Player::setLoop(std::optional<TimeRange> loop)
 {
+    assertMainThread();
     if (m_loop != loop) {
         m_loop = loop;
         emit loopChanged();
@@ -740,7 +730,6 @@ void Player::watchFades(int waits)
 void Player::retireFading()
 {
     ++m_fadeNumber;
-    assertMainThread();
     auto fading = std::move(m_fading);
     m_fading.clear();
     for (const auto &s : fading)
@@ -751,6 +740,7 @@ void Player::retireFading()
 
 void Player::setMode(StemMode mode)
 {
+    assertMainThread();
     if (mode == m_mode)
         return;
     const StemMode before = m_mode;
@@ -784,7 +774,6 @@ void Player::setMode(StemMode mode)
             if (!alive.expired() && m_fadeNumber == number)
                 retireFading();
         }, this);
-    assertMainThread();
         return;
     }
     if (m_isPlaying)
@@ -795,6 +784,7 @@ void Player::setMode(StemMode mode)
 void Player::playStretches(const std::vector<TimeRange> &stretches, std::function<void(int)> began,
                            std::function<void()> after)
 {
+    assertMainThread();
     if (!m_source || stretches.empty())
         return;
     const double t = stretches.front().lower;
@@ -812,7 +802,6 @@ void Player::applySound()
 {
     m_engine->setTimePitch(m_sound.speed, m_sound.pitch);
     m_engine->setVarispeed(m_sound.varispeed);
-    assertMainThread();
 }
 
 StudySound Player::unitSound() const
@@ -823,6 +812,7 @@ StudySound Player::unitSound() const
 
 void Player::setSound(double speed, double pitch, double varispeed)
 {
+    assertMainThread();
     if (m_isPlaying)
         setCurrentTime(liveTime());
     const StudySound next = StudySound::clamped(speed, pitch, varispeed);
@@ -831,7 +821,6 @@ void Player::setSound(double speed, double pitch, double varispeed)
         emit soundChanged();
     }
     applySound();
-    assertMainThread();
     if (m_currentID) {
         const RememberedSounds before = m_remembered;
         m_remembered.insert(*m_currentID, m_sound);
@@ -842,9 +831,9 @@ void Player::setSound(double speed, double pitch, double varispeed)
 
 void Player::setSound(const QString &memoID, double speed, double pitch, double varispeed)
 {
+    assertMainThread();
     if (m_currentID == memoID) {
         setSound(speed, pitch, varispeed);
-    assertMainThread();
         return;
     }
     const RememberedSounds before = m_remembered;
@@ -855,9 +844,9 @@ void Player::setSound(const QString &memoID, double speed, double pitch, double 
 
 void Player::recallSound(const QString &memoID)
 {
+    assertMainThread();
     if (m_currentID != memoID || !m_remembered.contains(memoID))
         return;
-    assertMainThread();
     const StudySound kept = m_remembered.value(memoID);
     if (kept == m_sound)
         return;
@@ -868,6 +857,7 @@ void Player::recallSound(const QString &memoID)
 
 void Player::neutralForNow()
 {
+    assertMainThread();
     if (m_sound.isNeutral())
         return;
     if (m_isPlaying)
@@ -876,7 +866,6 @@ void Player::neutralForNow()
     emit soundChanged();
     applySound();
 }
-    assertMainThread();
 
 std::optional<StudySound> Player::rememberedSound(const QString &memoID) const
 {
@@ -887,6 +876,7 @@ std::optional<StudySound> Player::rememberedSound(const QString &memoID) const
 
 std::optional<StudySound> Player::resetSound()
 {
+    assertMainThread();
     if (m_sound.isNeutral())
         return std::nullopt;
     const StudySound kept = m_sound;
@@ -900,7 +890,6 @@ void Player::scheduleSoundSave()
         m_clock.cancel(m_soundSave);
     const RememberedSounds snapshot = withoutNeutral(m_remembered);
     std::weak_ptr<bool> alive = m_alive;
-    assertMainThread();
     m_soundSave = m_clock.schedule(kSoundSaveMs, [this, alive, snapshot] {
         if (alive.expired())
             return;
@@ -911,6 +900,7 @@ void Player::scheduleSoundSave()
 
 void Player::saveSoundsNow()
 {
+    assertMainThread();
     if (!m_soundSave)
         return;
     m_clock.cancel(m_soundSave);
@@ -925,7 +915,6 @@ QString Player::latencyReport() const
     const double e =
         tpOff ? 0 : interpolate(timePitchLatencyTable(m_engine->stretchesTwoChannels()), m_sound.speed);
     const double g = vsOff ? 0 : interpolate(varispeedLatencyTable(), m_sound.varispeed);
-    assertMainThread();
     return QStringLiteral("time and pitch %1 ms%2, tape %3 ms%4, output %5 ms")
         .arg(qRound64(e))
         .arg(tpOff ? QStringLiteral(" (out of the way)") : QString())
@@ -934,17 +923,9 @@ QString Player::latencyReport() const
         .arg(qRound64(m_engine->output().outputLatency() * 1000));
 }
 
-QString Player::gateReport() const
-{
-    if (!m_source || !m_source->gate)
-        return QStringLiteral("no gate");
-    if (!m_source->gate->holdsUnit())
-        return QStringLiteral("no unit");
-    return m_source->gate->unit()->passesText();
-}
-
 void Player::processAudioEvents()
 {
+    assertMainThread();
     for (const CompletionEvent &event : m_engine->takeCompletions()) {
         auto it = m_jobs.find(event.completion);
         if (it == m_jobs.end())

@@ -274,26 +274,4 @@ QHash<QString, QString> TidyPlanner::planFiling(const QList<Memo> &memos, const 
     return result;
 }
 
-QList<NameAuditRow> TidyPlanner::audit(NamingScheme scheme) const
-{
-    const TidyPass pass = start(scheme);
-    QSet<QString> used = pass.used;
-    QList<NameAuditRow> rows;
-    for (const Memo &memo : pass.order) {
-        const auto place = pass.placement.constFind(memo.id);
-        const bool placed = place != pass.placement.cend();
-        NameAuditRow row;
-        row.id = memo.id;
-        row.input = nameInput(memo, placed ? place->song : std::nullopt,
-                              placed ? std::optional<qint64>(place->number) : std::nullopt, pass.keep, pass.places);
-        row.styled = TidyNamer::name(row.input, scheme);
-        row.settled = proposal(row.input, scheme);
-        row.kind = WildNames::kindLooseSplit(row.input.title, row.input.isPlace, pass.keep);
-        row.offered = offered(row.input.title, row.settled, row.input, scheme, row.kind);
-        row.finalName = uniqueName(row.settled, used, scheme);
-        rows.append(row);
-    }
-    return rows;
-}
-
 } // namespace vellory

@@ -42,8 +42,6 @@ DeepPassGate::~DeepPassGate()
 Clock &DeepPassGate::clock() const { return m_clock ? *m_clock : Clock::shared(); }
 Defaults &DeepPassGate::defaults() const { return m_defaults ? *m_defaults : Defaults::shared(); }
 
-void DeepPassGate::setReader(std::unique_ptr<SystemStateReader> reader) { m_reader = std::move(reader); }
-
 void DeepPassGate::setWaiting(bool waiting)
 {
     if (m_waiting == waiting)
@@ -108,9 +106,9 @@ void DeepPassGate::afterPause(WaitId id)
         proceed();
 }
 
-    assertMainThread();
 void DeepPassGate::cancelWait(WaitId id)
 {
+    assertMainThread();
     auto it = m_waits.find(id);
     if (it == m_waits.end())
         return;
@@ -121,9 +119,9 @@ void DeepPassGate::cancelWait(WaitId id)
         proceed();
 }
 
-    assertMainThread();
 bool DeepPassGate::shouldWait()
 {
+    assertMainThread();
     if (forcedBusy && forcedBusy()) {
         m_lastReason = QStringLiteral("busy (test)");
         ++m_forcedWaits;
@@ -153,9 +151,9 @@ bool DeepPassGate::shouldWait()
     return reason.has_value();
 }
 
-    assertMainThread();
 double DeepPassGate::othersBusyFraction()
 {
+    assertMainThread();
     if (!m_reader)
         return 0;
     const std::optional<HostTicks> host = m_reader->hostTicks();

@@ -292,23 +292,11 @@ void ConnectionsModel::markConnectionsSettled()
     storeSettled(std::move(settled));
 }
 
-void ConnectionsModel::settleExistingMemos(const QSet<QString> &except)
-{
-    if (except.isEmpty() || m_hooks.file().settled || !m_hooks.listenerIdle() || !m_hooks.firstListenFinished())
-        return;
-    QStringList settled;
-    for (const Memo &m : m_songs.allMemos())
-        if (!except.contains(m.id))
-            settled << m.id;
-    storeSettled(std::move(settled));
-}
-
 QString ConnectionsModel::connectionHeadline(const Connection &c) const
 {
     auto name = [&](const std::optional<QUuid> &song) { return song ? m_songs.songName(*song) : QString(); };
     auto title = [&](const QString &id) {
         const auto it = m_songs.memos().constFind(id);
-    assertMainThread();
         return it == m_songs.memos().cend() ? QString() : it->title;
     };
     if (c.kind == Connection::memoToSong)
@@ -320,6 +308,7 @@ QString ConnectionsModel::connectionHeadline(const Connection &c) const
 
 QCoro::Task<void> ConnectionsModel::checkConnections()
 {
+    assertMainThread();
     if (m_waiting) {
         QFuture<void> done = m_waiting->done;
         co_await done;
@@ -350,7 +339,6 @@ QCoro::Task<void> ConnectionsModel::checkConnections()
             co_await self->findConnections();
         }
         check->finish();
-    assertMainThread();
     }(QPointer(this), check, previous);
     QFuture<void> done = check->done;
     co_await done;
@@ -362,6 +350,7 @@ QCoro::Task<void> ConnectionsModel::checkConnections()
 
 QCoro::Task<void> ConnectionsModel::findConnections()
 {
+    assertMainThread();
     QPointer<ConnectionsModel> self(this);
     // Fair test and gate.
     // The sung sections the sides carry are made again for every run.

@@ -116,7 +116,8 @@ void ConnectionsUI::leavingStep(const QString &id, int step)
         setLeaving(cards);
     };
     const bool still = m_reduceMotion ? m_reduceMotion() : DesktopSettings::shared().reduceMotion();
-    Clock &clock = m_clock ? *m_clock : Clock::shared();
+    Q_ASSERT(m_clock);
+    Clock &clock = *m_clock;
     QList<LeavingCard> cards = m_leaving;
     LeavingCard &card = cards[at - m_leaving.cbegin()];
     if (step == 1) {

@@ -109,7 +109,8 @@ Clock &TourState::clock() const { return m_model ? m_model->clock() : Clock::sha
 
 void TourState::start(AppModel &model)
 {
-    if (running() || model.screen() != Screen::songs || (m_hooks.inputBlocked && m_hooks.inputBlocked()))
+    assertMainThread();
+    if (running() || model.screen() != Screen::songs || (m_window && m_window->inputBlocked()))
         return;
     m_model = &model;
     SongsModel &songs = model.songs();
@@ -172,8 +173,8 @@ void TourState::start(AppModel &model)
 
 void TourState::startOnceClear(AppModel &model)
 {
-    QPointer<AppModel> source(&model);
     assertMainThread();
+    QPointer<AppModel> source(&model);
     model.clock().schedule(0, [this, source] { startWhenClear(source, 0); }, this);
 }
 
@@ -181,7 +182,7 @@ void TourState::startWhenClear(QPointer<AppModel> source, int tries)
 {
     if (!source || running())
         return;
-    const bool covered = source->showingWhatHappened() || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+    const bool covered = source->showingWhatHappened() || (m_window && m_window->inputBlocked());
     if (!covered || tries >= 30) {
         start(*source);
         return;
@@ -240,8 +241,8 @@ bool TourState::placeIsShowing(const AppModel &model) const
 
 void TourState::next()
 {
-    if (!running())
     assertMainThread();
+    if (!running())
         return;
     actedAt = uptime();
     const int c = pending.value_or(index());
@@ -253,8 +254,8 @@ void TourState::next()
 
 void TourState::back()
 {
-    if (!running())
     assertMainThread();
+    if (!running())
         return;
     const int c = pending.value_or(index());
     if (c < 1)
@@ -265,8 +266,8 @@ void TourState::back()
 
 void TourState::go(int target)
 {
-    const int g = ++moving;
     assertMainThread();
+    const int g = ++moving;
     pending = target;
     const bool still = reduceMotion();
     moves.append(still ? std::pair{0.0, 0.0} : std::pair{0.12, 0.18});
@@ -346,7 +347,7 @@ void TourState::enterStop()
                           tally.isEmpty() ? std::nullopt : std::optional<QString>(tally.first()));
     setHeading(w.heading);
     setLine(w.line);
-    QWidget *main = m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr;
+    QWidget *main = m_window ? m_window->mainWidget() : nullptr;
     if (main)
         announce(QStringLiteral("Stop %1 of %2. %3. %4")
                      .arg(index() + 1)
@@ -419,8 +420,8 @@ void TourState::lookForSpot(int atIndex, int generation, bool first, int waits)
 
 void TourState::end(bool done)
 {
-    if (!running())
     assertMainThread();
+    if (!running())
         return;
     actedAt = uptime();
     leaveMemoStop(0, true);
@@ -443,8 +444,8 @@ void TourState::end(bool done)
 
 bool TourState::handleKey(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
     assertMainThread();
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     if (!running() || !watched->isWidgetType())
         return false;
@@ -459,7 +460,7 @@ bool TourState::handleKey(QObject *watched, QEvent *event)
     if (QApplication::activePopupWidget() || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window))
         return false;
     AppModel *model = m_model;
-    if (model && (model->sheetAttached() || (m_hooks.inputBlocked && m_hooks.inputBlocked())))
+    if (model && (model->sheetAttached() || (m_window && m_window->inputBlocked())))
         return false;
     if (QWidget *focus = window->focusWidget();
         focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))
