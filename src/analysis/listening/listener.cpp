@@ -80,7 +80,7 @@ QuickEngines QuickEngines::real()
 Listener::Listener(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
 {
-    Q_ASSERT(m_services.host);
+    Q_ASSERT(m_services.host && m_services.clock);
     // The self-check switches, read once per process (and only by the self-check build).
     static const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
     static const bool oldFinishWait = Defaults::shared().switchOn(QStringLiteral("devOldFinishWait"));
@@ -136,7 +136,7 @@ bool Listener::askToSkip(const QString &memoID)
     return true;
 }
 
-Clock &Listener::clock() const { return m_services.clock ? *m_services.clock : Clock::shared(); }
+Clock &Listener::clock() const { return *m_services.clock; }
 DeepPassGate &Listener::gate() const { return m_services.gate ? *m_services.gate : DeepPassGate::shared(); }
 ChapterScoresStore &Listener::chapterScores() const
 {

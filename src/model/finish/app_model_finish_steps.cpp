@@ -47,6 +47,7 @@ void AppModel::useOwnedListener()
     // The stages keep into the Listener made just below; it lives as long as they do.
     auto made = std::make_shared<Listener *>(nullptr);
     Listener::Services services;
+    services.clock = &m_clock;
     services.stages = appListeningStages([made] { return *made; });
     auto owned = std::make_unique<OwnedListener>(*this, std::move(services));
     *made = &owned->real();
