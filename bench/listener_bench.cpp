@@ -20,6 +20,7 @@
 #include "analysis/takes/take_stages.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "platform/clock.h"
 #include "platform/speech/speech_recognizer.h"
 #include "platform/system_state.h"
 
@@ -285,6 +286,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         stages.take = std::make_shared<TimedStage>(takes.take, takeCore);
         Listener::Services services;
         services.host = &host;
+        services.clock = &Clock::shared();
         services.stages = stages;
         services.engines = quick;
         services.heavy = heavy;

@@ -17,13 +17,12 @@ const QString kFirstListenFinished = QStringLiteral("firstListenFinished");
 
 AppTidySource::AppTidySource(AppModel &model) : m_model(model)
 {
-    NamesKeeper::Hooks hooks;
-    hooks.firstListenFinished = [this] { return firstListenFinished(); };
-    hooks.listenerIdle = [this] { return !listening(); };
-    hooks.songsRevision = [this] { return m_model.songs().revision(); };
-    hooks.namingRevision = [this] { return qint64(m_model.namingRevision()); };
-    m_keeper = std::make_unique<NamesKeeper>(m_model.tidyModel(), std::move(hooks));
+    m_keeper = std::make_unique<NamesKeeper>(m_model.tidyModel(), static_cast<NamesKeeper::Library &>(*this));
 }
+
+bool AppTidySource::listenerIdle() { return !listening(); }
+qint64 AppTidySource::songsRevision() { return m_model.songs().revision(); }
+qint64 AppTidySource::namingRevision() { return qint64(m_model.namingRevision()); }
 
 AppTidySource::~AppTidySource() = default;
 

@@ -7,7 +7,6 @@
 #include "app/menu_bar_state.h"
 #include "app/not_available.h"
 #include "app/page_guard.h"
-#include "app/placeholder.h"
 #include "model/app_model.h"
 #include "app/window_registry.h"
 #include "model/navigation/navigation_model.h"

@@ -8,6 +8,7 @@
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
+#include "platform/assert_main_thread.h"
 #include "playback/hear_session.h"
 #include "playback/player.h"
 #include "songs/songs_model.h"
@@ -279,6 +280,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
 
 bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
 {
+    assertMainThread();
     using A = PlaybackKeyAction;
     const PlaybackKeyFacts facts = playbackKeyFacts(model);
     const A action = routePlaybackKey(facts, event.key(), event.modifiers(), event.isAutoRepeat());
@@ -348,6 +350,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
 
 void installPlaybackKeys(AppModel *model)
 {
+    assertMainThread();
     static QPointer<AppModel> keysModel;
     keysModel = model;
     EventHub::shared().install(QStringLiteral("playbackKeys"), [](QObject *watched, QEvent *event) {

@@ -22,7 +22,9 @@ protected:
         onPage(AppTab::home);
         host = &keep(new QWidget);
         host->setObjectName(QStringLiteral("main"));
-        commands = new MainCommands(app.get(), &bar, {[this] { ++settingsShown; }, [this] { ++guideOpened; }}, host);
+        commands = new MainCommands(app.get(), &bar, host);
+        QObject::connect(commands, &MainCommands::settingsAsked, [this] { ++settingsShown; });
+        QObject::connect(commands, &MainCommands::guideAsked, [this] { ++guideOpened; });
         bar.follow(app.get());
     }
     // Lets the once-per-turn recompute run.

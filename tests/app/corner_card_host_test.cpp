@@ -26,14 +26,6 @@ protected:
     {
         AppUnderTest::SetUp();
         onPage(AppTab::home);
-        hooks.dragShelfUp = [this] { return shelf; };
-        hooks.tourRunning = [this] { return tour; };
-        hooks.connectionsCard = [](int count, QWidget *parent) {
-            auto *card = new QWidget(parent);
-            card->setObjectName(QStringLiteral("connections %1").arg(count));
-            card->setFixedSize(344, 100);
-            return card;
-        };
     }
     CornerCardHost &host()
     {
@@ -41,9 +33,23 @@ protected:
         made.finishMotion();
         return made;
     }
-    CornerCardHost::Hooks hooks;
-    bool shelf = false;
-    bool tour = false;
+    // The window around the host: a shelf and a tour the cases switch, a plain connections card.
+    struct Window : CornerCardHost::Neighbours
+    {
+        bool dragShelfUp() const override { return shelf; }
+        bool tourRunning() const override { return tour; }
+        QWidget *connectionsCard(int count, QWidget *parent) override
+        {
+            auto *card = new QWidget(parent);
+            card->setObjectName(QStringLiteral("connections %1").arg(count));
+            card->setFixedSize(344, 100);
+            return card;
+        }
+        bool shelf = false;
+        bool tour = false;
+    } hooks;
+    bool &shelf = hooks.shelf;
+    bool &tour = hooks.tour;
 };
 
 TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAfter)

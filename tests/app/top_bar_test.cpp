@@ -1,4 +1,3 @@
-#include "app/placeholder.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/tab_picker.h"
 #include "app/top_bar/top_bar.h"

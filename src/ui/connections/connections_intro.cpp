@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/design/art/hard_shadow.h"
@@ -267,6 +268,7 @@ void ConnectionsIntro::publish(bool onScreen)
 
 void ConnectionsIntro::showIfNew()
 {
+    assertMainThread();
     if (seen() || m_present)
         return;
     const IntroState &state = IntroState::shared();
@@ -299,6 +301,7 @@ void ConnectionsIntro::showIfNew()
 
 void ConnectionsIntro::close()
 {
+    assertMainThread();
     if (!m_present || m_closing)
         return;
     m_closing = true;
@@ -325,6 +328,7 @@ void ConnectionsIntro::close()
 
 void ConnectionsIntro::leave()
 {
+    assertMainThread();
     if (!m_present)
         return;
     m_present = false;
@@ -342,6 +346,7 @@ void ConnectionsIntro::leave()
 
 void ConnectionsIntro::finishMotion()
 {
+    assertMainThread();
     if (m_showAnim.state() == QAbstractAnimation::Running) {
         m_showAnim.setCurrentTime(m_showAnim.duration());
         m_showAnim.stop();

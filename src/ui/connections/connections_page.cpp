@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/connections/connections_model.h"
+#include "platform/assert_main_thread.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/controls/empty_page_line.h"
@@ -84,6 +85,7 @@ CountUpLine::CountUpLine(QWidget *parent) : QWidget(parent)
 
 void CountUpLine::setNumbers(int finalTotal, int finalFresh, double share)
 {
+    assertMainThread();
     m_total = finalTotal;
     m_fresh = finalFresh;
     m_share = share;
@@ -267,6 +269,7 @@ void ConnectionsView::refreshCount()
 
 void ConnectionsView::rebuild()
 {
+    assertMainThread();
     // A hidden page builds its list when it shows.
     if (!isVisible())
         return;
@@ -506,6 +509,7 @@ void ConnectionsView::materialise()
 
 void ConnectionsView::finishMotion()
 {
+    assertMainThread();
     if (m_countUp.state() == QAbstractAnimation::Running) {
         m_countUp.stop();
         m_share = 1;

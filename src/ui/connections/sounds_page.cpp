@@ -2,6 +2,7 @@
 
 #include "analysis/listening/listen_progress.h"
 #include "model/navigation/navigation_model.h"
+#include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/art/cached_face.h"
@@ -108,6 +109,7 @@ LabelCard::LabelCard(AppModel &model, const LabelCount &item, QWidget *parent)
 
 void LabelCard::showMemos()
 {
+    assertMainThread();
     m_model.setActiveFilters({m_item.label});
     m_model.setSearch(QString());
     m_model.navigation().showTab(AppTab::all);
@@ -243,6 +245,7 @@ void HeardView::showEvent(QShowEvent *event)
 
 void HeardView::rebuild()
 {
+    assertMainThread();
     m_stale = false;
     const SoundsRows rows = soundsRows(m_model);
     m_heading->setCount(rows.shown.size());

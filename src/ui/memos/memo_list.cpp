@@ -8,6 +8,7 @@
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "model/ticks/memo_ticks.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/selection_probe.h"
 #include "platform/stem_availability.h"
@@ -307,6 +308,7 @@ bool MemoList::showsShelf() const
 
 void MemoList::setSections(const QList<MemoListSection> &sections)
 {
+    assertMainThread();
     m_sections = sections;
     m_positions.clear();
     int place = 0;
@@ -747,6 +749,7 @@ void MemoList::revealIfHere(const std::optional<QString> &memoID)
 
 void MemoList::scrollToMemo(const QString &memoID, bool centre, std::optional<int> chapter)
 {
+    assertMainThread();
     for (const Row &row : std::as_const(m_layout)) {
         if (row.memo < 0 || m_sections[row.section].memos[row.memo].id != memoID)
             continue;
@@ -790,6 +793,7 @@ void MemoList::setFocused(bool focused)
 
 void MemoList::clickRow(const Memo &memo, int count)
 {
+    assertMainThread();
     if (count <= 1) {
         selectRow(memo);
         return;
@@ -808,6 +812,7 @@ void MemoList::clickRow(const Memo &memo, int count)
 
 void MemoList::selectRow(const Memo &memo)
 {
+    assertMainThread();
     setFocused(true);
     m_selectedChapter.reset();
     const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
@@ -822,6 +827,7 @@ void MemoList::selectRow(const Memo &memo)
 
 void MemoList::tapBackground()
 {
+    assertMainThread();
     setFocused(true);
     m_selectedChapter.reset();
     MemoTicks::of(m_model).tapBackground();
@@ -829,6 +835,7 @@ void MemoList::tapBackground()
 
 void MemoList::selectAll()
 {
+    assertMainThread();
     MemoTicks &ticks = MemoTicks::of(m_model);
     if (ticks.listOnScreen().isEmpty())
         return;
@@ -837,6 +844,7 @@ void MemoList::selectAll()
 
 void MemoList::toggleChapters(const Memo &memo, bool open)
 {
+    assertMainThread();
     if (open) {
         m_openMemoIDs.remove(memo.id);
         if (m_selectedChapter && m_selectedChapter->memoID == memo.id)
@@ -851,6 +859,7 @@ void MemoList::toggleChapters(const Memo &memo, bool open)
 
 void MemoList::pickChapter(int index, const Memo &memo)
 {
+    assertMainThread();
     setFocused(true);
     m_model.songs().setSelectedMemoIDs({});
     m_selectedChapter = ChapterRef{memo.id, index};
@@ -884,6 +893,7 @@ std::optional<Memo> MemoList::keyTarget() const
 
 bool MemoList::pressSpace()
 {
+    assertMainThread();
     const std::optional<Memo> target = keyTarget();
     if (!target)
         return false;
@@ -893,6 +903,7 @@ bool MemoList::pressSpace()
 
 bool MemoList::pressReturn()
 {
+    assertMainThread();
     const QList<Memo> all = allMemos();
     if (m_selectedChapter)
         for (const Memo &memo : all)
@@ -917,12 +928,14 @@ bool MemoList::pressReturn()
 
 bool MemoList::pressArrow(int step)
 {
+    assertMainThread();
     move(step);
     return true;
 }
 
 void MemoList::move(int step)
 {
+    assertMainThread();
     const QList<Item> rows = keyRows();
     if (rows.isEmpty())
         return;
@@ -967,6 +980,7 @@ void MemoList::move(int step)
 
 void MemoList::takeFocusIfAsked()
 {
+    assertMainThread();
     if (m_showsSong || !m_model.wantsSongFocus())
         return;
     QPointer<MemoList> self(this);
@@ -980,6 +994,7 @@ void MemoList::takeFocusIfAsked()
 
 void MemoList::dropOnTitle(const QStringList &strings, const QString &title)
 {
+    assertMainThread();
     QSet<QString> ids;
     for (const QString &s : strings)
         if (s.startsWith(QLatin1String("memo:")) && s.size() > 5)
