@@ -269,33 +269,11 @@ void showBuildingAt(AppModel &app, double fraction)
 
 void seedFrameConnections(AppModel &app)
 {
-    QList<Song> songs = app.songs().state().songs;
-    sortSongsByMemoCount(songs);
-    const int n = int(songs.size());
-    if (n < 4)
+    const std::optional<QList<Connection>> made = frameConnections(app.songs().state().songs);
+    if (!made)
         return;
-    QList<Connection> made;
-    for (int i = 0; i < 6; ++i) {
-        const Song &a = songs[i % n];
-        const Song &b = songs[(i + 1) % n];
-        const int k = i < n ? 0 : std::min(int(a.memoIDs.size()), i / n);
-        if (k >= a.memoIDs.size() || b.memoIDs.isEmpty())
-            continue;
-        Connection c;
-        c.id = QStringLiteral("frames|%1").arg(i);
-        c.kind = i % 2 == 0 ? Connection::songToSong : Connection::memoToMemo;
-        c.memoA = a.memoIDs[k];
-        c.memoB = b.memoIDs.last();
-        c.songA = a.id;
-        c.songB = b.id;
-        c.score = 1.0;
-        c.reasons = {QStringLiteral("Same chords")};
-        c.when = QStringLiteral("Recorded 2 months apart");
-        c.monthsApart = 2;
-        made.append(c);
-    }
     ConnectionsFile file = app.connectionsFile();
-    file.connections = made;
+    file.connections = *made;
     app.setConnectionsFile(file);
 }
 

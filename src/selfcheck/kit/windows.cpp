@@ -1,6 +1,7 @@
 #include "selfcheck/kit/windows.h"
 
 #include "analysis/connections/connection.h"
+#include "devtools/devmode/shot_connections.h"
 #include "devtools/film/film_live.h"
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
@@ -115,33 +116,7 @@ QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model)
 
 std::optional<QList<Connection>> framesConnections(const QList<Song> &songs)
 {
-    QList<Song> ordered = songs;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Song &a, const Song &b) { return a.memoIDs.size() > b.memoIDs.size(); });
-    const qsizetype n = ordered.size();
-    if (n < 4)
-        return std::nullopt;
-    QList<Connection> out;
-    for (int i = 0; i < 6; ++i) {
-        const Song &a = ordered[i % n];
-        const Song &b = ordered[(i + 1) % n];
-        const qsizetype skip = i / n;
-        if (a.memoIDs.size() <= skip || b.memoIDs.isEmpty())
-            continue;
-        Connection c;
-        c.id = QStringLiteral("frames|") + QString::number(i);
-        c.kind = i % 2 == 0 ? Connection::songToSong : Connection::memoToMemo;
-        c.memoA = a.memoIDs[skip];
-        c.memoB = b.memoIDs.last();
-        c.songA = a.id;
-        c.songB = b.id;
-        c.score = 1.0;
-        c.reasons = {QStringLiteral("Same chords")};
-        c.when = QStringLiteral("Recorded 2 months apart");
-        c.monthsApart = 2;
-        out << c;
-    }
-    return out;
+    return frameConnections(songs);
 }
 
 void seedFramesConnections(AppModel &model)
