@@ -1,4 +1,5 @@
 #include "ui/memos/all_memos_view.h"
+#include "ui/design/controls/wrapped_text.h"
 
 #include "analysis/goodbits/describe_query.h"
 #include "model/app_model.h"
@@ -18,7 +19,6 @@
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/goodbits/describe_chips.h"
-#include "ui/home/home_text.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
@@ -157,8 +157,7 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent
       m_search(new QLineEdit), m_clear(new BrandButton(QStringLiteral("Clear"), BrandButton::Style::secondary, true)),
       m_flip(new BrandButton(QString(), BrandButton::Style::secondary, true)), m_readings(new DescribeChips),
       m_chipRow(new QWidget), m_list(new MemoList(model, m_hooks, true, std::nullopt)),
-      m_withoutRecording(new HomeText(QString(), appFont(Face::instrumentSansRegular, 13 * interfaceScale()),
-                                      [](const QWidget *w) { return inkColour(0.7).in(w); }, 0)),
+      m_withoutRecording(new WrappedText(QString(), appFont(Face::instrumentSansRegular, 13 * interfaceScale()))),
       m_spacer(new QWidget)
 {
     setObjectName(QStringLiteral("AllPage"));
@@ -173,6 +172,7 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent
     column->addLayout(headingRow);
     auto *missingRow = new QHBoxLayout;
     missingRow->setContentsMargins(int(margin), allPagePx(6), int(margin), 0);
+    m_withoutRecording->setColour([](const QWidget *w) { return inkColour(0.7).in(w); });
     missingRow->addWidget(m_withoutRecording);
     column->addLayout(missingRow);
 
