@@ -3,6 +3,7 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/playing/playing_model.h"
 #include "model/first_run.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
@@ -30,6 +31,8 @@ void AppModel::relayChanges()
     relayChangedSignals(&tidyModel(), this, relay);
     // The sheet flags of Recently Deleted count in sheetUp(), which views re-read on changed().
     relayChangedSignals(m_recentlyDeleted.get(), this, relay);
+    // The hear bar, the song page and the playback keys re-read the hearing session on changed().
+    connect(m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
