@@ -1,5 +1,6 @@
 #include "app/playback_keys.h"
 
+#include "model/playing/playing_model.h"
 #include "app/event_hub.h"
 #include "app/menu_bar_state.h"
 #include "app/page_guard.h"
@@ -189,7 +190,7 @@ bool playbackSearchFieldFocused()
 // The memo the player holds outside a song being heard.
 std::optional<Memo> playbackOwnLoadedMemo(AppModel &model)
 {
-    if (model.isHearing())
+    if (model.playing().isHearing())
         return std::nullopt;
     return model.playingMemo();
 }
@@ -262,7 +263,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.focusIsText = typingCheckOn() && (playbackFocusIsText() || isTypingInTextField());
     f.searchFieldFocused = playbackSearchFieldFocused();
     f.spaceOwned = spaceBelongsToFocusedControl();
-    HearSession *session = model.isHearing() ? model.hearSession() : nullptr;
+    HearSession *session = model.playing().isHearing() ? model.playing().hearSession() : nullptr;
     f.hearingSong = session && session->songID().has_value();
     if (const auto selected = playbackFirstSelectedMemo(model))
         f.otherMemoSelected = model.player().currentID != selected->id;
@@ -290,8 +291,8 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
     case A::pass: return false;
     case A::swallow: return true;
     case A::hearSong:
-        if (HearSession *session = model.hearSession(); session && session->songID())
-            model.hearAsSong(*session->songID());
+        if (HearSession *session = model.playing().hearSession(); session && session->songID())
+            model.playing().hearAsSong(*session->songID());
         return true;
     case A::spaceOnMemoScreen: model.study().spaceOnMemoScreen(true); return true;
     case A::playSelected:

@@ -1,6 +1,7 @@
 #include "app/root_view.h"
 #include "model/arrivals/arrivals_model.h"
 #include "ui/menus/toast_view.h"
+#include "model/playing/playing_model.h"
 
 #include "app/app_tidy_source.h"
 #include "app/connections_pages.h"
@@ -259,8 +260,8 @@ QWidget *RootView::makeHomePage()
     hooks.connectionCard = [model](int index) { return makeHomeConnectionCard(*model, index); };
     hooks.startTour = [model] { TourState::shared().startOnceClear(*model); };
     hooks.memoMenuItems = [model](const Memo &memo) { return memoMenuItems(*model, memo, std::nullopt, true); };
-    hooks.canHearAsSong = [model](const QUuid &songID) { return model->hearAsSongSteps(songID).has_value(); };
-    hooks.hearAsSong = [model](const QUuid &songID) { model->hearAsSong(songID); };
+    hooks.canHearAsSong = [model](const QUuid &songID) { return model->playing().hearAsSongSteps(songID).has_value(); };
+    hooks.hearAsSong = [model](const QUuid &songID) { model->playing().hearAsSong(songID); };
     hooks.inputBlocked = [model] { return inputBlocked(*model); };
     SongViewHooks songHooks;
     songHooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
@@ -294,7 +295,7 @@ bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlaye
 // The run plays on the memo player, so while hearing the hear bar stands in for the playback bar.
 bool RootView::hearBarShown() const
 {
-    return m_model && m_model->screen() == Screen::songs && m_model->isHearing();
+    return m_model && m_model->screen() == Screen::songs && m_model->playing().isHearing();
 }
 
 bool RootView::playbackBarShown() const
@@ -430,7 +431,7 @@ void RootView::syncLayers()
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
     // The hear bar follows the model's one session from the first time it shows.
     if (auto *hearBar = static_cast<HearBar *>(m_hearBar); hearBarShown() && hearBar->property("following").isNull()) {
-        hearBar->follow(m_model->hearSession());
+        hearBar->follow(m_model->playing().hearSession());
         hearBar->setProperty("following", true);
         hearBar->setFixedHeight(hearBar->sizeHint().height());
     }

@@ -1,6 +1,7 @@
 #include "model/app_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "playback/waveform_overview.h"
+#include "model/playing/playing_model.h"
 #include "model/study/demo_actions.h"
 #include "model/finish/finish_model.h"
 #include "analysis/listening/chapters_remade.h"

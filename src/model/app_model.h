@@ -66,14 +66,14 @@ class ImportModel;
 class Styles;
 class ChapterKeeper;
 class WaveformOverviews;
-class HearSession;
-class Player;
 class RecentlyDeletedModel;
 class RecentlyDeletedLinks;
 class NavigationModel;
 class NavigationLinks;
 class ArrivalsModel;
 class ArrivalsLinks;
+class PlayingModel;
+class PlayingLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -140,6 +140,8 @@ public:
     NavigationModel &navigation() const { return *m_navigation; }
     // Arrivals, settling them, new memos and automatic sorting (model/arrivals/).
     ArrivalsModel &arrivals() const { return *m_arrivals; }
+    // Hearing a song as one run.
+    PlayingModel &playing() const { return *m_playing; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
@@ -558,16 +560,6 @@ public:
     void togglePlay();
     bool jumpChapter(bool forward);
     void seekPlaying(double fraction);
-    // ---- hearing a song as one run (app_model_hear.cpp) ----
-    // The one hearing session, over the real memo player; none while the player is in memory.
-    HearSession *hearSession();
-    bool isHearing() const;
-    void stopHearing();
-    // Starts hearing the song, or pauses and resumes it when it is the song being heard.
-    void hearAsSong(const QUuid &songID);
-    // Nothing for an id that is no song of the sort state, or under two steps.
-    std::optional<std::vector<HearAsSong::Step>> hearAsSongSteps(const QUuid &songID);
-    HearAsSong::TakesByPart hearAsSongTakes(const QUuid &songID);
     void askExport(const std::optional<QUuid> &song);
     // The export sheet is open or working: the exporter's phase is anything but idle.
     bool exportOpen() const;
@@ -746,8 +738,6 @@ private:
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
-    std::shared_ptr<HearSession> m_hear; // goes before the player it plays on
-    Player *m_hearPlayer = nullptr;
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
     std::unique_ptr<ConnectionsModel> m_connections; // connections component
@@ -835,6 +825,9 @@ private:
     std::unique_ptr<NavigationModel> m_navigation;
     std::unique_ptr<ArrivalsLinks> m_arrivalsLinks;
     std::unique_ptr<ArrivalsModel> m_arrivals;
+    // Goes before the player its hearing session plays on.
+    std::unique_ptr<PlayingLinks> m_playingLinks;
+    std::unique_ptr<PlayingModel> m_playing;
 };
 
 } // namespace vellory

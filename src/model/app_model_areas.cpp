@@ -5,12 +5,19 @@
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
 #include "model/takes/take_numbers.h"
+#include "model/playing/playing_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/export_actions.h"
+#include "model/study/study_actions.h"
+#include "model/takes/takes_model.h"
+#include "playback/waveform_overview.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/safe_file_name.h"
 #include "songs/songs_model.h"
+#include "study/marks_file.h"
+#include "study/pick_to_finish.h"
 
+#include <QDateTime>
 #include <qcoro/qcorotask.h>
 
 namespace vellory {
@@ -136,6 +143,41 @@ private:
     AppModel &m_app;
 };
 
+class AppPlayingLinks final : public PlayingLinks
+{
+public:
+    explicit AppPlayingLinks(AppModel &app) : m_app(app) {}
+
+    PlayerSeam &player() override { return m_app.player(); }
+    std::optional<QString> folder() const override { return m_app.folder(); }
+    QSet<QString> starredMemoIDs() override { return m_app.takesModel().starredMemoIDs(); }
+    QMap<QString, QString> bestTakePicks(const QUuid &songID) override
+    {
+        return m_app.takesModel().bestTakePicksOfSong(songID);
+    }
+    QList<Chapter> chapters(const Memo &memo) const override { return m_app.chapters(memo); }
+    QStringList parts(const Memo &memo) const override { return m_app.parts(memo); }
+    std::optional<std::vector<float>> overview(const QString &memoID) override
+    {
+        const QHash<QString, Waveform> &loaded = m_app.waveforms().waveforms();
+        if (const auto found = loaded.constFind(memoID); found != loaded.constEnd())
+            return *found;
+        return readWaveformFile(memoID);
+    }
+    QList<Snippet> snippetsForSong(const QUuid &songID) override { return m_app.study().snippetsForSong(songID); }
+    void closeMemoScreen() override
+    {
+        if (!m_app.showingBigPlayer())
+            return;
+        m_app.setShowingBigPlayer(false);
+        m_app.study().closeMemoStudy();
+    }
+    void touchPickUp(const QUuid &songID) override { PickUpStore::shared().touch(songID, QDateTime::currentDateTime()); }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
@@ -145,6 +187,8 @@ void AppModel::makeAreas()
     m_navigation = std::make_unique<NavigationModel>(m_clock, *m_navigationLinks);
     m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
     m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, *m_arrivalsLinks);
+    m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
+    m_playing = std::make_unique<PlayingModel>(*m_songs, *m_playingLinks);
 }
 
 } // namespace vellory

@@ -4,6 +4,7 @@
 #include "export/exporter.h"
 #include "model/app_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/playing/playing_model.h"
 #include "model/first_run.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
@@ -37,6 +38,8 @@ void AppModel::relayChanges()
     // The new-memos sheet counts in sheetUp(); the waiting arrivals and automatic placements show
     // in views that re-read on changed().
     relayChangedSignals(m_arrivals.get(), this, relay);
+    // The hear bar, the song page and the playback keys re-read the hearing session on changed().
+    connect(m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const

@@ -2,6 +2,7 @@
 // Memos folder, driven only by what a user does (clicks and keys on what the screen shows),
 // from the first launch to the Songs screen. Each step asserts what the user sees; the
 // Recordings folder is left byte for byte and date for date as it was.
+#include "model/playing/playing_model.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
 #include "app/app_wiring.h"
@@ -1179,14 +1180,14 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     EXPECT_FALSE(root()->hearBarShown());
 
     QTest::mouseClick(hear, Qt::LeftButton);
-    ASSERT_TRUE(test::eventually([&] { return app->isHearing() && root()->hearBarShown(); })) << "the hear bar comes up";
+    ASSERT_TRUE(test::eventually([&] { return app->playing().isHearing() && root()->hearBarShown(); })) << "the hear bar comes up";
     EXPECT_TRUE(root()->layer(QStringLiteral("HearBar"))->isVisible());
     ASSERT_TRUE(test::eventually([&] { return hear->hearing(); }));
     EXPECT_EQ(hear->accessibleName(), QStringLiteral("Pause Hear it as a song"));
     QTest::mouseClick(hear, Qt::LeftButton);
     EXPECT_TRUE(test::eventually([&] { return !hear->hearing(); })) << "a second press pauses the run";
     EXPECT_EQ(hear->accessibleName(), QStringLiteral("Hear it as a song"));
-    app->stopHearing();
+    app->playing().stopHearing();
 }
 
 TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)

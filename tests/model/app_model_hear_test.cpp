@@ -1,6 +1,7 @@
 // Hearing a song as one run through the app model: the takes gathered from titles, chapters
 // and snippets, the steps chosen, and the one session over the real memo player that starts,
 // pauses, resumes and stops.
+#include "model/playing/playing_model.h"
 #include "model/model_fixture.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/owned_player.h"
@@ -44,19 +45,19 @@ protected:
 
 TEST_F(HearingASong, TakesComeFromTitlesAndTheStepsFollowSongOrder)
 {
-    const HearAsSong::TakesByPart takes = app->hearAsSongTakes(porch());
+    const HearAsSong::TakesByPart takes = app->playing().hearAsSongTakes(porch());
     ASSERT_EQ(takes.size(), 2);
     EXPECT_EQ(takes.value(QStringLiteral("Verse")).size(), 1u);
     EXPECT_EQ(takes.value(QStringLiteral("Chorus")).front().memoID, QStringLiteral("c"));
-    const auto steps = app->hearAsSongSteps(porch());
+    const auto steps = app->playing().hearAsSongSteps(porch());
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), 2u);
     EXPECT_EQ((*steps)[0].part, QStringLiteral("Verse"));
     EXPECT_EQ((*steps)[1].part, QStringLiteral("Chorus"));
     // One part, Loose ideas and no song at all: nothing to hear.
-    EXPECT_FALSE(app->hearAsSongSteps(songID(QStringLiteral("One part"))));
-    EXPECT_FALSE(app->hearAsSongSteps(SongsModel::looseIdeasID()));
-    EXPECT_FALSE(app->hearAsSongSteps(QUuid::createUuid()));
+    EXPECT_FALSE(app->playing().hearAsSongSteps(songID(QStringLiteral("One part"))));
+    EXPECT_FALSE(app->playing().hearAsSongSteps(SongsModel::looseIdeasID()));
+    EXPECT_FALSE(app->playing().hearAsSongSteps(QUuid::createUuid()));
 }
 
 TEST_F(HearingASong, ASnippetWithAPartAddsATakeUnlessItsMemoAlreadyGaveOne)
@@ -68,7 +69,7 @@ TEST_F(HearingASong, ASnippetWithAPartAddsATakeUnlessItsMemoAlreadyGaveOne)
     const auto again = app->study().makeSnippet(verse, 1.0, 2.8, std::nullopt);
     ASSERT_TRUE(again);
     app->study().writeSnippetPart(*again, QStringLiteral("Verse"));
-    const HearAsSong::TakesByPart takes = app->hearAsSongTakes(porch());
+    const HearAsSong::TakesByPart takes = app->playing().hearAsSongTakes(porch());
     ASSERT_EQ(takes.value(QStringLiteral("Bridge")).size(), 1u);
     EXPECT_DOUBLE_EQ(takes.value(QStringLiteral("Bridge")).front().start, 0.5);
     EXPECT_EQ(takes.value(QStringLiteral("Verse")).size(), 1u) << "the memo gives the verse once";
@@ -76,35 +77,35 @@ TEST_F(HearingASong, ASnippetWithAPartAddsATakeUnlessItsMemoAlreadyGaveOne)
 
 TEST_F(HearingASong, HearingStartsPausesResumesAndStops)
 {
-    EXPECT_FALSE(app->hearSession()) << "no session over the in-memory player";
-    app->hearAsSong(porch()); // nothing to hear it with: nothing happens
+    EXPECT_FALSE(app->playing().hearSession()) << "no session over the in-memory player";
+    app->playing().hearAsSong(porch()); // nothing to hear it with: nothing happens
     sound();
-    HearSession *session = app->hearSession();
+    HearSession *session = app->playing().hearSession();
     ASSERT_TRUE(session);
-    EXPECT_EQ(app->hearSession(), session) << "one session";
-    app->hearAsSong(porch());
-    ASSERT_TRUE(test::eventually([&] { return app->isHearing(); }));
+    EXPECT_EQ(app->playing().hearSession(), session) << "one session";
+    app->playing().hearAsSong(porch());
+    ASSERT_TRUE(test::eventually([&] { return app->playing().isHearing(); }));
     EXPECT_EQ(session->songID(), porch());
     EXPECT_EQ(session->name(), QStringLiteral("Porch Light, as a song"));
     Player &player = static_cast<OwnedPlayer &>(app->player()).real();
     EXPECT_TRUE(player.isPlaying());
-    app->hearAsSong(porch());
+    app->playing().hearAsSong(porch());
     EXPECT_TRUE(test::eventually([&] { return !player.isPlaying(); })) << "the same song again pauses";
-    EXPECT_TRUE(app->isHearing());
-    app->hearAsSong(porch());
+    EXPECT_TRUE(app->playing().isHearing());
+    app->playing().hearAsSong(porch());
     EXPECT_TRUE(test::eventually([&] { return player.isPlaying(); })) << "and again resumes";
-    app->stopHearing();
-    EXPECT_FALSE(app->isHearing());
+    app->playing().stopHearing();
+    EXPECT_FALSE(app->playing().isHearing());
     EXPECT_FALSE(session->songID());
 }
 
 TEST_F(HearingASong, StoppingWhileTheStepsAreTrimmedLeavesNothingPlaying)
 {
     sound();
-    app->hearAsSong(porch());
-    app->stopHearing();
+    app->playing().hearAsSong(porch());
+    app->playing().stopHearing();
     QTest::qWait(300);
-    EXPECT_FALSE(app->isHearing());
+    EXPECT_FALSE(app->playing().isHearing());
     EXPECT_FALSE(static_cast<OwnedPlayer &>(app->player()).real().isPlaying());
 }
 
@@ -112,9 +113,9 @@ TEST_F(HearingASong, HearingOpensNoMemoScreen)
 {
     sound();
     app->setShowingBigPlayer(true);
-    app->hearAsSong(porch());
+    app->playing().hearAsSong(porch());
     EXPECT_FALSE(app->showingBigPlayer());
-    ASSERT_TRUE(test::eventually([&] { return app->isHearing(); }));
+    ASSERT_TRUE(test::eventually([&] { return app->playing().isHearing(); }));
 }
 
 } // namespace

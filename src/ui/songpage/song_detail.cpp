@@ -1,6 +1,7 @@
 #include "ui/songpage/song_detail.h"
 
 #include "model/arrivals/arrivals_model.h"
+#include "model/playing/playing_model.h"
 #include "model/finish/finish_model.h"
 #include "model/song_memo_sorts.h"
 #include "playback/hear_session.h"
@@ -519,7 +520,7 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         actions->setContentsMargins(0, 0, 0, 0);
         actions->setSpacing(int(songPageScaled(8)));
         m_hear = new HearAsSongButton;
-        connect(m_hear, &QAbstractButton::clicked, this, [this] { m_model.hearAsSong(m_songID); });
+        connect(m_hear, &QAbstractButton::clicked, this, [this] { m_model.playing().hearAsSong(m_songID); });
         actions->addWidget(m_hear);
         auto *help = new HelpFinishButton;
         connect(help, &QAbstractButton::clicked, this, [this] {
@@ -586,9 +587,9 @@ void SongHeadingBand::refresh()
     if (m_sort)
         m_sort->setVisible(memos >= 2);
     if (m_hear && !renaming) {
-        const HearSession *session = m_model.hearSession();
+        const HearSession *session = m_model.playing().hearSession();
         const bool hearing = session && session->songID() == m_songID && session->isPlaying();
-        m_hear->setState(m_model.hearAsSongSteps(m_songID).has_value(), hearing);
+        m_hear->setState(m_model.playing().hearAsSongSteps(m_songID).has_value(), hearing);
     }
 
     songPageInk(m_field, inkOf);

@@ -1,0 +1,171 @@
+// Hearing a song as one run on its own: a bare songs model and links that answer from memory.
+// No app model is made.
+#include "model/playing/playing_model.h"
+
+#include "fixtures/audio_fixtures.h"
+#include "model/app_services.h"
+#include "model/owned_player.h"
+#include "platform/audio/audio_output.h"
+#include "platform/clock.h"
+#include "playback/hear_session.h"
+#include "songs/songs_model.h"
+#include "songs/sort_state.h"
+#include "store/state_file.h"
+#include "study/marks_file.h"
+#include "support/eventually.h"
+#include "support/memos.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+// The rest of the app as the area sees it, with what the area asked of it.
+struct FakePlayingLinks final : PlayingLinks
+{
+    PlayerSeam inMemory;
+    PlayerSeam *current = &inMemory;
+    std::optional<QString> recordings;
+    QSet<QString> starred;
+    QMap<QString, QString> picks;
+    QHash<QString, QList<Chapter>> marks;
+    QHash<QString, QStringList> titleParts;
+    QList<Snippet> snippets;
+
+    QStringList overviewsAsked;
+    int memoScreenCloses = 0;
+    QList<QUuid> touched;
+
+    PlayerSeam &player() override { return *current; }
+    std::optional<QString> folder() const override { return recordings; }
+    QSet<QString> starredMemoIDs() override { return starred; }
+    QMap<QString, QString> bestTakePicks(const QUuid &) override { return picks; }
+    QList<Chapter> chapters(const Memo &memo) const override { return marks.value(memo.id); }
+    QStringList parts(const Memo &memo) const override { return titleParts.value(memo.id); }
+    std::optional<std::vector<float>> overview(const QString &memoID) override
+    {
+        overviewsAsked << memoID;
+        return std::nullopt;
+    }
+    QList<Snippet> snippetsForSong(const QUuid &) override { return snippets; }
+    void closeMemoScreen() override { ++memoScreenCloses; }
+    void touchPickUp(const QUuid &songID) override { touched << songID; }
+};
+
+Snippet partSnippet(const QString &memoID, double start, double end, const QString &part, bool byBuilder = false)
+{
+    Snippet s;
+    s.id = QUuid::createUuid();
+    s.memoID = memoID;
+    s.start = start;
+    s.end = end;
+    s.part = part;
+    s.byBuilder = byBuilder;
+    return s;
+}
+
+class PlayingAlone : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(dataFolder()).removeRecursively();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(fixtures::writeTone(folder.filePath("verse.wav"), 440, 3));
+        ASSERT_TRUE(fixtures::writeTone(folder.filePath("chorus.wav"), 660, 3));
+        Memo verse = test::memo(QStringLiteral("v"), QStringLiteral("Porch verse"), 0, 3.0);
+        verse.url = folder.filePath("verse.wav");
+        Memo chorus = test::memo(QStringLiteral("c"), QStringLiteral("Porch chorus"), 1, 3.0);
+        chorus.url = folder.filePath("chorus.wav");
+        SortState sort;
+        sort.songs = {Song{porch, QStringLiteral("Porch Light"), {}, {"v", "c"}, std::nullopt}};
+        sort.rulesVersion = kCurrentRulesVersion;
+        songs.takeInLibrary({verse, chorus}, sort);
+        links.recordings = folder.path();
+        links.titleParts = {{"v", {"Verse"}}, {"c", {"Chorus"}}};
+    }
+    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
+    static QString dataFolder() { return QFileInfo(sortFileLocation()).path(); }
+    // The real memo player, sounding into an output nothing pulls.
+    std::unique_ptr<OwnedPlayer> realPlayer() { return std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), clock); }
+
+    const QUuid porch = QUuid::createUuid();
+    QTemporaryDir folder;
+    ManualClock clock;
+    SongsModel songs;
+    FakePlayingLinks links;
+    // The players outlive the area: its session plays on them.
+    std::unique_ptr<OwnedPlayer> first = realPlayer();
+    std::unique_ptr<OwnedPlayer> second = realPlayer();
+    PlayingModel area{songs, links};
+};
+
+TEST_F(PlayingAlone, TakesComeFromChaptersTitlesAndSnippetsTheLinksGive)
+{
+    // The chorus memo's chapters claim both its parts; its title part is not looked up again.
+    links.marks["c"] = {Chapter{0, QStringLiteral("Chorus"), std::nullopt}, Chapter{1.0, QStringLiteral("Verse"), std::nullopt}};
+    links.starred = {QStringLiteral("c")};
+    links.picks = {{QStringLiteral("Verse"), QStringLiteral("v")}};
+    links.snippets = {partSnippet("v", 0.5, 2.5, QStringLiteral("Bridge")),
+                      partSnippet("v", 0.0, 2.0, QStringLiteral("Outro"), true),
+                      partSnippet("c", 0.5, 2.5, QStringLiteral("Chorus")),
+                      partSnippet("gone", 0.5, 2.5, QStringLiteral("Intro"))};
+
+    const HearAsSong::TakesByPart takes = area.hearAsSongTakes(porch);
+    EXPECT_EQ(links.overviewsAsked, QStringList{QStringLiteral("v")}) << "only a title part looks at the overview";
+    ASSERT_EQ(takes.size(), 3) << "a builder's snippet and one of no memo add no part";
+    const std::vector<HearAsSong::Take> verse = takes.value(QStringLiteral("Verse"));
+    ASSERT_EQ(verse.size(), 2u);
+    EXPECT_EQ(verse[0], (HearAsSong::Take{"v", 0, 3.0, songs.memos().value("v").date, false, true}));
+    EXPECT_EQ(verse[1], (HearAsSong::Take{"c", 1.0, 3.0, songs.memos().value("c").date, true, false}));
+    const std::vector<HearAsSong::Take> chorus = takes.value(QStringLiteral("Chorus"));
+    ASSERT_EQ(chorus.size(), 1u) << "the chorus memo already gave the chorus";
+    EXPECT_DOUBLE_EQ(chorus[0].end, 1.0);
+    ASSERT_EQ(takes.value(QStringLiteral("Bridge")).size(), 1u);
+    EXPECT_DOUBLE_EQ(takes.value(QStringLiteral("Bridge")).front().start, 0.5);
+
+    EXPECT_TRUE(area.hearAsSongSteps(porch));
+    EXPECT_FALSE(area.hearAsSongSteps(QUuid::createUuid())) << "no song of the sort";
+    links.titleParts.remove("c");
+    links.marks.clear();
+    links.snippets.clear();
+    EXPECT_FALSE(area.hearAsSongSteps(porch)) << "one part is no run";
+}
+
+TEST_F(PlayingAlone, ARunStartsOnTheLinksPlayerAndOrdersTheRootOnce)
+{
+    EXPECT_FALSE(area.hearSession()) << "no session over the in-memory player";
+    area.hearAsSong(porch);
+    EXPECT_EQ(links.memoScreenCloses, 0);
+    EXPECT_TRUE(links.touched.isEmpty());
+
+    links.current = first.get();
+    HearSession *session = area.hearSession();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(area.hearSession(), session) << "one session per player";
+
+    area.hearAsSong(QUuid::createUuid());
+    EXPECT_EQ(links.memoScreenCloses, 0) << "no song: nothing is asked";
+    area.hearAsSong(porch);
+    EXPECT_EQ(links.memoScreenCloses, 1);
+    EXPECT_EQ(links.touched, QList<QUuid>{porch});
+    ASSERT_TRUE(test::eventually([&] { return area.isHearing(); }));
+    EXPECT_EQ(session->songID(), porch);
+    area.hearAsSong(porch);
+    EXPECT_EQ(links.memoScreenCloses, 1) << "the same song again pauses or resumes: no new run";
+    EXPECT_EQ(links.touched.size(), 1);
+    area.stopHearing();
+    EXPECT_FALSE(area.isHearing());
+
+    // The launch swaps in another player: the session follows it.
+    links.current = second.get();
+    HearSession *next = area.hearSession();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, session);
+}
+
+} // namespace
+} // namespace vellory::testing
