@@ -3,7 +3,8 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
-#include "model/first_run.h"
+#include "model/firstrun/first_run_model.h"
+#include "model/firstrun/first_run.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -30,6 +31,8 @@ void AppModel::relayChanges()
     relayChangedSignals(&tidyModel(), this, relay);
     // The sheet flags of Recently Deleted count in sheetUp(), which views re-read on changed().
     relayChangedSignals(m_recentlyDeleted.get(), this, relay);
+    // The building screen and Home re-read the first run's fields on changed().
+    relayChangedSignals(m_firstRun.get(), this, relay);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
@@ -40,7 +43,7 @@ bool AppModel::sheetShowing(AppSheet sheet) const
     case AppSheet::import: return showingImport();
     case AppSheet::whatHappened: return showingWhatHappened();
     case AppSheet::wrapped: return showingWrapped();
-    case AppSheet::askingStopBuild: return askingStopBuild();
+    case AppSheet::askingStopBuild: return m_firstRun->askingStopBuild();
     case AppSheet::removeConfirm: return removeRequest().has_value();
     case AppSheet::newMemos: return showingNewMemos();
     case AppSheet::recentlyDeleted: return m_recentlyDeleted->showingRecentlyDeleted();
@@ -58,7 +61,7 @@ void AppModel::setSheetShowing(AppSheet sheet, bool showing)
     case AppSheet::import: setShowingImport(showing); break;
     case AppSheet::whatHappened: setShowingWhatHappened(showing); break;
     case AppSheet::wrapped: setShowingWrapped(showing); break;
-    case AppSheet::askingStopBuild: setAskingStopBuild(showing); break;
+    case AppSheet::askingStopBuild: m_firstRun->setAskingStopBuild(showing); break;
     case AppSheet::removeConfirm:
         if (!showing)
             setRemoveRequest(std::nullopt);

@@ -1,6 +1,7 @@
 // Many new memos at once: the batch sort, the list of memos it put into songs and the marks of
 // new memos on songs.
 #include "model/app_model.h"
+#include "model/app_model_areas.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -54,7 +55,7 @@ BatchSort::Plan AppModel::batchSort(const QStringList &memoIDs)
         setNewMemoIDs({});
         setNewMemoMatches({});
         setShowingNewMemos(false);
-        startBuilding();
+        firstRunStartBuilding(*this);
         return plan;
     }
 
