@@ -2,6 +2,7 @@
 // float at the analysis rates. Target: at least 300x real time at 22050 Hz on one core.
 #include "bench_support.h"
 #include "platform/audio/audio_file.h"
+#include "platform/audio/mono_decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -54,5 +55,36 @@ void decodeMemo(benchmark::State &state)
 }
 
 BENCHMARK(decodeMemo)->Arg(22050)->Arg(11025)->Arg(44100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The recording's reads of one heavy listen with a split and its side stages: three decodes of
+// their own (the split's measure and its windows at 44.1 kHz, the good bits at 11025 Hz), or
+// one decode at both rates (range 1).
+void heavyListenDecodes(benchmark::State &state)
+{
+    const bool once = state.range(0) == 1;
+    const QString &path = memoFile();
+    for (auto _ : state) {
+        if (once) {
+            auto decoded = vellory::audio::MonoDecoder::readAllAt(path, {}, {44100, 11025});
+            if (decoded.failure) {
+                state.SkipWithError("decode failed");
+                return;
+            }
+            benchmark::DoNotOptimize(decoded.samples.data());
+        } else {
+            for (int rate : {44100, 44100, 11025}) {
+                auto decoded = vellory::audio::readMono(path, {.sampleRate = rate});
+                if (!decoded.ok()) {
+                    state.SkipWithError(qPrintable(decoded.error()));
+                    return;
+                }
+                benchmark::DoNotOptimize(decoded->data());
+            }
+        }
+    }
+    vellory::bench::countRealTime(state, kMemoSeconds);
+}
+
+BENCHMARK(heavyListenDecodes)->ArgName("once")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

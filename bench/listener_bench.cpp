@@ -20,6 +20,7 @@
 #include "analysis/takes/take_stages.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "platform/clock.h"
 #include "platform/speech/speech_recognizer.h"
 #include "platform/system_state.h"
 
@@ -235,10 +236,11 @@ void BM_ListenToALibrary(benchmark::State &state)
         auto melody = heavy.melody;
         auto chords = heavy.chords;
         auto words = heavy.words;
-        heavy.split = [&, split](const Memo &m, const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
+        heavy.split = [&, split](const Memo &m, const std::shared_ptr<RecordingAudio> &recording,
+                                 const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
             QElapsedTimer wall;
             wall.start();
-            auto out = split(m, progress, stop);
+            auto out = split(m, recording, progress, stop);
             splitWall.add(double(wall.nsecsElapsed()) / 1e9);
             return out;
         };
@@ -284,6 +286,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         stages.take = std::make_shared<TimedStage>(takes.take, takeCore);
         Listener::Services services;
         services.host = &host;
+        services.clock = &Clock::shared();
         services.stages = stages;
         services.engines = quick;
         services.heavy = heavy;

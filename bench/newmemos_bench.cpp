@@ -1,6 +1,7 @@
 // Matching 20 new memos against a library of 5,000 memos in 400 songs on one core: names,
 // sound (precomputed connections), recording times and the play log (goal 100 ms).
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -96,7 +97,7 @@ void BM_MatchTwentyArrivals(benchmark::State &state)
     model.setConnectionsReady(true);
     model.newMemos().markArrived(lib.fresh, clock.now());
     for (int p = 0; p < PlayLog::kKept; ++p)
-        model.playLog().add(lib.sort.songs[p * 3].id, clock.now().addSecs(-60LL * 90 * (PlayLog::kKept - p)));
+        model.arrivals().playLog().add(lib.sort.songs[p * 3].id, clock.now().addSecs(-60LL * 90 * (PlayLog::kKept - p)));
     QList<Memo> fresh;
     for (const QString &id : lib.fresh)
         fresh.append(model.songs().memos().value(id));
@@ -105,9 +106,9 @@ void BM_MatchTwentyArrivals(benchmark::State &state)
     for (auto _ : state) {
         strong = 0;
         model.songs().setSelectedMemoIDs({}); // nothing changes the revision: time the cached titles too
-        const QSet<QString> recurring = model.cachedRecurringTitles();
+        const QSet<QString> recurring = model.arrivals().cachedRecurringTitles();
         for (const Memo &memo : fresh)
-            strong += model.matchArrival(memo, recurring).strength == ArrivalMatch::Strength::strong ? 1 : 0;
+            strong += model.arrivals().matchArrival(memo, recurring).strength == ArrivalMatch::Strength::strong ? 1 : 0;
         benchmark::DoNotOptimize(strong);
     }
     state.counters["strong"] = strong;

@@ -1,6 +1,7 @@
 #include "app/app_tidy_source.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/tidy/tidy_names_keeper.h"
 #include "platform/defaults.h"
@@ -16,13 +17,12 @@ const QString kFirstListenFinished = QStringLiteral("firstListenFinished");
 
 AppTidySource::AppTidySource(AppModel &model) : m_model(model)
 {
-    NamesKeeper::Hooks hooks;
-    hooks.firstListenFinished = [this] { return firstListenFinished(); };
-    hooks.listenerIdle = [this] { return !listening(); };
-    hooks.songsRevision = [this] { return m_model.songs().revision(); };
-    hooks.namingRevision = [this] { return qint64(m_model.namingRevision()); };
-    m_keeper = std::make_unique<NamesKeeper>(m_model.tidyModel(), std::move(hooks));
+    m_keeper = std::make_unique<NamesKeeper>(m_model.tidyModel(), static_cast<NamesKeeper::Library &>(*this));
 }
+
+bool AppTidySource::listenerIdle() { return !listening(); }
+qint64 AppTidySource::songsRevision() { return m_model.songs().revision(); }
+qint64 AppTidySource::namingRevision() { return qint64(m_model.namingRevision()); }
 
 AppTidySource::~AppTidySource() = default;
 
@@ -40,7 +40,7 @@ void AppTidySource::noteStyleChanged()
     tidy.setNamingStyleRevision(tidy.namingStyleRevision() + 1);
 }
 
-void AppTidySource::setShowingTidy(bool showing) { m_model.setShowingTidy(showing); }
+void AppTidySource::setShowingTidy(bool showing) { m_model.navigation().setShowingTidy(showing); }
 // Read straight from the store: setting it alone redraws nothing.
 bool AppTidySource::firstListenFinished() { return Defaults::shared().boolValue(kFirstListenFinished); }
 bool AppTidySource::listening() { return !m_model.listener().isIdle(); }

@@ -3,6 +3,7 @@
 // call goes to the model's tidy component, its songs model and the shared song renames.
 // Main thread.
 #include "app/tidy_shell_source.h"
+#include "model/tidy/tidy_names_keeper.h"
 #include "ui/names/names_page_source.h"
 
 #include <memory>
@@ -10,9 +11,8 @@
 namespace vellory {
 
 class AppModel;
-class NamesKeeper;
 
-class AppTidySource : public TidyShellSource
+class AppTidySource : public TidyShellSource, private NamesKeeper::Library
 {
 public:
     // `model` outlives the source.
@@ -37,6 +37,10 @@ public:
     void applySongRename(const QUuid &song, const QString &oldName) override;
 
 private:
+    bool listenerIdle() override;
+    qint64 songsRevision() override;
+    qint64 namingRevision() override;
+
     AppModel &m_model;
     std::unique_ptr<NamesKeeper> m_keeper;
 };

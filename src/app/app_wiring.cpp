@@ -6,7 +6,6 @@
 #include "app/launch_starters.h"
 #include "app/main_window.h"
 #include "app/page_guard.h"
-#include "app/placeholder.h"
 #include "app/root_view.h"
 #include "app/settings_window.h"
 #include "app/top_bar/top_bar.h"
@@ -115,17 +114,14 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     installHoverGate(m_model);
     // Pick to finish waits while a page, a menu or an intro covers the window.
     m_model.finish().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
-        return model && inputBlocked(*model);
+        return model && vellory::inputBlocked(*model);
     };
     // Pick to finish and the memo screen's hints wait while the guided tour runs.
     m_model.finish().hooks().tourRunning = [] { return tourRunning(); };
     m_model.study().hints().setTourRunning([] { return tourRunning(); });
     // Songs the tour opens or plays are not the user's work: the pick-up choice ignores them.
     PickUpStore::shared().setTourRunning([] { return tourRunning(); });
-    TourState::shared().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
-        return model && inputBlocked(*model);
-    };
-    TourState::shared().hooks().mainWindow = [this]() -> QWidget * { return m_main; };
+    TourState::shared().setWindow(this);
     // Return, Shift+Return and Esc step and end the tour in the main window.
     EventHub::shared().install(QStringLiteral("tour"), [](QObject *watched, QEvent *event) {
         return TourState::shared().handleKey(watched, event);
@@ -193,7 +189,7 @@ AppWiring::~AppWiring()
     m_model.finish().hooks().tourRunning = nullptr;
     m_model.study().hints().setTourRunning(nullptr);
     PickUpStore::shared().setTourRunning(nullptr);
-    TourState::shared().hooks() = {};
+    TourState::shared().setWindow(nullptr);
     m_model.firstRunHooks() = {};
     m_model.recentlyDeleted().deletedWarningHooks() = {};
     setAnnouncementRaiser(nullptr);
@@ -203,6 +199,10 @@ AppWiring::~AppWiring()
 }
 
 MainWindow *AppWiring::mainWindow() const { return static_cast<MainWindow *>(m_main.data()); }
+
+bool AppWiring::inputBlocked() const { return vellory::inputBlocked(m_model); }
+
+QWidget *AppWiring::mainWidget() const { return m_main; }
 
 bool AppWiring::eventFilter(QObject *watched, QEvent *event)
 {

@@ -2,6 +2,8 @@
 // The one wiring of the app: what main() builds, and what the tests build too. Over one app
 // model it declares the windows, opens the main window, places the sheets and folder choosers
 // over it and hooks the model to the desktop (clipboard, window closes, input blocking).
+#include "ui/tour/tour_state.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -12,7 +14,7 @@ namespace vellory {
 class AppModel;
 class MainWindow;
 
-class AppWiring : public QObject
+class AppWiring : public QObject, private TourState::Window
 {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool inputBlocked() const override;
+    QWidget *mainWidget() const override;
+
     AppModel &m_model;
     QPointer<QWidget> m_main;
 };

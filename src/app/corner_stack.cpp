@@ -1,8 +1,8 @@
 #include "app/corner_stack.h"
 
-#include "app/placeholder.h"
 #include "model/app_model.h"
 #include "app/tidy_shell_source.h"
+#include "model/navigation/navigation_model.h"
 #include "songs/big_change_cards.h"
 #include "songs/song_renames.h"
 #include "ui/tidy/big_change_card_view.h"
@@ -40,6 +40,16 @@ QMargins cornerStackPadding(bool playerBar, bool selectionShowing, bool sidePane
 
 double cornerStackLastInset() { return g_lastInset; }
 
+bool CornerStack::dragShelfUp() const { return DragShelfState::shared().showing(); }
+
+bool CornerStack::tourRunning() const { return TourState::shared().running(); }
+
+QWidget *CornerStack::connectionsCard(int count, QWidget *parent)
+{
+    AppModel *model = m_model;
+    return new ConnectionsNudgeCard(*model, count, [model] { model->showWaitingCornerCard(); }, parent);
+}
+
 CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) : QWidget(page), m_model(model)
 {
     setObjectName(QStringLiteral("corner:stack"));
@@ -48,12 +58,7 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    const auto addPlaceholder = [this, column](const char *card) {
-        auto *placeholder = new Placeholder(QString::fromUtf8(card), QSize(300, 80), this);
-        // A card with nothing to say shows nothing.
-        placeholder->hide();
-        column->addWidget(placeholder, 0, Qt::AlignRight);
-    };
+    Q_ASSERT(model);
     if (tidy) {
         m_rename = new SongRenameCard(
             tidy->songRenames(), [tidy](const QUuid &song) { return tidy->songName(song); },
@@ -68,24 +73,13 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
         connect(&tidy->bigChangeCards(), &BigChangeCards::currentChanged, this, &CornerStack::place);
         connect(m_rename, &SongRenameCard::gone, this, &CornerStack::place);
         connect(m_bigChange, &BigChangeCardView::gone, this, &CornerStack::place);
-    } else {
-        addPlaceholder("SongRenameCard");
-        addPlaceholder("BigChangeCardView");
     }
-    if (model) {
-        CornerCardHost::Hooks hooks;
-        hooks.connectionsCard = [model](int count, QWidget *parent) -> QWidget * {
-            return new ConnectionsNudgeCard(*model, count, [model] { model->showWaitingCornerCard(); }, parent);
-        };
-        hooks.tourRunning = [] { return TourState::shared().running(); };
-        hooks.dragShelfUp = [] { return DragShelfState::shared().showing(); };
-        m_cornerCard = new CornerCardHost(*model, std::move(hooks), this);
+    {
+        m_cornerCard = new CornerCardHost(*model, *this, this);
         // The card hides while the shelf is up or the tour runs, and comes back after.
         connect(&TourState::shared(), &TourState::runningChanged, m_cornerCard, &CornerCardHost::follow);
         connect(&DragShelfState::shared(), &DragShelfState::showingChanged, m_cornerCard, &CornerCardHost::follow);
         column->addWidget(m_cornerCard, 0, Qt::AlignRight);
-    } else {
-        addPlaceholder("CornerCardHost");
     }
     page->installEventFilter(this);
     m_glide.setDuration(160);
@@ -94,8 +88,7 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
         m_bottom = value.toDouble();
         stand();
     });
-    if (model)
-        connect(model, &AppModel::changed, this, &CornerStack::follow);
+    connect(model, &AppModel::changed, this, &CornerStack::follow);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &CornerStack::place);
     follow();
 }
@@ -118,7 +111,7 @@ QMargins CornerStack::padding() const
 {
     const bool mainPages = m_model && m_model->screen() == Screen::songs;
     const bool selection = mainPages && m_model->selectionShowing();
-    const bool panelRoom = mainPages && m_model->detail().has_value() && !m_model->narrowWindow();
+    const bool panelRoom = mainPages && m_model->detail().has_value() && !m_model->navigation().narrowWindow();
     return cornerStackPadding(m_playerBar, selection, panelRoom, interfaceScale());
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/home/corner_card_host.h"
+
 #include <QMargins>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -7,7 +9,6 @@
 namespace vellory {
 
 class BigChangeCardView;
-class CornerCardHost;
 class AppModel;
 class TidyShellSource;
 class SongRenameCard;
@@ -21,12 +22,12 @@ double cornerStackLastInset();
 
 // The column of corner cards at the page's bottom right: the rename offer, the
 // big-change card and the done or connections card, in that order, touching. Each card
-// shows itself; the tidy cards are named placeholders when the model serves no tidy views.
-class CornerStack : public QWidget
+// shows itself. It answers the corner card host's questions about the window.
+class CornerStack : public QWidget, private CornerCardHost::Neighbours
 {
     Q_OBJECT
 public:
-    // `tidy` serves the rename offer and the big-change card; without it they are placeholders.
+    // `tidy` serves the rename offer and the big-change card; without it there are none.
     CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page);
 
     void setPlayerBar(bool on);
@@ -37,10 +38,10 @@ public:
     int shownBottom() const;
     // Jumps a running glide to its end.
     void finishGlide();
-    // The tidy cards; none without the model's tidy views.
+    // The tidy cards; none without `tidy`.
     SongRenameCard *renameCard() const { return m_rename; }
     BigChangeCardView *bigChangeCard() const { return m_bigChange; }
-    // The done and connections cards; none without a model.
+    // The done and connections cards.
     CornerCardHost *cornerCardHost() const { return m_cornerCard; }
 
 protected:
@@ -48,6 +49,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool dragShelfUp() const override;
+    bool tourRunning() const override;
+    QWidget *connectionsCard(int count, QWidget *parent) override;
+
     void follow();
     // Moves the stack to its corner at its present size.
     void stand();

@@ -1,6 +1,6 @@
 #include "app/import_views.h"
 
-#include "model/import/arrival_texts.h"
+#include "model/arrivals/arrival_texts.h"
 #include "model/import/import_drop_state.h"
 #include "platform/announce.h"
 #include "songs/songs_model.h"

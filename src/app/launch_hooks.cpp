@@ -7,9 +7,9 @@
 #include "app/menu_bar_state.h"
 #include "app/not_available.h"
 #include "app/page_guard.h"
-#include "app/placeholder.h"
 #include "model/app_model.h"
 #include "app/window_registry.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -97,7 +97,7 @@ void installAppHooks(AppModel *model)
     BrandMenuController::menuOpenSink = [](bool open) {
         if (!inputModel)
             return;
-        inputModel->setMenuOpen(open);
+        inputModel->navigation().setMenuOpen(open);
         // The commands follow at once: a row picked from the closing menu runs right after.
         MenuBarState::shared().update();
     };

@@ -1,6 +1,6 @@
 #include "app/main_commands.h"
 #include "app/page_guard.h"
-#include "app/placeholder.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/building/what_happened_sheet.h"
 #include "songs/songs_model.h"
 #include "ui/tour/tour_state.h"
@@ -34,7 +34,7 @@ void textEdit(bool redo)
 
 bool pagesOpen(const Values &v) { return v.onSongs && !v.blocked; }
 
-template <Tab tab> void go(MainCommands &, AppModel &m) { m.showTab(tab); }
+template <Tab tab> void go(MainCommands &, AppModel &m) { m.navigation().showTab(tab); }
 
 // One command. `blockedCheck`: the action reads the block afresh and does nothing while
 // it holds (the facts may lag one turn). `model`: the action needs the model. A null
@@ -64,9 +64,8 @@ constexpr Row kRows[] = {
     {"Settings…", "Ctrl+,", false, [](const Values &) { return true; },
      [](MainCommands &c, AppModel &m) {
          if (m.showingBigPlayer())
-             m.closeMemoScreen();
-         if (c.hooks().showSettings)
-             c.hooks().showSettings();
+             m.navigation().closeMemoScreen();
+         emit c.settingsAsked();
      }},
     {nullptr, nullptr, false, nullptr, nullptr},
     {"New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, AppModel &m) { m.newSongFromMenu(inputBlocked(m)); }},
@@ -86,8 +85,7 @@ constexpr Row kRows[] = {
     {nullptr, nullptr, false, nullptr, nullptr},
     {"Vellory Guide", "Ctrl+?", false, [](const Values &) { return true; },
      [](MainCommands &c, AppModel &) {
-         if (c.hooks().openGuide)
-             c.hooks().openGuide();
+         emit c.guideAsked();
      }},
     {"Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
      [](MainCommands &, AppModel &m) { TourState::shared().start(m); }},
@@ -115,8 +113,8 @@ MainCommands::MoreRows &moreRows()
 
 void MainCommands::setMoreRows(MoreRows rows) { moreRows() = std::move(rows); }
 
-MainCommands::MainCommands(AppModel *model, MenuBarState *bar, Hooks hooks, QWidget *host)
-    : QObject(host), m_model(model), m_bar(bar), m_hooks(std::move(hooks)), m_host(host)
+MainCommands::MainCommands(AppModel *model, MenuBarState *bar, QWidget *host)
+    : QObject(host), m_model(model), m_bar(bar), m_host(host)
 {
     for (int i = 0; i < int(std::size(kRows)); ++i) {
         const Row &row = kRows[i];

@@ -18,13 +18,7 @@ class MainCommands : public QObject
 {
     Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<void()> showSettings;
-        std::function<void()> openGuide;
-    };
-
-    MainCommands(AppModel *model, MenuBarState *bar, Hooks hooks, QWidget *host);
+    MainCommands(AppModel *model, MenuBarState *bar, QWidget *host);
 
     // Rows another part adds after the page rows (the developer block), made once for each
     // command set on its host window, in menu order. Set before the main window opens.
@@ -37,14 +31,17 @@ public:
     QAction *action(const QString &text) const;
 
     AppModel *model() const { return m_model; }
-    const Hooks &hooks() const { return m_hooks; }
+
+signals:
+    // "Settings…" and "Vellory Guide": the window that holds the commands opens them.
+    void settingsAsked();
+    void guideAsked();
 
 private:
     void refresh();
 
     QPointer<AppModel> m_model;
     MenuBarState *m_bar;
-    Hooks m_hooks;
     QWidget *m_host;
     QList<QAction *> m_actions;
     // The row of each action (none for separators), in the same order.

@@ -73,8 +73,9 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent)
     if (m_frameless)
         setWindowFlag(Qt::FramelessWindowHint);
     setCentralWidget(m_root);
-    m_commands = new MainCommands(model, &MenuBarState::shared(),
-                                  {[] { showSettingsWindow(); }, [] { windowOpener()(QStringLiteral("guide")); }}, this);
+    m_commands = new MainCommands(model, &MenuBarState::shared(), this);
+    connect(m_commands, &MainCommands::settingsAsked, this, [] { showSettingsWindow(); });
+    connect(m_commands, &MainCommands::guideAsked, this, [] { windowOpener()(QStringLiteral("guide")); });
     m_root->topBar()->appMenu()->setCommands(m_commands->actions());
     setMinimumSize(InterfaceScale::shared().minimumWindowSize());
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this,

@@ -3,6 +3,7 @@
 #include "app/event_hub.h"
 #include "app/settings_window.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "ui/design/environment/film_director.h"
@@ -177,7 +178,7 @@ IntroPopup &introPopup()
 
 bool inputBlocked(const AppModel &model)
 {
-    return model.pageCovered() || model.introUp() || introPopup().up || model.menuOpen();
+    return model.pageCovered() || model.navigation().introUp() || introPopup().up || model.navigation().menuOpen();
 }
 
 qint64 guardSwallowCount() { return g_swallowed; }
@@ -190,11 +191,11 @@ void syncGuardFlags()
     QWidget *main = firstMainWindow();
     QWidget *update = shownUpdateWindow();
     QWidget *settings = shownSettingsWindow();
-    g_model->setWindowInFront(update || settings || modalWindow());
-    g_model->setPopoverUp(hasChildWindow(main, true));
-    g_model->setSettingsBehind(settings && settingsIsCovered(settings, update != nullptr));
-    g_model->setSheetAttached(hasChildWindow(main, false));
-    const bool settingsBehind = g_model->settingsBehind();
+    g_model->navigation().setWindowInFront(update || settings || modalWindow());
+    g_model->navigation().setPopoverUp(hasChildWindow(main, true));
+    g_model->navigation().setSettingsBehind(settings && settingsIsCovered(settings, update != nullptr));
+    g_model->navigation().setSheetAttached(hasChildWindow(main, false));
+    const bool settingsBehind = g_model->navigation().settingsBehind();
     // The Settings content ignores the pointer and stays quiet while something covers it.
     if (QWidget *settingsRoot = settingsWindow()) {
         setEnvironmentValue(settingsRoot, env::behindDim, settingsBehind);
@@ -235,10 +236,10 @@ bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
     if (!model || !named(window, "main"))
         return false;
     // 5. A sheet flag left behind by a missed close.
-    if (model->sheetAttached() && !model->sheetUp() && !hasChildWindow(window, false))
-        model->setSheetAttached(false);
+    if (model->navigation().sheetAttached() && !model->sheetUp() && !hasChildWindow(window, false))
+        model->navigation().setSheetAttached(false);
     // 6. The app's own sheets and attached ones.
-    if (model->sheetUp() || model->sheetAttached())
+    if (model->sheetUp() || model->navigation().sheetAttached())
         return drop();
     // 7. A covering window comes forward on a press.
     QWidget *cover = update ? update : shownSettingsWindow();
@@ -251,7 +252,7 @@ bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
         return drop();
     }
     // 8. Under a popover only left presses and releases pass (they close it).
-    if (model->popoverUp())
+    if (model->navigation().popoverUp())
         return isLeftPressOrRelease(event) ? false : drop();
     // 9. The connections intro popup keeps the rest of the page still.
     const IntroPopup &intro = introPopup();

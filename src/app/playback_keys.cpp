@@ -4,9 +4,11 @@
 #include "app/menu_bar_state.h"
 #include "app/page_guard.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
+#include "platform/assert_main_thread.h"
 #include "playback/hear_session.h"
 #include "playback/player.h"
 #include "songs/songs_model.h"
@@ -250,7 +252,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.inputBlocked = inputBlocked(model);
     QWidget *window = playbackKeyWindow();
     f.mainWindowKey = window && window->objectName().contains(QLatin1String("main"));
-    f.sheetAttached = model.sheetAttached() || model.sheetUp();
+    f.sheetAttached = model.navigation().sheetAttached() || model.sheetUp();
     f.ticking = model.ticking();
     const std::optional<Memo> loaded = playbackOwnLoadedMemo(model);
     f.memoLoaded = loaded.has_value();
@@ -278,6 +280,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
 
 bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
 {
+    assertMainThread();
     using A = PlaybackKeyAction;
     const PlaybackKeyFacts facts = playbackKeyFacts(model);
     const A action = routePlaybackKey(facts, event.key(), event.modifiers(), event.isAutoRepeat());
@@ -334,7 +337,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
         }
         return true;
     case A::closeWhy: study.setWhyOpen(std::nullopt); return true;
-    case A::closeMemoScreen: model.closeMemoScreen(); return true;
+    case A::closeMemoScreen: model.navigation().closeMemoScreen(); return true;
     case A::clearTicks:
         model.clearTicks();
         model.setDetail(std::nullopt);
@@ -347,6 +350,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
 
 void installPlaybackKeys(AppModel *model)
 {
+    assertMainThread();
     static QPointer<AppModel> keysModel;
     keysModel = model;
     EventHub::shared().install(QStringLiteral("playbackKeys"), [](QObject *watched, QEvent *event) {

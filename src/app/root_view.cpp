@@ -1,4 +1,5 @@
 #include "app/root_view.h"
+#include "model/arrivals/arrivals_model.h"
 #include "ui/menus/toast_view.h"
 
 #include "app/app_tidy_source.h"
@@ -16,7 +17,6 @@
 #include "app/first_run/welcome_view.h"
 #include "app/launch_hooks.h"
 #include "app/outside_drop.h"
-#include "app/placeholder.h"
 #include "app/root_view_watches.h"
 #include "app/sheet_window.h"
 #include "app/side_panel_routing.h"
@@ -25,6 +25,7 @@
 #include "app/top_bar/top_bar.h"
 #include "platform/clock.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "songs/songs_model.h"
 #include "study/pick_to_finish.h"
@@ -123,8 +124,9 @@ QString RootView::sheetName(AppSheet which)
 RootView::RootView(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_topBar(new TopBar(model, this)), m_pageArea(new PageArea),
       m_screens(new QStackedWidget), m_songsScreen(nullptr), m_pages(nullptr), m_corner(nullptr),
-      m_watches(new RootViewWatches(model, this)), m_tidy(model ? std::make_unique<AppTidySource>(*model) : nullptr)
+      m_watches(new RootViewWatches(model, this)), m_tidy(std::make_unique<AppTidySource>(*model))
 {
+    Q_ASSERT(model);
     setObjectName(QStringLiteral("ContentView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -135,13 +137,6 @@ RootView::RootView(AppModel *model, QWidget *parent)
         m_topBar->setFixedHeight(m_topBar->sizeHint().height());
         syncLayers();
     });
-
-    const auto addLayer = [this](const QString &name, QSize natural, QWidget *parent) {
-        auto *layer = new Placeholder(name, natural, parent);
-        layer->hide();
-        m_layers.insert(name, layer);
-        return layer;
-    };
 
     // The page area: the screen switch (with its overlays and the corner stack) above the bottom bar.
     auto *pageLayout = new QVBoxLayout(m_pageArea);
@@ -159,12 +154,10 @@ RootView::RootView(AppModel *model, QWidget *parent)
         hearBar->hide();
         m_hearBar = hearBar;
         pageLayout->addWidget(hearBar);
-        if (model) {
-            m_playbackBar = new PlaybackBar(*model, m_pageArea);
-            filmMark(m_playbackBar, "bar:root");
-            m_playbackBar->hide();
-            pageLayout->addWidget(m_playbackBar);
-        }
+        m_playbackBar = new PlaybackBar(*model, m_pageArea);
+        filmMark(m_playbackBar, "bar:root");
+        m_playbackBar->hide();
+        pageLayout->addWidget(m_playbackBar);
     }
     layout->addWidget(m_pageArea, 1);
 
@@ -182,36 +175,26 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_songsScreen->setObjectName(QStringLiteral("SongsScreen"));
     auto *songsLayout = new QVBoxLayout(m_songsScreen);
     songsLayout->setContentsMargins(0, 0, 0, 0);
-    if (model) {
-        m_pages = new SongsScreen(*model, songsScreenHooks(*model, this));
-        songsLayout->addWidget(m_pages);
-        m_memoScreen = new BigPlayerView(*model, m_songsScreen);
-        m_memoScreen->hide();
-    } else {
-        addLayer(QStringLiteral("BigPlayerView"), QSize(), m_songsScreen);
-    }
-    if (model) {
+    m_pages = new SongsScreen(*model, songsScreenHooks(*model, this));
+    songsLayout->addWidget(m_pages);
+    m_memoScreen = new BigPlayerView(*model, m_songsScreen);
+    m_memoScreen->hide();
+    {
         auto *bar = new SelectionBar(*model, appSongMenuModel(*model), m_songsScreen);
         bar->hide();
         m_layers.insert(QStringLiteral("SelectionBar"), bar);
-    } else {
-        addLayer(QStringLiteral("SelectionBar"), QSize(560, 48), m_songsScreen);
     }
     addScreen(Screen::songs, m_songsScreen);
 
     const auto addPage = [this](AppTab tab, QWidget *widget) {
         m_pageWidgets.insert(tab, widget);
-        if (m_pages)
-            m_pages->keepPage(tab, widget);
-        else
-            widget->setParent(m_songsScreen);
+        m_pages->keepPage(tab, widget);
     };
     addPage(AppTab::home, makeHomePage());
     addPage(AppTab::songs, makeSongsPage());
-    addPage(AppTab::connections, model ? makeConnectionsPage(*model) : new Placeholder(QStringLiteral("ConnectionsPage")));
-    addPage(AppTab::heard, model ? makeSoundsPage(*model) : new Placeholder(QStringLiteral("SoundsPage")));
-    addPage(AppTab::all, model ? static_cast<QWidget *>(new AllMemosView(*model, appMemoListHooks(*model)))
-                               : new Placeholder(QStringLiteral("AllPage")));
+    addPage(AppTab::connections, makeConnectionsPage(*model));
+    addPage(AppTab::heard, makeSoundsPage(*model));
+    addPage(AppTab::all, new AllMemosView(*model, appMemoListHooks(*model)));
 
     m_corner = new CornerStack(model, m_tidy.get(), screenHost);
     m_toast = new ToastView(model, this);
@@ -222,10 +205,8 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_layers.insert(QStringLiteral("DropOverlay"), drop);
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The drag shelf spans the window's bottom edge while memos are dragged.
-    if (model) {
-        m_layers.insert(QStringLiteral("DragShelf"), new DragShelf(*model, this));
-        connect(&DragShelfState::shared(), &DragShelfState::showingChanged, this, &RootView::syncLayers);
-    }
+    m_layers.insert(QStringLiteral("DragShelf"), new DragShelf(*model, this));
+    connect(&DragShelfState::shared(), &DragShelfState::showingChanged, this, &RootView::syncLayers);
     // Files dragged in from other apps are taken anywhere on the window.
     setAcceptDrops(true);
 
@@ -234,8 +215,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     probe->move(0, 0);
     probe->raise();
 
-    if (model)
-        connect(model, &AppModel::changed, this, &RootView::follow);
+    connect(model, &AppModel::changed, this, &RootView::follow);
     connect(&PickToFinishState::shared(), &PickToFinishState::showingChanged, this, &RootView::follow);
     m_seen = look();
     follow();
@@ -251,15 +231,9 @@ QWidget *RootView::makeSongsPage()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (TidyShellSource *tidy = m_tidy.get()) {
-        m_banner = new MessyNamesBanner(*tidy, page);
-        m_banner->setObjectName(QStringLiteral("MessyNamesBanner"));
-        column->addWidget(m_banner);
-    }
-    if (!m_model) {
-        column->addWidget(new Placeholder(QStringLiteral("SongsGridPage")), 1);
-        return page;
-    }
+    m_banner = new MessyNamesBanner(*m_tidy, page);
+    m_banner->setObjectName(QStringLiteral("MessyNamesBanner"));
+    column->addWidget(m_banner);
     AppModel *model = m_model.data();
     SongViewHooks hooks;
     hooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
@@ -272,12 +246,9 @@ QWidget *RootView::makeSongsPage()
     return page;
 }
 
-// The Home page; the hooks it needs of the shell, and named stand-ins for the neighbours'
-// pieces that are not in the app yet.
+// The Home page and the hooks it needs of the shell.
 QWidget *RootView::makeHomePage()
 {
-    if (!m_model)
-        return new Placeholder(QStringLiteral("HomeView"));
     AppModel *model = m_model.data();
     HomeHooks hooks;
     hooks.dayText = [](const QDateTime &date) { return dayText(date); };
@@ -397,7 +368,7 @@ void RootView::closeMemoScreen()
 {
     if (!m_model || !m_model->showingBigPlayer())
         return;
-    m_model->closeMemoScreen();
+    m_model->navigation().closeMemoScreen();
 }
 
 void RootView::runHandlers(const Seen &was, const Seen &now)
@@ -518,7 +489,7 @@ void RootView::syncSheets()
                                       && which != AppSheet::looksEmpty;
             QWidget *content = nullptr;
             // The tidy sheet is made anew at each showing, so it asks for its choices again.
-            if (which == AppSheet::tidy && m_tidy)
+            if (which == AppSheet::tidy)
                 content = new TidySheet(*m_tidy);
             else if (which == AppSheet::recentlyDeleted)
                 content = new RecentlyDeletedSheet(m_model->recentlyDeleted());
@@ -546,7 +517,7 @@ void RootView::syncSheets()
                     }, [] { showSettingsWindow(); });
             else if (which == AppSheet::newMemos) {
                 auto *sheet = new NewMemosSheet;
-                sheet->setCounts(int(m_model->newMemoIDs().size()), int(m_model->newMemoMatches().size()));
+                sheet->setCounts(int(m_model->arrivals().newMemoIDs().size()), int(m_model->arrivals().newMemoMatches().size()));
                 connect(sheet, &NewMemosSheet::sortThem, this, [model = m_model] {
                     if (model)
                         model->closeNewMemos(true);
@@ -563,8 +534,10 @@ void RootView::syncSheets()
                 });
             else if (which == AppSheet::wrapped)
                 content = new WrappedSheet(*m_model);
-            up = content ? new SheetWindow(sheetName(which), content, escapeCloses, window())
-                         : new SheetWindow(sheetName(which), escapeCloses, window());
+            // Asked to confirm a removal that is no longer there: nothing to show.
+            if (!content)
+                continue;
+            up = new SheetWindow(sheetName(which), content, escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);
             // Closing the sheet by any means clears its flag.
             connect(up.data(), &QDialog::finished, this, [this, which] {

@@ -18,7 +18,6 @@ class AppTidySource;
 class BigPlayerView;
 class CornerStack;
 class MessyNamesBanner;
-class Placeholder;
 class RootViewWatches;
 class SongsScreen;
 class TopBar;

@@ -1,21 +1,11 @@
 #include "app/sheet_window.h"
 
-#include "app/placeholder.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
 #include <QVBoxLayout>
 
 namespace vellory {
-
-SheetWindow::SheetWindow(const QString &name, bool escapeCloses, QWidget *parent)
-    : QDialog(parent, Qt::Sheet), m_escapeCloses(escapeCloses)
-{
-    setObjectName(name);
-    setWindowModality(Qt::WindowModal);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new Placeholder(name, QSize(480, 320), this));
-}
 
 SheetWindow::SheetWindow(const QString &name, QWidget *content, bool escapeCloses, QWidget *parent)
     : QDialog(parent, Qt::Sheet), m_escapeCloses(escapeCloses)

@@ -4,14 +4,12 @@
 
 namespace vellory {
 
-// A sheet over the main window holding a sheet's view, or the named placeholder of a sheet
-// whose own subsystem is not built yet. `escapeCloses` false: only the sheet's own buttons
-// close it.
+// A sheet over the main window holding a sheet's view. `escapeCloses` false: only the
+// sheet's own buttons close it.
 class SheetWindow : public QDialog
 {
     Q_OBJECT
 public:
-    SheetWindow(const QString &name, bool escapeCloses, QWidget *parent);
     // Holds `content` edge to edge; the sheet takes its size from it.
     SheetWindow(const QString &name, QWidget *content, bool escapeCloses, QWidget *parent);
 

@@ -3,6 +3,7 @@
 #include "app/event_hub.h"
 #include "app/page_guard.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "study/memo_study.h"
 
@@ -108,7 +109,7 @@ bool handleTimelineScroll(QEvent *event, AppModel &model)
         global = scroll->globalPosition();
     }
     QWidget *window = timelineScrollWindow(nullptr);
-    if (!window || !window->objectName().contains(QLatin1String("main")) || model.sheetAttached())
+    if (!window || !window->objectName().contains(QLatin1String("main")) || model.navigation().sheetAttached())
         return false;
     in.point = QPointF(window->mapFromGlobal(global.toPoint()));
     MemoStudy &study = model.study().study();

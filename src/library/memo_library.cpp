@@ -10,6 +10,7 @@
 #include "store/state_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -259,6 +260,19 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
         for (qsizetype i = result.memos.size() - marked; i < result.memos.size(); ++i)
             result.memos[i].recentlyDeleted = true;
     }
+
+    QSet<const DatabaseRecord *> withFile;
+    for (const FolderScan::AudioFile &file : scan.audioFiles)
+        if (const DatabaseRecord *row = records.find(fileNameOf(file.url)))
+            withFile.insert(row);
+    QList<std::pair<QDateTime, QString>> gone;
+    for (auto it = records.byFileName.constBegin(); it != records.byFileName.constEnd(); ++it)
+        if (!it->recentlyDeleted && !withFile.contains(&*it))
+            gone.append({it->date.value_or(QDateTime()),
+                         it->title && !it->title->isEmpty() ? *it->title : QFileInfo(it.key()).completeBaseName()});
+    std::stable_sort(gone.begin(), gone.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[date, title] : gone)
+        result.withoutRecording.append(title);
 
     result.databaseUsed = records.databaseName;
     result.knowsRecentlyDeleted = preview > 0 || records.knowsRecentlyDeleted;

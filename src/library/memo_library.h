@@ -18,6 +18,9 @@ struct LoadResult
     std::optional<QString> databaseUsed; // the database file whose rows were used
     bool knowsRecentlyDeleted = false;   // the database can mark Recently Deleted, or the preview switch is on
     QStringList unsettled;               // file names held back as still being written, in the order found
+    // Titles of the database's rows outside Recently Deleted whose recording the folder does
+    // not hold, newest first: the user is told of them, as they become no memo.
+    QStringList withoutRecording;
 };
 
 // Reads the folder and its database into memos. `known` holds the memo ids the caller

@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "playback/waveform_overview.h"
 #include "model/study/demo_actions.h"
 #include "model/finish/finish_model.h"
@@ -8,6 +9,7 @@
 #include "model/takes/goodbits_model.h"
 #include "model/import/import_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/takes/takes_model.h"
@@ -43,7 +45,6 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_connectionsUI.attach(m_clock, m_defaults);
     readStateFiles();
-    m_autoSorted = loadAutoSorted();
     songExporter();
     study();
     makeAreas();
@@ -151,12 +152,6 @@ QStringList sortedList(const QSet<QString> &ids)
     return list;
 }
 } // namespace
-
-void AppModel::setArrivals(const QSet<QString> &value)
-{
-    setIfChanged(this, m_arrivals, value, &AppModel::arrivalsChanged);
-    m_defaults.setValue(QStringLiteral("waitingArrivals"), sortedList(m_arrivals));
-}
 
 void AppModel::setPendingAutoNames(const QSet<QString> &ids)
 {

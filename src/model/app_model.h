@@ -16,10 +16,8 @@
 #include "model/import/import_in_hand.h"
 #include "model/model_records.h"
 #include "model/page_key.h"
-#include "model/import/arrival_match.h"
 #include "model/import/arrival_tracker.h"
-#include "model/newmemos/auto_sorted.h"
-#include "model/newmemos/new_memos.h"
+#include "model/arrivals/new_memos.h"
 #include "model/what_fits.h"
 #include "platform/observable.h"
 #include "playback/hear_as_song.h"
@@ -58,7 +56,6 @@ class TakesModel;
 class MomentStore;
 class FolderWatcher;
 class SleepInhibitor;
-class PlayLog;
 class SongsModel;
 class TidyModel;
 enum class NamingScheme;
@@ -75,6 +72,10 @@ class RecentlyDeletedModel;
 class RecentlyDeletedLinks;
 class FirstRunModel;
 class FirstRunLinks;
+class NavigationModel;
+class NavigationLinks;
+class ArrivalsModel;
+class ArrivalsLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -105,7 +106,6 @@ struct MemoSection
 using PartOverrides = QMap<QString, QString>;     // memo id -> chosen part
 using PreviewColours = QMap<QUuid, SongColour>;   // song id -> colour shown in a preview
 using JunkReasons = QHash<QString, QString>;      // memo id -> why it is "Probably nothing"
-using NewMemoMatches = QHash<QString, QUuid>;     // new memo id -> the song its name matches
 
 class AppModel : public QObject, public ListenerHost
 {
@@ -139,6 +139,11 @@ public:
     RecentlyDeletedModel &recentlyDeleted() const { return *m_recentlyDeleted; }
     // First run, building and stopping a build (model/firstrun/).
     FirstRunModel &firstRun() const { return *m_firstRun; }
+    // Tabs past the memo screen, the sheets of the app menus, what covers the windows and the
+    // narrow window's panel (model/navigation/).
+    NavigationModel &navigation() const { return *m_navigation; }
+    // Arrivals, settling them, new memos and automatic sorting (model/arrivals/).
+    ArrivalsModel &arrivals() const { return *m_arrivals; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
@@ -186,17 +191,7 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
     VELLORY_OBSERVED_CUSTOM(std::optional<CornerCard>, cornerCard, setCornerCard)
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
-    VELLORY_OBSERVED(bool, showingTidy, setShowingTidy, false)
-    VELLORY_OBSERVED(bool, showingFeedback, setShowingFeedback, false)
-    VELLORY_OBSERVED(bool, showingWrapped, setShowingWrapped, false)
-    VELLORY_OBSERVED(bool, sheetAttached, setSheetAttached, false)
-    VELLORY_OBSERVED(bool, menuOpen, setMenuOpen, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
-    VELLORY_OBSERVED(bool, windowInFront, setWindowInFront, false)
-    VELLORY_OBSERVED(bool, popoverUp, setPopoverUp, false)
-    VELLORY_OBSERVED(bool, introUp, setIntroUp, false)
-    VELLORY_OBSERVED(bool, settingsBehind, setSettingsBehind, false)
-    VELLORY_OBSERVED(bool, narrowWindow, setNarrowWindow, false)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
     VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
     // The import sheet stands in place of the Settings window's Import page.
@@ -204,6 +199,8 @@ public:
     // Raised to send the open Settings page back to its top.
     VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
+    // Titles of the memos Voice Memos lists whose recording is not in the folder (last read).
+    VELLORY_OBSERVED(QStringList, withoutRecording, setWithoutRecording)
     VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
@@ -211,11 +208,6 @@ public:
     VELLORY_OBSERVED_CUSTOM(std::optional<QString>, toast, setToast)
     VELLORY_OBSERVED(SongStyles, songStyles, setSongStyles)
     VELLORY_OBSERVED(NotesFile, notes, setNotes)
-    VELLORY_OBSERVED(QStringList, newMemoIDs, setNewMemoIDs)
-    VELLORY_OBSERVED(NewMemoMatches, newMemoMatches, setNewMemoMatches)
-    VELLORY_OBSERVED(bool, showingNewMemos, setShowingNewMemos, false)
-    VELLORY_OBSERVED(AutoSortedRows, autoSorted, setAutoSorted)
-    VELLORY_OBSERVED_CUSTOM(QSet<QString>, arrivals, setArrivals)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
     VELLORY_OBSERVED_CUSTOM(bool, importOnly, setImportOnly, false)
@@ -231,9 +223,6 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
 
 public:
-    // How long the memo screen stays up over a page changed under it before it is cut.
-    static constexpr qint64 memoScreenCutAfterMs = 1500;
-
     // Has no equality: every store notifies and raises connectionsRevision.
     const ConnectionsFile &connectionsFile() const { return m_connectionsFile; }
     void setConnectionsFile(const ConnectionsFile &file);
@@ -316,14 +305,9 @@ public:
     using PageKey = vellory::PageKey;
     PageKey currentPage() const;
     void setTab(AppTab tab);
-    void showTab(AppTab tab);
     void backFromSongPage();
     void openSong(const QUuid &songID, bool focus);
     void openDemo(const QUuid &demoID);
-    void closeMemoScreen();
-    void leaveMemoScreen(bool keepCut);
-    bool closePanelIfNarrow(std::function<void()> then);
-    bool memoScreenCut() const { return m_memoScreenCut; }
 
     // ---- memo list ---------------------------------------------------------------------------
     QList<Memo> memoList();
@@ -412,17 +396,6 @@ public:
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
     bool safetyNetRunning() const { return m_safetyNet != 0; }
 
-    // ---- settling new recordings (import and arrivals; app_model_settle.cpp) --------------------
-    // Files and names the waiting arrivals whose listening is far enough along (with
-    // keepNewMemosTidy on), as one undoable change with an action toast.
-    void settleArrivals();
-    // The seam's settle when a test set one, else settleArrivals().
-    void settleArrivalsStep();
-    // Those of `memoIDs` whose sound labels the Listener keeps.
-    QSet<QString> arrivalsWithLabels(const QSet<QString> &memoIDs) const;
-    // A settle's undo: the automatic placements as they were, saved.
-    void restoreAutoSorted(const AutoSortedRows &rows);
-
     // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
     ImportModel &importModel();
     // Puts the import sheet away, over the main window or in Settings.
@@ -436,31 +409,6 @@ public:
     bool arrivalLoopRunning() const { return m_arrivalLoop; }
     // Looks of the arrival loop finished so far (each ends waiting half a second).
     int arrivalLooks() const { return m_arrivalLooks; }
-
-    // ---- new memos and automatic sorting -------------------------------------------------------
-    // How sure we are that an arrived memo goes with a song; `recurring` is the batch's set of
-    // recurring titles, else the cached one. Changes nothing.
-    ArrivalMatch matchArrival(const Memo &memo, const std::optional<QSet<QString>> &recurring = std::nullopt);
-    std::optional<std::pair<QUuid, QString>> matchByPlayLog(const Memo &memo);
-    std::optional<QUuid> nameHintSong(const Memo &memo);
-    bool titleIsCommonInSong(const Memo &memo, const QUuid &songID) const;
-    QSet<QString> cachedRecurringTitles();
-    // The connections the memo is one side of, in their order.
-    QList<Connection> connectionsOfMemo(const QString &memoID);
-    PlayLog &playLog();
-    // A play of the memo's song, when it is in one, and the song worked on now.
-    void logSongPlay(const Memo &memo);
-    bool songHasNewMemos(const QUuid &songID);
-    // Files many new memos at once: a fresh sort and a first build for a library with no song
-    // holding a memo, else into songs as one undoable step with an Undo toast.
-    BatchSort::Plan batchSort(const QStringList &memoIDs);
-    AutoSortedRows loadAutoSorted() const;
-    void pruneAutoSorted();
-    void putBackInLooseIdeas(const AutoSortedRow &row);
-    void clearAutoSorted();
-    const ImportSkips &importSkips() const { return m_importSkips; }
-    void setImportSkips(const ImportSkips &skips) { m_importSkips = skips; }
-    const std::optional<QString> &pendingBatchToast() const { return m_pendingBatchToast; }
 
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
@@ -515,8 +463,6 @@ public:
         std::function<bool()> buildingScreenWillShow;
     };
     FirstRunHooks &firstRunHooks() { return m_firstRunHooks; }
-    // The batch toast held until the first run goes inside.
-    void setPendingBatchToast(const std::optional<QString> &text) { m_pendingBatchToast = text; }
     // Self-check builds keep a listen log of every stage a memo finished.
     void onListened(const QString &memoID, const QString &stage) override;
     // Told to screen-reader users through the one announcement helper.
@@ -570,7 +516,7 @@ public:
     bool sheetUp() const;
     // Something covers the pages: a sheet, an attached sheet, a window in front or a popup.
     bool pageCovered() const;
-    bool pageOrIntroCovered() const { return pageCovered() || introUp(); }
+    bool pageOrIntroCovered() const;
     bool hasMemos() const;
     bool canUndo() const;
     // At least 20 memos not removed and at least one song.
@@ -701,8 +647,6 @@ private:
     std::optional<AnalysisResult> analysisLookup(const Memo &memo, bool confident);
     QCoro::Task<std::pair<int, QMap<QString, int>>> countImportedRecordings();
     QCoro::Task<bool> waitUntilIdle();
-    QCoro::Task<void> cutMemoScreen(int token);
-    QCoro::Task<void> runAfterPanelCloses(std::function<void()> action);
     void logRefreshFailure(const QString &error);
     void startNotesFlushWatch();
     bool sortFileExists() const;
@@ -718,6 +662,7 @@ private:
     // The areas' links answer from the model's state (app_model_areas.cpp).
     friend class AppRecentlyDeletedLinks;
     friend class AppFirstRunLinks;
+    friend class AppArrivalsLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -736,24 +681,11 @@ private:
     std::unique_ptr<MomentStore> m_moments;
     Exporter *m_songExporter = nullptr; // a child of the model, made with it
     NewMemos m_newMemos;
-    // New memos and automatic sorting.
-    std::unique_ptr<PlayLog> m_playLog;
-    struct RecurringCache
-    {
-        qint64 revision = 0;
-        QSet<QString> words;
-        QSet<QString> titles;
-    };
-    std::optional<RecurringCache> m_recurringCache;
-    ImportSkips m_importSkips;
-    std::optional<QString> m_pendingBatchToast;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
     std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
     QList<Screen> m_screenHistory{Screen::starting};
-    bool m_memoScreenCut = false;
-    int m_memoScreenCutAsked = 0;
     std::optional<QString> m_tickAnchor;
     ConnectionsFile m_connectionsFile;
 
@@ -810,6 +742,10 @@ private:
     std::unique_ptr<RecentlyDeletedModel> m_recentlyDeleted;
     std::unique_ptr<FirstRunLinks> m_firstRunLinks;
     std::unique_ptr<FirstRunModel> m_firstRun;
+    std::unique_ptr<NavigationLinks> m_navigationLinks;
+    std::unique_ptr<NavigationModel> m_navigation;
+    std::unique_ptr<ArrivalsLinks> m_arrivalsLinks;
+    std::unique_ptr<ArrivalsModel> m_arrivals;
 };
 
 } // namespace vellory

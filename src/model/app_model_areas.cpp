@@ -7,6 +7,10 @@
 #include "model/finish/finish_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
+#include "model/navigation/navigation_model.h"
+#include "model/arrivals/arrivals_model.h"
+#include "model/connections/connections_model.h"
+#include "model/takes/take_numbers.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/takes_model.h"
 #include "model/study/export_actions.h"
@@ -41,12 +45,12 @@ public:
     }
     void dropNewMemosSheet() override
     {
-        if (!m_app.showingNewMemos())
+        if (!m_app.arrivals().showingNewMemos())
             return;
-        m_app.setNewMemoIDs({});
-        m_app.setNewMemoMatches({});
+        m_app.arrivals().setNewMemoIDs({});
+        m_app.arrivals().setNewMemoMatches({});
         m_app.m_newMemosPreview = false;
-        m_app.setShowingNewMemos(false);
+        m_app.arrivals().setShowingNewMemos(false);
     }
     bool applicationActive() const override
     {
@@ -55,13 +59,13 @@ public:
     }
     bool pagesCovered() const override
     {
-        if (m_app.showingWhatHappened() || m_app.showingWrapped() || m_app.isLoadingSongs())
+        if (m_app.showingWhatHappened() || m_app.navigation().showingWrapped() || m_app.isLoadingSongs())
             return true;
         // Our sheets are attached to the main window; the export sheet and the resort question too.
-        bool sheet = m_app.sheetAttached() || m_app.exportOpen() || m_app.confirmingResort();
+        bool sheet = m_app.navigation().sheetAttached() || m_app.exportOpen() || m_app.confirmingResort();
         for (AppSheet which : kAllAppSheets)
             sheet = sheet || m_app.sheetShowing(which);
-        return sheet || m_app.menuOpen() || m_app.introUp();
+        return sheet || m_app.navigation().menuOpen() || m_app.navigation().introUp();
     }
     void showToast(const QString &text, double seconds) override { m_app.showToast(text, seconds); }
     bool exportAsM4A() override { return exportFormatIsM4A(m_app); }
@@ -123,7 +127,7 @@ public:
     }
     std::optional<QString> takePendingBatchToast() override
     {
-        return std::exchange(m_app.m_pendingBatchToast, std::nullopt);
+        return m_app.arrivals().takePendingBatchToast();
     }
     void showToast(const QString &text, double seconds) override { m_app.showToast(text, seconds); }
     void owePickToFinish() override { m_app.finish().firstListenFinished(); }
@@ -147,9 +151,9 @@ public:
     {
         m_app.setConnectionsFile(ConnectionsFile{});
         m_app.setConnectionsReady(false);
-        m_app.setArrivals({});
+        m_app.arrivals().setArrivals({});
         m_app.setPendingAutoNames({});
-        m_app.m_pendingBatchToast.reset();
+        m_app.arrivals().dropPendingBatchToast();
     }
     QCoro::Task<void> startOver() override { return m_app.startOver(); }
     void clearForBuildingScreen() override
@@ -165,13 +169,69 @@ public:
     void watchSources() override { m_app.watchSources(); }
     void forgetArrivals(const QSet<QString> &memoIDs) override
     {
-        m_app.setArrivals(m_app.arrivals() - memoIDs);
+        m_app.arrivals().setArrivals(m_app.arrivals().arrivals() - memoIDs);
         m_app.setPendingAutoNames(m_app.pendingAutoNames() - memoIDs);
-        m_app.m_pendingBatchToast.reset();
+        m_app.arrivals().dropPendingBatchToast();
     }
     QCoro::Task<QStringList> refreshLibrary() override { return m_app.refreshLibrary(true, false, false); }
     void startListening() override { m_app.startListening(); }
     void refreshJunkReasons() override { m_app.refreshJunkReasons(); }
+
+private:
+    AppModel &m_app;
+};
+
+class AppNavigationLinks final : public NavigationLinks
+{
+public:
+    explicit AppNavigationLinks(AppModel &app) : m_app(app) {}
+
+    bool panelOpen() const override { return m_app.detail().has_value(); }
+    void closePanel() override { m_app.setDetail(std::nullopt); }
+    PageKey currentPage() const override { return m_app.currentPage(); }
+    void setTab(AppTab tab) override { m_app.setTab(tab); }
+    bool memoScreenUp() const override { return m_app.showingBigPlayer(); }
+    void takeDownMemoScreen() override
+    {
+        m_app.setShowingBigPlayer(false);
+        m_app.services().closeMemoStudy();
+    }
+
+private:
+    AppModel &m_app;
+};
+
+class AppArrivalsLinks final : public ArrivalsLinks
+{
+public:
+    explicit AppArrivalsLinks(AppModel &app) : m_app(app) {}
+
+    bool runSettleSeam() override
+    {
+        if (!m_app.m_services.settleArrivals)
+            return false;
+        m_app.m_services.settleArrivals();
+        return true;
+    }
+    bool listenerIdle() const override { return m_app.listener().isIdle(); }
+    bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels.contains(memoID); }
+    TidyModel &tidyModel() override { return m_app.tidyModel(); }
+    TakesStore &takesStore() override { return TakesStore::shared(); }
+    const QHash<QString, QString> &junkReasons() const override { return m_app.junkReasons(); }
+    void showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID) override
+    {
+        m_app.showActionToast(text, token, songID);
+    }
+    bool connectionsReady() const override { return m_app.connectionsReady(); }
+    QList<Connection> connectionsOfMemo(const QString &memoID) override
+    {
+        return m_app.connections().connectionsOfMemo(memoID);
+    }
+    void touchSong(const QUuid &songID) override { m_app.m_services.touchSong(songID); }
+    bool isNewArrival(const QString &memoID) const override { return m_app.m_newMemos.hasArrival(memoID); }
+    QSet<QString> unseenNewMemoIDs() const override { return m_app.m_newMemos.unseenIDs(); }
+    void startBuilding() override { m_app.firstRun().startBuilding(); }
+    void backFromSongPage() override { m_app.backFromSongPage(); }
 
 private:
     AppModel &m_app;
@@ -184,10 +244,12 @@ void AppModel::makeAreas()
                                                                *m_recentlyDeletedLinks);
     m_firstRunLinks = std::make_unique<AppFirstRunLinks>(*this);
     m_firstRun = std::make_unique<FirstRunModel>(m_clock, m_defaults, *m_songs, *m_firstRunLinks);
+    m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
+    m_navigation = std::make_unique<NavigationModel>(m_clock, *m_navigationLinks);
+    m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
+    m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, *m_arrivalsLinks);
 }
 
 void firstRunHoldImport(AppModel &app, const QStringList &memoIDs) { app.firstRun().holdImport(memoIDs); }
-
-void firstRunStartBuilding(AppModel &app) { app.firstRun().startBuilding(); }
 
 } // namespace vellory

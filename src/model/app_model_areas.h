@@ -1,5 +1,5 @@
 #pragma once
-// What the model's own files in the import and new-memos folders ask of the first run: they
+// What the model's own files in the import folder ask of the first run: they
 // may not include its header, which includes theirs.
 #include <QStringList>
 
@@ -8,6 +8,5 @@ namespace vellory {
 class AppModel;
 
 void firstRunHoldImport(AppModel &app, const QStringList &memoIDs);
-void firstRunStartBuilding(AppModel &app);
 
 } // namespace vellory

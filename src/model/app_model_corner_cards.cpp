@@ -1,5 +1,6 @@
 // When a corner card shows or waits, and the moments a waiting card gets its chance.
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 
@@ -16,7 +17,7 @@ constexpr qint64 kCornerAfterActiveMs = 600;
 bool AppModel::cornerCardCanShow() const
 {
     const bool active = !m_firstRunHooks.applicationActive || m_firstRunHooks.applicationActive();
-    return active && !m_cornerCard && m_screen == Screen::songs && !pageCovered() && !introUp();
+    return active && !m_cornerCard && m_screen == Screen::songs && !pageCovered() && !m_navigation->introUp();
 }
 
 void AppModel::showCornerCard(const CornerCard &card)

@@ -3,6 +3,7 @@
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/connections/connections_model.h"
 #include "model/eval_run_hook.h"
@@ -159,7 +160,7 @@ QCoro::Task<> AppModel::finishListen()
         if (!self)
             co_return;
     }
-    settleArrivalsStep();
+    m_arrivals->settleArrivalsStep();
     if (m_services.fillStyles)
         m_services.fillStyles();
     else

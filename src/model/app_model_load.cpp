@@ -1,6 +1,7 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/launch_examples_hook.h"
 #include "model/tidy/tidy_model.h"
 #include "model/import/import_model.h"
@@ -107,6 +108,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     m_lastUnsettled = read->unsettled;
+    setWithoutRecording(read->withoutRecording);
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
@@ -141,7 +143,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     m_libraryLoaded = true;
     startWatchingUse();
     m_recentlyDeleted->startDeletedWarningTimer();
-    pruneAutoSorted();
+    m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();
     if (!present.isEmpty()) {
@@ -151,8 +153,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         m_newMemos.keepOnly(kept);
     }
     const QSet<QString> arrivals = restoredFrom(m_defaults.value(QStringLiteral("waitingArrivals")).toStringList(), present);
-    if (!m_arrivals.contains(arrivals))
-        setArrivals(m_arrivals | arrivals);
+    if (!m_arrivals->arrivals().contains(arrivals))
+        m_arrivals->setArrivals(m_arrivals->arrivals() | arrivals);
     const QSet<QString> autoNames =
         restoredFrom(m_defaults.value(QStringLiteral("waitingAutoNames")).toStringList(), present);
     if (!m_pendingAutoNames.contains(autoNames))
@@ -175,9 +177,9 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         QStringList shown;
         for (const Memo &memo : m_songs->allMemos().mid(0, 4))
             shown.append(memo.id);
-        setNewMemoIDs(shown);
-        setNewMemoMatches(m_songs->matchMemosByName(shown, false));
-        setShowingNewMemos(true);
+        m_arrivals->setNewMemoIDs(shown);
+        m_arrivals->setNewMemoMatches(m_songs->matchMemosByName(shown, false));
+        m_arrivals->setShowingNewMemos(true);
     }
     if (sortExisted && m_defaults.boolValue(QStringLiteral("showSorting"))) {
         m_firstRun->setSortingPreview(true);
@@ -272,6 +274,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     }
     m_lastUnsettled = read->unsettled;
+    setWithoutRecording(read->withoutRecording);
     ++m_libraryReads;
     setLastChecked(m_clock.now());
     QSet<QString> present;
@@ -285,7 +288,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
 
     const QStringList newIDs = m_songs->takeInRefresh(memos);
-    pruneAutoSorted();
+    m_arrivals->pruneAutoSorted();
     const QHash<QString, Memo> &held = m_songs->memos();
     if (m_player->currentID && !held.contains(*m_player->currentID))
         m_player->unload();
@@ -321,7 +324,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         if (dropped)
             checkDroppedConnections();
         if (newIDs.isEmpty()) {
-            settleArrivalsStep();
+            m_arrivals->settleArrivalsStep();
             m_refreshing = false;
             co_return QStringList{};
         }
@@ -336,7 +339,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!takenIn.isEmpty())
         takeInNewMemos(takenIn, dropped || imported);
     if (!needsListening)
-        settleArrivalsStep();
+        m_arrivals->settleArrivalsStep();
     m_refreshing = false;
     co_return newIDs;
 }

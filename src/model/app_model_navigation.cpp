@@ -1,18 +1,11 @@
-// The page, the song page and its demo, the side panel and the full-window memo screen.
+// The page, the song page and its demo.
 #include "model/app_model.h"
-#include "model/clock_sleep.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/demo_actions.h"
 #include "songs/songs_model.h"
 
-#include <QPointer>
-#include <qcoro/qcorotask.h>
 
 namespace vellory {
-
-namespace {
-constexpr qint64 kCutClearsAfterMs = 1000;
-constexpr qint64 kPanelClosesMs = 350;
-} // namespace
 
 AppModel::PageKey AppModel::currentPage() const
 {
@@ -64,61 +57,9 @@ void AppModel::setTab(AppTab tab)
         setShowingSongPage(false);
 }
 
-void AppModel::showTab(AppTab tab)
-{
-    if (!m_showingBigPlayer) {
-        setTab(tab);
-        return;
-    }
-    const PageKey before = currentPage();
-    setTab(tab);
-    if (currentPage() == before) {
-        leaveMemoScreen(false);
-        return;
-    }
-    m_memoScreenCut = true;
-    ++m_memoScreenCutAsked;
-    cutMemoScreen(m_memoScreenCutAsked);
-}
-
-QCoro::Task<> AppModel::cutMemoScreen(int token)
-{
-    QPointer<AppModel> self(this);
-    const ClockSleep pauseCutAfterMs{m_clock, memoScreenCutAfterMs, this};
-    co_await pauseCutAfterMs;
-    if (!self || !m_memoScreenCut || m_memoScreenCutAsked != token)
-        co_return;
-    if (m_showingBigPlayer) {
-        setShowingBigPlayer(false);
-        m_services.closeMemoStudy();
-    }
-    const ClockSleep pauseCutClearsAfterMs{m_clock, kCutClearsAfterMs, this};
-    co_await pauseCutClearsAfterMs;
-    if (self && m_memoScreenCutAsked == token)
-        m_memoScreenCut = false;
-}
-
-void AppModel::closeMemoScreen()
-{
-    if (!m_showingBigPlayer)
-        return;
-    setShowingBigPlayer(false);
-    m_services.closeMemoStudy();
-}
-
-void AppModel::leaveMemoScreen(bool keepCut)
-{
-    if (!keepCut)
-        m_memoScreenCut = false;
-    if (!m_showingBigPlayer)
-        return;
-    setShowingBigPlayer(false);
-    m_services.closeMemoStudy();
-}
-
 void AppModel::openSong(const QUuid &songID, bool focus)
 {
-    closeMemoScreen();
+    m_navigation->closeMemoScreen();
     clearTicks();
     setOpenDemoID(std::nullopt);
     storeTab(AppTab::songs);
@@ -149,23 +90,6 @@ void AppModel::openDemo(const QUuid &demoID)
     if (!shown)
         openSong(songID, true);
     setOpenDemoID(demoID);
-}
-
-bool AppModel::closePanelIfNarrow(std::function<void()> then)
-{
-    if (!m_narrowWindow || !m_detail)
-        return false;
-    setDetail(std::nullopt);
-    runAfterPanelCloses(std::move(then));
-    return true;
-}
-
-QCoro::Task<> AppModel::runAfterPanelCloses(std::function<void()> action)
-{
-    const ClockSleep pausePanelClosesMs{m_clock, kPanelClosesMs, this};
-    co_await pausePanelClosesMs;
-    if (action)
-        action();
 }
 
 } // namespace vellory

@@ -2,6 +2,8 @@
 // sharing.
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -44,7 +46,7 @@ void AppModel::play(const Memo &memo)
 {
     if (!m_folder)
         return;
-    logSongPlay(memo);
+    m_arrivals->logSongPlay(memo);
     if (m_newMemos.isUnseen(memo.id)) {
         m_newMemos.markSeen({memo.id});
         setNewlyPlayed(memo.id);
@@ -63,7 +65,7 @@ void AppModel::play(const Memo &memo, double from)
 {
     if (!m_folder)
         return;
-    logSongPlay(memo);
+    m_arrivals->logSongPlay(memo);
     if ((m_player->currentID == memo.id && m_player->loaded) || m_player->load(memo, *m_folder))
         m_player->play(from);
 }
@@ -113,7 +115,7 @@ void AppModel::askExport(const std::optional<QUuid> &song)
 {
     if (m_screen != Screen::songs || m_songs->memos().isEmpty())
         return;
-    if (closePanelIfNarrow([model = QPointer<AppModel>(this), song] {
+    if (m_navigation->closePanelIfNarrow([model = QPointer<AppModel>(this), song] {
             if (model)
                 model->askExport(song);
         }))

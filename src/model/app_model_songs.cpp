@@ -3,6 +3,7 @@
 // with its automatic numbers, the grid's orders and the sound mix of a song.
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
@@ -87,7 +88,7 @@ std::optional<Memo> AppModel::bestTake(const QUuid &songID)
 
 void AppModel::goToSong(const QUuid &songID)
 {
-    closeMemoScreen();
+    m_navigation->closeMemoScreen();
     setDetail(std::nullopt);
     clearTicks();
     if (tab() != AppTab::songs)
@@ -283,7 +284,7 @@ void AppModel::loadWaveform(const Memo &memo, bool queued) { waveforms().loadWav
 
 void AppModel::openSongSettings(const QUuid &songID)
 {
-    if (pageCovered() || menuOpen() || introUp() || !hasSongID(*m_songs, songID))
+    if (pageCovered() || m_navigation->menuOpen() || m_navigation->introUp() || !hasSongID(*m_songs, songID))
         return;
     if (currentPage() == PageKey::song(songID)) {
         SongNaming::shared().setPanelSong(songID);

@@ -5,8 +5,10 @@
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/firstrun/first_run.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/change_relay.h"
@@ -33,19 +35,24 @@ void AppModel::relayChanges()
     relayChangedSignals(m_recentlyDeleted.get(), this, relay);
     // The building screen and Home re-read the first run's fields on changed().
     relayChangedSignals(m_firstRun.get(), this, relay);
+    // The sheet flags and what covers the windows count in sheetUp() and pageCovered().
+    relayChangedSignals(m_navigation.get(), this, relay);
+    // The new-memos sheet counts in sheetUp(); the waiting arrivals and automatic placements show
+    // in views that re-read on changed().
+    relayChangedSignals(m_arrivals.get(), this, relay);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
 {
     switch (sheet) {
-    case AppSheet::tidy: return showingTidy();
-    case AppSheet::feedback: return showingFeedback();
+    case AppSheet::tidy: return m_navigation->showingTidy();
+    case AppSheet::feedback: return m_navigation->showingFeedback();
     case AppSheet::import: return showingImport();
     case AppSheet::whatHappened: return showingWhatHappened();
-    case AppSheet::wrapped: return showingWrapped();
+    case AppSheet::wrapped: return m_navigation->showingWrapped();
     case AppSheet::askingStopBuild: return m_firstRun->askingStopBuild();
     case AppSheet::removeConfirm: return removeRequest().has_value();
-    case AppSheet::newMemos: return showingNewMemos();
+    case AppSheet::newMemos: return m_arrivals->showingNewMemos();
     case AppSheet::recentlyDeleted: return m_recentlyDeleted->showingRecentlyDeleted();
     case AppSheet::deletedWarning: return m_recentlyDeleted->showingDeletedWarning();
     case AppSheet::looksEmpty: return m_recentlyDeleted->showingLooksEmpty();
@@ -56,11 +63,11 @@ bool AppModel::sheetShowing(AppSheet sheet) const
 void AppModel::setSheetShowing(AppSheet sheet, bool showing)
 {
     switch (sheet) {
-    case AppSheet::tidy: setShowingTidy(showing); break;
-    case AppSheet::feedback: setShowingFeedback(showing); break;
+    case AppSheet::tidy: m_navigation->setShowingTidy(showing); break;
+    case AppSheet::feedback: m_navigation->setShowingFeedback(showing); break;
     case AppSheet::import: setShowingImport(showing); break;
     case AppSheet::whatHappened: setShowingWhatHappened(showing); break;
-    case AppSheet::wrapped: setShowingWrapped(showing); break;
+    case AppSheet::wrapped: m_navigation->setShowingWrapped(showing); break;
     case AppSheet::askingStopBuild: m_firstRun->setAskingStopBuild(showing); break;
     case AppSheet::removeConfirm:
         if (!showing)
@@ -68,7 +75,7 @@ void AppModel::setSheetShowing(AppSheet sheet, bool showing)
         break;
     case AppSheet::newMemos:
         if (showing)
-            setShowingNewMemos(true);
+            m_arrivals->setShowingNewMemos(true);
         else
             closeNewMemos(false);
         break;
@@ -85,10 +92,15 @@ bool AppModel::sheetUp() const
             return true;
     if (screen() != Screen::songs)
         return false;
-    return exportOpen() || confirmingResort() || (detail() && narrowWindow());
+    return exportOpen() || confirmingResort() || (detail() && m_navigation->narrowWindow());
 }
 
-bool AppModel::pageCovered() const { return sheetUp() || sheetAttached() || windowInFront() || popoverUp(); }
+bool AppModel::pageCovered() const
+{
+    return sheetUp() || m_navigation->sheetAttached() || m_navigation->windowInFront() || m_navigation->popoverUp();
+}
+
+bool AppModel::pageOrIntroCovered() const { return pageCovered() || m_navigation->introUp(); }
 
 bool AppModel::hasMemos() const { return !m_songs->memos().isEmpty(); }
 bool AppModel::canUndo() const { return m_songs->canUndo(); }
@@ -166,7 +178,7 @@ void AppModel::newSongFromMenu(bool inputBlocked)
         makeNewSong();
         return;
     }
-    closeMemoScreen();
+    m_navigation->closeMemoScreen();
     newSongFromMemos(ticked);
 }
 
@@ -174,7 +186,7 @@ void AppModel::makeNewSong()
 {
     const Song song{QUuid::createUuid(), QStringLiteral("New song"), {}, {}, true};
     m_songs->changeUndoably([&](SortState &state) { SongsModel::addSongEdit(state, song); });
-    closeMemoScreen();
+    m_navigation->closeMemoScreen();
     setDetail(std::nullopt);
     clearTicks();
     m_newSongCameFrom = tab();

@@ -1,6 +1,7 @@
 // The good-bits component wired to the app model's own lookups, the Listener's kept results,
 // the memo's time notes and the player.
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/study/study_actions.h"
 #include "study/memo_marks.h"
@@ -58,7 +59,7 @@ GoodBitsModel &AppModel::goodBitsModel()
     h.load = [this](const Memo &m) { return m_folder && m_player->load(m, *m_folder); };
     h.playFrom = [this](double seconds) { m_player->play(seconds); };
     h.togglePlay = [this] { m_player->togglePlay(); };
-    h.logSongPlay = [this](const Memo &m) { logSongPlay(m); };
+    h.logSongPlay = [this](const Memo &m) { m_arrivals->logSongPlay(m); };
     h.detailMemoID = [this]() -> std::optional<QString> {
         if (detail() && detail()->kind == Detail::Kind::memo)
             return detail()->memoID;

@@ -1,5 +1,6 @@
 #include "model/play_log.h"
 
+#include "platform/assert_main_thread.h"
 #include "store/state_file.h"
 
 namespace vellory {
@@ -14,6 +15,7 @@ PlayLog::PlayLog() { m_plays = loadStateFile<QList<Play>>(kPlayLogFile).value_or
 
 void PlayLog::add(const QUuid &song, const QDateTime &at)
 {
+    assertMainThread();
     const QString text = uuidText(song);
     if (!m_plays.isEmpty() && m_plays.last().song == text) {
         const double since = m_plays.last().at.msecsTo(at) / 1000.0;

@@ -1,6 +1,7 @@
 #include "model/response_probe_state.h"
 
 #include "platform/app_identity.h"
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 
 namespace vellory {
@@ -26,6 +27,7 @@ ResponseProbeState &ResponseProbeState::shared()
 
 void ResponseProbeState::setMemoID(std::optional<QString> memoID)
 {
+    assertMainThread();
     if (m_memoID == memoID)
         return;
     m_memoID = std::move(memoID);

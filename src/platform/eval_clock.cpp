@@ -1,6 +1,7 @@
 #include "platform/eval_clock.h"
 
 #include "platform/app_identity.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -47,12 +48,17 @@ QDateTime evalClockStart()
     return *state.start;
 }
 
-void setEvalClockStart(const QDateTime &start) { clockState().start = start; }
+void setEvalClockStart(const QDateTime &start)
+{
+    assertMainThread();
+    clockState().start = start;
+}
 
 double secondsSinceEvalClockStart() { return secondsFrom(evalClockStart()); }
 
 void addEvalStageTime(const QString &stage, const QDateTime &since)
 {
+    assertMainThread();
     clockState().stageTimes[stage] += secondsFrom(since);
 }
 
@@ -90,11 +96,13 @@ void recordMoment(std::optional<double> &moment, const char *line)
 
 void evalClockSongsOnScreen()
 {
+    assertMainThread();
     recordMoment(clockState().secondsToSongs, "Eval clock: songs on screen after %{public}.*fs");
 }
 
 void evalClockFullListenDone()
 {
+    assertMainThread();
     recordMoment(clockState().secondsFullListen, "Eval clock: full listen done after %{public}.*fs");
 }
 

@@ -1,5 +1,6 @@
 #include "platform/selection_probe.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/logger.h"
 #include "platform/uptime.h"
 
@@ -12,10 +13,15 @@ std::optional<double> g_selectionClickUptime;
 
 } // namespace
 
-void markSelectionClick() { g_selectionClickUptime = systemUptime(); }
+void markSelectionClick()
+{
+    assertMainThread();
+    g_selectionClickUptime = systemUptime();
+}
 
 void reportSelectionShown()
 {
+    assertMainThread();
     if (!g_selectionClickUptime)
         return;
     const double start = *g_selectionClickUptime;

@@ -1,5 +1,6 @@
 #include "platform/system_state.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/sleep_inhibitor.h"
 
 #include <QDBusConnection>
@@ -284,6 +285,7 @@ LogindSleepHold::~LogindSleepHold()
 
 void LogindSleepHold::begin(const QString &why)
 {
+    assertMainThread();
     if (m_fd >= 0)
         return;
     QDBusConnection bus = QDBusConnection::systemBus();
@@ -301,6 +303,7 @@ void LogindSleepHold::begin(const QString &why)
 
 void LogindSleepHold::end()
 {
+    assertMainThread();
     if (m_fd < 0)
         return;
     ::close(m_fd);

@@ -1,5 +1,7 @@
 #include "playback/audio_graph.h"
 
+#include "playback/player_tap.h"
+
 #include "playback/fade_gate.h"
 #include "playback/source_audio.h"
 
@@ -283,6 +285,7 @@ PlaybackEngine::~PlaybackEngine()
     for (Retired &r : m_retired)
         r.release();
     delete m_nodes.load();
+    delete m_tap.load();
     for (Stretcher *s : {&m_monoStretcher, &m_stereoStretcher}) {
         delete static_cast<RubberBandStretcher *>(s->unit);
         src_delete(static_cast<SRC_STATE *>(s->resampler));
@@ -309,6 +312,13 @@ void PlaybackEngine::detach(PlayerNode *node)
     fresh->generation = ++m_listGeneration;
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
+}
+
+void PlaybackEngine::setTap(std::shared_ptr<PlayerTap> tap)
+{
+    TapSlot *slot = tap ? new TapSlot{std::move(tap)} : nullptr;
+    if (TapSlot *old = m_tap.exchange(slot, std::memory_order_acq_rel))
+        retire([old] { delete old; });
 }
 
 void PlaybackEngine::retire(std::function<void()> release)
@@ -519,6 +529,8 @@ void PlaybackEngine::render(float *interleaved, int frames)
             const long got = src_callback_read(static_cast<SRC_STATE *>(m_varispeedState), 1.0 / double(vary), n, out);
             std::fill(out + std::max<long>(got, 0) * 2, out + size_t(n) * 2, 0.0f);
         }
+        if (TapSlot *slot = m_tap.load(std::memory_order_acquire))
+            slot->tap->heard(out, n, m_base);
         const float gain = m_gain.load(std::memory_order_acquire);
         if (gain != 1.0f) {
             for (int i = 0; i < 2 * n; ++i)

@@ -20,6 +20,7 @@
 namespace vellory {
 
 class FadeGateUnit;
+class PlayerTap;
 class SourceAudio;
 
 // When a scheduled item's completion is reported: once the node has taken its audio, once that
@@ -137,6 +138,10 @@ public:
     void setTimePitch(float speed, float semitones);
     void setVarispeed(float rate);
     void setGain(float gain);
+    // Main thread: the tap that hears every block (none removes it). One replaced keeps
+    // living until no render call can still be handing it a block.
+    void setTap(std::shared_ptr<PlayerTap> tap);
+    bool hasTap() const { return m_tap.load(std::memory_order_acquire) != nullptr; }
     float speed() const { return m_speed.load(); }
     float pitchSemitones() const { return m_pitch.load(); }
     float varispeed() const { return m_varispeed.load(); }
@@ -190,6 +195,11 @@ private:
     std::vector<Retired> m_retired;
 
     std::atomic<float> m_speed{1}, m_pitch{0}, m_varispeed{1}, m_gain{1};
+    struct TapSlot
+    {
+        std::shared_ptr<PlayerTap> tap;
+    };
+    std::atomic<TapSlot *> m_tap{nullptr};
     // Voice memos are mostly one channel: a one-channel stretcher then does half the work of a
     // two-channel one and gives the same sound on both sides.
     // Two-channel files whose sides are alike take the one-channel stretcher too (fed their mid).

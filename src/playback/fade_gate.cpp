@@ -1,5 +1,6 @@
 #include "playback/fade_gate.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/logger.h"
 
 #include <cstring>
@@ -123,6 +124,7 @@ QString FadeGateUnit::passesText() const
 
 void FadeGate::open(FadeGateUnit &unit)
 {
+    assertMainThread();
     FadeGateState &s = unit.state();
     s.target.store(1.0f, std::memory_order_release);
     s.step.store(0.0f, std::memory_order_release);
@@ -206,12 +208,14 @@ FadeGate::~FadeGate() = default;
 
 void FadeGate::open()
 {
+    assertMainThread();
     if (m_unit)
         open(*m_unit);
 }
 
 void FadeGate::fadeOut(float step)
 {
+    assertMainThread();
     if (!m_unit)
         return;
     FadeGateState &s = m_unit->state();

@@ -1,5 +1,6 @@
 #include "playback/hear_session.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/audio/multichannel_reader.h"
 #include "platform/main_thread.h"
 #include "playback/player.h"
@@ -91,6 +92,7 @@ int HearSession::stepAt(double runTime) const
 void HearSession::hear(const QUuid &songID, const QString &songName, const std::vector<HearAsSong::Step> &steps,
                        MemoLookup memos, const QString &folder)
 {
+    assertMainThread();
     if (m_hearing && m_songID == songID) {
         togglePlay();
         return;
@@ -180,6 +182,7 @@ void HearSession::endHearing()
 
 void HearSession::togglePlay()
 {
+    assertMainThread();
     if (!m_hearing)
         return;
     if (m_player.isPlaying()) {
@@ -194,6 +197,7 @@ void HearSession::togglePlay()
 
 void HearSession::playFrom(double runTime)
 {
+    assertMainThread();
     if (!m_hearing || m_steps.empty())
         return;
     const int index = stepAt(runTime);
@@ -203,6 +207,7 @@ void HearSession::playFrom(double runTime)
 
 void HearSession::skip(bool forward)
 {
+    assertMainThread();
     if (!m_hearing)
         return;
     const std::vector<double> s = starts();
@@ -212,6 +217,7 @@ void HearSession::skip(bool forward)
 
 void HearSession::stop()
 {
+    assertMainThread();
     ++m_request;
     m_building = false;
     endHearing();

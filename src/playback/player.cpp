@@ -1,6 +1,7 @@
 #include "playback/player.h"
 
 #include "analysis/stems/stem_places.h"
+#include "platform/assert_main_thread.h"
 #include "platform/bookmark.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -145,6 +146,7 @@ void Player::giveBackFolder()
 
 bool Player::load(const Memo &memo, const QString &folder)
 {
+    assertMainThread();
     unload();
     if (resetsStemChoice(m_lastLoadedID, memo.id)) {
         if (m_mode != StemMode::normal) {
@@ -186,6 +188,7 @@ bool Player::load(const Memo &memo, const QString &folder)
 
 void Player::unload()
 {
+    assertMainThread();
     stopTicker();
     if (m_source) {
         if (isSounding(*m_source) || m_cutting || anyFadingSounding()) {
@@ -218,6 +221,7 @@ void Player::unload()
 
 void Player::play(double from, bool keepStretches)
 {
+    assertMainThread();
     if (demoIsPlaying && demoIsPlaying() && stopDemo)
         stopDemo();
     if (!m_source)
@@ -255,18 +259,9 @@ void Player::play(double from, bool keepStretches)
 
 void Player::play(const Memo &memo, const QString &folder, double from)
 {
+    assertMainThread();
     if ((m_currentID == memo.id && m_source) || load(memo, folder))
         play(from);
-}
-
-void Player::playOrPause(const Memo &memo, const QString &folder)
-{
-    if (m_currentID == memo.id && m_source) {
-        togglePlay();
-        return;
-    }
-    if (load(memo, folder))
-        play(0);
 }
 
 void Player::start(const std::shared_ptr<PlayerSource> &source, double t)
@@ -306,12 +301,14 @@ void Player::start(const std::shared_ptr<PlayerSource> &source, double t)
 
 void Player::settleStart()
 {
+    assertMainThread();
     m_startQueue->waitForIdle();
     QCoreApplication::sendPostedEvents(nullptr, 0);
 }
 
 void Player::pause()
 {
+    assertMainThread();
     if (m_isPlaying) {
         setCurrentTime(liveTime());
         setPlaying(false);
@@ -346,6 +343,7 @@ void Player::pause()
 
 void Player::togglePlay()
 {
+    assertMainThread();
     if (!m_source)
         return;
     if (m_isPlaying) {
@@ -358,6 +356,7 @@ void Player::togglePlay()
 
 void Player::seek(double time)
 {
+    assertMainThread();
     if (!m_source)
         return;
     setCurrentTime(std::max(time, 0.0));
@@ -367,6 +366,7 @@ void Player::seek(double time)
 
 void Player::skip(double seconds, std::optional<double> limit)
 {
+    assertMainThread();
     const double upper = limit ? std::max(*limit - 0.5, 0.0) : std::numeric_limits<double>::max();
     const double from = m_isPlaying ? liveTime() : m_currentTime;
     seek(std::min(upper, std::max(from + seconds, 0.0)));
@@ -374,6 +374,7 @@ void Player::skip(double seconds, std::optional<double> limit)
 
 void Player::setLoop(std::optional<TimeRange> loop)
 {
+    assertMainThread();
     if (m_loop != loop) {
         m_loop = loop;
         emit loopChanged();
@@ -739,6 +740,7 @@ void Player::retireFading()
 
 void Player::setMode(StemMode mode)
 {
+    assertMainThread();
     if (mode == m_mode)
         return;
     const StemMode before = m_mode;
@@ -782,6 +784,7 @@ void Player::setMode(StemMode mode)
 void Player::playStretches(const std::vector<TimeRange> &stretches, std::function<void(int)> began,
                            std::function<void()> after)
 {
+    assertMainThread();
     if (!m_source || stretches.empty())
         return;
     const double t = stretches.front().lower;
@@ -809,6 +812,7 @@ StudySound Player::unitSound() const
 
 void Player::setSound(double speed, double pitch, double varispeed)
 {
+    assertMainThread();
     if (m_isPlaying)
         setCurrentTime(liveTime());
     const StudySound next = StudySound::clamped(speed, pitch, varispeed);
@@ -827,6 +831,7 @@ void Player::setSound(double speed, double pitch, double varispeed)
 
 void Player::setSound(const QString &memoID, double speed, double pitch, double varispeed)
 {
+    assertMainThread();
     if (m_currentID == memoID) {
         setSound(speed, pitch, varispeed);
         return;
@@ -839,6 +844,7 @@ void Player::setSound(const QString &memoID, double speed, double pitch, double 
 
 void Player::recallSound(const QString &memoID)
 {
+    assertMainThread();
     if (m_currentID != memoID || !m_remembered.contains(memoID))
         return;
     const StudySound kept = m_remembered.value(memoID);
@@ -851,6 +857,7 @@ void Player::recallSound(const QString &memoID)
 
 void Player::neutralForNow()
 {
+    assertMainThread();
     if (m_sound.isNeutral())
         return;
     if (m_isPlaying)
@@ -869,6 +876,7 @@ std::optional<StudySound> Player::rememberedSound(const QString &memoID) const
 
 std::optional<StudySound> Player::resetSound()
 {
+    assertMainThread();
     if (m_sound.isNeutral())
         return std::nullopt;
     const StudySound kept = m_sound;
@@ -892,6 +900,7 @@ void Player::scheduleSoundSave()
 
 void Player::saveSoundsNow()
 {
+    assertMainThread();
     if (!m_soundSave)
         return;
     m_clock.cancel(m_soundSave);
@@ -914,17 +923,9 @@ QString Player::latencyReport() const
         .arg(qRound64(m_engine->output().outputLatency() * 1000));
 }
 
-QString Player::gateReport() const
-{
-    if (!m_source || !m_source->gate)
-        return QStringLiteral("no gate");
-    if (!m_source->gate->holdsUnit())
-        return QStringLiteral("no unit");
-    return m_source->gate->unit()->passesText();
-}
-
 void Player::processAudioEvents()
 {
+    assertMainThread();
     for (const CompletionEvent &event : m_engine->takeCompletions()) {
         auto it = m_jobs.find(event.completion);
         if (it == m_jobs.end())

@@ -75,7 +75,6 @@ public:
     void play(double from, bool keepStretches = false);
     void play(const Memo &memo, double from) { play(memo, QString(), from); }
     void play(const Memo &memo, const QString &folder, double from);
-    void playOrPause(const Memo &memo, const QString &folder = QString());
     void pause();
     void togglePlay();
     void seek(double time);
@@ -99,7 +98,6 @@ public:
     bool soundSavePending() const { return m_soundSave != 0; }
 
     QString latencyReport() const;
-    QString gateReport() const;
     std::optional<qint64> lastStartMs() const { return m_lastStartMs; }
 
     // The output's frames reached the main thread: runs due completions and frees what the

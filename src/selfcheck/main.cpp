@@ -7,6 +7,7 @@
 #include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
 #include "selfcheck/examples/session_examples.h"
+#include "selfcheck/kit/stall_test.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     vellory::installDevTools();
     vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
+    vellory::installStallTest();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());

@@ -1,5 +1,6 @@
 #include "selfcheck/stem_switches.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 
 #include <atomic>
@@ -14,6 +15,7 @@ std::atomic<bool> g_suspended{false};
 
 void setOldMachineSwitchSuspended(bool suspended)
 {
+    assertMainThread();
     static const bool installed = [] {
         Defaults::setSwitchHold(
             [](const QString &key) { return g_suspended.load() && key == QLatin1String("devOldMac"); });

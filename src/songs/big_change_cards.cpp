@@ -1,5 +1,6 @@
 #include "songs/big_change_cards.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/observable.h"
@@ -26,6 +27,7 @@ void BigChangeCards::setCurrent(const std::optional<Card> &card)
 
 void BigChangeCards::show(const QString &text, std::optional<QUuid> token)
 {
+    assertMainThread();
     const Card card{QUuid::createUuid(), text, token};
     m_clock.cancel(m_hide);
     setCurrent(card);
@@ -42,6 +44,7 @@ void BigChangeCards::show(const QString &text, std::optional<QUuid> token)
 
 void BigChangeCards::close()
 {
+    assertMainThread();
     m_clock.cancel(m_hide);
     m_hide = 0;
     setCurrent(std::nullopt);
@@ -49,6 +52,7 @@ void BigChangeCards::close()
 
 void BigChangeCards::dontShowAgain()
 {
+    assertMainThread();
     m_defaults.setValue(kOffKey, true);
     close();
 }

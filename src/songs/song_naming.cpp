@@ -1,5 +1,6 @@
 #include "songs/song_naming.h"
 
+#include "platform/assert_main_thread.h"
 #include "store/state_file.h"
 
 #include <memory>
@@ -46,6 +47,7 @@ std::optional<NamingScheme> SongNaming::style(const QUuid &songID) const
 
 void SongNaming::setStyle(const std::optional<NamingScheme> &style, const QUuid &songID)
 {
+    assertMainThread();
     const QString key = uuidText(songID);
     const std::optional<NamingScheme> current = this->style(songID);
     if (!style) {
@@ -66,12 +68,14 @@ void SongNaming::setStyle(const std::optional<NamingScheme> &style, const QUuid 
 
 QSet<QUuid> &gearsOnScreen()
 {
+    assertMainThread();
     static QSet<QUuid> gears;
     return gears;
 }
 
 void SongNaming::setPanelSong(const std::optional<QUuid> &songID)
 {
+    assertMainThread();
     if (songID == m_panelSong)
         return;
     m_panelSong = songID;

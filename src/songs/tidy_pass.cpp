@@ -1,6 +1,7 @@
 #include "songs/tidy_pass.h"
 
 #include "library/memo.h"
+#include "platform/assert_main_thread.h"
 #include "songs/name_judging.h"
 #include "songs/name_pieces.h"
 #include "songs/songs_model.h"
@@ -163,6 +164,7 @@ NamingScheme TidyPlanner::schemeFor(const std::optional<QUuid> &song, NamingSche
 
 TidyPass TidyPlanner::start(NamingScheme scheme) const
 {
+    assertMainThread();
     TidyPass pass;
     pass.scheme = scheme;
     pass.keep = songNameWords();
@@ -192,6 +194,7 @@ TidyPass TidyPlanner::start(NamingScheme scheme) const
 
 void TidyPlanner::advance(TidyPass &pass, qsizetype count) const
 {
+    assertMainThread();
     const qsizetype end = std::min(pass.next + std::max<qsizetype>(count, 0), pass.order.size());
     for (qsizetype i = pass.next; i < end; ++i) {
         const Memo &memo = pass.order.at(i);
@@ -269,28 +272,6 @@ QHash<QString, QString> TidyPlanner::planFiling(const QList<Memo> &memos, const 
         }
     }
     return result;
-}
-
-QList<NameAuditRow> TidyPlanner::audit(NamingScheme scheme) const
-{
-    const TidyPass pass = start(scheme);
-    QSet<QString> used = pass.used;
-    QList<NameAuditRow> rows;
-    for (const Memo &memo : pass.order) {
-        const auto place = pass.placement.constFind(memo.id);
-        const bool placed = place != pass.placement.cend();
-        NameAuditRow row;
-        row.id = memo.id;
-        row.input = nameInput(memo, placed ? place->song : std::nullopt,
-                              placed ? std::optional<qint64>(place->number) : std::nullopt, pass.keep, pass.places);
-        row.styled = TidyNamer::name(row.input, scheme);
-        row.settled = proposal(row.input, scheme);
-        row.kind = WildNames::kindLooseSplit(row.input.title, row.input.isPlace, pass.keep);
-        row.offered = offered(row.input.title, row.settled, row.input, scheme, row.kind);
-        row.finalName = uniqueName(row.settled, used, scheme);
-        rows.append(row);
-    }
-    return rows;
 }
 
 } // namespace vellory

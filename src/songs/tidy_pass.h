@@ -98,18 +98,6 @@ struct TidyPass
     bool complete() const { return next >= order.size(); }
 };
 
-// One row of the dry-run audit the self-check reads.
-struct NameAuditRow
-{
-    QString id;
-    NameInput input;
-    QString styled;
-    QString settled;
-    QString finalName;
-    std::optional<WildNames::Kind> kind;
-    bool offered = false;
-};
-
 class TidyPlanner
 {
 public:
@@ -135,7 +123,6 @@ public:
     QHash<QString, QString> planFiling(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
                                        const QHash<QString, QString> &current, NamingScheme appScheme,
                                        FilingTakes &takes) const;
-    QList<NameAuditRow> audit(NamingScheme scheme) const;
 
 private:
     NamingScheme schemeFor(const std::optional<QUuid> &song, NamingScheme fallback) const;

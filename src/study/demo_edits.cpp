@@ -1,5 +1,6 @@
 #include "study/demo_edits.h"
 
+#include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "study/marks_rules.h"
 #include "study/memo_marks.h"
@@ -18,6 +19,7 @@ double toTenth(double seconds) { return std::round(seconds * 10) / 10; }
 
 std::optional<QUuid> DemoEdits::editDemo(const QUuid &demoID, const std::function<void(Demo &)> &change)
 {
+    assertMainThread();
     return m_marks.edit(
         [&](MarksFile &file) {
             for (qsizetype i = 0; i < file.demos.size(); ++i) {
@@ -34,6 +36,7 @@ std::optional<QUuid> DemoEdits::editDemo(const QUuid &demoID, const std::functio
 
 void DemoEdits::renameDemo(const QUuid &demoID, const QString &typed)
 {
+    assertMainThread();
     const QString name = firstCharacters(typed.trimmed(), kLongestDemoName);
     if (name.isEmpty())
         return;
@@ -44,6 +47,7 @@ void DemoEdits::renameDemo(const QUuid &demoID, const QString &typed)
 
 void DemoEdits::deleteDemo(const QUuid &demoID)
 {
+    assertMainThread();
     const bool saved = std::any_of(m_marks.file().demos.begin(), m_marks.file().demos.end(),
                                    [&](const Demo &demo) { return demo.id == demoID; });
     if (!saved)
@@ -60,6 +64,7 @@ void DemoEdits::deleteDemo(const QUuid &demoID)
 
 void DemoEdits::moveBlock(const QUuid &blockID, const QUuid &demoID, int to)
 {
+    assertMainThread();
     const std::optional<Demo> shown = DemoLibrary::demoWithID(m_marks.file(), demoID, m_songs);
     if (!shown)
         return;
@@ -103,6 +108,7 @@ std::pair<double, double> DemoEdits::trimmedBounds(double start, double end, std
 
 void DemoEdits::trimBlock(const QUuid &blockID, const QUuid &demoID, double start, double end)
 {
+    assertMainThread();
     const std::optional<Demo> shown = DemoLibrary::demoWithID(m_marks.file(), demoID, m_songs);
     if (!shown)
         return;
@@ -132,11 +138,13 @@ void DemoEdits::trimBlock(const QUuid &blockID, const QUuid &demoID, double star
 
 void DemoEdits::removeBlock(const QUuid &blockID, const QUuid &demoID)
 {
+    assertMainThread();
     editDemo(demoID, [&](Demo &demo) { demo.blocks.removeIf([&](const DemoBlock &b) { return b.id == blockID; }); });
 }
 
 void DemoEdits::addSnippet(const Snippet &snippet, const QUuid &demoID)
 {
+    assertMainThread();
     editDemo(demoID, [&](Demo &demo) {
         demo.blocks.append(DemoBlock{QUuid::createUuid(), snippet.memoID, snippet.start, snippet.end,
                                      snippet.part.value_or(snippet.name), snippet.id});
@@ -145,6 +153,7 @@ void DemoEdits::addSnippet(const Snippet &snippet, const QUuid &demoID)
 
 void DemoEdits::swapTake(const DemoTake &take, const QUuid &blockID, const QUuid &demoID)
 {
+    assertMainThread();
     editDemo(demoID, [&](Demo &demo) {
         for (DemoBlock &b : demo.blocks)
             if (b.id == blockID) {

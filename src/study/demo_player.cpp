@@ -1,5 +1,6 @@
 #include "study/demo_player.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "playback/fade_gate.h"
@@ -178,6 +179,7 @@ bool DemoPlayer::hasGate() const { return m_gate != nullptr; }
 
 void DemoPlayer::installTap(Tap tap)
 {
+    assertMainThread();
     gate();
     std::lock_guard lock(m_shared->tapLock);
     m_shared->tap = std::move(tap);
@@ -186,6 +188,7 @@ void DemoPlayer::installTap(Tap tap)
 
 void DemoPlayer::removeTap()
 {
+    assertMainThread();
     if (!m_gateAsked)
         return;
     Tap gone;
@@ -220,6 +223,7 @@ void DemoPlayer::setPlaying(bool playing)
 
 void DemoPlayer::play(const Demo &demo, double from)
 {
+    assertMainThread();
     if (demo.id != playAllDemoID)
         onBlock = nullptr;
     const int g = ++m_generation;
@@ -371,6 +375,7 @@ void DemoPlayer::fadeDownStep(int looks, std::function<void()> then)
 
 void DemoPlayer::pause()
 {
+    assertMainThread();
     if (!m_isPlaying)
         return;
     m_offset = time();
@@ -382,6 +387,7 @@ void DemoPlayer::pause()
 
 void DemoPlayer::stop()
 {
+    assertMainThread();
     const int g = ++m_generation;
     QMetaObject::invokeMethod(this, [this, g] { halt(g, {}); }, Qt::QueuedConnection);
     setPlaying(false);
@@ -393,6 +399,7 @@ void DemoPlayer::stop()
 
 void DemoPlayer::togglePlay(const Demo &demo)
 {
+    assertMainThread();
     if (m_current == demo.id && m_isPlaying) {
         pause();
         return;
@@ -430,6 +437,7 @@ std::optional<Demo> DemoPlayer::currentDemo() const
 
 void DemoPlayer::settleStart()
 {
+    assertMainThread();
     if (m_starting.isValid())
         m_starting.waitForFinished();
 }
@@ -449,6 +457,7 @@ void DemoPlayer::scheduleWatch()
 
 void DemoPlayer::watch()
 {
+    assertMainThread();
     collect();
     if (!m_isPlaying)
         return;

@@ -1,5 +1,6 @@
 #include "study/memo_hints.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 
@@ -34,6 +35,7 @@ std::optional<QString> MemoHints::text() const
 
 void MemoHints::offerZoom()
 {
+    assertMainThread();
     if (tourRuns() || m_defaults.boolValue(kZoomed))
         return;
     const qint64 n = m_defaults.integerValue(kZoomShown);
@@ -45,6 +47,7 @@ void MemoHints::offerZoom()
 
 void MemoHints::offerLoop()
 {
+    assertMainThread();
     if (tourRuns())
         return;
     const qint64 now = m_clock.elapsedMs();
@@ -60,6 +63,7 @@ void MemoHints::offerLoop()
 
 void MemoHints::show(Kind kind)
 {
+    assertMainThread();
     if (tourRuns())
         return;
     cancelHide();
@@ -84,12 +88,14 @@ void MemoHints::cancelHide()
 
 void MemoHints::dismiss()
 {
+    assertMainThread();
     cancelHide();
     setCurrent(std::nullopt);
 }
 
 void MemoHints::noteZoomed()
 {
+    assertMainThread();
     m_defaults.setValue(kZoomed, true);
     if (current() == Kind::zoom)
         dismiss();
@@ -97,6 +103,7 @@ void MemoHints::noteZoomed()
 
 void MemoHints::noteLooped()
 {
+    assertMainThread();
     m_defaults.setValue(kLooped, true);
     if (current() == Kind::loop)
         dismiss();
@@ -104,6 +111,7 @@ void MemoHints::noteLooped()
 
 void MemoHints::resetForChecks()
 {
+    assertMainThread();
     for (const QString &key : {kZoomShown, kZoomed, kLoopShown, kLooped})
         m_defaults.remove(key);
     m_shown.clear();

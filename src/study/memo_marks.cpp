@@ -1,5 +1,6 @@
 #include "study/memo_marks.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/regular_file.h"
@@ -149,6 +150,7 @@ MemoMarks::MemoMarks(QString fileName, QObject *parent) : QObject(parent), m_fil
 
 void MemoMarks::save(const MarksFile &file)
 {
+    assertMainThread();
     if (file == m_file)
         return;
     m_file = file;
@@ -167,6 +169,7 @@ void MemoMarks::write() const
 
 std::optional<QUuid> MemoMarks::edit(const std::function<void(MarksFile &)> &change, SongsModel &songs)
 {
+    assertMainThread();
     const MarksFile before = m_file;
     MarksFile after = m_file;
     change(after);

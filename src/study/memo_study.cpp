@@ -1,5 +1,6 @@
 #include "study/memo_study.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 #include "study/marks_rules.h"
 #include "study/memo_hints.h"
@@ -40,6 +41,7 @@ void MemoStudy::setSelection(const std::optional<TimeRange> &value)
 
 void MemoStudy::show(const Memo &memo)
 {
+    assertMainThread();
     const double d = std::max(0.001, memo.duration.value_or(0));
     const bool same = memoID() && *memoID() == memo.id;
     if (same && std::abs(d - duration()) <= 0.01)
@@ -79,6 +81,7 @@ double MemoStudy::time(double x, double width) const
 
 void MemoStudy::setWindow(double s, double w)
 {
+    assertMainThread();
     const double floor = std::min(duration(), 5.0);
     const double w1 = w <= floor ? floor : w; // a NaN span counts as the floor too
     const double newSpan = std::min(duration(), std::isnan(w) ? floor : w1);
@@ -89,6 +92,7 @@ void MemoStudy::setWindow(double s, double w)
 
 void MemoStudy::zoom(double f, double t)
 {
+    assertMainThread();
     if (!(f > 0))
         return;
     if (f != 1 && m_hints)
@@ -104,6 +108,7 @@ void MemoStudy::zoom(double f, double t)
 
 void MemoStudy::reveal(double t)
 {
+    assertMainThread();
     if (start() <= t && t <= start() + span())
         return;
     setWindow(t - 0.1 * span(), span());
@@ -111,6 +116,7 @@ void MemoStudy::reveal(double t)
 
 void MemoStudy::follow(double p)
 {
+    assertMainThread();
     if (isWhole()) {
         lastPlayhead = p;
         return;
@@ -140,11 +146,13 @@ void MemoStudy::selectClamped(double lower, double upper)
 
 void MemoStudy::select(double a, double b)
 {
+    assertMainThread();
     selectClamped(std::max(0.0, std::min(a, b)), std::min(duration(), std::max(a, b)));
 }
 
 void MemoStudy::extendSelection(double t, double anchor)
 {
+    assertMainThread();
     const auto sel = selection();
     if (!sel) {
         select(anchor, t);
@@ -185,6 +193,7 @@ ChapterSetting::ChapterSetting(Defaults &defaults, QObject *parent) : QObject(pa
 
 void ChapterSetting::setOn(bool on)
 {
+    assertMainThread();
     const bool changed = on != m_on;
     m_on = on;
     if (changed)

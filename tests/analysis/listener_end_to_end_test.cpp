@@ -104,6 +104,7 @@ struct RealListening
     Listener listener{[this] {
         Listener::Services s;
         s.host = &host;
+        s.clock = &Clock::shared();
         s.gate = &gate;
         s.chapterScores = &scores;
         s.sleepHold = &sleep;
@@ -245,6 +246,7 @@ TEST(ListenerEndToEnd, WithoutAStemModelEachMemoGetsFeaturesFromItsOwnRecording)
     Listener *keeper = nullptr;
     Listener::Services s;
     s.host = &host;
+    s.clock = &Clock::shared();
     s.gate = &gate;
     s.chapterScores = &scores;
     s.sleepHold = &sleep;

@@ -399,7 +399,8 @@ struct FakeStems
         HeavyEngines e;
         auto splitter = std::make_shared<NoSplitter>();
         e.stemModelNow = [splitter] { return splitter; };
-        e.split = [this](const Memo &m, const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
+        e.split = [this](const Memo &m, const std::shared_ptr<RecordingAudio> &, const std::function<void(double)> &progress,
+                      const std::atomic<bool> &stop) {
             note("split " + m.id);
             progress(0.5);
             while (holdSplit.load() && !stop.load())
@@ -442,6 +443,8 @@ TEST_F(ListenerTest, TheHeavyPassSplitsAndKeepsWhatEachStageHeardByTheMemosSound
         {"strum", {"Guitar"}, false, true, false},
         {"hum", {"Humming"}, true, false, true},
         {"talk", {"Talking"}, false, false, false},
+        // Strings whose leftovers in the voice stem sound like a hum, though the memo shows no voice.
+        {"strings", {"Humming", "Keys"}, true, true, false},
     };
     QMap<QString, QStringList> labels;
     QList<Memo> memos;
@@ -451,14 +454,22 @@ TEST_F(ListenerTest, TheHeavyPassSplitsAndKeepsWhatEachStageHeardByTheMemosSound
     }
     LabelStore::save(labels);
     FakeStems stems;
+    stems.splitResult = [](const Memo &m) {
+        StemRecord r;
+        r.model = QString::fromLatin1(kStemModelID);
+        r.seconds = m.duration.value_or(0);
+        if (m.id == "strings")
+            r.shown = QStringList{"Keys"};
+        return Result<StemRecord>(r);
+    };
     heavy = stems.engines();
     auto listener = make();
     listener->start(memos, "/nowhere", std::nullopt);
     ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
 
     EXPECT_EQ(logLines("Labels loaded:").value(0),
-              "Labels loaded: 4 to listen to: 0 chapters to find: 0 keys and tempos to find: 4 to split: 4 heavy "
-              "listens: 4 at once: 2 quick, 2 heavy");
+              "Labels loaded: 5 to listen to: 0 chapters to find: 0 keys and tempos to find: 5 to split: 5 heavy "
+              "listens: 5 at once: 2 quick, 2 heavy");
     for (const Row &row : rows) {
         SCOPED_TRACE(row.id);
         const QString id = row.id;
@@ -475,13 +486,13 @@ TEST_F(ListenerTest, TheHeavyPassSplitsAndKeepsWhatEachStageHeardByTheMemosSound
                   (QStringList{id + ": split", id + ": melody", id + ": chords", id + ": words"}));
     }
     EXPECT_EQ(listener->keptLyrics().locale, "en_US");
-    EXPECT_TRUE(logLines("Heavy listen finished. memos: 4 audio: 2.0 min").size() == 1);
+    EXPECT_TRUE(logLines("Heavy listen finished. memos: 5 audio: 2.5 min").size() == 1);
 
     listener->saveAllNow();
-    EXPECT_EQ(loadStateFile<MelodyFile>("melody.json").value_or(MelodyFile()).memos.size(), 4);
-    EXPECT_EQ(loadStateFile<ChordFile>("chords.json").value_or(ChordFile()).memos.size(), 4);
-    EXPECT_EQ(LyricsFile::load().memos.size(), 4);
-    EXPECT_EQ(loadStemFile().memos.size(), 4);
+    EXPECT_EQ(loadStateFile<MelodyFile>("melody.json").value_or(MelodyFile()).memos.size(), 5);
+    EXPECT_EQ(loadStateFile<ChordFile>("chords.json").value_or(ChordFile()).memos.size(), 5);
+    EXPECT_EQ(LyricsFile::load().memos.size(), 5);
+    EXPECT_EQ(loadStemFile().memos.size(), 5);
 
     auto again = make();
     again->start(memos, "/nowhere", std::nullopt);

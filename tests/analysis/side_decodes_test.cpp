@@ -185,7 +185,8 @@ TEST(HeavyListenSideStagesTest, TheGoodBitsAndTheNothingCheckRunBesideTheSplitAn
     HeavyEngines engines;
     engines.sideDecodes = &decodes;
     bool ranBeside = false;
-    engines.split = [&](const Memo &m, const std::function<void(double)> &, const std::atomic<bool> &) {
+    engines.split = [&](const Memo &m, const std::shared_ptr<RecordingAudio> &, const std::function<void(double)> &,
+                         const std::atomic<bool> &) {
         // The split ends only once both side stages have run beside it.
         ranBeside = test::eventually([&] { return f.ranCount() == 2; }, 10000);
         StemRecord record;
@@ -230,7 +231,8 @@ TEST(HeavyListenSideStagesTest, AListenStoppedDuringItsSplitKeepsNothingOfItsSid
     HeavyEngines engines;
     engines.sideDecodes = &decodes;
     std::atomic<bool> stop{false};
-    engines.split = [&](const Memo &, const std::function<void(double)> &, const std::atomic<bool> &seen) {
+    engines.split = [&](const Memo &, const std::shared_ptr<RecordingAudio> &, const std::function<void(double)> &,
+                         const std::atomic<bool> &seen) {
         stop = true; // the user skips the memo while it splits
         EXPECT_TRUE(seen.load());
         return Result<StemRecord>(Failure::cancellation());

@@ -1,9 +1,12 @@
 #include "analysis/stems/split_engine.h"
 
+#include "analysis/listening/recording_audio.h"
+
 #include "analysis/stems/stem_places.h"
 #include "analysis/stems/voice_music_splitter.h"
 #include "analysis/stems/window_dsp.h"
 #include "platform/audio/audio_file.h"
+#include "platform/audio/mono_decoder.h"
 
 #include "fixtures/audio_fixtures.h"
 
@@ -381,6 +384,58 @@ TEST_F(SplitEngineTest, FailuresKeepThePreviousStems)
         EXPECT_EQ(contentOf(stemMusicURL(id)), "old music") << c.name;
         EXPECT_TRUE(writingFiles(id).isEmpty()) << c.name;
     }
+}
+
+// The listen's one decode of the recording: the split measures and windows it without opening
+// the file, and writes the same stems, sample for sample; a failed decode fails the split with
+// the same failure, keeping the previous stems.
+TEST_F(SplitEngineTest, TheListensDecodeSplitsToTheSameStemsWithoutOpeningTheFileAgain)
+{
+    struct Case
+    {
+        const char *name;
+        int rate;
+    };
+    const Case cases[] = {{"at the split's own rate", 44100}, {"resampled from 48 kHz", 48000}};
+    for (const Case &c : cases) {
+        const QString path = QDir(fixtures::freshFolder()).filePath("take.wav");
+        ASSERT_TRUE(fixtures::writeWav(path, recording(size_t(9 * c.rate)), c.rate, 1, WavSamples::Float32));
+        model = std::make_shared<ShareSplitter>(0.3f);
+        auto own = StemEngine::split(path, id, nullptr, nullptr, rawEnvironment());
+        ASSERT_TRUE(own.ok()) << c.name << ": " << own.error().toStdString();
+        const std::vector<float> voice = readRaw(stemVoiceURL(id)), music = readRaw(stemMusicURL(id));
+
+        RecordingAudio shared(path, {StemEngine::kRate, 11025}, std::nullopt);
+        std::atomic<bool> go{false};
+        const qint64 before = audio::MonoDecoder::opensSoFar();
+        ASSERT_TRUE(shared.read(go)->held) << c.name;
+        SplitEnvironment env = rawEnvironment();
+        env.recording = [&]() -> Result<std::shared_ptr<const std::vector<float>>> {
+            return shared.read(go)->at(StemEngine::kRate);
+        };
+        model = std::make_shared<ShareSplitter>(0.3f);
+        auto fromShared = StemEngine::split(path, id, nullptr, nullptr, env);
+        ASSERT_TRUE(fromShared.ok()) << c.name << ": " << fromShared.error().toStdString();
+        EXPECT_EQ(audio::MonoDecoder::opensSoFar() - before, 1) << c.name << ": the one decode, no more";
+        EXPECT_EQ(readRaw(stemVoiceURL(id)), voice) << c.name;
+        EXPECT_EQ(readRaw(stemMusicURL(id)), music) << c.name;
+        EXPECT_EQ(fromShared->loudness, own->loudness) << c.name;
+        EXPECT_EQ(fromShared->noiseFloor, own->noiseFloor) << c.name;
+        EXPECT_EQ(fromShared->clipped, own->clipped) << c.name;
+        EXPECT_EQ(fromShared->seconds, own->seconds) << c.name;
+    }
+
+    writeContent(stemVoiceURL(id), "old voice");
+    writeContent(stemMusicURL(id), "old music");
+    SplitEnvironment env = rawEnvironment();
+    env.recording = []() -> Result<std::shared_ptr<const std::vector<float>>> {
+        return audio::readFailure(audio::kReadFailed);
+    };
+    auto failed = StemEngine::split(input(recording(3 * 44100)), id, nullptr, nullptr, env);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.failure().kind, ErrorKind::readFailed);
+    EXPECT_EQ(contentOf(stemVoiceURL(id)), "old voice");
+    EXPECT_EQ(contentOf(stemMusicURL(id)), "old music");
 }
 
 TEST_F(SplitEngineTest, AStemThatCannotBePutInPlaceLeavesThePreviousPair)

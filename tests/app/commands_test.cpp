@@ -1,6 +1,7 @@
 #include "app/main_commands.h"
 #include "app/menu_bar_state.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -21,7 +22,9 @@ protected:
         onPage(AppTab::home);
         host = &keep(new QWidget);
         host->setObjectName(QStringLiteral("main"));
-        commands = new MainCommands(app.get(), &bar, {[this] { ++settingsShown; }, [this] { ++guideOpened; }}, host);
+        commands = new MainCommands(app.get(), &bar, host);
+        QObject::connect(commands, &MainCommands::settingsAsked, [this] { ++settingsShown; });
+        QObject::connect(commands, &MainCommands::guideAsked, [this] { ++guideOpened; });
         bar.follow(app.get());
     }
     // Lets the once-per-turn recompute run.
@@ -56,7 +59,7 @@ TEST_F(MenuBarStateTest, FactsFollowTheModel)
     EXPECT_FALSE(MenuBarState::compute(*app).onSongPage) << "a song page counts only on the Songs tab";
     app->storeTab(AppTab::songs);
     EXPECT_TRUE(MenuBarState::compute(*app).onSongPage);
-    app->setMenuOpen(true);
+    app->navigation().setMenuOpen(true);
     EXPECT_TRUE(MenuBarState::compute(*app).blocked);
 }
 
@@ -93,7 +96,7 @@ TEST_F(CommandsTest, EnabledStatesFollowTheFacts)
     for (const char *text : {"Undo", "Redo", "Rename", "Back to Songs", "Your songwriting, wrapped"})
         EXPECT_FALSE(on(text)) << text;
 
-    app->setShowingFeedback(true);
+    app->navigation().setShowingFeedback(true);
     turn();
     for (const char *text : {"New song", "Home", "All", "Export…", "Rename", "Take the tour", "Send feedback…",
                              "Your songwriting, wrapped"})
@@ -102,7 +105,7 @@ TEST_F(CommandsTest, EnabledStatesFollowTheFacts)
         EXPECT_TRUE(on(text)) << "blocked: " << text;
 
     // A new song's page on the Songs tab, undoable, renamable, with the done moment reached.
-    app->setShowingFeedback(false);
+    app->navigation().setShowingFeedback(false);
     reachDoneMoment();
     turn();
     for (const char *text : {"Back to Songs", "Undo", "Rename", "Your songwriting, wrapped"})
@@ -136,13 +139,13 @@ TEST_F(CommandsTest, ActionsCheckTheBlockAgainWhenTheyRun)
     withMemos({QStringLiteral("m1")});
     turn();
     // The facts lag one turn: the action's own check stops it.
-    app->setMenuOpen(true);
+    app->navigation().setMenuOpen(true);
     for (const char *text : {"New song", "Export…", "Songs"})
         trigger(text);
     EXPECT_EQ(songCount(), 0);
     EXPECT_FALSE(app->exportOpen());
     EXPECT_EQ(app->tab(), AppTab::home);
-    app->setMenuOpen(false);
+    app->navigation().setMenuOpen(false);
     trigger("New song");
     EXPECT_EQ(songCount(), 1);
     trigger("Export…");

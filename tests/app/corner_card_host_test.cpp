@@ -1,5 +1,6 @@
 #include "app/corner_stack.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/export/drag_shelf_state.h"
 #include "ui/tour/tour_state.h"
 #include "ui/design/motion/whole_fade.h"
@@ -25,14 +26,6 @@ protected:
     {
         AppUnderTest::SetUp();
         onPage(AppTab::home);
-        hooks.dragShelfUp = [this] { return shelf; };
-        hooks.tourRunning = [this] { return tour; };
-        hooks.connectionsCard = [](int count, QWidget *parent) {
-            auto *card = new QWidget(parent);
-            card->setObjectName(QStringLiteral("connections %1").arg(count));
-            card->setFixedSize(344, 100);
-            return card;
-        };
     }
     CornerCardHost &host()
     {
@@ -40,9 +33,23 @@ protected:
         made.finishMotion();
         return made;
     }
-    CornerCardHost::Hooks hooks;
-    bool shelf = false;
-    bool tour = false;
+    // The window around the host: a shelf and a tour the cases switch, a plain connections card.
+    struct Window : CornerCardHost::Neighbours
+    {
+        bool dragShelfUp() const override { return shelf; }
+        bool tourRunning() const override { return tour; }
+        QWidget *connectionsCard(int count, QWidget *parent) override
+        {
+            auto *card = new QWidget(parent);
+            card->setObjectName(QStringLiteral("connections %1").arg(count));
+            card->setFixedSize(344, 100);
+            return card;
+        }
+        bool shelf = false;
+        bool tour = false;
+    } hooks;
+    bool &shelf = hooks.shelf;
+    bool &tour = hooks.tour;
 };
 
 TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAfter)
@@ -60,8 +67,8 @@ TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAft
     } cases[] = {
         {"the drag shelf", [this](bool on) { shelf = on; }, true},
         {"the tour", [this](bool on) { tour = on; }, true},
-        {"a sheet", [this](bool on) { app->setShowingTidy(on); }, true},
-        {"a first-visit intro and its dim", [this](bool on) { app->setIntroUp(on); }, true},
+        {"a sheet", [this](bool on) { app->navigation().setShowingTidy(on); }, true},
+        {"a first-visit intro and its dim", [this](bool on) { app->navigation().setIntroUp(on); }, true},
         {"another screen", [this](bool on) { app->setScreen(on ? Screen::sorting : Screen::songs); }, true},
         {"a toast with an action",
          [this](bool on) {

@@ -1,5 +1,6 @@
 #include "app/corner_stack.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/motion/motion.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST_F(CornerStackTest, SelectionAndPanelCountOnlyOnTheMainPagesAndAWideWindow)
     app->setDetail(Detail::memo(QStringLiteral("m1")));
     const double s = 1;
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, true, true, s));
-    app->setNarrowWindow(true);
+    app->navigation().setNarrowWindow(true);
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, true, false, s));
     app->setScreen(Screen::welcome);
     EXPECT_EQ(stack.padding(), cornerStackPadding(false, false, false, s));

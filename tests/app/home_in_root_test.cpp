@@ -1,6 +1,7 @@
 // The Home page and the new-memos sheet as the root view places them.
 #include "app/root_view.h"
 #include "app_under_test.h"
+#include "model/arrivals/arrivals_model.h"
 #include "support/eventually.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/home/home_view.h"
@@ -50,16 +51,16 @@ TEST_F(HomeInRoot, TheNewMemosSheetCountsTheNewMemosAndSortThemClosesIt)
 {
     withMemos({QStringLiteral("m1"), QStringLiteral("m2")});
     showRoot();
-    app->setNewMemoIDs({QStringLiteral("m1"), QStringLiteral("m2")});
-    app->setShowingNewMemos(true);
+    app->arrivals().setNewMemoIDs({QStringLiteral("m1"), QStringLiteral("m2")});
+    app->arrivals().setShowingNewMemos(true);
     ASSERT_TRUE(test::eventually([] { return sheetNamed(QStringLiteral("NewMemosSheet")); }));
     auto *sheet = sheetNamed(QStringLiteral("NewMemosSheet"))->findChild<NewMemosSheet *>();
     ASSERT_TRUE(sheet) << "the built sheet, not a placeholder";
     EXPECT_EQ(sheet->title(), NewMemosSheet::titleText(2));
     ASSERT_FALSE(sheet->buttons().isEmpty());
     QTest::mouseClick(sheet->buttons().first(), Qt::LeftButton);
-    EXPECT_TRUE(test::eventually([&] { return !app->showingNewMemos(); }));
-    EXPECT_TRUE(app->newMemoIDs().isEmpty());
+    EXPECT_TRUE(test::eventually([&] { return !app->arrivals().showingNewMemos(); }));
+    EXPECT_TRUE(app->arrivals().newMemoIDs().isEmpty());
 }
 
 } // namespace

@@ -20,12 +20,14 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
 #include "model/finish/finish_model.h"
 #include "model/home/greeting.h"
 #include "model/import/import_model.h"
 #include "model/model_fixture.h"
 #include "model/model_records.h"
+#include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
@@ -187,6 +189,36 @@ protected:
         TourState &tour = TourState::shared();
         ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
     }
+    // The headings on show (the page's, or the memo screen's when it is up) that a ring, in
+    // the window's coordinates, crosses: partly inside it and partly out.
+    QStringList textsTheRingCuts(const QRectF &ring)
+    {
+        QWidget *shown = root()->memoScreenUp() ? root()->layer(QStringLiteral("BigPlayerView")) : root()->currentPage();
+        QStringList cut;
+        if (!shown)
+            return cut;
+        const auto crossed = [&](QWidget *w, const QString &text) {
+            if (!w->isVisible() || text.trimmed().isEmpty())
+                return;
+            // The line box of the text, not the label's whole frame.
+            const QRect line = w->fontMetrics().boundingRect(w->rect(), int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, text);
+            const QRectF box(QPointF(w->mapTo(window(), line.topLeft())), QSizeF(line.size()));
+            if (box.intersects(ring) && !ring.contains(box))
+                cut << text;
+        };
+        for (QLabel *label : shown->findChildren<QLabel *>())
+            if (QFontInfo(label->font()).pixelSize() >= 22)
+                crossed(label, label->text());
+        for (PixelHeading *heading : shown->findChildren<PixelHeading *>())
+            crossed(heading, heading->text());
+        for (PageHeading *heading : shown->findChildren<PageHeading *>())
+            if (heading->isVisible()) {
+                const QRectF box(QPointF(heading->mapTo(window(), QPoint(0, 0))), QSizeF(heading->size()));
+                if (box.intersects(ring) && !ring.contains(box))
+                    cut << heading->title();
+            }
+        return cut;
+    }
     void goInsideUnsorted()
     {
         ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -259,6 +291,12 @@ TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
     QDialog *question = sheet(QStringLiteral("RecentlyDeletedSheet"));
     EXPECT_TRUE(button(question, QStringLiteral("Skip them")));
+    // Its heading shows whole, wrapped at the sheet's width.
+    auto *asked = question->findChild<PixelHeading *>();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->text(), QStringLiteral("Want me to check Recently Deleted too?"));
+    EXPECT_EQ(asked->height(), asked->heightForWidth(asked->width())) << "every line of the heading shows";
+    EXPECT_GT(asked->linesAt(asked->width()).size(), 1);
     click(question, QStringLiteral("Dig through them"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RecentlyDeletedSheet")); }));
 
@@ -703,7 +741,7 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
     clock.advance(900);
     QCoreApplication::processEvents();
     EXPECT_FALSE(sheet(QStringLiteral("FeedbackSheet")));
-    EXPECT_FALSE(app->showingFeedback());
+    EXPECT_FALSE(app->navigation().showingFeedback());
     MakerAddresses::shared() = saved;
 }
 
@@ -991,7 +1029,8 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     // The tour from the Help menu; Return steps, Esc ends it as skipped.
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000))
+    ASSERT_TRUE(test::eventually(
+        [&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000))
         << "nothing covers the main window";
     // The menu bar's state catches up on the test's clock.
     clock.advance(200);
@@ -1460,6 +1499,13 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
 // brings them back.
 TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 {
+    // Voice Memos lists one memo whose recording never reached the folder.
+    VoiceMemoRecording lost;
+    lost.fileName = QStringLiteral("Lost idea.m4a");
+    lost.title = QStringLiteral("Lost idea");
+    lost.writeFile = false;
+    lost.duration = 12.0;
+    memos.folder.add(lost);
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
@@ -1472,6 +1518,13 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     const int total = int(app->songs().allMemos().size());
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_EQ(page->heading()->title(), QStringLiteral("All"));
+    // It is no row, and the page says why.
+    const QString told = QStringLiteral("1 memo in Voice Memos has no recording in this folder, so it isn't listed: "
+                                        "\u201CLost idea\u201D.");
+    const QList<QWidget *> parts = page->findChildren<QWidget *>();
+    EXPECT_TRUE(std::any_of(parts.cbegin(), parts.cend(),
+                            [&](const QWidget *w) { return w->isVisible() && w->accessibleName() == told; }))
+        << "the All page names the memo without its recording";
 
     const QList<MemoCard *> cards = page->list()->builtCards();
     const QString first = cards[0]->memo().id;
@@ -1665,7 +1718,7 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
     const QString waiting = first.memoIDs.last();
     app->moveMemo(waiting, SongsModel::looseIdeasID());
     app->moveMemo(first.memoIDs.first(), SongsModel::looseIdeasID());
-    app->setArrivals({waiting});
+    app->arrivals().setArrivals({waiting});
 
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
@@ -1696,7 +1749,7 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
     EXPECT_EQ(sections.first().memos.first().id, waiting);
 
     // Filed (here: no longer waiting), the page drops the two headings.
-    app->setArrivals({});
+    app->arrivals().setArrivals({});
     EXPECT_TRUE(test::eventually([&] {
         const QString shown = headings().join(QStringLiteral(" | "));
         return !shown.contains(QStringLiteral("Not sorted yet")) && !shown.contains(QStringLiteral("Loose ideas, "));
@@ -1726,9 +1779,9 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("ConnectionsPage"));
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
-    EXPECT_TRUE(app->introUp());
+    EXPECT_TRUE(app->navigation().introUp());
     click(root()->currentPage(), QStringLiteral("Got it"));
-    EXPECT_FALSE(app->introUp());
+    EXPECT_FALSE(app->navigation().introUp());
     const QString add = QStringLiteral("Add to ") + app->songs().songName(target.id);
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), add); }))
         << add.toStdString() << " among " << app->connections().shownConnections().size() << " shown";
@@ -1743,7 +1796,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     expectInsideOn(QStringLiteral("SoundsPage"));
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
     QTest::keyClick(window(), Qt::Key_Return); // Return answers the intro as "Got it" does
-    EXPECT_TRUE(test::eventually([&] { return !app->introUp(); }));
+    EXPECT_TRUE(test::eventually([&] { return !app->navigation().introUp(); }));
     int heard = 0;
     for (const LabelCount &row : app->labelCounts())
         if (row.label == QStringLiteral("Guitar"))
@@ -1879,7 +1932,8 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     recap->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
     QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->sheetAttached(); }, 3000))
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
         << "nothing covers the main window";
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
@@ -1926,7 +1980,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     EXPECT_EQ(QDir(saveHere.path()).entryList(QDir::Files).size(), 4);
     click(wrapped, QStringLiteral("Done"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
-    EXPECT_FALSE(app->showingWrapped());
+    EXPECT_FALSE(app->navigation().showingWrapped());
     WrappedChoosers::shared() = {};
 }
 
@@ -2472,7 +2526,8 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("PickToFinishCard")); }, 5000));
     ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now")); }));
     click(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now"));
-    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->sheetAttached(); }));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->navigation().sheetAttached(); }));
     expectInsideOn(QStringLiteral("HomeView"));
     auto *home = qobject_cast<HomeView *>(root()->currentPage());
     ASSERT_TRUE(home);
@@ -2485,7 +2540,8 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     EXPECT_TRUE(button(sheet(QStringLiteral("WrappedSheet")), QStringLiteral("Your songwriting, wrapped.")))
         << "the year in review, not a placeholder";
     click(sheet(QStringLiteral("WrappedSheet")), QStringLiteral("Done"));
-    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")) && !app->sheetAttached(); }, 3000));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("WrappedSheet")) && !app->navigation().sheetAttached(); }, 3000));
 
     // A connection as listening leaves it: a take that stayed loose sounds like its song.
     const Song target = app->songs().state().songs.first();
@@ -2618,7 +2674,8 @@ TEST_F(MainRoad, TheTourLeavesThePickUpStoreUntouched)
     store.reset();
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000));
 
     ASSERT_NO_FATAL_FAILURE(takeTheTourFromTheAppMenu());
     TourState &tour = TourState::shared();
@@ -2714,7 +2771,8 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
 
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    ASSERT_TRUE(test::eventually([&] { return !app->windowInFront() && !app->sheetAttached(); }, 3000));
+    ASSERT_TRUE(test::eventually(
+        [&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000));
     clock.advance(200);
     QCoreApplication::processEvents();
     // "Take the tour" picked once the menu has been open a moment, as a user picks it: the
@@ -2744,13 +2802,26 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
         EXPECT_EQ(card->counter()->text(), QStringLiteral("%1 of 9").arg(i + 1));
         if (stop != Stop::sortSwitch) {
             EXPECT_TRUE(test::eventually([&] { return tour.ring.has_value(); }, 3000)) << "its spot is ringed";
+            if (tour.ring) {
+                const QStringList cut = textsTheRingCuts(*tour.ring);
+                EXPECT_TRUE(cut.isEmpty()) << "the ring runs through " << cut.join(QStringLiteral(", ")).toStdString();
+            }
         } else {
             EXPECT_TRUE(card->keepTidy()->isVisible());
             EXPECT_EQ(card->forwardButton()->text(), QStringLiteral("Done"));
         }
         switch (stop) {
         case Stop::memo: EXPECT_TRUE(root()->memoScreenUp()); break;
-        case Stop::keep: EXPECT_TRUE(app->study().study().selection()) << "the tour picked out a stretch"; break;
+        case Stop::keep: {
+            EXPECT_TRUE(app->study().study().selection()) << "the tour picked out a stretch";
+            // The ring stands around the stretch the memo screen draws, not the whole wave.
+            auto *timeline = root()->findChild<MemoTimeline *>();
+            ASSERT_TRUE(timeline && tour.ring);
+            const QRectF wave(QPointF(timeline->mapTo(window(), QPoint(0, 0))), QSizeF(timeline->size()));
+            EXPECT_LT(tour.ring->width(), wave.width() / 2) << "the stretch is ringed";
+            EXPECT_TRUE(wave.adjusted(-1, -1, 1, 1).contains(*tour.ring));
+            break;
+        }
         case Stop::drag:
             EXPECT_FALSE(app->study().study().selection()) << "and took it away again";
             EXPECT_TRUE(test::eventually([&] { return tour.ghostRuns == ghosts + 1; }, 3000))

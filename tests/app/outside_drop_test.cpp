@@ -2,6 +2,7 @@
 #include "app_under_test.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
+#include "model/navigation/navigation_model.h"
 #include "support/eventually.h"
 #include "platform/temp_folder.h"
 #include "study/demo_drag.h"
@@ -93,13 +94,13 @@ TEST_F(OutsideDropTest, WhenADragCountsAndIsTaken)
     };
     for (const auto &c : cases) {
         app->setScreen(c.screen);
-        app->setShowingFeedback(c.covered);
+        app->navigation().setShowingFeedback(c.covered);
         EXPECT_EQ(isOutsideDrag(*app, c.data, c.fromThisApp), c.outside) << c.name;
         EXPECT_EQ(acceptsDrop(*app, c.data, c.fromThisApp), c.accepted) << c.name;
     }
     // The Probably nothing page refuses drops.
     onPage(AppTab::songs);
-    app->setShowingFeedback(false);
+    app->navigation().setShowingFeedback(false);
     app->songs().setSelectedSongID(SongsModel::nothingPageID());
     app->setShowingSongPage(true);
     EXPECT_FALSE(isOutsideDrag(*app, plain.get(), false));

@@ -3,6 +3,7 @@
 #include "app/settings_window.h"
 #include "app/window_registry.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/environment/film_director.h"
 
 #include <QApplication>
@@ -43,10 +44,10 @@ protected:
     // No sheet, popover or open menu.
     void uncover()
     {
-        app->setShowingTidy(false);
-        app->setPopoverUp(false);
-        app->setMenuOpen(false);
-        app->setSheetAttached(false);
+        app->navigation().setShowingTidy(false);
+        app->navigation().setPopoverUp(false);
+        app->navigation().setMenuOpen(false);
+        app->navigation().setSheetAttached(false);
     }
 
     QWidget main;
@@ -62,9 +63,11 @@ TEST_F(PageGuardTest, CoveredPagesTakeNoPointerEvents)
         bool press, move;
     } cases[] = {
         {"nothing covers", [](AppModel &) {}, true, true},
-        {"a sheet of the app", [](AppModel &m) { m.setShowingTidy(true); }, false, false},
-        {"a popover: left presses pass, moves do not", [](AppModel &m) { m.setPopoverUp(true); }, true, false},
-        {"an open app menu blocks commands, not the pointer", [](AppModel &m) { m.setMenuOpen(true); }, true, true},
+        {"a sheet of the app", [](AppModel &m) { m.navigation().setShowingTidy(true); }, false, false},
+        {"a popover: left presses pass, moves do not", [](AppModel &m) { m.navigation().setPopoverUp(true); }, true,
+         false},
+        {"an open app menu blocks commands, not the pointer", [](AppModel &m) { m.navigation().setMenuOpen(true); },
+         true, true},
     };
     for (const auto &c : cases) {
         uncover();
@@ -73,10 +76,10 @@ TEST_F(PageGuardTest, CoveredPagesTakeNoPointerEvents)
         EXPECT_EQ(reaches(QEvent::MouseMove, Qt::NoButton), c.move) << c.name;
     }
     uncover();
-    app->setPopoverUp(true);
+    app->navigation().setPopoverUp(true);
     EXPECT_FALSE(reaches(QEvent::MouseButtonPress, Qt::RightButton)) << "under a popover only left presses pass";
     uncover();
-    app->setMenuOpen(true);
+    app->navigation().setMenuOpen(true);
     EXPECT_TRUE(inputBlocked(*app));
     EXPECT_FALSE(app->pageCovered());
 }
@@ -87,16 +90,16 @@ TEST_F(PageGuardTest, AnAttachedSheetHoldsThePageAndAStaleFlagIsClearedByTheNext
     sheet->setWindowModality(Qt::WindowModal);
     sheet->show();
     syncGuardFlags();
-    EXPECT_TRUE(app->sheetAttached());
+    EXPECT_TRUE(app->navigation().sheetAttached());
     EXPECT_TRUE(app->pageCovered());
     EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
     delete sheet;
     syncGuardFlags();
     EXPECT_FALSE(app->pageCovered());
 
-    app->setSheetAttached(true);
+    app->navigation().setSheetAttached(true);
     EXPECT_TRUE(reaches(QEvent::MouseMove, Qt::NoButton));
-    EXPECT_FALSE(app->sheetAttached());
+    EXPECT_FALSE(app->navigation().sheetAttached());
 }
 
 TEST_F(PageGuardTest, AShownSettingsWindowComesForwardOnALeftPressOnly)
@@ -105,7 +108,7 @@ TEST_F(PageGuardTest, AShownSettingsWindowComesForwardOnALeftPressOnly)
     WindowRegistry::shared().declare(QStringLiteral("settings"), [] { return new SettingsWindow; });
     QWidget *settings = WindowRegistry::shared().open(QStringLiteral("settings"));
     syncGuardFlags();
-    EXPECT_TRUE(app->windowInFront());
+    EXPECT_TRUE(app->navigation().windowInFront());
     EXPECT_TRUE(app->pageCovered());
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
@@ -121,7 +124,7 @@ TEST_F(PageGuardTest, AShownSettingsWindowComesForwardOnALeftPressOnly)
     // A minimised Settings window covers nothing.
     settings->showMinimized();
     syncGuardFlags();
-    EXPECT_FALSE(app->windowInFront());
+    EXPECT_FALSE(app->navigation().windowInFront());
     EXPECT_TRUE(reaches(QEvent::MouseButtonPress));
     WindowRegistry::shared().reset();
     syncGuardFlags();
@@ -144,7 +147,7 @@ TEST_F(PageGuardTest, TheIntroPopupKeepsTheRestOfThePageStill)
 
 TEST_F(PageGuardTest, EventsForOtherWindowsPass)
 {
-    app->setShowingFeedback(true);
+    app->navigation().setShowingFeedback(true);
     QWidget guide;
     guide.setObjectName(QStringLiteral("guide"));
     auto *button = new QPushButton(&guide);

@@ -3,6 +3,7 @@
 #include "app/response_probe.h"
 #include "app/window_registry.h"
 #include "app/app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "model/response_probe_state.h"
 
 #include <QTest>
@@ -62,7 +63,7 @@ TEST_F(ResponseProbeTest, OnItCopiesWhatItDrewAndOnlyWhenItDraws)
     EXPECT_EQ(responseProbeValues().starShown, std::nullopt);
 
     ResponseProbeState::shared().setMemoID(QStringLiteral("m1"));
-    model().showTab(AppTab::all);
+    model().navigation().showTab(AppTab::all);
     model().songs().setSelectedMemoIDs({QStringLiteral("m1")});
     EXPECT_EQ(responseProbeValues().ticked, std::nullopt) << "not drawn yet";
     EXPECT_EQ(responseProbeValues().tab, AppTab::songs) << "not drawn yet";

@@ -6,6 +6,7 @@
 #include "model/finish/finish_model.h"
 #include "model/import/import_model.h"
 #include "model/import/import_drop_state.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/announce.h"
 #include "ui/import/drop_overlay.h"
 #include "study/pick_to_finish.h"
@@ -375,11 +376,11 @@ TEST_F(RootViewTest, AWaitCutShortByACoverAsksAtOnceAndTheModelSaysNotNow)
     Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDueKey), true);
     showRoot();
     clock.advance(300);
-    app->setShowingWrapped(true);
+    app->navigation().setShowingWrapped(true);
     EXPECT_FALSE(PickToFinishState::shared().showing()) << "asked while covered: not now";
     clock.advance(1000);
     EXPECT_FALSE(PickToFinishState::shared().showing());
-    app->setShowingWrapped(false);
+    app->navigation().setShowingWrapped(false);
     clock.advance(699);
     EXPECT_FALSE(PickToFinishState::shared().showing()) << "due again: a whole wait again";
     clock.advance(1);

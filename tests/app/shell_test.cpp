@@ -10,6 +10,7 @@
 #include "app/window_frame.h"
 #include "app/window_registry.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 
 #include <QDialog>
@@ -88,10 +89,10 @@ TEST_F(RootViewShown, SheetsFollowTheirFlagsAndClosingClearsTheFlag)
     EXPECT_EQ(sheet->objectName(), QStringLiteral("FeedbackSheet"));
     EXPECT_TRUE(sheet->isVisible());
     sheet->reject();
-    EXPECT_FALSE(app->showingFeedback());
-    app->setShowingTidy(true);
+    EXPECT_FALSE(app->navigation().showingFeedback());
+    app->navigation().setShowingTidy(true);
     ASSERT_TRUE(root.sheet(AppSheet::tidy));
-    app->setShowingTidy(false);
+    app->navigation().setShowingTidy(false);
     EXPECT_FALSE(root.sheet(AppSheet::tidy));
     // The deleted-memo warning closes only through its own buttons.
     app->recentlyDeleted().setShowingDeletedWarning(true);
@@ -120,13 +121,13 @@ TEST_F(PageGuardClicks, DropsClicksOnTheCoveredMainWindowOnly)
         int main, other;
     } cases[] = {{false, 1, 1}, {true, 1, 2}, {false, 2, 3}};
     for (const auto &c : cases) {
-        app->setShowingFeedback(c.covered);
+        app->navigation().setShowingFeedback(c.covered);
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(otherButton, Qt::LeftButton);
         EXPECT_EQ(mainClicks, c.main) << c.covered;
         EXPECT_EQ(otherClicks, c.other) << c.covered;
     }
-    app->setMenuOpen(true);
+    app->navigation().setMenuOpen(true);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(mainClicks, 3) << "an open app menu blocks commands, not the pointer";
     installPageGuard(nullptr);

@@ -3,6 +3,7 @@
 #include "app/corner_stack.h"
 #include "app/root_view.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -92,18 +93,18 @@ TEST_F(TidyViewsPlaced, TheSheetFollowsItsFlagAndEscapeClosesIt)
     RootView &root = showRoot();
     EXPECT_FALSE(sheet(root));
     for (int showing = 1; showing <= 2; ++showing) {
-        app->setShowingTidy(true);
+        app->navigation().setShowingTidy(true);
         TidySheet *up = sheet(root);
         ASSERT_TRUE(up) << showing;
         EXPECT_TRUE(settle([&] { return up->renameButton()->text() != QStringLiteral("Working out names…"); }));
         EXPECT_EQ(up->renameButton()->text(), QStringLiteral("Rename 12 memos"));
         QTest::keyClick(up, Qt::Key_Escape);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(app->showingTidy());
+        EXPECT_FALSE(app->navigation().showingTidy());
         EXPECT_FALSE(root.sheet(AppSheet::tidy)) << showing;
     }
     // Rename: the sheet goes at once and the tidy follows 0.45 s later.
-    app->setShowingTidy(true);
+    app->navigation().setShowingTidy(true);
     ASSERT_TRUE(settle([&] { return sheet(root)->renameButton()->text() == QStringLiteral("Rename 12 memos"); }));
     QTest::keyClick(sheet(root), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -146,7 +147,7 @@ TEST_F(TidyViewsPlaced, TheMessyStripShowsAtopTheSongsPageWhenTheModelSaysSo)
     }
     MessyNamesBanner *banner = static_cast<RootView &>(*views.back()).messyBanner();
     QTest::mouseClick(banner->tidyButton(), Qt::LeftButton);
-    EXPECT_TRUE(app->showingTidy()) << "\"Tidy them\" opens the sheet";
+    EXPECT_TRUE(app->navigation().showingTidy()) << "\"Tidy them\" opens the sheet";
 }
 
 TEST_F(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)

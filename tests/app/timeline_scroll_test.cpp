@@ -64,6 +64,7 @@ TEST(TimelineScroll, WheelAndPinchZoomOrMoveTheWindow)
 
 // ---- injected events through the app --------------------------------------------------------
 #include "app/app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "study/memo_study.h"
 
@@ -144,12 +145,12 @@ TEST_F(TimelineScrollEvents, NothingIsUsedOffTheMemoScreenOrUnderACover)
     app->setShowingBigPlayer(false);
     EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
     app->setShowingBigPlayer(true);
-    app->setMenuOpen(true);
+    app->navigation().setMenuOpen(true);
     EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
-    app->setMenuOpen(false);
-    app->setSheetAttached(true);
+    app->navigation().setMenuOpen(false);
+    app->navigation().setSheetAttached(true);
     EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
-    app->setSheetAttached(false);
+    app->navigation().setSheetAttached(false);
     app->player().currentID.reset();
     EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
 }

@@ -1,8 +1,8 @@
-#include "app/placeholder.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/tab_picker.h"
 #include "app/top_bar/top_bar.h"
 #include "app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -246,9 +246,9 @@ TEST_F(TopBarTest, HomeWashEasesInUnderThePointerOnlyWhileAnotherPageShows)
     home->finishMotion();
     EXPECT_DOUBLE_EQ(home->wash(), 0.10);
     // Home shown: no wash under the pointer, at once.
-    app->showTab(AppTab::home);
+    app->navigation().showTab(AppTab::home);
     EXPECT_DOUBLE_EQ(home->wash(), 0);
-    app->showTab(AppTab::all);
+    app->navigation().showTab(AppTab::all);
     EXPECT_DOUBLE_EQ(home->wash(), 0.10);
     hover(home, QEvent::HoverLeave);
     home->finishMotion();

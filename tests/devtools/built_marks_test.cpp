@@ -5,6 +5,7 @@
 #include "app/settings_window.h"
 #include "devtools/devmode/dev_menu.h"
 #include "model/model_fixture.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
@@ -36,7 +37,7 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
     AppModel &m = make({memo("a", "Porch Light"), memo("b", "Harbour"), memo("c", "Harbour 2")},
                        sortOf({song("Porch Light", {"a"}), song("Harbour", {"b", "c"})}));
     m.setScreen(Screen::songs);
-    m.showTab(AppTab::songs);
+    m.navigation().showTab(AppTab::songs);
     MainCommands::setMoreRows(devToolsMenuRows);
     {
         MainWindow window(&m);
@@ -137,16 +138,16 @@ TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
         std::function<void()> reach;
         QStringList marks;
     } screens[] = {
-        {"the top bar and Home", [&] { m.showTab(AppTab::home); },
+        {"the top bar and Home", [&] { m.navigation().showTab(AppTab::home); },
          {"page:area", "corner:stack", "tabs", "tab:Songs", "tab:Connections", "tab:Sounds", "tab:All", "logo",
           "home", "cog", "home:content"}},
-        {"the Songs grid", [&] { m.showTab(AppTab::songs); },
+        {"the Songs grid", [&] { m.navigation().showTab(AppTab::songs); },
          {"songs:content", "tile:loose", "sort:songs", "card:" + porch, "card:" + harbour}},
         {"a song page", [&] { m.goToSong(songID("Harbour")); },
          {"sort:song", "songsettings:gear:" + harbour, "play:b", "play:c", "info:b", "songlink:row:b"}},
-        {"the All page", [&] { m.showTab(AppTab::all); }, {"sort:all", "list:rows", "play:a", "info:a"}},
-        {"the Connections page", [&] { m.showTab(AppTab::connections); }, {"connections:cards"}},
-        {"the Sounds page", [&] { m.showTab(AppTab::heard); }, {"heard:content"}},
+        {"the All page", [&] { m.navigation().showTab(AppTab::all); }, {"sort:all", "list:rows", "play:a", "info:a"}},
+        {"the Connections page", [&] { m.navigation().showTab(AppTab::connections); }, {"connections:cards"}},
+        {"the Sounds page", [&] { m.navigation().showTab(AppTab::heard); }, {"heard:content"}},
         {"the playback bar", [&] { m.play(memos[1]); }, {"bar:root", "memotitle:bar", "songlink:bar:b"}},
         {"the memo screen", [&] { m.setShowingBigPlayer(true); },
          {"memoscreen", "memoscreen:box", "memoscreen:right", "memoscreen:back", "memoscreen:close", "memoscreen:play",

@@ -1,6 +1,7 @@
 // The film: its numbers, scene names, the recorder's file read back with libavformat, the
 // recorder's failures, the run over a fake recorder and the live playback's bus signal.
 #include "selftest/selftest_home.h"
+#include "model/navigation/navigation_model.h"
 #include "devtools/film/film_encoder.h"
 #include "devtools/film/film_live.h"
 #include "devtools/film/film_recorder.h"
@@ -464,7 +465,7 @@ TEST_F(ModelTest, FilmLiveSendsTheMessagesItPlays)
     EXPECT_EQ(posted, (QStringList{"ready|film_4_wrapped", "start|9.5|1.9"}));
     EXPECT_EQ(sizes, (QList<QSizeF>{{1024, 640}, {1280, 800}}));
     EXPECT_EQ(stepTimes, QList<qint64>{5500 + 20000}) << "a step after the scene's end still runs at its time";
-    EXPECT_FALSE(m.showingWrapped());
+    EXPECT_FALSE(m.navigation().showingWrapped());
     EXPECT_FALSE(hoverHolds().filmHold);
 }
 

@@ -39,7 +39,7 @@
 #include "analysis/takes/stem_heard.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/realistic_memos.h"
-#include "model/import/arrival_match.h"
+#include "model/arrivals/arrival_match.h"
 #include "platform/app_identity.h"
 
 #include <QCoreApplication>
@@ -71,6 +71,13 @@ std::vector<Take> takes(const QString &only)
 {
     const fixtures::KeySpec keys[kSongs] = {{2, false}, {9, true}, {5, false}, {4, true}};
     const Condition second[kSongs] = {Condition::Room, Condition::Phone, Condition::Aac64, Condition::Room};
+    // What each song's voice sings, the same words in both takes (a hum and a whistle sing none).
+    const char *const lyrics[kSongs] = {
+        "when the night comes down I will be there for you",
+        "we could go down to the river and stay there all night",
+        "the summer rain is falling on the road back home",
+        "she said goodbye at the end of the street and walked away",
+    };
     struct Sound
     {
         Family family;
@@ -107,6 +114,7 @@ std::vector<Take> takes(const QString &only)
                 spec.condition = take == 0 ? Condition::Clean : second[song];
                 spec.seconds = 30;
                 spec.seed = std::uint32_t(700 + 13 * int(s.family) + song); // the song's melody
+                spec.lyrics = QString::fromLatin1(lyrics[song]);
                 spec.name = QString("sort-%1-%2-%3").arg(int(s.family)).arg(song).arg(take);
                 out.push_back({s.family, song, take, spec});
             }

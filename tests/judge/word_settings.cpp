@@ -95,6 +95,24 @@ std::vector<Sample> talkMemos()
         if (fixtures::writeFixtureWav(path, padded))
             samples.push_back({path, test::wordsOf(spec.text)});
     }
+    // Four memos at a time joined with 1.5 s of quiet between them: memos of several utterances,
+    // where what the decoder carries from one utterance to the next could show.
+    const size_t single = samples.size();
+    for (size_t first = 0; first + 4 <= single; first += 4) {
+        std::vector<float> joined;
+        QStringList truth;
+        for (size_t i = first; i < first + 4; ++i) {
+            const auto audio = fixtures::readFixtureAudio(samples[i].path);
+            if (!audio)
+                continue;
+            joined.insert(joined.end(), audio->begin(), audio->end());
+            joined.resize(joined.size() + size_t(1.5 * fixtures::kMusicRate), 0.0f);
+            truth += samples[i].truth;
+        }
+        const QString path = QStringLiteral("%1/joined%2.wav").arg(folder).arg(first / 4);
+        if (!joined.empty() && fixtures::writeFixtureWav(path, joined))
+            samples.push_back({path, truth});
+    }
     return samples;
 }
 
@@ -103,6 +121,8 @@ struct Heard
     int errors = 0;
     int heard = 0;
     double seconds = 0;
+    QStringList said;
+    int utterances = 0;
 };
 
 Heard hear(const Sample &s, const speech::DecoderSettings &settings)
@@ -118,6 +138,8 @@ Heard hear(const Sample &s, const speech::DecoderSettings &settings)
                 said.append(w.text.toLower());
     h.errors = test::wordErrors(s.truth, said);
     h.heard = int(said.size());
+    h.said = said;
+    h.utterances = heard ? int(heard->size()) : 0;
     return h;
 }
 
@@ -184,6 +206,7 @@ int main(int argc, char **argv)
         {"-maxwpf 4", with([](DecoderSettings &s) { s.maxWordsPerFrame = 4; })},
         {"-maxwpf 3, -maxhmmpf 2500, -beam 1e-46",
          all(wpf3, [](DecoderSettings &s) { s.maxModelsPerFrame = 2500; s.beam = 1e-46; })},
+        {"each utterance fresh (nothing carried over)", with([](DecoderSettings &s) { s.freshUtterances = true; })},
         {"the app's settings now", DecoderSettings::chosen()},
     };
     // --settings 5,9 measures only those rows (the old settings, row 0, are always measured first).
@@ -225,14 +248,18 @@ int main(int argc, char **argv)
         return double(errors) / std::max(words, 1);
     };
     const double baseRate = rateOf(0);
-    std::printf("| setting | word error rate | against the old | words heard | processor s | cost against the old (median, range of middle half) |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    int several = 0;
+    for (size_t m = 0; m < samples.size(); ++m)
+        several += heard[m][0].utterances > 1;
+    std::printf("| setting | word error rate | against the old | words heard | memos heard otherwise | processor s | cost against the old (median, range of middle half) |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     for (size_t i = 0; i < chosen.size(); ++i) {
-        int said = 0;
+        int said = 0, otherwise = 0;
         double seconds = 0;
         std::vector<double> ratios;
         for (size_t m = 0; m < samples.size(); ++m) {
             said += heard[m][i].heard;
+            otherwise += heard[m][i].said != heard[m][0].said;
             seconds += heard[m][i].seconds;
             if (heard[m][0].seconds > 0)
                 ratios.push_back(heard[m][i].seconds / heard[m][0].seconds);
@@ -241,10 +268,11 @@ int main(int argc, char **argv)
         const double lo = ratios.empty() ? 0 : ratios[ratios.size() / 4];
         const double hi = ratios.empty() ? 0 : ratios[ratios.size() * 3 / 4];
         const double rate = rateOf(i);
-        std::printf("| %s | %.3f | %+.3f | %d | %.1f | %.2f× (%.2f–%.2f) |\n", chosen[i].name, rate, rate - baseRate, said,
-                    seconds, median(ratios), lo, hi);
+        std::printf("| %s | %.3f | %+.3f | %d | %d | %.1f | %.2f× (%.2f–%.2f) |\n", chosen[i].name, rate, rate - baseRate, said,
+                    otherwise, seconds, median(ratios), lo, hi);
     }
-    std::printf("\n%zu memos, %d words spoken, each heard with every setting in turn on one of %d threads.\n",
-                samples.size(), words, threads);
+    std::printf("\n%zu memos (%d of several utterances), %d words spoken, each heard with every setting in turn on one of "
+                "%d threads.\n",
+                samples.size(), several, words, threads);
     return 0;
 }

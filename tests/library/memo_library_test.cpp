@@ -93,7 +93,10 @@ TEST_F(MemoLibraryTest, MakesOneMemoPerAudioFileNewestFirst)
     noFile.writeFile = false;
     VoiceMemoRecording noRow = recording("No row.wav");
     noRow.writeRow = false;
-    auto folder = build({plain, titled, deleted, noFile, noRow});
+    VoiceMemoRecording deletedNoFile = recording("Long gone.wav");
+    deletedNoFile.deletedAt = QDateTime(QDate(2024, 2, 1), QTime(12, 0), Qt::UTC);
+    deletedNoFile.writeFile = false;
+    auto folder = build({plain, titled, deleted, noFile, noRow, deletedNoFile});
 
     const auto result = load(folder->path(), std::nullopt);
     ASSERT_TRUE(result) << result.error().toStdString();
@@ -102,6 +105,8 @@ TEST_F(MemoLibraryTest, MakesOneMemoPerAudioFileNewestFirst)
     EXPECT_TRUE(result->knowsRecentlyDeleted);
     EXPECT_EQ(result->titlesFromDatabase, 1);
     EXPECT_TRUE(result->unsettled.isEmpty());
+    // A row whose recording is gone is no memo, and is named; one in Recently Deleted is not.
+    EXPECT_EQ(result->withoutRecording, QStringList{"No file"});
     for (qsizetype i = 1; i < result->memos.size(); ++i)
         EXPECT_GE(result->memos[i - 1].date, result->memos[i].date);
 

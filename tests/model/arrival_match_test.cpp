@@ -1,6 +1,7 @@
 // Which song a newly arrived memo goes with: its name, its sound, when it was recorded, and
 // what was playing here at the time.
-#include "model/import/arrival_match.h"
+#include "model/arrivals/arrival_match.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"
 #include "model_fixture.h"
 #include "songs/name_words.h"
@@ -176,7 +177,7 @@ TEST_F(ArrivalMatchTest, EvidenceInOrderNameSoundPlaysThenAWeakName)
         file.connections = c.links;
         m.setConnectionsFile(file);
         m.setConnectionsReady(c.ready);
-        const ArrivalMatch match = m.matchArrival(m.songs().memos().value("new"));
+        const ArrivalMatch match = m.arrivals().matchArrival(m.songs().memos().value("new"));
         EXPECT_EQ(match.summary(), c.summary);
         EXPECT_EQ(match.song, c.song);
         app.reset();
@@ -190,31 +191,31 @@ TEST_F(ArrivalMatchTest, RefusedSongsAndHandNamesAndThePlayLog)
     AppModel &m = library({{"Sketch", {"Sketch 1", "Sketch 2", "Sketch 3"}}, {"Maple", {"m1", "m2"}}}, arrival);
     const Memo held = m.songs().memos().value("new");
     // "sketch" is a song's name: the recurring title does not hide it.
-    EXPECT_EQ(m.matchArrival(held).summary(), "medium (its name)");
-    EXPECT_EQ(m.nameHintSong(held), songID("Sketch"));
+    EXPECT_EQ(m.arrivals().matchArrival(held).summary(), "medium (its name)");
+    EXPECT_EQ(m.arrivals().nameHintSong(held), songID("Sketch"));
 
     m.songs().markNotThisSong("new", songID("Sketch"), false);
-    EXPECT_EQ(m.matchArrival(held).summary(), "weak") << "a refused song is never the answer";
+    EXPECT_EQ(m.arrivals().matchArrival(held).summary(), "weak") << "a refused song is never the answer";
 
-    m.playLog().add(songID("Maple"), held.date.addSecs(-600));
-    EXPECT_EQ(m.matchArrival(held).summary(), "medium (recorded while it was playing here)");
-    EXPECT_EQ(m.nameHintSong(held), std::nullopt);
+    m.arrivals().playLog().add(songID("Maple"), held.date.addSecs(-600));
+    EXPECT_EQ(m.arrivals().matchArrival(held).summary(), "medium (recorded while it was playing here)");
+    EXPECT_EQ(m.arrivals().nameHintSong(held), std::nullopt);
 
     NewMemos fresh; // a memo without an arrival record gets nothing from the log
     EXPECT_FALSE(fresh.hasArrival("other"));
     Memo stranger = memo("other", "Nothing", 0, 20);
-    EXPECT_EQ(m.matchByPlayLog(stranger), std::nullopt);
-    EXPECT_EQ(m.matchByPlayLog(m.songs().memos().value("s0")), std::nullopt) << "already in a song";
+    EXPECT_EQ(m.arrivals().matchByPlayLog(stranger), std::nullopt);
+    EXPECT_EQ(m.arrivals().matchByPlayLog(m.songs().memos().value("s0")), std::nullopt) << "already in a song";
 }
 
 TEST_F(ArrivalMatchTest, AMemoNamedByHandIsNeverHeldBackAsARecurringTitle)
 {
     AppModel &m = library({{"Harbour|sketch", {"a"}}, {"Other", {"Sketch idea 1", "Sketch idea 2", "Sketch idea 3"}}},
                           memo("new", "Sketch idea 4"));
-    EXPECT_EQ(m.matchArrival(m.songs().memos().value("new")).summary(), "weak");
+    EXPECT_EQ(m.arrivals().matchArrival(m.songs().memos().value("new")).summary(), "weak");
     m.songs().renameMemo("new", "Sketch idea four");
     ASSERT_TRUE(m.songs().handNamed().contains("new"));
-    EXPECT_EQ(m.matchArrival(m.songs().memos().value("new")).summary(), "strong (its name)");
+    EXPECT_EQ(m.arrivals().matchArrival(m.songs().memos().value("new")).summary(), "strong (its name)");
 }
 
 TEST_F(ArrivalMatchTest, RecordedWithASongsTakesGoesFirstInThePlayLog)
@@ -222,7 +223,7 @@ TEST_F(ArrivalMatchTest, RecordedWithASongsTakesGoesFirstInThePlayLog)
     AppModel &m = make({memo("new", "Hum", 100), memo("a", "x", 90), memo("b", "y", 60 * 24 * 30)},
                        sortOf({song("Harbour", {"a", "b"})}, {"new"}));
     m.newMemos().markArrived({"new"}, clock.now());
-    const auto found = m.matchByPlayLog(m.songs().memos().value("new"));
+    const auto found = m.arrivals().matchByPlayLog(m.songs().memos().value("new"));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->first, songID("Harbour"));
     EXPECT_EQ(found->second, "recorded with it");

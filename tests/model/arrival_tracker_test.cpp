@@ -1,6 +1,6 @@
 // New recordings while the app runs: a file still being written is followed until it has
 // been quiet for 2 s, then the library is read once; the words about it.
-#include "model/import/arrival_texts.h"
+#include "model/arrivals/arrival_texts.h"
 #include "model/import/arrival_tracker.h"
 #include "model_fixture.h"
 #include "platform/logger.h"

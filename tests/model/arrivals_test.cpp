@@ -1,5 +1,6 @@
 // Watching the library while the app runs, and what happens to memos seen for the first time.
 #include "model_fixture.h"
+#include "model/arrivals/arrivals_model.h"
 #include "platform/folder_watcher.h"
 
 #include <QTemporaryDir>
@@ -56,7 +57,7 @@ TEST_F(ArrivalsTest, FewRecordingsAreAnnouncedManyAndImportsAreSortedAtOnce)
         const QStringList lines = log.lines();
         EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("Batch: "); }),
                   c.batch);
-        EXPECT_EQ(m.arrivals().size(), c.waitingArrivals);
+        EXPECT_EQ(m.arrivals().arrivals().size(), c.waitingArrivals);
         EXPECT_EQ(m.pendingAutoNames().size(), c.waitingNames);
         EXPECT_EQ(Defaults::shared().value("waitingAutoNames").toStringList().size(), c.waitingNames);
         app.reset();
@@ -70,14 +71,14 @@ TEST_F(ArrivalsTest, ThePreviewListsArrivalsWithoutRepeats)
     m.setNewMemosPreview(true);
     m.takeInNewMemos({"b"}, false);
     m.takeInNewMemos({"b", "c"}, false);
-    EXPECT_EQ(m.newMemoIDs(), (QStringList{"b", "c"}));
-    EXPECT_TRUE(m.showingNewMemos());
-    EXPECT_TRUE(log.contains(QStringLiteral("New memos: 2 matching a song: %1").arg(m.newMemoMatches().size())));
+    EXPECT_EQ(m.arrivals().newMemoIDs(), (QStringList{"b", "c"}));
+    EXPECT_TRUE(m.arrivals().showingNewMemos());
+    EXPECT_TRUE(log.contains(QStringLiteral("New memos: 2 matching a song: %1").arg(m.arrivals().newMemoMatches().size())));
 
     m.closeNewMemos(true); // the preview moves nothing
     EXPECT_EQ(m.songs().state().looseIDs, (QStringList{"b", "c"}));
-    EXPECT_TRUE(m.newMemoIDs().isEmpty());
-    EXPECT_FALSE(m.showingNewMemos());
+    EXPECT_TRUE(m.arrivals().newMemoIDs().isEmpty());
+    EXPECT_FALSE(m.arrivals().showingNewMemos());
     EXPECT_FALSE(m.newMemosPreview());
 }
 

@@ -1,6 +1,7 @@
 // Many new memos at once: which plan the batch takes, the memos it files, the list of them
 // and the one Undo that puts them all back.
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/auto_sorted.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
 #include "model_fixture.h"
 #include "songs/song_pages.h"
@@ -74,7 +75,7 @@ TEST_F(BatchSortTest, TheFreshSortIsOnlyForALibraryWithNoSongHoldingAMemo)
         AppModel &m = library(c.other, c.songs, c.songsHoldMemos, 25);
         const SortState before = m.songs().state();
         log.clear();
-        EXPECT_EQ(m.batchSort(freshIDs(25)), c.plan);
+        EXPECT_EQ(m.arrivals().batchSort(freshIDs(25)), c.plan);
         EXPECT_TRUE(log.contains(QStringLiteral("Batch: 25 in, %1 before, %2 songs, plan %3")
                                      .arg(c.other)
                                      .arg(c.songs)
@@ -98,26 +99,26 @@ TEST_F(BatchSortTest, ABatchIsListedAndOneUndoPutsEveryMemoBack)
 {
     AppModel &m = library(30, 2, true, 25);
     const AutoSortedRow earlier{"o0", songID("HarbourB"), "HarbourB", clock.now().addSecs(-60)};
-    m.setAutoSorted({earlier});
-    m.setImportSkips({2, 0});
+    m.arrivals().setAutoSorted({earlier});
+    m.arrivals().setImportSkips({2, 0});
     const SortState before = m.songs().state();
 
-    ASSERT_EQ(m.batchSort(freshIDs(25)), BatchSort::Plan::intoSongs);
-    EXPECT_EQ(m.autoSorted().size(), 26);
-    for (const AutoSortedRow &row : m.autoSorted().mid(1)) {
+    ASSERT_EQ(m.arrivals().batchSort(freshIDs(25)), BatchSort::Plan::intoSongs);
+    EXPECT_EQ(m.arrivals().autoSorted().size(), 26);
+    for (const AutoSortedRow &row : m.arrivals().autoSorted().mid(1)) {
         EXPECT_EQ(row.songID, songID("HarbourA"));
         EXPECT_EQ(row.songName, "HarbourA");
         EXPECT_EQ(row.date, clock.now());
     }
     EXPECT_EQ(m.toast(), "25 added. 2 skipped, already here.");
-    EXPECT_EQ(m.importSkips(), ImportSkips{});
+    EXPECT_EQ(m.arrivals().importSkips(), ImportSkips{});
     const auto action = m.connectionsUI().toastAction();
     ASSERT_TRUE(action && action->token);
     EXPECT_EQ(QJsonDocument::fromJson(readData("autosorted.json")).array().size(), 26);
 
     m.undoFromToast(*action->token);
     EXPECT_EQ(m.songs().state().songs, before.songs);
-    EXPECT_EQ(m.autoSorted(), AutoSortedRows{earlier}) << "only the batch's rows go";
+    EXPECT_EQ(m.arrivals().autoSorted(), AutoSortedRows{earlier}) << "only the batch's rows go";
     EXPECT_EQ(QJsonDocument::fromJson(readData("autosorted.json")).array().size(), 1);
     EXPECT_FALSE(m.connectionsUI().toastAction());
 }
@@ -125,14 +126,14 @@ TEST_F(BatchSortTest, ABatchIsListedAndOneUndoPutsEveryMemoBack)
 TEST_F(BatchSortTest, AMemoPlacedTwiceHasOneRowAndNothingPlacedStillTells)
 {
     AppModel &m = library(30, 2, true, 1);
-    m.batchSort({"n0"});
+    m.arrivals().batchSort({"n0"});
     clock.advance(5000);
     m.songs().moveMemos({"n0"}, SongPages::looseIdeasID());
-    m.batchSort({"n0"});
-    ASSERT_EQ(m.autoSorted().size(), 1);
-    EXPECT_EQ(m.autoSorted().first().date, clock.now());
+    m.arrivals().batchSort({"n0"});
+    ASSERT_EQ(m.arrivals().autoSorted().size(), 1);
+    EXPECT_EQ(m.arrivals().autoSorted().first().date, clock.now());
 
-    m.batchSort({"o1"}); // already in a song: nothing placed
+    m.arrivals().batchSort({"o1"}); // already in a song: nothing placed
     EXPECT_EQ(m.toast(), "1 added.");
     ASSERT_TRUE(m.connectionsUI().toastAction());
     EXPECT_FALSE(m.connectionsUI().toastAction()->token);
@@ -158,10 +159,10 @@ TEST_F(BatchSortTest, AFirstRunKeepsItsLineForLaterOnlyWhenNoSongFormed)
             memos.append(memo(ids.last(), c.titles[i], i));
         }
         AppModel &m = make(memos, sortOf({}, ids));
-        m.setShowingNewMemos(true);
-        EXPECT_EQ(m.batchSort(ids), BatchSort::Plan::firstRun);
-        EXPECT_EQ(m.pendingBatchToast().has_value(), c.held);
-        EXPECT_FALSE(m.showingNewMemos());
+        m.arrivals().setShowingNewMemos(true);
+        EXPECT_EQ(m.arrivals().batchSort(ids), BatchSort::Plan::firstRun);
+        EXPECT_EQ(m.arrivals().pendingBatchToast().has_value(), c.held);
+        EXPECT_FALSE(m.arrivals().showingNewMemos());
         app.reset();
         QDir(dataFolder()).removeRecursively();
     }
@@ -177,23 +178,23 @@ TEST_F(BatchSortTest, RowsLastAWeekAndGoWithTheirMemos)
     };
     writeState("autosorted.json", rows);
     AppModel &m = make({memo("a", "A"), memo("b", "B")}, sortOf({song("S", {"b"})}, {"a"}));
-    EXPECT_EQ(m.autoSorted(), (AutoSortedRows{rows[1], rows[2]}));
+    EXPECT_EQ(m.arrivals().autoSorted(), (AutoSortedRows{rows[1], rows[2]}));
 
-    m.pruneAutoSorted();
-    EXPECT_EQ(m.autoSorted(), AutoSortedRows{rows[1]});
+    m.arrivals().pruneAutoSorted();
+    EXPECT_EQ(m.arrivals().autoSorted(), AutoSortedRows{rows[1]});
     const QByteArray saved = readData("autosorted.json");
-    m.pruneAutoSorted();
+    m.arrivals().pruneAutoSorted();
     QFile::remove(stateFileLocation("autosorted.json"));
-    m.pruneAutoSorted();
+    m.arrivals().pruneAutoSorted();
     EXPECT_FALSE(dataExists("autosorted.json")) << "nothing dropped: nothing written";
     EXPECT_EQ(QJsonDocument::fromJson(saved).array().size(), 1);
 
-    m.putBackInLooseIdeas(rows[1]);
+    m.arrivals().putBackInLooseIdeas(rows[1]);
     EXPECT_TRUE(m.songs().state().looseIDs.contains("b"));
-    EXPECT_TRUE(m.autoSorted().isEmpty());
+    EXPECT_TRUE(m.arrivals().autoSorted().isEmpty());
 
-    QSignalSpy changed(&m, &AppModel::autoSortedChanged);
-    m.clearAutoSorted();
+    QSignalSpy changed(&m.arrivals(), &ArrivalsModel::autoSortedChanged);
+    m.arrivals().clearAutoSorted();
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(QJsonDocument::fromJson(readData("autosorted.json")).array().size(), 0);
 }

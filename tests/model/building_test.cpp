@@ -3,6 +3,7 @@
 // a build again and the welcome-back line.
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/firstrun/building_figures.h"
 #include "model/firstrun/first_run.h"
 #include "model/model_records.h"
@@ -277,7 +278,7 @@ TEST_F(BuildingModel, StopThrowsTheFirstBuildAwayThroughTheTrash)
     QDir(dataFolder()).mkpath(QStringLiteral("stems"));
     writeData(QStringLiteral("stems/a.wav"), "x");
     Defaults::shared().setValue(QStringLiteral("waitingArrivals"), QStringList{QStringLiteral("m1")});
-    m.setArrivals({QStringLiteral("m1")});
+    m.arrivals().setArrivals({QStringLiteral("m1")});
     m.firstRun().setWelcomeBackLine(QStringLiteral("Welcome back."));
     clearAnnouncements();
 
@@ -292,7 +293,7 @@ TEST_F(BuildingModel, StopThrowsTheFirstBuildAwayThroughTheTrash)
     EXPECT_FALSE(m.firstRun().stoppingBuild());
     EXPECT_EQ(m.screen(), Screen::welcome) << "no kept folder and no sources: the welcome";
     EXPECT_TRUE(m.songs().allMemos().isEmpty());
-    EXPECT_TRUE(m.arrivals().isEmpty());
+    EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
     EXPECT_FALSE(m.firstRun().welcomeBackLine());
     for (const char *key : {"firstRunStage", "firstRunWentInside", "firstListenFinished", "doneMomentShown"})
         EXPECT_FALSE(Defaults::shared().contains(QString::fromLatin1(key))) << key;

@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -282,7 +283,7 @@ TEST_F(NudgeTest, NoCardWhenTheWaitEndsOnConnectionsWhileListeningOrUnderASheet)
     } cases[] = {
         {"on the Connections page", [this] { app->storeTab(AppTab::connections); }},
         {"a listen running", [this] { listener->busy = true; }},
-        {"a sheet up", [this] { app->setShowingFeedback(true); }},
+        {"a sheet up", [this] { app->navigation().setShowingFeedback(true); }},
     };
     for (const Case &c : cases) {
         Defaults::shared().resetForTests();
@@ -298,9 +299,9 @@ TEST_F(NudgeTest, NoCardWhenTheWaitEndsOnConnectionsWhileListeningOrUnderASheet)
     Defaults::shared().resetForTests();
     AppModel &held = inside();
     held.scheduleConnectionsNudge();
-    held.setShowingFeedback(true);
+    held.navigation().setShowingFeedback(true);
     clock.advance(30000);
-    held.setShowingFeedback(false);
+    held.navigation().setShowingFeedback(false);
     held.showWaitingCornerCard();
     EXPECT_EQ(held.cornerCard(), (CornerCard{CornerCard::Kind::connections, 2}));
     EXPECT_TRUE(nudged());

@@ -1,4 +1,5 @@
 #include "model/model_fixture.h"
+#include "model/navigation/navigation_model.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ TEST_F(CornerCardsTest, ACardShowsOnlyWhenTheUserCanSeeIt)
         AppModel &m = onMainPages();
         active = c.active;
         m.setScreen(c.screen);
-        m.setShowingTidy(c.sheet);
-        m.setIntroUp(c.intro);
+        m.navigation().setShowingTidy(c.sheet);
+        m.navigation().setIntroUp(c.intro);
         m.showCornerCard(kConnections);
         EXPECT_EQ(m.cornerCard().has_value(), c.shows);
         EXPECT_EQ(m.cornerCardWaiting().has_value(), !c.shows);

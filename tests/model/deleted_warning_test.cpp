@@ -3,6 +3,7 @@
 // a hand-driven clock, and copies made through the real exporter into a picked folder.
 #include "export/exporter.h"
 #include "fixtures/audio_fixtures.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/deleted_warning.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
@@ -241,11 +242,11 @@ TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
         std::function<void(bool)> set;
     };
     const Cover covers[] = {
-        {"an app menu", [&](bool on) { m.setMenuOpen(on); }},
-        {"an attached sheet", [&](bool on) { m.setSheetAttached(on); }},
+        {"an app menu", [&](bool on) { m.navigation().setMenuOpen(on); }},
+        {"an attached sheet", [&](bool on) { m.navigation().setSheetAttached(on); }},
         {"the Settings window is key", [&](bool on) { settingsKey = on; }},
         {"the recap", [&](bool on) { m.setShowingWhatHappened(on); }},
-        {"the connections intro", [&](bool on) { m.setIntroUp(on); }},
+        {"the connections intro", [&](bool on) { m.navigation().setIntroUp(on); }},
     };
     seconds(30);
     for (const Cover &c : covers) {

@@ -2,6 +2,7 @@
 // cache, the help-finish ideas taken into a song, the pick-to-finish prompt and the summary.
 #include "model/finish/finish_model.h"
 #include "model/connections/connections_model.h"
+#include "model/navigation/navigation_model.h"
 #include "study/pick_to_finish.h"
 
 #include "model_fixture.h"
@@ -122,7 +123,7 @@ TEST_F(FinishModelTest, ProgressIsCachedUntilACounterMoves)
     f.finishProgress(nth(0));
     EXPECT_EQ(f.progressComputes(), 1);
     m.setSearch(QStringLiteral("blue")); // not one of the counters
-    m.setShowingWrapped(true);
+    m.navigation().setShowingWrapped(true);
     f.finishProgress(nth(0));
     EXPECT_EQ(f.progressComputes(), 1);
     m.setSongLyrics(QStringLiteral("Holding on"), nth(0)); // raises the naming revision
@@ -208,10 +209,10 @@ TEST_F(FinishModelTest, PickToFinishIsOwedOnceAndSettled)
     EXPECT_FALSE(f.pickToFinishDue()); // before the first full listen
     f.firstListenFinished();
     EXPECT_TRUE(d.boolValue(QString::fromLatin1(kPickToFinishDueKey)));
-    m.setShowingWrapped(true);
+    m.navigation().setShowingWrapped(true);
     EXPECT_FALSE(f.pickToFinishDue());
     EXPECT_FALSE(d.boolValue(QString::fromLatin1(kPickToFinishDoneKey)));
-    m.setShowingWrapped(false);
+    m.navigation().setShowingWrapped(false);
     EXPECT_TRUE(f.pickToFinishDue());
     f.showPickToFinishIfDue();
     EXPECT_TRUE(PickToFinishState::shared().showing());

@@ -1,6 +1,7 @@
 // The first run's stages: the building screen put up and left, the end of the first full
 // listen, a first run carried on at the next launch, and the shared wording and defaults.
 #include "model/firstrun/first_run.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/clock_sleep.h"
 #include "model/owned_listener.h"
@@ -167,7 +168,7 @@ TEST_F(FirstRunTest, GoingInsideRecordsWhatTheRunStillNeeds)
         m.firstRun().setLeavingBuild(true);
         m.setTab(AppTab::all);
         m.setShowingSongPage(true);
-        m.setPendingBatchToast(QStringLiteral("25 added."));
+        m.arrivals().setPendingBatchToast(QStringLiteral("25 added."));
         held->busy = c.listening;
         clock.advance(12'345);
 
@@ -185,7 +186,7 @@ TEST_F(FirstRunTest, GoingInsideRecordsWhatTheRunStillNeeds)
         EXPECT_EQ(log.contains(QStringLiteral("First run: in after 12.3s (%1)").arg(c.reason)), c.logs);
         EXPECT_EQ(logged(log, "Eval clock: in after 12.3s"), c.logs);
         EXPECT_EQ(m.toast() == QStringLiteral("25 added."), c.logs);
-        EXPECT_EQ(m.pendingBatchToast().has_value(), !c.logs) << "a toast not shown stays held";
+        EXPECT_EQ(m.arrivals().pendingBatchToast().has_value(), !c.logs) << "a toast not shown stays held";
         app.reset();
     }
 }
@@ -194,7 +195,7 @@ TEST_F(FirstRunTest, TheHeldBatchToastClearsAfterFiveSecondsUnlessReplaced)
 {
     AppModel &m = model();
     m.firstRun().startBuilding();
-    m.setPendingBatchToast(QStringLiteral("25 added."));
+    m.arrivals().setPendingBatchToast(QStringLiteral("25 added."));
     m.firstRun().goInside(QStringLiteral("everything finished"));
     clock.advance(4'900);
     EXPECT_EQ(m.toast(), "25 added.");
@@ -202,7 +203,7 @@ TEST_F(FirstRunTest, TheHeldBatchToastClearsAfterFiveSecondsUnlessReplaced)
     EXPECT_FALSE(m.toast());
 
     m.setScreen(Screen::sorting);
-    m.setPendingBatchToast(QStringLiteral("3 added."));
+    m.arrivals().setPendingBatchToast(QStringLiteral("3 added."));
     m.firstRun().goInside(QStringLiteral("everything finished"));
     m.setToast(QStringLiteral("Something else."));
     clock.advance(5'000);

@@ -2,6 +2,7 @@
 // their notes and places, sources that went away or cannot be read, duplicates set aside,
 // and the source folders never touched.
 #include "fixtures/audio_fixtures.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
@@ -157,7 +158,7 @@ TEST_F(ImportRunTest, DuplicatesAreSetAsideOnceAndTold)
     EXPECT_EQ(m.importModel().skippedDuplicates()[0].keptID, QStringLiteral("orig"));
     EXPECT_EQ(m.importModel().skippedDuplicates()[0].reason, QStringLiteral("Same file"));
     EXPECT_EQ(m.toast(), QStringLiteral("Nothing added. 1 skipped, already here."));
-    EXPECT_EQ(m.importSkips(), ImportSkips{});
+    EXPECT_EQ(m.arrivals().importSkips(), ImportSkips{});
     const std::optional<DupesFile> saved = loadStateFile<DupesFile>("dupes.json");
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->skipped.contains(copyID));

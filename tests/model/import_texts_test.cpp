@@ -1,5 +1,5 @@
 // The words every import, drop and batch sort ends with.
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/auto_sorted.h"
 #include "model/import/import_texts.h"
 
 #include <gtest/gtest.h>

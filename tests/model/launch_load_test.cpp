@@ -1,6 +1,7 @@
 // The launch's first screens, the load and the refresh, over a library read from memory.
 #include "fixtures/audio_fixtures.h"
 #include "library/recordings_folder.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/import/import_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/bookmark.h"
@@ -247,7 +248,7 @@ TEST_F(LoadTest, AFirstRunSortsAndStartsListening)
     EXPECT_EQ(m.screen(), Screen::sorting);
     EXPECT_TRUE(m.libraryLoaded());
     EXPECT_EQ(m.songs().memos().size(), 3);
-    EXPECT_EQ(m.arrivals(), QSet<QString>{"a"});
+    EXPECT_EQ(m.arrivals().arrivals(), QSet<QString>{"a"});
     EXPECT_TRUE(Defaults::shared().boolValue("namesRepaired23")) << "the load ran the names repair";
     ASSERT_EQ(m.listener().starts.size(), 1);
     EXPECT_EQ(m.listener().starts.first().memoIDs.size(), 3);

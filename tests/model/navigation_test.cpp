@@ -1,5 +1,6 @@
 // Pages, song pages, the memo screen and its cut, and the narrow-window rule.
 #include "model_fixture.h"
+#include "model/navigation/navigation_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -51,33 +52,33 @@ TEST_F(NavigationTest, TheMemoScreenCut)
 
     // The same page again: the memo screen goes at once.
     m.setShowingBigPlayer(true);
-    m.showTab(AppTab::home);
+    m.navigation().showTab(AppTab::home);
     EXPECT_FALSE(m.showingBigPlayer());
     EXPECT_EQ(studyClosed, 1);
 
     // Another page: the memo screen stays 1.5 s over it, the cut clears 1 s later.
     m.setShowingBigPlayer(true);
-    m.showTab(AppTab::all);
-    EXPECT_TRUE(m.memoScreenCut());
+    m.navigation().showTab(AppTab::all);
+    EXPECT_TRUE(m.navigation().memoScreenCut());
     clock.advance(1499);
     EXPECT_TRUE(m.showingBigPlayer());
     clock.advance(1);
     EXPECT_FALSE(m.showingBigPlayer());
-    EXPECT_TRUE(m.memoScreenCut());
+    EXPECT_TRUE(m.navigation().memoScreenCut());
     clock.advance(1000);
-    EXPECT_FALSE(m.memoScreenCut());
+    EXPECT_FALSE(m.navigation().memoScreenCut());
 
     // Two changes 1 s apart: only the second cut acts, 1.5 s after it.
     m.setShowingBigPlayer(true);
-    m.showTab(AppTab::home);
+    m.navigation().showTab(AppTab::home);
     clock.advance(1000);
-    m.showTab(AppTab::connections);
+    m.navigation().showTab(AppTab::connections);
     clock.advance(1000);
     EXPECT_TRUE(m.showingBigPlayer());
     clock.advance(500);
     EXPECT_FALSE(m.showingBigPlayer());
     clock.advance(1000);
-    EXPECT_FALSE(m.memoScreenCut());
+    EXPECT_FALSE(m.navigation().memoScreenCut());
 }
 
 TEST_F(NavigationTest, OpeningSongsAndDemos)
@@ -135,11 +136,11 @@ TEST_F(NavigationTest, ANarrowWindowClosesThePanelFirst)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make();
-        m.setNarrowWindow(c.narrow);
+        m.navigation().setNarrowWindow(c.narrow);
         if (c.panel)
             m.setDetail(Detail::memo("a"));
         int ran = 0;
-        EXPECT_EQ(m.closePanelIfNarrow([&] { ++ran; }), c.waits);
+        EXPECT_EQ(m.navigation().closePanelIfNarrow([&] { ++ran; }), c.waits);
         clock.advance(349);
         EXPECT_EQ(ran, 0);
         clock.advance(1);

@@ -1,5 +1,6 @@
 // The marks of new memos, take numbers and the play log, across launches of the app.
-#include "model/newmemos/new_memos.h"
+#include "model/arrivals/new_memos.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"
 #include "model/takes/take_numbers.h"
 #include "model_fixture.h"
@@ -201,11 +202,11 @@ TEST_F(PlayLogTest, KeepsTheNewestSixtyAndSkipsRowsThatNameNoSong)
 TEST_F(PlayLogTest, PlayingASongsMemoLogsTheSongButLooseIdeasLogNothing)
 {
     AppModel &m = make({memo("a", "Harbour"), memo("b", "Loose")}, sortOf({song("Harbour", {"a"})}, {"b"}));
-    m.logSongPlay(m.songs().memos().value("b"));
+    m.arrivals().logSongPlay(m.songs().memos().value("b"));
     EXPECT_FALSE(dataExists("plays.json"));
-    m.logSongPlay(m.songs().memos().value("a"));
-    ASSERT_EQ(m.playLog().songPlays().size(), 1);
-    EXPECT_EQ(m.playLog().songPlays().first().first, songID("Harbour"));
+    m.arrivals().logSongPlay(m.songs().memos().value("a"));
+    ASSERT_EQ(m.arrivals().playLog().songPlays().size(), 1);
+    EXPECT_EQ(m.arrivals().playLog().songPlays().first().first, songID("Harbour"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Playing memos, chapter jumps, seeking, the toast and corner card, and share copies.
 #include "model_fixture.h"
+#include "model/navigation/navigation_model.h"
 #include "export/exporter.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/temp_folder.h"
@@ -171,7 +172,7 @@ TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)
     m.askExport(std::nullopt); // not on the songs screen
     EXPECT_FALSE(m.exportOpen());
     m.setScreen(Screen::songs);
-    m.setNarrowWindow(true);
+    m.navigation().setNarrowWindow(true);
     m.setDetail(Detail::memo("a"));
     m.askExport(songID("S"));
     EXPECT_FALSE(m.exportOpen());

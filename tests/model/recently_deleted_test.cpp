@@ -2,6 +2,7 @@
 // sort, the answers of both sheets, the rule on every library read, the settings switch
 // that sets them aside and puts them back in their songs, and their listing.
 #include "library/recently_deleted.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
 
@@ -334,16 +335,16 @@ TEST_F(SwitchTest, SwitchingOnClosesTheNewMemosSheet)
     flip(m, false);
     ASSERT_TRUE(switchLogged("off"));
     ASSERT_TRUE(settled());
-    m.setNewMemoIDs({"m2"});
-    m.setNewMemoMatches({{"m2", songID("Verse")}});
+    m.arrivals().setNewMemoIDs({"m2"});
+    m.arrivals().setNewMemoMatches({{"m2", songID("Verse")}});
     m.setNewMemosPreview(true);
-    m.setShowingNewMemos(true);
+    m.arrivals().setShowingNewMemos(true);
     flip(m, true);
     ASSERT_TRUE(switchLogged("on"));
     ASSERT_TRUE(settled());
-    EXPECT_FALSE(m.showingNewMemos());
-    EXPECT_TRUE(m.newMemoIDs().isEmpty());
-    EXPECT_TRUE(m.newMemoMatches().isEmpty());
+    EXPECT_FALSE(m.arrivals().showingNewMemos());
+    EXPECT_TRUE(m.arrivals().newMemoIDs().isEmpty());
+    EXPECT_TRUE(m.arrivals().newMemoMatches().isEmpty());
     EXPECT_FALSE(m.newMemosPreview());
 }
 

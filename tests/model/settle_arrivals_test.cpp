@@ -1,6 +1,7 @@
 // Settling the new recordings that waited for listening: what is ready, what is filed under a
 // song, set aside or left loose, the toast that says so, the placement rows and their undo.
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/auto_sorted.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -32,7 +33,7 @@ protected:
             listener = std::make_unique<BusyListener>();
         app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener));
         app->songs().takeInLibrary(memos);
-        app->setArrivals(QSet<QString>(loose.cbegin(), loose.cend()));
+        app->arrivals().setArrivals(QSet<QString>(loose.cbegin(), loose.cend()));
         return *app;
     }
     bool settledLogged() const
@@ -71,8 +72,8 @@ TEST_F(SettleArrivalsTest, WhatComesOfTheArrivalsAndWhatTheToastSays)
         for (const QString &id : c.junk)
             junk.insert(id, "Silent");
         m.setJunkReasons(junk);
-        m.settleArrivals();
-        EXPECT_TRUE(m.arrivals().isEmpty());
+        m.arrivals().settleArrivals();
+        EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
         if (c.toast) {
             EXPECT_EQ(m.toast(), c.toast);
         }
@@ -88,23 +89,23 @@ TEST_F(SettleArrivalsTest, WhatComesOfTheArrivalsAndWhatTheToastSays)
 TEST_F(SettleArrivalsTest, AFiledMemoGetsItsRowAndOneUndoTakesBoth)
 {
     AppModel &m = withArrivals({memo("new", "Harbour bridge", 1)}, true);
-    m.settleArrivals();
+    m.arrivals().settleArrivals();
     EXPECT_EQ(m.toast(), "New recording filed under Harbour.");
     ASSERT_TRUE(m.connectionsUI().toastAction());
     const ToastAction action = *m.connectionsUI().toastAction();
     EXPECT_EQ(action.songID, songID("Harbour"));
     ASSERT_TRUE(action.token);
-    ASSERT_EQ(m.autoSorted().size(), 1);
-    EXPECT_EQ(m.autoSorted().first().memoID, "new");
-    EXPECT_EQ(m.autoSorted().first().songName, "Harbour");
+    ASSERT_EQ(m.arrivals().autoSorted().size(), 1);
+    EXPECT_EQ(m.arrivals().autoSorted().first().memoID, "new");
+    EXPECT_EQ(m.arrivals().autoSorted().first().songName, "Harbour");
     EXPECT_TRUE(dataExists("autosorted.json"));
 
     m.undoFromToast(*action.token);
     EXPECT_EQ(m.songs().state().songs.first().memoIDs, QStringList{"s0"});
     EXPECT_TRUE(m.songs().state().looseIDs.contains("new"));
-    EXPECT_TRUE(m.autoSorted().isEmpty());
+    EXPECT_TRUE(m.arrivals().autoSorted().isEmpty());
     EXPECT_TRUE(readAutoSorted(clock.now()).isEmpty()) << "the file was written back";
-    EXPECT_TRUE(m.arrivals().isEmpty()) << "undo does not make it wait again";
+    EXPECT_TRUE(m.arrivals().arrivals().isEmpty()) << "undo does not make it wait again";
 
     clock.advance(6000);
     EXPECT_EQ(m.toast(), std::nullopt);
@@ -113,13 +114,13 @@ TEST_F(SettleArrivalsTest, AFiledMemoGetsItsRowAndOneUndoTakesBoth)
 TEST_F(SettleArrivalsTest, WhileListeningRunsOnlyHeardArrivalsSettle)
 {
     AppModel &m = withArrivals({memo("new", "Harbour bridge", 1), memo("hum", "Untitled hum", 2)}, true, true);
-    m.settleArrivals();
-    EXPECT_EQ(m.arrivals(), (QSet<QString>{"new", "hum"})) << "none heard yet";
+    m.arrivals().settleArrivals();
+    EXPECT_EQ(m.arrivals().arrivals(), (QSet<QString>{"new", "hum"})) << "none heard yet";
     EXPECT_FALSE(settledLogged());
 
     m.listener().keptLabels.insert("new", {});
-    m.settleArrivals();
-    EXPECT_EQ(m.arrivals(), QSet<QString>{"hum"});
+    m.arrivals().settleArrivals();
+    EXPECT_EQ(m.arrivals().arrivals(), QSet<QString>{"hum"});
     EXPECT_EQ(m.songs().state().songs.first().memoIDs, (QStringList{"s0", "new"}));
 }
 

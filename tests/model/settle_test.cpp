@@ -1,7 +1,8 @@
 // Settling the new recordings that wait for listening: what gets filed, what the toast says,
 // the rows of automatic placements and the undo of it all.
-#include "model/import/arrival_texts.h"
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/arrival_texts.h"
+#include "model/arrivals/arrivals_model.h"
+#include "model/arrivals/auto_sorted.h"
 #include "model_fixture.h"
 
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ protected:
             listener = std::make_unique<BusyListener>();
         app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener));
         app->songs().takeInLibrary(memos);
-        app->setArrivals(QSet<QString>(ids.begin(), ids.end()));
+        app->arrivals().setArrivals(QSet<QString>(ids.begin(), ids.end()));
         return *app;
     }
     bool logHas(const QRegularExpression &pattern) const
@@ -93,13 +94,13 @@ TEST_F(SettleTest, ConfidentMatchesAreFiledAndTheToastTellsWhatHappened)
             junk.insert(id, "Just talking");
         m.setJunkReasons(junk);
         log.clear();
-        m.settleArrivals();
-        EXPECT_TRUE(m.arrivals().isEmpty());
+        m.arrivals().settleArrivals();
+        EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
         EXPECT_EQ(songMemos("Harbour"), c.inHarbour);
         EXPECT_EQ(m.toast(), c.toast);
         ASSERT_TRUE(m.connectionsUI().toastAction().has_value());
         EXPECT_EQ(m.connectionsUI().toastAction()->songID, c.toastSong);
-        EXPECT_EQ(m.autoSorted().size(), c.rows);
+        EXPECT_EQ(m.arrivals().autoSorted().size(), c.rows);
         EXPECT_EQ(dataExists("autosorted.json"), c.rows > 0);
         EXPECT_TRUE(logHas(QRegularExpression(
             QStringLiteral("New recordings settled: %1, named \\d+, filed %2").arg(c.arrivals.size()).arg(c.rows))));
@@ -113,13 +114,13 @@ TEST_F(SettleTest, OnlyReadyArrivalsSettleAndSomeLeaveWithoutAWord)
     // A run going: only the memo whose sound labels are in settles.
     AppModel &busy = waiting({memo("n1", "Harbour bridge"), memo("n2", "Maple tree", 5)}, true);
     busy.listener().keptLabels.insert("n2", {});
-    busy.settleArrivals();
-    EXPECT_EQ(busy.arrivals(), QSet<QString>{"n1"});
+    busy.arrivals().settleArrivals();
+    EXPECT_EQ(busy.arrivals().arrivals(), QSet<QString>{"n1"});
     EXPECT_EQ(songMemos("Maple"), (QStringList{"m1", "n2"}));
     busy.listener().keptLabels.clear();
     busy.setToast(std::nullopt);
-    busy.settleArrivals(); // nothing labelled: nothing happens
-    EXPECT_EQ(busy.arrivals(), QSet<QString>{"n1"});
+    busy.arrivals().settleArrivals(); // nothing labelled: nothing happens
+    EXPECT_EQ(busy.arrivals().arrivals(), QSet<QString>{"n1"});
     EXPECT_EQ(busy.toast(), std::nullopt);
     app.reset();
 
@@ -140,8 +141,8 @@ TEST_F(SettleTest, OnlyReadyArrivalsSettleAndSomeLeaveWithoutAWord)
             m.songs().moveMemos({"n1"}, songID("Maple"));
         QFile::remove(stateFileLocation("autosorted.json"));
         log.clear();
-        m.settleArrivals();
-        EXPECT_TRUE(m.arrivals().isEmpty());
+        m.arrivals().settleArrivals();
+        EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
         EXPECT_EQ(m.toast(), std::nullopt);
         EXPECT_FALSE(dataExists("autosorted.json"));
         EXPECT_FALSE(logHas(QRegularExpression("New recordings settled")));
@@ -154,17 +155,17 @@ TEST_F(SettleTest, UndoPutsTheMemosAndTheEarlierRowsBack)
     Defaults::shared().setValue("keepNewMemosTidy", true);
     AppModel &m = waiting({memo("n1", "Harbour bridge")});
     const AutoSortedRows earlier{AutoSortedRow{"m1", songID("Maple"), "Maple", clock.now()}};
-    m.restoreAutoSorted(earlier);
-    m.settleArrivals();
-    ASSERT_EQ(m.autoSorted().size(), 2);
+    m.arrivals().restoreAutoSorted(earlier);
+    m.arrivals().settleArrivals();
+    ASSERT_EQ(m.arrivals().autoSorted().size(), 2);
     const std::optional<QUuid> token = m.connectionsUI().toastAction()->token;
     ASSERT_TRUE(token.has_value());
     m.undoFromToast(*token);
     EXPECT_EQ(songMemos("Harbour"), QStringList{"h1"});
     EXPECT_TRUE(m.songs().state().looseIDs.contains("n1"));
-    EXPECT_EQ(m.autoSorted(), earlier);
-    EXPECT_EQ(m.loadAutoSorted(), earlier);
-    EXPECT_TRUE(m.arrivals().isEmpty()) << "undo does not make them wait again";
+    EXPECT_EQ(m.arrivals().autoSorted(), earlier);
+    EXPECT_EQ(m.arrivals().loadAutoSorted(), earlier);
+    EXPECT_TRUE(m.arrivals().arrivals().isEmpty()) << "undo does not make them wait again";
 }
 
 TEST(SettleExamplesTest, BuiltInExamplesHold)

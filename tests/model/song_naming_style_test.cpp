@@ -1,6 +1,7 @@
 // A song's own naming style as the app model sets it: one undoable step with its toast, no
 // memo renamed; and the names a song's memos would get in a style.
 #include "model/model_fixture.h"
+#include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/song_naming.h"
 
@@ -123,7 +124,7 @@ TEST_F(SongNamingStyle, OpeningSettingsWaitsForTheGear)
 {
     AppModel &model = makeLibrary();
     const QUuid ashes = songID("Ashes");
-    model.showTab(AppTab::songs);
+    model.navigation().showTab(AppTab::songs);
     model.openSongSettings(ashes);
     EXPECT_TRUE(model.showingSongPage());
     EXPECT_FALSE(SongNaming::shared().panelSong()) << "the gear is not on screen yet";

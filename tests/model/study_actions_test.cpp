@@ -2,6 +2,7 @@
 // Space and L, stretch loops and chapter edits.
 #include "model/study/study_actions.h"
 
+#include "model/navigation/navigation_model.h"
 #include "model_fixture.h"
 
 #include "fixtures/audio_fixtures.h"
@@ -54,14 +55,14 @@ TEST_F(StudyTest, OpeningLoadsColdAndClosingUnloadsOnlyWhatWasNotPlaying)
     EXPECT_FALSE(m.detail());
     EXPECT_EQ(s.study().memoID(), "a");
     EXPECT_EQ(s.hints().current(), MemoHints::Kind::zoom);
-    m.closeMemoScreen();
+    m.navigation().closeMemoScreen();
     EXPECT_FALSE(m.player().currentID) << "a memo opened only to look at goes again";
     EXPECT_FALSE(s.hints().current());
 
     m.play(memoOf("b"));
     s.openMemoStudy(memoOf("b"));
     EXPECT_FALSE(s.study().loadedCold);
-    m.closeMemoScreen();
+    m.navigation().closeMemoScreen();
     EXPECT_EQ(m.player().currentID, "b");
     EXPECT_TRUE(m.player().playing);
 

@@ -172,10 +172,21 @@ TEST_F(TidyModelTest, HandNamedAndSetAsideMemosAreNeverRenamed)
 TEST_F(TidyModelTest, TheKeeperAsksOnlyAfterTheFirstListenAndWhileNothingListens)
 {
     make(8);
-    bool finished = false;
-    bool idle = true;
-    NamesKeeper keeper(*tidy, {[&] { return finished; }, [&] { return idle; }, [&] { return songs->revision(); },
-                               [&] { return qint64(namingRevision); }});
+    struct Library : NamesKeeper::Library
+    {
+        Library(SongsModel &s, const int &n) : songs(s), naming(n) {}
+        bool firstListenFinished() override { return finished; }
+        bool listenerIdle() override { return idle; }
+        qint64 songsRevision() override { return songs.revision(); }
+        qint64 namingRevision() override { return naming; }
+        SongsModel &songs;
+        const int &naming;
+        bool finished = false;
+        bool idle = true;
+    } library(*songs, namingRevision);
+    bool &finished = library.finished;
+    bool &idle = library.idle;
+    NamesKeeper keeper(*tidy, library);
     keeper.check();
     songs->renameMemo("m001", "Typed");
     keeper.check();

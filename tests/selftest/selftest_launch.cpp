@@ -149,8 +149,11 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         home.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
     } else {
         home.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // The display xvfb-run picks is named to the app as the harness's own, so the checks
+        // may move its pointer (never a developer's).
         command << QStringLiteral("xvfb-run") << QStringLiteral("-a") << QStringLiteral("-s")
-                << QStringLiteral("-screen 0 2560x1440x24");
+                << QStringLiteral("-screen 0 2560x1440x24") << QStringLiteral("sh") << QStringLiteral("-c")
+                << QStringLiteral(R"(VELLORY_HARNESS_DISPLAY="$DISPLAY" exec "$0" "$@")");
     }
     command << spec.app << arguments;
 

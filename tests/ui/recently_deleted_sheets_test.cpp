@@ -1,15 +1,20 @@
 // The two Recently Deleted sheets over the real app model: their counted lines, their
-// buttons, and Escape and Return reaching the model's answers.
+// buttons, their whole headings in the sheet window, and Escape and Return reaching the
+// model's answers.
 #include "design_test_support.h"
+
+#include "app/sheet_window.h"
 
 #include "library/recently_deleted_texts.h"
 #include "model/app_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/pixel_heading.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
 
+#include <QLabel>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -100,6 +105,40 @@ TEST_F(RecentlyDeletedSheetsTest, TheButtonsSayWhatTheyDo)
     const QRect yes(question.yesButton()->mapTo(&question, QPoint()), question.yesButton()->size());
     EXPECT_LT(no.right(), yes.left()) << "the answer that goes ahead comes last";
     EXPECT_EQ(yes.right() + 1, question.width() - 30) << "pushed to the trailing edge, inside the inset";
+}
+
+// The heading wraps at the sheet's width and every line of it shows, above the line under it,
+// in the sheet window as the main window presents it.
+TEST_F(RecentlyDeletedSheetsTest, EachHeadingShowsWholeInItsSheetWindow)
+{
+    for (double scale : {1.0, 1.2}) {
+        useScale(scale);
+        for (bool question : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (question ? "question" : "looks empty") << " at " << scale);
+            QWidget window;
+            window.resize(1200, 800);
+            window.show();
+            AnswerSheet *content = question ? static_cast<AnswerSheet *>(new RecentlyDeletedSheet(model->recentlyDeleted()))
+                                            : static_cast<AnswerSheet *>(new LooksEmptySheet(model->recentlyDeleted()));
+            SheetWindow sheet(QStringLiteral("AnswerSheet"), content, false, &window);
+            sheet.show();
+            QCoreApplication::processEvents();
+            auto *heading = content->findChild<PixelHeading *>();
+            ASSERT_TRUE(heading);
+            EXPECT_EQ(heading->height(), heading->heightForWidth(heading->width())) << "every line shows";
+            EXPECT_LE(heading->width(), content->width() - 2 * std::lround(30 * scale)) << "inside the inset";
+            if (question) {
+                EXPECT_EQ(heading->linesAt(heading->width()).size(), 2) << "the question wraps onto a second line";
+            }
+            QLabel *line = nullptr;
+            for (QLabel *label : content->findChildren<QLabel *>())
+                if (label->text() == content->line())
+                    line = label;
+            ASSERT_TRUE(line);
+            EXPECT_LE(heading->geometry().bottom(), line->geometry().top()) << "the line starts under the heading";
+            EXPECT_LE(content->geometry().bottom(), sheet.height()) << "the sheet holds all of it";
+        }
+    }
 }
 
 TEST_F(RecentlyDeletedSheetsTest, EscapeAnswersNoAndReturnYes)

@@ -43,6 +43,9 @@ Result<std::vector<float>> readMono(const QString &path, double start, double se
 // decoding the file again.
 std::optional<Estimate> estimateFromFile(const QString &path, double start, const std::atomic<bool> *stop = nullptr,
                                          double *meanSquare = nullptr, std::vector<float> *samplesRead = nullptr);
+// The same over a read already made: readMono's result for that start and kKeyTempoSeconds.
+std::optional<Estimate> estimateFromRead(const Result<std::vector<float>> &samples, const std::atomic<bool> *stop = nullptr,
+                                         double *meanSquare = nullptr, std::vector<float> *samplesRead = nullptr);
 
 // Never fails; the caller's samples are left as they are.
 Estimate estimate(std::span<const float> samples);

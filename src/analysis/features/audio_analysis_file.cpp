@@ -30,6 +30,15 @@ std::optional<Estimate> estimateFromFile(const QString &path, double start, cons
                                          double *meanSquare, std::vector<float> *samplesRead)
 {
     Result<std::vector<float>> samples = readMono(path, start, kKeyTempoSeconds, stop);
+    std::optional<Estimate> out = estimateFromRead(samples, stop, meanSquare);
+    if (out && samplesRead)
+        *samplesRead = std::move(*samples);
+    return out;
+}
+
+std::optional<Estimate> estimateFromRead(const Result<std::vector<float>> &samples, const std::atomic<bool> *stop,
+                                         double *meanSquare, std::vector<float> *samplesRead)
+{
     if (stop && stop->load())
         return std::nullopt;
     if (!samples) {
@@ -40,7 +49,7 @@ std::optional<Estimate> estimateFromFile(const QString &path, double start, cons
         *meanSquare = meanSquareOf(*samples);
     Estimate out = estimate(*samples);
     if (samplesRead)
-        *samplesRead = std::move(*samples);
+        *samplesRead = *samples;
     return out;
 }
 

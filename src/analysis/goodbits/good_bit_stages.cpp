@@ -3,6 +3,7 @@
 #include "analysis/goodbits/good_bit_rules.h"
 #include "analysis/goodbits/second_feature_meter.h"
 #include "analysis/listening/listener_job.h"
+#include "analysis/listening/recording_audio.h"
 #include "analysis/listening/start_audio.h"
 
 namespace vellory {
@@ -19,7 +20,19 @@ ListeningStage::KeepStep GoodBitsStage::run(const ListenerJob &job, const std::a
     // The whole-file read also gathers the start of the recording for the nothing check and
     // the features of the same listen, so the memo is decoded at this rate once.
     const std::shared_ptr<StartAudio> start = job.startAudio;
-    const SecondFeaturesLoader load = m_load ? m_load : SecondFeaturesLoader([&stop, start](const QString &path) {
+    const std::shared_ptr<RecordingAudio> recording = job.recording;
+    const SecondFeaturesLoader load = m_load ? m_load : SecondFeaturesLoader([&stop, start, recording](const QString &path) -> Result<SecondFeatures> {
+        // The listen's one decode of the recording, when it holds this rate.
+        if (recording && recording->decodes(SecondFeatureMeter::kRate)) {
+            const std::shared_ptr<const RecordingAudio::Decoded> decoded = recording->read(stop);
+            if (const auto samples = decoded->held ? decoded->at(SecondFeatureMeter::kRate) : nullptr) {
+                if (decoded->failure)
+                    return *decoded->failure;
+                if (decoded->stopped || stop.load())
+                    return Failure::cancellation();
+                return SecondFeatureMeter::seconds(*samples);
+            }
+        }
         if (!start)
             return SecondFeatureMeter::load(path, &stop);
         static_assert(SecondFeatureMeter::kRate == StartAudio::kRate);

@@ -43,7 +43,7 @@ void refreshLongMemos(const QList<Memo> &memos, ChapterKeeper &listener, const L
 // says listening is busy. Returns at once; does nothing while a remake runs. The keeper
 // and the store must outlive the remake (cancelRemake() ends it).
 void remakeQuiet(const QList<Memo> &memos, ChapterKeeper &listener, LabelFilterFor labels, std::function<bool()> busy,
-                 Clock &clock = Clock::shared(), ChapterScoresStore &store = ChapterScoresStore::shared(),
+                 Clock &clock, ChapterScoresStore &store = ChapterScoresStore::shared(),
                  Hear hear = {});
 
 // Whether a remake runs, and what the remakes since launch did.

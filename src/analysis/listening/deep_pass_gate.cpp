@@ -1,5 +1,6 @@
 #include "analysis/listening/deep_pass_gate.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -22,7 +23,7 @@ constexpr double kLowCharge = 0.2;
 
 DeepPassGate &DeepPassGate::shared()
 {
-    Q_ASSERT(isMainThread());
+    assertMainThread();
     static DeepPassGate *gate = new DeepPassGate(std::make_unique<LinuxSystemState>());
     return *gate;
 }
@@ -40,8 +41,6 @@ DeepPassGate::~DeepPassGate()
 
 Clock &DeepPassGate::clock() const { return m_clock ? *m_clock : Clock::shared(); }
 Defaults &DeepPassGate::defaults() const { return m_defaults ? *m_defaults : Defaults::shared(); }
-
-void DeepPassGate::setReader(std::unique_ptr<SystemStateReader> reader) { m_reader = std::move(reader); }
 
 void DeepPassGate::setWaiting(bool waiting)
 {
@@ -67,7 +66,7 @@ void DeepPassGate::setWaiting(bool waiting)
 
 DeepPassGate::WaitId DeepPassGate::waitIfNeeded(std::function<void()> proceed)
 {
-    Q_ASSERT(isMainThread());
+    assertMainThread();
     const bool neverWaits = defaults().boolValue(QStringLiteral("deepPassNeverWaits"));
     if (neverWaits || !shouldWait()) {
         if (!neverWaits)
@@ -109,6 +108,7 @@ void DeepPassGate::afterPause(WaitId id)
 
 void DeepPassGate::cancelWait(WaitId id)
 {
+    assertMainThread();
     auto it = m_waits.find(id);
     if (it == m_waits.end())
         return;
@@ -121,6 +121,7 @@ void DeepPassGate::cancelWait(WaitId id)
 
 bool DeepPassGate::shouldWait()
 {
+    assertMainThread();
     if (forcedBusy && forcedBusy()) {
         m_lastReason = QStringLiteral("busy (test)");
         ++m_forcedWaits;
@@ -152,6 +153,7 @@ bool DeepPassGate::shouldWait()
 
 double DeepPassGate::othersBusyFraction()
 {
+    assertMainThread();
     if (!m_reader)
         return 0;
     const std::optional<HostTicks> host = m_reader->hostTicks();

@@ -56,7 +56,6 @@ public:
     // Test hook of the self-checks: when it answers true the gate holds with "busy (test)".
     std::function<bool()> forcedBusy;
 
-    void setReader(std::unique_ptr<SystemStateReader> reader);
 
 signals:
     void waitingChanged(bool waiting);

@@ -4,6 +4,7 @@
 #include "analysis/features/chords.h"
 #include "analysis/features/melody.h"
 #include "analysis/listening/locked_ids.h"
+#include "analysis/listening/recording_audio.h"
 #include "analysis/listening/speech_transcription.h"
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/stem_places.h"
@@ -59,7 +60,8 @@ private:
 HeavyEngines HeavyEngines::real()
 {
     HeavyEngines engines;
-    engines.split = [](const Memo &memo, const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
+    engines.split = [](const Memo &memo, const std::shared_ptr<RecordingAudio> &recording,
+                       const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
         CancelToken token;
         if (stop.load())
             token.cancel();
@@ -67,6 +69,17 @@ HeavyEngines HeavyEngines::real()
         // A memo a demo build waits for splits on the urgent queue and never gives way.
         SplitEnvironment environment;
         environment.isUrgent = [](const QString &id) { return LockedIDs::shared().copy().contains(id); };
+        if (recording && recording->decodes(StemEngine::kRate))
+            environment.recording = [recording, &stop]() -> Result<std::shared_ptr<const std::vector<float>>> {
+                const std::shared_ptr<const RecordingAudio::Decoded> decoded = recording->read(stop);
+                if (!decoded->held)
+                    return std::shared_ptr<const std::vector<float>>();
+                if (decoded->failure)
+                    return *decoded->failure;
+                if (decoded->stopped)
+                    return Failure::cancellation();
+                return decoded->at(StemEngine::kRate);
+            };
         return StemEngine::split(memo.url, memo.id, progress, &token, environment);
     };
     engines.melody = [](const QString &path, const std::atomic<bool> &stop) { return readMelody(path, &stop); };

@@ -16,6 +16,7 @@
 
 namespace vellory {
 
+class RecordingAudio;
 class SideDecodes;
 class StemSplitter;
 
@@ -25,9 +26,9 @@ class StemSplitter;
 struct HeavyEngines
 {
     // Splits a memo's recording into its voice and music stems; `progress` (0 to 1) is called
-    // from background threads.
-    std::function<Result<StemRecord>(const Memo &memo, const std::function<void(double)> &progress,
-                                     const std::atomic<bool> &stop)>
+    // from background threads. `recording`, when given, is the listen's one decode of it.
+    std::function<Result<StemRecord>(const Memo &memo, const std::shared_ptr<RecordingAudio> &recording,
+                                     const std::function<void(double)> &progress, const std::atomic<bool> &stop)>
         split;
     // The melody of a voice stem; nothing when it cannot be read.
     std::function<std::optional<std::vector<PitchNote>>(const QString &voicePath, const std::atomic<bool> &stop)> melody;

@@ -2,8 +2,10 @@
 
 #include "analysis/listening/heavy_engines.h"
 #include "analysis/listening/listener_job.h"
+#include "analysis/listening/recording_audio.h"
 #include "analysis/listening/side_decodes.h"
 #include "analysis/listening/start_audio.h"
+#include "analysis/stems/split_engine.h"
 #include "analysis/stems/stem_places.h"
 
 #include <condition_variable>
@@ -97,6 +99,18 @@ private:
 
 } // namespace
 
+std::shared_ptr<RecordingAudio> recordingFor(const ListenerJob &job)
+{
+    // Only a split reads the recording more than once (its measure, then its windows); the
+    // side stages' rate joins its decode.
+    if (!job.split)
+        return nullptr;
+    std::vector<int> rates{StemEngine::kRate};
+    if (job.bits || job.junk || job.features)
+        rates.push_back(StartAudio::kRate);
+    return std::make_shared<RecordingAudio>(job.memo.url, std::move(rates), job.memo.duration);
+}
+
 const QStringList &melodySounds()
 {
     static const QStringList labels{QStringLiteral("Humming"), QStringLiteral("Vocals"), QStringLiteral("Whistling")};
@@ -126,11 +140,14 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     ListenerJob done = job;
     if (!done.startAudio)
         done.startAudio = std::make_shared<StartAudio>();
+    if (!done.recording)
+        done.recording = recordingFor(job);
+    done.startAudio->readFrom(done.recording);
     bool hasStems = job.splitDone;
     SideStages side(done, job.bits ? stages.goodBits.get() : nullptr, job.junk ? stages.nothingCheck.get() : nullptr,
                     engines.sideDecodes ? *engines.sideDecodes : SideDecodes::shared(), stop);
     if (job.split && engines.split) {
-        Result<StemRecord> record = engines.split(job.memo, keeps.splitFraction, stop);
+        Result<StemRecord> record = engines.split(job.memo, done.recording, keeps.splitFraction, stop);
         if (stop.load() || (!record && record.failure().kind == ErrorKind::cancelled))
             return; // nothing of a stopped split is kept
         const bool diskTrouble = !record && isDiskTrouble(record.failure());
@@ -154,6 +171,9 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
             runSupplied(stages.features.get(), done, keeps, stop);
         return;
     }
+    // Every stage that reads the recording itself is done: the later ones read the stems.
+    if (done.recording)
+        done.recording->letGo();
     // The stems heard replace the labels, key and tempo that the later stages read.
     if (job.heard && !runSupplied(stages.stemsHeard.get(), done, keeps, stop, &done))
         return;
@@ -162,8 +182,12 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     // The words need only the voice stem and the labels heard in it: they are heard beside the
     // melody and chords and kept after them, in the same order as ever. An early return waits
     // for them (the future's end), and they see the same stop.
+    // The labels the memo shows must hold a voice too: the stems' labels count every window of
+    // the voice stem, however faint, and an instrument's leftovers there can sound like a voice
+    // to the classifier, where the shown labels weigh the stems' levels.
+    const bool voiceShown = !done.stems || !done.stems->shown || shares(*done.stems->shown, wordSounds());
     std::future<QList<HeardLine>> words;
-    if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && engines.words)
+    if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && voiceShown && engines.words)
         words = std::async(std::launch::async, [&engines, path = engines.voicePath(id), locale = *job.locale, &stop] {
             return engines.words(path, locale, stop).value_or(QList<HeardLine>());
         });

@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vellory {
 
+class RecordingAudio;
 struct HeavyEngines;
 struct ListenerJob;
 
@@ -33,6 +35,10 @@ struct HeavyKeeps
 const QStringList &melodySounds();
 const QStringList &musicSounds();
 const QStringList &wordSounds();
+
+// The one decode of a memo's recording its listen shares among the split and the side stages;
+// none when no stage of the listen reads the recording more than once.
+std::shared_ptr<RecordingAudio> recordingFor(const ListenerJob &job);
 
 // One memo's heavy work, stage by stage: split, good bits, nothing check, then without stems
 // the features, with stems the stems heard, melody, chords, words and take. Each stage runs

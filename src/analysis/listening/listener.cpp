@@ -12,6 +12,7 @@
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/eval_clock.h"
@@ -79,7 +80,7 @@ QuickEngines QuickEngines::real()
 Listener::Listener(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
 {
-    Q_ASSERT(m_services.host);
+    Q_ASSERT(m_services.host && m_services.clock);
     // The self-check switches, read once per process (and only by the self-check build).
     static const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
     static const bool oldFinishWait = Defaults::shared().switchOn(QStringLiteral("devOldFinishWait"));
@@ -127,6 +128,7 @@ std::optional<std::pair<QString, QString>> Listener::skippableMemo() const
 
 bool Listener::askToSkip(const QString &memoID)
 {
+    assertMainThread();
     if (!m_running || m_skippedNow.contains(memoID) || !skip(memoID))
         return false;
     ++m_skipsAsked;
@@ -134,7 +136,7 @@ bool Listener::askToSkip(const QString &memoID)
     return true;
 }
 
-Clock &Listener::clock() const { return m_services.clock ? *m_services.clock : Clock::shared(); }
+Clock &Listener::clock() const { return *m_services.clock; }
 DeepPassGate &Listener::gate() const { return m_services.gate ? *m_services.gate : DeepPassGate::shared(); }
 ChapterScoresStore &Listener::chapterScores() const
 {
@@ -147,6 +149,7 @@ QList<QString> Listener::inHand() const { return m_loop ? m_loop->inHand() : QLi
 
 void Listener::loadKeptFiles()
 {
+    assertMainThread();
     if (m_loaded)
         return;
     m_labels = LabelStore::load();
@@ -235,7 +238,7 @@ PlanInputs Listener::planInputs(const QList<Memo> &memos) const
 
 void Listener::start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount)
 {
-    Q_ASSERT(isMainThread());
+    assertMainThread();
     if (m_running) {
         if (!m_pending) {
             m_pending = Pending{memos, folder, newCount};
@@ -678,6 +681,7 @@ void Listener::keepSplit(const std::optional<StemRecord> &record, bool diskTroub
 
 void Listener::keepTake(const TakeMeasure &measure, const QString &memoID)
 {
+    assertMainThread();
     m_services.host->onListened(memoID, QStringLiteral("take"));
     m_bestTakes.measures[memoID] = measure;
     ++m_takesRevision;
@@ -687,6 +691,7 @@ void Listener::keepTake(const TakeMeasure &measure, const QString &memoID)
 
 void Listener::keepStemsHeard(const std::optional<StemsHeard> &heard, const QString &memoID)
 {
+    assertMainThread();
     m_services.host->onListened(memoID, QStringLiteral("stems heard"));
     const auto record = m_stems.memos.find(memoID);
     AnalysisResult analysis = m_analysis.value(memoID);
@@ -728,6 +733,8 @@ void Listener::handOnStemsHeard(const std::optional<StemsHeard> &heard, Listener
     if (heard) {
         working.labels = heard->labels;
         analysis.stems = heard->estimate;
+        if (working.stems)
+            working.stems->shown = heard->shown;
     }
     analysis.settle(false);
     working.analysis = analysis;
@@ -737,6 +744,7 @@ void Listener::handOnStemsHeard(const std::optional<StemsHeard> &heard, Listener
 
 void Listener::keepFeatures(const MemoFeatures &features, const QString &memoID)
 {
+    assertMainThread();
     m_services.host->onListened(memoID, QStringLiteral("features"));
     m_features.memos[memoID] = features;
     noteChanged(Kind::features);
@@ -879,6 +887,7 @@ void Listener::refreshActivityFromHands()
 
 void Listener::setActivity(const ListenerActivity &activity)
 {
+    assertMainThread();
     if (activity == m_activity && !m_nextActivity)
         return;
     const qint64 since = clock().elapsedMs() - m_activityShownMs;
@@ -903,6 +912,7 @@ void Listener::setActivity(const ListenerActivity &activity)
 
 void Listener::setActivityNow(const ListenerActivity &activity)
 {
+    assertMainThread();
     if (activity == m_activity)
         return;
     m_activity = activity;
@@ -939,6 +949,7 @@ void Listener::publishProgressNow()
 
 void Listener::publishNow()
 {
+    assertMainThread();
     if (m_showTimer) {
         clock().cancel(m_showTimer);
         m_showTimer = 0;
@@ -955,6 +966,7 @@ void Listener::publishNow()
 
 bool Listener::skip(const QString &memoID)
 {
+    assertMainThread();
     if (!m_loop || !m_loop->inHand().contains(memoID))
         return false;
     m_skippedNow.insert(memoID);
@@ -963,6 +975,7 @@ bool Listener::skip(const QString &memoID)
 
 void Listener::stopRun()
 {
+    assertMainThread();
     m_running = false;
     if (m_loop) {
         disconnect(m_loop.get(), nullptr, this, nullptr);
@@ -1154,6 +1167,7 @@ void Listener::saveUnsaved()
 
 void Listener::saveAllNow()
 {
+    assertMainThread();
     // Files that were never read are never overwritten with empty results.
     if (!m_loaded)
         return;
@@ -1174,6 +1188,7 @@ void Listener::saveAllNow()
 
 void Listener::forgetAll()
 {
+    assertMainThread();
     if (m_saveTimer) {
         clock().cancel(m_saveTimer);
         m_saveTimer = 0;
@@ -1207,6 +1222,7 @@ void Listener::forgetAll()
 
 void Listener::setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed)
 {
+    assertMainThread();
     m_bestTakes.starred = starred;
     m_bestTakes.removed = removed;
     ++m_takesRevision;
@@ -1219,6 +1235,7 @@ void Listener::setBestTakeStars(const std::optional<QStringList> &starred, const
 
 void Listener::setChapters(const QString &memoID, const QList<Chapter> &chapters)
 {
+    assertMainThread();
     const auto it = m_chapters.constFind(memoID);
     if (it != m_chapters.cend() && *it == chapters)
         return;

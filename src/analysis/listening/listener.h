@@ -69,7 +69,7 @@ public:
         QuickEngines engines = QuickEngines::real();
         HeavyEngines heavy = HeavyEngines::real();
         ListeningStages stages;
-        Clock *clock = nullptr;                 // the shared clock when null
+        Clock *clock = nullptr;                 // required: every delay and timing
         DeepPassGate *gate = nullptr;           // the shared gate when null
         ChapterScoresStore *chapterScores = nullptr; // the shared store when null
         SleepHold *sleepHold = nullptr;         // the logind hold when null

@@ -3,6 +3,7 @@
 // read earlier.
 #include "analysis/listening/listener.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/serial_queue.h"
 #include "store/state_file.h"
 
@@ -20,6 +21,7 @@ void Listener::writeJunkNow()
 
 void Listener::keepGoodBits(const QString &memoID, const std::vector<GoodBit> &bits)
 {
+    assertMainThread();
     GoodBitRecord record;
     record.bits = bits;
     if (const auto old = m_goodBits.constFind(memoID); old != m_goodBits.cend())
@@ -31,6 +33,7 @@ void Listener::keepGoodBits(const QString &memoID, const std::vector<GoodBit> &b
 
 void Listener::keepJunkProfile(const QString &memoID, const JunkProfile &profile)
 {
+    assertMainThread();
     m_junk.profiles[memoID] = profile;
     noteChanged(Kind::junk);
     scheduleSave(Kind::junk);
@@ -38,6 +41,7 @@ void Listener::keepJunkProfile(const QString &memoID, const JunkProfile &profile
 
 void Listener::keepMemo(const QString &memoID)
 {
+    assertMainThread();
     if (!m_junk.kept.contains(memoID)) {
         m_junk.kept.append(memoID);
         noteChanged(Kind::junk);
@@ -47,6 +51,7 @@ void Listener::keepMemo(const QString &memoID)
 
 void Listener::noteFailedRead(const Memo &memo)
 {
+    assertMainThread();
     if (!m_junk.failedReads)
         m_junk.failedReads.emplace();
     m_junk.failedReads->insert(memo.id, fileSizeAndDate(memo.url));
@@ -56,6 +61,7 @@ void Listener::noteFailedRead(const Memo &memo)
 
 void Listener::dismissGoodBit(double start, const QString &memoID)
 {
+    assertMainThread();
     const auto record = m_goodBits.find(memoID);
     if (record == m_goodBits.end())
         return;
@@ -66,6 +72,7 @@ void Listener::dismissGoodBit(double start, const QString &memoID)
 
 void Listener::setDismissedGoodBits(const QString &memoID, const std::vector<double> &times)
 {
+    assertMainThread();
     const auto record = m_goodBits.find(memoID);
     if (record == m_goodBits.end())
         return;
@@ -76,6 +83,7 @@ void Listener::setDismissedGoodBits(const QString &memoID, const std::vector<dou
 
 void Listener::fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh)
 {
+    assertMainThread();
     const auto record = m_goodBits.find(memoID);
     if (record == m_goodBits.end())
         return;
@@ -89,6 +97,7 @@ void Listener::fillGoodBitReasons(const QString &memoID, const std::vector<GoodB
 
 void Listener::setGoodBitsForCheck(const QString &memoID, const std::vector<GoodBit> &bits)
 {
+    assertMainThread();
     GoodBitRecord record;
     record.bits = bits;
     m_goodBits[memoID] = record;

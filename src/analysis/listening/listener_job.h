@@ -14,6 +14,7 @@
 
 namespace vellory {
 
+class RecordingAudio;
 class StartAudio;
 
 // One memo's heavy work: which stages to run and what the quick pass already knows.
@@ -43,6 +44,9 @@ struct ListenerJob
     std::optional<StemRecord> stems; // the memo's split record; a split in this listen replaces it
     // The recording's start as the stages of one listen share it; none: each reads its own.
     std::shared_ptr<StartAudio> startAudio;
+    // The whole recording as the split and the side stages of one listen share it; none: each
+    // stage decodes its own.
+    std::shared_ptr<RecordingAudio> recording;
 };
 
 } // namespace vellory

@@ -2,12 +2,14 @@
 #include "analysis/listening/listener.h"
 #include "analysis/listening/song_hooks.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/serial_queue.h"
 
 namespace vellory {
 
 void Listener::rejectHook(const QString &hook, const QString &songName)
 {
+    assertMainThread();
     vellory::rejectHook(m_lyrics, hook, songName);
     noteChanged(Kind::lyrics);
     saveLyricsNow();
@@ -15,6 +17,7 @@ void Listener::rejectHook(const QString &hook, const QString &songName)
 
 void Listener::saveLyricsNow()
 {
+    assertMainThread();
     // The gathered save would only write the same again.
     m_unsaved.remove(Kind::lyrics);
     m_saves->async([lyrics = m_lyrics] { lyrics.save(); });

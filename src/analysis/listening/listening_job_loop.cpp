@@ -1,6 +1,7 @@
 #include "analysis/listening/listening_job_loop.h"
 
 #include "analysis/listening/deep_pass_gate.h"
+#include "platform/assert_main_thread.h"
 #include "platform/main_thread.h"
 #include "platform/work_priority.h"
 
@@ -42,7 +43,7 @@ QList<QString> ListeningJobLoop::inHand() const
 
 void ListeningJobLoop::start()
 {
-    Q_ASSERT(isMainThread());
+    assertMainThread();
     if (m_begun)
         return;
     m_begun = true;
@@ -97,6 +98,7 @@ void ListeningJobLoop::startNext()
 
 bool ListeningJobLoop::skip(const QString &memoID)
 {
+    assertMainThread();
     for (auto &[index, running] : m_inHand)
         if (running.memo.id == memoID) {
             running.stop->store(true);
@@ -170,6 +172,7 @@ void ListeningJobLoop::checkFinished()
 
 void ListeningJobLoop::cancel()
 {
+    assertMainThread();
     if (m_cancelled)
         return;
     m_cancelled = true;

@@ -1,5 +1,6 @@
 #include "analysis/listening/start_audio.h"
 
+#include "analysis/listening/recording_audio.h"
 #include "platform/audio/audio_file.h"
 
 #include <algorithm>
@@ -20,8 +21,26 @@ const Result<std::vector<float>> &StartAudio::read(const QString &path, const st
     std::lock_guard guard(m_lock);
     if (m_read)
         return *m_read;
+    if (m_recording) {
+        const std::shared_ptr<const RecordingAudio::Decoded> decoded = m_recording->read(stop);
+        if (const std::shared_ptr<const std::vector<float>> whole = decoded->held ? decoded->at(kRate) : nullptr) {
+            constexpr std::size_t kStart = std::size_t(kRate * kSeconds);
+            // A failure after the start leaves the start whole, as the start's own decode would.
+            if (decoded->failure && whole->size() < kStart)
+                m_read.emplace(*decoded->failure);
+            else
+                m_read.emplace(std::vector<float>(whole->begin(), whole->begin() + std::ptrdiff_t(std::min(kStart, whole->size()))));
+            return *m_read;
+        }
+    }
     m_read.emplace(decode(path, stop));
     return *m_read;
+}
+
+void StartAudio::readFrom(std::shared_ptr<RecordingAudio> recording)
+{
+    std::lock_guard guard(m_lock);
+    m_recording = recording && recording->decodes(kRate) ? std::move(recording) : nullptr;
 }
 
 void StartAudio::gather(const std::vector<float> &run)

@@ -6,11 +6,14 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace vellory {
+
+class RecordingAudio;
 
 class StartAudio
 {
@@ -33,11 +36,16 @@ public:
     // Whether the start came from a gathered stream (no decode of its own).
     bool gathered() const;
 
+    // The listen holds the whole recording at this rate: `read` takes its start from there (the
+    // recording's failure when it failed before the start's end), with no decode of its own.
+    void readFrom(std::shared_ptr<RecordingAudio> recording);
+
 private:
     mutable std::mutex m_lock;
     std::optional<Result<std::vector<float>>> m_read;
     std::vector<float> m_gathering;
     bool m_gathered = false;
+    std::shared_ptr<RecordingAudio> m_recording;
 };
 
 } // namespace vellory

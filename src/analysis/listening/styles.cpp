@@ -40,7 +40,7 @@ struct Styles::Pass
 
 Styles &Styles::shared()
 {
-    static Styles *styles = new Styles();
+    static Styles *styles = new Styles(Clock::shared());
     return *styles;
 }
 

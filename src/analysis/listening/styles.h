@@ -43,7 +43,7 @@ public:
 
     // Reads styles.json: a missing file or another version leaves the store empty (the
     // next save overwrites it); an undecodable one is set aside.
-    explicit Styles(Clock &clock = Clock::shared(), Classifier classifier = {}, QObject *parent = nullptr);
+    explicit Styles(Clock &clock, Classifier classifier = {}, QObject *parent = nullptr);
     ~Styles() override;
 
     // Memo id to profile. Readers that draw from it read `revision` first.

@@ -1,5 +1,6 @@
 #include "analysis/stems/chapter_scores_store.h"
 
+#include "platform/assert_main_thread.h"
 #include "store/state_file.h"
 
 namespace vellory {
@@ -21,6 +22,7 @@ ChapterScoresStore::~ChapterScoresStore() { cancelPendingSave(); }
 
 void ChapterScoresStore::set(const ChapterScores::Memo &scores, const QString &memoID)
 {
+    assertMainThread();
     m_memos.insert(memoID, scores);
     cancelPendingSave();
     m_saveTimer = m_clock.schedule(
@@ -34,6 +36,7 @@ void ChapterScoresStore::set(const ChapterScores::Memo &scores, const QString &m
 
 void ChapterScoresStore::save()
 {
+    assertMainThread();
     cancelPendingSave();
     ChapterScores file;
     file.version = 1;
@@ -43,6 +46,7 @@ void ChapterScoresStore::save()
 
 void ChapterScoresStore::forgetAll()
 {
+    assertMainThread();
     cancelPendingSave();
     m_memos.clear();
 }

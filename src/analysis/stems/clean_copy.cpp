@@ -129,6 +129,20 @@ Result<Measure> measure(const QString &path, double sampleRate, const std::atomi
     return measurer.finish();
 }
 
+Measure measure(const std::vector<float> &samples, double sampleRate)
+{
+    // In runs, as the filters work in place on a copy.
+    constexpr size_t kRun = 16384;
+    Measurer measurer(sampleRate);
+    std::vector<float> run;
+    for (size_t at = 0; at < samples.size(); at += kRun) {
+        const size_t count = std::min(kRun, samples.size() - at);
+        run.assign(samples.begin() + std::ptrdiff_t(at), samples.begin() + std::ptrdiff_t(at + count));
+        measurer.add(run);
+    }
+    return measurer.finish();
+}
+
 double gatedLoudness(std::span<const double> powers)
 {
     const size_t n = powers.size();

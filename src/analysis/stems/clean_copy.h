@@ -31,6 +31,9 @@ struct Measure
 // with the reader's error. `stop` ends the read early (the caller then throws away the result).
 Result<Measure> measure(const QString &path, double sampleRate, const std::atomic<bool> *stop = nullptr);
 
+// The same over the whole recording already in memory.
+Measure measure(const std::vector<float> &samples, double sampleRate);
+
 // The same over samples already in memory (one run or many, in order).
 class Measurer
 {

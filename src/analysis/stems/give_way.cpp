@@ -4,7 +4,6 @@
 #include "platform/main_thread.h"
 
 #include <QObject>
-#include <QPointer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -77,7 +76,6 @@ struct GiveWay::State
     double waitedSeconds = 0;
     int windows = 0;
     bool appOnlyForTest = false;
-    QPointer<QObject> monitor;
     double modelSeconds = 0;
     double splitSeconds = 0;
 
@@ -221,18 +219,6 @@ void GiveWay::setAppOnlyForTest(bool on)
 {
     std::lock_guard lock(m_state->lock);
     m_state->appOnlyForTest = on;
-}
-
-QObject *GiveWay::monitor() const
-{
-    std::lock_guard lock(m_state->lock);
-    return m_state->monitor.data();
-}
-
-void GiveWay::setMonitor(QObject *monitor)
-{
-    std::lock_guard lock(m_state->lock);
-    m_state->monitor = monitor;
 }
 
 GiveWay::Counters GiveWay::counters() const

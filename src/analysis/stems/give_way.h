@@ -59,9 +59,6 @@ public:
 
     // Only the app's own input and lateness count (self-checks).
     void setAppOnlyForTest(bool on);
-    // The app's event monitor, installed once by the root view.
-    QObject *monitor() const;
-    void setMonitor(QObject *monitor);
 
     struct Counters
     {

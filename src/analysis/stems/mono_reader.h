@@ -22,6 +22,8 @@ public:
     // one that cannot be read. Once `stop` is set the stream ends early, as if the recording ended.
     static Result<std::unique_ptr<MonoReader>> open(const QString &path, int sampleRate,
                                                          const std::atomic<bool> *stop = nullptr);
+    // The same stream over a recording already decoded at the rate wanted, in runs.
+    static std::unique_ptr<MonoReader> over(std::shared_ptr<const std::vector<float>> samples);
     ~MonoReader();
 
     MonoReader(const MonoReader &) = delete;
@@ -32,7 +34,10 @@ public:
 
 private:
     explicit MonoReader(std::unique_ptr<audio::MonoDecoder> decoder);
+    explicit MonoReader(std::shared_ptr<const std::vector<float>> samples);
     std::unique_ptr<audio::MonoDecoder> m_decoder;
+    std::shared_ptr<const std::vector<float>> m_samples; // when reading from memory
+    size_t m_at = 0;
     bool m_ended = false;
 };
 

@@ -55,13 +55,6 @@ void halvesToFloats(const std::uint16_t *halves, float *out, qsizetype count)
     qFloatFromFloat16(out, reinterpret_cast<const qfloat16 *>(halves), count);
 }
 
-float halfToFloat(std::uint16_t half)
-{
-    float value;
-    halvesToFloats(&half, &value, 1);
-    return value;
-}
-
 std::uint16_t floatToHalf(float value)
 {
     std::uint16_t bits;

@@ -44,7 +44,6 @@ private:
     std::vector<std::uint16_t> m_halves;
 };
 
-float halfToFloat(std::uint16_t half);
 void halvesToFloats(const std::uint16_t *halves, float *out, qsizetype count);
 std::uint16_t floatToHalf(float value);
 

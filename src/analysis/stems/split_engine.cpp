@@ -661,14 +661,23 @@ Result<StemRecord> split(const QString &url, const QString &memoID, Progress pro
         return result;
     };
 
-    auto measure = CleanCopy::measure(url, kRate, stop->flag());
+    std::shared_ptr<const std::vector<float>> decoded;
+    if (environment.recording) {
+        Result<std::shared_ptr<const std::vector<float>>> given = environment.recording();
+        if (!given)
+            return leave(given.failure());
+        decoded = std::move(*given);
+    }
+    auto measure = decoded ? Result<CleanCopy::Measure>(CleanCopy::measure(*decoded, kRate))
+                           : CleanCopy::measure(url, kRate, stop->flag());
     if (stop->isSet())
         return leave(Failure::cancellation());
     if (!measure)
         return leave(measure.failure());
     if (measure->samples == 0)
         return leave(Failure::of(ErrorKind::noAudio, QStringLiteral("no samples")));
-    auto reader = MonoReader::open(url, kRate, stop->flag());
+    auto reader = decoded ? Result<std::unique_ptr<MonoReader>>(MonoReader::over(decoded))
+                          : MonoReader::open(url, kRate, stop->flag());
     if (!reader)
         return leave(reader.failure());
     if (stop->isSet())

@@ -27,6 +27,9 @@ struct SplitEnvironment
     std::function<bool(const QString &memoID)> isUrgent = [](const QString &) { return false; };
     StemWriterFactory openWriter = openAACStemWriter;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    // The recording at kRate as the listen already decoded it (or its failure); when empty or
+    // giving null, the split decodes the file itself.
+    std::function<Result<std::shared_ptr<const std::vector<float>>>()> recording;
 };
 
 namespace StemEngine {

@@ -7,6 +7,7 @@
 #include "analysis/takes/instrument_part.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace vellory::StemHeard {
@@ -273,18 +274,37 @@ AnalysisResult stemAnalysis(const QStringList &labels, const std::optional<Audio
     return analysis;
 }
 
+// Each file's 90 s from `start` read once, kept in `read` for the stage's length.
+static StartReads startReads(std::map<QString, vellory::Result<std::vector<float>>> &read, double start,
+                             const std::atomic<bool> *stop)
+{
+    return [&read, start, stop](const QString &path) -> const vellory::Result<std::vector<float>> & {
+        auto it = read.find(path);
+        if (it == read.end())
+            it = read.emplace(path, AudioAnalysis::readMono(path, start, AudioAnalysis::kKeyTempoSeconds, stop)).first;
+        return it->second;
+    };
+}
+
 QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, double start,
                           const std::atomic<bool> *stop)
 {
+    std::map<QString, vellory::Result<std::vector<float>>> read;
+    return keyAndTempoSource(musicPath, recordingPath, startReads(read, start, stop));
+}
+
+QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, const StartReads &reads)
+{
     if (recordingPath.isEmpty())
         return musicPath;
-    const std::optional<InstrumentPart::Energies> recording = InstrumentPart::measureFile(recordingPath, start, stop);
-    if (!recording)
+    const vellory::Result<std::vector<float>> &recordingStart = reads(recordingPath);
+    if (!recordingStart)
         return musicPath;
-    const vellory::Result<std::vector<float>> music = AudioAnalysis::readMono(musicPath, start, 90, stop);
+    const InstrumentPart::Energies recording = InstrumentPart::measure(*recordingStart, AudioAnalysis::kSampleRate);
+    const vellory::Result<std::vector<float>> &music = reads(musicPath);
     if (!music)
         return musicPath;
-    return InstrumentPart::stemKeepsTheMusic(AudioAnalysis::meanSquareOf(*music), *recording) ? musicPath : recordingPath;
+    return InstrumentPart::stemKeepsTheMusic(AudioAnalysis::meanSquareOf(*music), recording) ? musicPath : recordingPath;
 }
 
 AudioAnalysis::Estimate withTheRecordingsBeat(const AudioAnalysis::Estimate &stem,
@@ -377,17 +397,20 @@ std::optional<Result> hearFiles(const QString &voicePath, const QString &musicPa
     result.labels = SoundLabeler::topLabels(mergedWindows(*voice, *music));
     const bool noTune = std::all_of(result.labels.cbegin(), result.labels.cend(),
                                     [](const QString &l) { return noTuneSounds().contains(l); });
-    const QString source = noTune ? QString() : keyAndTempoSource(musicPath, recordingPath, start, stop);
+    // The recording's and the music stem's 90 s are read once, for the choice and the estimates.
+    std::map<QString, vellory::Result<std::vector<float>>> read;
+    const StartReads reads = startReads(read, start, stop);
+    const QString source = noTune ? QString() : keyAndTempoSource(musicPath, recordingPath, reads);
     double recordingLevel = 0; // the recording's mean square, once read for its estimate
     auto musicEstimate = noTune ? std::nullopt
-                                : AudioAnalysis::estimateFromFile(source, start, stop,
+                                : AudioAnalysis::estimateFromRead(reads(source), stop,
                                                                   source == recordingPath ? &recordingLevel : nullptr);
     std::optional<AudioAnalysis::Estimate> own;
     std::vector<float> recordingSamples;
     if (!noTune && !recordingPath.isEmpty())
         own = source == recordingPath
                   ? musicEstimate
-                  : AudioAnalysis::estimateFromFile(recordingPath, start, stop, &recordingLevel, &recordingSamples);
+                  : AudioAnalysis::estimateFromRead(reads(recordingPath), stop, &recordingLevel, &recordingSamples);
     double voiceLevel = 0;
     std::vector<float> voiceSamples;
     bool voiceRead = false;

@@ -71,6 +71,10 @@ HeardAnalysis emptyEstimate();
 // recording's. An empty `recordingPath`, or one that cannot be read, keeps the music stem.
 QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, double start,
                           const std::atomic<bool> *stop = nullptr);
+// The same with the reads of the files' 90 s from `start` given (AudioAnalysis::readMono's),
+// so a stage that reads them again for the estimate decodes each once.
+using StartReads = std::function<const vellory::Result<std::vector<float>> &(const QString &path)>;
+QString keyAndTempoSource(const QString &musicPath, const QString &recordingPath, const StartReads &reads);
 
 // The split can only take sound away from the music, so where the recording hears its beat
 // several times more surely than the music stem does (or the stem hears none), the split blurred

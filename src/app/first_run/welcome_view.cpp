@@ -5,7 +5,6 @@
 #include "app/first_run/first_run_heading.h"
 #include "app/first_run/first_run_row.h"
 #include "app/first_run/ink_text.h"
-#include "app/placeholder.h"
 #include "app/recordings_folder_picker.h"
 #include "model/app_model.h"
 #include <qcoro/qcorotask.h>

@@ -2,6 +2,7 @@
 
 #include "app/settings_window.h"
 #include "app/top_bar/bar_colours.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/art/logo_image.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/focus_ring.h"
@@ -117,7 +118,7 @@ LogoButton::LogoButton(AppModel *model, QWidget *parent)
     focusRingModifier(this, 6);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_centred && m_model)
-            m_model->showTab(AppTab::home);
+            m_model->navigation().showTab(AppTab::home);
     });
     setCentred(false);
 }
@@ -185,7 +186,7 @@ HomeButton::HomeButton(AppModel *model, QWidget *parent) : PlainWholeButton(pare
                              .action =
                                  [this] {
                                      if (m_model)
-                                         m_model->showTab(AppTab::home);
+                                         m_model->navigation().showTab(AppTab::home);
                                  }});
     m_selected = selected();
     if (model)
@@ -258,7 +259,7 @@ SettingsCog::SettingsCog(AppModel *model, QWidget *parent) : PlainWholeButton(pa
                              .action =
                                  [this] {
                                      if (!shownSettingsWindow() && m_model && m_model->showingBigPlayer()) {
-                                         m_model->closeMemoScreen();
+                                         m_model->navigation().closeMemoScreen();
                                      }
                                      showSettingsWindow();
                                  }});

@@ -1,6 +1,7 @@
 #include "app/top_bar/tab_picker.h"
 
 #include "app/top_bar/bar_colours.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
@@ -42,7 +43,7 @@ TabButton::TabButton(AppModel *model, AppTab tab, QWidget *parent)
                              .action =
                                  [this] {
                                      if (m_model)
-                                         m_model->showTab(m_tab);
+                                         m_model->navigation().showTab(m_tab);
                                  }});
     if (model)
         connect(model, &AppModel::changed, this, [this] {

@@ -2,7 +2,6 @@
 #include "ui/memos/listening_pill.h"
 #include "ui/import/import_button.h"
 
-#include "app/placeholder.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/tab_picker.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -61,17 +60,15 @@ QString pillName(TopBar::PillSize size)
 
 TopBar::TopBar(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_logo(new LogoButton(model, this)), m_home(new HomeButton(model, this)),
-      m_tabs(new TabPicker(model, this)), m_pill(model ? static_cast<QWidget *>(new ListeningPill(*model, this))
-                   : new Placeholder(QStringLiteral("ListeningPill"), {}, this)),
+      m_tabs(new TabPicker(model, this)), m_pill(new ListeningPill(*model, this)),
       m_import(new ImportButton(model, this)), m_cog(new SettingsCog(model, this)),
       m_appMenu(new AppMenuButton(this))
 {
     setObjectName(QStringLiteral("topbar"));
     registerBarSymbols();
-    // Placeholders keep their clicks, as the real controls will: pressing them never moves the window.
+    // The pill keeps its clicks: pressing it never moves the window.
     m_pill->setAttribute(Qt::WA_NoMousePropagation);
-    if (model)
-        connect(model, &AppModel::changed, this, &TopBar::relayout);
+    connect(model, &AppModel::changed, this, &TopBar::relayout);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         updateGeometry();
         relayout();

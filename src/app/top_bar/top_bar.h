@@ -12,7 +12,6 @@ namespace vellory {
 class AppMenuButton;
 class HomeButton;
 class LogoButton;
-class Placeholder;
 class SettingsCog;
 class TabPicker;
 

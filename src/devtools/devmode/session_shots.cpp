@@ -10,6 +10,7 @@
 #include "model/firstrun/first_run_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/clock_sleep.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
@@ -55,7 +56,7 @@ void openSong(AppModel &app, const std::optional<QUuid> &id)
 void songsPageWithBiggest(AppModel &app)
 {
     clearPanel(app);
-    app.showTab(AppTab::songs);
+    app.navigation().showTab(AppTab::songs);
     openSong(app, biggestSongID(app));
 }
 
@@ -67,7 +68,7 @@ Shot pillShot(const QString &name, double settle, ListenProgress (*progress)(int
     return {name, settle,
             [progress, openBiggest](AppModel &app) {
                 clearPanel(app);
-                app.showTab(AppTab::songs);
+                app.navigation().showTab(AppTab::songs);
                 if (openBiggest)
                     openSong(app, biggestSongID(app));
                 stageShownListening(app, progress(shotMemoCount(app)));
@@ -75,15 +76,15 @@ Shot pillShot(const QString &name, double settle, ListenProgress (*progress)(int
             [](AppModel &app) { stageShownListening(app, std::nullopt); }};
 }
 
-Shot flagShot(const QString &name, double settle, void (AppModel::*set)(const bool &))
+Shot flagShot(const QString &name, double settle, AppSheet sheet)
 {
     return {name, settle,
-            [set](AppModel &app) {
+            [sheet](AppModel &app) {
                 clearPanel(app);
-                app.showTab(AppTab::songs);
-                (app.*set)(true);
+                app.navigation().showTab(AppTab::songs);
+                app.setSheetShowing(sheet, true);
             },
-            [set](AppModel &app) { (app.*set)(false); }};
+            [sheet](AppModel &app) { app.setSheetShowing(sheet, false); }};
 }
 
 // The memo rows wholly inside their list's view, top to bottom.
@@ -151,7 +152,7 @@ QCoro::Task<void> hoverMoveToForShot(AppModel &app)
 void connectionsPageAgain(AppModel &app)
 {
     readConnectionsAgain(app, true);
-    app.showTab(AppTab::home);
+    app.navigation().showTab(AppTab::home);
 }
 
 // The show-me sheet at the page `rule` picks from its page count.
@@ -160,7 +161,7 @@ Shot showMeShot(int number, int (*rule)(int pages))
     return {QStringLiteral("showMe%1").arg(number), 2.5,
             [rule](AppModel &app) {
                 clearPanel(app);
-                app.showTab(AppTab::home);
+                app.navigation().showTab(AppTab::home);
                 TourState::shared().openRecapOnWrapped = false;
                 TidyModel &tidy = app.tidyModel();
                 const int pages = tidy.messyMemos().size() > 4 && tidy.messySample(3).size() > 2 ? 2 : 1;
@@ -269,33 +270,11 @@ void showBuildingAt(AppModel &app, double fraction)
 
 void seedFrameConnections(AppModel &app)
 {
-    QList<Song> songs = app.songs().state().songs;
-    sortSongsByMemoCount(songs);
-    const int n = int(songs.size());
-    if (n < 4)
+    const std::optional<QList<Connection>> made = frameConnections(app.songs().state().songs);
+    if (!made)
         return;
-    QList<Connection> made;
-    for (int i = 0; i < 6; ++i) {
-        const Song &a = songs[i % n];
-        const Song &b = songs[(i + 1) % n];
-        const int k = i < n ? 0 : std::min(int(a.memoIDs.size()), i / n);
-        if (k >= a.memoIDs.size() || b.memoIDs.isEmpty())
-            continue;
-        Connection c;
-        c.id = QStringLiteral("frames|%1").arg(i);
-        c.kind = i % 2 == 0 ? Connection::songToSong : Connection::memoToMemo;
-        c.memoA = a.memoIDs[k];
-        c.memoB = b.memoIDs.last();
-        c.songA = a.id;
-        c.songB = b.id;
-        c.score = 1.0;
-        c.reasons = {QStringLiteral("Same chords")};
-        c.when = QStringLiteral("Recorded 2 months apart");
-        c.monthsApart = 2;
-        made.append(c);
-    }
     ConnectionsFile file = app.connectionsFile();
-    file.connections = made;
+    file.connections = *made;
     app.setConnectionsFile(file);
 }
 
@@ -357,15 +336,15 @@ QList<Shot> session15Shots()
              app.setCornerCard(CornerCard{CornerCard::Kind::done, int(app.songs().allMemos().size())});
          },
          [](AppModel &app) { app.setCornerCard(std::nullopt); }},
-        flagShot(QStringLiteral("tidySheet"), 2.0, &AppModel::setShowingTidy),
+        flagShot(QStringLiteral("tidySheet"), 2.0, AppSheet::tidy),
         {QStringLiteral("songStars"), 1.5,
          [](AppModel &app) {
              clearPanel(app);
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              openSong(app, songWithMostBestTakes(app));
          },
          {}},
-        flagShot(QStringLiteral("feedbackSheet"), 2.0, &AppModel::setShowingFeedback),
+        flagShot(QStringLiteral("feedbackSheet"), 2.0, AppSheet::feedback),
         settingsShot(QStringLiteral("settingsGeneral"), SettingsPage::general),
         settingsShot(QStringLiteral("settingsExport"), SettingsPage::exporting),
         {QStringLiteral("greetingDeleted"), 1.5,
@@ -409,13 +388,13 @@ QList<Shot> session17Shots()
         {QStringLiteral("home"), 2.0,
          [](AppModel &app) {
              clearPanel(app);
-             app.showTab(AppTab::home);
+             app.navigation().showTab(AppTab::home);
          },
          {}},
         {QStringLiteral("songs"), 2.5,
          [](AppModel &app) {
              clearPanel(app);
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              app.backFromSongPage();
          },
          {}},
@@ -430,7 +409,7 @@ QList<Shot> session17Shots()
              clearPanel(app);
              Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
              addShotConnections(app);
-             app.showTab(AppTab::connections);
+             app.navigation().showTab(AppTab::connections);
          },
          connectionsPageAgain},
         buildingShot(QStringLiteral("building"), 0.56, false),
@@ -483,23 +462,23 @@ QList<Shot> session18Shots()
         {QStringLiteral("wrappedYear"), 3.0,
          [](AppModel &app) {
              clearPanel(app);
-             if (app.showingWrapped())
-                 app.setShowingWrapped(false);
+             if (app.navigation().showingWrapped())
+                 app.navigation().setShowingWrapped(false);
              wrappedStartCard() = 2;
              const QList<int> years = wrappedYears(app);
              wrappedStartYear() = years.isEmpty() ? std::nullopt : std::optional<int>(years.first());
-             shotAfter(app, 300, [&app] { app.setShowingWrapped(true); });
+             shotAfter(app, 300, [&app] { app.navigation().setShowingWrapped(true); });
          },
          [](AppModel &app) {
-             if (app.showingWrapped())
-                 app.setShowingWrapped(false);
+             if (app.navigation().showingWrapped())
+                 app.navigation().setShowingWrapped(false);
              wrappedStartCard() = 0;
              wrappedStartYear() = std::nullopt;
          }},
         {QStringLiteral("helpTiles"), 2.5,
          [](AppModel &app) {
              clearPanel(app);
-             app.showTab(AppTab::home);
+             app.navigation().showTab(AppTab::home);
              TourState::shared().openRecapOnWrapped = true;
              app.setShowingWhatHappened(true);
          },
@@ -511,13 +490,13 @@ QList<Shot> session18Shots()
          [](AppModel &app) {
              clearPanel(app);
              app.setActiveFilters({});
-             app.showTab(AppTab::all);
+             app.navigation().showTab(AppTab::all);
              const QString word = Defaults::shared().stringValue(QStringLiteral("devStyleWord"));
              app.setSearch(word.isEmpty() ? QStringLiteral("acoustic") : word);
          },
          [](AppModel &app) {
              app.setSearch(QString());
-             app.showTab(AppTab::home);
+             app.navigation().showTab(AppTab::home);
          }},
     };
 }
@@ -528,7 +507,7 @@ QList<Shot> session19Shots()
         {QStringLiteral("deletedWarning"), 2.0,
          [](AppModel &app) {
              clearPanel(app);
-             app.showTab(AppTab::home);
+             app.navigation().showTab(AppTab::home);
              app.recentlyDeleted().setShowingDeletedWarning(true);
          },
          [](AppModel &app) { app.recentlyDeleted().setShowingDeletedWarning(false); }},
@@ -553,11 +532,11 @@ QList<Shot> session19Shots()
              if (!savedConnections())
                  savedConnections() = app.connectionsFile();
              seedFrameConnections(app);
-             app.showTab(AppTab::connections);
+             app.navigation().showTab(AppTab::connections);
              scrollConnectionsScene(app);
          },
          [](AppModel &app) {
-             app.showTab(AppTab::home);
+             app.navigation().showTab(AppTab::home);
              if (savedConnections())
                  app.setConnectionsFile(*savedConnections());
              savedConnections().reset();

@@ -63,4 +63,33 @@ void addShotConnections(AppModel &app)
     }
 }
 
+std::optional<QList<Connection>> frameConnections(QList<Song> songs)
+{
+    sortSongsByMemoCount(songs);
+    const qsizetype n = songs.size();
+    if (n < 4)
+        return std::nullopt;
+    QList<Connection> made;
+    for (int i = 0; i < 6; ++i) {
+        const Song &a = songs[i % n];
+        const Song &b = songs[(i + 1) % n];
+        const qsizetype skip = i / n;
+        if (a.memoIDs.size() <= skip || b.memoIDs.isEmpty())
+            continue;
+        Connection c;
+        c.id = QStringLiteral("frames|") + QString::number(i);
+        c.kind = i % 2 == 0 ? Connection::songToSong : Connection::memoToMemo;
+        c.memoA = a.memoIDs[skip];
+        c.memoB = b.memoIDs.last();
+        c.songA = a.id;
+        c.songB = b.id;
+        c.score = 1.0;
+        c.reasons = {QStringLiteral("Same chords")};
+        c.when = QStringLiteral("Recorded 2 months apart");
+        c.monthsApart = 2;
+        made.append(c);
+    }
+    return made;
+}
+
 } // namespace vellory

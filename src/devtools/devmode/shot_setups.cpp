@@ -7,12 +7,14 @@
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
 #include "model/connections/links_model.h"
 #include "model/finish/finish_model.h"
 #include "model/import/cloud_service.h"
 #include "model/import/import_drop_state.h"
+#include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/takes_model.h"
@@ -78,7 +80,7 @@ bool shotPlayFrom(AppModel &app, const Memo &memo, double from)
     if (app.player().currentID == memo.id)
         return true;
     if (app.folder()) {
-        app.logSongPlay(memo);
+        app.arrivals().logSongPlay(memo);
         if (app.player().load(memo, *app.folder()))
             app.player().play(from);
     }
@@ -103,7 +105,7 @@ std::optional<Connection> firstShownConnection(AppModel &app)
 void openBiggestSongOnSongsPage(AppModel &app)
 {
     app.setDetail(std::nullopt);
-    app.showTab(AppTab::songs);
+    app.navigation().showTab(AppTab::songs);
     if (const std::optional<QUuid> id = biggestSongID(app))
         app.openSong(*id, true);
 }
@@ -157,9 +159,9 @@ void voiceOnlySetUp(AppModel &app)
 void connectionFlashSetUp(AppModel &app)
 {
     app.setDetail(std::nullopt);
-    app.showTab(AppTab::songs);
+    app.navigation().showTab(AppTab::songs);
     addShotConnections(app);
-    app.showTab(AppTab::connections);
+    app.navigation().showTab(AppTab::connections);
     if (!isSelfCheckBuild() || DevShots::flashToken())
         return;
     const std::optional<Connection> connection = firstShownConnection(app);
@@ -187,13 +189,13 @@ Shot wrappedCardShot(int card)
     return {QStringLiteral("wrapped%1").arg(card + 1), 3.0,
             [card](AppModel &app) {
                 app.setDetail(std::nullopt);
-                if (app.showingWrapped())
-                    app.setShowingWrapped(false);
+                if (app.navigation().showingWrapped())
+                    app.navigation().setShowingWrapped(false);
                 wrappedStartCard() = card;
-                shotLater(app, 300, [&app] { app.setShowingWrapped(true); });
+                shotLater(app, 300, [&app] { app.navigation().setShowingWrapped(true); });
             },
             [](AppModel &app) {
-                app.setShowingWrapped(false);
+                app.navigation().setShowingWrapped(false);
                 wrappedStartCard() = 0;
             }};
 }
@@ -303,7 +305,7 @@ void closeDetail(AppModel &app) { app.setDetail(std::nullopt); }
 void clearSearch(AppModel &app)
 {
     app.setSearch(QString());
-    app.showTab(AppTab::songs);
+    app.navigation().showTab(AppTab::songs);
 }
 
 void openSettingsPage(AppModel &app, SettingsPage page)
@@ -341,7 +343,7 @@ QList<Shot> firstPageShots()
              const std::optional<QUuid> id = biggestSongID(app);
              if (!id)
                  return;
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              app.openSong(*id, true);
              closeDetail(app);
              app.askExport(*id);
@@ -352,16 +354,16 @@ QList<Shot> firstPageShots()
              const std::optional<QUuid> id = biggestSongID(app);
              if (!id)
                  return;
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              app.openSong(*id, true);
              app.setDetail(Detail::song(*id));
          },
          closeDetail},
         {QStringLiteral("connections"), 1.5,
          [](AppModel &app) {
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              closeDetail(app);
-             app.showTab(AppTab::connections);
+             app.navigation().showTab(AppTab::connections);
          },
          {}},
         {QStringLiteral("soundsLike"), 1.5,
@@ -380,12 +382,12 @@ QList<Shot> firstPageShots()
         {QStringLiteral("sounds"), 1.5,
          [](AppModel &app) {
              closeDetail(app);
-             app.showTab(AppTab::heard);
+             app.navigation().showTab(AppTab::heard);
          },
-         [](AppModel &app) { app.showTab(AppTab::songs); }},
+         [](AppModel &app) { app.navigation().showTab(AppTab::songs); }},
         {QStringLiteral("junk"), 1.5,
          [](AppModel &app) {
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              closeDetail(app);
              app.goToSong(SongsModel::nothingPageID());
          },
@@ -400,7 +402,7 @@ QList<Shot> firstPageShots()
         {QStringLiteral("dropOverlay"), 1.5,
          [](AppModel &app) {
              closeDetail(app);
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              DropOverlayState::shared().setCount(3);
              DropOverlayState::shared().setPreview(true);
          },
@@ -430,7 +432,7 @@ QList<Shot> findingsShots()
          [](AppModel &app) {
              closeDetail(app);
              app.setSearch(lyricSearchWord(app));
-             app.showTab(AppTab::all);
+             app.navigation().showTab(AppTab::all);
          },
          clearSearch},
         {QStringLiteral("bestTakes"), 1.5,
@@ -438,7 +440,7 @@ QList<Shot> findingsShots()
              const std::optional<QUuid> id = songWithMostBestTakes(app);
              if (!id)
                  return;
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              closeDetail(app);
              app.openSong(*id, true);
          },
@@ -448,7 +450,7 @@ QList<Shot> findingsShots()
              const std::optional<QUuid> id = songWithMostBestTakes(app);
              if (!id)
                  return;
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              app.finish().previewFinished = {*id};
              emit app.changed();
              app.openSong(*id, true);
@@ -496,11 +498,14 @@ QList<Shot> sheetShots()
          [](AppModel &app) {
              closeDetail(app);
              app.setSearch(QStringLiteral("dark slow piano"));
-             app.showTab(AppTab::all);
+             app.navigation().showTab(AppTab::all);
          },
          clearSearch},
-        {QStringLiteral("wrapped"), 2.5, [](AppModel &app) { shotFlagOn(app, &AppModel::setShowingWrapped); },
-         [](AppModel &app) { app.setShowingWrapped(false); }},
+        {QStringLiteral("wrapped"), 2.5, [](AppModel &app) {
+             app.setDetail(std::nullopt);
+             app.navigation().setShowingWrapped(true);
+         },
+         [](AppModel &app) { app.navigation().setShowingWrapped(false); }},
         {QStringLiteral("whatHappenedLast"), 2.5,
          [](AppModel &app) {
              closeDetail(app);
@@ -538,7 +543,7 @@ QList<Shot> cardShots()
         {QStringLiteral("connectionsGlow"), 1.5,
          [](AppModel &app) {
              closeDetail(app);
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              addShotConnections(app);
              if (const std::optional<QUuid> id = biggestSongID(app))
                  app.openSong(*id, true);
@@ -547,9 +552,9 @@ QList<Shot> cardShots()
         {QStringLiteral("connectionsPage"), 2.0,
          [](AppModel &app) {
              closeDetail(app);
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
              addShotConnections(app);
-             app.showTab(AppTab::connections);
+             app.navigation().showTab(AppTab::connections);
          },
          [](AppModel &app) { readConnectionsAgain(app, true); }},
         {QStringLiteral("connectionFlash"), 0.6, connectionFlashSetUp, connectionFlashTearDown},

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
+#include "model/navigation/navigation_model.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -111,7 +112,7 @@ void showSongDetailInColour(AppModel &app)
     if (!best)
         return;
     const QUuid id = best->id;
-    app.showTab(AppTab::songs);
+    app.navigation().showTab(AppTab::songs);
     app.openSong(id, true);
     PreviewColours colours = app.previewColours();
     colours.insert(id, SongColour::orange);

@@ -2,10 +2,12 @@
 
 #include "app/window_registry.h"
 #include "devtools/diagnostics/response_timing.h"
+#include "devtools/diagnostics/scroll_views.h"
 #include "devtools/diagnostics/stall_watch.h"
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/response_probe_state.h"
 #include "model/takes/takes_model.h"
@@ -45,27 +47,6 @@ const Song *biggestSong(const QList<Song> &songs)
         if (!best || song.memoIDs.size() > best->memoIDs.size())
             best = &song;
     return best;
-}
-
-// The scrolling lists of a window, widest first (equal widths in tree order), and the first
-// that really scrolls.
-QList<QAbstractScrollArea *> scrollViews(QWidget *window)
-{
-    QList<QAbstractScrollArea *> areas = window->findChildren<QAbstractScrollArea *>();
-    std::stable_sort(areas.begin(), areas.end(),
-                     [](QAbstractScrollArea *a, QAbstractScrollArea *b) { return a->width() > b->width(); });
-    return areas;
-}
-
-QAbstractScrollArea *tallScrollView(QWidget *window)
-{
-    for (QAbstractScrollArea *area : scrollViews(window)) {
-        auto *scroll = qobject_cast<QScrollArea *>(area);
-        const int documentHeight = scroll && scroll->widget() ? scroll->widget()->height() : 0;
-        if (documentHeight > area->viewport()->height() + 80)
-            return area;
-    }
-    return nullptr;
 }
 
 // The shortest text that reads back as the same number, with at least one decimal ("412.0").
@@ -291,7 +272,7 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
                                                   ? std::optional<QString>(defaults.stringValue(QStringLiteral("namingScheme")))
                                                   : std::nullopt;
     TidySheet::clearShown();
-    const double tidyTime = co_await timedAction([&] { model.setShowingTidy(true); },
+    const double tidyTime = co_await timedAction([&] { model.navigation().setShowingTidy(true); },
                                                  [] { return TidySheet::shownSinceCleared(); });
     logResponseStep(QStringLiteral("open the tidy sheet"), {tidyTime}, results, monitor, worstQuiet);
     co_await sleepMs(2500);
@@ -304,7 +285,7 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
         styleTimes << co_await timedAction([&] { setNamingSchemeForTests(target, model); },
                                            [target] { return tidySheetShows(target); });
     }
-    model.setShowingTidy(false);
+    model.navigation().setShowingTidy(false);
     if (keptScheme)
         defaults.setValue(QStringLiteral("namingScheme"), *keptScheme);
     else
@@ -320,7 +301,8 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     for (AppTab tab : tabs) {
         if (tab == model.tab())
             continue;
-        tabTimes << co_await timedAction([&] { model.showTab(tab); }, [tab] { return responseProbeValues().tab == tab; });
+        tabTimes << co_await timedAction([&] { model.navigation().showTab(tab); },
+                                         [tab] { return responseProbeValues().tab == tab; });
         co_await sleepMs(350);
     }
     logResponseStep(QStringLiteral("switch tabs"), tabTimes, results, monitor, worstQuiet);
@@ -332,7 +314,7 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     bySize = bySize.mid(0, 4);
     QList<double> openTimes;
     for (const Song &each : std::as_const(bySize)) {
-        model.showTab(AppTab::songs);
+        model.navigation().showTab(AppTab::songs);
         model.backFromSongPage();
         co_await sleepMs(400);
         const QUuid id = each.id;

@@ -76,8 +76,6 @@ void stopResponseTicker()
     }
 }
 
-bool responseTickerRunning() { return ticker() != nullptr; }
-
 QCoro::Task<double> timedAction(std::function<void()> action, std::function<bool()> shows)
 {
     const double pause = 0.08 + QRandomGenerator::global()->generateDouble() * 0.12;

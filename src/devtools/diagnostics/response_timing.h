@@ -41,7 +41,6 @@ struct NextPause
 // The 4 ms keep-alive: wakes the main loop so a pause always comes soon.
 void setResponseTicker(bool on);
 void stopResponseTicker();
-bool responseTickerRunning();
 
 // One timed action: a pause of 80 to 200 ms, the action, then the loop's pauses until the
 // change shows, at most 4 s (else never). Milliseconds from the end of the planned pause.

@@ -47,22 +47,35 @@ QPoint fakeDragLocal(QWidget *view, const FakeDragInfo &info)
 // only inside a drag the window system runs.
 bool fakeDragDeliver(QWidget *view, QEvent *event) { return static_cast<QObject *>(view)->event(event); }
 
-void fakeDragSend(QWidget *view, QEvent::Type type, const FakeDragInfo &info)
+void fakeDragSend(QWidget *view, QEvent::Type type, const FakeDragInfo &info) { deliverFakeDragEvent(view, type, info); }
+
+} // namespace
+
+bool deliverFakeDragEvent(QWidget *view, QEvent::Type type, const FakeDragInfo &info)
 {
     const QPoint at = fakeDragLocal(view, info);
     if (type == QEvent::DragEnter) {
         QDragEnterEvent event(at, info.sourceActions(), info.data(), Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
         fakeDragDeliver(view, &event);
-    } else if (type == QEvent::DragMove) {
-        QDragMoveEvent event(at, info.sourceActions(), info.data(), Qt::LeftButton, Qt::NoModifier);
-        fakeDragDeliver(view, &event);
-    } else {
-        QDragLeaveEvent event;
-        fakeDragDeliver(view, &event);
+        return event.isAccepted();
     }
+    if (type == QEvent::DragMove) {
+        QDragMoveEvent event(at, info.sourceActions(), info.data(), Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        fakeDragDeliver(view, &event);
+        return event.isAccepted();
+    }
+    if (type == QEvent::Drop) {
+        QDropEvent event(QPointF(at), info.sourceActions(), info.data(), Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        fakeDragDeliver(view, &event);
+        return event.isAccepted();
+    }
+    QDragLeaveEvent event;
+    fakeDragDeliver(view, &event);
+    return false;
 }
-
-} // namespace
 
 FakeDragInfo::FakeDragInfo(QWidget *window, QMimeData *data, QPointF start)
     : location(start), m_window(window), m_data(data), m_sequence(++fakeDragNextSequence())

@@ -3,6 +3,7 @@
 // pointer and without another program. The widgets get the very drag-enter, move, leave
 // and drop events a file manager's drag gives them. Main thread only.
 #include <QList>
+#include <QEvent>
 #include <QMap>
 #include <QPointF>
 #include <QPointer>
@@ -55,6 +56,10 @@ QStringList registeredDragTypes(const QWidget *widget);
 // in it counts, except for the root; the front-most child that yields a widget wins, else
 // the widget itself when it takes the types.
 QWidget *dropTargetView(QWidget *view, QPointF point, QWidget *root, const QSet<QString> &types);
+
+// One step of a drag handed to `view` at the drag's location: DragEnter, DragMove or
+// DragLeave, or Drop. Gives whether the view accepted it (a leave: false).
+bool deliverFakeDragEvent(QWidget *view, QEvent::Type type, const FakeDragInfo &info);
 
 // A drag along a straight line in `steps` steps (at least 1), waiting `stepMs` after each of
 // the steps + 1 positions, then a drop. With `onto` every position goes to that widget.

@@ -2,6 +2,7 @@
 
 #include "devtools/eval/label_choice.h"
 #include "model/app_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 
@@ -22,12 +23,14 @@ LabelSession::LabelSession(QObject *parent) : QObject(parent) {}
 
 void LabelSession::setPairs(const std::optional<PairsKeyFile> &pairs)
 {
+    assertMainThread();
     m_pairs = pairs;
     Q_EMIT pairsChanged();
 }
 
 void LabelSession::setLyrics(const std::optional<LyricsKeyFile> &lyrics)
 {
+    assertMainThread();
     m_lyrics = lyrics;
     Q_EMIT lyricsChanged();
 }
@@ -56,6 +59,7 @@ void LabelSession::stopPlayback(AppModel &model) { model.player().unload(); }
 
 void LabelSession::answer(const QString &mark, AppModel &model)
 {
+    assertMainThread();
     if (!m_prepared || m_index >= total())
         return;
     const IsoSeconds now{Clock::shared().now().toUTC()};
@@ -80,6 +84,7 @@ void LabelSession::answer(const QString &mark, AppModel &model)
 
 void LabelSession::back(AppModel &model)
 {
+    assertMainThread();
     if (!m_prepared || m_index < 1)
         return;
     stopPlayback(model);
@@ -88,6 +93,7 @@ void LabelSession::back(AppModel &model)
 
 void LabelSession::forward(AppModel &model)
 {
+    assertMainThread();
     if (!m_prepared || m_index >= total() || !currentMark())
         return;
     stopPlayback(model);
@@ -96,6 +102,7 @@ void LabelSession::forward(AppModel &model)
 
 void LabelSession::save()
 {
+    assertMainThread();
     for (const KeySaveOutcome &outcome :
          {m_pairs ? savePairsKeyFile(*m_pairs, kPairsName) : KeySaveOutcome{},
           m_lyrics ? saveLyricsKeyFile(*m_lyrics, kLyricsName) : KeySaveOutcome{}})
@@ -105,6 +112,7 @@ void LabelSession::save()
 
 void LabelSession::prepare(AppModel &model)
 {
+    assertMainThread();
     if (m_prepared)
         return;
     const std::optional<PairsKeyFile> savedPairs = loadPairsKeyFile(kPairsName);
@@ -125,6 +133,7 @@ void LabelSession::prepare(AppModel &model)
 
 void LabelSession::resetForTests()
 {
+    assertMainThread();
     m_pairs.reset();
     m_lyrics.reset();
     m_prepared = false;

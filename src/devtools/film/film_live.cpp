@@ -56,6 +56,27 @@ void postFilmMessage(const QString &text, QDBusConnection bus)
 
 void postFilmMessage(const QString &text) { postFilmMessage(text, QDBusConnection::sessionBus()); }
 
+QString framesSignalInterface(int session)
+{
+    return QStringLiteral("local.vellory.Vellory.s%1.frames").arg(session);
+}
+
+QDBusMessage framesSignal(int session, const QString &text)
+{
+    QDBusMessage message =
+        QDBusMessage::createSignal(filmMessagePath(), framesSignalInterface(session), QStringLiteral("frames"));
+    message << text;
+    return message;
+}
+
+void postFramesMessage(int session, const QString &text, QDBusConnection bus)
+{
+    if (bus.isConnected())
+        bus.send(framesSignal(session, text));
+}
+
+void postFramesMessage(int session, const QString &text) { postFramesMessage(session, text, QDBusConnection::sessionBus()); }
+
 QString filmStartMessage(double seconds, double posterAt)
 {
     return QStringLiteral("start|") + shortestDecimal(seconds) + QLatin1Char('|') + shortestDecimal(posterAt);

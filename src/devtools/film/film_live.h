@@ -5,6 +5,7 @@
 #include "devtools/film/film_scene.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +22,15 @@ void postFilmMessage(const QString &text);
 // Where the signal is sent from, and its name.
 QString filmMessagePath();
 QString filmMessageMember();
+// The frame recorder's signals: a recorder outside may capture frames when they come; nothing
+// answers. Sent from the film signal's path with member "frames" and one text argument, on
+// the interface "local.vellory.Vellory.s19.frames" or ".s20.frames" (the release build's
+// name in both builds).
+QString framesSignalInterface(int session);
+QDBusMessage framesSignal(int session, const QString &text);
+void postFramesMessage(int session, const QString &text, QDBusConnection bus);
+void postFramesMessage(int session, const QString &text);
+
 // "start|" + seconds + "|" + posterAt, each the shortest decimal that reads back, with a
 // digit after the point (12 is "12.0").
 QString filmStartMessage(double seconds, double posterAt);

@@ -11,6 +11,7 @@
 #include "model/connections/connections_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/connections/links_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -85,7 +86,7 @@ FilmScene sortScene()
         app.listener().shownProgress = {};
         app.listener().wallNow = {};
         emit app.changed();
-        app.showTab(AppTab::home);
+        app.navigation().showTab(AppTab::home);
     };
     return scene;
 }
@@ -96,14 +97,14 @@ FilmScene songsScene(const std::optional<QUuid> &song, const std::optional<Memo>
     scene.setUp = [](AppModel &app) {
         filmClosePanel(app);
         app.backFromSongPage();
-        app.showTab(AppTab::home);
+        app.navigation().showTab(AppTab::home);
     };
     scene.steps = {
         {0.5, [](AppModel &, FilmDirector &d) { d.moveToMark(QStringLiteral("tab:Songs"), 0.8); }},
         {1.4,
          [](AppModel &app, FilmDirector &d) {
              d.click();
-             app.showTab(AppTab::songs);
+             app.navigation().showTab(AppTab::songs);
          }},
         {2.1,
          [song](AppModel &, FilmDirector &d) {
@@ -135,7 +136,7 @@ FilmScene songsScene(const std::optional<QUuid> &song, const std::optional<Memo>
         filmPauseIfPlaying(app);
         app.player().unload();
         app.backFromSongPage();
-        app.showTab(AppTab::home);
+        app.navigation().showTab(AppTab::home);
     };
     return scene;
 }
@@ -152,7 +153,7 @@ FilmScene connectionsScene(AppModel &app)
         linkToken->reset();
         filmClosePanel(app);
         addShotConnections(app);
-        app.showTab(AppTab::home);
+        app.navigation().showTab(AppTab::home);
     };
     const auto playMemo = [](AppModel &app, bool second) {
         if (const std::optional<Connection> c = filmFirstConnection(app))
@@ -168,7 +169,7 @@ FilmScene connectionsScene(AppModel &app)
         {1.4,
          [](AppModel &app, FilmDirector &d) {
              d.click();
-             app.showTab(AppTab::connections);
+             app.navigation().showTab(AppTab::connections);
          }},
         {2.4, [moveToMini](AppModel &app, FilmDirector &d) { moveToMini(app, d, false, 0.8); }},
         {3.3,
@@ -214,7 +215,7 @@ FilmScene connectionsScene(AppModel &app)
         app.setToast(std::nullopt);
         app.setCornerCard(std::nullopt);
         app.clearWaitingCornerCard();
-        app.showTab(AppTab::home);
+        app.navigation().showTab(AppTab::home);
     };
     return scene;
 }
@@ -225,12 +226,12 @@ FilmScene wrappedScene()
     scene.setUp = [](AppModel &app) {
         FilmDirector::shared().pointerShows = false;
         filmClosePanel(app);
-        app.showTab(AppTab::home);
+        app.navigation().showTab(AppTab::home);
     };
-    scene.steps.append({0.3, [](AppModel &app, FilmDirector &) { app.setShowingWrapped(true); }});
+    scene.steps.append({0.3, [](AppModel &app, FilmDirector &) { app.navigation().setShowingWrapped(true); }});
     for (double at : {2.6, 4.7, 6.8})
         scene.steps.append({at, [](AppModel &, FilmDirector &d) { d.setWrappedStep(d.wrappedStep() + 1); }});
-    scene.tearDown = [](AppModel &app) { app.setShowingWrapped(false); };
+    scene.tearDown = [](AppModel &app) { app.navigation().setShowingWrapped(false); };
     return scene;
 }
 

@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "model/app_model.h"
 #include "model/clock_sleep.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -92,15 +93,15 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
         for (AppTab to : allAppTabs()) {
             if (from == to)
                 continue;
-            app.showTab(from);
+            app.navigation().showTab(from);
             co_await flowPause(app, 450);
             app.setShowingBigPlayer(true);
             co_await flowPause(app, 450);
             const bool opened = app.bigPlayerOnScreen;
-            app.showTab(to);
+            app.navigation().showTab(to);
             // The model keeps the memo screen up over the new page for a while before it cuts
             // it: the look comes half a second after that cut, not half a second after the move.
-            co_await flowPause(app, AppModel::memoScreenCutAfterMs + 500);
+            co_await flowPause(app, NavigationModel::memoScreenCutAfterMs + 500);
             const QSet<AppTab> shown = pagesShown();
             if (opened && app.tab() == to && shown == QSet<AppTab>{to} && !app.showingBigPlayer() && !app.bigPlayerOnScreen)
                 continue;
@@ -110,7 +111,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
             allMatched = false;
         }
 
-    app.showTab(AppTab::songs);
+    app.navigation().showTab(AppTab::songs);
     co_await flowPause(app, 400);
     app.setShowingBigPlayer(true);
     co_await flowPause(app, 400);
@@ -120,13 +121,13 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
             app.goToSong(item.id);
             break;
         }
-    co_await flowPause(app, AppModel::memoScreenCutAfterMs + 500);
+    co_await flowPause(app, NavigationModel::memoScreenCutAfterMs + 500);
     bool result = allMatched;
     if (app.showingBigPlayer() || app.bigPlayerOnScreen || pagesShown() != QSet<AppTab>{AppTab::songs}) {
         failures << QStringLiteral("sidebar: FAILED");
         result = false;
     }
-    app.showTab(startPage);
+    app.navigation().showTab(startPage);
     appLogger().log("Big player navigation: %{public}ld moves. %{public}s", 20,
                     failures.isEmpty() ? QStringLiteral("all matched") : failures.join(QStringLiteral("; ")));
     co_return result;

@@ -2,6 +2,7 @@
 #include "analysis/connections/lyric_match.h"
 #include "model/connections/connections_model.h"
 #include "model/pool_job.h"
+#include "platform/assert_main_thread.h"
 #include "platform/logger.h"
 #include "platform/stem_availability.h"
 #include "songs/songs_model.h"
@@ -30,6 +31,7 @@ struct LyricReport
 
 QCoro::Task<QList<Connection>> ConnectionsModel::lyricConnections(QSet<QString> leavingOut)
 {
+    assertMainThread();
     const bool available = m_hooks.stemsAvailable ? m_hooks.stemsAvailable() : StemAvailability::isAvailable();
     if (!available)
         co_return QList<Connection>();

@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/eval_clock.h"
 
 #include "analysis/connections/connection_finder.h"
@@ -119,6 +120,7 @@ QMap<QString, QList<HeardLine>> ConnectionsModel::heardLines() const
 
 QCoro::Task<void> ConnectionsModel::logConnectionSpread()
 {
+    assertMainThread();
     QPointer<ConnectionsModel> self(this);
     const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
     const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
@@ -141,6 +143,7 @@ QCoro::Task<void> ConnectionsModel::logConnectionSpread()
 
 QCoro::Task<void> ConnectionsModel::refreshSectionTable()
 {
+    assertMainThread();
     if (!SectionMatch::usesSections()) {
         m_sectionTable.clear();
         co_return;
@@ -184,6 +187,7 @@ bool ConnectionsModel::inOneSong(const Connection &c, const QHash<QString, QUuid
 
 QList<Connection> ConnectionsModel::shownConnections()
 {
+    assertMainThread();
     const QList<qint64> now = stamp();
     if (m_cache && m_cache->first == now)
         return m_cache->second;
@@ -220,6 +224,7 @@ QList<Connection> ConnectionsModel::shownConnections()
 
 QList<Connection> ConnectionsModel::connectionsOfMemo(const QString &memoID)
 {
+    assertMainThread();
     QList<Connection> out;
     for (const Connection &c : shownConnections())
         if (c.memoA == memoID || c.memoB == memoID)
@@ -229,6 +234,7 @@ QList<Connection> ConnectionsModel::connectionsOfMemo(const QString &memoID)
 
 std::optional<QUuid> ConnectionsModel::suggestedSongForMemo(const QString &memoID)
 {
+    assertMainThread();
     for (const Connection &c : shownConnections()) {
         if (c.kind == Connection::memoToSong && c.memoA == memoID)
             return c.songB;
@@ -244,6 +250,7 @@ void ConnectionsModel::save() { saveStateFile(m_hooks.file(), QStringLiteral("co
 
 void ConnectionsModel::notTheSame(const Connection &connection)
 {
+    assertMainThread();
     const QList<Connection> shown = shownConnections();
     int index = 0;
     for (int k = 0; k < shown.size(); ++k)
@@ -275,22 +282,12 @@ void ConnectionsModel::storeSettled(QStringList settled)
 
 void ConnectionsModel::markConnectionsSettled()
 {
+    assertMainThread();
     if (!m_hooks.listenerIdle())
         return;
     QStringList settled;
     for (const Memo &m : m_songs.allMemos())
         if (!m_songs.hiddenIDs().contains(m.id) && m_hooks.keptLabels(m.id))
-            settled << m.id;
-    storeSettled(std::move(settled));
-}
-
-void ConnectionsModel::settleExistingMemos(const QSet<QString> &except)
-{
-    if (except.isEmpty() || m_hooks.file().settled || !m_hooks.listenerIdle() || !m_hooks.firstListenFinished())
-        return;
-    QStringList settled;
-    for (const Memo &m : m_songs.allMemos())
-        if (!except.contains(m.id))
             settled << m.id;
     storeSettled(std::move(settled));
 }
@@ -311,6 +308,7 @@ QString ConnectionsModel::connectionHeadline(const Connection &c) const
 
 QCoro::Task<void> ConnectionsModel::checkConnections()
 {
+    assertMainThread();
     if (m_waiting) {
         QFuture<void> done = m_waiting->done;
         co_await done;
@@ -352,6 +350,7 @@ QCoro::Task<void> ConnectionsModel::checkConnections()
 
 QCoro::Task<void> ConnectionsModel::findConnections()
 {
+    assertMainThread();
     QPointer<ConnectionsModel> self(this);
     // Fair test and gate.
     // The sung sections the sides carry are made again for every run.

@@ -78,7 +78,6 @@ public:
     std::optional<QUuid> suggestedSongForMemo(const QString &memoID);
     void notTheSame(const Connection &connection);
     void markConnectionsSettled();
-    void settleExistingMemos(const QSet<QString> &except);
     QString connectionHeadline(const Connection &connection) const;
 
     // At most one check runs and one waits; requests made meanwhile join the waiting one.

@@ -1,5 +1,6 @@
 #include "model/connections/connections_ui.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"
@@ -32,6 +33,7 @@ QSet<QString> seenFromStored(const QVariant &stored)
 
 void ConnectionsUI::attach(Clock &clock, Defaults &defaults)
 {
+    assertMainThread();
     m_clock = &clock;
     m_defaults = &defaults;
     m_seen = seenFromStored(defaults.value(kSeenKey));
@@ -39,6 +41,7 @@ void ConnectionsUI::attach(Clock &clock, Defaults &defaults)
 
 void ConnectionsUI::beginVisit(const QStringList &ids)
 {
+    assertMainThread();
     QStringList fresh;
     for (const QString &id : ids)
         if (!m_seen.contains(id) && !fresh.contains(id))
@@ -49,6 +52,7 @@ void ConnectionsUI::beginVisit(const QStringList &ids)
 
 void ConnectionsUI::noteNew(const QStringList &ids)
 {
+    assertMainThread();
     QStringList fresh;
     for (const QString &id : ids)
         if (!m_seen.contains(id) && !fresh.contains(id))
@@ -61,6 +65,7 @@ void ConnectionsUI::noteNew(const QStringList &ids)
 
 void ConnectionsUI::markSeen(const QStringList &ids)
 {
+    assertMainThread();
     QSet<QString> grown = m_seen;
     for (const QString &id : ids)
         grown.insert(id);
@@ -77,6 +82,7 @@ void ConnectionsUI::markSeen(const QStringList &ids)
 void ConnectionsUI::addLeavingCard(const QString &id, const std::optional<Connection> &connection,
                                    const std::optional<LinkGroup> &group, int index, const QString &message)
 {
+    assertMainThread();
     QList<LeavingCard> cards = m_leaving;
     cards.removeIf([&](const LeavingCard &c) { return c.id == id; });
     cards.append(LeavingCard{id, connection, group, index, message, false, false});
@@ -92,7 +98,9 @@ std::function<void(const QString &)> &ConnectionsUI::leavingStepHook()
 
 void ConnectionsUI::runLeaving(const QString &id)
 {
-    Clock &clock = m_clock ? *m_clock : Clock::shared();
+    assertMainThread();
+    Q_ASSERT(m_clock);
+    Clock &clock = *m_clock;
     clock.schedule(kLeavingWaitMs, [this, id] { leavingStep(id, 1); }, this);
 }
 
@@ -108,7 +116,8 @@ void ConnectionsUI::leavingStep(const QString &id, int step)
         setLeaving(cards);
     };
     const bool still = m_reduceMotion ? m_reduceMotion() : DesktopSettings::shared().reduceMotion();
-    Clock &clock = m_clock ? *m_clock : Clock::shared();
+    Q_ASSERT(m_clock);
+    Clock &clock = *m_clock;
     QList<LeavingCard> cards = m_leaving;
     LeavingCard &card = cards[at - m_leaving.cbegin()];
     if (step == 1) {

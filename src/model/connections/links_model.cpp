@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/connections/connections_model.h"
 #include "model/tidy/tidy_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "songs/songs_model.h"
@@ -56,6 +57,7 @@ LinkButton LinksModel::linkPlanLabel(const QSet<QString> &memoIDs) const
 
 void LinksModel::linkMemos(const QSet<QString> &memoIDs, const std::optional<Connection> &connection)
 {
+    assertMainThread();
     if (memoIDs.size() < 2)
         return;
     const QStringList ids = presentOldestFirst(memoIDs);
@@ -69,6 +71,7 @@ void LinksModel::linkMemos(const QSet<QString> &memoIDs, const std::optional<Con
 
 void LinksModel::answerMergeQuestion(bool agreed)
 {
+    assertMainThread();
     const std::optional<MergeQuestion> question = m_app.connectionsUI().mergeQuestion();
     if (!question)
         return;
@@ -80,6 +83,7 @@ void LinksModel::answerMergeQuestion(bool agreed)
 LinkOutcome LinksModel::applyLinkPlan(const LinkPlan &plan, const QStringList &memoIDs,
                                       const std::optional<Connection> &connection)
 {
+    assertMainThread();
     SongsModel &songs = m_app.songs();
     const LinksFile linksBefore = m_links;
     std::optional<Removed> removed;
@@ -167,6 +171,7 @@ LinkOutcome LinksModel::applyLinkPlan(const LinkPlan &plan, const QStringList &m
 
 void LinksModel::restoreAfterLinkUndo(const LinksFile &links, const std::optional<Removed> &removed)
 {
+    assertMainThread();
     setLinks(links);
     saveLinks();
     if (removed) {

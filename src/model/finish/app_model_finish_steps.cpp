@@ -47,6 +47,8 @@ void AppModel::useOwnedListener()
     // The stages keep into the Listener made just below; it lives as long as they do.
     auto made = std::make_shared<Listener *>(nullptr);
     Listener::Services services;
+    // The process clock: a test that runs the model on real time keeps the Listener on its own.
+    services.clock = &Clock::shared();
     services.stages = appListeningStages([made] { return *made; });
     auto owned = std::make_unique<OwnedListener>(*this, std::move(services));
     *made = &owned->real();

@@ -7,12 +7,14 @@
 #include "analysis/takes/memo_pair.h"
 #include "model/app_model.h"
 #include "model/connections/connections_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/owned_listener.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
 #include "model/app_model_wrapped.h"
 #include "platform/app_identity.h"
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -91,6 +93,7 @@ void FinishModel::restoreFinished(const QList<FinishedSong> &finished)
 
 void FinishModel::markFinished(const QUuid &songID)
 {
+    assertMainThread();
     if (isFinished(songID))
         return;
     ProgressFile progress = m_app.progress();
@@ -111,6 +114,7 @@ void FinishModel::markFinished(const QUuid &songID)
 
 void FinishModel::markNotFinished(const QUuid &songID)
 {
+    assertMainThread();
     ProgressFile progress = m_app.progress();
     const QList<FinishedSong> before = progress.finished;
     progress.finished = finishedWithout(before, songID, lookupFor(songID));
@@ -138,6 +142,7 @@ int FinishModel::finishedSongCount() const
 
 void FinishModel::checkMilestones()
 {
+    assertMainThread();
     int sorted = 0;
     for (const Song &song : m_app.songs().state().songs)
         sorted += int(song.memoIDs.size());
@@ -169,6 +174,7 @@ StampedCache<FinishLine::Progress>::Stamp FinishModel::progressStamp() const
 
 FinishLine::Progress FinishModel::finishProgress(const QUuid &songID)
 {
+    assertMainThread();
     return m_progress.get(progressStamp(), songID, [&] { return computeProgress(songID); });
 }
 
@@ -195,6 +201,7 @@ FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
 
 QList<std::pair<QUuid, FinishLine::Progress>> FinishModel::closestToDone()
 {
+    assertMainThread();
     QList<QUuid> songs;
     for (const Song &song : m_app.songs().state().songs)
         songs.append(song.id);
@@ -206,6 +213,7 @@ QList<std::pair<QUuid, FinishLine::Progress>> FinishModel::closestToDone()
 
 void FinishModel::logLibrarySummary()
 {
+    assertMainThread();
     SongsModel &songs = m_app.songs();
     const QList<Memo> all = songs.allMemos();
     const bool stems = finishStemsOn(m_app);
@@ -268,6 +276,7 @@ std::optional<QString> FinishModel::thisWeekLine() const
 
 void FinishModel::markWeekShown()
 {
+    assertMainThread();
     const QString key = isoWeekKey(m_app.clock().now());
     if (m_app.progress().weekShown == key)
         return;
@@ -279,6 +288,7 @@ void FinishModel::markWeekShown()
 
 void FinishModel::closeWeekCard()
 {
+    assertMainThread();
     setWeekCardClosed(true);
     markWeekShown();
 }
@@ -300,6 +310,7 @@ std::optional<OnThisDay> FinishModel::onThisDay() const
 
 void FinishModel::closeOnThisDay()
 {
+    assertMainThread();
     ProgressFile progress = m_app.progress();
     progress.onThisDayClosed = dayKey(m_app.clock().now());
     m_app.setProgress(progress);
@@ -317,16 +328,19 @@ StampedCache<HelpFinishIdeas>::Stamp FinishModel::helpFinishStamp() const
 
 HelpFinishIdeas FinishModel::helpFinishIdeas(const QUuid &songID)
 {
+    assertMainThread();
     return m_ideas.get(helpFinishStamp(), songID, [&] { return searchHelpFinishIdeas(songID); });
 }
 
 int FinishModel::helpFinishCount(const QUuid &songID)
 {
+    assertMainThread();
     return m_counts.get(helpFinishStamp(), songID, [&] { return partIdeaCount(helpFinishIdeas(songID).parts); });
 }
 
 HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
 {
+    assertMainThread();
     ++m_searches;
     SongsModel &songs = m_app.songs();
     const SortState &state = songs.state();
@@ -387,6 +401,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
 
 void FinishModel::openHelpFinish(const QUuid &songID)
 {
+    assertMainThread();
     if (m_app.screen() != Screen::songs || (m_hooks.inputBlocked && m_hooks.inputBlocked()))
         return;
     const bool showing = m_app.tab() == AppTab::songs && m_app.showingSongPage() &&
@@ -408,6 +423,7 @@ bool FinishModel::helpFinishPanelStale() const
 
 void FinishModel::applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid &songID)
 {
+    assertMainThread();
     SongsModel &songs = m_app.songs();
     const auto memo = songs.memos().constFind(idea.memoID);
     const QList<Song> &list = songs.state().songs;
@@ -465,6 +481,7 @@ void FinishModel::applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid 
 
 void FinishModel::refuseIdea(const HelpFinish::Idea &idea, const QUuid &songID)
 {
+    assertMainThread();
     m_app.songs().markNotThisSong(idea.memoID, songID, true);
     dropHelpFinishCache();
 }
@@ -473,6 +490,7 @@ void FinishModel::refuseIdea(const HelpFinish::Idea &idea, const QUuid &songID)
 
 QList<QUuid> FinishModel::unfinishedSongsByCloseness()
 {
+    assertMainThread();
     struct Row
     {
         QUuid id;
@@ -496,12 +514,14 @@ QList<QUuid> FinishModel::unfinishedSongsByCloseness()
 bool FinishModel::pickToFinishBlocked() const
 {
     return m_app.screen() != Screen::songs || (m_hooks.tourRunning && m_hooks.tourRunning()) ||
-           m_app.showingWrapped() || m_app.showingWhatHappened() || m_app.showingTidy() || m_app.showingImport() ||
-           m_app.showingBigPlayer() || (m_hooks.firstListenRunning && m_hooks.firstListenRunning());
+           m_app.navigation().showingWrapped() || m_app.showingWhatHappened() || m_app.navigation().showingTidy() ||
+           m_app.showingImport() || m_app.showingBigPlayer() ||
+           (m_hooks.firstListenRunning && m_hooks.firstListenRunning());
 }
 
 bool FinishModel::pickToFinishDue()
 {
+    assertMainThread();
     Defaults &defaults = m_app.defaults();
     PickToFinishInputs in;
     in.selfCheckBuild = isSelfCheckBuild();
@@ -520,6 +540,7 @@ bool FinishModel::pickToFinishDue()
 
 void FinishModel::showPickToFinishIfDue()
 {
+    assertMainThread();
     PickToFinishState &state = PickToFinishState::shared();
     if (!pickToFinishDue() || state.showing())
         return;
@@ -529,6 +550,7 @@ void FinishModel::showPickToFinishIfDue()
 
 void FinishModel::pickSongToFinish(const QUuid &songID)
 {
+    assertMainThread();
     PickToFinishState &state = PickToFinishState::shared();
     state.setShowing(false);
     PickUpStore::shared().pick(songID);
@@ -538,12 +560,14 @@ void FinishModel::pickSongToFinish(const QUuid &songID)
 
 void FinishModel::findDemoTakes(const QUuid &songID)
 {
+    assertMainThread();
     if (m_hooks.findDemoTakes)
         m_hooks.findDemoTakes(songID);
 }
 
 void FinishModel::firstListenFinished()
 {
+    assertMainThread();
     Defaults &defaults = m_app.defaults();
     const QString key = QStringLiteral("firstListenFinished");
     if (defaults.boolValue(key))

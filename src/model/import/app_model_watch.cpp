@@ -3,7 +3,8 @@
 // files still being written; and what happens to the memos seen for the first time.
 #include "model/app_model.h"
 #include "model/app_model_areas.h"
-#include "model/import/arrival_texts.h"
+#include "model/arrivals/arrivals_model.h"
+#include "model/arrivals/arrival_texts.h"
 #include "model/import/arrival_tracker.h"
 #include "model/clock_sleep.h"
 #include "model/pool_job.h"
@@ -203,15 +204,15 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
     else if (!m_newMemosPreview)
         firstRunHoldImport(*this, memoIDs);
     if (m_newMemosPreview) {
-        QStringList listed = m_newMemoIDs;
+        QStringList listed = m_arrivals->newMemoIDs();
         for (const QString &id : memoIDs)
             if (!listed.contains(id))
                 listed.append(id);
-        setNewMemoIDs(listed);
-        setNewMemoMatches(m_songs->matchMemosByName(listed, false));
-        setShowingNewMemos(true);
-        appLogger().log("New memos: %{public}ld matching a song: %{public}ld", qint64(m_newMemoIDs.size()),
-                        qint64(m_newMemoMatches.size()));
+        m_arrivals->setNewMemoIDs(listed);
+        m_arrivals->setNewMemoMatches(m_songs->matchMemosByName(listed, false));
+        m_arrivals->setShowingNewMemos(true);
+        appLogger().log("New memos: %{public}ld matching a song: %{public}ld", qint64(m_arrivals->newMemoIDs().size()),
+                        qint64(m_arrivals->newMemoMatches().size()));
         return;
     }
     if (!fromImport && memoIDs.size() < kBatchFrom) {
@@ -221,7 +222,7 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
     // Imports (which the import side can still take back) and big batches are sorted at once.
     if (m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
         setPendingAutoNames(m_pendingAutoNames | QSet<QString>(memoIDs.begin(), memoIDs.end()));
-    batchSort(memoIDs);
+    m_arrivals->batchSort(memoIDs);
 }
 
 void AppModel::announceNewRecordings(const QStringList &memoIDs)
@@ -232,7 +233,7 @@ void AppModel::announceNewRecordings(const QStringList &memoIDs)
     const bool tidy = m_defaults.boolValue(QStringLiteral("keepNewMemosTidy"));
     appLogger().log("New recordings: %{public}ld, sort and name %{bool,public}d", qint64(memoIDs.size()), tidy);
     if (tidy) {
-        setArrivals(m_arrivals | QSet<QString>(memoIDs.begin(), memoIDs.end()));
+        m_arrivals->setArrivals(m_arrivals->arrivals() | QSet<QString>(memoIDs.begin(), memoIDs.end()));
         return;
     }
     showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
@@ -241,14 +242,14 @@ void AppModel::announceNewRecordings(const QStringList &memoIDs)
 void AppModel::closeNewMemos(bool sortThem)
 {
     if (sortThem && !m_newMemosPreview) {
-        const QHash<QString, QUuid> matches = m_songs->matchMemosByName(m_newMemoIDs, false);
+        const QHash<QString, QUuid> matches = m_songs->matchMemosByName(m_arrivals->newMemoIDs(), false);
         if (!matches.isEmpty())
             m_songs->fileMatches(matches);
     }
-    setNewMemoIDs({});
-    setNewMemoMatches({});
+    m_arrivals->setNewMemoIDs({});
+    m_arrivals->setNewMemoMatches({});
     m_newMemosPreview = false;
-    setShowingNewMemos(false);
+    m_arrivals->setShowingNewMemos(false);
 }
 
 } // namespace vellory

@@ -1,7 +1,7 @@
 #include "model/import/drop_files.h"
 
 #include "export/write_guard.h"
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/auto_sorted.h"
 #include "model/import/import_source.h"
 #include "model/import/import_texts.h"
 #include "platform/audio/audio_file.h"

@@ -2,6 +2,7 @@
 
 #include "model/import/drop_files.h"
 #include "model/pool_job.h"
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 #include "platform/dev_gates.h"
 #include "songs/songs_model.h"
@@ -54,6 +55,7 @@ std::optional<QUuid> OutsideDrop::cardSong(const QPointF &global, const AppModel
 
 void OutsideDrop::update(AppModel &model, const QPointF &point)
 {
+    assertMainThread();
     const bool memoScreen = model.showingBigPlayer() && model.playingMemo().has_value();
     std::optional<QUuid> pageSong;
     if (model.tab() == AppTab::songs && model.showingSongPage() && !memoScreen)
@@ -73,12 +75,14 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
 
 void OutsideDrop::noteTagShown()
 {
+    assertMainThread();
     if (!tagShownAtMs)
         tagShownAtMs = uptimeMs();
 }
 
 void OutsideDrop::note(const QString &line)
 {
+    assertMainThread();
     if (devMarksOn())
         keepTraceLine(trace, line);
 }
@@ -93,6 +97,7 @@ void OutsideDrop::keepTraceLine(QStringList &trace, const QString &line)
 
 void OutsideDrop::leave()
 {
+    assertMainThread();
     setEffect(std::nullopt);
     songSinceMs.reset();
     DropOverlayState::shared().setBig(true);
@@ -124,6 +129,7 @@ QCoro::Task<void> countLater(QPointer<DropOverlayState> state, QStringList paths
 
 void DropOverlayState::enter(const QStringList &paths)
 {
+    assertMainThread();
     setTargeted(true);
     setCount(std::nullopt);
     const int generation = ++m_generation;
@@ -132,6 +138,7 @@ void DropOverlayState::enter(const QStringList &paths)
 
 void DropOverlayState::clear()
 {
+    assertMainThread();
     ++m_generation; // a count still under way is dropped
     setTargeted(false);
     setCount(std::nullopt);

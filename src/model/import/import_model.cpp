@@ -1,6 +1,7 @@
 #include "model/import/import_model.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
 #include "model/takes/goodbits_model.h"
@@ -167,12 +168,12 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
         dupes.skipped.insert(row.memoID, row);
     saveStateFile(dupes, kDupesFile);
     setSkippedDuplicates(dupes.skipped.values());
-    ImportSkips skips = m_app.importSkips();
+    ImportSkips skips = m_app.arrivals().importSkips();
     skips.alreadyHere += int(judged.skipped.size());
-    m_app.setImportSkips(skips);
+    m_app.arrivals().setImportSkips(skips);
     if (!judged.skipped.isEmpty() && judged.kept.isEmpty() && !m_quietDuplicates) {
         m_app.showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, 0), 3);
-        m_app.setImportSkips({});
+        m_app.arrivals().setImportSkips({});
     }
     appLogger().log("Import: %{public}ld found, %{public}ld new, %{public}ld duplicates skipped", qint64(found.size()),
                     qint64(judged.kept.size()), qint64(judged.skipped.size()));
@@ -249,13 +250,13 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
         idsBefore.insert(it.key());
     const int roundBefore = m_app.connectionsRound();
     const bool listenerWasIdle = m_app.listener().isIdle();
-    m_app.setImportSkips({stillHere, int(copy.passedOver.size())});
+    m_app.arrivals().setImportSkips({stillHere, int(copy.passedOver.size())});
     m_quietDuplicates = true;
     const QStringList fresh = co_await m_app.refreshLibrary(true, true, false);
     if (!self)
         co_return;
     m_quietDuplicates = false;
-    m_app.setImportSkips({});
+    m_app.arrivals().setImportSkips({});
 
     QSet<QString> newMemos;
     for (const QString &id : copiedIDs)
@@ -370,7 +371,7 @@ void ImportModel::fileDroppedMemos(const QStringList &memoIDs, const QUuid &targ
         });
         place = QStringLiteral("Loose ideas");
     }
-    m_app.setImportSkips({});
+    m_app.arrivals().setImportSkips({});
     showAddedToast(place, token);
     appLogger().log("Drop on a song: %{public}ld memos filed in %{public}s", qint64(memoIDs.size()),
                     found ? QStringLiteral("a song") : QStringLiteral("Loose ideas"));

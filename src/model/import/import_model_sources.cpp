@@ -1,6 +1,7 @@
 // Adding, removing and counting import sources; files dropped on the import sheet; a
 // set-aside recording brought in after all; where the file picker opens.
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/import/import_model.h"
 #include "model/import/import_duplicates.h"
 #include "model/import/import_scan.h"
@@ -38,11 +39,11 @@ QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, boo
     source.added = m_app.clock().now();
     addSource(source);
     m_app.watchSources();
-    m_app.setImportSkips({0, countNotAudio(folder)});
+    m_app.arrivals().setImportSkips({0, countNotAudio(folder)});
     QPointer<ImportModel> self(this);
     co_await refreshFromSources(true);
     if (self)
-        m_app.setImportSkips({});
+        m_app.arrivals().setImportSkips({});
     co_return true;
 }
 
@@ -95,7 +96,7 @@ QCoro::Task<void> ImportModel::importDroppedFiles(QStringList paths)
     if (!self || !copied)
         co_return;
     const DropFiles::CopyResult &copy = *copied;
-    m_app.setImportSkips({});
+    m_app.arrivals().setImportSkips({});
     co_await refreshFromSources(true);
     if (!self)
         co_return;
@@ -113,7 +114,7 @@ void ImportModel::bringInSkipped(const SkippedDuplicate &row)
         dupes.notDuplicate.append(row.memoID);
     saveStateFile(dupes, QStringLiteral("dupes.json"));
     setSkippedDuplicates(dupes.skipped.values());
-    m_app.setImportSkips({});
+    m_app.arrivals().setImportSkips({});
     refreshFromSources(true);
 }
 

@@ -1,6 +1,6 @@
 #include "model/import/import_texts.h"
 
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/auto_sorted.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

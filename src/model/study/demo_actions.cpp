@@ -7,6 +7,7 @@
 #include "model/takes/goodbits_model.h"
 #include "model/owned_listener.h"
 #include "model/study/study_actions.h"
+#include "platform/assert_main_thread.h"
 #include "study/memo_study.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
@@ -81,6 +82,7 @@ DemoActions &AppModel::demoActions()
 
 void DemoBuilds::start(const QUuid &song, Work work)
 {
+    assertMainThread();
     if (tasks.contains(song) || progress().contains(song))
         return;
     setMessage(song, std::nullopt);
@@ -114,6 +116,7 @@ QCoro::Task<void> DemoBuilds::run(QUuid song, int number, Work work, std::shared
 
 void DemoBuilds::setProgress(double fraction, const QUuid &song)
 {
+    assertMainThread();
     if (!progress().contains(song))
         return;
     DemoProgress p = progress();
@@ -123,6 +126,7 @@ void DemoBuilds::setProgress(double fraction, const QUuid &song)
 
 void DemoBuilds::setFinding(bool on, const QUuid &song)
 {
+    assertMainThread();
     DemoSongSet f = finding();
     if (on)
         f.insert(song);
@@ -133,6 +137,7 @@ void DemoBuilds::setFinding(bool on, const QUuid &song)
 
 void DemoBuilds::setMessage(const QUuid &song, const std::optional<QString> &text)
 {
+    assertMainThread();
     DemoMessages m = message();
     if (text)
         m[song] = *text;
@@ -143,6 +148,7 @@ void DemoBuilds::setMessage(const QUuid &song, const std::optional<QString> &tex
 
 void DemoBuilds::cancel(const QUuid &song)
 {
+    assertMainThread();
     if (tasks.contains(song)) {
         *tasks[song].cancelled = true;
         tasks.remove(song);
@@ -164,6 +170,7 @@ DemoActions::~DemoActions() = default;
 
 DemoPlayer &DemoActions::player()
 {
+    assertMainThread();
     if (!m_player) {
         m_player = std::make_unique<DemoPlayer>(makeOutput(), m_app.clock());
         m_player->renderer = [this](const Demo &demo, DemoPlayer::RenderDone done) {
@@ -180,6 +187,7 @@ DemoPlayer &DemoActions::player()
 
 void DemoActions::wireMemoPlayer(Player &memoPlayer)
 {
+    assertMainThread();
     QPointer<Player> memo(&memoPlayer);
     // The memo player may outlive the demos (the app model drops them first).
     QPointer<DemoActions> self(this);
@@ -196,6 +204,7 @@ void DemoActions::wireMemoPlayer(Player &memoPlayer)
 
 DemoEdits &DemoActions::edits()
 {
+    assertMainThread();
     if (!m_edits) {
         m_edits = std::make_unique<DemoEdits>(m_app.study().marks(), m_app.songs());
         m_edits->stopPlayerIfCurrent = [this](const QUuid &id) {
@@ -265,6 +274,7 @@ std::vector<DemoAudio::Piece> DemoActions::demoPieces(const Demo &demo) const
 
 QCoro::Task<std::optional<DemoAudio::Rendered>> DemoActions::renderDemo(Demo demo)
 {
+    assertMainThread();
     // A named awaiter: a temporary one in a co_await is destroyed twice by this compiler.
     RenderAwait waiting{demoPieces(demo), this};
     std::optional<DemoAudio::Rendered> rendered = co_await waiting;
@@ -273,12 +283,14 @@ QCoro::Task<std::optional<DemoAudio::Rendered>> DemoActions::renderDemo(Demo dem
 
 void DemoActions::playDemo(const QUuid &demoID)
 {
+    assertMainThread();
     if (const std::optional<Demo> found = demo(demoID))
         player().play(*found, 0);
 }
 
 void DemoActions::playAllSnippets(const QList<Snippet> &snippets)
 {
+    assertMainThread();
     if (!m_app.folder() || snippets.isEmpty() || !m_app.songs().memos().contains(snippets.first().memoID))
         return;
     MemoStudy &study = m_app.study().study();
@@ -318,6 +330,7 @@ void DemoActions::playAllSnippets(const QList<Snippet> &snippets)
 
 DemoSongFacts DemoActions::songFacts(const QUuid &songID)
 {
+    assertMainThread();
     DemoSongFacts facts;
     const SongsModel &songs = m_app.songs();
     const BestTakeFile *measures = nullptr;
@@ -355,14 +368,23 @@ DemoSongFacts DemoActions::songFacts(const QUuid &songID)
     return facts;
 }
 
-QSet<QString> DemoActions::demoParts(const QUuid &songID) { return DemoTakes::parts(songFacts(songID)); }
+QSet<QString> DemoActions::demoParts(const QUuid &songID)
+{
+    assertMainThread();
+    return DemoTakes::parts(songFacts(songID));
+}
 
 QList<DemoTake> DemoActions::demoTakes(const QString &part, const QUuid &songID)
 {
+    assertMainThread();
     return DemoTakes::takes(part, songFacts(songID));
 }
 
-std::optional<DemoTakePlan> DemoActions::demoTakePlan(const QUuid &songID) { return DemoTakes::plan(songFacts(songID)); }
+std::optional<DemoTakePlan> DemoActions::demoTakePlan(const QUuid &songID)
+{
+    assertMainThread();
+    return DemoTakes::plan(songFacts(songID));
+}
 
 QList<Snippet> DemoActions::shelf(const QUuid &songID) const { return m_app.study().snippetsForSong(songID); }
 
@@ -377,6 +399,7 @@ bool DemoActions::waitsForListener(const QString &memoID) const
 
 void DemoActions::findDemoTakes(const QUuid &songID)
 {
+    assertMainThread();
     if (m_builds.isBusy(songID))
         return;
     bool anyWaits = false;
@@ -504,6 +527,7 @@ void DemoActions::saveWithUndo(const MarksFile &changed)
 
 void DemoActions::buildDemo(const QUuid &songID)
 {
+    assertMainThread();
     if (m_builds.isBusy(songID))
         return;
     const QList<Snippet> snippets = shelf(songID);
@@ -559,6 +583,7 @@ QCoro::Task<void> DemoActions::runDemoBuild(Demo demo, QUuid songID, std::shared
 
 void DemoActions::showDemoReady(const Demo &demo)
 {
+    assertMainThread();
     m_app.showActionToast(demo.name + QStringLiteral(" is ready."), std::nullopt, std::nullopt, demo.id);
 }
 
@@ -566,6 +591,7 @@ void DemoActions::showDemoReady(const Demo &demo)
 
 QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid songID, QString folder)
 {
+    assertMainThread();
     if (refuseIfReadFolder(m_app, folder))
         co_return std::nullopt;
     const std::optional<DemoAudio::Rendered> rendered = co_await renderDemo(demo);
@@ -588,6 +614,7 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
 
 std::shared_ptr<DemoDragFile> DemoActions::beginDemoDrag(const Demo &demo)
 {
+    assertMainThread();
     const QUuid songID = QUuid::fromString(demo.songID);
     if (songID.isNull())
         return nullptr;

@@ -2,6 +2,7 @@
 #include "model/study/study_actions.h"
 
 #include "model/app_model.h"
+#include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "study/marks_rules.h"
 
@@ -17,6 +18,7 @@ StudyActions::StudyActions(AppModel &app, Clock &clock, Defaults &defaults, cons
 
 void StudyActions::openMemoStudy(const Memo &memo)
 {
+    assertMainThread();
     if (m_app.screen() != Screen::songs || blocked() || !m_app.folder())
         return;
     PlayerSeam &player = m_app.player();
@@ -42,6 +44,7 @@ void StudyActions::openMemoStudy(const Memo &memo)
 
 void StudyActions::closeMemoStudy()
 {
+    assertMainThread();
     const bool cold = m_study.loadedCold;
     m_study.loadedCold = false;
     m_study.setWhyOpen(std::nullopt);
@@ -53,6 +56,7 @@ void StudyActions::closeMemoStudy()
 
 bool StudyActions::showMemoDetails()
 {
+    assertMainThread();
     const auto canShow = [&] { return m_app.screen() == Screen::songs && !blocked(); };
     if (m_app.showingBigPlayer()) {
         if (const std::optional<Memo> playing = m_app.playingMemo()) {
@@ -107,6 +111,7 @@ std::optional<TimeNote> findNote(const MarksFile &f, const QString &memoID, cons
 std::optional<QUuid> StudyActions::addTimeNote(const Memo &memo, double start, std::optional<double> end,
                                                const QString &text, std::optional<SongColour> colour)
 {
+    assertMainThread();
     if (!std::isfinite(start) || (end && std::isnan(*end)))
         return std::nullopt;
     const double l = lengthOf(memo);
@@ -129,12 +134,14 @@ std::optional<QUuid> StudyActions::addTimeNote(const Memo &memo, double start, s
 
 void StudyActions::editTimeNote(const QUuid &id, const QString &memoID, const QString &typed)
 {
+    assertMainThread();
     const QString text = cleanedNoteText(typed);
     m_marks.edit(changingNote(memoID, id, [&](TimeNote &n) { n.text = text; }), m_app.songs());
 }
 
 void StudyActions::moveTimeNote(const QUuid &id, const Memo &memo, double to)
 {
+    assertMainThread();
     if (std::isnan(to))
         return;
     const double l = lengthOf(memo);
@@ -153,11 +160,13 @@ void StudyActions::moveTimeNote(const QUuid &id, const Memo &memo, double to)
 
 void StudyActions::setTimeNoteColour(const QUuid &id, const QString &memoID, std::optional<SongColour> colour)
 {
+    assertMainThread();
     m_marks.edit(changingNote(memoID, id, [&](TimeNote &n) { n.colour = colour; }), m_app.songs());
 }
 
 void StudyActions::saveNoteEdit(const TimeNote &note, const QString &memoID, const QString &typed)
 {
+    assertMainThread();
     m_study.setEditingNote(std::nullopt);
     // The stored text as it is: nothing to store (a long note is not cut to 500).
     if (typed == note.text && !note.text.isEmpty())
@@ -171,6 +180,7 @@ void StudyActions::saveNoteEdit(const TimeNote &note, const QString &memoID, con
 
 void StudyActions::cancelNoteEdit(const QUuid &id, const QString &memoID)
 {
+    assertMainThread();
     m_study.setEditingNote(std::nullopt);
     for (const TimeNote &stored : m_marks.notes(memoID))
         if (stored.id == id && stored.text.isEmpty())
@@ -179,6 +189,7 @@ void StudyActions::cancelNoteEdit(const QUuid &id, const QString &memoID)
 
 void StudyActions::finishEditingNote(const QUuid &id, const QString &memoID)
 {
+    assertMainThread();
     if (m_study.editingNote() == id)
         m_study.setEditingNote(std::nullopt);
     const std::optional<TimeNote> note = findNote(m_marks.file(), memoID, id);
@@ -199,6 +210,7 @@ void StudyActions::finishEditingNote(const QUuid &id, const QString &memoID)
 
 void StudyActions::deleteTimeNote(const QUuid &id, const QString &memoID)
 {
+    assertMainThread();
     const std::optional<QUuid> token = m_marks.edit(
         [&](MarksFile &f) {
             const auto list = f.notes.find(memoID);

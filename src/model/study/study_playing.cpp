@@ -5,8 +5,10 @@
 #include "analysis/stems/chapter.h"
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/pool_job.h"
 #include "model/tidy/tidy_model.h"
+#include "platform/assert_main_thread.h"
 #include "songs/safe_file_name.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
@@ -28,6 +30,7 @@ constexpr double kChapterMatch = 0.01;
 
 void StudyActions::spaceOnMemoScreen(bool detectDouble)
 {
+    assertMainThread();
     const std::optional<Memo> memo = m_app.playingMemo();
     if (!memo)
         return;
@@ -57,6 +60,7 @@ void StudyActions::spaceOnMemoScreen(bool detectDouble)
 
 void StudyActions::toggleLoop()
 {
+    assertMainThread();
     const std::optional<Memo> memo = m_app.playingMemo();
     if (!memo)
         return;
@@ -78,6 +82,7 @@ void StudyActions::toggleLoop()
 
 void StudyActions::playStretch(const Memo &memo, double from, double to)
 {
+    assertMainThread();
     m_hints.noteLooped();
     const TimeRange loop = stretchLoop(from, to, memo.duration);
     PlayerSeam &player = m_app.player();
@@ -94,6 +99,7 @@ void StudyActions::playStretch(const Memo &memo, double from, double to)
 
 void StudyActions::renameChapter(const QString &typed, double at, const Memo &memo)
 {
+    assertMainThread();
     const QString title = firstCharacters(trimmedText(typed), 48);
     if (title.isEmpty())
         return;
@@ -112,6 +118,7 @@ void StudyActions::renameChapter(const QString &typed, double at, const Memo &me
 
 bool StudyActions::splitChapters(const QList<double> &times, const Memo &memo)
 {
+    assertMainThread();
     const double length = std::max(memo.duration.value_or(0), 0.001);
     const QList<Chapter> current = m_app.chapters(memo);
     QList<double> ascending = times;
@@ -129,6 +136,7 @@ bool StudyActions::splitChapters(const QList<double> &times, const Memo &memo)
 
 bool StudyActions::removeChapter(double at, const Memo &memo)
 {
+    assertMainThread();
     QList<Chapter> list = m_app.chapters(memo);
     sortChaptersByStart(list);
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -162,6 +170,7 @@ std::optional<QString> StudyActions::currentMemoInstrument() const
 
 void StudyActions::resetSound(const Memo &memo)
 {
+    assertMainThread();
     PlayerSeam &player = m_app.player();
     if (player.currentID != memo.id)
         return;
@@ -177,6 +186,7 @@ void StudyActions::resetSound(const Memo &memo)
 
 void StudyActions::showSong(const QString &memoID)
 {
+    assertMainThread();
     if (m_app.screen() != Screen::songs || blocked() || !m_app.songs().memos().contains(memoID))
         return;
     const auto holder = m_app.songs().songByMemo().constFind(memoID);
@@ -193,7 +203,7 @@ void StudyActions::showSong(const QString &memoID)
     if (m_app.showingSongPage())
         m_app.backFromSongPage();
     if (m_app.tab() != AppTab::all)
-        m_app.showTab(AppTab::all);
+        m_app.navigation().showTab(AppTab::all);
     if (!m_app.search().isEmpty())
         m_app.setSearch(QString());
     if (!m_app.activeFilters().isEmpty())
@@ -203,6 +213,7 @@ void StudyActions::showSong(const QString &memoID)
 
 void StudyActions::flashMemo(const QString &memoID)
 {
+    assertMainThread();
     constexpr qint64 kFlashMs = 1200;
     m_app.setMemoToReveal(std::nullopt);
     if (m_flashTimer)
@@ -221,6 +232,7 @@ void StudyActions::flashMemo(const QString &memoID)
 QCoro::Task<std::optional<StudyActions::StretchCheckRender>> StudyActions::renderStretchForChecks(Memo memo, double from,
                                                                                                  double to)
 {
+    assertMainThread();
     const auto [position, song] = m_app.songAndPosition(memo.id);
     const QString name =
         m_app.tidyModel().tidyName(memo, song, song ? std::optional<qint64>(position) : std::nullopt, true);

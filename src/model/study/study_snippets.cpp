@@ -4,6 +4,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "study/marks_rules.h"
@@ -18,6 +19,7 @@ QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpp
 
 std::optional<QUuid> StudyActions::makeSnippet(const Memo &memo, double a, double b, std::optional<SongColour> colour)
 {
+    assertMainThread();
     if (std::isnan(a) || std::isnan(b))
         return std::nullopt;
     const double l = std::max(memo.duration.value_or(b), 0.001);
@@ -55,16 +57,19 @@ std::optional<QUuid> StudyActions::changeSnippet(const QUuid &id, const std::fun
 
 void StudyActions::renameSnippet(const QUuid &id, const QString &typed)
 {
+    assertMainThread();
     changeSnippet(id, [&](Snippet &s) { s.name = cleanedSnippetName(typed, s.name); });
 }
 
 std::optional<QUuid> StudyActions::setSnippetColour(const QUuid &id, std::optional<SongColour> colour)
 {
+    assertMainThread();
     return changeSnippet(id, [&](Snippet &s) { s.colour = colour; });
 }
 
 std::optional<QUuid> StudyActions::setSnippetPart(const QUuid &id, const std::optional<QString> &typed)
 {
+    assertMainThread();
     std::optional<QString> part;
     if (typed) {
         const QString clean = cleanPartName(*typed);
@@ -76,11 +81,13 @@ std::optional<QUuid> StudyActions::setSnippetPart(const QUuid &id, const std::op
 
 std::optional<QUuid> StudyActions::writeSnippetPart(const QUuid &id, const std::optional<QString> &part)
 {
+    assertMainThread();
     return changeSnippet(id, [&](Snippet &s) { s.part = part; });
 }
 
 std::optional<QUuid> StudyActions::setSnippetNote(const QUuid &id, const QString &text)
 {
+    assertMainThread();
     return changeSnippet(id, [&](Snippet &s) { s.note = text.isEmpty() ? std::nullopt : std::optional(text); });
 }
 
@@ -104,6 +111,7 @@ QSet<QString> StudyActions::snippetParts(const QUuid &songID) const
 
 std::optional<QUuid> StudyActions::moveSnippet(const QUuid &id, const std::optional<QUuid> &before, const QUuid &songID)
 {
+    assertMainThread();
     QList<QUuid> shown;
     for (const Snippet &s : snippetsForSong(songID))
         shown.append(s.id);
@@ -120,6 +128,7 @@ std::optional<QUuid> StudyActions::moveSnippet(const QUuid &id, const std::optio
 
 void StudyActions::deleteSnippet(const QUuid &id)
 {
+    assertMainThread();
     const std::optional<QUuid> token = m_marks.edit(
         [&](MarksFile &f) {
             f.snippets.removeIf([&](const Snippet &s) { return s.id == id; });
@@ -135,6 +144,7 @@ void StudyActions::deleteSnippet(const QUuid &id)
 
 void StudyActions::copyStretch(const Memo &memo, const std::optional<Snippet> &given, double start, double end)
 {
+    assertMainThread();
     Snippet snippet;
     if (given) {
         snippet = *given;
@@ -163,6 +173,7 @@ std::optional<Snippet> StudyActions::copiedSnippet() const
 
 bool StudyActions::pasteSnippet(const QUuid &songID)
 {
+    assertMainThread();
     const std::optional<Snippet> copied = copiedSnippet();
     if (!copied)
         return false;
@@ -186,6 +197,7 @@ bool StudyActions::pasteSnippet(const QUuid &songID)
 
 void StudyActions::playSnippet(const Snippet &snippet)
 {
+    assertMainThread();
     const auto memo = m_app.songs().memos().constFind(snippet.memoID);
     if (!m_app.folder() || memo == m_app.songs().memos().cend())
         return;

@@ -2,6 +2,7 @@
 
 #include "analysis/features/musical_key.h"
 #include "analysis/goodbits/junk_reasons.h"
+#include "platform/assert_main_thread.h"
 #include "platform/logger.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -28,6 +29,7 @@ std::vector<GoodBit> GoodBitsModel::goodBits(const Memo &memo) const
 
 void GoodBitsModel::playFrom(const Memo &memo, double start)
 {
+    assertMainThread();
     if (!m_hooks.hasFolder || !m_hooks.hasFolder())
         return;
     if (m_hooks.logSongPlay)
@@ -41,6 +43,7 @@ void GoodBitsModel::playFrom(const Memo &memo, double start)
 
 void GoodBitsModel::playGoodBit(const Memo &memo)
 {
+    assertMainThread();
     const GoodBitFile records = m_hooks.goodBitRecords ? m_hooks.goodBitRecords() : GoodBitFile{};
     const auto record = records.constFind(memo.id);
     if (record == records.cend())
@@ -55,6 +58,7 @@ void GoodBitsModel::playGoodBit(const Memo &memo)
 
 void GoodBitsModel::setJunkReasons(const QHash<QString, QString> &reasons)
 {
+    assertMainThread();
     if (reasons == m_junkReasons)
         return;
     m_junkReasons = reasons;
@@ -63,6 +67,7 @@ void GoodBitsModel::setJunkReasons(const QHash<QString, QString> &reasons)
 
 void GoodBitsModel::refreshJunkReasons()
 {
+    assertMainThread();
     const JunkFile file = m_hooks.junkFile ? m_hooks.junkFile() : JunkFile{};
     const QSet<QString> kept(file.kept.cbegin(), file.kept.cend());
     const JunkLookup lookup = [&](const QString &id) -> std::optional<JunkInputs> {
@@ -120,6 +125,7 @@ void GoodBitsModel::refreshJunkReasons()
 
 void GoodBitsModel::removeMemos(const QStringList &ids)
 {
+    assertMainThread();
     if (ids.isEmpty())
         return;
     QSet<QString> removed = m_songs.removedIDs();

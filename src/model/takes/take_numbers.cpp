@@ -1,5 +1,6 @@
 #include "model/takes/take_numbers.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/logger.h"
 #include "songs/name_words.h"
 #include "store/state_file.h"
@@ -36,6 +37,7 @@ qint64 TakesStore::highestTakeNumber(const QStringList &part, const QUuid &song)
 
 void TakesStore::recordTakeNumber(qint64 number, const QStringList &part, const QUuid &song)
 {
+    assertMainThread();
     recordTake(number, part.join(QLatin1Char(' ')), song);
 }
 
@@ -59,12 +61,14 @@ void TakesStore::load() const
 
 qint64 TakesStore::highestTake(const QString &part, const QUuid &song)
 {
+    assertMainThread();
     load();
     return m_file.highest.value(songKey(song)).value(part, 0);
 }
 
 void TakesStore::recordTake(qint64 take, const QString &part, const QUuid &song)
 {
+    assertMainThread();
     load();
     QMap<QString, qint64> &parts = m_file.highest[songKey(song)];
     const auto found = parts.constFind(part);

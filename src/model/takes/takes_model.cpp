@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "analysis/takes/take_pick.h"
+#include "platform/assert_main_thread.h"
 #include "platform/stem_availability.h"
 #include "songs/songs_model.h"
 
@@ -68,6 +69,7 @@ QList<TakesModel::Close> TakesModel::closestMemos(const QString &memoID) const
 
 TakesModel::Groups TakesModel::takeGroups()
 {
+    assertMainThread();
     const PairScores *scores = m_hooks.pairScores ? m_hooks.pairScores() : nullptr;
     const QList<qint64> stamp{m_songs.revision(), m_hooks.namingRevision(), scores ? scores->revision() : 0,
                               m_songs.removedIDs().size()};
@@ -133,6 +135,7 @@ QMap<QString, QStringList> TakesModel::groupSong(const QList<Memo> &memos, const
 
 TakesModel::Picks TakesModel::bestTakeStars()
 {
+    assertMainThread();
     if (!m_hooks.stemsAvailable())
         return {};
     const PairScores *scores = m_hooks.pairScores ? m_hooks.pairScores() : nullptr;
@@ -211,17 +214,20 @@ bool TakesModel::isFixedPage(const QUuid &songID) const
 
 bool TakesModel::hasBestTakeStar(const QString &memoID)
 {
+    assertMainThread();
     return showsStar(memoID, bestTakeStars().picks, starSets(m_hooks.bestTakes()));
 }
 
 QSet<QString> TakesModel::starredMemoIDs()
 {
+    assertMainThread();
     const StarSets sets = starSets(m_hooks.bestTakes());
     return (bestTakeStars().picks - sets.removed) | sets.starred;
 }
 
 TakesModel::SongPicks TakesModel::bestTakePicksOfSong(const QUuid &songID)
 {
+    assertMainThread();
     if (isFixedPage(songID))
         return {};
     const QSet<QString> removed = starSets(m_hooks.bestTakes()).removed;
@@ -232,6 +238,7 @@ TakesModel::SongPicks TakesModel::bestTakePicksOfSong(const QUuid &songID)
 
 int TakesModel::bestTakePickCount()
 {
+    assertMainThread();
     const QSet<QString> removed = starSets(m_hooks.bestTakes()).removed;
     const Picks all = bestTakeStars();
     int count = 0;
@@ -246,6 +253,7 @@ int TakesModel::bestTakePickCount()
 
 void TakesModel::setStarred(bool star, const QSet<QString> &ids)
 {
+    assertMainThread();
     if (ids.isEmpty())
         return;
     const BestTakeFile &file = m_hooks.bestTakes();

@@ -1,5 +1,6 @@
 #include "model/takes/takes_moments.h"
 
+#include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -58,6 +59,7 @@ void MomentStore::store(MomentRecords records)
 
 void MomentStore::setMoments(const std::vector<MemoMoment> &moments, const QString &memoID)
 {
+    assertMainThread();
     MomentRecord record;
     for (const MemoMoment &m : moments)
         record.moments.append({m.start, m.kind, m.amount});
@@ -69,6 +71,7 @@ void MomentStore::setMoments(const std::vector<MemoMoment> &moments, const QStri
 
 void MomentStore::markRemoved(double start, const QString &memoID)
 {
+    assertMainThread();
     if (!m_records.contains(memoID))
         return;
     MomentRecords records = m_records;
@@ -78,6 +81,7 @@ void MomentStore::markRemoved(double start, const QString &memoID)
 
 void MomentStore::setRecord(const std::optional<MomentRecord> &record, const QString &memoID)
 {
+    assertMainThread();
     MomentRecords records = m_records;
     if (record)
         records.insert(memoID, *record);
@@ -88,6 +92,7 @@ void MomentStore::setRecord(const std::optional<MomentRecord> &record, const QSt
 
 bool MomentStore::searchIfNeeded(const QString &memoID, const Search &find)
 {
+    assertMainThread();
     const auto record = m_records.constFind(memoID);
     if ((record != m_records.cend() && record->version == MomentRecord::kVersion) || m_working.contains(memoID))
         return false;
@@ -105,6 +110,7 @@ bool MomentStore::searchIfNeeded(const QString &memoID, const Search &find)
 
 std::optional<QUuid> MomentStore::removeMoment(double start, const QString &memoID, SongsModel &songs)
 {
+    assertMainThread();
     // Without a record there is nothing to hide, so no undo step and no toast either.
     const auto record = m_records.constFind(memoID);
     if (record == m_records.cend())

@@ -1,6 +1,7 @@
 #include "model/ticks/memo_ticks.h"
 
 #include "model/app_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 
@@ -25,10 +26,15 @@ MemoTicks &MemoTicks::of(AppModel &model)
 
 MemoTicks::MemoTicks(AppModel &model) : QObject(&model), m_model(model) {}
 
-void MemoTicks::noteTickClick() { m_lastTickClick = TickClickAt{m_model.clock().now(), m_model.ticking()}; }
+void MemoTicks::noteTickClick()
+{
+    assertMainThread();
+    m_lastTickClick = TickClickAt{m_model.clock().now(), m_model.ticking()};
+}
 
 bool MemoTicks::tickClick(const QString &memoID, const QStringList &list, bool onBox, Modifiers modifiers)
 {
+    assertMainThread();
     noteTickClick();
     SongsModel &songs = m_model.songs();
     if (modifiers.shift) {
@@ -61,6 +67,7 @@ bool MemoTicks::tickClick(const QString &memoID, const QStringList &list, bool o
 
 void MemoTicks::toggleTick(const QString &memoID)
 {
+    assertMainThread();
     SongsModel &songs = m_model.songs();
     QSet<QString> ids = songs.selectedMemoIDs();
     if (!ids.remove(memoID))
@@ -71,6 +78,7 @@ void MemoTicks::toggleTick(const QString &memoID)
 
 bool MemoTicks::untickOnDoubleClick(int doubleClickMs)
 {
+    assertMainThread();
     const QDateTime now = m_model.clock().now();
     const bool recent = m_lastTickClick && m_lastTickClick->wasTicking
                         && m_lastTickClick->at.msecsTo(now) < doubleClickMs + kMemoTicksDoubleClickSlackMs;
@@ -89,6 +97,7 @@ bool MemoTicks::justCleared() const
 
 void MemoTicks::tickAllOnScreen()
 {
+    assertMainThread();
     if (m_listOnScreen.isEmpty())
         return;
     m_model.songs().setSelectedMemoIDs(QSet<QString>(m_listOnScreen.cbegin(), m_listOnScreen.cend()));
@@ -97,6 +106,7 @@ void MemoTicks::tickAllOnScreen()
 
 void MemoTicks::tapBackground()
 {
+    assertMainThread();
     m_model.clearTicks();
     m_model.setDetail(std::nullopt);
     m_lastTickClick.reset();
@@ -104,6 +114,7 @@ void MemoTicks::tapBackground()
 
 void MemoTicks::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID, bool wording)
 {
+    assertMainThread();
     const std::optional<QUuid> token = m_model.songs().moveMemosToSong(memoIDs, songID);
     if (!token)
         return;
@@ -123,6 +134,7 @@ void MemoTicks::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID, boo
 
 void MemoTicks::newSongFromMemos(const QSet<QString> &memoIDs, bool openToName)
 {
+    assertMainThread();
     const std::optional<std::pair<QUuid, QUuid>> made = m_model.songs().makeSong(memoIDs);
     if (!made)
         return;

@@ -1,5 +1,6 @@
 #include "model/tidy/tidy_model.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/time_on_main.h"
@@ -90,6 +91,7 @@ void TidyModel::store(const TidyPass &pass)
 
 QHash<QString, QString> TidyModel::tidyNames(NamingScheme scheme)
 {
+    assertMainThread();
     const auto it = m_tidyCaches.constFind(rawValue(scheme));
     if (it != m_tidyCaches.cend() && it->stamp == tidyStamp())
         return it->names;
@@ -98,6 +100,7 @@ QHash<QString, QString> TidyModel::tidyNames(NamingScheme scheme)
 
 QHash<QString, QString> TidyModel::wholeTidyPass(NamingScheme scheme)
 {
+    assertMainThread();
     return timeOnMain([scheme] { return QStringLiteral("every tidy name at once (%1)").arg(rawValue(scheme)); },
                       [&] {
                           const TidyPlanner p = planner();
@@ -111,6 +114,7 @@ QHash<QString, QString> TidyModel::wholeTidyPass(NamingScheme scheme)
 
 QHash<QString, int> TidyModel::wildNameMap()
 {
+    assertMainThread();
     const NamingScheme scheme = currentNamingScheme();
     tidyNames(scheme);
     return m_wildCaches.value(rawValue(scheme));
@@ -118,6 +122,7 @@ QHash<QString, int> TidyModel::wildNameMap()
 
 QSet<QString> TidyModel::tidiedIDs()
 {
+    assertMainThread();
     const TidiedFile file = m_hooks.tidied ? m_hooks.tidied() : TidiedFile{};
     if (!m_tidiedCache || m_tidiedCache->first != file.ids.size())
         m_tidiedCache = std::pair(file.ids.size(), QSet<QString>(file.ids.cbegin(), file.ids.cend()));
@@ -126,6 +131,7 @@ QSet<QString> TidyModel::tidiedIDs()
 
 QList<Memo> TidyModel::filterMessy(const QHash<QString, QString> &names, const QHash<QString, int> &wild)
 {
+    assertMainThread();
     const QHash<QString, QString> junk = m_hooks.junkReasons ? m_hooks.junkReasons() : QHash<QString, QString>{};
     const QSet<QString> tidied = tidiedIDs();
     QList<Memo> out;
@@ -148,6 +154,7 @@ QList<Memo> TidyModel::messyFor(NamingScheme scheme, const QHash<QString, QStrin
 
 QList<Memo> TidyModel::messyMemosNow()
 {
+    assertMainThread();
     const NamingScheme scheme = currentNamingScheme();
     const QString raw = rawValue(scheme);
     const QList<qint64> stamp = messyStamp();
@@ -162,6 +169,7 @@ QList<Memo> TidyModel::messyMemosNow()
 
 QHash<QString, QString> TidyModel::tidyNameMap(const std::optional<QList<Memo>> &memos)
 {
+    assertMainThread();
     const QHash<QString, QString> names = tidyNames(currentNamingScheme());
     const QList<Memo> list = memos ? *memos : messyMemosNow();
     QHash<QString, QString> out;
@@ -173,6 +181,7 @@ QHash<QString, QString> TidyModel::tidyNameMap(const std::optional<QList<Memo>> 
 
 QHash<QString, QString> TidyModel::prepareTidy(bool all)
 {
+    assertMainThread();
     const QHash<QString, QString> names = tidyNames(currentNamingScheme());
     QList<Memo> memos;
     if (all) {
@@ -192,6 +201,7 @@ QHash<QString, QString> TidyModel::prepareTidy(bool all)
 
 QList<Memo> TidyModel::messySample(int limit)
 {
+    assertMainThread();
     const QHash<QString, int> wild = wildNameMap();
     const QHash<QString, QString> names = tidyNames(currentNamingScheme());
     QList<Memo> candidates;
@@ -227,6 +237,7 @@ QList<Memo> TidyModel::messySample(int limit)
 
 QList<TidyChoice::Line> TidyModel::renameExamples(int limit)
 {
+    assertMainThread();
     const QHash<QString, QString> names = tidyNames(currentNamingScheme());
     QList<Memo> list = messyMemosNow();
     QSet<QString> inList;
@@ -245,6 +256,7 @@ QList<TidyChoice::Line> TidyModel::renameExamples(int limit)
 QHash<QString, QString> TidyModel::planTidy(const QList<Memo> &memos, const QHash<QString, QUuid> &filing,
                                             FilingTakes &takes)
 {
+    assertMainThread();
     const QHash<QString, QString> current = tidyNameMap(memos);
     return planner().planFiling(memos, filing, current, currentNamingScheme(), takes);
 }
@@ -259,6 +271,7 @@ bool TidyModel::tidyNamesReady() const
 
 QList<Memo> TidyModel::messyMemos()
 {
+    assertMainThread();
     const QString raw = rawValue(currentNamingScheme());
     if (!tidyNamesReady()) {
         prepareTidyNames();
@@ -270,6 +283,7 @@ QList<Memo> TidyModel::messyMemos()
 QString TidyModel::tidyName(const Memo &memo, const std::optional<QUuid> &song, std::optional<qint64> number,
                             bool quick)
 {
+    assertMainThread();
     const NamingScheme current = currentNamingScheme();
     const bool hand = m_songs.handNamed().contains(memo.id);
     if (!quick || tidyNamesReady()) {
@@ -292,6 +306,7 @@ QString TidyModel::tidyName(const Memo &memo, const std::optional<QUuid> &song, 
 
 bool TidyModel::wantsAutoName(const Memo &memo)
 {
+    assertMainThread();
     if (!wildNameMap().contains(memo.id) || m_songs.handNamed().contains(memo.id) ||
         m_songs.names().contains(memo.id) || tidiedIDs().contains(memo.id))
         return false;
@@ -340,6 +355,7 @@ void TidyModel::runSlice(const std::shared_ptr<Job> &job)
 
 void TidyModel::prepareTidyNames()
 {
+    assertMainThread();
     const NamingScheme scheme = currentNamingScheme();
     if (tidyNamesReadyFor(scheme) || m_preparing)
         return;
@@ -359,6 +375,7 @@ bool TidyModel::tidyNamesReadyFor(NamingScheme scheme) const
 
 void TidyModel::tidyChoices(std::function<void(QMap<QString, TidyChoice>)> done)
 {
+    assertMainThread();
     nextChoice(std::make_shared<QMap<QString, TidyChoice>>(), 0, std::move(done));
 }
 
@@ -409,6 +426,7 @@ void TidyModel::nextChoice(std::shared_ptr<QMap<QString, TidyChoice>> choices, i
 
 int TidyModel::runTidy(bool announce, bool all)
 {
+    assertMainThread();
     const QHash<QString, QString> renames = prepareTidy(all);
     const TidiedFile before = m_hooks.tidied ? m_hooks.tidied() : TidiedFile{};
     TidiedFile after;
@@ -451,6 +469,7 @@ int TidyModel::runTidy(bool announce, bool all)
 
 void TidyModel::restoreTidied(const TidiedFile &before)
 {
+    assertMainThread();
     if (m_hooks.setTidied)
         m_hooks.setTidied(before);
     if (m_hooks.saveTidied)

@@ -1,6 +1,7 @@
 // The example name beside each naming style: one memo of the user's own, shown three ways.
 #include "model/tidy/tidy_model.h"
 
+#include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "songs/wild_names.h"
 
@@ -8,6 +9,7 @@ namespace vellory {
 
 QString TidyModel::exampleName(NamingScheme scheme)
 {
+    assertMainThread();
     struct Candidate
     {
         Memo memo;
@@ -52,6 +54,7 @@ QString TidyModel::exampleName(NamingScheme scheme)
 
 QList<TidyModel::StyleName> TidyModel::styleNames(const QUuid &song, NamingScheme scheme)
 {
+    assertMainThread();
     const TidyPlanner p = planner();
     const QSet<QString> keep = p.songNameWords();
     const QSet<QString> &byHand = m_songs.handNamed();

@@ -2,6 +2,7 @@
 // automatic names for new memos.
 #include "model/tidy/tidy_model.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "songs/name_judging.h"
@@ -27,6 +28,7 @@ std::optional<QUuid> newestToken(const SongsModel &songs)
 
 void TidyModel::tellBigChange(const QString &text, std::optional<QUuid> token)
 {
+    assertMainThread();
     if (m_hooks.clearToasts)
         m_hooks.clearToasts();
     if (!m_cards.switchedOff())
@@ -35,6 +37,7 @@ void TidyModel::tellBigChange(const QString &text, std::optional<QUuid> token)
 
 void TidyModel::withBigChangeCard(const QString &text, const std::function<void()> &change)
 {
+    assertMainThread();
     const std::optional<QUuid> before = newestToken(m_songs);
     change();
     const std::optional<QUuid> after = newestToken(m_songs);
@@ -44,6 +47,7 @@ void TidyModel::withBigChangeCard(const QString &text, const std::function<void(
 
 void TidyModel::undoFromCard()
 {
+    assertMainThread();
     const std::optional<BigChangeCards::Card> card = m_cards.current();
     m_cards.close();
     if (card && card->token && m_hooks.undoFromToast)
@@ -54,6 +58,7 @@ void TidyModel::undoFromCard()
 
 QHash<QString, QString> TidyModel::songRenameChanges(const QUuid &song, const std::optional<QString> &oldName)
 {
+    assertMainThread();
     const QString newName = m_songs.songName(song);
     QStringList olds;
     if (oldName) {
@@ -95,11 +100,13 @@ int TidyModel::renameWithToast(const QHash<QString, QString> &changes)
 
 int TidyModel::applySongRename(const QUuid &song, const std::optional<QString> &oldName)
 {
+    assertMainThread();
     return renameWithToast(songRenameChanges(song, oldName));
 }
 
 int TidyModel::applySongStyle(const QUuid &song)
 {
+    assertMainThread();
     const auto &songs = m_songs.state().songs;
     if (std::none_of(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == song; }))
         return 0;
@@ -111,6 +118,7 @@ int TidyModel::applySongStyle(const QUuid &song)
 
 QHash<QString, QString> TidyModel::namesInSongStyle(const QUuid &song, std::optional<NamingScheme> scheme)
 {
+    assertMainThread();
     const NamingScheme resolved = scheme ? *scheme : SongNaming::shared().style(song).value_or(currentNamingScheme());
     const QHash<QString, QString> swaps = songRenameChanges(song, std::nullopt);
     QHash<QString, QString> out;
@@ -124,6 +132,7 @@ QHash<QString, QString> TidyModel::namesInSongStyle(const QUuid &song, std::opti
 
 std::optional<QString> TidyModel::songStyleExample(const QUuid &song, NamingScheme scheme)
 {
+    assertMainThread();
     const QList<Memo> memos = m_songs.memosOfSong(song);
     if (memos.isEmpty())
         return std::nullopt;
@@ -134,6 +143,7 @@ std::optional<QString> TidyModel::songStyleExample(const QUuid &song, NamingSche
 
 TidyModel::NamesRepairReport TidyModel::repairNames()
 {
+    assertMainThread();
     const QString ranKey = QStringLiteral("namesRepaired23");
     const QString waitingKey = QStringLiteral("namesRepair23Waiting");
     const bool ran = m_defaults.boolValue(ranKey);
@@ -228,6 +238,7 @@ TidyModel::NamesRepairReport TidyModel::repairNames()
 
 void TidyModel::nameWaitingMemos()
 {
+    assertMainThread();
     const QSet<QString> pending = m_hooks.pendingAutoNames ? m_hooks.pendingAutoNames() : QSet<QString>{};
     if (pending.isEmpty())
         return;

@@ -15,15 +15,19 @@ class NamesKeeper : public QObject
 {
     Q_OBJECT
 public:
-    struct Hooks
+    // What the keeper reads of the app; the app's tidy source answers.
+    class Library
     {
-        std::function<bool()> firstListenFinished;
-        std::function<bool()> listenerIdle;
-        std::function<qint64()> songsRevision;
-        std::function<qint64()> namingRevision;
+    public:
+        virtual ~Library() = default;
+        virtual bool firstListenFinished() = 0;
+        virtual bool listenerIdle() = 0;
+        virtual qint64 songsRevision() = 0;
+        virtual qint64 namingRevision() = 0;
     };
 
-    NamesKeeper(TidyModel &tidy, Hooks hooks, QObject *parent = nullptr);
+    // `library` outlives the keeper.
+    NamesKeeper(TidyModel &tidy, Library &library, QObject *parent = nullptr);
 
     bool ready() const;
     // Reads the key again; asks for a preparation when it changed and the keeper is ready.
@@ -32,7 +36,7 @@ public:
 
 private:
     TidyModel &m_tidy;
-    Hooks m_hooks;
+    Library &m_library;
     QList<qint64> m_key;
     int m_asks = 0;
 };

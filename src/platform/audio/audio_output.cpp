@@ -67,6 +67,7 @@ public:
     {
         return std::max<qint64>(renderedFrames() - qint64(outputLatency() * kOutputRate), 0);
     }
+    std::optional<qint64> underflows() const override { return m_underflows.load(std::memory_order_relaxed); }
 
 private:
     bool openStream()
@@ -92,9 +93,11 @@ private:
     }
 
     static int callback(const void *, void *output, unsigned long frames, const PaStreamCallbackTimeInfo *time,
-                        PaStreamCallbackFlags, void *context)
+                        PaStreamCallbackFlags flags, void *context)
     {
         auto *self = static_cast<DeviceOutput *>(context);
+        if (flags & paOutputUnderflow)
+            self->m_underflows.fetch_add(1, std::memory_order_relaxed);
         if (time && time->outputBufferDacTime > time->currentTime)
             self->m_dacDelay.store(time->outputBufferDacTime - time->currentTime, std::memory_order_release);
         auto *out = static_cast<float *>(output);
@@ -119,6 +122,7 @@ private:
 
     PaStream *m_stream = nullptr;
     std::atomic<double> m_dacDelay{0};
+    std::atomic<qint64> m_underflows{0};
     std::atomic<bool> m_stopping{false};
 };
 
@@ -244,6 +248,10 @@ public:
     }
     bool isRunning() const override { return m_chosen && m_chosen->isRunning(); }
     double outputLatency() const override { return m_chosen ? m_chosen->outputLatency() : 0; }
+    std::optional<qint64> underflows() const override
+    {
+        return m_chosen ? m_chosen->underflows() : std::optional<qint64>();
+    }
     qint64 playedBackFrames() const override
     {
         return std::max<qint64>(renderedFrames() - qint64(outputLatency() * kOutputRate), 0);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vellory::audio {
 
@@ -41,6 +42,9 @@ public:
     // Frames rendered so far, and frames heard so far (rendered less those still on their way).
     qint64 renderedFrames() const { return m_rendered.load(std::memory_order_acquire); }
     virtual qint64 playedBackFrames() const { return renderedFrames(); }
+    // How often the device ran out of sound to play (an underflow) since it opened; none for
+    // an output with no device behind it, which cannot run short.
+    virtual std::optional<qint64> underflows() const = 0;
     // Set by the owner; called from any thread when the device stops on its own (lost).
     std::function<void()> onLost;
 
@@ -71,6 +75,7 @@ public:
     void pause() override;
     bool isRunning() const override;
     double outputLatency() const override { return 0; }
+    std::optional<qint64> underflows() const override { return std::nullopt; }
 
 private:
     struct State;
@@ -85,6 +90,7 @@ public:
     void pause() override { m_running = false; }
     bool isRunning() const override { return m_running; }
     double outputLatency() const override { return 0; }
+    std::optional<qint64> underflows() const override { return std::nullopt; }
 
     // `frames` interleaved stereo frames rendered now (nothing rendered while not running:
     // silence then, as a stopped device would give).

@@ -3,6 +3,7 @@
 #include "platform/audio/media_input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -32,24 +33,43 @@ Result<T> failWith(const char *reason)
 
 } // namespace
 
-// One audio stream: its decoder, its resampler to mono at the output rate, and where its next
-// output sample lands on the output timeline.
-struct Track
+// One output rate of one audio stream: its resampler to mono at that rate, and where its next
+// output sample lands on that rate's timeline.
+struct RateLane
 {
-    AVStream *stream = nullptr;
-    CodecPtr codec;
     SwrPtr swr;
     int inRate = 0;
     int inFormat = -1;
     AVChannelLayout inLayout{};
     bool positioned = false;
-    qint64 cursor = 0; // output index of the next sample this track produces
+    qint64 cursor = 0; // output index of the next sample this lane produces
     qint64 end = kNoEnd;
     bool finished = false;
     std::vector<float> scratch;
 
-    ~Track() { av_channel_layout_uninit(&inLayout); }
+    ~RateLane() { av_channel_layout_uninit(&inLayout); }
 };
+
+// One audio stream: its decoder and one lane per output rate. Every lane sees the same frames,
+// so each rate's samples are the ones a decoder of that rate alone would give.
+struct Track
+{
+    AVStream *stream = nullptr;
+    CodecPtr codec;
+    std::vector<std::unique_ptr<RateLane>> lanes; // lane k feeds output k
+    bool finished = false;                    // every lane finished
+};
+
+// The samples of one output rate not yet handed out.
+struct RateOutput
+{
+    int rate = 0;
+    qint64 capSamples = 0;
+    std::vector<float> mix; // output samples from `emitted` on
+    qint64 emitted = 0;
+};
+
+static std::atomic<qint64> g_decoderOpens{0};
 
 struct MonoDecoder::State
 {
@@ -58,14 +78,11 @@ struct MonoDecoder::State
     std::vector<Track *> byStream; // stream index → track, null for other streams
     PacketPtr packet;
     FramePtr frame;
-    int rate = 0;
+    std::vector<RateOutput> outputs;
     double rangeStart = 0;                  // seconds from the origin
     bool seeked = false;
     const std::atomic<bool> *stop = nullptr;
-    qint64 capSamples = 0;
 
-    std::vector<float> mix; // output samples from `emitted` on, not yet handed out
-    qint64 emitted = 0;
     bool done = false;      // every track finished (or the file ended)
     bool wasStopped = false;
     bool failed = false;
@@ -84,23 +101,26 @@ struct MonoDecoder::State
         done = true;
     }
 
-    // Output samples that no track can still add to.
-    qint64 ready() const
+    // Output samples of output k that no track can still add to.
+    qint64 ready(size_t k) const
     {
-        const qint64 buffered = emitted + qint64(mix.size());
+        const RateOutput &out = outputs[k];
+        const qint64 buffered = out.emitted + qint64(out.mix.size());
         if (done)
             return buffered;
         qint64 limit = buffered;
         for (const auto &track : tracks) {
-            if (track->finished || !track->positioned)
+            const RateLane &lane = *track->lanes[k];
+            if (lane.finished || !lane.positioned)
                 continue;
-            limit = std::min(limit, std::max(track->cursor, emitted));
+            limit = std::min(limit, std::max(lane.cursor, out.emitted));
         }
         return limit;
     }
 
-    bool configureResampler(Track &track, const AVFrame *frame)
+    bool configureResampler(Track &track, size_t k, const AVFrame *frame)
     {
+        RateLane &lane = *track.lanes[k];
         AVChannelLayout layout{};
         if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&frame->ch_layout) == 0)
             av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
@@ -112,18 +132,19 @@ struct MonoDecoder::State
             av_channel_layout_uninit(&layout);
             return false;
         }
-        if (track.swr && track.inRate == frame->sample_rate && track.inFormat == frame->format
-            && av_channel_layout_compare(&track.inLayout, &layout) == 0) {
+        if (lane.swr && lane.inRate == frame->sample_rate && lane.inFormat == frame->format
+            && av_channel_layout_compare(&lane.inLayout, &layout) == 0) {
             av_channel_layout_uninit(&layout);
             return true;
         }
-        if (track.swr)
-            drainResampler(track); // the old settings' tail belongs before the new samples
+        if (lane.swr)
+            drainResampler(track, k); // the old settings' tail belongs before the new samples
 
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         SwrContext *raw = nullptr;
-        if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, rate, &layout, AVSampleFormat(frame->format),
-                                frame->sample_rate, 0, nullptr) < 0) {
+        if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, outputs[k].rate, &layout,
+                                AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr)
+            < 0) {
             av_channel_layout_uninit(&layout);
             return false;
         }
@@ -135,72 +156,84 @@ struct MonoDecoder::State
             av_channel_layout_uninit(&layout);
             return false;
         }
-        track.swr = std::move(swr);
-        track.inRate = frame->sample_rate;
-        track.inFormat = frame->format;
-        av_channel_layout_uninit(&track.inLayout);
-        track.inLayout = layout;
+        lane.swr = std::move(swr);
+        lane.inRate = frame->sample_rate;
+        lane.inFormat = frame->format;
+        av_channel_layout_uninit(&lane.inLayout);
+        lane.inLayout = layout;
         return true;
     }
 
-    // Adds n resampled samples of a track at its cursor, cut to the range and the stream's end.
-    void deliver(Track &track, const float *samples, qint64 n)
+    void noteFinished(Track &track)
     {
-        const qint64 from = track.cursor;
-        track.cursor += n;
-        const qint64 lo = std::max(from, emitted);
-        const qint64 hi = std::min(track.cursor, track.end);
-        if (track.cursor >= track.end)
-            track.finished = true;
+        track.finished = std::all_of(track.lanes.begin(), track.lanes.end(), [](const auto &l) { return l->finished; });
+    }
+
+    // Adds n resampled samples of a lane at its cursor, cut to the range and the stream's end.
+    void deliver(Track &track, size_t k, const float *samples, qint64 n)
+    {
+        RateLane &lane = *track.lanes[k];
+        RateOutput &out = outputs[k];
+        const qint64 from = lane.cursor;
+        lane.cursor += n;
+        const qint64 lo = std::max(from, out.emitted);
+        const qint64 hi = std::min(lane.cursor, lane.end);
+        if (lane.cursor >= lane.end) {
+            lane.finished = true;
+            noteFinished(track);
+        }
         if (hi <= lo)
             return;
-        if (hi > capSamples) {
+        if (hi > out.capSamples) {
             fail(kTooLong);
             return;
         }
-        const size_t need = size_t(hi - emitted);
-        if (mix.size() < need)
-            mix.resize(need, 0.0f);
-        float *target = mix.data() + (lo - emitted);
+        const size_t need = size_t(hi - out.emitted);
+        if (out.mix.size() < need)
+            out.mix.resize(need, 0.0f);
+        float *target = out.mix.data() + (lo - out.emitted);
         const float *source = samples + (lo - from);
         for (qint64 i = 0, count = hi - lo; i < count; ++i)
             target[i] += source[i];
     }
 
-    void convert(Track &track, const uint8_t **data, int count)
+    void convert(Track &track, size_t k, const uint8_t **data, int count)
     {
-        const int room = swr_get_out_samples(track.swr.get(), count);
+        RateLane &lane = *track.lanes[k];
+        const int room = swr_get_out_samples(lane.swr.get(), count);
         if (room <= 0)
             return;
-        if (track.scratch.size() < size_t(room))
-            track.scratch.resize(size_t(room));
-        uint8_t *out = reinterpret_cast<uint8_t *>(track.scratch.data());
-        const int made = swr_convert(track.swr.get(), &out, room, data, count);
+        if (lane.scratch.size() < size_t(room))
+            lane.scratch.resize(size_t(room));
+        uint8_t *out = reinterpret_cast<uint8_t *>(lane.scratch.data());
+        const int made = swr_convert(lane.swr.get(), &out, room, data, count);
         if (made > 0)
-            deliver(track, track.scratch.data(), made);
+            deliver(track, k, lane.scratch.data(), made);
     }
 
-    void drainResampler(Track &track)
+    void drainResampler(Track &track, size_t k)
     {
-        if (!track.swr)
+        RateLane &lane = *track.lanes[k];
+        if (!lane.swr)
             return;
-        for (int guard = 0; guard < 64 && !track.finished && !failed; ++guard) {
-            const int room = std::max(swr_get_out_samples(track.swr.get(), 0), 0) + 256;
-            if (track.scratch.size() < size_t(room))
-                track.scratch.resize(size_t(room));
-            uint8_t *out = reinterpret_cast<uint8_t *>(track.scratch.data());
-            const int made = swr_convert(track.swr.get(), &out, room, nullptr, 0);
+        for (int guard = 0; guard < 64 && !lane.finished && !failed; ++guard) {
+            const int room = std::max(swr_get_out_samples(lane.swr.get(), 0), 0) + 256;
+            if (lane.scratch.size() < size_t(room))
+                lane.scratch.resize(size_t(room));
+            uint8_t *out = reinterpret_cast<uint8_t *>(lane.scratch.data());
+            const int made = swr_convert(lane.swr.get(), &out, room, nullptr, 0);
             if (made <= 0)
                 break;
-            deliver(track, track.scratch.data(), made);
+            deliver(track, k, lane.scratch.data(), made);
         }
     }
 
-    // Where a track's first decoded frame lands. Its timestamp places it, so priming that the
-    // decoder skipped and tracks that start late stay in line; a timestamp more than a second
-    // after where the track should begin is damage, not silence to fill.
-    qint64 firstPosition(const Track &track) const
+    // Where a track's first decoded frame lands at output k's rate. Its timestamp places it, so
+    // priming that the decoder skipped and tracks that start late stay in line; a timestamp more
+    // than a second after where the track should begin is damage, not silence to fill.
+    qint64 firstPosition(const Track &track, size_t k) const
     {
+        const int rate = outputs[k].rate;
         const AVStream *stream = track.stream;
         const double streamStart = stream->start_time != AV_NOPTS_VALUE
                                        ? double(stream->start_time) * av_q2d(stream->time_base)
@@ -220,15 +253,23 @@ struct MonoDecoder::State
     {
         if (track.finished || frame->nb_samples <= 0)
             return;
-        if (!track.positioned) {
-            track.positioned = true;
-            track.cursor = firstPosition(track);
+        bool refused = false;
+        for (size_t k = 0; k < track.lanes.size() && !failed; ++k) {
+            RateLane &lane = *track.lanes[k];
+            if (lane.finished)
+                continue;
+            if (!lane.positioned) {
+                lane.positioned = true;
+                lane.cursor = firstPosition(track, k);
+            }
+            if (!configureResampler(track, k, frame.get())) {
+                refused = true;
+                continue;
+            }
+            convert(track, k, const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
         }
-        if (!configureResampler(track, frame.get())) {
-            ++decodeErrors;
-            return;
-        }
-        convert(track, const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
+        if (refused)
+            ++decodeErrors; // one frame refused, however many rates it was meant for
     }
 
     // The frame in hand goes to its stream's track; false once that track wants no more.
@@ -246,7 +287,10 @@ struct MonoDecoder::State
                 continue;
             flushDecoder(track->codec.get(), frame.get(), track->stream->index,
                          [this](int index) { return onFrame(index); });
-            drainResampler(*track);
+            for (size_t k = 0; k < track->lanes.size(); ++k) {
+                drainResampler(*track, k);
+                track->lanes[k]->finished = true;
+            }
             track->finished = true;
         }
         done = true;
@@ -284,18 +328,19 @@ struct MonoDecoder::State
         return !done;
     }
 
-    // Moves out the samples [emitted, upTo).
-    std::vector<float> take(qint64 upTo)
+    // Moves out output k's samples [emitted, upTo).
+    std::vector<float> take(size_t k, qint64 upTo)
     {
-        const size_t count = size_t(std::clamp<qint64>(upTo - emitted, 0, qint64(mix.size())));
+        RateOutput &o = outputs[k];
+        const size_t count = size_t(std::clamp<qint64>(upTo - o.emitted, 0, qint64(o.mix.size())));
         std::vector<float> out;
-        if (count == mix.size()) {
-            out.swap(mix);
+        if (count == o.mix.size()) {
+            out.swap(o.mix);
         } else {
-            out.assign(mix.begin(), mix.begin() + qint64(count));
-            mix.erase(mix.begin(), mix.begin() + qint64(count));
+            out.assign(o.mix.begin(), o.mix.begin() + qint64(count));
+            o.mix.erase(o.mix.begin(), o.mix.begin() + qint64(count));
         }
-        emitted += qint64(count);
+        o.emitted += qint64(count);
         return out;
     }
 
@@ -306,34 +351,47 @@ struct MonoDecoder::State
     }
 
     // A whole decode that gave nothing: damaged data reads as a failed read, clean data as no audio.
-    bool nothingAtAll() const { return emitted == 0 && mix.empty() && !wasStopped && rangeStart <= 0; }
+    bool nothingAtAll() const
+    {
+        const bool none = std::all_of(outputs.begin(), outputs.end(),
+                                      [](const RateOutput &o) { return o.emitted == 0 && o.mix.empty(); });
+        return none && !wasStopped && rangeStart <= 0;
+    }
+
+    static Result<std::unique_ptr<State>> open(const QString &path, const DecodeRequest &request,
+                                               const std::vector<int> &rates);
 };
 
 MonoDecoder::MonoDecoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 MonoDecoder::~MonoDecoder() = default;
 
-Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, const DecodeRequest &request)
+Result<std::unique_ptr<MonoDecoder::State>> MonoDecoder::State::open(const QString &path, const DecodeRequest &request,
+                                                                       const std::vector<int> &rates)
 {
-    using R = Result<std::unique_ptr<MonoDecoder>>;
-    if (request.sampleRate < kMinSampleRate || request.sampleRate > kMaxSampleRate)
-        return failWith<std::unique_ptr<MonoDecoder>>(kBadSampleRate);
+    using R = Result<std::unique_ptr<State>>;
+    if (rates.empty())
+        return failWith<std::unique_ptr<State>>(kBadSampleRate);
+    for (int rate : rates) {
+        if (rate < kMinSampleRate || rate > kMaxSampleRate)
+            return failWith<std::unique_ptr<State>>(kBadSampleRate);
+    }
     if (!std::isfinite(request.start) || (request.duration && (!std::isfinite(*request.duration) || *request.duration <= 0)))
-        return failWith<std::unique_ptr<MonoDecoder>>(kBadTimeRange);
+        return failWith<std::unique_ptr<State>>(kBadTimeRange);
 
+    g_decoderOpens.fetch_add(1, std::memory_order_relaxed);
     auto opened = openMedia(path);
     if (!opened)
         return R(opened.failure());
 
     auto state = std::make_unique<State>();
     state->input = std::move(opened).value();
-    state->rate = request.sampleRate;
     state->rangeStart = std::max(request.start, 0.0);
     state->stop = request.stop;
-    state->capSamples = maxSamples(request.sampleRate);
+    for (int rate : rates)
+        state->outputs.push_back(RateOutput{rate, maxSamples(rate), {}, 0});
     AVFormatContext *format = state->input.format.get();
     state->byStream.assign(format->nb_streams, nullptr);
 
-    const qint64 rangeEnd = request.duration ? qint64(std::llround(*request.duration * request.sampleRate)) : kNoEnd;
     double longest = 0;
     for (int index : state->input.audioStreams) {
         AVStream *stream = format->streams[index];
@@ -343,17 +401,23 @@ Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, cons
         auto track = std::make_unique<Track>();
         track->stream = stream;
         track->codec = std::move(context);
-        track->end = rangeEnd;
-        if (auto end = streamEnd(state->input, index)) {
+        const std::optional<double> end = streamEnd(state->input, index);
+        if (end)
             longest = std::max(longest, *end);
-            const double left = (*end - state->rangeStart) * request.sampleRate;
-            track->end = std::min(track->end, qint64(std::max(0.0, std::round(left))));
+        for (int rate : rates) {
+            auto lane = std::make_unique<RateLane>();
+            lane->end = request.duration ? qint64(std::llround(*request.duration * rate)) : kNoEnd;
+            if (end) {
+                const double left = (*end - state->rangeStart) * rate;
+                lane->end = std::min(lane->end, qint64(std::max(0.0, std::round(left))));
+            }
+            track->lanes.push_back(std::move(lane));
         }
         state->byStream[size_t(index)] = track.get();
         state->tracks.push_back(std::move(track));
     }
     if (state->tracks.empty())
-        return failWith<std::unique_ptr<MonoDecoder>>(kReadFailed);
+        return failWith<std::unique_ptr<State>>(kReadFailed);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (!state->byStream[i])
             format->streams[i]->discard = AVDISCARD_ALL;
@@ -363,15 +427,17 @@ Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, cons
     double wanted = request.duration ? *request.duration : std::numeric_limits<double>::infinity();
     if (longest > 0)
         wanted = std::min(wanted, longest - state->rangeStart);
-    if (std::isfinite(wanted) && wanted * request.sampleRate > double(state->capSamples))
-        return failWith<std::unique_ptr<MonoDecoder>>(kTooLong);
-    if (std::isfinite(wanted) && wanted > 0)
-        state->mix.reserve(size_t(wanted * request.sampleRate) + 4096);
+    for (RateOutput &out : state->outputs) {
+        if (std::isfinite(wanted) && wanted * out.rate > double(out.capSamples))
+            return failWith<std::unique_ptr<State>>(kTooLong);
+        if (std::isfinite(wanted) && wanted > 0)
+            out.mix.reserve(size_t(wanted * out.rate) + 4096);
+    }
 
     state->packet.reset(av_packet_alloc());
     state->frame.reset(av_frame_alloc());
     if (!state->packet || !state->frame)
-        return failWith<std::unique_ptr<MonoDecoder>>(kReadFailed);
+        return failWith<std::unique_ptr<State>>(kReadFailed);
 
     const double seekTo = state->rangeStart - kPrerollSeconds;
     if (seekTo > 0) {
@@ -380,13 +446,21 @@ Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, cons
         if (avformat_seek_file(format, -1, std::numeric_limits<int64_t>::min(), target, target, 0) >= 0)
             state->seeked = true;
     }
-    return std::unique_ptr<MonoDecoder>(new MonoDecoder(std::move(state)));
+    return state;
+}
+
+Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, const DecodeRequest &request)
+{
+    auto state = State::open(path, request, {request.sampleRate});
+    if (!state)
+        return state.failure();
+    return std::unique_ptr<MonoDecoder>(new MonoDecoder(std::move(*state)));
 }
 
 Result<std::vector<float>> MonoDecoder::read()
 {
     State &s = *m_state;
-    while (s.ready() - s.emitted < kRunLength && s.step()) {
+    while (s.ready(0) - s.outputs[0].emitted < kRunLength && s.step()) {
     }
     if (s.failed)
         return s.failureResult<std::vector<float>>();
@@ -394,7 +468,7 @@ Result<std::vector<float>> MonoDecoder::read()
     // only a track that failed to decode is an error. A file with no audio track fails at open.
     if (s.done && s.nothingAtAll() && s.decodeErrors > 0)
         return failWith<std::vector<float>>(kReadFailed);
-    return s.take(s.ready());
+    return s.take(0, s.ready(0));
 }
 
 Result<std::vector<float>> MonoDecoder::readAll()
@@ -406,11 +480,34 @@ Result<std::vector<float>> MonoDecoder::readAll()
         return s.failureResult<std::vector<float>>();
     if (s.nothingAtAll() && s.decodeErrors > 0)
         return failWith<std::vector<float>>(kReadFailed);
-    return s.take(s.emitted + qint64(s.mix.size()));
+    return s.take(0, s.outputs[0].emitted + qint64(s.outputs[0].mix.size()));
 }
 
 bool MonoDecoder::stopped() const { return m_state->wasStopped; }
 
-qint64 MonoDecoder::position() const { return m_state->emitted; }
+qint64 MonoDecoder::position() const { return m_state->outputs[0].emitted; }
+
+qint64 MonoDecoder::opensSoFar() { return g_decoderOpens.load(std::memory_order_relaxed); }
+
+MonoAtRates MonoDecoder::readAllAt(const QString &path, const DecodeRequest &request, const std::vector<int> &rates)
+{
+    MonoAtRates result;
+    auto opened = State::open(path, request, rates);
+    if (!opened) {
+        result.failure = opened.failure();
+        return result;
+    }
+    State &s = **opened;
+    while (s.step()) {
+    }
+    result.stopped = s.wasStopped;
+    if (s.failed)
+        result.failure = readFailure(s.failure ? s.failure : kReadFailed);
+    else if (s.nothingAtAll() && s.decodeErrors > 0)
+        result.failure = readFailure(kReadFailed);
+    for (size_t k = 0; k < s.outputs.size(); ++k)
+        result.samples.push_back(s.take(k, s.outputs[k].emitted + qint64(s.outputs[k].mix.size())));
+    return result;
+}
 
 } // namespace vellory::audio

@@ -2,8 +2,18 @@
 #include "platform/audio/audio_file.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace vellory::audio {
+
+// One decode of a file at several rates (see MonoDecoder::readAllAt).
+struct MonoAtRates
+{
+    std::vector<std::vector<float>> samples; // one buffer per rate asked, in that order
+    std::optional<Failure> failure;          // set when the read failed; the samples before it stay
+    bool stopped = false;                    // the stop flag ended the read early
+};
 
 // A stream of mono float samples from one file, as readMono gives them in one piece: all audio
 // tracks downmixed, resampled and averaged, priming and end padding cut. One decoder is used by one
@@ -29,6 +39,16 @@ public:
 
     // Samples handed out so far.
     qint64 position() const;
+
+    // The whole of [start, start + duration) decoded once for every rate in `rates` (the request's
+    // own rate is not read): one packet loop, one decoder per track and a resampler per rate, so
+    // each rate's buffer holds exactly what readMono gives at that rate. A read that fails
+    // part-way keeps, at every rate, the samples decoded before the failure beside it.
+    static MonoAtRates readAllAt(const QString &path, const DecodeRequest &request, const std::vector<int> &rates);
+
+    // Files opened for decoding so far in this process, any thread: how the benches and tests
+    // count decodes.
+    static qint64 opensSoFar();
 
 private:
     struct State;

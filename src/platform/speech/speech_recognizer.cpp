@@ -118,10 +118,11 @@ public:
     }
 
 private:
-    using Key = std::tuple<QString, QString, int, double, double, int, int, int, int>;
+    using Key = std::tuple<QString, QString, int, double, double, int, int, int, int, bool>;
     static Key key(const QString &locale, const QString &root, const DecoderSettings &s)
     {
-        return {locale, root, s.frameStep, s.beam, s.wordBeam, s.maxModelsPerFrame, s.maxWordsPerFrame, s.topN, s.lookahead};
+        return {locale, root,    s.frameStep, s.beam,     s.wordBeam,       s.maxModelsPerFrame,
+                s.maxWordsPerFrame, s.topN, s.lookahead, s.freshUtterances};
     }
     std::mutex m_lock;
     std::map<Key, std::vector<std::unique_ptr<SpeechRecognizer>>> m_idle;
@@ -206,7 +207,9 @@ DecoderSettings DecoderSettings::chosen()
     // Measured against narrower beams, fewer models and word exits per frame, frame skipping,
     // fewer Gaussians and no lookahead on talk memos and sung lines with known words
     // (tests/judge/word_settings.md): none that saves much keeps the word error rate within
-    // 0.02 of these on every part of the set, so the words keep them.
+    // 0.02 of these on every part of the set, so the words keep them. Each utterance heard
+    // fresh changes the words of most memos of several utterances on that set, so a memo's
+    // utterances keep one recogniser, heard in order.
     return DecoderSettings{};
 }
 
@@ -355,6 +358,8 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     for (const SampleSpan &span : spans) {
         if (stopped(stop))
             return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
+        if (settings.freshUtterances && &span != &spans.front())
+            recognizer->reset();
         utterances.push_back(recognizer->recognise(samples->data() + span.start, span.end - span.start,
                                                       double(span.start) / kSampleRate));
     }

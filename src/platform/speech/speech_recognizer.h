@@ -43,6 +43,10 @@ struct DecoderSettings
     int maxWordsPerFrame = 5;     // distinct words ending in a frame at most
     int topN = 4;                 // Gaussians scored per mixture
     int lookahead = 5;            // frames of phone-loop lookahead (0: none)
+    // Every utterance heard from the decoder as it was made, nothing carried over from the one
+    // before (the noise level and cepstral mean), as recognisers hearing a file's utterances side
+    // by side would hear them.
+    bool freshUtterances = false;
     bool operator==(const DecoderSettings &) const = default;
 
     // The settings the app hears words with.

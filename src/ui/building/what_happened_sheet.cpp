@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -142,8 +143,9 @@ void waitForTour(AppModel &model, std::function<void()> start, int looksLeft)
     model.clock().schedule(kTourLookMs, [alive, start, looksLeft] {
         if (!alive)
             return;
-        const bool covered = alive->sheetUp() || alive->sheetAttached() || alive->windowInFront() ||
-                             alive->popoverUp() || alive->menuOpen() || alive->introUp() ||
+        const bool covered = alive->sheetUp() || alive->navigation().sheetAttached() ||
+                             alive->navigation().windowInFront() || alive->navigation().popoverUp() ||
+                             alive->navigation().menuOpen() || alive->navigation().introUp() ||
                              alive->showingWhatHappened();
         if (!covered || looksLeft <= 1) {
             start();
@@ -410,7 +412,7 @@ void WhatHappenedSheet::close()
 {
     m_model.setShowingWhatHappened(false);
     if (m_model.screen() == Screen::songs)
-        m_model.showTab(AppTab::home);
+        m_model.navigation().showTab(AppTab::home);
 }
 
 void WhatHappenedSheet::finish()

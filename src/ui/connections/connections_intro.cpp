@@ -1,6 +1,8 @@
 #include "ui/connections/connections_intro.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/design/art/hard_shadow.h"
@@ -260,12 +262,13 @@ void ConnectionsIntro::publish(bool onScreen)
         state.kindUp.reset();
         state.close = nullptr;
     }
-    m_model.setIntroUp(onScreen);
+    m_model.navigation().setIntroUp(onScreen);
     emit state.changed();
 }
 
 void ConnectionsIntro::showIfNew()
 {
+    assertMainThread();
     if (seen() || m_present)
         return;
     const IntroState &state = IntroState::shared();
@@ -298,6 +301,7 @@ void ConnectionsIntro::showIfNew()
 
 void ConnectionsIntro::close()
 {
+    assertMainThread();
     if (!m_present || m_closing)
         return;
     m_closing = true;
@@ -324,6 +328,7 @@ void ConnectionsIntro::close()
 
 void ConnectionsIntro::leave()
 {
+    assertMainThread();
     if (!m_present)
         return;
     m_present = false;
@@ -332,7 +337,7 @@ void ConnectionsIntro::leave()
     m_togetherAnim.stop();
     hide();
     if (IntroState::shared().kindUp == m_kind) {
-        const bool wasUp = m_model.introUp();
+        const bool wasUp = m_model.navigation().introUp();
         if (wasUp)
             Clock::shared().schedule(kIntroFollowUpMs, [] { emit IntroState::shared().followUpDue(); });
         publish(false);
@@ -341,6 +346,7 @@ void ConnectionsIntro::leave()
 
 void ConnectionsIntro::finishMotion()
 {
+    assertMainThread();
     if (m_showAnim.state() == QAbstractAnimation::Running) {
         m_showAnim.setCurrentTime(m_showAnim.duration());
         m_showAnim.stop();

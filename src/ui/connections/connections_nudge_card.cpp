@@ -1,6 +1,8 @@
 #include "ui/connections/connections_nudge_card.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/design/controls/brand_button.h"
@@ -42,6 +44,7 @@ ConnectionsNudgeCard::ConnectionsNudgeCard(AppModel &model, int count, std::func
 
 void ConnectionsNudgeCard::closeCard()
 {
+    assertMainThread();
     m_model.setCornerCard(std::nullopt);
     m_model.clock().schedule(kNudgeWaitingAfterMs, [show = m_showWaiting] {
         if (show)
@@ -51,10 +54,11 @@ void ConnectionsNudgeCard::closeCard()
 
 void ConnectionsNudgeCard::takeALook()
 {
+    assertMainThread();
     // Closing may take this card away with it.
     AppModel &model = m_model;
     closeCard();
-    model.showTab(AppTab::connections);
+    model.navigation().showTab(AppTab::connections);
 }
 
 } // namespace vellory

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/connections/connections_model.h"
+#include "platform/assert_main_thread.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/controls/empty_page_line.h"
@@ -84,6 +85,7 @@ CountUpLine::CountUpLine(QWidget *parent) : QWidget(parent)
 
 void CountUpLine::setNumbers(int finalTotal, int finalFresh, double share)
 {
+    assertMainThread();
     m_total = finalTotal;
     m_fresh = finalFresh;
     m_share = share;
@@ -161,7 +163,10 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
       m_pool(ViewPool<QString, ConnectionCard>::Rules{{}, {}, kConnectionSpareCards})
 {
     setObjectName(QStringLiteral("ConnectionsPage"));
-    TourSpotMark::mark(this, QStringLiteral("connections"), 14);
+    // The tour rings the cards under the page's heading and count, never through them.
+    TourSpotMark::markArea(this, QStringLiteral("connections"), 14, 0, [this] {
+        return QRectF(QRect(m_scroll->mapTo(this, QPoint(0, 0)), m_scroll->size()));
+    });
     m_dots->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *page = new QVBoxLayout(this);
     const int side = int(std::lround(pageSideMargin()));
@@ -264,6 +269,7 @@ void ConnectionsView::refreshCount()
 
 void ConnectionsView::rebuild()
 {
+    assertMainThread();
     // A hidden page builds its list when it shows.
     if (!isVisible())
         return;
@@ -503,6 +509,7 @@ void ConnectionsView::materialise()
 
 void ConnectionsView::finishMotion()
 {
+    assertMainThread();
     if (m_countUp.state() == QAbstractAnimation::Running) {
         m_countUp.stop();
         m_share = 1;

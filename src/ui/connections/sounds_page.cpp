@@ -1,6 +1,8 @@
 #include "ui/connections/sounds_page.h"
 
 #include "analysis/listening/listen_progress.h"
+#include "model/navigation/navigation_model.h"
+#include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/art/cached_face.h"
@@ -107,9 +109,10 @@ LabelCard::LabelCard(AppModel &model, const LabelCount &item, QWidget *parent)
 
 void LabelCard::showMemos()
 {
+    assertMainThread();
     m_model.setActiveFilters({m_item.label});
     m_model.setSearch(QString());
-    m_model.showTab(AppTab::all);
+    m_model.navigation().showTab(AppTab::all);
 }
 
 QSize LabelCard::sizeHint() const
@@ -187,7 +190,12 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
       m_intro(nullptr)
 {
     setObjectName(QStringLiteral("SoundsPage"));
-    TourSpotMark::mark(this, QStringLiteral("sounds"), 14);
+    // The tour rings the page's content under its heading and line, so the ring never runs
+    // through the words above it.
+    TourSpotMark::markArea(this, QStringLiteral("sounds"), 14, 0, [this] {
+        const int top = std::max(0, m_section->mapTo(this, QPoint(0, 0)).y() - soundsPx(10));
+        return QRectF(0, top, width(), std::max(0, height() - top));
+    });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = m_scroll;
@@ -237,6 +245,7 @@ void HeardView::showEvent(QShowEvent *event)
 
 void HeardView::rebuild()
 {
+    assertMainThread();
     m_stale = false;
     const SoundsRows rows = soundsRows(m_model);
     m_heading->setCount(rows.shown.size());

@@ -1,5 +1,6 @@
 #include "ui/demos/demo_builder_page.h"
 
+#include "platform/assert_main_thread.h"
 #include "study/demo_audio.h"
 #include "ui/demos/demo_name_editor.h"
 #include "ui/demos/swap_take_panel.h"
@@ -242,6 +243,7 @@ QString DemoBuilderPage::lengthText() const
 
 void DemoBuilderPage::refresh()
 {
+    assertMainThread();
     m_demo = m_feed.demo ? m_feed.demo(m_demoID) : std::nullopt;
     const bool gone = isGone();
     m_gone->setVisible(gone);
@@ -305,6 +307,7 @@ void DemoBuilderPage::rebuildBlocks()
 
 void DemoBuilderPage::setSwapping(std::optional<QUuid> blockID)
 {
+    assertMainThread();
     m_swapping = blockID;
     rebuildSwapPanel();
 }
@@ -380,6 +383,7 @@ bool DemoBuilderPage::playheadShown() const
 
 void DemoBuilderPage::followPlayer()
 {
+    assertMainThread();
     const bool shown = playheadShown();
     const PlayerState player = m_feed.player ? m_feed.player() : PlayerState{};
     const bool playing = shown && player.isPlaying;
@@ -397,6 +401,7 @@ void DemoBuilderPage::followPlayer()
 
 BrandMenuItems DemoBuilderPage::addMenuItems()
 {
+    assertMainThread();
     const std::optional<QUuid> song = songID();
     if (!song)
         return {};
@@ -443,6 +448,7 @@ bool DemoBuilderPage::renaming() const { return m_name->renaming(); }
 
 void DemoBuilderPage::startRenaming()
 {
+    assertMainThread();
     if (isGone())
         return;
     m_name->start(m_demo->name);

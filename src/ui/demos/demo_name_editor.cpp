@@ -1,5 +1,6 @@
 #include "ui/demos/demo_name_editor.h"
 
+#include "platform/assert_main_thread.h"
 #include "ui/design/tokens/fonts.h"
 
 #include <QBoxLayout>
@@ -45,10 +46,15 @@ DemoNameEditor::DemoNameEditor(QWidget *host, QBoxLayout *row, double fontSize)
     row->addWidget(m_field);
 }
 
-void DemoNameEditor::setName(const QString &name) { m_label->setText(name); }
+void DemoNameEditor::setName(const QString &name)
+{
+    assertMainThread();
+    m_label->setText(name);
+}
 
 void DemoNameEditor::start(const QString &name)
 {
+    assertMainThread();
     m_renaming = true;
     m_field->setText(name);
     m_label->hide();

@@ -1,4 +1,5 @@
 #include "ui/export/drag_shelf_state.h"
+#include "platform/assert_main_thread.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -13,6 +14,7 @@ DragShelfState &DragShelfState::shared()
 
 void DragShelfState::show(int memoCount)
 {
+    assertMainThread();
     if (m_leaving) {
         Clock::shared().cancel(m_leaving);
         m_leaving = 0;
@@ -24,6 +26,7 @@ void DragShelfState::show(int memoCount)
 
 void DragShelfState::startLeaving()
 {
+    assertMainThread();
     if (!showing())
         return;
     if (m_leaving)
@@ -54,6 +57,7 @@ std::optional<DragShelfState::Tile> DragShelfState::tile(const QPointF &at) cons
 
 void DragShelfState::drop(const QSet<QString> &memoIDs, const Tile &target)
 {
+    assertMainThread();
     setHovered(std::nullopt);
     if (onDrop)
         onDrop(target, memoIDs);

@@ -1,6 +1,7 @@
 #include "ui/home/compact_memo_row.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
@@ -136,7 +137,7 @@ void CompactMemoRow::refresh()
     m_title->setText(m_memo.title);
     m_title->update();
     m_new->setVisible(m_model.newMemos().unseenIDs().contains(m_memo.id));
-    const bool listening = m_model.arrivals().contains(m_memo.id);
+    const bool listening = m_model.arrivals().arrivals().contains(m_memo.id);
     m_listening->setVisible(listening);
     m_song->setVisible(!listening);
     m_day->setText(m_hooks.dayText ? m_hooks.dayText(m_memo.date) : m_memo.date.toString(QStringLiteral("d MMM")));

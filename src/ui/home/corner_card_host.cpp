@@ -10,8 +10,8 @@
 
 namespace vellory {
 
-CornerCardHost::CornerCardHost(AppModel &model, Hooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
+CornerCardHost::CornerCardHost(AppModel &model, Neighbours &neighbours, QWidget *parent)
+    : QWidget(parent), m_model(model), m_neighbours(neighbours)
 {
     setObjectName(QStringLiteral("CornerCardHost"));
     hide();
@@ -33,8 +33,8 @@ CornerCardHost::CornerCardHost(AppModel &model, Hooks hooks, QWidget *parent)
 bool CornerCardHost::cardShows() const
 {
     const bool actionToast = m_model.toast().has_value() && m_model.connectionsUI().toastAction().has_value();
-    return m_model.screen() == Screen::songs && !m_model.pageOrIntroCovered() && !(m_hooks.dragShelfUp && m_hooks.dragShelfUp())
-           && !(m_hooks.tourRunning && m_hooks.tourRunning()) && !actionToast && m_model.cornerCard().has_value();
+    return m_model.screen() == Screen::songs && !m_model.pageOrIntroCovered() && !m_neighbours.dragShelfUp()
+           && !m_neighbours.tourRunning() && !actionToast && m_model.cornerCard().has_value();
 }
 
 void CornerCardHost::follow()
@@ -45,7 +45,7 @@ void CornerCardHost::follow()
     if (changedCard) {
         delete m_card;
         m_card = card->kind == CornerCard::Kind::done ? static_cast<QWidget *>(new DoneCard(m_model, card->count, this))
-                                                      : m_hooks.connectionsCard(card->count, this);
+                                                      : m_neighbours.connectionsCard(card->count, this);
         m_for = card;
         // A card made while the host already shows is not shown along with it.
         m_card->show();

@@ -5,7 +5,6 @@
 // unless motion is reduced) whenever the card changes; hidden, the card stays set.
 #include <QVariantAnimation>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 #include "model/app_enums.h"
@@ -18,15 +17,19 @@ class CornerCardHost : public QWidget
 {
     Q_OBJECT
 public:
-    struct Hooks
+    // What the host asks of the window around it; the corner stack that holds it answers.
+    class Neighbours
     {
-        std::function<bool()> dragShelfUp;  // unset: the shelf never shows
-        std::function<bool()> tourRunning;  // unset: the tour never runs
-        // The connections card for a count; required.
-        std::function<QWidget *(int count, QWidget *parent)> connectionsCard;
+    public:
+        virtual ~Neighbours() = default;
+        virtual bool dragShelfUp() const = 0;
+        virtual bool tourRunning() const = 0;
+        // The connections card for a count.
+        virtual QWidget *connectionsCard(int count, QWidget *parent) = 0;
     };
 
-    CornerCardHost(AppModel &model, Hooks hooks, QWidget *parent = nullptr);
+    // `neighbours` outlives the host.
+    CornerCardHost(AppModel &model, Neighbours &neighbours, QWidget *parent = nullptr);
 
     // Whether a card shows now by the rules (it may still be fading in).
     bool cardShows() const;
@@ -45,7 +48,7 @@ private:
     void layOut();
 
     AppModel &m_model;
-    Hooks m_hooks;
+    Neighbours &m_neighbours;
     QWidget *m_card = nullptr;
     std::optional<CornerCard> m_for;
     bool m_wanted = false;

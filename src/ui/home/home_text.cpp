@@ -35,14 +35,6 @@ void HomeText::setColour(Colour colour)
     update();
 }
 
-void HomeText::setTextFont(const QFont &font)
-{
-    setFont(font);
-    m_linesWidth = -1;
-    updateGeometry();
-    update();
-}
-
 QStringList HomeText::linesAt(int width) const
 {
     const QFontMetricsF metrics(font());

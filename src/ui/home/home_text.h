@@ -18,7 +18,6 @@ public:
     void setText(const QString &text);
     QString text() const { return m_text; }
     void setColour(Colour colour);
-    void setTextFont(const QFont &font);
     void setAlignment(Qt::Alignment align) { m_align = align; update(); }
     // The lines drawn at `width` (tests read them).
     QStringList linesAt(int width) const;

@@ -1,6 +1,7 @@
 #include "ui/home/home_view.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
 #include "model/home/home_texts.h"
@@ -30,6 +31,7 @@
 #include "ui/home/pick_up_card.h"
 #include "ui/home/side_or_under.h"
 #include "ui/home/waiting_line.h"
+#include "ui/memos/memo_card.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 
@@ -176,7 +178,7 @@ void HomeView::buildFull()
     titleRow->addSpacing(homeScaled(12));
     m_seeAll = new QuietLink(QString(), 14 * s, QStringLiteral("Open Songs"), QuietLink::accent(), [this] {
         m_model.setShowingSongPage(false);
-        m_model.showTab(AppTab::songs);
+        m_model.navigation().showTab(AppTab::songs);
     });
     filmMark(m_seeAll, "home:seeall");
     titleRow->addWidget(m_seeAll, 0, Qt::AlignBottom);
@@ -313,7 +315,8 @@ void HomeView::fitGreeting()
 
 void HomeView::refreshFull()
 {
-    const qint64 memos = m_model.songs().allMemosCount();
+    // A damaged recording is not among the memos counted.
+    const qint64 memos = MemoCard::heardCount(m_model, m_model.songs().allMemos());
     const qint64 songs = m_model.songs().state().songs.size();
     const qint64 connections = m_model.shownConnections();
     fitGreeting();
@@ -357,7 +360,7 @@ void HomeView::refreshFull()
         QuietTile *old = m_wrappedTile;
         m_wrappedText = wrappedText;
         m_wrappedTile = new QuietTile(QStringLiteral("Your Wrapped"), std::nullopt, wrappedLine, wrappedOn,
-                                      [this] { m_model.setShowingWrapped(true); });
+                                      [this] { m_model.navigation().setShowingWrapped(true); });
         if (old)
             delete m_tilesRow->replaceWidget(old, m_wrappedTile);
         else
@@ -373,7 +376,7 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
     if (m_seeAll->text() != seeAll) {
         auto *link = new QuietLink(seeAll, 14 * interfaceScale(), QStringLiteral("Open Songs"), QuietLink::accent(), [this] {
             m_model.setShowingSongPage(false);
-            m_model.showTab(AppTab::songs);
+            m_model.navigation().showTab(AppTab::songs);
         });
         filmMark(link, "home:seeall");
         delete m_seeAllRow->replaceWidget(m_seeAll, link);
@@ -506,7 +509,7 @@ void HomeView::refreshConnections()
     m_connectionsLink = new QuietLink(count == 1 ? QStringLiteral("See it in Connections")
                                                  : QStringLiteral("See all %1").arg(count),
                                       14 * interfaceScale(), QStringLiteral("Open Connections"), QuietLink::accent(),
-                                      [this] { m_model.showTab(AppTab::connections); });
+                                      [this] { m_model.navigation().showTab(AppTab::connections); });
     m_connectionsBox->addWidget(m_connectionsLink, 0, Qt::AlignLeft);
 }
 

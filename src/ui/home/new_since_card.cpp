@@ -1,8 +1,10 @@
 #include "ui/home/new_since_card.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/home/home_texts.h"
 #include "model/home/new_since_list.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "ui/design/controls/brand_button.h"
@@ -130,7 +132,7 @@ void NewSinceRow::refresh()
         m_add->setAccessibleName(QStringLiteral("Add to ") + name);
     }
     m_where->setText(where);
-    const bool listening = m_model.arrivals().contains(m_memo.id);
+    const bool listening = m_model.arrivals().arrivals().contains(m_memo.id);
     m_listening->setVisible(listening);
     m_where->setVisible(!listening);
     m_add->setVisible(m_suggested.has_value());
@@ -253,7 +255,7 @@ void NewSinceCard::refresh(const QList<Memo> &allMemos)
         m_moreRoom = new QWidget;
         m_moreRoom->setFixedHeight(sinceScaled(14));
         m_more = new QuietLink(moreText, 13 * s, QStringLiteral("Open All"), QuietLink::accent(),
-                               [this] { m_model.showTab(AppTab::all); });
+                               [this] { m_model.navigation().showTab(AppTab::all); });
         m_column->insertWidget(m_column->count() - 1, m_moreRoom);
         m_column->insertWidget(m_column->count() - 1, m_more, 0, Qt::AlignLeft);
     }

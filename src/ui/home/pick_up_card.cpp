@@ -4,6 +4,7 @@
 #include "model/finish/finish_model.h"
 #include "model/home/home_texts.h"
 #include "model/home/pick_up.h"
+#include "model/navigation/navigation_model.h"
 #include "playback/waveform_overview.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/art/hard_shadow.h"
@@ -76,7 +77,7 @@ BrandMenuItems pickAnotherSongMenu(AppModel &model, const std::optional<QUuid> &
                                                return;
                                            if (weak->showingSongPage())
                                                weak->setShowingSongPage(false);
-                                           weak->showTab(AppTab::songs);
+                                           weak->navigation().showTab(AppTab::songs);
                                        }));
     return items;
 }

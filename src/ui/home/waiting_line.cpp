@@ -1,6 +1,7 @@
 #include "ui/home/waiting_line.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/home/waiting_line_rule.h"
 #include "platform/clock.h"
 #include "ui/design/controls/brand_button.h"
@@ -40,7 +41,7 @@ WaitingLine::WaitingLine(AppModel &model, std::function<QString(qint64)> waiting
     m_sort = new BrandButton(QStringLiteral("Sort them"), BrandButton::Style::secondary, true);
     m_sort->setToolTip(QStringLiteral("File the new memos into their songs"));
     filmMark(m_sort, "waiting:sort");
-    connect(m_sort, &QAbstractButton::clicked, this, [this] { m_model.settleArrivals(); });
+    connect(m_sort, &QAbstractButton::clicked, this, [this] { m_model.arrivals().settleArrivals(); });
     row->addWidget(m_sort, 0, Qt::AlignVCenter);
     m_close = new TidyCloseButton({.side = 22, .arm = 3.5, .stroke = 2, .ringRadius = 5});
     m_close->setAccessibleName(QStringLiteral("Close"));
@@ -54,7 +55,7 @@ WaitingLine::WaitingLine(AppModel &model, std::function<QString(qint64)> waiting
     refresh();
 }
 
-qint64 WaitingLine::waiting() const { return m_model.arrivals().size(); }
+qint64 WaitingLine::waiting() const { return m_model.arrivals().arrivals().size(); }
 QString WaitingLine::line() const { return m_line->text(); }
 
 void WaitingLine::refresh()

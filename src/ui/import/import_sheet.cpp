@@ -304,8 +304,6 @@ QString ImportSheet::line() const
     return foundRecordingsLine(m_scan->first, m_picked ? m_picked->second : QString(), m_scan->second);
 }
 
-void ImportSheet::setKeepWatching(bool on) { m_keepWatching = on; }
-
 void ImportSheet::close() { m_model.closeImport(); }
 
 void ImportSheet::rebuild()

@@ -69,7 +69,6 @@ public:
     bool keepWatching() const { return m_keepWatching; }
     bool fromSettings() const { return m_fromSettings; }
     std::optional<CloudService> missing() const { return m_missing; }
-    void setKeepWatching(bool on);
 
     // The places' actions, as the tiles and the drop zone run them.
     void pickFolder();

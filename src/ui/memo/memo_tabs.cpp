@@ -806,7 +806,9 @@ void MemoTabs::refresh()
 
 void MemoTabs::reportHeight()
 {
-    if (!m_list)
+    // Only the screen on show measures: a list never laid out would answer its first guess,
+    // and two screens over one study would take the height from each other for ever.
+    if (!m_list || !isVisible())
         return;
     const double content = std::ceil(double(m_list->naturalHeight()));
     MemoStudy &study = m_model.study().study();

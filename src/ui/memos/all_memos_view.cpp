@@ -18,6 +18,8 @@
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/goodbits/describe_chips.h"
+#include "ui/home/home_text.h"
+#include "ui/memos/memo_card.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
 #include "ui/menus/menu_entry.h"
@@ -34,6 +36,22 @@
 namespace vellory {
 
 namespace {
+
+// Told on the All page: memos Voice Memos lists whose recording the folder does not hold.
+QString withoutRecordingLine(const QStringList &titles)
+{
+    if (titles.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &title : titles)
+        quoted.append(QStringLiteral("\u201C%1\u201D").arg(title));
+    const QString names = quoted.join(QStringLiteral(", "));
+    return titles.size() == 1
+               ? QStringLiteral("1 memo in Voice Memos has no recording in this folder, so it isn't listed: %1.").arg(names)
+               : QStringLiteral("%1 memos in Voice Memos have no recording in this folder, so they aren't listed: %2.")
+                     .arg(titles.size())
+                     .arg(names);
+}
 
 int allPagePx(double design) { return int(std::lround(design * interfaceScale())); }
 
@@ -138,7 +156,10 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent
       m_heading(new PageHeading(QStringLiteral("All"), 0, QStringLiteral("memo"), QStringLiteral("memos"))),
       m_search(new QLineEdit), m_clear(new BrandButton(QStringLiteral("Clear"), BrandButton::Style::secondary, true)),
       m_flip(new BrandButton(QString(), BrandButton::Style::secondary, true)), m_readings(new DescribeChips),
-      m_chipRow(new QWidget), m_list(new MemoList(model, m_hooks, true, std::nullopt)), m_spacer(new QWidget)
+      m_chipRow(new QWidget), m_list(new MemoList(model, m_hooks, true, std::nullopt)),
+      m_withoutRecording(new HomeText(QString(), appFont(Face::instrumentSansRegular, 13 * interfaceScale()),
+                                      [](const QWidget *w) { return inkColour(0.7).in(w); }, 0)),
+      m_spacer(new QWidget)
 {
     setObjectName(QStringLiteral("AllPage"));
     const double margin = pageSideMargin();
@@ -150,6 +171,10 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent
     headingRow->setContentsMargins(int(margin), allPagePx(22), int(margin), 0);
     headingRow->addWidget(m_heading);
     column->addLayout(headingRow);
+    auto *missingRow = new QHBoxLayout;
+    missingRow->setContentsMargins(int(margin), allPagePx(6), int(margin), 0);
+    missingRow->addWidget(m_withoutRecording);
+    column->addLayout(missingRow);
 
     m_tools = new QHBoxLayout;
     m_tools->setContentsMargins(int(margin), allPagePx(12), int(margin), 0);
@@ -374,7 +399,13 @@ void AllMemosView::follow()
         m_listedKey = joined;
         m_list->setSections(listed);
     }
-    m_heading->setCount(count);
+    // The heading counts what can be heard; a damaged recording is listed, not counted.
+    qsizetype damaged = 0;
+    for (const MemoListSection &s : listed)
+        damaged += s.memos.size() - MemoCard::heardCount(m_model, s.memos);
+    m_heading->setCount(count - damaged);
+    m_withoutRecording->setText(withoutRecordingLine(m_model.withoutRecording()));
+    m_withoutRecording->setVisible(!m_model.withoutRecording().isEmpty());
     m_list->setVisible(!listed.isEmpty());
     m_spacer->setVisible(listed.isEmpty());
     std::optional<QString> empty;

@@ -18,6 +18,7 @@ class BrandButton;
 class BrandMenuButton;
 class DescribeChips;
 class EmptyPageLine;
+class HomeText;
 class MemoList;
 class PageHeading;
 struct MemoListSection;
@@ -63,6 +64,7 @@ private:
     QWidget *m_chipRow;
     QList<QWidget *> m_chips;
     MemoList *m_list;
+    HomeText *m_withoutRecording; // the memos Voice Memos lists whose recording is not in the folder
     QWidget *m_spacer;
     EmptyPageLine *m_empty = nullptr;
     int m_sortShown = -1;

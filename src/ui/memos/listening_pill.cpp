@@ -1,6 +1,7 @@
 #include "ui/memos/listening_pill.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/environment/film_mark.h"
@@ -69,7 +70,7 @@ ListeningPill::ListeningPill(AppModel &model, QWidget *parent) : PlainWholeButto
         m_hovering = lit;
         update();
     });
-    connect(this, &QAbstractButton::clicked, this, [this] { m_model.showTab(AppTab::home); });
+    connect(this, &QAbstractButton::clicked, this, [this] { m_model.navigation().showTab(AppTab::home); });
     connect(&m_model, &AppModel::changed, this, &ListeningPill::refresh);
     connect(&PillForTest::shared(), &PillForTest::changed, this, &ListeningPill::refresh);
     refresh();

@@ -548,7 +548,8 @@ void MemoCard::refresh()
 
     m_inputs = RoomInputs{};
     const bool damaged = m_model.isDamaged(memo.id);
-    m_inputs.labels = m_model.labels(memo);
+    // A recording that cannot be decoded shows as damaged, not as a sound not made out.
+    m_inputs.labels = damaged ? QStringList() : m_model.labels(memo);
     m_inputs.suggestion = m_suggested ? std::optional<QString>(m_suggested->second) : std::nullopt;
     if (damaged)
         m_inputs.summary = damagedLine();
@@ -570,6 +571,11 @@ void MemoCard::refresh()
     restateRename();
     setAccessibleName(memo.title);
     update();
+}
+
+qsizetype MemoCard::heardCount(const AppModel &model, const QList<Memo> &memos)
+{
+    return std::count_if(memos.cbegin(), memos.cend(), [&model](const Memo &m) { return !model.isDamaged(m.id); });
 }
 
 void MemoCard::restateRoom()

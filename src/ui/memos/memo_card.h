@@ -70,6 +70,8 @@ public:
     static Room whatFits(const RoomInputs &inputs, double available);
     // Where the key and tempo go, for a recording that cannot be decoded.
     static QString damagedLine() { return QStringLiteral("Damaged: can't be played"); }
+    // How many of `memos` can be heard: a count of memos leaves the damaged recordings out.
+    static qsizetype heardCount(const AppModel &model, const QList<Memo> &memos);
 
     MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent = nullptr);
     ~MemoCard() override;

@@ -4,10 +4,12 @@
 #include "export/drag_mime.h"
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "model/ticks/memo_ticks.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/selection_probe.h"
 #include "platform/stem_availability.h"
@@ -307,6 +309,7 @@ bool MemoList::showsShelf() const
 
 void MemoList::setSections(const QList<MemoListSection> &sections)
 {
+    assertMainThread();
     m_sections = sections;
     m_positions.clear();
     int place = 0;
@@ -747,6 +750,7 @@ void MemoList::revealIfHere(const std::optional<QString> &memoID)
 
 void MemoList::scrollToMemo(const QString &memoID, bool centre, std::optional<int> chapter)
 {
+    assertMainThread();
     for (const Row &row : std::as_const(m_layout)) {
         if (row.memo < 0 || m_sections[row.section].memos[row.memo].id != memoID)
             continue;
@@ -790,6 +794,7 @@ void MemoList::setFocused(bool focused)
 
 void MemoList::clickRow(const Memo &memo, int count)
 {
+    assertMainThread();
     if (count <= 1) {
         selectRow(memo);
         return;
@@ -808,6 +813,7 @@ void MemoList::clickRow(const Memo &memo, int count)
 
 void MemoList::selectRow(const Memo &memo)
 {
+    assertMainThread();
     setFocused(true);
     m_selectedChapter.reset();
     const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
@@ -822,6 +828,7 @@ void MemoList::selectRow(const Memo &memo)
 
 void MemoList::tapBackground()
 {
+    assertMainThread();
     setFocused(true);
     m_selectedChapter.reset();
     MemoTicks::of(m_model).tapBackground();
@@ -829,6 +836,7 @@ void MemoList::tapBackground()
 
 void MemoList::selectAll()
 {
+    assertMainThread();
     MemoTicks &ticks = MemoTicks::of(m_model);
     if (ticks.listOnScreen().isEmpty())
         return;
@@ -837,6 +845,7 @@ void MemoList::selectAll()
 
 void MemoList::toggleChapters(const Memo &memo, bool open)
 {
+    assertMainThread();
     if (open) {
         m_openMemoIDs.remove(memo.id);
         if (m_selectedChapter && m_selectedChapter->memoID == memo.id)
@@ -851,6 +860,7 @@ void MemoList::toggleChapters(const Memo &memo, bool open)
 
 void MemoList::pickChapter(int index, const Memo &memo)
 {
+    assertMainThread();
     setFocused(true);
     m_model.songs().setSelectedMemoIDs({});
     m_selectedChapter = ChapterRef{memo.id, index};
@@ -860,7 +870,7 @@ void MemoList::pickChapter(int index, const Memo &memo)
     const QList<Chapter> chapters = chaptersOf(memo);
     if (index < 0 || index >= chapters.size())
         return;
-    m_model.logSongPlay(memo);
+    m_model.arrivals().logSongPlay(memo);
     m_model.play(memo, chapters[index].start);
 }
 
@@ -884,6 +894,7 @@ std::optional<Memo> MemoList::keyTarget() const
 
 bool MemoList::pressSpace()
 {
+    assertMainThread();
     const std::optional<Memo> target = keyTarget();
     if (!target)
         return false;
@@ -893,6 +904,7 @@ bool MemoList::pressSpace()
 
 bool MemoList::pressReturn()
 {
+    assertMainThread();
     const QList<Memo> all = allMemos();
     if (m_selectedChapter)
         for (const Memo &memo : all)
@@ -901,7 +913,7 @@ bool MemoList::pressReturn()
                 if (m_selectedChapter->index < 0 || m_selectedChapter->index >= chapters.size())
                     return false;
                 if (m_model.folder()) {
-                    m_model.logSongPlay(memo);
+                    m_model.arrivals().logSongPlay(memo);
                     m_model.play(memo, chapters[m_selectedChapter->index].start);
                 }
                 return true;
@@ -917,12 +929,14 @@ bool MemoList::pressReturn()
 
 bool MemoList::pressArrow(int step)
 {
+    assertMainThread();
     move(step);
     return true;
 }
 
 void MemoList::move(int step)
 {
+    assertMainThread();
     const QList<Item> rows = keyRows();
     if (rows.isEmpty())
         return;
@@ -967,6 +981,7 @@ void MemoList::move(int step)
 
 void MemoList::takeFocusIfAsked()
 {
+    assertMainThread();
     if (m_showsSong || !m_model.wantsSongFocus())
         return;
     QPointer<MemoList> self(this);
@@ -980,6 +995,7 @@ void MemoList::takeFocusIfAsked()
 
 void MemoList::dropOnTitle(const QStringList &strings, const QString &title)
 {
+    assertMainThread();
     QSet<QString> ids;
     for (const QString &s : strings)
         if (s.startsWith(QLatin1String("memo:")) && s.size() > 5)

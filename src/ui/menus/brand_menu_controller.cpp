@@ -1,5 +1,6 @@
 #include "ui/menus/brand_menu_controller.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "ui/design/tokens/fonts.h"
@@ -122,6 +123,7 @@ BrandMenuPanel *BrandMenuController::makePanel(bool inSub, QRectF card)
 
 void BrandMenuController::close(bool fade, const QString &reason)
 {
+    assertMainThread();
     if (m_closed)
         return;
     m_closed = true;
@@ -167,6 +169,7 @@ void BrandMenuController::finish(bool fade)
 
 void BrandMenuController::pick(int index, bool inSub)
 {
+    assertMainThread();
     BrandMenuItems storage;
     const BrandMenuItems &rows = levelItems(inSub, storage);
     if (index < 0 || index >= rows.size() || !rows[index].enabled || rows[index].isDivider())
@@ -270,6 +273,7 @@ bool BrandMenuController::subSearchable() const
 
 void BrandMenuController::openSub(int index)
 {
+    assertMainThread();
     if (index < 0 || index >= m_rootItems.size() || !m_rootItems[index].enabled || !m_rootItems[index].isSubmenu())
         return;
     if (m_subParent == index && m_subPanel)
@@ -299,6 +303,7 @@ void BrandMenuController::openSub(int index)
 
 void BrandMenuController::closeSub()
 {
+    assertMainThread();
     cancelTimer(m_closeTimer);
     m_closeDue.reset();
     cancelTimer(m_stallTimer);
@@ -318,6 +323,7 @@ void BrandMenuController::closeSub()
 
 void BrandMenuController::startTyping(int index, bool inSub)
 {
+    assertMainThread();
     set(m_typingLevel, std::optional<Level>(inSub ? Level::sub : Level::root));
     set(m_typingIndex, std::optional<int>(index));
     if (!m_typed.isEmpty()) {
@@ -338,6 +344,7 @@ void BrandMenuController::startTyping(int index, bool inSub)
 
 void BrandMenuController::endTyping()
 {
+    assertMainThread();
     set(m_typingLevel, std::optional<Level>());
     set(m_typingIndex, std::optional<int>());
     if (!m_typed.isEmpty()) {

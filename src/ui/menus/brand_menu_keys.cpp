@@ -1,6 +1,7 @@
 // Keys while a menu is open: moving the lit row, side menus, the row editor and find.
 #include "ui/menus/brand_menu_controller.h"
 
+#include "platform/assert_main_thread.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/menus/menu_text.h"
 
@@ -40,6 +41,7 @@ std::optional<int> BrandMenuController::nextSelectable(std::optional<int> curren
 
 bool BrandMenuController::handleKey(const MenuKey &key)
 {
+    assertMainThread();
     if (m_typingIndex)
         return handleTypingKey(key);
     if (key.modifiers & Qt::ControlModifier) {
@@ -259,6 +261,7 @@ int BrandMenuController::caretTarget(bool left, bool byWord) const
 
 void BrandMenuController::moveCaret(int target, bool extending)
 {
+    assertMainThread();
     if (extending) {
         if (!m_typedAnchor)
             set(m_typedAnchor, std::optional<int>(m_typedCaret));
@@ -292,6 +295,7 @@ void BrandMenuController::deleteRange(int start, int end)
 
 void BrandMenuController::insertTyped(const QString &text)
 {
+    assertMainThread();
     const std::optional<std::pair<int, int>> sel = selection();
     const int count = int(m_typed.size());
     const int start = sel ? sel->first : std::clamp(m_typedCaret, 0, count);
@@ -303,6 +307,7 @@ void BrandMenuController::insertTyped(const QString &text)
 
 bool BrandMenuController::commitTyping(const QString &reason)
 {
+    assertMainThread();
     bool outOfList = false;
     const BrandMenuItem *item = typingItem(outOfList);
     if (!item)
@@ -319,6 +324,7 @@ bool BrandMenuController::commitTyping(const QString &reason)
 
 void BrandMenuController::searchChanged()
 {
+    assertMainThread();
     set(m_subScroll, 0.0);
     set(m_keyboardInSub, true);
     const BrandMenuItems rows = subItems();
@@ -342,6 +348,7 @@ void BrandMenuController::searchChanged()
 
 void BrandMenuController::scrollToSubHighlight()
 {
+    assertMainThread();
     if (!subSearchable() || !m_subHighlight)
         return;
     const double s = scale();

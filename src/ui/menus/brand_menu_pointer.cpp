@@ -1,6 +1,7 @@
 // Pointer tracking: hit tests, lighting, the trail and the aim rule.
 #include "ui/menus/brand_menu_controller.h"
 
+#include "platform/assert_main_thread.h"
 #include "ui/menus/brand_menu_panel.h"
 
 namespace vellory {
@@ -48,6 +49,7 @@ std::optional<BrandMenuController::Hit> BrandMenuController::row(QPointF p) cons
 
 std::optional<BrandMenuController::Hit> BrandMenuController::lightRow(QPointF p)
 {
+    assertMainThread();
     const std::optional<Hit> hit = row(p);
     const std::optional<QRectF> side = cardRect(true);
     if (hit && hit->level == Level::sub) {
@@ -80,6 +82,7 @@ bool BrandMenuController::isAiming(std::optional<QPointF> from, QPointF to, doub
 
 void BrandMenuController::pointerMoved(QPointF p)
 {
+    assertMainThread();
     if (m_closed)
         return;
     const double now = uptime();

@@ -3,6 +3,7 @@
 // Clock, hold the controller weakly and stop at close.
 #include "ui/menus/brand_menu_controller.h"
 
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "ui/menus/brand_menu_panel.h"
 
@@ -67,12 +68,14 @@ void BrandMenuController::schedulePoll()
 
 void BrandMenuController::applicationDeactivated()
 {
+    assertMainThread();
     if (!m_closed)
         close(false, QStringLiteral("app went to the back"));
 }
 
 void BrandMenuController::pollTick()
 {
+    assertMainThread();
     if (m_closed || m_simulatedPointer || !pointerSource)
         return;
     const QPointF p = pointerSource();
@@ -85,6 +88,7 @@ void BrandMenuController::pollTick()
 
 bool BrandMenuController::handle(const MenuPointerEvent &event)
 {
+    assertMainThread();
     using Type = MenuPointerEvent::Type;
     if (m_closed)
         return false;
@@ -158,6 +162,7 @@ std::optional<BrandMenuItem::Trailing> BrandMenuController::trailingIcon(bool in
 
 void BrandMenuController::startOpenTimer(int index)
 {
+    assertMainThread();
     cancelTimer(m_openTimer);
     QPointer<BrandMenuController> self(this);
     m_openTimer = Clock::shared().schedule(
@@ -173,6 +178,7 @@ void BrandMenuController::startOpenTimer(int index)
 
 void BrandMenuController::scheduleClose(double seconds)
 {
+    assertMainThread();
     if (m_typingIndex)
         return;
     const double due = uptime() + seconds;
@@ -201,6 +207,7 @@ void BrandMenuController::scheduleClose(double seconds)
 
 void BrandMenuController::startStallWatch(QPointF q)
 {
+    assertMainThread();
     cancelTimer(m_stallTimer);
     QPointer<BrandMenuController> self(this);
     m_stallTimer = Clock::shared().schedule(

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/study/demo_actions.h"
+#include "platform/assert_main_thread.h"
 #include "study/demo_player.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
@@ -106,6 +107,7 @@ ToastActions::ToastActions(AppModel &model, QWidget *parent)
 
 void ToastActions::setText(const std::optional<QString> &text)
 {
+    assertMainThread();
     m_text = text;
     refresh();
 }
@@ -118,6 +120,7 @@ void ToastActions::clearActionAndToast()
 
 void ToastActions::refresh()
 {
+    assertMainThread();
     const std::optional<ToastAction> &action = m_model.connectionsUI().toastAction();
     const bool matches = action && m_text && action->text == *m_text;
     const QList<Song> &songs = m_model.songs().state().songs;

@@ -322,11 +322,13 @@ void MemoDetail::refresh()
     m_facts[0]->setValue(m_texts.dateTime ? m_texts.dateTime(memo.date) : QString());
     m_facts[1]->setValue(m_texts.clock ? m_texts.clock(memo.duration) : QString());
     const std::optional<AnalysisResult> analysis = m_model.analysis(memo);
-    m_facts[2]->setValue(keyText(analysis ? analysis->key : std::nullopt));
-    m_facts[3]->setValue(tempoText(analysis ? analysis->bpm : std::nullopt));
+    // A recording that cannot be decoded has no key or tempo to be unsure of: it is damaged.
+    const bool damaged = m_model.isDamaged(memo.id);
+    m_facts[2]->setValue(damaged ? QStringLiteral("Damaged") : keyText(analysis ? analysis->key : std::nullopt));
+    m_facts[3]->setValue(damaged ? QStringLiteral("Damaged") : tempoText(analysis ? analysis->bpm : std::nullopt));
 
     // The chips come and go with the labels and parts, leaving no gap when there are none.
-    const QStringList sound = m_model.labels(memo), parts = m_model.parts(memo);
+    const QStringList sound = damaged ? QStringList() : m_model.labels(memo), parts = m_model.parts(memo);
     const QStringList chipTexts = sound + QStringList{QStringLiteral("|")} + parts;
     if (chipTexts != m_chipTexts) {
         m_chipTexts = chipTexts;

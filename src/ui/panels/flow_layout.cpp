@@ -17,14 +17,6 @@ FlowLayout::~FlowLayout()
         delete item;
 }
 
-void FlowLayout::setFlowSpacing(double spacing)
-{
-    if (m_spacing == spacing)
-        return;
-    m_spacing = spacing;
-    invalidate();
-}
-
 QSizeF FlowLayout::measure(const QList<QSizeF> &sizes, double limit, double spacing)
 {
     double x = 0, y = 0, rowHeight = 0, widest = 0;

@@ -18,7 +18,6 @@ public:
     ~FlowLayout() override;
 
     double flowSpacing() const { return m_spacing; }
-    void setFlowSpacing(double spacing);
 
     // The size the children take within `limit` (infinite: one row). No children: zero by zero.
     static QSizeF measure(const QList<QSizeF> &sizes, double limit, double spacing);

@@ -1,6 +1,7 @@
 #include "ui/panels/sounds_like_section.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
@@ -38,7 +39,7 @@ QString SoundsLikeSection::otherMemo(const Connection &connection, const QString
 
 void SoundsLikeSection::refresh()
 {
-    const QList<Connection> connections = m_model.connectionsOfMemo(m_memoID);
+    const QList<Connection> connections = m_model.arrivals().connectionsOfMemo(m_memoID);
     QStringList ids;
     for (const Connection &connection : connections)
         ids.append(connection.id + QLatin1Char('|') + reasonLine(connection));

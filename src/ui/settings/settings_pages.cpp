@@ -1,7 +1,7 @@
 #include "ui/settings/settings_pages.h"
 
 #include "model/app_model.h"
-#include "model/import/arrival_texts.h"
+#include "model/arrivals/arrival_texts.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "platform/defaults.h"

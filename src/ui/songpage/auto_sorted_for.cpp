@@ -1,6 +1,7 @@
 #include "ui/songpage/auto_sorted_for.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "songs/songs_model.h"
 #include "ui/newmemos/auto_sorted_view.h"
 
@@ -14,7 +15,7 @@ QList<AutoSortedView::Row> autoSortedRowsOf(const AppModel &model)
 {
     QList<AutoSortedView::Row> rows;
     const QHash<QString, Memo> &memos = model.songs().memos();
-    for (const AutoSortedRow &row : model.autoSorted()) {
+    for (const AutoSortedRow &row : model.arrivals().autoSorted()) {
         const auto memo = memos.constFind(row.memoID);
         // The name the song had when the memo was placed, whatever it is called now.
         rows.append({row.memoID, memo != memos.constEnd() ? memo->title : row.memoID, row.songName});
@@ -39,15 +40,15 @@ AutoSortedView *autoSortedViewFor(AppModel &model)
     // click is still being handled.
     QObject::connect(view, &AutoSortedView::putBack, view, [m, view](const QString &memoID) {
         QTimer::singleShot(0, view, [m, memoID] {
-            for (const AutoSortedRow &row : m->autoSorted())
+            for (const AutoSortedRow &row : m->arrivals().autoSorted())
                 if (row.memoID == memoID) {
-                    m->putBackInLooseIdeas(row);
+                    m->arrivals().putBackInLooseIdeas(row);
                     return;
                 }
         });
     });
     QObject::connect(view, &AutoSortedView::looksGood, view,
-                     [m, view] { QTimer::singleShot(0, view, [m] { m->clearAutoSorted(); }); });
+                     [m, view] { QTimer::singleShot(0, view, [m] { m->arrivals().clearAutoSorted(); }); });
     return view;
 }
 

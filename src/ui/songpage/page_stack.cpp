@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/import/import_drop_state.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
@@ -170,7 +171,7 @@ void PageStack::startReveal(int id)
         }
     const double duration = fadeDuration(leaving, layer.key);
     const double lag = uptime() - layer.asked;
-    const bool cut = m_model.memoScreenCut();
+    const bool cut = m_model.navigation().memoScreenCut();
     const double length = fadeLength(duration, lag, reduceMotion() || cut);
     PageTimings &timings = pageTimings();
     timings.revealedAt = m_model.clock().now();
@@ -194,7 +195,7 @@ void PageStack::startReveal(int id)
             setWholeFade(page, 1);
         // The memo screen goes in the same change that shows the new page.
         if (cut)
-            m_model.leaveMemoScreen(false);
+            m_model.navigation().leaveMemoScreen(false);
         QMetaObject::invokeMethod(this, [this, id] { settle(id); }, Qt::QueuedConnection);
         return;
     }

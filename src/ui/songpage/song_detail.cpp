@@ -1,5 +1,6 @@
 #include "ui/songpage/song_detail.h"
 
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/song_memo_sorts.h"
 #include "playback/hear_session.h"
@@ -102,6 +103,8 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHoo
     setFocusPolicy(Qt::ClickFocus);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // The guided tour points at the whole page, its ring 16 inside the page's edges.
+    TourSpotMark::mark(this, QStringLiteral("song:page"), 8, 16);
     m_builtFor = shownSongID();
     rebuild();
     connect(&model, &AppModel::changed, this, &SongDetail::refresh);
@@ -191,7 +194,7 @@ QStringList SongDetail::waitingAmong(const QList<Memo> &memos) const
 {
     if (shownSongID() != SongsModel::looseIdeasID())
         return {};
-    const QSet<QString> &waiting = m_model.arrivals();
+    const QSet<QString> &waiting = m_model.arrivals().arrivals();
     QStringList out;
     for (const Memo &memo : memos)
         if (waiting.contains(memo.id))
@@ -533,8 +536,6 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         nameRow->addWidget(m_actions, 0, Qt::AlignBottom);
     }
     column->addLayout(nameRow);
-    // The guided tour can point at the whole band.
-    TourSpotMark::mark(this, QStringLiteral("song:page"), 8, 16);
     // A right click anywhere on the band (its labels and buttons pass it on) opens the song's menu.
     if (!isLoose())
         BrandMenuCatcher::attach(this, [this](QPointF) { return headingMenuItems(); });

@@ -1,6 +1,7 @@
 #include "ui/songpage/songs_screen.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/import/import_drop_state.h"
 #include "platform/clock.h"
 #include "ui/design/environment/environment.h"
@@ -265,8 +266,8 @@ void SongsScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_windowWidth = width();
     const bool narrow = !wide();
-    if (m_model.narrowWindow() != narrow)
-        m_model.setNarrowWindow(narrow);
+    if (m_model.navigation().narrowWindow() != narrow)
+        m_model.navigation().setNarrowWindow(narrow);
     follow();
 }
 

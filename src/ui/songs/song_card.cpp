@@ -1,6 +1,7 @@
 #include "ui/songs/song_card.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/clock.h"
 #include "playback/waveform_overview.h"
@@ -290,7 +291,7 @@ void SongCard::refresh()
                                                                          return a.date().toString() + QStringLiteral(" to ")
                                                                                 + b.date().toString();
                                                                      });
-    m_hasNew = m_model.songHasNewMemos(m_songID);
+    m_hasNew = m_model.arrivals().songHasNewMemos(m_songID);
     const FinishLine::Progress progress = m_model.finish().finishProgress(m_songID);
     m_fraction = progress.fraction();
     m_needs = progress.needsText();

@@ -1,6 +1,7 @@
 #include "ui/songs/songs_grid_page.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
@@ -429,8 +430,8 @@ void SongsGridPage::refresh()
         }
     m_loose->setCount(loose);
     m_nothing->setCount(m_model.junkReasons().size());
-    m_sortedAway->setCount(m_model.autoSorted().size());
-    m_sortedAway->setVisible(!m_model.autoSorted().isEmpty());
+    m_sortedAway->setCount(m_model.arrivals().autoSorted().size());
+    m_sortedAway->setVisible(!m_model.arrivals().autoSorted().isEmpty());
     placeMargins();
     followVisible();
 }

@@ -2,8 +2,10 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
+#include "platform/assert_main_thread.h"
 #include "platform/dev_gates.h"
 #include "playback/peaks.h"
 #include "playback/player.h"
@@ -192,6 +194,7 @@ double MemoTimeline::timelineHeight(double waveHeight) { return vellory::timelin
 
 void MemoTimeline::setMemo(const Memo &memo)
 {
+    assertMainThread();
     const bool fresh = !m_memo || m_memo->id != memo.id;
     m_memo = memo;
     if (fresh) {
@@ -206,18 +209,21 @@ void MemoTimeline::setMemo(const Memo &memo)
 
 void MemoTimeline::setChapters(const QList<Chapter> &chapters)
 {
+    assertMainThread();
     m_chapters = chapters;
     follow();
 }
 
 void MemoTimeline::setGoodBits(const std::vector<GoodBit> &goodBits)
 {
+    assertMainThread();
     m_goodBits = goodBits;
     follow();
 }
 
 void MemoTimeline::setWaveHeight(double waveHeight)
 {
+    assertMainThread();
     m_waveHeight = std::max(0.0, waveHeight);
     setFixedHeight(int(std::ceil(timelineHeight(m_waveHeight))));
     updateGeometry();
@@ -714,6 +720,7 @@ QString MemoTimeline::diamondLabel(int index) const
 
 void MemoTimeline::toggleWhy(int index)
 {
+    assertMainThread();
     if (index < 0 || index >= int(m_goodBits.size()))
         return;
     const double start = m_goodBits[size_t(index)].start;
@@ -1234,6 +1241,7 @@ double MemoTimeline::menuTime(std::optional<QPointF> p, std::optional<double> fa
 
 QList<BrandMenuItem> MemoTimeline::menuItems(double t)
 {
+    assertMainThread();
     QList<BrandMenuItem> rows;
     if (!m_memo)
         return rows;
@@ -1301,6 +1309,7 @@ QList<BrandMenuItem> MemoTimeline::menuItems(double t)
 
 QList<BrandMenuItem> MemoTimeline::chapterBlockMenu(int index)
 {
+    assertMainThread();
     QList<BrandMenuItem> rows;
     if (!m_memo || index < 0 || index >= m_chapters.size())
         return rows;
@@ -1329,7 +1338,7 @@ void MemoTimeline::playChapter(int index)
 {
     if (!m_memo || index < 0 || index >= m_chapters.size() || !m_model.folder())
         return;
-    m_model.logSongPlay(*m_memo);
+    m_model.arrivals().logSongPlay(*m_memo);
     m_model.play(*m_memo, m_chapters[index].start);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/timeline/why_panel.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/study/study_actions.h"
 #include "study/memo_study.h"
 #include "ui/design/art/symbol_image.h"
@@ -136,7 +137,7 @@ WhyPanel::WhyPanel(AppModel &model, const Memo &memo, const GoodBit &bit, QWidge
             study->setWhyOpen(std::nullopt);
         if (!m_model.folder())
             return;
-        m_model.logSongPlay(m_memo);
+        m_model.arrivals().logSongPlay(m_memo);
         m_model.play(m_memo, m_bit.start);
     });
     row->addWidget(play);

@@ -164,8 +164,6 @@ void TourCard::refresh()
     update();
 }
 
-int TourCard::heightForCardWidth(int) const { return sizeHint().height(); }
-
 void TourCard::paintEvent(QPaintEvent *)
 {
     const double s = interfaceScale();

@@ -25,7 +25,6 @@ public:
 
     // Redraws from the shared tour state: texts, counter, which buttons show.
     void refresh();
-    int heightForCardWidth(int width) const;
 
     QLabel *counter() const { return m_counter; }
     QLabel *headingLabel() const { return m_heading; }

@@ -1,8 +1,10 @@
 #include "ui/tour/tour_state.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "ui/design/motion/motion.h"
@@ -108,7 +110,8 @@ Clock &TourState::clock() const { return m_model ? m_model->clock() : Clock::sha
 
 void TourState::start(AppModel &model)
 {
-    if (running() || model.screen() != Screen::songs || (m_hooks.inputBlocked && m_hooks.inputBlocked()))
+    assertMainThread();
+    if (running() || model.screen() != Screen::songs || (m_window && m_window->inputBlocked()))
         return;
     m_model = &model;
     SongsModel &songs = model.songs();
@@ -171,6 +174,7 @@ void TourState::start(AppModel &model)
 
 void TourState::startOnceClear(AppModel &model)
 {
+    assertMainThread();
     QPointer<AppModel> source(&model);
     model.clock().schedule(0, [this, source] { startWhenClear(source, 0); }, this);
 }
@@ -179,7 +183,7 @@ void TourState::startWhenClear(QPointer<AppModel> source, int tries)
 {
     if (!source || running())
         return;
-    const bool covered = source->showingWhatHappened() || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+    const bool covered = source->showingWhatHappened() || (m_window && m_window->inputBlocked());
     if (!covered || tries >= 30) {
         start(*source);
         return;
@@ -238,6 +242,7 @@ bool TourState::placeIsShowing(const AppModel &model) const
 
 void TourState::next()
 {
+    assertMainThread();
     if (!running())
         return;
     actedAt = uptime();
@@ -250,6 +255,7 @@ void TourState::next()
 
 void TourState::back()
 {
+    assertMainThread();
     if (!running())
         return;
     const int c = pending.value_or(index());
@@ -261,6 +267,7 @@ void TourState::back()
 
 void TourState::go(int target)
 {
+    assertMainThread();
     const int g = ++moving;
     pending = target;
     const bool still = reduceMotion();
@@ -304,7 +311,7 @@ void TourState::enterStop()
 
     switch (*stop) {
     case Stop::songs:
-        model->showTab(AppTab::songs);
+        model->navigation().showTab(AppTab::songs);
         model->backFromSongPage();
         break;
     case Stop::song:
@@ -330,10 +337,10 @@ void TourState::enterStop()
         if (song && !tourWindowShowsSongPage(*model, song->id))
             model->openSong(song->id, false);
         break;
-    case Stop::connections: model->showTab(AppTab::connections); break;
-    case Stop::sounds: model->showTab(AppTab::heard); break;
-    case Stop::all: model->showTab(AppTab::all); break;
-    case Stop::sortSwitch: model->showTab(AppTab::home); break;
+    case Stop::connections: model->navigation().showTab(AppTab::connections); break;
+    case Stop::sounds: model->navigation().showTab(AppTab::heard); break;
+    case Stop::all: model->navigation().showTab(AppTab::all); break;
+    case Stop::sortSwitch: model->navigation().showTab(AppTab::home); break;
     }
 
     const QStringList tally = model->labelTally(model->songs().allMemos());
@@ -341,7 +348,7 @@ void TourState::enterStop()
                           tally.isEmpty() ? std::nullopt : std::optional<QString>(tally.first()));
     setHeading(w.heading);
     setLine(w.line);
-    QWidget *main = m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr;
+    QWidget *main = m_window ? m_window->mainWidget() : nullptr;
     if (main)
         announce(QStringLiteral("Stop %1 of %2. %3. %4")
                      .arg(index() + 1)
@@ -414,6 +421,7 @@ void TourState::lookForSpot(int atIndex, int generation, bool first, int waits)
 
 void TourState::end(bool done)
 {
+    assertMainThread();
     if (!running())
         return;
     actedAt = uptime();
@@ -428,7 +436,7 @@ void TourState::end(bool done)
     if (!model || !done)
         return;
     ++finished;
-    model->showTab(AppTab::home);
+    model->navigation().showTab(AppTab::home);
     if (model->songs().allMemos().size() >= 20 && !model->songs().state().songs.isEmpty()) {
         openRecapOnWrapped = true;
         model->setShowingWhatHappened(true);
@@ -437,6 +445,7 @@ void TourState::end(bool done)
 
 bool TourState::handleKey(QObject *watched, QEvent *event)
 {
+    assertMainThread();
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     if (!running() || !watched->isWidgetType())
@@ -452,7 +461,7 @@ bool TourState::handleKey(QObject *watched, QEvent *event)
     if (QApplication::activePopupWidget() || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window))
         return false;
     AppModel *model = m_model;
-    if (model && (model->sheetAttached() || (m_hooks.inputBlocked && m_hooks.inputBlocked())))
+    if (model && (model->navigation().sheetAttached() || (m_window && m_window->inputBlocked())))
         return false;
     if (QWidget *focus = window->focusWidget();
         focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))

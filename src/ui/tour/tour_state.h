@@ -46,14 +46,18 @@ public:
 
     // What the app tells the tour about the desktop: whether input is blocked (a sheet, a
     // menu, a window in front) and the main window (for announcements and key checks).
-    struct Hooks
+    // The app wiring answers; without a window set nothing blocks and there is no main window.
+    class Window
     {
-        std::function<bool()> inputBlocked;
-        std::function<QWidget *()> mainWindow;
+    public:
+        virtual ~Window() = default;
+        virtual bool inputBlocked() const = 0;
+        virtual QWidget *mainWidget() const = 0;
     };
 
     static TourState &shared();
-    Hooks &hooks() { return m_hooks; }
+    // `window` outlives its time here (set it back to none before it goes).
+    void setWindow(Window *window) { m_window = window; }
 
     // Plain stores that notify nobody: the overlay writes them while it lays itself out.
     int ghostRuns = 0;
@@ -115,7 +119,7 @@ private:
     void leaveMemoStop(int next, bool force);
     Clock &clock() const;
 
-    Hooks m_hooks;
+    Window *m_window = nullptr;
     QPointer<AppModel> m_model;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/updates/update_check.h"
 
 #include "platform/app_identity.h"
+#include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/maker_addresses.h"
@@ -63,6 +64,7 @@ bool updateChecksOn()
 
 void checkForUpdatesIfDue()
 {
+    assertMainThread();
     if (!updateChecksOn() || !updateCheckDue(Defaults::shared().value(kLastChecked), Clock::shared().now()))
         return;
     QTimer::singleShot(0, qApp, [] { checkForUpdates(false); });
@@ -70,6 +72,7 @@ void checkForUpdatesIfDue()
 
 void checkForUpdates(bool manual, std::function<void()> done)
 {
+    assertMainThread();
     Clock &clock = Clock::shared();
     Defaults::shared().setValue(kLastChecked, clock.now());
     // A build that names no web server has nobody to ask: the user who asked is told so.

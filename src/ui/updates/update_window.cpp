@@ -1,6 +1,7 @@
 #include "ui/updates/update_window.h"
 
 #include "platform/app_identity.h"
+#include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -271,10 +272,15 @@ void showUpdateResult(const std::optional<LatestRelease> &release, bool activate
 
 void showUpdateWindow(const std::optional<LatestRelease> &release, bool activate)
 {
+    assertMainThread();
     showUpdateResult(release, activate, {});
 }
 
-void showUpdateChecksOff() { showUpdateResult(std::nullopt, true, QStringLiteral("Update checks are off in this build.")); }
+void showUpdateChecksOff()
+{
+    assertMainThread();
+    showUpdateResult(std::nullopt, true, QStringLiteral("Update checks are off in this build."));
+}
 
 QPointer<QWidget> &updateWindow()
 {

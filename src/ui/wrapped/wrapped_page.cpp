@@ -1,6 +1,7 @@
 #include "ui/wrapped/wrapped_page.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/app_model_wrapped.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -199,7 +200,7 @@ void WrappedPage::paintEvent(QPaintEvent *)
 }
 
 WrappedSheet::WrappedSheet(AppModel &model, QWidget *parent)
-    : WrappedPage(model, QStringLiteral("Done"), [m = &model] { m->setShowingWrapped(false); }, parent)
+    : WrappedPage(model, QStringLiteral("Done"), [m = &model] { m->navigation().setShowingWrapped(false); }, parent)
 {
     setObjectName(QStringLiteral("WrappedSheetView"));
 }

@@ -565,5 +565,62 @@ TEST(AudioFile, ParallelDecodesAgreeWithASerialOne)
     EXPECT_EQ(std::accumulate(mismatches.begin(), mismatches.end(), 0), 0);
 }
 
+// One decode for several rates: each rate's buffer is what a decode at that rate alone gives,
+// sample for sample, from one open of the file; a file that cannot be read fails at every rate
+// with the failure a single read gives, and one cut short gives what is there at each rate.
+TEST(AudioFile, OneDecodeAtSeveralRatesGivesEachRateItsOwnDecode)
+{
+    const QString folder = freshFolder();
+    ASSERT_TRUE(writeTone(folder + "/a.wav", 440, 2.0, 44100, 1, 0.6));
+    ASSERT_TRUE(writeTone(folder + "/b.wav", 660, 2.0, 48000, 2, 0.6));
+    ASSERT_TRUE(writeTwoTrackFile(folder + "/two.m4a", folder + "/a.wav", folder + "/b.wav"));
+    const QString faststart = folder + "/faststart.m4a";
+    ASSERT_TRUE(runTool("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", toneFile("wav"), "-c:a", "aac",
+                                   "-movflags", "+faststart", faststart}));
+    ASSERT_TRUE(writeTruncatedCopy(faststart, folder + "/faststart-cut.m4a", QFileInfo(faststart).size() / 2));
+    writeRandomBytes(folder + "/random.m4a", 200000, 7);
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        double start;
+        std::optional<double> duration;
+    };
+    const std::vector<Case> cases = {
+        {"AAC", stepsFile("m4a"), 0, std::nullopt},
+        {"MP3", stepsFile("mp3"), 0, std::nullopt},
+        {"FLAC", toneFile("flac"), 0, std::nullopt},
+        {"48 kHz stereo beside 44.1 kHz mono, two tracks", folder + "/two.m4a", 0, std::nullopt},
+        {"a stretch of the middle", stepsFile("m4a"), 1.25, 1.5},
+        {"AAC cut short", folder + "/faststart-cut.m4a", 0, std::nullopt},
+        {"random bytes", folder + "/random.m4a", 0, std::nullopt},
+    };
+    const std::vector<int> rates = {44100, 11025, 16000};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeRequest request;
+        request.start = c.start;
+        request.duration = c.duration;
+        const qint64 before = MonoDecoder::opensSoFar();
+        const MonoAtRates once = MonoDecoder::readAllAt(c.path, request, rates);
+        EXPECT_EQ(MonoDecoder::opensSoFar() - before, 1);
+        EXPECT_FALSE(once.stopped);
+        for (size_t k = 0; k < rates.size(); ++k) {
+            SCOPED_TRACE(rates[k]);
+            const Result<std::vector<float>> alone = read(c.path, rates[k], c.start, c.duration);
+            if (!alone) {
+                ASSERT_TRUE(once.failure);
+                EXPECT_EQ(once.failure->kind, alone.failure().kind);
+                EXPECT_EQ(once.failure->text(), alone.failure().text());
+                continue;
+            }
+            ASSERT_FALSE(once.failure) << qPrintable(once.failure->text());
+            ASSERT_EQ(once.samples.size(), rates.size());
+            EXPECT_EQ(once.samples[k], *alone);
+        }
+    }
+}
+
 } // namespace
 } // namespace vellory::audio

@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/firstrun/building_figures.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -537,14 +538,15 @@ TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
     const struct
     {
         const char *cover;
-        void (AppModel::*set)(const bool &);
-    } covers[] = {{"an open menu", &AppModel::setMenuOpen}, {"the connections intro", &AppModel::setIntroUp},
-                  {"a popover", &AppModel::setPopoverUp}};
+        void (NavigationModel::*set)(const bool &);
+    } covers[] = {{"an open menu", &NavigationModel::setMenuOpen},
+                  {"the connections intro", &NavigationModel::setIntroUp},
+                  {"a popover", &NavigationModel::setPopoverUp}};
     for (const auto &c : covers) {
         SCOPED_TRACE(c.cover);
         tours = 0;
         open(false);
-        (app.get()->*c.set)(true);
+        (app->navigation().*c.set)(true);
         ASSERT_TRUE(button(QStringLiteral("Show me around")));
         button(QStringLiteral("Show me around"))->click();
         // The names page follows only when there are wild names to offer.
@@ -553,14 +555,14 @@ TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
         EXPECT_FALSE(app->showingWhatHappened());
         clock.advance(1000);
         EXPECT_EQ(tours, 0) << "still covered";
-        (app.get()->*c.set)(false);
+        (app->navigation().*c.set)(false);
         clock.advance(100);
         EXPECT_EQ(tours, 1);
     }
     tours = 1;
 
     open(false);
-    app->setMenuOpen(true);
+    app->navigation().setMenuOpen(true);
     ASSERT_TRUE(button(QStringLiteral("Show me around")));
     button(QStringLiteral("Show me around"))->click();
     // The names page follows only when there are wild names to offer.

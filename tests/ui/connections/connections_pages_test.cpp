@@ -2,6 +2,7 @@
 // leaving cards, the count line, the answers and the toast they raise, the first-visit
 // intros, and the label cards that open the All page.
 #include "ui/design_test_support.h"
+#include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
 #include "ui/connections/connection_rules.h"
@@ -607,12 +608,12 @@ TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
         view->show();
         ConnectionsIntro &intro = *view->intro();
         ASSERT_TRUE(intro.present()) << c.name;
-        EXPECT_TRUE(app->introUp()) << c.name;
+        EXPECT_TRUE(app->navigation().introUp()) << c.name;
         EXPECT_TRUE(IntroState::shared().kindUp.has_value()) << c.name;
         EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("connectionsBannerHidden"))) << "seen as it opens";
         QSignalSpy followUps(&IntroState::shared(), &IntroState::followUpDue);
         c.answer(intro, *view);
-        EXPECT_EQ(app->introUp(), !c.closes) << c.name;
+        EXPECT_EQ(app->navigation().introUp(), !c.closes) << c.name;
         clock.advance(400);
         EXPECT_EQ(followUps.size(), c.closes ? 1 : 0) << c.name;
         view->finishMotion();

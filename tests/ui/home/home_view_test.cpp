@@ -2,6 +2,8 @@
 // menu, the new-since card, compact rows, the small cards, the layout of the two columns and
 // pictures of the page.
 #include "ui/design_test_support.h"
+#include "model/navigation/navigation_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "support/eventually.h"
 #include "model/home/greeting.h"
 #include "model/home/new_since_list.h"
@@ -334,7 +336,7 @@ TEST_F(HomeViews, TheButtonsAndTilesGoWhereTheySay)
     QTest::mouseClick(page.tiles()[0], Qt::LeftButton);
     EXPECT_EQ(app->songs().selectedSongID(), SongsModel::looseIdeasID());
     app->setShowingSongPage(false);
-    app->showTab(AppTab::home);
+    app->navigation().showTab(AppTab::home);
     const qsizetype songs = app->songs().state().songs.size();
     QTest::mouseClick(page.newSongButton(), Qt::LeftButton);
     EXPECT_EQ(app->songs().state().songs.size(), songs + 1);
@@ -391,7 +393,7 @@ TEST_F(HomeViews, TheWaitingLineStandsWhileMemosWaitAndItsCloseHidesItUntilFiveM
     library(8);
     HomeHooks hooks;
     hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 waiting").arg(n); };
-    app->setArrivals({"x0", "x1"});
+    app->arrivals().setArrivals({"x0", "x1"});
     HomeView &page = home(1400, std::move(hooks));
     WaitingLine *line = page.waitingLine();
     ASSERT_TRUE(line);
@@ -405,7 +407,7 @@ TEST_F(HomeViews, TheWaitingLineStandsWhileMemosWaitAndItsCloseHidesItUntilFiveM
     EXPECT_EQ(kept.at, double(clock.now().toMSecsSinceEpoch()) / 1000);
 
     const auto waitOn = [&](const QSet<QString> &ids) {
-        app->setArrivals(ids);
+        app->arrivals().setArrivals(ids);
         QCoreApplication::processEvents();
         return line->isVisible();
     };
@@ -419,7 +421,7 @@ TEST_F(HomeViews, TheWaitingLineStandsWhileMemosWaitAndItsCloseHidesItUntilFiveM
     // "Sort them" files the waiting memos; with none left the line takes no room.
     QTest::mouseClick(line->sortButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(app->arrivals().isEmpty());
+    EXPECT_TRUE(app->arrivals().arrivals().isEmpty());
     EXPECT_FALSE(line->isVisible());
 }
 
@@ -502,7 +504,7 @@ TEST_F(HomeViews, PicturesOfTheWaitingLineShowItsCardAndControls)
             AppAppearance::shared().apply(dark);
             useScale(scale);
             views.clear();
-            app->setArrivals({"x0", "x1"});
+            app->arrivals().setArrivals({"x0", "x1"});
             HomeHooks hooks;
             hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 memos are waiting.").arg(n); };
             HomeView &page = home(int(1500 * scale), std::move(hooks));

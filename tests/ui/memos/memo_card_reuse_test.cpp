@@ -4,6 +4,7 @@
 // that memo full-window.
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_card_parts.h"
@@ -151,7 +152,7 @@ TEST_F(MemoCardReuse, ADoubleClickOrReturnOpensTheMemoFullWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->showingBigPlayer(); }, 2000)) << "a double click opens it";
     EXPECT_EQ(app->player().currentID, second->memo().id);
     EXPECT_FALSE(app->songs().renamingMemoID()) << "away from the title a double click does not rename";
-    app->closeMemoScreen();
+    app->navigation().closeMemoScreen();
     ASSERT_FALSE(app->showingBigPlayer());
 
     MemoCard *first = list->builtCards().first();

@@ -3,6 +3,7 @@
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "model/import/import_drop_state.h"
+#include "model/navigation/navigation_model.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/songpage/page_stack.h"
 
@@ -216,15 +217,15 @@ TEST_F(PageStackTest, AMemoScreenCutShowsThePageAtOnceAndClosesTheMemoScreen)
 {
     PageStack &s = make(AppTab::songs);
     app->setShowingBigPlayer(true);
-    app->showTab(AppTab::home);
-    ASSERT_TRUE(app->memoScreenCut());
+    app->navigation().showTab(AppTab::home);
+    ASSERT_TRUE(app->navigation().memoScreenCut());
     turn();
     EXPECT_EQ(pageTimings().lastRevealLength, 0.0);
     EXPECT_EQ(s.topPage(), kept[AppTab::home].data());
     EXPECT_FALSE(app->showingBigPlayer());
-    EXPECT_FALSE(app->memoScreenCut());
+    EXPECT_FALSE(app->navigation().memoScreenCut());
     // The model's own wait for the cut runs out, as it would in the app, before the model goes.
-    clock.advance(AppModel::memoScreenCutAfterMs + 1000);
+    clock.advance(NavigationModel::memoScreenCutAfterMs + 1000);
     turn();
 }
 

@@ -2,6 +2,8 @@
 // what the page says when it is empty, renaming in place, the order of sections, where the
 // side panel goes at each width, and the row's match moment.
 #include "ui/design_test_support.h"
+#include "model/navigation/navigation_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/model_fixture.h"
 #include "model/song_memo_sorts.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -366,7 +368,7 @@ TEST_F(SongsScreenTest, TheSidePanelStandsAtTheEdgeFrom1100AndInASheetBelow)
             s->show();
             QCoreApplication::processEvents();
             const bool wide = points == 1100;
-            EXPECT_EQ(app->narrowWindow(), !wide);
+            EXPECT_EQ(app->navigation().narrowWindow(), !wide);
             EXPECT_EQ(s->sidePanel() != nullptr, wide);
             EXPECT_EQ(s->panelSheet() != nullptr, !wide);
             if (wide) {
@@ -997,7 +999,7 @@ TEST_F(SongPageFinishTest, TheHelpFinishPanelFollowsTheSongAndClosesItself)
 
 TEST_F(SongPageFinishTest, SortedWhileAwayRowsPutBackAndLooksGood)
 {
-    app->setAutoSorted({{QStringLiteral("a1"), songID("Ashes"), QStringLiteral("Old name"), QDateTime::currentDateTimeUtc()},
+    app->arrivals().setAutoSorted({{QStringLiteral("a1"), songID("Ashes"), QStringLiteral("Old name"), QDateTime::currentDateTimeUtc()},
                         {QStringLiteral("gone"), songID("Ashes"), QStringLiteral("Old name"), QDateTime::currentDateTimeUtc()}});
     std::unique_ptr<AutoSortedView> view(autoSortedViewFor(*app));
     view->resize(900, 600);
@@ -1015,7 +1017,7 @@ TEST_F(SongPageFinishTest, SortedWhileAwayRowsPutBackAndLooksGood)
     EXPECT_TRUE(loose.contains(QStringLiteral("a1"))) << "the memo went back to Loose ideas";
 
     QTest::mouseClick(view->looksGoodButton(), Qt::LeftButton);
-    ASSERT_TRUE(test::eventually([&] { return app->autoSorted().isEmpty(); }, 2000));
+    ASSERT_TRUE(test::eventually([&] { return app->arrivals().autoSorted().isEmpty(); }, 2000));
     EXPECT_TRUE(view->rows().isEmpty());
 }
 
@@ -1061,7 +1063,7 @@ TEST_F(SongPageFinishTest, APressOnTheNameClicksOrDragsTheSongOutByHowFarItMoves
 TEST_F(SongPageFinishTest, TheFinishingViewsDrawn)
 {
     const QUuid ashes = songID("Ashes"), blue = songID("Blue Sky");
-    app->setAutoSorted({{QStringLiteral("a1"), ashes, QStringLiteral("Ashes"), QDateTime::currentDateTimeUtc()}});
+    app->arrivals().setAutoSorted({{QStringLiteral("a1"), ashes, QStringLiteral("Ashes"), QDateTime::currentDateTimeUtc()}});
     for (const double scale : {1.0, 1.2})
         for (const bool dark : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(scale).arg(dark).toStdString());

@@ -4,6 +4,7 @@
 #include "ui/design_test_support.h"
 #include "model/finish/finish_model.h"
 #include "model/model_fixture.h"
+#include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/name_builder.h"
 #include "songs/song_naming.h"
@@ -279,7 +280,7 @@ TEST_F(SongSettings, TheFinishedToggle)
 TEST_F(SongSettings, BreakingUpFromThePanel)
 {
     const QUuid ashes = songID("Ashes");
-    app->showTab(AppTab::songs);
+    app->navigation().showTab(AppTab::songs);
     app->openSong(ashes, false);
     SongNaming::shared().setPanelSong(ashes);
     const auto panel = shownPanel("Ashes");

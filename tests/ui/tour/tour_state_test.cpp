@@ -21,10 +21,22 @@ using vellory::test::memo;
 class TourStateTest : public AppUnderTest
 {
 protected:
+    // The desktop around the tour: a blocked input and a main window the cases set.
+    struct Desktop : TourState::Window
+    {
+        bool inputBlocked() const override { return blocked; }
+        QWidget *mainWidget() const override { return main; }
+        bool blocked = false;
+        QWidget *main = nullptr;
+    } desktop;
+
     void TearDown() override
     {
         TourState::shared().end(false);
-        TourState::shared().hooks() = {};
+        TourState::shared().setWindow(nullptr);
+        // A completed tour asks the next recap to show the year in review; a recap opened by a
+        // later test must not inherit that ask.
+        TourState::shared().openRecapOnWrapped = false;
         AppUnderTest::TearDown();
     }
     // Songs of these sizes (in stored order) with memos of `seconds` each, plus `loose` loose memos.
@@ -125,7 +137,8 @@ TEST_F(TourStateTest, StartDoesNothingWhenItCannot)
     EXPECT_FALSE(tour().running());
 
     model().setScreen(Screen::songs);
-    tour().hooks().inputBlocked = [] { return true; };
+    desktop.blocked = true;
+    tour().setWindow(&desktop);
     tour().start(model());
     EXPECT_FALSE(tour().running());
 }
@@ -301,7 +314,8 @@ TEST_F(TourStateTest, TheAnnouncementNamesTheStop)
 {
     withSongs({5, 7, 7});
     QWidget main;
-    tour().hooks().mainWindow = [&main] { return &main; };
+    desktop.main = &main;
+    tour().setWindow(&desktop);
     clearAnnouncements();
     tour().start(model());
     ASSERT_EQ(announcements().size(), 1);

@@ -2,6 +2,7 @@
 // accents, the story pictures' plain bands, where shared and saved pictures go, and the
 // sheet driven by the user over a real app model whose memos span two years.
 #include "ui/design_test_support.h"
+#include "model/navigation/navigation_model.h"
 
 #include "model/app_model_wrapped.h"
 #include "model/model_fixture.h"
@@ -265,7 +266,7 @@ protected:
         writeState(QStringLiteral("sort.json"), sortOf({song("Porch Light", porch), song("Blue Tape", blue)}, loose));
         app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
         app->songs().takeInLibrary(memos);
-        app->setShowingWrapped(true);
+        app->navigation().setShowingWrapped(true);
         WrappedChoosers::shared().folder = [this](QWidget *) { return chosenFolder; };
         WrappedChoosers::shared().share = [this](QWidget *, const QStringList &files) { shared << files; };
     }
@@ -458,10 +459,10 @@ TEST_F(WrappedSheetTest, DoneAndReturnCloseAndEveryActionIsNamedAndReachedByTab)
     QAbstractButton *done = button(&sheet, QStringLiteral("Done"));
     EXPECT_EQ(done->toolTip(), QStringLiteral("Close this"));
     QTest::keyClick(sheet.cards(), Qt::Key_Return);
-    EXPECT_FALSE(app->showingWrapped());
-    app->setShowingWrapped(true);
+    EXPECT_FALSE(app->navigation().showingWrapped());
+    app->navigation().setShowingWrapped(true);
     QTest::mouseClick(done, Qt::LeftButton);
-    EXPECT_FALSE(app->showingWrapped());
+    EXPECT_FALSE(app->navigation().showingWrapped());
 }
 
 TEST_F(WrappedSheetTest, ManyYearsScrollWithinTheirWidth)

@@ -18,7 +18,9 @@ PixelHeading::PixelHeading(const QString &text, double size, QWidget *parent) : 
 {
     setAccessibleName(text);
     // As wide as its words on one line; given less, it wraps at word breaks and grows down.
-    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // Its height may grow past the one line of its size hint, or a layout would cut the
+    // wrapped lines off at that height.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

@@ -1,4 +1,5 @@
 #include "ui/design/environment/film_director.h"
+#include "platform/assert_main_thread.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -26,6 +27,7 @@ FilmDirector &FilmDirector::shared()
 
 void FilmDirector::setHoverSong(const std::optional<QUuid> &song)
 {
+    assertMainThread();
     if (song == m_hoverSong)
         return;
     m_hoverSong = song;
@@ -34,6 +36,7 @@ void FilmDirector::setHoverSong(const std::optional<QUuid> &song)
 
 void FilmDirector::setWrappedStep(int step)
 {
+    assertMainThread();
     if (step == m_wrappedStep)
         return;
     m_wrappedStep = step;
@@ -42,6 +45,7 @@ void FilmDirector::setWrappedStep(int step)
 
 void FilmDirector::resetForScene()
 {
+    assertMainThread();
     hoverHolds().filmHold = true;
     from = to = QPointF(640, 430);
     moveStart = moveLength = now = 0;
@@ -60,6 +64,7 @@ QPointF FilmDirector::pointerPoint() const
 
 void FilmDirector::moveTo(const QPointF &target, double seconds)
 {
+    assertMainThread();
     from = pointerPoint();
     to = target;
     moveStart = now;
@@ -131,18 +136,28 @@ FrameMarks &FrameMarks::shared()
     return marks;
 }
 
-void FrameMarks::recordMark(const QString &name, const QRectF &frame) { m_frames.insert(name, frame); }
+void FrameMarks::recordMark(const QString &name, const QRectF &frame)
+{
+    assertMainThread();
+    m_frames.insert(name, frame);
+}
 
 void FrameMarks::forgetMark(const QString &name)
 {
+    assertMainThread();
     if (hoverHolds().forgetMarksOnDisappear)
         m_frames.remove(name);
 }
 
-void FrameMarks::removeMark(const QString &name) { m_frames.remove(name); }
+void FrameMarks::removeMark(const QString &name)
+{
+    assertMainThread();
+    m_frames.remove(name);
+}
 
 std::optional<QRectF> FrameMarks::frame(const QString &name)
 {
+    assertMainThread();
     const QPointer<QWidget> widget = m_widgets.value(name);
     if (widget && widget->isVisible())
         m_frames.insert(name, globalFrame(widget));
@@ -156,12 +171,14 @@ QStringList FrameMarks::names() const { return m_frames.keys(); }
 
 void FrameMarks::clear()
 {
+    assertMainThread();
     m_frames.clear();
     m_widgets.clear();
 }
 
 void FrameMarks::watch(QWidget *widget, const QString &name)
 {
+    assertMainThread();
     // The watcher has no meta-object of its own, so it is told from other children by type.
     FilmMarkWatcher *watcher = nullptr;
     for (QObject *child : widget->children())

@@ -2,6 +2,8 @@
 // The views of a long scrolled list: only the rows near the visible part have one. A view
 // whose row scrolled away waits hidden as a spare and is pointed at a row coming in, which
 // costs far less than making a view. Main thread only.
+#include "platform/assert_main_thread.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -46,6 +48,7 @@ public:
     // focus changes while it walks the table.
     void keepOnly(const QSet<Key> &wanted)
     {
+        assertMainThread();
         QList<QPointer<View>> gone;
         for (auto it = m_shown.begin(); it != m_shown.end();) {
             if (wanted.contains(it.key())) {
@@ -72,6 +75,7 @@ public:
     View *viewFor(const Key &key, const std::function<void(View *)> &point, const std::function<View *()> &make,
                   bool *entered = nullptr)
     {
+        assertMainThread();
         if (View *view = m_shown.value(key).data()) {
             if (entered)
                 *entered = false;
@@ -93,6 +97,7 @@ public:
     // limit.
     void settle()
     {
+        assertMainThread();
         const QList<QPointer<View>> leaving = std::exchange(m_leaving, {});
         for (const QPointer<View> &view : leaving) {
             if (!view)
@@ -110,6 +115,7 @@ public:
     // Rows whose view was deleted elsewhere are forgotten.
     void forgetDeleted()
     {
+        assertMainThread();
         for (auto it = m_shown.begin(); it != m_shown.end();)
             it = it.value() ? std::next(it) : m_shown.erase(it);
     }
@@ -117,6 +123,7 @@ public:
     // Every view, shown and spare, is deleted (their look changed: the interface scale).
     void clear()
     {
+        assertMainThread();
         const QHash<Key, QPointer<View>> shown = std::exchange(m_shown, {});
         QList<QPointer<View>> spare = std::exchange(m_spare, {});
         spare << std::exchange(m_leaving, {});

@@ -1,9 +1,8 @@
 // Settling new recordings: once listening has got far enough with the waiting arrivals, the
 // confident matches are filed under their songs and messy names tidied, as one undoable
 // change, with a toast that tells what happened.
-#include "model/app_model.h"
-#include "model/import/arrival_texts.h"
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/arrivals_model.h"
+#include "model/arrivals/arrival_texts.h"
 #include "model/takes/take_numbers.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
@@ -57,57 +56,56 @@ std::optional<QUuid> fileAndNameArrivals(SongsModel &songs, const QList<std::pai
 
 } // namespace
 
-void AppModel::settleArrivalsStep()
+void ArrivalsModel::settleArrivalsStep()
 {
-    if (m_services.settleArrivals)
-        m_services.settleArrivals();
-    else
+    if (!m_links.runSettleSeam())
         settleArrivals();
 }
 
-QSet<QString> AppModel::arrivalsWithLabels(const QSet<QString> &memoIDs) const
+QSet<QString> ArrivalsModel::arrivalsWithLabels(const QSet<QString> &memoIDs) const
 {
     QSet<QString> labelled;
     for (const QString &id : memoIDs)
-        if (m_listener->keptLabels.contains(id))
+        if (m_links.labelsKept(id))
             labelled.insert(id);
     return labelled;
 }
 
-void AppModel::restoreAutoSorted(const AutoSortedRows &rows)
+void ArrivalsModel::restoreAutoSorted(const AutoSortedRows &rows)
 {
     setAutoSorted(rows);
     saveAutoSorted(m_autoSorted);
 }
 
-void AppModel::settleArrivals()
+void ArrivalsModel::settleArrivals()
 {
     if (m_arrivals.isEmpty())
         return;
     // While listening runs, only the memos whose sound labels are in are far enough along.
-    const QSet<QString> ready = m_listener->isIdle() ? m_arrivals : arrivalsWithLabels(m_arrivals);
+    const QSet<QString> ready = m_links.listenerIdle() ? m_arrivals : arrivalsWithLabels(m_arrivals);
     if (ready.isEmpty())
         return;
     setArrivals(m_arrivals - ready); // settled for good, whatever follows
 
-    const QSet<QString> loose(m_songs->state().looseIDs.cbegin(), m_songs->state().looseIDs.cend());
+    const QSet<QString> loose(m_songs.state().looseIDs.cbegin(), m_songs.state().looseIDs.cend());
     QList<Memo> candidates;
-    for (const Memo &memo : m_songs->allMemos())
-        if (ready.contains(memo.id) && loose.contains(memo.id) && !m_songs->removedIDs().contains(memo.id))
+    for (const Memo &memo : m_songs.allMemos())
+        if (ready.contains(memo.id) && loose.contains(memo.id) && !m_songs.removedIDs().contains(memo.id))
             candidates.append(memo);
     if (candidates.isEmpty() || !m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
         return;
 
-    TidyModel &tidy = tidyModel();
+    TidyModel &tidy = m_links.tidyModel();
+    const QHash<QString, QString> &junk = m_links.junkReasons();
     QList<Memo> toName;
     for (const Memo &memo : std::as_const(candidates))
-        if (!m_junkReasons.contains(memo.id) && tidy.wantsAutoName(memo) && !m_songs->handNamed().contains(memo.id))
+        if (!junk.contains(memo.id) && tidy.wantsAutoName(memo) && !m_songs.handNamed().contains(memo.id))
             toName.append(memo);
     const QSet<QString> recurring = cachedRecurringTitles();
     QList<std::pair<QString, QUuid>> placements;
     QHash<QString, QUuid> placed;
     for (const Memo &memo : std::as_const(candidates)) {
-        if (m_junkReasons.contains(memo.id))
+        if (junk.contains(memo.id))
             continue;
         const ArrivalMatch match = matchArrival(memo, recurring);
         if (match.strength == ArrivalMatch::Strength::strong && match.song) {
@@ -116,17 +114,17 @@ void AppModel::settleArrivals()
         }
     }
     const QHash<QString, QString> names =
-        toName.isEmpty() ? QHash<QString, QString>{} : tidy.planTidy(toName, placed, TakesStore::shared());
+        toName.isEmpty() ? QHash<QString, QString>{} : tidy.planTidy(toName, placed, m_links.takesStore());
 
-    QPointer<AppModel> self(this);
+    QPointer<ArrivalsModel> self(this);
     const AutoSortedRows before = m_autoSorted;
-    const std::optional<QUuid> token = fileAndNameArrivals(*m_songs, placements, names, [self, before] {
+    const std::optional<QUuid> token = fileAndNameArrivals(m_songs, placements, names, [self, before] {
         if (self)
             self->restoreAutoSorted(before);
     });
     const QDateTime now = m_clock.now();
 
-    const QList<Song> &songs = m_songs->state().songs;
+    const QList<Song> &songs = m_songs.state().songs;
     const auto holds = [&](const QUuid &songID, const QString &memoID) {
         return std::any_of(songs.cbegin(), songs.cend(),
                            [&](const Song &s) { return s.id == songID && s.memoIDs.contains(memoID); });
@@ -139,7 +137,7 @@ void AppModel::settleArrivals()
         AutoSortedRows rows = m_autoSorted;
         for (const auto &[memoID, songID] : filed) {
             rows.removeIf([&](const AutoSortedRow &r) { return r.memoID == memoID; });
-            rows.append(AutoSortedRow{memoID, songID, m_songs->songName(songID), now});
+            rows.append(AutoSortedRow{memoID, songID, m_songs.songName(songID), now});
         }
         setAutoSorted(rows);
         saveAutoSorted(m_autoSorted);
@@ -150,7 +148,7 @@ void AppModel::settleArrivals()
     for (const auto &entry : filed)
         filedIDs.insert(entry.first);
     for (const Memo &memo : std::as_const(candidates))
-        if (!filedIDs.contains(memo.id) && m_junkReasons.contains(memo.id))
+        if (!filedIDs.contains(memo.id) && junk.contains(memo.id))
             ++setAside;
     QStringList filedUnder;
     QSet<QUuid> filedSongs;
@@ -167,7 +165,7 @@ void AppModel::settleArrivals()
     const QString text = newRecordingsText(filedUnder, looseCount, setAside);
     const std::optional<QUuid> toastSong =
         filedSongs.size() == 1 ? std::optional<QUuid>(*filedSongs.cbegin()) : std::nullopt;
-    showActionToast(text, token, toastSong);
+    m_links.showActionToast(text, token, toastSong);
     appLogger().log("New recordings settled: %{public}ld, named %{public}ld, filed %{public}ld",
                     qint64(candidates.size()), qint64(names.size()), qint64(filed.size()));
 }

@@ -1,4 +1,4 @@
-#include "model/newmemos/auto_sorted.h"
+#include "model/arrivals/auto_sorted.h"
 
 #include "store/state_file.h"
 

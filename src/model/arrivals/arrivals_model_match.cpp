@@ -1,8 +1,7 @@
 // Matching a newly arrived memo to a song: its name, its sound, when it was recorded, and
 // what was playing here; and the play log behind the last two.
 #include "analysis/listening/part_names.h"
-#include "model/app_model.h"
-#include "model/connections/connections_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"
 #include "platform/clock.h"
 #include "songs/name_words.h"
@@ -24,38 +23,38 @@ QSet<QUuid> refusedSongs(const SongsModel &songs, const QString &memoID)
 
 } // namespace
 
-PlayLog &AppModel::playLog()
+PlayLog &ArrivalsModel::playLog()
 {
     if (!m_playLog)
         m_playLog = std::make_unique<PlayLog>();
     return *m_playLog;
 }
 
-void AppModel::logSongPlay(const Memo &memo)
+void ArrivalsModel::logSongPlay(const Memo &memo)
 {
-    const auto found = m_songs->songByMemo().constFind(memo.id);
-    if (found == m_songs->songByMemo().constEnd())
+    const auto found = m_songs.songByMemo().constFind(memo.id);
+    if (found == m_songs.songByMemo().constEnd())
         return;
     const QUuid songID = found->first;
     playLog().add(songID, m_clock.now());
-    m_services.touchSong(songID);
+    m_links.touchSong(songID);
 }
 
-QList<Connection> AppModel::connectionsOfMemo(const QString &memoID) { return connections().connectionsOfMemo(memoID); }
+QList<Connection> ArrivalsModel::connectionsOfMemo(const QString &memoID) { return m_links.connectionsOfMemo(memoID); }
 
-QSet<QString> AppModel::cachedRecurringTitles()
+QSet<QString> ArrivalsModel::cachedRecurringTitles()
 {
     TidySource source;
     source.namesPart = [](const QString &text) { return !findPartNamesCached(text).isEmpty(); };
-    const TidyPlanner planner(*m_songs, source);
+    const TidyPlanner planner(m_songs, source);
     const QSet<QString> words = planner.songNameWords();
-    if (m_recurringCache && m_recurringCache->revision == m_songs->revision() && m_recurringCache->words == words)
+    if (m_recurringCache && m_recurringCache->revision == m_songs.revision() && m_recurringCache->words == words)
         return m_recurringCache->titles;
-    m_recurringCache = RecurringCache{m_songs->revision(), words, planner.recurringTitles(words)};
+    m_recurringCache = RecurringCache{m_songs.revision(), words, planner.recurringTitles(words)};
     return m_recurringCache->titles;
 }
 
-bool AppModel::titleIsCommonInSong(const Memo &memo, const QUuid &songID) const
+bool ArrivalsModel::titleIsCommonInSong(const Memo &memo, const QUuid &songID) const
 {
     const std::optional<QString> key = dropTrailingNumber(memo.originalTitle);
     if (!key || *key == QStringLiteral("new recording"))
@@ -64,9 +63,9 @@ bool AppModel::titleIsCommonInSong(const Memo &memo, const QUuid &songID) const
         return false;
     if (!findPartNamesCached(*key).isEmpty())
         return false;
-    const QSet<QString> &handNamed = m_songs->handNamed();
+    const QSet<QString> &handNamed = m_songs.handNamed();
     qsizetype others = 0, same = 0;
-    for (const Memo &other : m_songs->memosOfSong(songID)) {
+    for (const Memo &other : m_songs.memosOfSong(songID)) {
         if (other.id == memo.id || handNamed.contains(other.id))
             continue;
         ++others;
@@ -76,15 +75,15 @@ bool AppModel::titleIsCommonInSong(const Memo &memo, const QUuid &songID) const
     return same >= 2 && 3 * same >= 2 * others;
 }
 
-std::optional<std::pair<QUuid, QString>> AppModel::matchByPlayLog(const Memo &memo)
+std::optional<std::pair<QUuid, QString>> ArrivalsModel::matchByPlayLog(const Memo &memo)
 {
-    if (!m_newMemos.hasArrival(memo.id) || m_songs->songByMemo().contains(memo.id))
+    if (!m_links.isNewArrival(memo.id) || m_songs.songByMemo().contains(memo.id))
         return std::nullopt;
-    const QSet<QUuid> refused = refusedSongs(*m_songs, memo.id);
-    const QHash<QString, Memo> &memos = m_songs->memos();
+    const QSet<QUuid> refused = refusedSongs(m_songs, memo.id);
+    const QHash<QString, Memo> &memos = m_songs.memos();
     SongDates songDates;
     QSet<QUuid> songIDs;
-    for (const Song &song : m_songs->state().songs) {
+    for (const Song &song : m_songs.state().songs) {
         songIDs.insert(song.id);
         QList<QDateTime> dates;
         for (const QString &id : song.memoIDs) {
@@ -106,19 +105,19 @@ std::optional<std::pair<QUuid, QString>> AppModel::matchByPlayLog(const Memo &me
     return std::nullopt;
 }
 
-ArrivalMatch AppModel::matchArrival(const Memo &memo, const std::optional<QSet<QString>> &recurring)
+ArrivalMatch ArrivalsModel::matchArrival(const Memo &memo, const std::optional<QSet<QString>> &recurring)
 {
-    const QSet<QUuid> refused = refusedSongs(*m_songs, memo.id);
+    const QSet<QUuid> refused = refusedSongs(m_songs, memo.id);
 
     std::optional<QUuid> nameSong;
     bool nameEvidence = true;
-    if (!m_songs->handNamed().contains(memo.id)) {
+    if (!m_songs.handNamed().contains(memo.id)) {
         const QSet<QString> titles = recurring ? *recurring : cachedRecurringTitles();
         if (titles.contains(dropTrailingNumber(memo.originalTitle).value_or(QString())))
             nameEvidence = false;
     }
     if (nameEvidence) {
-        const QHash<QString, QUuid> byName = m_songs->matchMemosByName({memo.id}, false);
+        const QHash<QString, QUuid> byName = m_songs.matchMemosByName({memo.id}, false);
         if (const auto found = byName.constFind(memo.id); found != byName.constEnd() && !refused.contains(*found)) {
             if (!titleIsCommonInSong(memo, *found))
                 return ArrivalMatch::strong(*found, ArrivalReason::name);
@@ -126,7 +125,7 @@ ArrivalMatch AppModel::matchArrival(const Memo &memo, const std::optional<QSet<Q
         }
     }
 
-    if (connectionsReady()) {
+    if (m_links.connectionsReady()) {
         std::optional<std::pair<QUuid, double>> best;
         for (const Connection &c : connectionsOfMemo(memo.id)) {
             std::optional<QUuid> candidate;
@@ -152,9 +151,9 @@ ArrivalMatch AppModel::matchArrival(const Memo &memo, const std::optional<QSet<Q
     return ArrivalMatch::weak();
 }
 
-std::optional<QUuid> AppModel::nameHintSong(const Memo &memo)
+std::optional<QUuid> ArrivalsModel::nameHintSong(const Memo &memo)
 {
-    if (!m_newMemos.hasArrival(memo.id) || m_songs->songByMemo().contains(memo.id))
+    if (!m_links.isNewArrival(memo.id) || m_songs.songByMemo().contains(memo.id))
         return std::nullopt;
     const ArrivalMatch match = matchArrival(memo);
     if (match.strength == ArrivalMatch::Strength::medium && match.reason == ArrivalReason::name)

@@ -1,5 +1,6 @@
-#include "model/newmemos/new_memos.h"
+#include "model/arrivals/new_memos.h"
 
+#include "platform/assert_main_thread.h"
 #include "store/state_file.h"
 
 namespace vellory {
@@ -20,12 +21,14 @@ void NewMemos::save() const { saveStateFile(m_file, kNewMemosFile); }
 
 const NewMemosFile &NewMemos::file()
 {
+    assertMainThread();
     load();
     return m_file;
 }
 
 void NewMemos::setFile(const NewMemosFile &file)
 {
+    assertMainThread();
     if (file == m_file)
         return;
     m_file = file;
@@ -34,24 +37,28 @@ void NewMemos::setFile(const NewMemosFile &file)
 
 bool NewMemos::isUnseen(const QString &memoID)
 {
+    assertMainThread();
     load();
     return m_file.unseen.contains(memoID);
 }
 
 bool NewMemos::hasArrival(const QString &memoID)
 {
+    assertMainThread();
     load();
     return m_file.arrived.contains(memoID);
 }
 
 QSet<QString> NewMemos::unseenIDs()
 {
+    assertMainThread();
     load();
     return QSet<QString>(m_file.unseen.cbegin(), m_file.unseen.cend());
 }
 
 void NewMemos::markArrived(const QStringList &memoIDs, const QDateTime &at)
 {
+    assertMainThread();
     load();
     NewMemosFile next = m_file;
     bool changed = false;
@@ -71,6 +78,7 @@ void NewMemos::markArrived(const QStringList &memoIDs, const QDateTime &at)
 
 void NewMemos::markSeen(const QSet<QString> &memoIDs)
 {
+    assertMainThread();
     load();
     NewMemosFile next = m_file;
     if (next.unseen.removeIf([&](const QString &id) { return memoIDs.contains(id); }) == 0)
@@ -81,6 +89,7 @@ void NewMemos::markSeen(const QSet<QString> &memoIDs)
 
 void NewMemos::keepOnly(const QSet<QString> &present)
 {
+    assertMainThread();
     load();
     const auto keys = m_file.arrived.keys();
     if (std::all_of(keys.cbegin(), keys.cend(), [&](const QString &id) { return present.contains(id); }))
@@ -94,6 +103,7 @@ void NewMemos::keepOnly(const QSet<QString> &present)
 
 void NewMemos::store(const NewMemosFile &file)
 {
+    assertMainThread();
     load();
     setFile(file);
     save();

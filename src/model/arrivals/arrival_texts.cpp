@@ -1,4 +1,4 @@
-#include "model/import/arrival_texts.h"
+#include "model/arrivals/arrival_texts.h"
 
 #include "library/settle_age.h"
 

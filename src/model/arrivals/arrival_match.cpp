@@ -1,4 +1,4 @@
-#include "model/import/arrival_match.h"
+#include "model/arrivals/arrival_match.h"
 
 #include <cmath>
 

@@ -1,0 +1,145 @@
+#pragma once
+// New arrivals, settling them and automatic sorting: the waiting arrivals, the new-memos
+// sheet's memos, how sure we are an arrived memo goes with a song, the batch sort and the
+// list of memos it put into songs. Main thread only; observed fields tell their signal only
+// when the value really changed.
+#include "analysis/connections/connection.h"
+#include "library/memo.h"
+#include "model/arrivals/arrival_match.h"
+#include "model/arrivals/auto_sorted.h"
+#include "platform/observable.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace vellory {
+
+class Clock;
+class Defaults;
+class PlayLog;
+class SongsModel;
+class TakesStore;
+class TidyModel;
+
+using NewMemoMatches = QHash<QString, QUuid>; // new memo id -> the song its name matches
+
+// What the area reads of the rest of the app and asks it to do; the app model answers.
+class ArrivalsLinks
+{
+public:
+    virtual ~ArrivalsLinks() = default;
+    // Runs a test's settle in place of the area's own; false when none is set.
+    virtual bool runSettleSeam() = 0;
+    // The Listener has nothing left to do.
+    virtual bool listenerIdle() const = 0;
+    // The Listener keeps sound labels for the memo.
+    virtual bool labelsKept(const QString &memoID) const = 0;
+    virtual TidyModel &tidyModel() = 0;
+    virtual TakesStore &takesStore() = 0;
+    // Memos that are "Probably nothing", with why.
+    virtual const QHash<QString, QString> &junkReasons() const = 0;
+    // The action toast (Undo for `token`, Open song for `songID`).
+    virtual void showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID) = 0;
+    // The connections are ready to be read.
+    virtual bool connectionsReady() const = 0;
+    virtual QList<Connection> connectionsOfMemo(const QString &memoID) = 0;
+    // The song worked on now.
+    virtual void touchSong(const QUuid &songID) = 0;
+    // The memo came in as a new arrival; the new memos not seen yet.
+    virtual bool isNewArrival(const QString &memoID) const = 0;
+    virtual QSet<QString> unseenNewMemoIDs() const = 0;
+    // The first sort's building screen.
+    virtual void startBuilding() = 0;
+    // Leaves the song page shown.
+    virtual void backFromSongPage() = 0;
+};
+
+class ArrivalsModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reads autosorted.json. Every argument must outlive the model.
+    ArrivalsModel(Clock &clock, Defaults &defaults, SongsModel &songs, ArrivalsLinks &links, QObject *parent = nullptr);
+    ~ArrivalsModel() override;
+
+    // Any observed field below changed.
+    Q_SIGNAL void changed();
+
+    // The new-memos sheet: its memos, the songs their names match, and whether it shows.
+    VELLORY_OBSERVED(QStringList, newMemoIDs, setNewMemoIDs)
+    VELLORY_OBSERVED(NewMemoMatches, newMemoMatches, setNewMemoMatches)
+    VELLORY_OBSERVED(bool, showingNewMemos, setShowingNewMemos, false)
+    // The memos automatic sorting put into songs in the last week.
+    VELLORY_OBSERVED(AutoSortedRows, autoSorted, setAutoSorted)
+    // New recordings waiting to be settled; kept in the waitingArrivals default.
+    VELLORY_OBSERVED_CUSTOM(QSet<QString>, arrivals, setArrivals)
+
+public:
+    // ---- settling new recordings (import and arrivals) ----
+    // Files and names the waiting arrivals whose listening is far enough along (with
+    // keepNewMemosTidy on), as one undoable change with an action toast.
+    void settleArrivals();
+    // The seam's settle when a test set one, else settleArrivals().
+    void settleArrivalsStep();
+    // Those of `memoIDs` whose sound labels the Listener keeps.
+    QSet<QString> arrivalsWithLabels(const QSet<QString> &memoIDs) const;
+    // A settle's undo: the automatic placements as they were, saved.
+    void restoreAutoSorted(const AutoSortedRows &rows);
+
+    // ---- new memos and automatic sorting ----
+    // How sure we are that an arrived memo goes with a song; `recurring` is the batch's set of
+    // recurring titles, else the cached one. Changes nothing.
+    ArrivalMatch matchArrival(const Memo &memo, const std::optional<QSet<QString>> &recurring = std::nullopt);
+    std::optional<std::pair<QUuid, QString>> matchByPlayLog(const Memo &memo);
+    std::optional<QUuid> nameHintSong(const Memo &memo);
+    bool titleIsCommonInSong(const Memo &memo, const QUuid &songID) const;
+    QSet<QString> cachedRecurringTitles();
+    // The connections the memo is one side of, in their order.
+    QList<Connection> connectionsOfMemo(const QString &memoID);
+    PlayLog &playLog();
+    // A play of the memo's song, when it is in one, and the song worked on now.
+    void logSongPlay(const Memo &memo);
+    bool songHasNewMemos(const QUuid &songID);
+    // Files many new memos at once: a fresh sort and a first build for a library with no song
+    // holding a memo, else into songs as one undoable step with an Undo toast.
+    BatchSort::Plan batchSort(const QStringList &memoIDs);
+    AutoSortedRows loadAutoSorted() const;
+    void pruneAutoSorted();
+    void putBackInLooseIdeas(const AutoSortedRow &row);
+    void clearAutoSorted();
+    const ImportSkips &importSkips() const { return m_importSkips; }
+    void setImportSkips(const ImportSkips &skips) { m_importSkips = skips; }
+    const std::optional<QString> &pendingBatchToast() const { return m_pendingBatchToast; }
+    void setPendingBatchToast(const std::optional<QString> &text) { m_pendingBatchToast = text; }
+    // The first build's toast is given once, or dropped with the build.
+    std::optional<QString> takePendingBatchToast() { return std::exchange(m_pendingBatchToast, std::nullopt); }
+    void dropPendingBatchToast() { m_pendingBatchToast.reset(); }
+
+private:
+    Clock &m_clock;
+    Defaults &m_defaults;
+    SongsModel &m_songs;
+    ArrivalsLinks &m_links;
+    std::unique_ptr<PlayLog> m_playLog;
+    struct RecurringCache
+    {
+        qint64 revision = 0;
+        QSet<QString> words;
+        QSet<QString> titles;
+    };
+    std::optional<RecurringCache> m_recurringCache;
+    ImportSkips m_importSkips;
+    std::optional<QString> m_pendingBatchToast;
+};
+
+} // namespace vellory

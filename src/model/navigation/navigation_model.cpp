@@ -1,0 +1,87 @@
+// Going to a tab past the memo screen, the sheets of the app menus, what covers the main
+// window, and the side panel of a narrow window.
+#include "model/navigation/navigation_model.h"
+
+#include "model/clock_sleep.h"
+#include "platform/change_relay.h"
+
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+namespace vellory {
+
+namespace {
+constexpr qint64 kMemoScreenCutClearsAfterMs = 1000;
+constexpr qint64 kNarrowPanelClosesMs = 350;
+} // namespace
+
+NavigationModel::NavigationModel(Clock &clock, NavigationLinks &links, QObject *parent)
+    : QObject(parent), m_clock(clock), m_links(links)
+{
+    relayChangedSignals(this, this, "changed()");
+}
+
+void NavigationModel::showTab(AppTab tab)
+{
+    if (!m_links.memoScreenUp()) {
+        m_links.setTab(tab);
+        return;
+    }
+    const PageKey before = m_links.currentPage();
+    m_links.setTab(tab);
+    if (m_links.currentPage() == before) {
+        leaveMemoScreen(false);
+        return;
+    }
+    m_memoScreenCut = true;
+    ++m_memoScreenCutAsked;
+    cutMemoScreen(m_memoScreenCutAsked);
+}
+
+QCoro::Task<> NavigationModel::cutMemoScreen(int token)
+{
+    QPointer<NavigationModel> self(this);
+    const ClockSleep pauseCutAfterMs{m_clock, memoScreenCutAfterMs, this};
+    co_await pauseCutAfterMs;
+    if (!self || !m_memoScreenCut || m_memoScreenCutAsked != token)
+        co_return;
+    if (m_links.memoScreenUp())
+        m_links.takeDownMemoScreen();
+    const ClockSleep pauseCutClearsAfterMs{m_clock, kMemoScreenCutClearsAfterMs, this};
+    co_await pauseCutClearsAfterMs;
+    if (self && m_memoScreenCutAsked == token)
+        m_memoScreenCut = false;
+}
+
+void NavigationModel::closeMemoScreen()
+{
+    if (m_links.memoScreenUp())
+        m_links.takeDownMemoScreen();
+}
+
+void NavigationModel::leaveMemoScreen(bool keepCut)
+{
+    if (!keepCut)
+        m_memoScreenCut = false;
+    if (m_links.memoScreenUp())
+        m_links.takeDownMemoScreen();
+}
+
+bool NavigationModel::closePanelIfNarrow(std::function<void()> then)
+{
+    if (!m_narrowWindow || !m_links.panelOpen())
+        return false;
+    m_links.closePanel();
+    runAfterPanelCloses(std::move(then));
+    return true;
+}
+
+QCoro::Task<> NavigationModel::runAfterPanelCloses(std::function<void()> action)
+{
+    const ClockSleep pausePanelClosesMs{m_clock, kNarrowPanelClosesMs, this};
+    co_await pausePanelClosesMs;
+    if (action)
+        action();
+}
+
+} // namespace vellory

@@ -1,0 +1,132 @@
+#include "selfcheck/kit/windows.h"
+
+#include "analysis/connections/connection.h"
+#include "devtools/devmode/shot_connections.h"
+#include "devtools/film/film_live.h"
+#include "export/drag_mime.h"
+#include "export/drag_render.h"
+#include "model/app_model.h"
+#include "model/study/export_actions.h"
+#include "platform/clock.h"
+#include "platform/harness_note.h"
+#include "selfcheck/core/waits.h"
+#include "songs/songs_model.h"
+#include "ui/export/drag_shelf_state.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace vellory {
+namespace {
+
+QString windowTrueOrFalse(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+
+void raiseAndActivate(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The renders of synthetic memo drags, kept for the rest of the process as a real drag's are
+// for its receiver.
+std::vector<std::shared_ptr<DragRender>> &liveSyntheticDragRenders()
+{
+    static std::vector<std::shared_ptr<DragRender>> renders;
+    return renders;
+}
+
+} // namespace
+
+QCoro::Task<bool> bringToFront(QWidget *window)
+{
+    QPointer<QWidget> w = window;
+    if (!w)
+        co_return false;
+    raiseAndActivate(w);
+    for (int round = 0; round < 30; ++round) {
+        if (!w)
+            co_return false;
+        if (w->isActiveWindow())
+            continue;
+        co_await pause(100);
+        if (w && !w->isActiveWindow())
+            raiseAndActivate(w);
+    }
+    co_return w && w->isActiveWindow();
+}
+
+QCoro::Task<> floatToFront(QWidget *window)
+{
+    QPointer<QWidget> w = window;
+    if (!w)
+        co_return;
+    if (QWindow *handle = w->windowHandle())
+        handle->setFlag(Qt::WindowStaysOnTopHint, true);
+    w->raise();
+    co_await bringToFront(w);
+    co_await pause(300);
+    if (!w)
+        co_return;
+    const bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
+    harnessNote(QStringLiteral("Test window: on screen ") + windowTrueOrFalse(exposed) + QStringLiteral(", app in front ") +
+                windowTrueOrFalse(QGuiApplication::applicationState() == Qt::ApplicationActive) +
+                QStringLiteral(", key ") + windowTrueOrFalse(w->isActiveWindow()));
+}
+
+void signalFrames(const QString &label)
+{
+    postFramesMessage(19, label);
+    harnessNote(QStringLiteral("Frames: signalled ") + label);
+}
+
+void postFramesSignal(const QString &name, int number)
+{
+    postFramesMessage(20, name + QLatin1Char('|') + QString::number(number));
+}
+
+QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model)
+{
+    const QSet<QString> wanted(memoIDs.cbegin(), memoIDs.cend());
+    QList<Memo> memos;
+    for (const Memo &memo : model.songs().allMemos())
+        if (wanted.contains(memo.id))
+            memos << memo;
+    const QList<DragRender::Entry> entries = dragEntries(model, memos);
+    std::shared_ptr<DragRender> render = DragRender::make(entries);
+    liveSyntheticDragRenders().push_back(render);
+    QList<DragKind> kinds;
+    QStringList refs;
+    for (const DragRender::Entry &entry : entries) {
+        kinds << DragKind{entry.memoID, entry.fileName};
+        refs << QStringLiteral("memo:") + entry.memoID;
+    }
+    setDragOutActive(true);
+    setCurrentDragRefs(refs);
+    setLastMemoDrag(LastMemoDrag{refs, Clock::shared().elapsedMs()});
+    DragShelfState::shared().show(int(entries.size()));
+    return new DragMimeData(render, kinds);
+}
+
+std::optional<QList<Connection>> framesConnections(const QList<Song> &songs)
+{
+    return frameConnections(songs);
+}
+
+void seedFramesConnections(AppModel &model)
+{
+    const std::optional<QList<Connection>> made = framesConnections(model.songs().state().songs);
+    if (!made)
+        return;
+    ConnectionsFile file = model.connectionsFile();
+    file.connections = *made;
+    model.setConnectionsFile(file);
+}
+
+} // namespace vellory

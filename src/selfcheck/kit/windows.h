@@ -1,0 +1,44 @@
+#pragma once
+// Bringing a check's window forward, the frame recorder's signals and a synthetic memo drag.
+// Main thread.
+#include <QString>
+#include <QList>
+#include <QStringList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QMimeData;
+class QWidget;
+
+namespace vellory {
+
+class AppModel;
+struct Connection;
+struct Song;
+
+// Raises and activates the window, then looks 30 times, 100 ms apart while it is not the
+// active window (raising it again each time); gives whether it is.
+QCoro::Task<bool> bringToFront(QWidget *window);
+// Keeps the window above others, brings it to the front, waits 300 ms and notes "Test
+// window: on screen …, app in front …, key …". The check puts it back at its end.
+QCoro::Task<> floatToFront(QWidget *window);
+// Signals the frame recorder with the label (".s19.frames") and notes "Frames: signalled ".
+void signalFrames(const QString &label);
+// Signals the frame recorder with name + "|" + number (".s20.frames").
+void postFramesSignal(const QString &name, int number);
+
+// The payload a drag of those memos (library order, each once) offers, set up as a real memo
+// drag sets the app up: the drag out under way (the caller ends it), its refs and the last
+// drag recorded, the drag shelf shown for their count. Its render is kept for the process.
+QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model);
+
+// Six made-up connections over the songs biggest first (equal counts in order), for the
+// connections popup's frames: i from 0 to 5 links song i and song i + 1 (round the list),
+// the first's memo after skipping i div n of them and the second's last memo; none when a
+// memo is missing. None at all with fewer than 4 songs.
+std::optional<QList<Connection>> framesConnections(const QList<Song> &songs);
+// Puts them in the model's connections (the revision moves on); nothing is written to disk.
+// Fewer than 4 songs: nothing changes.
+void seedFramesConnections(AppModel &model);
+
+} // namespace vellory

@@ -1,0 +1,236 @@
+// The arrivals area on its own: its own clock, settings and songs model, a tidy model of its
+// own, and links that answer from memory. No app model is made.
+#include "model/arrivals/arrivals_model.h"
+
+#include "model/play_log.h"
+#include "model/takes/take_numbers.h"
+#include "model/tidy/tidy_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/song_pages.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+#include "support/memos.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+struct ToastOrder
+{
+    QString text;
+    std::optional<QUuid> token;
+    std::optional<QUuid> songID;
+};
+
+// The rest of the app as the area sees it, with what the area asked of it.
+struct FakeArrivalsLinks final : ArrivalsLinks
+{
+    TidyModel *tidy = nullptr;
+    TakesStore takes;
+    bool seamSet = false;
+    bool idle = true;
+    QSet<QString> labelled;
+    QHash<QString, QString> junk;
+    bool ready = false;
+    QSet<QString> newArrivals;
+    QSet<QString> unseen;
+
+    int seamRuns = 0;
+    QList<ToastOrder> toasts;
+    QList<QUuid> touched;
+    int builds = 0;
+    int backs = 0;
+
+    bool runSettleSeam() override
+    {
+        if (seamSet)
+            ++seamRuns;
+        return seamSet;
+    }
+    bool listenerIdle() const override { return idle; }
+    bool labelsKept(const QString &memoID) const override { return labelled.contains(memoID); }
+    TidyModel &tidyModel() override { return *tidy; }
+    TakesStore &takesStore() override { return takes; }
+    const QHash<QString, QString> &junkReasons() const override { return junk; }
+    void showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID) override
+    {
+        toasts.append({text, token, songID});
+    }
+    bool connectionsReady() const override { return ready; }
+    QList<Connection> connectionsOfMemo(const QString &) override { return {}; }
+    void touchSong(const QUuid &songID) override { touched.append(songID); }
+    bool isNewArrival(const QString &memoID) const override { return newArrivals.contains(memoID); }
+    QSet<QString> unseenNewMemoIDs() const override { return unseen; }
+    void startBuilding() override { ++builds; }
+    void backFromSongPage() override { ++backs; }
+};
+
+QUuid arrivalsSongID(const QString &name)
+{
+    return QUuid::createUuidV5(QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8")), name);
+}
+
+class ArrivalsAlone : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsFolder.isValid());
+        QDir(dataFolder()).removeRecursively();
+    }
+    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
+    static QString dataFolder() { return QFileInfo(stateFileLocation(QStringLiteral("autosorted.json"))).path(); }
+
+    // Song "Harbour" holding h1 (when `songHolds`), and `loose` memos in Loose ideas.
+    ArrivalsModel &make(const QList<Memo> &loose, bool songHolds = true)
+    {
+        QList<Memo> memos{test::memo(QStringLiteral("h1"), QStringLiteral("Harbour 1"), 60 * 24 * 20)};
+        SortState sort;
+        sort.songs = {Song{arrivalsSongID(QStringLiteral("Harbour")), QStringLiteral("Harbour"), {},
+                           songHolds ? QStringList{QStringLiteral("h1")} : QStringList{}, std::nullopt}};
+        if (!songHolds)
+            sort.looseIDs.append(QStringLiteral("h1"));
+        for (const Memo &m : loose) {
+            memos.append(m);
+            sort.looseIDs.append(m.id);
+        }
+        sort.rulesVersion = kCurrentRulesVersion;
+        songs.takeInLibrary(memos, sort);
+        TidyModel::Hooks h;
+        h.counters = [] { return TidyModel::ListenCounters{}; };
+        h.junkReasons = [this] { return links.junk; };
+        h.tidied = [this] { return tidied; };
+        h.setTidied = [this](const TidiedFile &f) { tidied = f; };
+        h.namingRevision = [] { return 0; };
+        h.raiseNamingRevision = [] {};
+        h.showActionToast = [](const QString &, std::optional<QUuid>) {};
+        h.rowsOnScreen = [] { return QHash<QString, int>{}; };
+        h.reduceMotion = [] { return true; };
+        h.clearToasts = [] {};
+        h.undoFromToast = [](const QUuid &) {};
+        h.pendingAutoNames = [] { return QSet<QString>{}; };
+        h.clearPendingAutoNames = [] {};
+        tidy = std::make_unique<TidyModel>(songs, clock, defaults, std::move(h));
+        links.tidy = tidy.get();
+        area = std::make_unique<ArrivalsModel>(clock, defaults, songs, links);
+        return *area;
+    }
+
+    QTemporaryDir settingsFolder;
+    ManualClock clock;
+    Defaults defaults{settingsFolder.filePath(QStringLiteral("settings.ini"))};
+    SongsModel songs;
+    TidiedFile tidied;
+    std::unique_ptr<TidyModel> tidy;
+    FakeArrivalsLinks links;
+    std::unique_ptr<ArrivalsModel> area;
+};
+
+TEST_F(ArrivalsAlone, SettlingWaitsOnTheListenerAndOrdersOneToast)
+{
+    defaults.setValue(QStringLiteral("keepNewMemosTidy"), true);
+    ArrivalsModel &m = make({test::memo(QStringLiteral("n1"), QStringLiteral("Harbour bridge")),
+                             test::memo(QStringLiteral("n2"), QStringLiteral("Untitled hum"), 5)});
+    m.setArrivals({QStringLiteral("n1"), QStringLiteral("n2")});
+    EXPECT_EQ(defaults.value(QStringLiteral("waitingArrivals")).toStringList(), (QStringList{"n1", "n2"}));
+
+    // Listening runs and has heard only n1: n2 keeps waiting.
+    links.idle = false;
+    links.labelled = {QStringLiteral("n1")};
+    m.settleArrivals();
+    EXPECT_EQ(m.arrivals(), QSet<QString>{"n2"});
+    EXPECT_EQ(defaults.value(QStringLiteral("waitingArrivals")).toStringList(), QStringList{"n2"});
+    ASSERT_EQ(links.toasts.size(), 1);
+    EXPECT_EQ(links.toasts[0].text, "New recording filed under Harbour.");
+    EXPECT_TRUE(links.toasts[0].token);
+    EXPECT_EQ(links.toasts[0].songID, arrivalsSongID(QStringLiteral("Harbour")));
+    ASSERT_EQ(m.autoSorted().size(), 1);
+    EXPECT_EQ(m.autoSorted().first().memoID, "n1");
+    EXPECT_EQ(m.autoSorted().first().date, clock.now());
+
+    // A test's settle stands in for the area's own.
+    links.seamSet = true;
+    links.idle = true;
+    m.settleArrivalsStep();
+    EXPECT_EQ(links.seamRuns, 1);
+    EXPECT_EQ(m.arrivals(), QSet<QString>{"n2"});
+    links.seamSet = false;
+    m.settleArrivalsStep();
+    EXPECT_TRUE(m.arrivals().isEmpty());
+    EXPECT_EQ(links.toasts.size(), 2) << "the hum goes to Loose ideas with a toast of its own";
+}
+
+TEST_F(ArrivalsAlone, ABatchIntoALibraryWithNoSongHoldingAMemoOrdersTheFirstBuild)
+{
+    ArrivalsModel &m = make({test::memo(QStringLiteral("n1"), QStringLiteral("Apple"))}, false);
+    m.setNewMemoIDs({QStringLiteral("n1")});
+    m.setShowingNewMemos(true);
+    m.setImportSkips({2, 0});
+    EXPECT_EQ(m.batchSort({QStringLiteral("n1")}), BatchSort::Plan::firstRun);
+    EXPECT_EQ(links.builds, 1);
+    EXPECT_TRUE(links.toasts.isEmpty()) << "the first build gives its own toast";
+    EXPECT_FALSE(m.showingNewMemos());
+    EXPECT_TRUE(m.newMemoIDs().isEmpty());
+    EXPECT_EQ(m.importSkips(), ImportSkips{});
+    const std::optional<QString> held = m.pendingBatchToast();
+    EXPECT_EQ(m.takePendingBatchToast(), held);
+    EXPECT_FALSE(m.pendingBatchToast()) << "taken once";
+}
+
+TEST_F(ArrivalsAlone, ABatchIntoSongsOrdersAnUndoToastAndNoBuild)
+{
+    ArrivalsModel &m = make({test::memo(QStringLiteral("n1"), QStringLiteral("Harbour take 2"))});
+    EXPECT_EQ(m.batchSort({QStringLiteral("n1")}), BatchSort::Plan::intoSongs);
+    EXPECT_EQ(links.builds, 0);
+    ASSERT_EQ(links.toasts.size(), 1);
+    EXPECT_EQ(links.toasts[0].text, "1 added.");
+    EXPECT_EQ(links.toasts[0].songID, std::nullopt);
+}
+
+TEST_F(ArrivalsAlone, PlaysNewMemosAndTheSortedAwayPageAskTheRoot)
+{
+    ArrivalsModel &m = make({test::memo(QStringLiteral("n1"), QStringLiteral("Untitled"), 90)});
+    const QUuid harbour = arrivalsSongID(QStringLiteral("Harbour"));
+
+    m.logSongPlay(songs.memos().value(QStringLiteral("n1")));
+    EXPECT_TRUE(links.touched.isEmpty()) << "a loose memo plays no song";
+    m.logSongPlay(songs.memos().value(QStringLiteral("h1")));
+    EXPECT_EQ(links.touched, QList<QUuid>{harbour});
+    EXPECT_EQ(m.playLog().songPlays().size(), 1);
+
+    EXPECT_FALSE(m.songHasNewMemos(harbour));
+    links.unseen = {QStringLiteral("h1")};
+    EXPECT_TRUE(m.songHasNewMemos(harbour));
+
+    const Memo arrived = songs.memos().value(QStringLiteral("n1"));
+    EXPECT_EQ(m.matchByPlayLog(arrived), std::nullopt) << "not a new arrival";
+    EXPECT_EQ(m.nameHintSong(arrived), std::nullopt);
+
+    songs.setSelectedSongID(SongPages::sortedAwayID());
+    m.clearAutoSorted();
+    EXPECT_EQ(links.backs, 1);
+}
+
+TEST_F(ArrivalsAlone, ChangedTellsOncePerRealChange)
+{
+    ArrivalsModel &m = make({});
+    QSignalSpy changed(&m, &ArrivalsModel::changed);
+    m.setArrivals({QStringLiteral("a")});
+    m.setArrivals({QStringLiteral("a")});
+    EXPECT_EQ(changed.count(), 1);
+    m.setShowingNewMemos(true);
+    m.setShowingNewMemos(true);
+    m.setNewMemoMatches({{QStringLiteral("a"), arrivalsSongID(QStringLiteral("Harbour"))}});
+    EXPECT_EQ(changed.count(), 3);
+    m.restoreAutoSorted({});
+    EXPECT_EQ(changed.count(), 3) << "no rows before, none after";
+}
+
+} // namespace
+} // namespace vellory::testing

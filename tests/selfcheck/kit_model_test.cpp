@@ -1,0 +1,81 @@
+// The kit's readings and set-ups on a real app model over a fake library and a hand-driven
+// clock: memos by original title, the fixture intake's wait, a synthetic memo drag.
+#include "export/drag_render.h"
+#include "model/model_fixture.h"
+#include "selfcheck/kit/fixtures.h"
+#include "selfcheck/kit/windows.h"
+#include "support/memos.h"
+#include "ui/export/drag_shelf_state.h"
+
+#include <QMimeData>
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+using test::memo;
+
+class KitOnAModel : public ModelTest
+{
+};
+
+TEST_F(KitOnAModel, AMemoIsFoundByItsOriginalTitleTheNewestFirst)
+{
+    Memo renamed = memo("c", "Renamed", 2);
+    renamed.originalTitle = QStringLiteral("Hum");
+    AppModel &model = make({memo("a", "Porch Light 1", 0), memo("b", "Porch Light 1", 5), renamed});
+    const std::optional<Memo> found = memoOriginallyTitled(QStringLiteral("Porch Light 1"), model.songs());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, "b");
+    ASSERT_TRUE(memoOriginallyTitled(QStringLiteral("Hum"), model.songs()));
+    EXPECT_EQ(memoOriginallyTitled(QStringLiteral("Hum"), model.songs())->id, "c") << "a title the user changed";
+    EXPECT_FALSE(memoOriginallyTitled(QStringLiteral("Renamed"), model.songs()));
+}
+
+TEST_F(KitOnAModel, TheIntakeWaitEndsAtOnceForAMemoThereAndAfterFortySecondsForNone)
+{
+    AppModel &model = make({memo("a", "Steady 1")});
+    std::optional<std::optional<Memo>> result;
+    const auto start = [&](const QString &title) {
+        result.reset();
+        [](AppModel &m, QString t, std::optional<std::optional<Memo>> &out) -> QCoro::Task<> {
+            out = co_await importFixtureAndWait(QStringLiteral("/no/such/fixture/") + t + QStringLiteral(".wav"), t, m);
+        }(model, title, result);
+    };
+    start(QStringLiteral("Steady 1"));
+    ASSERT_TRUE(result) << "found at the first look";
+    ASSERT_TRUE(*result);
+    EXPECT_EQ((*result)->id, "a");
+
+    start(QStringLiteral("Never 1"));
+    clock.advance(39900);
+    EXPECT_FALSE(result) << "not before 40 s";
+    clock.advance(200);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    finishDropClosingLines();
+}
+
+TEST_F(KitOnAModel, ASyntheticMemoDragSetsTheAppUpAsARealOne)
+{
+    AppModel &model = make({memo("a", "Porch Light 1", 0), memo("b", "Rain 1", 5)});
+    std::unique_ptr<QMimeData> none(memoDragPasteboard({QStringLiteral("zz")}, model));
+    EXPECT_TRUE(dragOutActive());
+    ASSERT_TRUE(lastMemoDrag());
+    EXPECT_TRUE(lastMemoDrag()->refs.isEmpty());
+    EXPECT_TRUE(DragShelfState::shared().showing());
+    EXPECT_EQ(DragShelfState::shared().count(), 0);
+    setDragOutActive(false);
+
+    std::unique_ptr<QMimeData> two(memoDragPasteboard({"a", "b", "a"}, model));
+    EXPECT_EQ(lastMemoDrag()->refs, QStringList({"memo:b", "memo:a"})) << "library order, newest first, each once";
+    EXPECT_EQ(currentDragRefs(), QStringList({"memo:b", "memo:a"}));
+    EXPECT_EQ(DragShelfState::shared().count(), 2);
+    EXPECT_FALSE(two->formats().isEmpty());
+    setDragOutActive(false);
+    setCurrentDragRefs({});
+    DragShelfState::shared().setShowing(false);
+}
+
+} // namespace
+} // namespace vellory::testing
