@@ -7,6 +7,7 @@
 #include "bench_home.h"
 #include "frame_times.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/app_services.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -45,7 +46,7 @@ std::unique_ptr<AppModel> buildingModel(Clock &clock, bool warmWall = true)
     saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
     auto model = std::make_unique<AppModel>(clock, Defaults::shared());
     model->songs().takeInLibrary(memos);
-    model->startBuilding();
+    model->firstRun().startBuilding();
     ListenerSeam &listener = model->listener();
     ListenProgress progress;
     progress.phase = ListenProgress::Phase::Heavy;
@@ -54,7 +55,7 @@ std::unique_ptr<AppModel> buildingModel(Clock &clock, bool warmWall = true)
     progress.heavyDone = int(memos.size()) / 3;
     listener.shownProgress = listener.rawProgress = progress;
     listener.quickDone = true;
-    const QList<Memo> order = warmWall ? model->wallMemos() : memos;
+    const QList<Memo> order = warmWall ? model->firstRun().wallMemos() : memos;
     for (int i = 0; i < progress.heavyDone; ++i)
         listener.wallNow.heard.insert(order[i].id);
     for (int i = progress.heavyDone; i < progress.heavyDone + 4; ++i)
@@ -150,7 +151,7 @@ void BM_BuildingRefreshTick(benchmark::State &state)
     view.show();
     QCoreApplication::processEvents();
     ListenerSeam &listener = l.model->listener();
-    const QList<Memo> order = l.model->wallMemos();
+    const QList<Memo> order = l.model->firstRun().wallMemos();
     int next = listener.rawProgress.heavyDone;
     const int ticksBefore = view.ticks();
     std::vector<double> frames;
@@ -185,8 +186,8 @@ void BM_ModelChangeWhileHidden(benchmark::State &state)
     view.resize(kBuildingWidth, kBuildingHeight);
     QCoreApplication::processEvents();
     for (auto _ : state)
-        l.model->setLeavingBuild(!l.model->leavingBuild());
-    l.model->setLeavingBuild(false);
+        l.model->firstRun().setLeavingBuild(!l.model->firstRun().leavingBuild());
+    l.model->firstRun().setLeavingBuild(false);
 }
 BENCHMARK(BM_ModelChangeWhileHidden)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
@@ -222,8 +223,8 @@ void BM_AfterAStop(benchmark::State &state)
             state.SkipWithError("the building screen is not up");
             break;
         }
-        model->askToStopBuild();
-        model->answerStopBuild(true);
+        model->firstRun().askToStopBuild();
+        model->firstRun().answerStopBuild(true);
         runFor(1000);
         before = processSeconds();
         runFor(5000);

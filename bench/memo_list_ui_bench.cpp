@@ -5,6 +5,7 @@
 #include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -74,7 +75,7 @@ void BM_AllPageModelReads(benchmark::State &state)
         case 0: benchmark::DoNotOptimize(l.model->memoList().size()); break;
         case 1: benchmark::DoNotOptimize(l.model->labelCounts().size()); break;
         case 2: benchmark::DoNotOptimize(l.model->songs().songNameByMemo().size()); break;
-        case 3: benchmark::DoNotOptimize(l.model->wallSongColours().size()); break;
+        case 3: benchmark::DoNotOptimize(l.model->firstRun().wallSongColours().size()); break;
         default: benchmark::DoNotOptimize(l.model->songs().allMemos().size()); break;
         }
     }

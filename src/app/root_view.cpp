@@ -25,6 +25,7 @@
 #include "app/tidy_shell_source.h"
 #include "app/top_bar/top_bar.h"
 #include "platform/clock.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "songs/songs_model.h"
@@ -500,7 +501,7 @@ void RootView::syncSheets()
             else if (which == AppSheet::removeConfirm && m_model->removeRequest())
                 content = new RemoveConfirmSheet(*m_model, *m_model->removeRequest());
             else if (which == AppSheet::askingStopBuild)
-                content = new StopBuildSheet(*m_model);
+                content = new StopBuildSheet(m_model->firstRun());
             else if (which == AppSheet::import)
                 content = new ImportSheet(*m_model, [this] {
                     // After the sheet has gone: the Recordings folder is asked for.

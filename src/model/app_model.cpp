@@ -9,6 +9,7 @@
 #include "model/connections/connections_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/import/import_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
@@ -43,7 +44,6 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     m_songSort = songSortFromStoredText(m_defaults.stringValue(QStringLiteral("songSort")));
     m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
-    m_sortingStarted = m_clock.now();
     m_connectionsUI.attach(m_clock, m_defaults);
     readStateFiles();
     songExporter();

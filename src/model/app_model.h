@@ -68,6 +68,8 @@ class ChapterKeeper;
 class WaveformOverviews;
 class RecentlyDeletedModel;
 class RecentlyDeletedLinks;
+class FirstRunModel;
+class FirstRunLinks;
 class NavigationModel;
 class NavigationLinks;
 class ArrivalsModel;
@@ -135,6 +137,8 @@ public:
     // ---- areas: each an object of its own, made with the model ----
     // Recently Deleted, the rescue and the warning (model/recentlydeleted/).
     RecentlyDeletedModel &recentlyDeleted() const { return *m_recentlyDeleted; }
+    // First run, building and stopping a build (model/firstrun/).
+    FirstRunModel &firstRun() const { return *m_firstRun; }
     // Tabs past the memo screen, the sheets of the app menus, what covers the windows and the
     // narrow window's panel (model/navigation/).
     NavigationModel &navigation() const { return *m_navigation; }
@@ -187,14 +191,8 @@ public:
     VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
     // The memo whose "What fits this?" list is open; at most one in the whole app.
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
-    VELLORY_OBSERVED(QDateTime, sortingStarted, setSortingStarted)
     VELLORY_OBSERVED_CUSTOM(std::optional<CornerCard>, cornerCard, setCornerCard)
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
-    VELLORY_OBSERVED(bool, buildDone, setBuildDone, false)
-    VELLORY_OBSERVED(bool, askingStopBuild, setAskingStopBuild, false)
-    VELLORY_OBSERVED(bool, stoppingBuild, setStoppingBuild, false)
-    VELLORY_OBSERVED(bool, leavingBuild, setLeavingBuild, false)
-    VELLORY_OBSERVED(std::optional<QString>, welcomeBackLine, setWelcomeBackLine)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
     VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
@@ -467,85 +465,12 @@ public:
         std::function<bool()> buildingScreenWillShow;
     };
     FirstRunHooks &firstRunHooks() { return m_firstRunHooks; }
-    // Puts up the building screen of a first build and records the stage "building"; starts
-    // no listening (the library load does).
-    void startBuilding();
-    // Leaves the building screen for Home; nothing away from it. A preview records nothing;
-    // while listening goes on the stage becomes "inside".
-    void goInside(const QString &reason);
-    // The done building screen's "Show me": inside, and with enough for it the recap 0.25 s later.
-    void finishBuilding();
-    // The end of a listening run, acting only once no run goes on or waits: the first
-    // listen is recorded as finished, and the building screen turns done or the done card
-    // is offered.
-    void firstListenFinished();
-    // The stage is "building" and the first listen has not finished.
-    bool shouldResumeBuilding() const;
-    // After the launch's library read: true when a first run is carried on (the building
-    // screen back for "building", only the first-listen mark for "inside").
-    bool resumeFirstRun();
-    // At least 20 memos and a song: a build is followed by the what-happened recap.
-    bool enoughForWhatHappened() const;
-    bool sortingPreview() const { return m_sortingPreview; }
-    void setSortingPreview(bool on) { m_sortingPreview = on; }
-    bool firstListen() const { return m_firstListen; }
-    bool sawWaitScreen() const { return m_sawWaitScreen; }
-    // Set by the building screen once it is on screen (plain: no change notice).
-    bool sortingScreenShown() const { return m_sortingScreenShown; }
-    void setSortingScreenShown(bool on) { m_sortingScreenShown = on; }
-    bool watchingBuild() const { return m_watchingBuild; }
-    void setWatchingBuild(bool on) { m_watchingBuild = on; }
-    const std::optional<ImportInHand> &importInHand() const { return m_importInHand; }
-    void setImportInHand(const std::optional<ImportInHand> &held) { m_importInHand = held; }
-    bool finishHeldAtDone() const { return m_finishHeldAtDone; }
-    int dockBounces() const { return m_dockBounces; }
     // Self-check builds keep a listen log of every stage a memo finished.
     void onListened(const QString &memoID, const QString &stage) override;
     // Told to screen-reader users through the one announcement helper.
     void announce(const QString &text) override;
 
-    // ---- the building screen and stopping a build (app_model_building.cpp) ----
-    // A first build runs that was not kept yet: not watched, not finished, never gone inside.
-    bool canThrowAwayFirstBuild() const;
-    // The building screen may offer "Cancel": a first build to throw away or an import in hand.
-    bool canStopBuild() const;
-    // The memo "Skip this memo" would skip now: its id and title.
-    std::optional<std::pair<QString, QString>> skippableMemo() const;
-    // "Cancel": closes the leave-for-now panel and asks "Stop building?".
-    void askToStopBuild();
-    // Lets go of the memo in hand; the listen goes on with the next one.
-    void skipMemo();
-    // The stop popup's answer; true starts the stop when it is still allowed.
-    void answerStopBuild(bool stop);
-    // Takes an import in hand back, or throws the first build away and starts again.
-    QCoro::Task<void> stopBuild();
-    // Moves the data folder's items (less the kept names) into a leftovers folder and sends
-    // that to the Trash; gives how many items moved.
-    int trashCancelledBuild();
-    // "Close for now": saves what the Listener kept and closes the windows (a preview goes inside).
-    void closeForNow();
-    // Home's "Watch it build": the building screen again while listening goes on.
-    void watchItBuild();
-    // At a launch that carries a first listen on: "Welcome back…" for 3 seconds.
-    void showWelcomeBack();
-    // The memos of the library with a key, with a tempo (gone through at each call).
-    int keyCount();
-    int tempoCount();
-    // The memos in wall order: by date, then in the heavy pass's order; cached.
-    QList<Memo> wallMemos();
-    // Memo id to the colour of its song as songColour() gives it (the later song wins).
-    QHash<QString, SongColour> wallSongColours();
-    std::optional<QDateTime> stoppedBuildAt() const { return m_stoppedBuildAt; }
-    // Starts or grows the import in hand with newly taken-in imported memos (after the first
-    // build, inside, or while watching a build).
-    void holdImport(const QStringList &memoIDs);
-    // Takes that import back: its memos leave, its own sources go, the copies the app made go
-    // to the Trash, files in the user's folders are only hidden, and the songs go back.
-    QCoro::Task<void> cancelImport(ImportInHand hand);
-    // The recap's counts: best takes picked across the songs, memos with the Vocals label
-    // and heard sung words.
-    int allBestTakePicks();
-    int countMemosWithLyrics() const;
+    // ---- the song hook (app_model_song_hook.cpp) ----
     // The line a song's memos keep singing, offered as its name; none for Loose ideas, the
     // special pages, a line sung in fewer than two memos, the song's own name and a line
     // turned down under that name (app_model_song_hook.cpp).
@@ -725,10 +650,10 @@ private:
     Q_SLOT void applicationStateChanged(Qt::ApplicationState state);
     // The quick pass's task: a connections check, then the connections are ready.
     QCoro::Task<void> checkConnectionsThenReady();
-    void noteEvalClockIn(const QString &reason);
 
     // The areas' links answer from the model's state (app_model_areas.cpp).
     friend class AppRecentlyDeletedLinks;
+    friend class AppFirstRunLinks;
     friend class AppArrivalsLinks;
     void makeAreas();
 
@@ -799,28 +724,14 @@ private:
     void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
     FirstRunHooks m_firstRunHooks;
-    bool m_sortingPreview = false;
-    bool m_firstListen = false;
-    bool m_sawWaitScreen = false;
-    bool m_sortingScreenShown = false;
-    bool m_watchingBuild = false;
-    std::optional<ImportInHand> m_importInHand;
-    bool m_finishHeldAtDone = false;
-    int m_dockBounces = 0;
-    std::optional<QDateTime> m_stoppedBuildAt;
-    struct WallCache
-    {
-        qint64 revision = -1;
-        qsizetype count = -1;
-        QList<Memo> memos;
-    };
-    std::optional<WallCache> m_wallCache;
     // The label counts with the inputs they were counted from (app_model_lookups.cpp).
     struct LabelCountsKept;
     mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
     // The areas, each after its links (it goes first).
     std::unique_ptr<RecentlyDeletedLinks> m_recentlyDeletedLinks;
     std::unique_ptr<RecentlyDeletedModel> m_recentlyDeleted;
+    std::unique_ptr<FirstRunLinks> m_firstRunLinks;
+    std::unique_ptr<FirstRunModel> m_firstRun;
     std::unique_ptr<NavigationLinks> m_navigationLinks;
     std::unique_ptr<NavigationModel> m_navigation;
     std::unique_ptr<ArrivalsLinks> m_arrivalsLinks;

@@ -1,12 +1,19 @@
 // The areas the model owns, and their links: what each area reads of the rest of the app,
 // answered from the model's state.
+#include "analysis/listening/styles.h"
+#include "analysis/stems/chapter_scores_store.h"
 #include "model/app_model.h"
+#include "model/app_model_areas.h"
+#include "model/finish/finish_model.h"
+#include "model/firstrun/first_run_model.h"
+#include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
 #include "model/takes/take_numbers.h"
 #include "model/playing/playing_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/takes/takes_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
@@ -19,6 +26,7 @@
 
 #include <QDateTime>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace vellory {
 
@@ -87,6 +95,99 @@ private:
     AppModel &m_app;
 };
 
+class AppFirstRunLinks final : public FirstRunLinks
+{
+public:
+    explicit AppFirstRunLinks(AppModel &app) : m_app(app) {}
+
+    ListenerSeam &listener() override { return m_app.listener(); }
+    PlayerSeam &player() override { return m_app.player(); }
+    Screen screen() const override { return m_app.screen(); }
+    void setScreen(Screen screen) override { m_app.setScreen(screen); }
+    void setSortWaiting(bool waiting) override { m_app.setSortWaiting(waiting); }
+    void showHomeTab() override
+    {
+        m_app.storeTab(AppTab::home);
+        m_app.setShowingSongPage(false);
+    }
+    void showWhatHappened() override { m_app.setShowingWhatHappened(true); }
+    bool isLoadingSongs() const override { return m_app.isLoadingSongs(); }
+    int finishingHolds() const override { return m_app.finishingHolds(); }
+    bool applicationActive() const override
+    {
+        const AppModel::FirstRunHooks &hooks = m_app.m_firstRunHooks;
+        return !hooks.applicationActive || hooks.applicationActive();
+    }
+    bool requestAttention() override
+    {
+        if (!m_app.m_firstRunHooks.requestAttention)
+            return false;
+        m_app.m_firstRunHooks.requestAttention();
+        return true;
+    }
+    bool closeWindows() override
+    {
+        if (!m_app.m_firstRunHooks.closeWindows)
+            return false;
+        m_app.m_firstRunHooks.closeWindows();
+        return true;
+    }
+    std::optional<QString> takePendingBatchToast() override
+    {
+        return m_app.arrivals().takePendingBatchToast();
+    }
+    void showToast(const QString &text, double seconds) override { m_app.showToast(text, seconds); }
+    void owePickToFinish() override { m_app.finish().firstListenFinished(); }
+    void showCornerCard(const CornerCard &card) override { m_app.showCornerCard(card); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return m_app.heavyListenOrder(memos); }
+    SongColour songColour(const QUuid &songID) override { return m_app.songColour(songID); }
+    int bestTakePicksOfSong(const QUuid &songID) override
+    {
+        return int(m_app.takesModel().bestTakePicksOfSong(songID).size());
+    }
+    void raiseBuildGeneration() override { m_app.raiseBuildGeneration(); }
+    void forgetStylesAndChapters() override
+    {
+        if (m_app.m_styles)
+            m_app.m_styles->forgetAll();
+        ChapterScoresStore::shared().forgetAll();
+    }
+    void forgetSortedState() override
+    {
+        m_app.setConnectionsFile(ConnectionsFile{});
+        m_app.setConnectionsReady(false);
+        m_app.arrivals().setArrivals({});
+        m_app.setPendingAutoNames({});
+        m_app.arrivals().dropPendingBatchToast();
+    }
+    QCoro::Task<void> startOver() override { return m_app.startOver(); }
+    void clearForBuildingScreen() override
+    {
+        if (m_app.showingBigPlayer()) {
+            m_app.setShowingBigPlayer(false);
+            m_app.m_services.closeMemoStudy();
+        }
+        m_app.setDetail(std::nullopt);
+        m_app.clearTicks();
+    }
+    ImportModel &importModel() override { return m_app.importModel(); }
+    void watchSources() override { m_app.watchSources(); }
+    void forgetArrivals(const QSet<QString> &memoIDs) override
+    {
+        m_app.arrivals().setArrivals(m_app.arrivals().arrivals() - memoIDs);
+        m_app.setPendingAutoNames(m_app.pendingAutoNames() - memoIDs);
+        m_app.arrivals().dropPendingBatchToast();
+    }
+    QCoro::Task<QStringList> refreshLibrary() override { return m_app.refreshLibrary(true, false, false); }
+    void startListening() override { m_app.startListening(); }
+    void refreshJunkReasons() override { m_app.refreshJunkReasons(); }
+
+private:
+    AppModel &m_app;
+};
+
 class AppNavigationLinks final : public NavigationLinks
 {
 public:
@@ -136,7 +237,7 @@ public:
     void touchSong(const QUuid &songID) override { m_app.m_services.touchSong(songID); }
     bool isNewArrival(const QString &memoID) const override { return m_app.m_newMemos.hasArrival(memoID); }
     QSet<QString> unseenNewMemoIDs() const override { return m_app.m_newMemos.unseenIDs(); }
-    void startBuilding() override { m_app.startBuilding(); }
+    void startBuilding() override { m_app.firstRun().startBuilding(); }
     void backFromSongPage() override { m_app.backFromSongPage(); }
 
 private:
@@ -183,6 +284,8 @@ void AppModel::makeAreas()
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
     m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(m_clock, m_defaults, *m_songs, songExporter(),
                                                                *m_recentlyDeletedLinks);
+    m_firstRunLinks = std::make_unique<AppFirstRunLinks>(*this);
+    m_firstRun = std::make_unique<FirstRunModel>(m_clock, m_defaults, *m_songs, *m_firstRunLinks);
     m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
     m_navigation = std::make_unique<NavigationModel>(m_clock, *m_navigationLinks);
     m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
@@ -190,5 +293,7 @@ void AppModel::makeAreas()
     m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
     m_playing = std::make_unique<PlayingModel>(*m_songs, *m_playingLinks);
 }
+
+void firstRunHoldImport(AppModel &app, const QStringList &memoIDs) { app.firstRun().holdImport(memoIDs); }
 
 } // namespace vellory

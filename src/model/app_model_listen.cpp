@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/connections/connections_model.h"
@@ -174,7 +175,7 @@ QCoro::Task<> AppModel::finishListen()
     if (m_services.firstListenFinished)
         m_services.firstListenFinished();
     else
-        firstListenFinished();
+        m_firstRun->firstListenFinished();
     if (m_services.checkMilestones)
         m_services.checkMilestones();
     else

@@ -1,11 +1,12 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/launch_examples_hook.h"
 #include "model/tidy/tidy_model.h"
 #include "model/import/import_model.h"
 #include "model/clock_sleep.h"
-#include "model/first_run.h"
+#include "model/firstrun/first_run.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
@@ -52,7 +53,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     const bool sortExisted = sortFileExists();
     // A first build left on its building screen comes back after the read, not inside.
-    if (sortExisted && !shouldResumeBuilding())
+    if (sortExisted && !m_firstRun->shouldResumeBuilding())
         setScreen(Screen::songs);
     setIsLoadingSongs(true);
     const int generation = m_buildGeneration;
@@ -61,14 +62,14 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         setIsLoadingSongs(false);
     };
     if (!sortExisted && m_screen != Screen::sorting) {
-        setSortingScreenShown(false);
+        m_firstRun->setSortingScreenShown(false);
         setFirstRunLoading(true);
-        startBuilding();
+        m_firstRun->startBuilding();
         // The building screen paints before the read takes the machine: a few short waits on
         // the model's clock until it says it is up, then one frame more. Only a screen that
         // will show is waited for, so a model without one (or a hidden window) reads at once.
         if (m_firstRunHooks.buildingScreenWillShow && m_firstRunHooks.buildingScreenWillShow()) {
-            for (int check = 0; check < kScreenUpChecks && !m_sortingScreenShown; ++check)
+            for (int check = 0; check < kScreenUpChecks && !m_firstRun->sortingScreenShown(); ++check)
                 co_await ClockSleep{m_clock, kScreenUpCheckMs, this};
             co_await ClockSleep{m_clock, kScreenUpFrameMs, this};
         }
@@ -160,9 +161,9 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         setPendingAutoNames(m_pendingAutoNames | autoNames);
 
     seedDoneMomentShown(int(m_songs->allMemos().size()), int(m_songs->state().songs.size()), m_defaults);
-    const bool resumed = sortExisted && resumeFirstRun();
+    const bool resumed = sortExisted && m_firstRun->resumeFirstRun();
     if (!sortExisted && m_screen != Screen::sorting)
-        startBuilding();
+        m_firstRun->startBuilding();
 
     if (sortExisted && !newIDs.isEmpty())
         takeInNewMemos(newIDs, false);
@@ -181,8 +182,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         m_arrivals->setShowingNewMemos(true);
     }
     if (sortExisted && m_defaults.boolValue(QStringLiteral("showSorting"))) {
-        m_sortingPreview = true;
-        setSortingStarted(m_clock.now());
+        m_firstRun->setSortingPreview(true);
+        m_firstRun->setSortingStarted(m_clock.now());
         setScreen(Screen::sorting);
     }
     if (m_defaults.boolValue(QStringLiteral("showWhatHappened")))
@@ -207,7 +208,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     if (m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
         launchExamples()(*this);
     if (resumed)
-        showWelcomeBack();
+        m_firstRun->showWelcomeBack();
     finish();
 }
 

@@ -3,9 +3,10 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
+#include "model/firstrun/first_run.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/playing/playing_model.h"
-#include "model/first_run.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
@@ -33,6 +34,8 @@ void AppModel::relayChanges()
     relayChangedSignals(&tidyModel(), this, relay);
     // The sheet flags of Recently Deleted count in sheetUp(), which views re-read on changed().
     relayChangedSignals(m_recentlyDeleted.get(), this, relay);
+    // The building screen and Home re-read the first run's fields on changed().
+    relayChangedSignals(m_firstRun.get(), this, relay);
     // The sheet flags and what covers the windows count in sheetUp() and pageCovered().
     relayChangedSignals(m_navigation.get(), this, relay);
     // The new-memos sheet counts in sheetUp(); the waiting arrivals and automatic placements show
@@ -50,7 +53,7 @@ bool AppModel::sheetShowing(AppSheet sheet) const
     case AppSheet::import: return showingImport();
     case AppSheet::whatHappened: return showingWhatHappened();
     case AppSheet::wrapped: return m_navigation->showingWrapped();
-    case AppSheet::askingStopBuild: return askingStopBuild();
+    case AppSheet::askingStopBuild: return m_firstRun->askingStopBuild();
     case AppSheet::removeConfirm: return removeRequest().has_value();
     case AppSheet::newMemos: return m_arrivals->showingNewMemos();
     case AppSheet::recentlyDeleted: return m_recentlyDeleted->showingRecentlyDeleted();
@@ -68,7 +71,7 @@ void AppModel::setSheetShowing(AppSheet sheet, bool showing)
     case AppSheet::import: setShowingImport(showing); break;
     case AppSheet::whatHappened: setShowingWhatHappened(showing); break;
     case AppSheet::wrapped: m_navigation->setShowingWrapped(showing); break;
-    case AppSheet::askingStopBuild: setAskingStopBuild(showing); break;
+    case AppSheet::askingStopBuild: m_firstRun->setAskingStopBuild(showing); break;
     case AppSheet::removeConfirm:
         if (!showing)
             setRemoveRequest(std::nullopt);

@@ -33,6 +33,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "model/ticks/memo_ticks.h"
+#include "model/firstrun/first_run_model.h"
 #include "platform/audio/audio_output.h"
 #include "platform/maker_addresses.h"
 #include "playback/player.h"
@@ -634,7 +635,7 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
     click(sheet(QStringLiteral("StopBuildSheet")), QStringLiteral("Stop building"));
     waitForScreen(Screen::greeting);
     expectGreeting(7); // Recently Deleted was dug through: the choice stays
-    EXPECT_TRUE(test::eventually([&] { return !app->stoppingBuild(); }, 5000));
+    EXPECT_TRUE(test::eventually([&] { return !app->firstRun().stoppingBuild(); }, 5000));
     EXPECT_FALSE(edge->running);
     EXPECT_FALSE(QFileInfo::exists(sortFileLocation())) << "no sort kept";
     const QStringList inTrash = trashed();
@@ -2114,7 +2115,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     key(sheet(sheetName), Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }));
     bringIn();
-    ASSERT_TRUE(app->importInHand()) << "the import can still be taken back while it is listened to";
+    ASSERT_TRUE(app->firstRun().importInHand()) << "the import can still be taken back while it is listened to";
     ASSERT_EQ(app->importModel().sources().size(), 1);
 
     // The import is listened to: Home offers to watch it, and from there to stop it.
@@ -2131,7 +2132,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("StopBuildSheet")); }));
     click(sheet(QStringLiteral("StopBuildSheet")), QStringLiteral("Stop building"));
     waitForScreen(Screen::songs);
-    EXPECT_TRUE(test::eventually([&] { return !app->stoppingBuild(); }, 5000));
+    EXPECT_TRUE(test::eventually([&] { return !app->firstRun().stoppingBuild(); }, 5000));
     EXPECT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside; }, 10'000))
         << "only the import's memos went";
     EXPECT_TRUE(app->importModel().sources().isEmpty()) << "the source came only from the import";
@@ -2617,7 +2618,7 @@ TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndThe
     sortThem(true);
     BuildingView *view = onScreen<BuildingView>();
     ASSERT_TRUE(view) << "on " << screenName().toStdString();
-    EXPECT_TRUE(app->sortingScreenShown());
+    EXPECT_TRUE(app->firstRun().sortingScreenShown());
     EXPECT_TRUE(BuildingView::shownAtUptime().has_value()) << "the screen came up";
 
     ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the listen started";

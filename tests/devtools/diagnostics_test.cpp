@@ -6,6 +6,7 @@
 #include "devtools/diagnostics/response_timing.h"
 #include "devtools/diagnostics/stall_watch.h"
 #include "model/model_fixture.h"
+#include "model/firstrun/first_run_model.h"
 #include "platform/harness_note.h"
 #include "platform/stall_monitor.h"
 #include "platform/time_on_main.h"
@@ -266,7 +267,7 @@ TEST_F(DiagnosticsTest, GoingInsideForTestsLeavesOnlyAStaleFirstBuildScreen)
     for (const Case &c : cases) {
         make();
         app->setScreen(c.screen);
-        app->setSortingStarted(clock.now().addMSecs(-c.sortingFor));
+        app->firstRun().setSortingStarted(clock.now().addMSecs(-c.sortingFor));
         goInsideForTests(*app);
         EXPECT_EQ(app->screen() == Screen::songs, c.inside) << int(c.screen) << " " << c.sortingFor;
     }

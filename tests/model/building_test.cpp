@@ -2,9 +2,10 @@
 // the screen: stopping and throwing a first build away, skipping, closing for now, watching
 // a build again and the welcome-back line.
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
-#include "model/building_figures.h"
-#include "model/first_run.h"
+#include "model/firstrun/building_figures.h"
+#include "model/firstrun/first_run.h"
 #include "model/model_records.h"
 #include "model_fixture.h"
 #include "platform/announce.h"
@@ -191,7 +192,7 @@ protected:
     AppModel &building(int n = 24)
     {
         AppModel &m = make(memos(n), sortOf({song("Summer", {"m0", "m1"})}));
-        m.startBuilding();
+        m.firstRun().startBuilding();
         return m;
     }
     static QStringList trashed()
@@ -216,51 +217,51 @@ protected:
 TEST_F(BuildingModel, WhoMayStopAndSkip)
 {
     AppModel &m = building();
-    EXPECT_TRUE(m.canThrowAwayFirstBuild());
-    EXPECT_TRUE(m.canStopBuild());
+    EXPECT_TRUE(m.firstRun().canThrowAwayFirstBuild());
+    EXPECT_TRUE(m.firstRun().canStopBuild());
     m.listener().skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
-    EXPECT_EQ(m.skippableMemo()->first, QStringLiteral("m3"));
+    EXPECT_EQ(m.firstRun().skippableMemo()->first, QStringLiteral("m3"));
 
-    m.setStoppingBuild(true);
-    EXPECT_FALSE(m.skippableMemo()) << "no skip while a stop runs";
-    m.askToStopBuild();
-    EXPECT_FALSE(m.askingStopBuild()) << "no second question while a stop runs";
-    m.setStoppingBuild(false);
+    m.firstRun().setStoppingBuild(true);
+    EXPECT_FALSE(m.firstRun().skippableMemo()) << "no skip while a stop runs";
+    m.firstRun().askToStopBuild();
+    EXPECT_FALSE(m.firstRun().askingStopBuild()) << "no second question while a stop runs";
+    m.firstRun().setStoppingBuild(false);
 
-    m.setLeavingBuild(true);
-    m.askToStopBuild();
-    EXPECT_TRUE(m.askingStopBuild());
-    EXPECT_FALSE(m.leavingBuild()) << "the leave-for-now panel closes";
-    m.answerStopBuild(false);
-    EXPECT_FALSE(m.askingStopBuild());
-    EXPECT_FALSE(m.stoppingBuild()) << "Keep going changes nothing else";
+    m.firstRun().setLeavingBuild(true);
+    m.firstRun().askToStopBuild();
+    EXPECT_TRUE(m.firstRun().askingStopBuild());
+    EXPECT_FALSE(m.firstRun().leavingBuild()) << "the leave-for-now panel closes";
+    m.firstRun().answerStopBuild(false);
+    EXPECT_FALSE(m.firstRun().askingStopBuild());
+    EXPECT_FALSE(m.firstRun().stoppingBuild()) << "Keep going changes nothing else";
 
     // Once inside, or finished, or only watching, the first build is kept.
     Defaults::shared().setValue(QStringLiteral("firstRunWentInside"), true);
-    EXPECT_FALSE(m.canStopBuild());
+    EXPECT_FALSE(m.firstRun().canStopBuild());
     Defaults::shared().remove(QStringLiteral("firstRunWentInside"));
     Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
-    EXPECT_FALSE(m.canStopBuild());
+    EXPECT_FALSE(m.firstRun().canStopBuild());
     Defaults::shared().remove(QStringLiteral("firstListenFinished"));
-    m.setWatchingBuild(true);
-    EXPECT_FALSE(m.canStopBuild());
-    m.setImportInHand(ImportInHand{{QStringLiteral("m9")}, {}});
-    EXPECT_TRUE(m.canStopBuild()) << "watching with an import in hand";
-    m.setWatchingBuild(false);
-    m.setImportInHand(std::nullopt);
-    m.setBuildDone(true);
-    EXPECT_FALSE(m.canStopBuild());
-    EXPECT_FALSE(m.skippableMemo());
+    m.firstRun().setWatchingBuild(true);
+    EXPECT_FALSE(m.firstRun().canStopBuild());
+    m.firstRun().setImportInHand(ImportInHand{{QStringLiteral("m9")}, {}});
+    EXPECT_TRUE(m.firstRun().canStopBuild()) << "watching with an import in hand";
+    m.firstRun().setWatchingBuild(false);
+    m.firstRun().setImportInHand(std::nullopt);
+    m.firstRun().setBuildDone(true);
+    EXPECT_FALSE(m.firstRun().canStopBuild());
+    EXPECT_FALSE(m.firstRun().skippableMemo());
 }
 
 TEST_F(BuildingModel, SkippingAMemo)
 {
     AppModel &m = building();
     clearAnnouncements();
-    m.skipMemo();
+    m.firstRun().skipMemo();
     EXPECT_TRUE(announcements().isEmpty()) << "nothing in hand: nothing said";
     m.listener().skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
-    m.skipMemo();
+    m.firstRun().skipMemo();
     EXPECT_EQ(m.listener().skipped, QStringList{QStringLiteral("m3")});
     EXPECT_EQ(announcements(), QStringList{QStringLiteral("Skipped.")});
     EXPECT_TRUE(log.contains(QStringLiteral("Build: skipped a memo")));
@@ -278,22 +279,22 @@ TEST_F(BuildingModel, StopThrowsTheFirstBuildAwayThroughTheTrash)
     writeData(QStringLiteral("stems/a.wav"), "x");
     Defaults::shared().setValue(QStringLiteral("waitingArrivals"), QStringList{QStringLiteral("m1")});
     m.arrivals().setArrivals({QStringLiteral("m1")});
-    m.setWelcomeBackLine(QStringLiteral("Welcome back."));
+    m.firstRun().setWelcomeBackLine(QStringLiteral("Welcome back."));
     clearAnnouncements();
 
-    m.askToStopBuild();
-    m.answerStopBuild(true);
-    m.answerStopBuild(true); // a second click starts nothing more
-    EXPECT_TRUE(m.stoppingBuild());
+    m.firstRun().askToStopBuild();
+    m.firstRun().answerStopBuild(true);
+    m.firstRun().answerStopBuild(true); // a second click starts nothing more
+    EXPECT_TRUE(m.firstRun().stoppingBuild());
     EXPECT_EQ(m.listener().stops, 2) << "the listener stopped twice by one stop";
     EXPECT_EQ(m.listener().forgets, 1);
     clock.advance(400);
 
-    EXPECT_FALSE(m.stoppingBuild());
+    EXPECT_FALSE(m.firstRun().stoppingBuild());
     EXPECT_EQ(m.screen(), Screen::welcome) << "no kept folder and no sources: the welcome";
     EXPECT_TRUE(m.songs().allMemos().isEmpty());
     EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
-    EXPECT_FALSE(m.welcomeBackLine());
+    EXPECT_FALSE(m.firstRun().welcomeBackLine());
     for (const char *key : {"firstRunStage", "firstRunWentInside", "firstListenFinished", "doneMomentShown"})
         EXPECT_FALSE(Defaults::shared().contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(Defaults::shared().value(QStringLiteral("waitingArrivals")).toStringList(), QStringList());
@@ -326,9 +327,9 @@ TEST_F(BuildingModel, ClearOutLeavesLinkTargetsAlone)
     target.close();
     QDir().mkpath(dataFolder());
     ASSERT_TRUE(QFile::link(outside.path(), QDir(dataFolder()).filePath(QStringLiteral("link"))));
-    EXPECT_EQ(app->trashCancelledBuild(), 1);
+    EXPECT_EQ(app->firstRun().trashCancelledBuild(), 1);
     EXPECT_TRUE(QFileInfo::exists(target.fileName())) << "the link moved, not what it points to";
-    EXPECT_EQ(app->trashCancelledBuild(), 0) << "nothing left: no folder made";
+    EXPECT_EQ(app->firstRun().trashCancelledBuild(), 0) << "nothing left: no folder made";
     EXPECT_EQ(QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
 }
 
@@ -349,7 +350,7 @@ TEST_F(BuildingModel, WithoutATrashTheLeftoversStayInTheDataFolderUnderTheirDate
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_EQ(app->trashCancelledBuild(), 2) << "both build files moved, the hidden one too";
+    EXPECT_EQ(app->firstRun().trashCancelledBuild(), 2) << "both build files moved, the hidden one too";
     const QString leftovers = QStringLiteral("Vellory cancelled build 2026-12-16 01.23.45");
     QStringList left = data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
@@ -366,7 +367,7 @@ TEST_F(BuildingModel, WithoutATrashTheLeftoversStayInTheDataFolderUnderTheirDate
 
     // Only kept names and the old leftovers: the next clear-out takes the old leftovers along.
     clock.advance(1000);
-    EXPECT_EQ(app->trashCancelledBuild(), 1);
+    EXPECT_EQ(app->firstRun().trashCancelledBuild(), 1);
     EXPECT_FALSE(data.exists(leftovers));
     QFile::remove(trash);
 }
@@ -376,7 +377,7 @@ TEST_F(BuildingModel, NoStopWhenItIsNotAllowed)
     AppModel &m = building();
     Defaults::shared().setValue(QStringLiteral("firstRunWentInside"), true);
     writeData(QStringLiteral("analysis.json"), "{}");
-    m.answerStopBuild(true);
+    m.firstRun().answerStopBuild(true);
     clock.advance(500);
     EXPECT_EQ(m.screen(), Screen::sorting);
     EXPECT_EQ(m.listener().stops, 0);
@@ -388,46 +389,47 @@ TEST_F(BuildingModel, CloseForNowWatchAndWelcomeBack)
     AppModel &m = building();
     int closes = 0;
     m.firstRunHooks().closeWindows = [&] { ++closes; };
-    m.closeForNow();
+    m.firstRun().closeForNow();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(m.listener().saves, 1);
     EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("firstRunStage")), QStringLiteral("building"));
 
-    m.setSortingPreview(true);
-    m.setLeavingBuild(true);
-    m.closeForNow();
+    m.firstRun().setSortingPreview(true);
+    m.firstRun().setLeavingBuild(true);
+    m.firstRun().closeForNow();
     EXPECT_EQ(closes, 1) << "a preview closes no window";
     EXPECT_EQ(m.screen(), Screen::songs);
-    EXPECT_FALSE(m.leavingBuild());
+    EXPECT_FALSE(m.firstRun().leavingBuild());
 
     // Nothing listening: no watching.
-    m.watchItBuild();
+    m.firstRun().watchItBuild();
     EXPECT_EQ(m.screen(), Screen::songs);
 
     // The welcome back: the raw heard count, cleared after 3 s unless replaced.
     m.listener().rawProgress = heavy(24, 10, 3);
     m.listener().shownProgress = m.listener().rawProgress;
-    m.showWelcomeBack();
-    EXPECT_EQ(m.welcomeBackLine(), QStringLiteral("Welcome back. Carrying on from 17 of 24."));
+    m.firstRun().showWelcomeBack();
+    EXPECT_EQ(m.firstRun().welcomeBackLine(), QStringLiteral("Welcome back. Carrying on from 17 of 24."));
     clock.advance(2000);
-    m.setWelcomeBackLine(QStringLiteral("Another line"));
+    m.firstRun().setWelcomeBackLine(QStringLiteral("Another line"));
     clock.advance(1500);
-    EXPECT_EQ(m.welcomeBackLine(), QStringLiteral("Another line")) << "the first line's task leaves it";
-    m.setWelcomeBackLine(std::nullopt);
-    m.showWelcomeBack();
+    EXPECT_EQ(m.firstRun().welcomeBackLine(), QStringLiteral("Another line")) << "the first line's task leaves it";
+    m.firstRun().setWelcomeBackLine(std::nullopt);
+    m.firstRun().showWelcomeBack();
     clock.advance(3000);
-    EXPECT_FALSE(m.welcomeBackLine());
+    EXPECT_FALSE(m.firstRun().welcomeBackLine());
 }
 
 TEST_F(BuildingModel, WallOrderIsCachedAndFollowsTheSongs)
 {
     AppModel &m = building(5);
-    const QList<Memo> first = m.wallMemos();
+    const QList<Memo> first = m.firstRun().wallMemos();
     ASSERT_EQ(first.size(), 5);
     EXPECT_EQ(first[0].id, QStringLiteral("m0")) << "the song's memos first, oldest first";
     EXPECT_EQ(first[1].id, QStringLiteral("m1"));
-    EXPECT_EQ(m.wallSongColours().value(QStringLiteral("m0")), m.wallSongColours().value(QStringLiteral("m1")));
-    EXPECT_FALSE(m.wallSongColours().contains(QStringLiteral("m4")));
+    EXPECT_EQ(m.firstRun().wallSongColours().value(QStringLiteral("m0")),
+              m.firstRun().wallSongColours().value(QStringLiteral("m1")));
+    EXPECT_FALSE(m.firstRun().wallSongColours().contains(QStringLiteral("m4")));
 }
 
 TEST_F(BuildingModel, AWallSquareTakesTheColourItsSongsCardShows)
@@ -438,8 +440,8 @@ TEST_F(BuildingModel, AWallSquareTakesTheColourItsSongsCardShows)
               QStringLiteral(R"({"next": 5, "songs": {"%1": -1}})").arg(songKey(songID("Summer"))).toUtf8());
     AppModel &m = make(memos(6), sortOf({song("Summer", {"m0"}), song("Autumn", {"m1", "m2"}), song("Winter", {"m3"})}));
     m.setPickedColour(SongColour::green, songID("Winter"));
-    m.startBuilding();
-    const QHash<QString, SongColour> wall = m.wallSongColours();
+    m.firstRun().startBuilding();
+    const QHash<QString, SongColour> wall = m.firstRun().wallSongColours();
     const struct
     {
         const char *memo;
@@ -462,29 +464,29 @@ TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)
     m.setScreen(Screen::songs);
     const SortState before = m.songs().state();
     // Two memos arrive by import once the app is inside: they are held, and later ones join.
-    m.holdImport({QStringLiteral("m4")});
+    m.firstRun().holdImport({QStringLiteral("m4")});
     m.songs().changeUndoably([](SortState &sort) { sort.looseIDs.append(QStringLiteral("m4")); });
-    m.holdImport({QStringLiteral("m5"), QStringLiteral("m4")});
-    ASSERT_TRUE(m.importInHand());
-    EXPECT_EQ(m.importInHand()->memoIDs, (QStringList{"m4", "m5"}));
-    EXPECT_EQ(m.importInHand()->songsBefore, before);
+    m.firstRun().holdImport({QStringLiteral("m5"), QStringLiteral("m4")});
+    ASSERT_TRUE(m.firstRun().importInHand());
+    EXPECT_EQ(m.firstRun().importInHand()->memoIDs, (QStringList{"m4", "m5"}));
+    EXPECT_EQ(m.firstRun().importInHand()->songsBefore, before);
 
     // Watching the build, "Cancel" is offered for the import alone.
     m.setScreen(Screen::sorting);
-    m.setWatchingBuild(true);
-    ASSERT_TRUE(m.canStopBuild());
-    m.askToStopBuild();
-    m.answerStopBuild(true);
-    for (int i = 0; i < 20 && m.stoppingBuild(); ++i) {
+    m.firstRun().setWatchingBuild(true);
+    ASSERT_TRUE(m.firstRun().canStopBuild());
+    m.firstRun().askToStopBuild();
+    m.firstRun().answerStopBuild(true);
+    for (int i = 0; i < 20 && m.firstRun().stoppingBuild(); ++i) {
         clock.advance(100);
         QCoreApplication::processEvents();
     }
-    EXPECT_FALSE(m.stoppingBuild());
+    EXPECT_FALSE(m.firstRun().stoppingBuild());
     EXPECT_EQ(m.listener().stops, 1);
     EXPECT_EQ(m.listener().forgets, 0) << "the rest of the library keeps what was heard";
     EXPECT_EQ(m.screen(), Screen::songs);
-    EXPECT_FALSE(m.watchingBuild());
-    EXPECT_FALSE(m.importInHand());
+    EXPECT_FALSE(m.firstRun().watchingBuild());
+    EXPECT_FALSE(m.firstRun().importInHand());
     EXPECT_EQ(m.toast(), QStringLiteral("Import stopped. Nothing from it was kept."));
     // Their files are not the app's own copies: they stay where they are, hidden.
     EXPECT_EQ(readData(QStringLiteral("removed.json")), QByteArray("[\n    \"m4\",\n    \"m5\"\n]\n"));
@@ -501,8 +503,8 @@ TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)
 TEST_F(BuildingModel, AnImportDuringTheFirstBuildIsNotHeld)
 {
     AppModel &m = building(4);
-    m.holdImport({QStringLiteral("m3")});
-    EXPECT_FALSE(m.importInHand());
+    m.firstRun().holdImport({QStringLiteral("m3")});
+    EXPECT_FALSE(m.firstRun().importInHand());
 }
 
 } // namespace

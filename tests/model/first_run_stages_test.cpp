@@ -1,10 +1,11 @@
 // The first run's stages: the building screen put up and left, the end of the first full
 // listen, a first run carried on at the next launch, and the shared wording and defaults.
-#include "model/first_run.h"
+#include "model/firstrun/first_run.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/clock_sleep.h"
 #include "model/owned_listener.h"
+#include "model/firstrun/first_run_model.h"
 #include "model_fixture.h"
 #include "platform/announce.h"
 #include "platform/eval_clock.h"
@@ -86,18 +87,18 @@ TEST_F(FirstRunTest, StartingABuildPutsUpTheBuildingScreenAndRecordsTheStage)
 {
     AppModel &m = model();
     m.setSortWaiting(true);
-    m.setBuildDone(true);
-    m.setWatchingBuild(true);
+    m.firstRun().setBuildDone(true);
+    m.firstRun().setWatchingBuild(true);
     clock.advance(5000);
 
-    m.startBuilding();
+    m.firstRun().startBuilding();
     EXPECT_EQ(m.screen(), Screen::sorting);
     EXPECT_FALSE(m.sortWaiting()) << "a starting build cancels a waiting sort";
-    EXPECT_TRUE(m.firstListen());
-    EXPECT_TRUE(m.sawWaitScreen());
-    EXPECT_FALSE(m.buildDone());
-    EXPECT_FALSE(m.watchingBuild());
-    EXPECT_EQ(m.sortingStarted(), clock.now());
+    EXPECT_TRUE(m.firstRun().firstListen());
+    EXPECT_TRUE(m.firstRun().sawWaitScreen());
+    EXPECT_FALSE(m.firstRun().buildDone());
+    EXPECT_FALSE(m.firstRun().watchingBuild());
+    EXPECT_EQ(m.firstRun().sortingStarted(), clock.now());
     EXPECT_EQ(Defaults::shared().stringValue(kStage), "building");
     EXPECT_EQ(m.listener().activity.line(), "Sorting into songs");
     EXPECT_TRUE(m.listener().starts.isEmpty()) << "the library load starts the Listener, not the stage";
@@ -109,7 +110,7 @@ TEST_F(FirstRunTest, TheNowLineFollowsTheRealListenersActivity)
 {
     AppModel &m = model();
     m.useOwnedListener();
-    m.startBuilding();
+    m.firstRun().startBuilding();
     EXPECT_EQ(m.listener().activity.line(), "Sorting into songs");
     Listener &real = static_cast<OwnedListener &>(m.listener()).real();
     real.setActivityNow(ListenerActivity::splitting("Harbour Lights"));
@@ -123,11 +124,11 @@ TEST_F(FirstRunTest, GoingInsideFromTheSongsScreenChangesNothing)
     AppModel &m = model();
     m.setScreen(Screen::songs);
     m.setTab(AppTab::connections);
-    m.setLeavingBuild(true);
+    m.firstRun().setLeavingBuild(true);
     held->busy = true;
-    m.goInside(QStringLiteral("everything finished"));
+    m.firstRun().goInside(QStringLiteral("everything finished"));
     EXPECT_EQ(m.tab(), AppTab::connections);
-    EXPECT_TRUE(m.leavingBuild());
+    EXPECT_TRUE(m.firstRun().leavingBuild());
     EXPECT_FALSE(Defaults::shared().contains(kStage));
     EXPECT_FALSE(Defaults::shared().contains(kWentInside));
     EXPECT_FALSE(logged(log, "First run: in after"));
@@ -160,25 +161,25 @@ TEST_F(FirstRunTest, GoingInsideRecordsWhatTheRunStillNeeds)
         setEvalClockStart(clock.now());
         log.clear();
         AppModel &m = model();
-        m.startBuilding();
-        m.setSortingPreview(c.preview);
-        m.setWatchingBuild(c.watching);
-        m.setBuildDone(true);
-        m.setLeavingBuild(true);
+        m.firstRun().startBuilding();
+        m.firstRun().setSortingPreview(c.preview);
+        m.firstRun().setWatchingBuild(c.watching);
+        m.firstRun().setBuildDone(true);
+        m.firstRun().setLeavingBuild(true);
         m.setTab(AppTab::all);
         m.setShowingSongPage(true);
         m.arrivals().setPendingBatchToast(QStringLiteral("25 added."));
         held->busy = c.listening;
         clock.advance(12'345);
 
-        m.goInside(QString::fromUtf8(c.reason));
+        m.firstRun().goInside(QString::fromUtf8(c.reason));
         EXPECT_EQ(m.screen(), Screen::songs);
         EXPECT_EQ(m.tab(), AppTab::home);
         EXPECT_FALSE(m.showingSongPage());
-        EXPECT_FALSE(m.buildDone());
-        EXPECT_FALSE(m.leavingBuild());
-        EXPECT_FALSE(m.watchingBuild());
-        EXPECT_FALSE(m.sortingPreview());
+        EXPECT_FALSE(m.firstRun().buildDone());
+        EXPECT_FALSE(m.firstRun().leavingBuild());
+        EXPECT_FALSE(m.firstRun().watchingBuild());
+        EXPECT_FALSE(m.firstRun().sortingPreview());
         // startBuilding wrote "building"; only a run still going turns it to "inside".
         EXPECT_EQ(Defaults::shared().stringValue(kStage), c.stage ? QString::fromUtf8(c.stage) : "building");
         EXPECT_EQ(Defaults::shared().contains(kWentInside), c.wentInside);
@@ -193,9 +194,9 @@ TEST_F(FirstRunTest, GoingInsideRecordsWhatTheRunStillNeeds)
 TEST_F(FirstRunTest, TheHeldBatchToastClearsAfterFiveSecondsUnlessReplaced)
 {
     AppModel &m = model();
-    m.startBuilding();
+    m.firstRun().startBuilding();
     m.arrivals().setPendingBatchToast(QStringLiteral("25 added."));
-    m.goInside(QStringLiteral("everything finished"));
+    m.firstRun().goInside(QStringLiteral("everything finished"));
     clock.advance(4'900);
     EXPECT_EQ(m.toast(), "25 added.");
     clock.advance(100);
@@ -203,7 +204,7 @@ TEST_F(FirstRunTest, TheHeldBatchToastClearsAfterFiveSecondsUnlessReplaced)
 
     m.setScreen(Screen::sorting);
     m.arrivals().setPendingBatchToast(QStringLiteral("3 added."));
-    m.goInside(QStringLiteral("everything finished"));
+    m.firstRun().goInside(QStringLiteral("everything finished"));
     m.setToast(QStringLiteral("Something else."));
     clock.advance(5'000);
     EXPECT_EQ(m.toast(), "Something else.");
@@ -212,20 +213,20 @@ TEST_F(FirstRunTest, TheHeldBatchToastClearsAfterFiveSecondsUnlessReplaced)
 TEST_F(FirstRunTest, TheEndOfARunActsOnlyOnceNothingListensOrWaits)
 {
     AppModel &m = model();
-    m.startBuilding();
-    m.setImportInHand(ImportInHand{{"m0"}, {}});
+    m.firstRun().startBuilding();
+    m.firstRun().setImportInHand(ImportInHand{{"m0"}, {}});
     held->busy = true;
-    m.firstListenFinished();
-    EXPECT_TRUE(m.firstListen());
-    EXPECT_TRUE(m.importInHand());
-    EXPECT_FALSE(m.buildDone());
+    m.firstRun().firstListenFinished();
+    EXPECT_TRUE(m.firstRun().firstListen());
+    EXPECT_TRUE(m.firstRun().importInHand());
+    EXPECT_FALSE(m.firstRun().buildDone());
     EXPECT_FALSE(Defaults::shared().contains(kFinished));
     EXPECT_EQ(Defaults::shared().stringValue(kStage), "building");
 
     held->busy = false;
-    m.firstListenFinished();
-    EXPECT_FALSE(m.firstListen());
-    EXPECT_FALSE(m.importInHand()) << "an import is no longer taken back once its run ended";
+    m.firstRun().firstListenFinished();
+    EXPECT_FALSE(m.firstRun().firstListen());
+    EXPECT_FALSE(m.firstRun().importInHand()) << "an import is no longer taken back once its run ended";
     EXPECT_TRUE(Defaults::shared().boolValue(kFinished));
     EXPECT_EQ(Defaults::shared().doubleValue(kFinishedAt), double(clock.now().toMSecsSinceEpoch()) / 1000.0);
     EXPECT_TRUE(Defaults::shared().boolValue(kPickDue));
@@ -235,13 +236,13 @@ TEST_F(FirstRunTest, TheEndOfARunActsOnlyOnceNothingListensOrWaits)
 TEST_F(FirstRunTest, TheFirstListenHoldsThePickToFinishCardBackUntilItEnds)
 {
     AppModel &m = model();
-    m.startBuilding();
+    m.firstRun().startBuilding();
     held->busy = true;
-    m.goInside(QStringLiteral("test"));
+    m.firstRun().goInside(QStringLiteral("test"));
     ASSERT_EQ(m.screen(), Screen::songs);
     EXPECT_TRUE(m.finish().pickToFinishBlocked()) << "inside while the first listen still runs";
     held->busy = false;
-    m.firstListenFinished();
+    m.firstRun().firstListenFinished();
     EXPECT_FALSE(m.finish().pickToFinishBlocked());
 }
 
@@ -249,12 +250,12 @@ TEST_F(FirstRunTest, ALaterEndKeepsTheFirstFinishTimeAndThePromptAsTheyWere)
 {
     AppModel &m = model();
     m.setScreen(Screen::songs);
-    m.firstListenFinished();
+    m.firstRun().firstListenFinished();
     const double firstAt = Defaults::shared().doubleValue(kFinishedAt);
     Defaults::shared().setValue(kPickDue, false);
     Defaults::shared().setValue(kStage, QStringLiteral("building")); // a later build watched
     clock.advance(3'600'000);
-    m.firstListenFinished();
+    m.firstRun().firstListenFinished();
     EXPECT_EQ(Defaults::shared().doubleValue(kFinishedAt), firstAt);
     EXPECT_FALSE(Defaults::shared().boolValue(kPickDue));
     EXPECT_FALSE(Defaults::shared().contains(kStage));
@@ -282,16 +283,16 @@ TEST_F(FirstRunTest, WatchingToTheEndTurnsTheScreenDoneAndCallsTheUserBack)
         int asked = 0;
         m.firstRunHooks().applicationActive = [&] { return c.active; };
         m.firstRunHooks().requestAttention = [&] { ++asked; };
-        m.startBuilding();
-        m.setLeavingBuild(true);
-        m.firstListenFinished();
+        m.firstRun().startBuilding();
+        m.firstRun().setLeavingBuild(true);
+        m.firstRun().firstListenFinished();
         EXPECT_EQ(m.screen(), Screen::sorting) << "the user leaves with \"Show me\"";
-        EXPECT_TRUE(m.buildDone());
-        EXPECT_FALSE(m.leavingBuild());
-        EXPECT_FALSE(m.finishHeldAtDone());
+        EXPECT_TRUE(m.firstRun().buildDone());
+        EXPECT_FALSE(m.firstRun().leavingBuild());
+        EXPECT_FALSE(m.firstRun().finishHeldAtDone());
         EXPECT_EQ(announcements(), QStringList{QString::fromUtf8(c.line)});
         EXPECT_EQ(asked, c.bounces);
-        EXPECT_EQ(m.dockBounces(), c.bounces);
+        EXPECT_EQ(m.firstRun().dockBounces(), c.bounces);
         EXPECT_FALSE(m.cornerCard()) << "the done card is for users who went inside";
         app.reset();
     }
@@ -319,21 +320,21 @@ TEST_F(FirstRunFinishTest, TheListensFinishEndsTheBuildAndNotesFinishingStillUnd
 {
     AppModel &m = model();
     m.wireListener();
-    m.startBuilding();
+    m.firstRun().startBuilding();
     m.onFinished();
     clock.advance(100);
-    EXPECT_TRUE(m.buildDone());
-    EXPECT_FALSE(m.finishHeldAtDone()) << "a lone finish is not held";
+    EXPECT_TRUE(m.firstRun().buildDone());
+    EXPECT_FALSE(m.firstRun().finishHeldAtDone()) << "a lone finish is not held";
     EXPECT_TRUE(Defaults::shared().boolValue(kFinished));
     EXPECT_FALSE(Defaults::shared().contains(kStage));
 
-    m.startBuilding(); // a later build watched
+    m.firstRun().startBuilding(); // a later build watched
     m.onFinished();
     clock.advance(50);
     m.onFinished(); // a second finish still checks when the first one ends
     clock.advance(50);
-    EXPECT_TRUE(m.buildDone());
-    EXPECT_TRUE(m.finishHeldAtDone());
+    EXPECT_TRUE(m.firstRun().buildDone());
+    EXPECT_TRUE(m.firstRun().finishHeldAtDone());
     clock.advance(50);
     EXPECT_EQ(m.finishingHolds(), 0);
 }
@@ -365,14 +366,14 @@ TEST_F(FirstRunTest, TheDoneCardIsOfferedInsideForABigEnoughFirstListen)
         if (c.doneShownBefore)
             Defaults::shared().setValue(kDoneShown, true);
         if (c.firstListen)
-            m.startBuilding();
+            m.firstRun().startBuilding();
         m.setScreen(Screen::songs);
         held->heavyWorkFound = c.heavyWork;
-        m.firstListenFinished();
+        m.firstRun().firstListenFinished();
         EXPECT_EQ(m.cornerCard(), c.card ? std::optional<CornerCard>(CornerCard{CornerCard::Kind::done, c.memoCount})
                                          : std::nullopt);
         EXPECT_EQ(Defaults::shared().boolValue(kDoneShown), c.card || c.doneShownBefore);
-        EXPECT_FALSE(m.buildDone());
+        EXPECT_FALSE(m.firstRun().buildDone());
         EXPECT_TRUE(announcements().isEmpty());
         app.reset();
     }
@@ -381,10 +382,10 @@ TEST_F(FirstRunTest, TheDoneCardIsOfferedInsideForABigEnoughFirstListen)
 TEST_F(FirstRunTest, APreviewOfTheBuildingScreenGetsTheCardNotTheDoneState)
 {
     AppModel &m = model(20, 2);
-    m.startBuilding();
-    m.setSortingPreview(true);
-    m.firstListenFinished();
-    EXPECT_FALSE(m.buildDone());
+    m.firstRun().startBuilding();
+    m.firstRun().setSortingPreview(true);
+    m.firstRun().firstListenFinished();
+    EXPECT_FALSE(m.firstRun().buildDone());
     // The building screen is still up: the card waits for the main pages.
     EXPECT_EQ(m.cornerCard(), std::nullopt);
     EXPECT_EQ(m.cornerCardWaiting(), (CornerCard{CornerCard::Kind::done, 20}));
@@ -417,16 +418,16 @@ TEST_F(FirstRunTest, TheStageDecidesWhetherABuildIsCarriedOn)
             Defaults::shared().setValue(kFinished, true);
         AppModel &m = model();
         m.setScreen(Screen::songs);
-        m.setBuildDone(true);
+        m.firstRun().setBuildDone(true);
         clock.advance(1000);
-        EXPECT_EQ(m.shouldResumeBuilding(), c.resume);
-        EXPECT_EQ(m.resumeFirstRun(), c.carriedOn);
+        EXPECT_EQ(m.firstRun().shouldResumeBuilding(), c.resume);
+        EXPECT_EQ(m.firstRun().resumeFirstRun(), c.carriedOn);
         EXPECT_EQ(m.screen(), c.screen);
-        EXPECT_EQ(m.firstListen(), c.carriedOn);
-        EXPECT_EQ(m.sawWaitScreen(), c.screen == Screen::sorting);
-        EXPECT_EQ(m.buildDone(), c.screen != Screen::sorting);
+        EXPECT_EQ(m.firstRun().firstListen(), c.carriedOn);
+        EXPECT_EQ(m.firstRun().sawWaitScreen(), c.screen == Screen::sorting);
+        EXPECT_EQ(m.firstRun().buildDone(), c.screen != Screen::sorting);
         if (c.screen == Screen::sorting) {
-            EXPECT_EQ(m.sortingStarted(), clock.now());
+            EXPECT_EQ(m.firstRun().sortingStarted(), clock.now());
         }
         app.reset();
     }
@@ -465,7 +466,7 @@ TEST_F(FirstRunTest, TheLaunchBringsTheBuildingScreenBackOnlyAfterTheRead)
         readMayEnd.release();
         QCoro::waitFor(load);
         EXPECT_EQ(app->screen(), c.afterRead);
-        EXPECT_TRUE(app->firstListen());
+        EXPECT_TRUE(app->firstRun().firstListen());
         EXPECT_EQ(app->listener().starts.size(), 1);
         app.reset();
     }
@@ -479,7 +480,7 @@ TEST_F(FirstRunTest, AFirstLoadStartsTheBuildAndSeedsTheDoneMoment)
     m.setFolder(recordings.path());
     QCoro::waitFor(m.loadLibraryAndSongs());
     EXPECT_EQ(m.screen(), Screen::sorting);
-    EXPECT_TRUE(m.firstListen());
+    EXPECT_TRUE(m.firstRun().firstListen());
     EXPECT_EQ(Defaults::shared().stringValue(kStage), "building");
     EXPECT_TRUE(Defaults::shared().contains(kDoneShown));
     EXPECT_FALSE(Defaults::shared().boolValue(kDoneShown));
@@ -574,7 +575,7 @@ TEST_F(FirstRunTest, EnoughForWhatHappenedNeedsTwentyMemosAndASong)
     } cases[] = {{20, 2, true}, {19, 2, false}, {20, 0, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.memoCount);
-        EXPECT_EQ(model(c.memoCount, c.inSong).enoughForWhatHappened(), c.enough);
+        EXPECT_EQ(model(c.memoCount, c.inSong).firstRun().enoughForWhatHappened(), c.enough);
         app.reset();
     }
 }
@@ -583,7 +584,7 @@ TEST_F(FirstRunFinishTest, TheQuickPassReadiesTheConnectionsAfterItsCheck)
 {
     AppModel &m = model();
     m.wireListener();
-    m.startBuilding();
+    m.firstRun().startBuilding();
     m.onQuickFinished();
     EXPECT_FALSE(m.connectionsReady());
     clock.advance(100);

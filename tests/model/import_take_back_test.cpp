@@ -2,6 +2,7 @@
 // the test's own data home), the sources that came only from the import go, memos whose
 // files stay in the user's folders are hidden, and nothing in those folders moves.
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
 #include "model_fixture.h"
 #include "songs/songs_model.h"
@@ -58,12 +59,12 @@ protected:
     }
     void takeBack(AppModel &m)
     {
-        ASSERT_TRUE(m.importInHand());
+        ASSERT_TRUE(m.firstRun().importInHand());
         bool done = false;
         [](AppModel &model, ImportInHand hand, bool &flag) -> QCoro::Task<> {
-            co_await model.cancelImport(hand);
+            co_await model.firstRun().cancelImport(hand);
             flag = true;
-        }(m, *m.importInHand(), done);
+        }(m, *m.firstRun().importInHand(), done);
         for (int i = 0; i < 200 && !done; ++i) {
             clock.advance(50);
             QCoreApplication::processEvents();
@@ -119,12 +120,12 @@ TEST_F(ImportTakeBack, CopiesGoToTheTrashAndTheUsersFilesOnlyHide)
         QStringList ids;
         for (const Memo &memo : arrived)
             ids.append(memo.id);
-        m.holdImport(ids);
+        m.firstRun().holdImport(ids);
         m.songs().takeInLibrary(memos + arrived);
         const QMap<QString, QString> userBefore = test::folderSnapshot(userFolder.path());
 
         takeBack(m);
-        EXPECT_FALSE(m.importInHand());
+        EXPECT_FALSE(m.firstRun().importInHand());
         EXPECT_EQ(trashed(), c.trash);
         QStringList kept;
         for (const ImportSource &s : m.importModel().sources())
@@ -151,9 +152,9 @@ TEST_F(ImportTakeBack, TwoImportsBeforeTheListenEndsGoTogether)
     m.setScreen(Screen::songs);
     const Memo first = importedMemo(dropped, imported + QStringLiteral("/first.wav"), 1);
     const Memo second = importedMemo(dropped, imported + QStringLiteral("/second.wav"), 2);
-    m.holdImport({first.id});
+    m.firstRun().holdImport({first.id});
     m.songs().takeInLibrary({memo(QStringLiteral("m0"), QStringLiteral("Idea 0"), 0), first});
-    m.holdImport({second.id});
+    m.firstRun().holdImport({second.id});
     m.songs().takeInLibrary({memo(QStringLiteral("m0"), QStringLiteral("Idea 0"), 0), first, second});
     takeBack(m);
     EXPECT_EQ(trashed(), (QStringList{"first.wav", "second.wav"}));

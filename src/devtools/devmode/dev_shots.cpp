@@ -4,6 +4,7 @@
 #include "devtools/devmode/shot_staging.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/goodbits_model.h"
@@ -100,8 +101,8 @@ QCoro::Task<void> runDevShots(AppModel &app, QSet<QString> names, DevShots::Pict
     while (app.screen() != Screen::songs) {
         if (app.screen() == Screen::greeting && defaults.boolValue(QStringLiteral("devSayYes")))
             co_await app.recentlyDeleted().askAboutRecentlyDeleted();
-        if (app.screen() == Screen::sorting && app.buildDone())
-            app.goInside(QStringLiteral("dev shots"));
+        if (app.screen() == Screen::sorting && app.firstRun().buildDone())
+            app.firstRun().goInside(QStringLiteral("dev shots"));
         co_await shotPause(0.5);
     }
     for (int look = 0; look < 1200 && !app.connectionsReady(); ++look)

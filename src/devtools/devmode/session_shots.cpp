@@ -7,6 +7,7 @@
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
@@ -181,15 +182,15 @@ Shot buildingShot(const QString &name, double fraction, bool leaving)
             [fraction, leaving](AppModel &app) {
                 clearPanel(app);
                 showBuildingAt(app, fraction);
-                app.setSortingPreview(true);
-                app.setBuildDone(false);
-                app.setLeavingBuild(leaving);
-                app.setSortingStarted(Clock::shared().now().addSecs(-150));
+                app.firstRun().setSortingPreview(true);
+                app.firstRun().setBuildDone(false);
+                app.firstRun().setLeavingBuild(leaving);
+                app.firstRun().setSortingStarted(Clock::shared().now().addSecs(-150));
                 app.setScreen(Screen::sorting);
             },
             [](AppModel &app) {
-                app.setLeavingBuild(false);
-                app.goInside(QStringLiteral("preview"));
+                app.firstRun().setLeavingBuild(false);
+                app.firstRun().goInside(QStringLiteral("preview"));
                 stageShownListening(app, std::nullopt);
             }};
 }
@@ -242,7 +243,7 @@ void showBuildingAt(AppModel &app, double fraction)
     ListenerSeam &listener = app.listener();
     if (!listener.isIdle())
         return;
-    const QList<Memo> wall = app.wallMemos();
+    const QList<Memo> wall = app.firstRun().wallMemos();
     const int n = int(wall.size());
     const int d = int(n * fraction);
     ListenProgress progress;
@@ -319,12 +320,12 @@ QList<Shot> session15Shots()
          [](AppModel &app) {
              clearPanel(app);
              stageShownListening(app, waitScreenProgress(shotMemoCount(app)));
-             app.setSortingPreview(true);
-             app.setSortingStarted(Clock::shared().now().addSecs(-38));
+             app.firstRun().setSortingPreview(true);
+             app.firstRun().setSortingStarted(Clock::shared().now().addSecs(-38));
              app.setScreen(Screen::sorting);
          },
          [](AppModel &app) {
-             app.goInside(QStringLiteral("picture"));
+             app.firstRun().goInside(QStringLiteral("picture"));
              stageShownListening(app, std::nullopt);
          }},
         pillShot(QStringLiteral("headerPill"), 1.5, headerPillProgress, true),

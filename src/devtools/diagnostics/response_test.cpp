@@ -5,6 +5,7 @@
 #include "devtools/diagnostics/scroll_views.h"
 #include "devtools/diagnostics/stall_watch.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -129,10 +130,10 @@ QCoro::Task<> goInsideForTests(AppModel &model)
         co_await model.recentlyDeleted().askAboutRecentlyDeleted();
     if (!alive)
         co_return;
-    const QDateTime started = model.sortingStarted();
+    const QDateTime started = model.firstRun().sortingStarted();
     if (model.screen() == Screen::sorting && !evalReportIsOn() && started.isValid()
         && started.msecsTo(Clock::shared().now()) > 20000)
-        model.goInside(QStringLiteral("inside, as an older build let in"));
+        model.firstRun().goInside(QStringLiteral("inside, as an older build let in"));
 }
 
 QList<int> memoRowsInView(const QList<QRectF> &catchers, const QRectF &visible)

@@ -6,6 +6,7 @@
 #include "devtools/film/film_recorder.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
 #include "model/connections/connections_ui.h"
@@ -66,10 +67,10 @@ FilmScene sortScene()
         FilmDirector::shared().pointerShows = false;
         filmClosePanel(app);
         showListenPreview(app, 0.2);
-        app.setSortingPreview(true);
-        app.setBuildDone(false);
-        app.setLeavingBuild(false);
-        app.setSortingStarted(Clock::shared().now().addSecs(-150));
+        app.firstRun().setSortingPreview(true);
+        app.firstRun().setBuildDone(false);
+        app.firstRun().setLeavingBuild(false);
+        app.firstRun().setSortingStarted(Clock::shared().now().addSecs(-150));
         app.setScreen(Screen::sorting);
     };
     for (int i = 0; i <= 66; ++i) {
@@ -78,10 +79,10 @@ FilmScene sortScene()
     }
     scene.steps.append({7.25, [](AppModel &app, FilmDirector &) {
                             showListenPreview(app, 1.0);
-                            app.setBuildDone(true);
+                            app.firstRun().setBuildDone(true);
                         }});
     scene.tearDown = [](AppModel &app) {
-        app.goInside(QStringLiteral("preview"));
+        app.firstRun().goInside(QStringLiteral("preview"));
         app.listener().shownProgress = {};
         app.listener().wallNow = {};
         emit app.changed();
@@ -256,7 +257,7 @@ void showListenPreview(AppModel &app, double fraction)
     ListenerSeam &listener = app.listener();
     if (!listener.isIdle())
         return;
-    const QList<Memo> wall = app.wallMemos();
+    const QList<Memo> wall = app.firstRun().wallMemos();
     const int n = int(wall.size());
     const int d = int(std::floor(n * std::clamp(fraction, 0.0, 1.0)));
     ListenerSeam::Wall shown;
@@ -307,8 +308,8 @@ QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds)
         // The looks-empty sheet's way in: take the Recently Deleted memos and load.
         if (app.recentlyDeleted().showingLooksEmpty())
             app.recentlyDeleted().digForGold();
-        if (app.screen() == Screen::sorting && app.buildDone())
-            app.goInside(QStringLiteral("test"));
+        if (app.screen() == Screen::sorting && app.firstRun().buildDone())
+            app.firstRun().goInside(QStringLiteral("test"));
         if (app.screen() == Screen::songs && quiet() && app.connectionsReady() &&
             Defaults::shared().boolValue(QStringLiteral("firstListenFinished")) && !app.songs().memos().isEmpty()) {
             co_await filmRunPause(2000);

@@ -1,5 +1,6 @@
 // The finishing component, made with the app model on first use.
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/study/demo_actions.h"
 #include "model/finish/finish_model.h"
 
@@ -11,7 +12,7 @@ FinishModel &AppModel::finish()
         m_finish = std::make_unique<FinishModel>(*this);
         m_finish->hooks().findDemoTakes = [this](const QUuid &songID) { demoActions().findDemoTakes(songID); };
         // The first listen of a first build holds the pick-to-finish card back.
-        m_finish->hooks().firstListenRunning = [this] { return firstListen(); };
+        m_finish->hooks().firstListenRunning = [this] { return m_firstRun->firstListen(); };
     }
     return *m_finish;
 }

@@ -2,6 +2,7 @@
 // watched import folders, the 60-second safety net, the app becoming active and a retry for
 // files still being written; and what happens to the memos seen for the first time.
 #include "model/app_model.h"
+#include "model/app_model_areas.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/arrival_texts.h"
 #include "model/import/arrival_tracker.h"
@@ -201,7 +202,7 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
     if (!fromImport)
         m_newMemos.markArrived(memoIDs, m_clock.now());
     else if (!m_newMemosPreview)
-        holdImport(memoIDs);
+        firstRunHoldImport(*this, memoIDs);
     if (m_newMemosPreview) {
         QStringList listed = m_arrivals->newMemoIDs();
         for (const QString &id : memoIDs)

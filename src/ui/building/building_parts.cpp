@@ -1,6 +1,7 @@
 #include "ui/building/building_parts.h"
 
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -182,7 +183,7 @@ QSize MemoWall::sizeHint() const { return QSize(px(780), int(std::ceil(wallHeigh
 
 void MemoWall::refresh()
 {
-    const QList<Memo> memos = m_model.wallMemos();
+    const QList<Memo> memos = m_model.firstRun().wallMemos();
     QStringList ids;
     ids.reserve(memos.size());
     for (const Memo &memo : memos)
@@ -197,7 +198,7 @@ void MemoWall::refresh()
         looks = QList<WallLook>(layout.squares, WallLook::of(WallLook::Kind::waiting));
     else
         looks = wallLooks(ids, wall.hearing, wall.heard, layout.perSquare, m_model.junkReasons(),
-                          m_model.wallSongColours());
+                          m_model.firstRun().wallSongColours());
     int heard = 0;
     for (const QString &id : ids)
         heard += wall.heard.contains(id) && !m_model.isDamaged(id) ? 1 : 0;

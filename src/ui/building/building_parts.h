@@ -1,7 +1,7 @@
 #pragma once
 // The moving pieces of the building screen: a line of text, the progress ring with its
 // percentage, the memo wall, the counters that bump when they rise, and a step row.
-#include "model/building_figures.h"
+#include "model/firstrun/building_figures.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/tokens/fonts.h"
 

@@ -2,8 +2,9 @@
 
 #include "analysis/listening/listener_activity.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/connections/connections_model.h"
-#include "model/first_run.h"
+#include "model/firstrun/first_run.h"
 #include "platform/announce.h"
 #include "platform/clock.h"
 #include "platform/stem_availability.h"
@@ -84,7 +85,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
                                           "with what's been heard so far."),
                            QuietLink::accent(), [this] {
                                if (m_model)
-                                   m_model->skipMemo();
+                                   m_model->firstRun().skipMemo();
                            })),
       m_stepsBox(new QWidget), m_wall(model ? new MemoWall(*model) : nullptr), m_reassure(new QWidget),
       m_coffee(new BuildText(QStringLiteral("Go make a coffee."), Face::instrumentSansSemiBold, 14)),
@@ -218,27 +219,27 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
 
     connect(m_showMe, &QAbstractButton::clicked, this, [this] {
         if (m_model)
-            m_model->finishBuilding();
+            m_model->firstRun().finishBuilding();
     });
     connect(m_finishLater, &QAbstractButton::clicked, this, [this] {
         if (m_model)
-            m_model->setLeavingBuild(true);
+            m_model->firstRun().setLeavingBuild(true);
     });
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (m_model)
-            m_model->askToStopBuild();
+            m_model->firstRun().askToStopBuild();
     });
     connect(m_backHome, &QAbstractButton::clicked, this, [this] {
-        if (m_model && m_model->screen() == Screen::sorting && m_model->watchingBuild())
-            m_model->goInside(QStringLiteral("watched it build"));
+        if (m_model && m_model->screen() == Screen::sorting && m_model->firstRun().watchingBuild())
+            m_model->firstRun().goInside(QStringLiteral("watched it build"));
     });
     connect(m_keepGoing, &QAbstractButton::clicked, this, [this] {
         if (m_model)
-            m_model->setLeavingBuild(false);
+            m_model->firstRun().setLeavingBuild(false);
     });
     connect(m_closeForNow, &QAbstractButton::clicked, this, [this] {
         if (m_model)
-            m_model->closeForNow();
+            m_model->firstRun().closeForNow();
     });
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         // The screen fills the window: its default action answers Return anywhere in it.
@@ -292,7 +293,7 @@ void BuildingView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Noted for whoever waits for the screen to be up.
     if (m_model)
-        m_model->setSortingScreenShown(true);
+        m_model->firstRun().setSortingScreenShown(true);
     shownAtUptime() = systemUptime();
     if (m_model && !m_startedAt)
         m_startedAt = overallFraction(m_model->listener().progress());
@@ -350,13 +351,13 @@ void BuildingView::refresh()
     in.memoCount = int(model.songs().allMemosCount());
     in.firstRunLoading = model.firstRunLoading();
     in.scanCount = model.count();
-    in.buildDone = model.buildDone();
+    in.buildDone = model.firstRun().buildDone();
     in.progress = listener.progress();
     in.quickFinished = listener.quickFinished();
     in.connectionChecks = model.connections().connectionChecks();
     in.splitsAvailable = splits;
-    if (model.sortingStarted().isValid())
-        in.secondsOnScreen = double(model.sortingStarted().msecsTo(model.clock().now())) / 1000.0;
+    if (model.firstRun().sortingStarted().isValid())
+        in.secondsOnScreen = double(model.firstRun().sortingStarted().msecsTo(model.clock().now())) / 1000.0;
     in.startedAt = m_startedAt;
     const ListenerSeam::Wall wall = listener.wall();
     for (const Memo &memo : model.songs().allMemos())
@@ -374,7 +375,7 @@ void BuildingView::refresh()
     m_ring->set(m_figures.fraction, done);
     m_time->setText(vellory::timeLine(m_figures, done));
 
-    const std::optional<QString> welcome = model.welcomeBackLine();
+    const std::optional<QString> welcome = model.firstRun().welcomeBackLine();
     // The welcome-back line and the "now" row take each other's place with a fade.
     m_welcome->setText(welcome.value_or(m_welcome->text()));
     fadeShown(m_welcome, welcome.has_value(), this);
@@ -386,7 +387,7 @@ void BuildingView::refresh()
         if (!now.isEmpty() && isVisible())
             announce(now);
     }
-    const std::optional<std::pair<QString, QString>> skippable = model.skippableMemo();
+    const std::optional<std::pair<QString, QString>> skippable = model.firstRun().skippableMemo();
     fadeShown(m_skipHolder, skippable.has_value(), this);
     if (skippable)
         m_skip->setAccessibleDescription(QStringLiteral("Stops work on ") + skippable->second +
@@ -402,11 +403,11 @@ void BuildingView::refresh()
 
     m_counters[0]->set(m_figures.heard, m_figures.total);
     m_counters[1]->set(int(model.songs().state().songs.size()), std::nullopt);
-    m_counters[2]->set(model.keyCount(), std::nullopt);
-    m_counters[3]->set(model.tempoCount(), std::nullopt);
+    m_counters[2]->set(model.firstRun().keyCount(), std::nullopt);
+    m_counters[3]->set(model.firstRun().tempoCount(), std::nullopt);
     m_counters[4]->set(int(model.shownConnections()), std::nullopt);
 
-    const bool leaving = model.leavingBuild();
+    const bool leaving = model.firstRun().leavingBuild();
     fadeShown(m_leave, leaving, this);
     m_reassure->setVisible(!leaving);
     fadeShown(m_controls, !leaving, this);
@@ -422,12 +423,12 @@ void BuildingView::refresh()
     // Every control fades in and out; "Cancel" rests at its quieter opacity.
     fadeShown(m_showMe, done, this);
     fadeShown(m_finishLater, !done, this);
-    m_finishLater->setEnabled(!model.stoppingBuild());
-    fadeShown(m_cancel, !done && model.canStopBuild(), this, kCancelOpacity);
-    m_cancel->setEnabled(!model.stoppingBuild());
-    m_cancel->setToolTip(model.watchingBuild() ? QStringLiteral("Stop, and take this import out again")
+    m_finishLater->setEnabled(!model.firstRun().stoppingBuild());
+    fadeShown(m_cancel, !done && model.firstRun().canStopBuild(), this, kCancelOpacity);
+    m_cancel->setEnabled(!model.firstRun().stoppingBuild());
+    m_cancel->setToolTip(model.firstRun().watchingBuild() ? QStringLiteral("Stop, and take this import out again")
                                                : QStringLiteral("Stop building and keep nothing"));
-    fadeShown(m_backHome, !done && model.watchingBuild(), this);
+    fadeShown(m_backHome, !done && model.firstRun().watchingBuild(), this);
 }
 
 } // namespace vellory

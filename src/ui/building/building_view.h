@@ -4,7 +4,7 @@
 // steps, the memo wall and the counters, and the controls to finish later, stop, go back
 // Home or, once everything is in, see the result. Redraws once a second and on every change
 // of the model.
-#include "model/building_figures.h"
+#include "model/firstrun/building_figures.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/building/stop_build_sheet.h"
 
-#include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "ui/building/building_parts.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
@@ -20,7 +20,7 @@ namespace {
 int px(double design) { return int(std::lround(design * interfaceScale())); }
 } // namespace
 
-StopBuildSheet::StopBuildSheet(AppModel &model, QWidget *parent)
+StopBuildSheet::StopBuildSheet(FirstRunModel &model, QWidget *parent)
     : QWidget(parent), m_model(model),
       m_stop(new BrandButton(QStringLiteral("Stop building"), BrandButton::Style::secondary, true)),
       m_keep(new BrandButton(QStringLiteral("Keep going"), BrandButton::Style::primary, true))

@@ -5,14 +5,14 @@
 
 namespace vellory {
 
-class AppModel;
+class FirstRunModel;
 class BrandButton;
 
 class StopBuildSheet : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StopBuildSheet(AppModel &model, QWidget *parent = nullptr);
+    explicit StopBuildSheet(FirstRunModel &model, QWidget *parent = nullptr);
 
     BrandButton *stopButton() const { return m_stop; }
     BrandButton *keepGoingButton() const { return m_keep; }
@@ -21,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    AppModel &m_model;
+    FirstRunModel &m_model;
     BrandButton *m_stop;
     BrandButton *m_keep;
 };

@@ -1,6 +1,7 @@
 #include "ui/building/what_happened_sheet.h"
 
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
@@ -248,7 +249,8 @@ int WhatHappenedSheet::pageCount() const { return m_fromHelp ? 1 : namesOffer() 
 QList<WhatHappenedSheet::CountRow> WhatHappenedSheet::countRows() const
 {
     return counts(int(m_model.songs().allMemosCount()), int(m_model.songs().state().songs.size()),
-                  int(m_model.shownConnections()), m_model.allBestTakePicks(), m_model.countMemosWithLyrics(),
+                  int(m_model.shownConnections()), m_model.firstRun().allBestTakePicks(),
+                  m_model.firstRun().countMemosWithLyrics(),
                   int(m_model.junkReasons().size()));
 }
 

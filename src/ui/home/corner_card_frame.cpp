@@ -1,7 +1,7 @@
 #include "ui/home/corner_card_frame.h"
 
 #include "model/app_model.h"
-#include "model/first_run.h"
+#include "model/firstrun/first_run.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"

@@ -1,7 +1,8 @@
 #include "ui/home/home_cards.h"
 
 #include "model/app_model.h"
-#include "model/building_figures.h"
+#include "model/firstrun/first_run_model.h"
+#include "model/firstrun/building_figures.h"
 #include "model/home/home_texts.h"
 #include "ui/building/building_parts.h"
 #include "ui/design/art/hard_shadow.h"
@@ -58,7 +59,7 @@ StillBuildingCard::StillBuildingCard(AppModel &model, std::function<void()> star
     m_watch = new BrandButton(QStringLiteral("Watch it build"), BrandButton::Style::secondary, true);
     m_watch->setToolTip(QStringLiteral("Back to the building screen"));
     filmMark(m_watch, "building:watch");
-    connect(m_watch, &QAbstractButton::clicked, this, [this] { m_model.watchItBuild(); });
+    connect(m_watch, &QAbstractButton::clicked, this, [this] { m_model.firstRun().watchItBuild(); });
     m_what = new BrandButton(QStringLiteral("What am I looking at?"), BrandButton::Style::secondary, true);
     m_what->setToolTip(QStringLiteral("How Vellory works"));
     filmMark(m_what, "building:what");
@@ -84,7 +85,7 @@ void StillBuildingCard::refresh()
         return;
     m_title->setText(stillBuildingTitle(progress, m_model.songs().allMemosCount()));
     m_ring->set(overallFraction(progress), false);
-    const std::optional<QString> welcome = m_model.welcomeBackLine();
+    const std::optional<QString> welcome = m_model.firstRun().welcomeBackLine();
     m_now->setText(welcome.value_or(m_model.listener().activity.line()));
 }
 

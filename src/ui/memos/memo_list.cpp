@@ -3,6 +3,7 @@
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
@@ -323,7 +324,7 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
     m_songsRevision = m_model.songs().revision();
     if (m_showsSong) {
         m_songNames = m_model.songs().songNameByMemo();
-        m_songColours = m_model.wallSongColours();
+        m_songColours = m_model.firstRun().wallSongColours();
     }
     const QStringList ids = idsInOrder();
     if (ids != m_listedIDs) {
@@ -695,7 +696,7 @@ void MemoList::follow()
                 }
         if (m_showsSong) {
             m_songNames = m_model.songs().songNameByMemo();
-            m_songColours = m_model.wallSongColours();
+            m_songColours = m_model.firstRun().wallSongColours();
         }
     }
     const bool hitsChanged = refreshHits();

@@ -3,7 +3,8 @@
 // back: the ring's spoken value, the counters' bump, the wall's squares and the controls of
 // each state.
 #include "model/app_model.h"
-#include "model/building_figures.h"
+#include "model/firstrun/first_run_model.h"
+#include "model/firstrun/building_figures.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -75,13 +76,13 @@ protected:
                       Song{QUuid::createUuid(), QStringLiteral("Night drive"), {}, second, std::nullopt}};
         sort.looseIDs.clear();
         app->songs().setState(sort);
-        app->startBuilding();
+        app->firstRun().startBuilding();
         ListenerSeam &edge = app->listener();
         edge.shownProgress = edge.rawProgress =
             ListenProgress{ListenProgress::Phase::Heavy, 0, n, n, n, n, n, n / 2, n, n, 0, 1};
         edge.activity = ListenerActivity::listening(QStringLiteral("car park melody"));
         edge.skippable = std::pair{QStringLiteral("m3"), QStringLiteral("car park melody")};
-        const QList<Memo> order = app->wallMemos();
+        const QList<Memo> order = app->firstRun().wallMemos();
         for (int i = 0; i < n / 2; ++i)
             edge.wallNow.heard.insert(order[i].id);
         edge.wallNow.hearing = {order[n / 2].id};
@@ -143,27 +144,27 @@ TEST_F(BuildingViews, TheStatesOfTheBottom)
 {
     AppModel &m = midBuild(24);
     BuildingView &screen = show();
-    m.setLeavingBuild(true);
+    m.firstRun().setLeavingBuild(true);
     EXPECT_TRUE(screen.leavePanel()->isVisible());
     EXPECT_FALSE(screen.cancelButton()->isVisible());
     QCoreApplication::processEvents(); // the layout follows the new bottom
     savePicture(render(&screen), QStringLiteral("building-leaving.png"));
-    m.setLeavingBuild(false);
+    m.firstRun().setLeavingBuild(false);
 
-    m.setStoppingBuild(true);
+    m.firstRun().setStoppingBuild(true);
     EXPECT_FALSE(screen.cancelButton()->isEnabled());
     EXPECT_FALSE(screen.finishLaterButton()->isEnabled());
     EXPECT_FALSE(screen.skipLink()->isVisible());
-    m.setStoppingBuild(false);
+    m.firstRun().setStoppingBuild(false);
 
-    m.setWatchingBuild(true);
-    m.setBuildDone(false);
+    m.firstRun().setWatchingBuild(true);
+    m.firstRun().setBuildDone(false);
     screen.refresh();
     EXPECT_TRUE(screen.backHomeButton()->isVisible());
     EXPECT_FALSE(screen.cancelButton()->isVisible()) << "watching with no import in hand";
-    m.setWatchingBuild(false);
+    m.firstRun().setWatchingBuild(false);
 
-    m.setBuildDone(true);
+    m.firstRun().setBuildDone(true);
     EXPECT_EQ(screen.heading()->text(), QStringLiteral("All 24 memos are in."));
     EXPECT_EQ(screen.timeLine()->text(), QStringLiteral("Everything's in."));
     EXPECT_EQ(screen.ring()->percentText(), QStringLiteral("100%"));
@@ -181,7 +182,7 @@ TEST_F(BuildingViews, TheWelcomeBackLineTakesTheNowLinesPlace)
     AppModel &m = midBuild(24);
     BuildingView &screen = show();
     EXPECT_TRUE(screen.nowLine()->isVisible());
-    m.setWelcomeBackLine(QStringLiteral("Welcome back. Carrying on from 12 of 24."));
+    m.firstRun().setWelcomeBackLine(QStringLiteral("Welcome back. Carrying on from 12 of 24."));
     EXPECT_TRUE(screen.welcomeLine()->isVisible());
     EXPECT_FALSE(screen.nowLine()->isVisible());
     EXPECT_FALSE(screen.skipLink()->isVisible());
@@ -225,11 +226,11 @@ TEST_F(BuildingViews, ComingOnScreenIsNotedAndAHiddenScreenLeavesModelChangesAlo
     BuildingView::shownAtUptime().reset();
     view = std::make_unique<BuildingView>(app.get());
     view->resize(1280, 800);
-    EXPECT_FALSE(m.sortingScreenShown());
-    m.setLeavingBuild(true);
+    EXPECT_FALSE(m.firstRun().sortingScreenShown());
+    m.firstRun().setLeavingBuild(true);
     EXPECT_FALSE(view->leavePanel()->isVisibleTo(view.get())) << "hidden, it works nothing out";
     view->show();
-    EXPECT_TRUE(m.sortingScreenShown());
+    EXPECT_TRUE(m.firstRun().sortingScreenShown());
     EXPECT_TRUE(BuildingView::shownAtUptime().has_value());
     EXPECT_TRUE(view->leavePanel()->isVisible()) << "shown, it catches up";
 }
@@ -284,14 +285,14 @@ TEST_F(BuildingViews, TheControlsFadeInAndOut)
         EXPECT_DOUBLE_EQ(wholeFade(screen.cancelButton()), 0.72) << "shown from the start at rest";
         QGraphicsEffect *pressDim = screen.skipLink()->graphicsEffect();
         ASSERT_TRUE(pressDim) << "the link dims while pressed";
-        m.setBuildDone(true);
+        m.firstRun().setBuildDone(true);
         EXPECT_FALSE(screen.skipLink()->isVisible()) << "nothing left to skip";
         EXPECT_EQ(screen.skipLink()->graphicsEffect(), pressDim) << "its own effect is left alone";
-        m.setBuildDone(false);
+        m.firstRun().setBuildDone(false);
         ASSERT_TRUE(test::eventually([&] { return screen.skipLink()->isVisible(); }, 2000));
         QTest::mouseClick(screen.skipLink(), Qt::LeftButton); // pressing it dims through that same effect
         EXPECT_EQ(screen.skipLink()->graphicsEffect(), pressDim);
-        m.setBuildDone(true);
+        m.firstRun().setBuildDone(true);
         EXPECT_TRUE(screen.showMeButton()->isVisible());
         EXPECT_FALSE(screen.finishLaterButton()->isVisible()) << "gone from the layout at once";
         EXPECT_FALSE(screen.cancelButton()->isVisible());
@@ -314,7 +315,7 @@ TEST_F(BuildingViews, TheControlsFadeInAndOut)
         EXPECT_TRUE(test::eventually([&] {
             return wholeFade(screen.showMeButton()) == 1.0 && screen.findChildren<FadingGhost *>().isEmpty();
         }, 2000));
-        m.setBuildDone(false);
+        m.firstRun().setBuildDone(false);
         EXPECT_TRUE(test::eventually([&] { return wholeFade(screen.cancelButton()) == 0.72; }, 2000))
             << "back to its quieter rest";
         view.reset();
@@ -410,9 +411,9 @@ TEST_F(BuildingViews, StopPopupDrawsAndAnswers)
             useScale(scale);
             AppAppearance::shared().apply(dark);
             AppModel &m = midBuild(24);
-            m.askToStopBuild();
-            ASSERT_TRUE(m.askingStopBuild());
-            StopBuildSheet sheet(m);
+            m.firstRun().askToStopBuild();
+            ASSERT_TRUE(m.firstRun().askingStopBuild());
+            StopBuildSheet sheet(m.firstRun());
             sheet.adjustSize();
             sheet.show();
             const QImage picture = render(&sheet);
@@ -423,7 +424,7 @@ TEST_F(BuildingViews, StopPopupDrawsAndAnswers)
             EXPECT_GT(countNear(picture.copy(keep), accent, 12), 300) << "the primary button is filled";
             EXPECT_EQ(sheet.accessibleName(), QStringLiteral("Stop building? Nothing will be saved."));
             sheet.keepGoingButton()->click();
-            EXPECT_FALSE(m.askingStopBuild());
+            EXPECT_FALSE(m.firstRun().askingStopBuild());
             EXPECT_EQ(m.screen(), Screen::sorting);
             app.reset();
         }
@@ -453,7 +454,7 @@ protected:
         // A sheet over the model of an earlier opening goes before that model does.
         sheet.reset();
         AppModel &m = midBuild(24);
-        m.goInside(QStringLiteral("everything finished"));
+        m.firstRun().goInside(QStringLiteral("everything finished"));
         m.storeTab(AppTab::songs);
         m.setShowingWhatHappened(true);
         WhatHappenedSheet::openFromHelp() = fromHelp;

@@ -1,17 +1,16 @@
 // The building screen's operations on the model: stopping a first build and throwing it
 // away, skipping a memo, closing for now, watching a build again, the welcome-back line,
 // and the figures the screen counts.
-#include "analysis/listening/styles.h"
-#include "analysis/stems/chapter_scores_store.h"
-#include "model/app_model.h"
-#include "model/arrivals/arrivals_model.h"
-#include "model/first_run.h"
-#include "model/building_figures.h"
+#include "model/firstrun/first_run_model.h"
+
+#include "model/app_services.h"
 #include "model/clock_sleep.h"
+#include "model/firstrun/building_figures.h"
+#include "model/firstrun/first_run.h"
 #include "model/import/import_model.h"
 #include "model/import/import_source.h"
 #include "model/import/drop_files.h"
-#include "model/takes/takes_model.h"
+#include "platform/announce.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -43,39 +42,40 @@ const QSet<QString> &cancelKeepNames()
                                      QStringLiteral("applenotes.json")};
     return names;
 }
+} // namespace
+
 // The library's memos whose shown analysis `holds`. A count needs no order: the library as
 // held, less the memos removed, with no sorted copy made (the counters ask every second).
-template <class Holds> int buildingMemosWhoseAnalysis(AppModel &model, Holds holds)
+template <class Holds> int FirstRunModel::memosWhoseAnalysis(Holds holds)
 {
     int count = 0;
-    const QSet<QString> &removed = model.songs().removedIDs();
-    for (const Memo &memo : model.songs().memos())
+    const QSet<QString> &removed = m_songs.removedIDs();
+    for (const Memo &memo : m_songs.memos())
         if (!removed.contains(memo.id))
-            if (const std::optional<AnalysisResult> shown = model.analysis(memo); shown && holds(*shown))
+            if (const std::optional<AnalysisResult> shown = m_links.analysis(memo); shown && holds(*shown))
                 ++count;
     return count;
 }
-} // namespace
 
-bool AppModel::canThrowAwayFirstBuild() const
+bool FirstRunModel::canThrowAwayFirstBuild() const
 {
     return m_firstListen && !m_watchingBuild && !m_defaults.boolValue(kFinished) && !m_defaults.boolValue(kWentInside);
 }
 
-bool AppModel::canStopBuild() const
+bool FirstRunModel::canStopBuild() const
 {
-    return m_screen == Screen::sorting && !m_buildDone && !m_sortingPreview &&
+    return m_links.screen() == Screen::sorting && !m_buildDone && !m_sortingPreview &&
            (canThrowAwayFirstBuild() || m_importInHand.has_value());
 }
 
-std::optional<std::pair<QString, QString>> AppModel::skippableMemo() const
+std::optional<std::pair<QString, QString>> FirstRunModel::skippableMemo() const
 {
-    if (m_screen != Screen::sorting || m_buildDone || m_stoppingBuild || m_sortingPreview)
+    if (m_links.screen() != Screen::sorting || m_buildDone || m_stoppingBuild || m_sortingPreview)
         return std::nullopt;
-    return m_listener->skippableMemo();
+    return m_links.listener().skippableMemo();
 }
 
-void AppModel::askToStopBuild()
+void FirstRunModel::askToStopBuild()
 {
     if (!canStopBuild() || m_stoppingBuild)
         return;
@@ -83,16 +83,16 @@ void AppModel::askToStopBuild()
     setAskingStopBuild(true);
 }
 
-void AppModel::skipMemo()
+void FirstRunModel::skipMemo()
 {
     const std::optional<std::pair<QString, QString>> memo = skippableMemo();
-    if (!memo || !m_listener->skip(memo->first))
+    if (!memo || !m_links.listener().skip(memo->first))
         return;
     appLogger().log("Build: skipped a memo");
     announce(QStringLiteral("Skipped."));
 }
 
-void AppModel::answerStopBuild(bool stop)
+void FirstRunModel::answerStopBuild(bool stop)
 {
     setAskingStopBuild(false);
     if (!stop || !canStopBuild() || m_stoppingBuild)
@@ -101,14 +101,14 @@ void AppModel::answerStopBuild(bool stop)
     stopBuild();
 }
 
-QCoro::Task<> AppModel::stopBuild()
+QCoro::Task<> FirstRunModel::stopBuild()
 {
     if (m_stoppingBuild)
         co_return;
     setStoppingBuild(true);
-    QPointer<AppModel> self(this);
+    QPointer<FirstRunModel> self(this);
     if (m_importInHand) {
-        m_listener->stop();
+        m_links.listener().stop();
         co_await cancelImport(*m_importInHand);
         if (self)
             setStoppingBuild(false);
@@ -119,30 +119,24 @@ QCoro::Task<> AppModel::stopBuild()
         co_return;
     }
     // The listening work ends first, before anything is emptied or moved.
-    ++m_buildGeneration;
-    m_listener->stop();
-    for (int look = 0; look < kLoadLooks && m_isLoadingSongs; ++look) {
+    m_links.raiseBuildGeneration();
+    m_links.listener().stop();
+    for (int look = 0; look < kLoadLooks && m_links.isLoadingSongs(); ++look) {
         co_await ClockSleep{m_clock, kLoadLookMs, this};
         if (!self)
             co_return;
     }
-    m_listener->stop();
-    m_listener->forgetAll();
-    if (m_styles)
-        m_styles->forgetAll();
-    ChapterScoresStore::shared().forgetAll();
-    m_player->unload();
+    m_links.listener().stop();
+    m_links.listener().forgetAll();
+    m_links.forgetStylesAndChapters();
+    m_links.player().unload();
     const int moved = trashCancelledBuild();
     for (const char *key : {"firstRunWentInside", "firstRunStage", "firstListenFinished", "firstListenFinishedAt",
                             "doneMomentShown", "waitingArrivals", "waitingAutoNames"})
         m_defaults.remove(QString::fromLatin1(key));
-    m_songs->forgetAll();
-    setConnectionsFile(ConnectionsFile{});
-    setConnectionsReady(false);
-    m_arrivals->setArrivals({});
-    setPendingAutoNames({});
+    m_songs.forgetAll();
+    m_links.forgetSortedState();
     m_importInHand.reset();
-    m_arrivals->dropPendingBatchToast();
     m_wallCache.reset();
     setWelcomeBackLine(std::nullopt);
     m_firstListen = false;
@@ -152,20 +146,20 @@ QCoro::Task<> AppModel::stopBuild()
     m_watchingBuild = false;
     appLogger().log("Build cancelled: %{public}ld things to the Trash", qint64(moved));
 
-    co_await startOver();
+    co_await m_links.startOver();
     if (!self)
         co_return;
     co_await ClockSleep{m_clock, kAfterStartAgainMs, this};
     if (!self)
         co_return;
     // Work stopped mid-write may have left files after the first clear-out.
-    if (m_screen != Screen::sorting && !m_isLoadingSongs)
+    if (m_links.screen() != Screen::sorting && !m_links.isLoadingSongs())
         trashCancelledBuild();
     announce(QStringLiteral("Stopped. Nothing was saved."));
     setStoppingBuild(false);
 }
 
-int AppModel::trashCancelledBuild()
+int FirstRunModel::trashCancelledBuild()
 {
     const QDir data = QFileInfo(sortFileLocation()).dir();
     // Plain names only: no file is opened or followed.
@@ -192,48 +186,43 @@ int AppModel::trashCancelledBuild()
     return moved;
 }
 
-void AppModel::closeForNow()
+void FirstRunModel::closeForNow()
 {
     if (m_sortingPreview) {
         setLeavingBuild(false);
         goInside(QStringLiteral("preview"));
         return;
     }
-    m_listener->saveAllNow();
+    m_links.listener().saveAllNow();
     // The stage stays "building": the next launch carries on.
-    if (m_firstRunHooks.closeWindows)
-        m_firstRunHooks.closeWindows();
+    m_links.closeWindows();
 }
 
-void AppModel::watchItBuild()
+void FirstRunModel::watchItBuild()
 {
-    if (m_screen != Screen::songs || m_listener->isIdle())
+    if (m_links.screen() != Screen::songs || m_links.listener().isIdle())
         return;
-    if (m_showingBigPlayer) {
-        setShowingBigPlayer(false);
-        m_services.closeMemoStudy();
-    }
-    setDetail(std::nullopt);
-    clearTicks();
+    m_links.clearForBuildingScreen();
     m_watchingBuild = true;
     setLeavingBuild(false);
     setSortingStarted(m_clock.now());
     m_defaults.setValue(kStage, QStringLiteral("building"));
-    setScreen(Screen::sorting);
+    m_links.setScreen(Screen::sorting);
 }
 
-void AppModel::showWelcomeBack()
+void FirstRunModel::showWelcomeBack()
 {
-    const ListenProgress::Phase phase = m_listener->progress().phase;
-    if (phase != ListenProgress::Phase::Quick && phase != ListenProgress::Phase::Heavy && m_listener->isIdle())
+    ListenerSeam &listener = m_links.listener();
+    const ListenProgress::Phase phase = listener.progress().phase;
+    if (phase != ListenProgress::Phase::Quick && phase != ListenProgress::Phase::Heavy && listener.isIdle())
         return;
-    const int total = int(m_songs->allMemosCount());
+    const int total = int(m_songs.allMemosCount());
     if (total == 0)
         return;
-    const QString line = welcomeBackText(std::min(total, heardOfLibrary(m_listener->raw())), total);
+    const QString line = welcomeBackText(std::min(total, heardOfLibrary(listener.raw())), total);
     setWelcomeBackLine(line);
     appLogger().log("%{public}s", line);
-    QPointer<AppModel> self(this);
+    QPointer<FirstRunModel> self(this);
     // A later line is left alone.
     m_clock.schedule(kWelcomeBackMs, [self, line] {
         if (self && self->welcomeBackLine() == line)
@@ -241,63 +230,64 @@ void AppModel::showWelcomeBack()
     }, this);
 }
 
-int AppModel::keyCount()
+int FirstRunModel::keyCount()
 {
-    return buildingMemosWhoseAnalysis(*this, [](const AnalysisResult &shown) { return shown.key.has_value(); });
+    return memosWhoseAnalysis([](const AnalysisResult &shown) { return shown.key.has_value(); });
 }
 
-int AppModel::tempoCount()
+int FirstRunModel::tempoCount()
 {
-    return buildingMemosWhoseAnalysis(*this, [](const AnalysisResult &shown) { return shown.bpm.has_value(); });
+    return memosWhoseAnalysis([](const AnalysisResult &shown) { return shown.bpm.has_value(); });
 }
 
-QList<Memo> AppModel::wallMemos()
+QList<Memo> FirstRunModel::wallMemos()
 {
-    const qint64 revision = m_songs->revision();
-    const qsizetype count = m_songs->allMemosCount();
+    const qint64 revision = m_songs.revision();
+    const qsizetype count = m_songs.allMemosCount();
     if (m_wallCache && m_wallCache->revision == revision && m_wallCache->count == count)
         return m_wallCache->memos;
-    QList<Memo> memos = m_songs->allMemos();
+    QList<Memo> memos = m_songs.allMemos();
     sortMemosByDate(memos);
-    memos = heavyListenOrder(memos);
+    memos = m_links.heavyListenOrder(memos);
     m_wallCache = WallCache{revision, count, memos};
     return memos;
 }
 
-QHash<QString, SongColour> AppModel::wallSongColours()
+QHash<QString, SongColour> FirstRunModel::wallSongColours()
 {
     // The same rule as the song cards, so a square and its song's card agree.
     QHash<QString, SongColour> colours;
-    for (const Song &song : m_songs->state().songs) {
-        const SongColour colour = songColour(song.id);
+    for (const Song &song : m_songs.state().songs) {
+        const SongColour colour = m_links.songColour(song.id);
         for (const QString &id : song.memoIDs)
             colours.insert(id, colour);
     }
     return colours;
 }
 
-int AppModel::allBestTakePicks()
+int FirstRunModel::allBestTakePicks()
 {
     int picks = 0;
-    for (const Song &song : m_songs->state().songs)
-        picks += int(takesModel().bestTakePicksOfSong(song.id).size());
+    for (const Song &song : m_songs.state().songs)
+        picks += m_links.bestTakePicksOfSong(song.id);
     return picks;
 }
 
-int AppModel::countMemosWithLyrics() const
+int FirstRunModel::countMemosWithLyrics() const
 {
     int count = 0;
-    for (const Memo &memo : m_songs->allMemos())
-        if (labels(memo).contains(QStringLiteral("Vocals")) && !m_listener->lyrics.value(memo.id).isEmpty())
+    const ListenerSeam &listener = m_links.listener();
+    for (const Memo &memo : m_songs.allMemos())
+        if (m_links.labels(memo).contains(QStringLiteral("Vocals")) && !listener.lyrics.value(memo.id).isEmpty())
             ++count;
     return count;
 }
 
 // ---- an import in hand ----------------------------------------------------------------------
 
-void AppModel::holdImport(const QStringList &memoIDs)
+void FirstRunModel::holdImport(const QStringList &memoIDs)
 {
-    if (!m_defaults.boolValue(kFinished) && !m_watchingBuild && m_screen != Screen::songs)
+    if (!m_defaults.boolValue(kFinished) && !m_watchingBuild && m_links.screen() != Screen::songs)
         return; // an import during the first build goes with that build
     if (m_importInHand) {
         for (const QString &id : memoIDs)
@@ -305,21 +295,21 @@ void AppModel::holdImport(const QStringList &memoIDs)
                 m_importInHand->memoIDs.append(id);
         return;
     }
-    const SongsModel::Kept kept = m_songs->makeKept();
+    const SongsModel::Kept kept = m_songs.makeKept();
     m_importInHand = ImportInHand{memoIDs, kept.state, kept.names, kept.handNamed};
 }
 
-QCoro::Task<> AppModel::cancelImport(ImportInHand hand)
+QCoro::Task<> FirstRunModel::cancelImport(ImportInHand hand)
 {
-    QPointer<AppModel> self(this);
+    QPointer<FirstRunModel> self(this);
     m_importInHand.reset();
     const QSet<QString> ids(hand.memoIDs.cbegin(), hand.memoIDs.cend());
-    const QHash<QString, Memo> &library = m_songs->memos();
+    const QHash<QString, Memo> &library = m_songs.memos();
 
     // The sources that came only from this import.
     ImportSources keptSources;
     QList<ImportSource> ownSources;
-    for (const ImportSource &source : importModel().sources()) {
+    for (const ImportSource &source : m_links.importModel().sources()) {
         const QString prefix = source.prefix();
         bool any = false;
         bool all = true;
@@ -352,34 +342,32 @@ QCoro::Task<> AppModel::cancelImport(ImportInHand hand)
             taken.insert(id);
     }
     if (!ownSources.isEmpty()) {
-        importModel().replaceSources(keptSources);
-        watchSources();
+        m_links.importModel().replaceSources(keptSources);
+        m_links.watchSources();
     }
     // What stays on disk is hidden.
     const QSet<QString> hidden = ids - taken;
     if (!hidden.isEmpty()) {
-        const QSet<QString> removed = m_songs->removedIDs() | hidden;
-        m_songs->setRemovedIDs(removed);
+        const QSet<QString> removed = m_songs.removedIDs() | hidden;
+        m_songs.setRemovedIDs(removed);
         QStringList sorted(removed.cbegin(), removed.cend());
         sorted.sort();
         saveStateFile(sorted, QStringLiteral("removed.json"));
     }
-    m_songs->takeBack(ids, SongsModel::Kept{hand.songsBefore, hand.namesBefore, hand.handNamedBefore});
-    m_arrivals->setArrivals(m_arrivals->arrivals() - ids);
-    setPendingAutoNames(m_pendingAutoNames - ids);
-    m_arrivals->dropPendingBatchToast();
-    if (m_screen == Screen::sorting)
+    m_songs.takeBack(ids, SongsModel::Kept{hand.songsBefore, hand.namesBefore, hand.handNamedBefore});
+    m_links.forgetArrivals(ids);
+    if (m_links.screen() == Screen::sorting)
         goInside(QStringLiteral("import cancelled"));
     m_watchingBuild = false;
     appLogger().log("Import cancelled: %{public}ld memos taken out again", qint64(ids.size()));
 
-    co_await refreshLibrary(true, false, false);
+    co_await m_links.refreshLibrary();
     if (!self)
         co_return;
-    if (m_listener->isIdle())
-        startListening();
-    refreshJunkReasons();
-    showToast(QStringLiteral("Import stopped. Nothing from it was kept."), 4);
+    if (m_links.listener().isIdle())
+        m_links.startListening();
+    m_links.refreshJunkReasons();
+    m_links.showToast(QStringLiteral("Import stopped. Nothing from it was kept."), 4);
 }
 
 } // namespace vellory

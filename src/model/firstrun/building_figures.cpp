@@ -1,7 +1,7 @@
-#include "model/building_figures.h"
+#include "model/firstrun/building_figures.h"
 
 #include "analysis/listening/listener_activity.h"
-#include "model/first_run.h"
+#include "model/firstrun/first_run.h"
 
 #include <algorithm>
 #include <cmath>

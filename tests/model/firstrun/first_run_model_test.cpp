@@ -1,0 +1,214 @@
+// The first run on its own: its own clock, settings and songs model, and links that answer
+// from memory with an in-memory listener and player. No app model is made.
+#include "model/firstrun/first_run_model.h"
+
+#include "model/app_services.h"
+#include "model/firstrun/first_run.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+#include "support/memos.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+struct QuietListener final : ListenerSeam
+{
+    bool idle = true;
+    bool isIdle() const override { return idle; }
+};
+
+// The rest of the app as the first run sees it, with what it was asked to do.
+struct FakeFirstRunLinks final : FirstRunLinks
+{
+    QuietListener heard;
+    PlayerSeam playing;
+    Screen shown = Screen::starting;
+    bool sortWaiting = true;
+    bool active = true;
+    bool attentionHook = true;
+    std::optional<QString> batchToast;
+
+    bool homeShown = false;
+    int whatHappened = 0;
+    int attention = 0;
+    QStringList toasts;
+    int pickToFinishOwed = 0;
+    QList<CornerCard> cards;
+    int generations = 0;
+    int stylesForgotten = 0;
+    int sortedForgotten = 0;
+    int startsOver = 0;
+
+    ListenerSeam &listener() override { return heard; }
+    PlayerSeam &player() override { return playing; }
+    Screen screen() const override { return shown; }
+    void setScreen(Screen screen) override { shown = screen; }
+    void setSortWaiting(bool waiting) override { sortWaiting = waiting; }
+    void showHomeTab() override { homeShown = true; }
+    void showWhatHappened() override { ++whatHappened; }
+    bool isLoadingSongs() const override { return false; }
+    int finishingHolds() const override { return 0; }
+    bool applicationActive() const override { return active; }
+    bool requestAttention() override
+    {
+        if (attentionHook)
+            ++attention;
+        return attentionHook;
+    }
+    bool closeWindows() override { return false; }
+    std::optional<QString> takePendingBatchToast() override { return std::exchange(batchToast, std::nullopt); }
+    void showToast(const QString &text, double) override { toasts << text; }
+    void owePickToFinish() override { ++pickToFinishOwed; }
+    void showCornerCard(const CornerCard &card) override { cards << card; }
+    std::optional<AnalysisResult> analysis(const Memo &) override { return std::nullopt; }
+    QStringList labels(const Memo &) const override { return {}; }
+    QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return memos; }
+    SongColour songColour(const QUuid &) override { return SongColour{}; }
+    int bestTakePicksOfSong(const QUuid &) override { return 0; }
+    void raiseBuildGeneration() override { ++generations; }
+    void forgetStylesAndChapters() override { ++stylesForgotten; }
+    void forgetSortedState() override { ++sortedForgotten; }
+    QCoro::Task<void> startOver() override
+    {
+        ++startsOver;
+        co_return;
+    }
+    void clearForBuildingScreen() override {}
+    ImportModel &importModel() override { std::abort(); }
+    void watchSources() override {}
+    void forgetArrivals(const QSet<QString> &) override {}
+    QCoro::Task<QStringList> refreshLibrary() override { co_return QStringList(); }
+    void startListening() override {}
+    void refreshJunkReasons() override {}
+};
+
+class FirstRunAlone : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsFolder.isValid());
+        QDir(dataFolder()).removeRecursively();
+    }
+    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
+    static QString dataFolder() { return QFileInfo(sortFileLocation()).path(); }
+
+    FirstRunModel &make(int memoCount = 0)
+    {
+        QList<Memo> memos;
+        for (int i = 0; i < memoCount; ++i)
+            memos << test::memo(QStringLiteral("m%1").arg(i), QStringLiteral("Idea %1").arg(i), i);
+        songs.takeInLibrary(memos);
+        area = std::make_unique<FirstRunModel>(clock, defaults, songs, links);
+        return *area;
+    }
+    QString stage() const { return defaults.stringValue(firstRunKeys::kStage); }
+
+    QTemporaryDir settingsFolder;
+    ManualClock clock;
+    Defaults defaults{settingsFolder.filePath(QStringLiteral("settings.ini"))};
+    SongsModel songs;
+    FakeFirstRunLinks links;
+    std::unique_ptr<FirstRunModel> area;
+};
+
+TEST_F(FirstRunAlone, BuildingThenGoingInsideWhileTheListenGoesOn)
+{
+    FirstRunModel &m = make(3);
+    m.startBuilding();
+    EXPECT_EQ(links.shown, Screen::sorting);
+    EXPECT_FALSE(links.sortWaiting);
+    EXPECT_EQ(links.heard.activity.kind, ListenerActivity::Kind::sorting);
+    EXPECT_EQ(stage(), QStringLiteral("building"));
+    EXPECT_TRUE(m.firstListen());
+    EXPECT_TRUE(m.shouldResumeBuilding());
+
+    links.heard.idle = false;
+    links.batchToast = QStringLiteral("12 memos sorted.");
+    m.goInside(QStringLiteral("later"));
+    EXPECT_EQ(links.shown, Screen::songs);
+    EXPECT_TRUE(links.homeShown);
+    EXPECT_EQ(stage(), QStringLiteral("inside"));
+    EXPECT_TRUE(defaults.boolValue(firstRunKeys::kWentInside));
+    EXPECT_EQ(links.toasts, QStringList{"12 memos sorted."}) << "the held batch toast shows once inside";
+    EXPECT_FALSE(m.canThrowAwayFirstBuild()) << "a build once gone inside is kept";
+
+    m.goInside(QStringLiteral("again"));
+    EXPECT_EQ(links.toasts.size(), 1) << "away from the building screen nothing happens";
+}
+
+TEST_F(FirstRunAlone, TheFirstListenEndingOnTheBuildingScreenTurnsItDone)
+{
+    struct Case
+    {
+        const char *what;
+        bool active;
+        bool hook;
+        int attention;
+        int bounces;
+    };
+    const Case cases[] = {
+        {"the app in front asks nothing", true, true, 0, 0},
+        {"behind, the window asks for attention", false, true, 1, 1},
+        {"behind, with no window to ask, nothing is counted", false, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        defaults.remove(firstRunKeys::kFinished);
+        links = {};
+        links.active = c.active;
+        links.attentionHook = c.hook;
+        FirstRunModel &m = make(2);
+        m.startBuilding();
+        m.firstListenFinished();
+        EXPECT_TRUE(m.buildDone()) << c.what;
+        EXPECT_EQ(links.attention, c.attention) << c.what;
+        EXPECT_EQ(m.dockBounces(), c.bounces) << c.what;
+        EXPECT_EQ(links.pickToFinishOwed, 1) << c.what;
+        EXPECT_TRUE(defaults.boolValue(firstRunKeys::kFinished)) << c.what;
+        EXPECT_FALSE(defaults.contains(firstRunKeys::kStage)) << c.what;
+    }
+}
+
+TEST_F(FirstRunAlone, StoppingAFirstBuildForgetsItAndStartsOver)
+{
+    FirstRunModel &m = make(2);
+    m.startBuilding();
+    ASSERT_TRUE(m.canStopBuild());
+    m.askToStopBuild();
+    EXPECT_TRUE(m.askingStopBuild());
+    m.answerStopBuild(true);
+    EXPECT_FALSE(m.askingStopBuild());
+    EXPECT_TRUE(m.stoppedBuildAt().has_value());
+    EXPECT_EQ(links.generations, 1);
+    EXPECT_EQ(links.heard.forgets, 1);
+    EXPECT_EQ(links.stylesForgotten, 1);
+    EXPECT_EQ(links.sortedForgotten, 1);
+    EXPECT_EQ(links.startsOver, 1);
+    EXPECT_FALSE(m.firstListen());
+    EXPECT_FALSE(defaults.contains(firstRunKeys::kStage));
+    EXPECT_TRUE(m.stoppingBuild()) << "the stop waits a moment after starting over";
+    clock.advance(300);
+    EXPECT_FALSE(m.stoppingBuild());
+}
+
+TEST_F(FirstRunAlone, EveryFieldChangeAlsoTellsChanged)
+{
+    FirstRunModel &m = make();
+    QSignalSpy changed(&m, &FirstRunModel::changed);
+    m.setLeavingBuild(true);
+    m.setLeavingBuild(true);
+    m.setWelcomeBackLine(QStringLiteral("Welcome back."));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+} // namespace
+} // namespace vellory::testing
