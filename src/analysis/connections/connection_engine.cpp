@@ -107,14 +107,17 @@ DatePhrase datePhrase(const std::optional<QDateTime> &a, const std::optional<QDa
     QDateTime late = b->toLocalTime();
     if (late < early)
         std::swap(early, late);
-    // Calendar dates, so 23:00 and 09:00 the next morning are a day apart.
-    const QDate from = early.date();
-    const QDate to = late.date();
-    const qint64 days = from.daysTo(to);
+    // Whole days and months of local wall-clock time: 23:00 and 09:00 the next morning are
+    // under a day apart, so the same day; a day across a clock change is still one day.
+    qint64 days = early.date().daysTo(late.date());
+    if (days > 0 && early.addDays(days) > late)
+        --days;
     if (days < 1)
         return {QStringLiteral("Recorded the same day"), 0};
+    const QDate from = early.date();
+    const QDate to = late.date();
     int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
-    if (months > 0 && from.addMonths(months) > to)
+    if (months > 0 && early.addMonths(months) > late)
         --months;
     if (months > 0) {
         const QLocale english(QLocale::English, QLocale::Australia);

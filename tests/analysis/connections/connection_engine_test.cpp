@@ -188,10 +188,14 @@ TEST(DatePhrase, TableOfDatesInLocalTime)
         int months;
     } cases[] = {
         {at(2024, 5, 1, 10), at(2024, 5, 1, 18), "Recorded the same day", 0},
-        {at(2024, 5, 1, 23), at(2024, 5, 2, 9), "Recorded a day apart", 0}, // across midnight
+        {at(2024, 5, 1, 23), at(2024, 5, 2, 9), "Recorded the same day", 0}, // across midnight, under a day
+        {at(2024, 5, 1, 23), at(2024, 5, 2, 22), "Recorded the same day", 0},
+        {at(2024, 5, 1, 23), at(2024, 5, 3, 9), "Recorded a day apart", 0},
         {at(2024, 5, 1, 10), at(2024, 5, 2, 10), "Recorded a day apart", 0},
         {at(2024, 5, 1, 10), at(2024, 5, 18, 10), "Recorded 17 days apart", 0},
-        {at(2024, 4, 6, 23), at(2024, 4, 7, 1), "Recorded a day apart", 0}, // the night clocks go back
+        {at(2024, 4, 6, 23), at(2024, 4, 7, 1), "Recorded the same day", 0}, // the night clocks go back
+        {at(2024, 4, 6, 12), at(2024, 4, 7, 12), "Recorded a day apart", 0}, // 25 hours, one calendar day
+        {at(2024, 1, 20, 12), at(2024, 2, 19, 12), "Recorded 30 days apart", 0},
         {at(2024, 3, 3, 12), at(2024, 5, 20, 12), "Recorded 2 months apart (March and May)", 2},
         {at(2023, 11, 10, 12), at(2024, 1, 20, 12), "Recorded 2 months apart (November 2023 and January 2024)", 2},
         {at(2024, 1, 5, 12), at(2024, 2, 5, 12), "Recorded a month apart (January and February)", 1},
