@@ -496,8 +496,10 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
         // The rate is the one of the files when the stretch began: a file of another rate that
         // joins or stays (a stem crossfading in or out) is resampled to it, so nothing jumps.
         // Another memo takes its own.
-        if (!m_stretchingAt || list->sharesNone)
+        if (!m_stretchingAt || list->sharesNone) {
             m_stretchingAt = list->atRate;
+            m_stretchRate.store(m_stretchingAt->mono.rate, std::memory_order_release);
+        }
     }
     const bool mono = !m_twoChannelStretch.load(std::memory_order_relaxed);
     Stretcher &stretcher = mono ? m_stretchingAt->mono : m_stretchingAt->stereo;

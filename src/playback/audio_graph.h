@@ -156,6 +156,8 @@ public:
     bool varispeedBypassed() const { return m_varispeed.load() == 1.0f; }
     // The stretcher in use (or last used) works on two channels.
     bool stretchesTwoChannels() const { return m_twoChannelStretch.load(std::memory_order_acquire); }
+    // The rate the stretch in use (or last used) runs at.
+    int stretchRate() const { return m_stretchRate.load(std::memory_order_acquire); }
 
     // Main thread: completions reached since the last call (played-back ones once heard).
     std::vector<CompletionEvent> takeCompletions();
@@ -232,6 +234,7 @@ private:
     quint64 m_listGeneration = 0;      // main thread
     quint64 m_chosenFor = 0;           // render thread: the node list the stretcher was chosen for
     std::atomic<bool> m_twoChannelStretch{false};
+    std::atomic<int> m_stretchRate{audio::kOutputRate};
     bool m_varying = false;            // render thread
     void *m_varispeedState = nullptr;
     qint64 m_base = 0;
