@@ -4,6 +4,8 @@
 //   study_render --memo SECONDS OUTPUT.wav             (writes a sung memo over a strummed guitar,
 //                                                       44.1 kHz mono, to render)
 // The output is what the player hands its device: 48 kHz, two channels, written as 16-bit WAV.
+// The peer is Rubber Band's own command on its faster engine with the same ratios, e.g. for 0.75×
+// and +2 semitones: rubberband -2 -t 1.3333333 -p 2 SOURCE OUT.wav
 #include "bench_home.h"
 #include "fixtures/realistic_memos.h"
 #include "platform/app_identity.h"
