@@ -3,6 +3,7 @@
 #include "playback/player_tap.h"
 
 #include "playback/fade_gate.h"
+#include "playback/sinc_resampler.h"
 #include "playback/source_audio.h"
 
 #include <rubberband/RubberBandStretcher.h>
@@ -276,10 +277,8 @@ PlaybackEngine::~PlaybackEngine()
     delete m_nodes.load();
     delete m_tap.load();
     for (const auto &pair : m_stretchers) {
-        for (Stretcher *s : {&pair->mono, &pair->stereo}) {
+        for (Stretcher *s : {&pair->mono, &pair->stereo})
             delete static_cast<RubberBandStretcher *>(s->unit);
-            src_delete(static_cast<SRC_STATE *>(s->resampler));
-        }
     }
     src_delete(static_cast<SRC_STATE *>(m_varispeedState));
 }
@@ -306,8 +305,7 @@ PlaybackEngine::StretcherPair *PlaybackEngine::stretchersAt(int rate)
                                              RubberBandStretcher::OptionProcessRealTime | engine);
         unit->setMaxProcessSize(kChunk);
         s->unit = unit;
-        int failure = 0;
-        s->resampler = src_callback_new(&PlaybackEngine::supplyStretched, SRC_SINC_FASTEST, s->channels, &failure, this);
+        s->resampler = std::make_unique<SincResampler>(s->channels, &PlaybackEngine::supplyStretched, this);
     }
     m_stretchers.push_back(std::move(pair));
     return m_stretchers.back().get();
@@ -503,19 +501,19 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
     }
     const bool mono = !m_twoChannelStretch.load(std::memory_order_relaxed);
     Stretcher &stretcher = mono ? m_stretchingAt->mono : m_stretchingAt->stereo;
-    auto *resampler = static_cast<SRC_STATE *>(stretcher.resampler);
+    SincResampler &resampler = *stretcher.resampler;
     if (m_stretching != &stretcher) {
         // Coming out of bypass (or another channel count): nothing of an earlier sound may
         // linger in the stage.
         static_cast<RubberBandStretcher *>(stretcher.unit)->reset();
-        src_reset(resampler);
+        resampler.reset();
         m_stretching = &stretcher;
     }
     if (speed != stretcher.speed || pitch != stretcher.pitch)
         tell(stretcher, speed, pitch);
     float *inter = m_pitchOut.data();
     const double ratio = double(audio::kOutputRate) / stretcher.rate / stretcher.pitchFactor;
-    const long got = std::max<long>(src_callback_read(resampler, ratio, frames, inter), 0);
+    const long got = std::max<long>(resampler.read(ratio, frames, inter), 0);
     if (stretcher.channels == 1) {
         std::copy(inter, inter + got, left);
     } else {

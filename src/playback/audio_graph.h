@@ -22,6 +22,7 @@
 namespace vellory {
 
 class FadeGateUnit;
+class SincResampler;
 class PlayerTap;
 class SourceAudio;
 
@@ -186,7 +187,7 @@ private:
     struct Stretcher
     {
         void *unit = nullptr;      // time stretcher
-        void *resampler = nullptr; // pitch and output rate, after the stretch
+        std::unique_ptr<SincResampler> resampler; // pitch and output rate, after the stretch
         int channels = 2;
         int rate = 48000;
         float speed = 1, pitch = 0;

@@ -410,11 +410,14 @@ TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewS
             render(0.5);
             player->setSound(c.toSpeed, c.toPitch, 1);
             std::vector<float> heard;
+            // The stretcher takes the source in steps of several hundred frames, so one window's
+            // share swings by a step: from the move on, the source is taken at the new speed.
+            const qint64 atMove = player->source()->node->playedFrames();
             for (int window = 0; window < 4; ++window) {
-                const qint64 before = player->source()->node->playedFrames();
                 const std::vector<float> more = render(0.1);
                 heard.insert(heard.end(), more.begin(), more.end());
-                const double taken = double(player->source()->node->playedFrames() - before) / (0.1 * rate);
+                const double taken =
+                    double(player->source()->node->playedFrames() - atMove) / ((window + 1) * 0.1 * rate);
                 EXPECT_NEAR(taken, c.toSpeed, c.toSpeed * 0.1) << "window " << window;
             }
             const double frequency = 440 * std::pow(2.0, c.toPitch / 12);
