@@ -14,13 +14,13 @@ namespace {
 
 using namespace vellory;
 
-// One or two channels (a two-channel memo goes through its own stretcher).
-QString onsetMemo(int channels)
+// One or two channels (a two-channel memo goes through its own stretcher), at the output's
+// rate or at 44.1 kHz (stretched at its own rate).
+QString onsetMemo(int channels, int rate = 48000)
 {
-    static QString paths[2];
-    QString &path = paths[channels - 1];
+    static QString paths[2][2];
+    QString &path = paths[channels - 1][rate == 48000 ? 0 : 1];
     if (path.isEmpty()) {
-        const int rate = 48000;
         std::vector<float> samples(size_t(3 * rate) * size_t(channels), 0.0f);
         // A different tone on each side, so two channels are stretched as two.
         for (size_t i = size_t(rate); i < size_t(3 * rate); ++i) {
@@ -28,7 +28,7 @@ QString onsetMemo(int channels)
                 samples[i * size_t(channels) + size_t(c)] =
                     float(0.5 * std::sin(2 * std::numbers::pi * (1000 + 500 * c) * double(i - rate) / rate));
         }
-        path = fixtures::freshFolder() + QString("/onset-%1.wav").arg(channels);
+        path = fixtures::freshFolder() + QString("/onset-%1-%2.wav").arg(channels).arg(rate);
         if (!fixtures::writeWav(path, samples, rate, channels, fixtures::WavSamples::Float32))
             std::abort();
     }
@@ -36,7 +36,7 @@ QString onsetMemo(int channels)
 }
 
 // Milliseconds of source time between where the onset should be heard and where it is.
-double measuredDelay(double speed, double varispeed, int channels = 1)
+double measuredDelay(double speed, double varispeed, int channels = 1, int rate = 48000)
 {
     ManualClock clock;
     auto output = std::make_unique<audio::OfflineOutput>();
@@ -44,7 +44,7 @@ double measuredDelay(double speed, double varispeed, int channels = 1)
     Player player(std::move(output), clock);
     Memo memo;
     memo.id = "onset";
-    memo.url = onsetMemo(channels);
+    memo.url = onsetMemo(channels, rate);
     if (!player.load(memo))
         std::abort();
     player.source()->audio()->waitUntilComplete();
@@ -70,10 +70,10 @@ void timePitchLatency(benchmark::State &state)
     const double speed = double(state.range(0)) / 100.0;
     double ms = 0;
     for (auto _ : state)
-        ms = measuredDelay(speed, 1, int(state.range(1)));
+        ms = measuredDelay(speed, 1, int(state.range(1)), int(state.range(2)));
     state.counters["ms"] = ms;
 }
-BENCHMARK(timePitchLatency)->ArgsProduct({{50, 75, 100, 150, 200}, {1, 2}})->Iterations(1);
+BENCHMARK(timePitchLatency)->ArgsProduct({{50, 75, 100, 150, 200}, {1, 2}, {48000, 44100}})->Iterations(1);
 
 void varispeedLatency(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 #include "playback/player_tap.h"
 
 #include "playback/fade_gate.h"
+#include "playback/sinc_resampler.h"
 #include "playback/source_audio.h"
 
 #include <rubberband/RubberBandStretcher.h>
@@ -34,10 +35,8 @@ PlayerNode::PlayerNode(std::shared_ptr<SourceAudio> audio, FadeGateUnit *gate)
     : m_audio(std::move(audio)), m_gate(gate), m_schedule(new NodeSchedule), m_left(kChunk), m_right(kChunk),
       m_interleaved(size_t(kChunk) * 2), m_out(size_t(kChunk) * 2)
 {
-    if (m_audio->rate() != audio::kOutputRate) {
-        int error = 0;
-        m_resampler = src_callback_new(&PlayerNode::supply, SRC_SINC_FASTEST, m_audio->channels(), &error, this);
-    }
+    int error = 0;
+    m_resampler = src_callback_new(&PlayerNode::supply, SRC_SINC_FASTEST, m_audio->channels(), &error, this);
 }
 
 PlayerNode::~PlayerNode()
@@ -58,6 +57,7 @@ NodeSchedule &PlayerNode::stop(PlaybackEngine &engine)
 }
 
 bool PlayerNode::isMono() const { return m_audio->channels() == 1; }
+int PlayerNode::rate() const { return m_audio->rate(); }
 bool PlayerNode::stretchesAsOne() const { return isMono() || m_audio->sidesAlike(); }
 
 void PlayerNode::setVolume(float volume)
@@ -171,27 +171,33 @@ long PlayerNode::supply(void *context, float **data)
     return kSupply;
 }
 
-void PlayerNode::renderInto(float *left, float *right, int frames, PlaybackEngine &engine)
+void PlayerNode::renderInto(float *left, float *right, int frames, int rate, PlaybackEngine &engine)
 {
     if (!m_playing.load(std::memory_order_acquire))
         return;
     m_engine = &engine;
+    auto *resampler = static_cast<SRC_STATE *>(m_resampler);
     NodeSchedule *s = m_schedule.load(std::memory_order_acquire);
     if (s != m_seenSchedule.load(std::memory_order_relaxed)) {
         m_seenSchedule.store(s, std::memory_order_relaxed);
-        if (m_resampler)
-            src_reset(static_cast<SRC_STATE *>(m_resampler));
+        src_reset(resampler);
     }
+    // What the resampler holds of an earlier stretch (or of before one) is not the sound now.
+    const bool resample = m_audio->rate() != rate;
+    if (resample && m_resampledTo != rate)
+        src_reset(resampler);
+    m_resampledTo = resample ? rate : 0;
+    // Volume steps are per 48 kHz frame.
+    const float stepScale = float(audio::kOutputRate) / float(rate);
     const int channels = m_audio->channels();
     float *outL = m_out.data();
     float *outR = m_out.data() + kChunk;
     int done = 0;
     while (done < frames) {
         const int n = std::min(frames - done, kChunk);
-        if (m_resampler) {
+        if (resample) {
             float *inter = m_out.data();
-            const long got = src_callback_read(static_cast<SRC_STATE *>(m_resampler),
-                                               double(audio::kOutputRate) / m_audio->rate(), n, inter);
+            const long got = src_callback_read(resampler, double(rate) / m_audio->rate(), n, inter);
             // Deinterleave in place from the back would clash; use the node's scratch instead.
             for (long i = 0; i < got; ++i) {
                 m_left[size_t(i)] = inter[i * channels];
@@ -221,7 +227,7 @@ void PlayerNode::renderInto(float *left, float *right, int frames, PlaybackEngin
         }
         float v = m_volume.load(std::memory_order_relaxed);
         const float target = m_volumeTarget.load(std::memory_order_acquire);
-        const float step = m_volumeStep.load(std::memory_order_relaxed);
+        const float step = m_volumeStep.load(std::memory_order_relaxed) * stepScale;
         if (v == target) {
             if (v == 1.0f) {
                 for (int i = 0; i < n; ++i) {
@@ -256,23 +262,7 @@ PlaybackEngine::PlaybackEngine(std::unique_ptr<audio::AudioOutput> output)
       m_tpR(kChunk), m_vsIn(size_t(kSupply) * 2), m_vsOut(size_t(kChunk) * 2), m_stretchedL(kSupply),
       m_stretchedR(kSupply), m_pitchIn(size_t(kSupply) * 2), m_pitchOut(size_t(kChunk) * 2)
 {
-    // The stretcher never shifts pitch itself (its own resampler is both slower than ours and
-    // moves in or out of the path as the pitch crosses 0, which jumps audibly). Two channels go
-    // to the finer engine's short window, which stretches them in about 60 % of the faster
-    // engine's time; one channel keeps the faster engine, whose input steps are smaller, so the
-    // source is taken at an even pace right after a change.
-    for (Stretcher *s : {&m_monoStretcher, &m_stereoStretcher}) {
-        s->channels = s == &m_monoStretcher ? 1 : 2;
-        const RubberBandStretcher::Options engine =
-            s->channels == 1 ? RubberBandStretcher::OptionEngineFaster
-                             : RubberBandStretcher::OptionEngineFiner | RubberBandStretcher::OptionWindowShort;
-        auto *unit = new RubberBandStretcher(audio::kOutputRate, size_t(s->channels),
-                                             RubberBandStretcher::OptionProcessRealTime | engine);
-        unit->setMaxProcessSize(kChunk);
-        s->unit = unit;
-        int failure = 0;
-        s->resampler = src_callback_new(&PlaybackEngine::supplyStretched, SRC_SINC_FASTEST, s->channels, &failure, this);
-    }
+    m_nodes.load()->atRate = stretchersAt(audio::kOutputRate);
     int error = 0;
     m_varispeedState = src_callback_new(&PlaybackEngine::supplyVarispeed, SRC_SINC_FASTEST, 2, &error, this);
     m_output->setRender(&PlaybackEngine::renderThunk, this);
@@ -286,32 +276,69 @@ PlaybackEngine::~PlaybackEngine()
         r.release();
     delete m_nodes.load();
     delete m_tap.load();
-    for (Stretcher *s : {&m_monoStretcher, &m_stereoStretcher}) {
-        delete static_cast<RubberBandStretcher *>(s->unit);
-        src_delete(static_cast<SRC_STATE *>(s->resampler));
+    for (const auto &pair : m_stretchers) {
+        for (Stretcher *s : {&pair->mono, &pair->stereo})
+            delete static_cast<RubberBandStretcher *>(s->unit);
     }
     src_delete(static_cast<SRC_STATE *>(m_varispeedState));
 }
 
-void PlaybackEngine::attach(PlayerNode *node)
+PlaybackEngine::StretcherPair *PlaybackEngine::stretchersAt(int rate)
+{
+    for (const auto &pair : m_stretchers) {
+        if (pair->mono.rate == rate)
+            return pair.get();
+    }
+    // The stretcher never shifts pitch itself (its own resampler is both slower than ours and
+    // moves in or out of the path as the pitch crosses 0, which jumps audibly). Two channels go
+    // to the finer engine's short window, which stretches them in about 60 % of the faster
+    // engine's time; one channel keeps the faster engine, whose input steps are smaller, so the
+    // source is taken at an even pace right after a change.
+    auto pair = std::make_unique<StretcherPair>();
+    for (Stretcher *s : {&pair->mono, &pair->stereo}) {
+        s->channels = s == &pair->mono ? 1 : 2;
+        s->rate = rate;
+        const RubberBandStretcher::Options engine =
+            s->channels == 1 ? RubberBandStretcher::OptionEngineFaster
+                             : RubberBandStretcher::OptionEngineFiner | RubberBandStretcher::OptionWindowShort;
+        auto *unit = new RubberBandStretcher(size_t(rate), size_t(s->channels),
+                                             RubberBandStretcher::OptionProcessRealTime | engine);
+        unit->setMaxProcessSize(kChunk);
+        s->unit = unit;
+        s->resampler = std::make_unique<SincResampler>(s->channels, &PlaybackEngine::supplyStretched, this);
+    }
+    m_stretchers.push_back(std::move(pair));
+    return m_stretchers.back().get();
+}
+
+void PlaybackEngine::publish(NodeList *fresh)
 {
     NodeList *old = m_nodes.load(std::memory_order_acquire);
-    auto *fresh = new NodeList(*old);
-    if (std::find(fresh->nodes.begin(), fresh->nodes.end(), node) == fresh->nodes.end())
-        fresh->nodes.push_back(node);
+    const bool oneRate = !fresh->nodes.empty() &&
+                         std::all_of(fresh->nodes.begin(), fresh->nodes.end(),
+                                     [&](PlayerNode *n) { return n->rate() == fresh->nodes.front()->rate(); });
+    fresh->atRate = stretchersAt(oneRate ? fresh->nodes.front()->rate() : audio::kOutputRate);
+    fresh->sharesNone = std::none_of(fresh->nodes.begin(), fresh->nodes.end(), [&](PlayerNode *n) {
+        return std::find(old->nodes.begin(), old->nodes.end(), n) != old->nodes.end();
+    });
     fresh->generation = ++m_listGeneration;
     m_nodes.store(fresh, std::memory_order_release);
     retire([old] { delete old; });
 }
 
+void PlaybackEngine::attach(PlayerNode *node)
+{
+    auto *fresh = new NodeList(*m_nodes.load(std::memory_order_acquire));
+    if (std::find(fresh->nodes.begin(), fresh->nodes.end(), node) == fresh->nodes.end())
+        fresh->nodes.push_back(node);
+    publish(fresh);
+}
+
 void PlaybackEngine::detach(PlayerNode *node)
 {
-    NodeList *old = m_nodes.load(std::memory_order_acquire);
-    auto *fresh = new NodeList(*old);
+    auto *fresh = new NodeList(*m_nodes.load(std::memory_order_acquire));
     fresh->nodes.erase(std::remove(fresh->nodes.begin(), fresh->nodes.end(), node), fresh->nodes.end());
-    fresh->generation = ++m_listGeneration;
-    m_nodes.store(fresh, std::memory_order_release);
-    retire([old] { delete old; });
+    publish(fresh);
 }
 
 void PlaybackEngine::setTap(std::shared_ptr<PlayerTap> tap)
@@ -363,7 +390,9 @@ void PlaybackEngine::post(quint64 completion, CompletionType type)
         return; // the main thread has stopped listening; nothing waits on a lost event
     // Heard once what the stretcher still holds has come out too.
     const qint64 held =
-        m_stretching ? qint64(static_cast<RubberBandStretcher *>(m_stretching->unit)->getStartDelay()) : 0;
+        m_stretching ? qint64(static_cast<RubberBandStretcher *>(m_stretching->unit)->getStartDelay() *
+                              audio::kOutputRate / m_stretching->rate)
+                     : 0;
     m_events[written % kEvents] = {completion, type, m_base + m_chunk + held};
     m_eventsWritten.store(written + 1, std::memory_order_release);
 }
@@ -394,13 +423,13 @@ void PlaybackEngine::renderThunk(void *context, float *interleaved, int frames)
     static_cast<PlaybackEngine *>(context)->render(interleaved, frames);
 }
 
-void PlaybackEngine::mix(float *left, float *right, int frames)
+void PlaybackEngine::mix(float *left, float *right, int frames, int rate)
 {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
     NodeList *list = m_nodes.load(std::memory_order_acquire);
     for (PlayerNode *node : list->nodes)
-        node->renderInto(left, right, frames, *this);
+        node->renderInto(left, right, frames, rate, *this);
 }
 
 void PlaybackEngine::tell(Stretcher &stretcher, float speed, float pitch)
@@ -420,7 +449,7 @@ long PlaybackEngine::supplyStretched(void *context, float **data)
     auto *rb = static_cast<RubberBandStretcher *>(stretcher.unit);
     while (rb->available() < kSupply) {
         const int k = std::clamp(int(rb->getSamplesRequired()), 64, kChunk);
-        self->mix(self->m_tpL.data(), self->m_tpR.data(), k);
+        self->mix(self->m_tpL.data(), self->m_tpR.data(), k, stretcher.rate);
         if (stretcher.channels == 1) {
             // The mid of two alike sides (exactly the one channel when both are equal).
             for (int i = 0; i < k; ++i)
@@ -450,7 +479,8 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
     const float pitch = m_pitch.load(std::memory_order_acquire);
     if (speed == 1.0f && pitch == 0.0f) {
         m_stretching = nullptr;
-        mix(left, right, frames);
+        m_stretchingAt = nullptr;
+        mix(left, right, frames, audio::kOutputRate);
         return;
     }
     // Chosen when a stretch begins or the nodes change, never in between: a file whose sides
@@ -461,21 +491,29 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
             std::all_of(list->nodes.begin(), list->nodes.end(), [](PlayerNode *n) { return n->stretchesAsOne(); });
         m_chosenFor = list->generation;
         m_twoChannelStretch.store(!one, std::memory_order_release);
+        // The rate is the one of the files when the stretch began: a file of another rate that
+        // joins or stays (a stem crossfading in or out) is resampled to it, so nothing jumps.
+        // Another memo takes its own.
+        if (!m_stretchingAt || list->sharesNone) {
+            m_stretchingAt = list->atRate;
+            m_stretchRate.store(m_stretchingAt->mono.rate, std::memory_order_release);
+        }
     }
     const bool mono = !m_twoChannelStretch.load(std::memory_order_relaxed);
-    Stretcher &stretcher = mono ? m_monoStretcher : m_stereoStretcher;
-    auto *resampler = static_cast<SRC_STATE *>(stretcher.resampler);
+    Stretcher &stretcher = mono ? m_stretchingAt->mono : m_stretchingAt->stereo;
+    SincResampler &resampler = *stretcher.resampler;
     if (m_stretching != &stretcher) {
         // Coming out of bypass (or another channel count): nothing of an earlier sound may
         // linger in the stage.
         static_cast<RubberBandStretcher *>(stretcher.unit)->reset();
-        src_reset(resampler);
+        resampler.reset();
         m_stretching = &stretcher;
     }
     if (speed != stretcher.speed || pitch != stretcher.pitch)
         tell(stretcher, speed, pitch);
     float *inter = m_pitchOut.data();
-    const long got = std::max<long>(src_callback_read(resampler, 1.0 / stretcher.pitchFactor, frames, inter), 0);
+    const double ratio = double(audio::kOutputRate) / stretcher.rate / stretcher.pitchFactor;
+    const long got = std::max<long>(resampler.read(ratio, frames, inter), 0);
     if (stretcher.channels == 1) {
         std::copy(inter, inter + got, left);
     } else {

@@ -1,7 +1,9 @@
 #pragma once
 // The player's audio graph: player nodes (each a schedule of file segments and short buffers,
 // behind an optional fade gate, resampled to 48 kHz) summed by the mixer, then time and pitch,
-// then varispeed, then the output gain, into an AudioOutput.
+// then varispeed, then the output gain, into an AudioOutput. While time and pitch are in the
+// path, the nodes are mixed at their file's rate instead, and the one resampler after the
+// stretch takes the sound both to its pitch and to 48 kHz.
 //
 // Threads: everything is set up and changed on the main thread; the output's render thread
 // only reads. Changes reach it through atomics: the node list and each node's schedule are
@@ -20,6 +22,7 @@
 namespace vellory {
 
 class FadeGateUnit;
+class SincResampler;
 class PlayerTap;
 class SourceAudio;
 
@@ -82,8 +85,11 @@ public:
     // One channel, or two found alike: one channel's stretching serves it.
     bool stretchesAsOne() const;
 
-    // Render thread: adds this node's sound into the 48 kHz planar mix.
-    void renderInto(float *left, float *right, int frames, PlaybackEngine &engine);
+    int rate() const;
+
+    // Render thread: adds this node's sound into the planar mix at `rate` (48 kHz, or the rate
+    // the stretch runs at).
+    void renderInto(float *left, float *right, int frames, int rate, PlaybackEngine &engine);
 
 private:
     static long supply(void *context, float **data);
@@ -99,7 +105,9 @@ private:
     std::atomic<float> m_volumeTarget{1};
     std::atomic<float> m_volumeStep{0};
     std::atomic<NodeSchedule *> m_seenSchedule{nullptr};
-    void *m_resampler = nullptr;
+    void *m_resampler = nullptr;        // none for a 48 kHz file, which only a stretch at
+                                        // another rate resamples
+    int m_resampledTo = 0;              // render thread: the mix rate the resampler last served
     PlaybackEngine *m_engine = nullptr; // render thread, during a call
     std::vector<float> m_left, m_right, m_interleaved, m_out;
 };
@@ -149,6 +157,8 @@ public:
     bool varispeedBypassed() const { return m_varispeed.load() == 1.0f; }
     // The stretcher in use (or last used) works on two channels.
     bool stretchesTwoChannels() const { return m_twoChannelStretch.load(std::memory_order_acquire); }
+    // The rate the stretch in use (or last used) runs at.
+    int stretchRate() const { return m_stretchRate.load(std::memory_order_acquire); }
 
     // Main thread: completions reached since the last call (played-back ones once heard).
     std::vector<CompletionEvent> takeCompletions();
@@ -159,22 +169,34 @@ public:
     qint64 renderBase() const { return m_base; }
 
 private:
+    struct StretcherPair;
     struct NodeList
     {
         std::vector<PlayerNode *> nodes;
-        quint64 generation = 0; // tells one published list from the next
+        quint64 generation = 0;          // tells one published list from the next
+        StretcherPair *atRate = nullptr; // a stretch beginning now runs at these stretchers' rate
+        bool sharesNone = true;          // no file of the list before it is in it (another memo)
     };
     // One time-pitch stage and what it was last told (render thread): the stretcher changes
     // only the length (by pitch factor ÷ speed), and a resampler after it takes the pitch to
     // where it was asked. The resampler stays in the path at every pitch, so moving the pitch
     // across 0 while playing changes nothing but its ratio, smoothly.
+    // The stretch runs at the files' rate when all of them share one (48 kHz when they don't):
+    // the resampler after it then also takes the sound to 48 kHz, one conversion in place of a
+    // node's and the pitch's.
     struct Stretcher
     {
         void *unit = nullptr;      // time stretcher
-        void *resampler = nullptr; // pitch, after the stretch
+        std::unique_ptr<SincResampler> resampler; // pitch and output rate, after the stretch
         int channels = 2;
+        int rate = 48000;
         float speed = 1, pitch = 0;
         double pitchFactor = 1;
+    };
+    // One channel and two, at one rate.
+    struct StretcherPair
+    {
+        Stretcher mono, stereo;
     };
     struct Retired
     {
@@ -184,7 +206,11 @@ private:
     static void renderThunk(void *context, float *interleaved, int frames);
     static long supplyVarispeed(void *context, float **data);
     static long supplyStretched(void *context, float **data);
-    void mix(float *left, float *right, int frames);
+    void mix(float *left, float *right, int frames, int rate);
+    // Main thread: the stretchers for `rate`, made the first time a file of that rate comes.
+    StretcherPair *stretchersAt(int rate);
+    // Main thread: publishes `fresh` (with the stretchers its files' rate takes) in place of the list.
+    void publish(NodeList *fresh);
     void timePitch(float *left, float *right, int frames);
     void tell(Stretcher &stretcher, float speed, float pitch);
 
@@ -203,11 +229,13 @@ private:
     // Voice memos are mostly one channel: a one-channel stretcher then does half the work of a
     // two-channel one and gives the same sound on both sides.
     // Two-channel files whose sides are alike take the one-channel stretcher too (fed their mid).
-    Stretcher m_monoStretcher, m_stereoStretcher;
-    Stretcher *m_stretching = nullptr; // render thread: the one in use, none while bypassed
+    std::vector<std::unique_ptr<StretcherPair>> m_stretchers; // main thread; never freed early
+    StretcherPair *m_stretchingAt = nullptr; // render thread: kept from a stretch's start to its end
+    Stretcher *m_stretching = nullptr;       // render thread: the one in use, none while bypassed
     quint64 m_listGeneration = 0;      // main thread
     quint64 m_chosenFor = 0;           // render thread: the node list the stretcher was chosen for
     std::atomic<bool> m_twoChannelStretch{false};
+    std::atomic<int> m_stretchRate{audio::kOutputRate};
     bool m_varying = false;            // render thread
     void *m_varispeedState = nullptr;
     qint64 m_base = 0;

@@ -26,7 +26,7 @@ enum class StemMode { normal, voice, music };
 double interpolate(const std::vector<std::pair<double, double>> &table, double x);
 // Delays of our time-pitch and varispeed stages, measured by bench/playback_latency_bench.
 // The time-pitch stage has one stretcher for one channel and another for two.
-const std::vector<std::pair<double, double>> &timePitchLatencyTable(bool twoChannels);
+const std::vector<std::pair<double, double>> &timePitchLatencyTable(bool twoChannels, int stretchRate);
 const std::vector<std::pair<double, double>> &varispeedLatencyTable();
 
 class Player : public QObject

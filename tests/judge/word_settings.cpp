@@ -1,6 +1,7 @@
 // The recogniser's search settings measured on talk memos with known words (espeak-ng voices
-// of four sets, alone and over a quiet guitar, and sung lines spoken by its Klatt voices): the word error rate and the processor seconds
-// the words take, per setting, as a table (tests/judge/word_settings.md). A developer's tool
+// of four sets, alone and over a quiet guitar, lines spoken by its Klatt voices at a singer's
+// pace, and realistic sung memos): the word error rate, over all and by part, and the
+// processor seconds the words take, per setting, as a table (tests/judge/word_settings.md). A developer's tool
 // that runs for minutes; not a test. --threads N hears N memos at once (4 unless told);
 // --settings 1,4 only the rows given (and the old settings').
 #include "fixtures/audio_fixtures.h"
@@ -36,7 +37,11 @@ struct Sample
 {
     QString path;
     QStringList truth;
+    int part = 0; // index into kParts
 };
+
+// The parts of the set, each with an error rate of its own in the table.
+const char *const kParts[] = {"talk", "spoken lines", "joined", "sung"};
 
 double threadSeconds()
 {
@@ -63,7 +68,7 @@ std::vector<Sample> talkMemos()
                     spec.voiceDb = 15;
                 }
                 if (const r::Memo *memo = r::cachedMemo(spec))
-                    samples.push_back({memo->path, test::wordsOf(memo->text)});
+                    samples.push_back({memo->path, test::wordsOf(memo->text), 0});
             }
         }
     }
@@ -93,7 +98,7 @@ std::vector<Sample> talkMemos()
         padded.insert(padded.end(), speech->begin(), speech->end());
         padded.resize(padded.size() + size_t(0.5 * fixtures::kMusicRate), 0.0f);
         if (fixtures::writeFixtureWav(path, padded))
-            samples.push_back({path, test::wordsOf(spec.text)});
+            samples.push_back({path, test::wordsOf(spec.text), 1});
     }
     // Four memos at a time joined with 1.5 s of quiet between them: memos of several utterances,
     // where what the decoder carries from one utterance to the next could show.
@@ -111,7 +116,34 @@ std::vector<Sample> talkMemos()
         }
         const QString path = QStringLiteral("%1/joined%2.wav").arg(folder).arg(first / 4);
         if (!joined.empty() && fixtures::writeFixtureWav(path, joined))
-            samples.push_back({path, truth});
+            samples.push_back({path, truth, 2});
+    }
+    // Sung memos as the realistic set makes them: espeak-ng singing the words one a note on the
+    // line's pitches, plain or with vibrato, alone and over a strummed guitar or a piano, in
+    // three of the sets.
+    const char *const lyrics[] = {
+        "the lights are shining on the water and I am coming home to you tonight",
+        "I see the moon above the town and I will wait for you",
+        "the slow train is leaving in the morning rain",
+        "hold me close and tell me that you never want to go",
+    };
+    for (r::Set set : {r::Set::Tuned, r::Set::HeldOut, r::Set::Wider}) {
+        for (std::uint32_t seed = 0; seed < 4; ++seed) {
+            r::MemoSpec spec;
+            spec.name = QStringLiteral("sung-%1-%2").arg(int(set)).arg(seed);
+            spec.set = set;
+            spec.voice = seed % 2 ? r::Voice::Vibrato : r::Voice::Plain;
+            spec.seed = seed + 11;
+            spec.lyrics = QString::fromLatin1(lyrics[(seed + int(set)) % 4]);
+            spec.seconds = 16;
+            if (seed >= 2) {
+                spec.music = seed == 2 ? r::Music::Strummed : r::Music::Piano;
+                spec.key = {int((seed + int(set)) * 7 % 12), false};
+                spec.voiceDb = 10;
+            }
+            if (const r::Memo *memo = r::cachedMemo(spec))
+                samples.push_back({memo->path, test::wordsOf(memo->text), 3});
+        }
     }
     return samples;
 }
@@ -208,6 +240,13 @@ int main(int argc, char **argv)
          all(wpf3, [](DecoderSettings &s) { s.maxModelsPerFrame = 2500; s.beam = 1e-46; })},
         {"each utterance fresh (nothing carried over)", with([](DecoderSettings &s) { s.freshUtterances = true; })},
         {"the app's settings now", DecoderSettings::chosen()},
+        {"-topn 3", with([](DecoderSettings &s) { s.topN = 3; })},
+        {"longer lookahead (-pl_window 10)", with([](DecoderSettings &s) { s.lookahead = 10; })},
+        {"-maxhmmpf 1000", with([](DecoderSettings &s) { s.maxModelsPerFrame = 1000; })},
+        {"-ds 2, -maxhmmpf 1500", all(ds2, [](DecoderSettings &s) { s.maxModelsPerFrame = 1500; })},
+        {"-pl_window 10, -maxhmmpf 1500",
+         with([](DecoderSettings &s) { s.lookahead = 10; s.maxModelsPerFrame = 1500; })},
+        {"-topn 3, -maxhmmpf 1500", with([](DecoderSettings &s) { s.topN = 3; s.maxModelsPerFrame = 1500; })},
     };
     // --settings 5,9 measures only those rows (the old settings, row 0, are always measured first).
     std::vector<Setting> chosen = {settings.front()};
@@ -241,18 +280,23 @@ int main(int argc, char **argv)
     int words = 0;
     for (const Sample &s : samples)
         words += int(s.truth.size());
-    auto rateOf = [&](size_t i) {
-        int errors = 0;
-        for (size_t m = 0; m < samples.size(); ++m)
+    auto rateOf = [&](size_t i, int part = -1) {
+        int errors = 0, spoken = 0;
+        for (size_t m = 0; m < samples.size(); ++m) {
+            if (part >= 0 && samples[m].part != part)
+                continue;
             errors += heard[m][i].errors;
-        return double(errors) / std::max(words, 1);
+            spoken += int(samples[m].truth.size());
+        }
+        return double(errors) / std::max(spoken, 1);
     };
     const double baseRate = rateOf(0);
     int several = 0;
     for (size_t m = 0; m < samples.size(); ++m)
         several += heard[m][0].utterances > 1;
-    std::printf("| setting | word error rate | against the old | words heard | memos heard otherwise | processor s | cost against the old (median, range of middle half) |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| setting | word error rate | against the old | %s | %s | %s | %s | words heard | memos heard otherwise | processor s | cost against the old (median, range of middle half) |\n",
+                kParts[0], kParts[1], kParts[2], kParts[3]);
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (size_t i = 0; i < chosen.size(); ++i) {
         int said = 0, otherwise = 0;
         double seconds = 0;
@@ -268,8 +312,9 @@ int main(int argc, char **argv)
         const double lo = ratios.empty() ? 0 : ratios[ratios.size() / 4];
         const double hi = ratios.empty() ? 0 : ratios[ratios.size() * 3 / 4];
         const double rate = rateOf(i);
-        std::printf("| %s | %.3f | %+.3f | %d | %d | %.1f | %.2f× (%.2f–%.2f) |\n", chosen[i].name, rate, rate - baseRate, said,
-                    otherwise, seconds, median(ratios), lo, hi);
+        std::printf("| %s | %.3f | %+.3f | %.3f | %.3f | %.3f | %.3f | %d | %d | %.1f | %.2f× (%.2f–%.2f) |\n", chosen[i].name,
+                    rate, rate - baseRate, rateOf(i, 0), rateOf(i, 1), rateOf(i, 2), rateOf(i, 3), said, otherwise,
+                    seconds, median(ratios), lo, hi);
     }
     std::printf("\n%zu memos (%d of several utterances), %d words spoken, each heard with every setting in turn on one of "
                 "%d threads.\n",

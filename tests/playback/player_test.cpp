@@ -355,6 +355,36 @@ TEST_F(PlayerTest, StemSwitchCrossfadesWhilePlayingAndAFailedSwitchKeepsTheMode)
     EXPECT_EQ(player->mode(), StemMode::voice) << "the voice stem still plays, so the mode says voice";
 }
 
+TEST_F(PlayerTest, AStemOfAnotherRateCrossfadesInWhileSlowedWithoutAGap)
+{
+    // The recording at the output's rate, its stems at the split's: the stretch keeps the rate
+    // it began at, and the stem coming in is resampled to it.
+    Memo memo;
+    memo.id = "stems-slowed";
+    memo.url = folder + "/stems-slowed.wav";
+    ASSERT_TRUE(fixtures::writeSilence(memo.url, 4.0, kRate));
+    QDir().mkpath(QFileInfo(stemVoiceURL(memo.id)).absolutePath());
+    ASSERT_TRUE(fixtures::writeTone(stemVoiceURL(memo.id), 440, 4.0, 44100));
+    ASSERT_TRUE(fixtures::writeSilence(stemMusicURL(memo.id), 4.0, 44100));
+    player->stemsUsable = [](const QString &) { return true; };
+    ASSERT_TRUE(load(memo));
+    player->setSound(0.75, 2, 1);
+    startPlaying();
+    render(0.3);
+    player->setMode(StemMode::voice);
+    player->source()->audio()->waitUntilComplete();
+    const std::vector<float> heard = render(0.8);
+    // A 494 Hz sine of 0.5 moves at most 0.032 a sample (the stretch of the crossfade a little
+    // more); a stretcher begun afresh would leave a gap and start again from nothing.
+    EXPECT_LT(largestStep(heard), 0.1f);
+    double quietest = 1;
+    for (size_t at = size_t(0.3 * kRate); at + 960 <= heard.size(); at += 960)
+        quietest = std::min(quietest, rms(heard, at, at + 960));
+    EXPECT_GT(quietest, 0.25) << "no 20 ms without the voice once it came in (a steady one is 0.35)";
+    const double frequency = 440 * std::pow(2.0, 2.0 / 12);
+    EXPECT_NEAR(peakFrequency(heard, kRate, heard.size() - 8192), frequency, frequency * 0.02);
+}
+
 TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewSpeedAtOnce)
 {
     // Moves that keep speed ÷ pitch factor the same are the ones a stretcher can miss.
@@ -369,38 +399,44 @@ TEST_F(PlayerTest, AStudySoundChangedStraightWhilePlayingTakesTheSourceAtTheNewS
         {"double speed to an octave down", 2, 0, 1, -12},
         {"slower and higher to plain half speed", 0.75, 2, 0.5, 0},
     };
-    const Memo memo = toneMemo("moves", 440, 8.0);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(load(memo));
-        player->setSound(c.fromSpeed, c.fromPitch, 1);
-        startPlaying();
-        render(0.5);
-        player->setSound(c.toSpeed, c.toPitch, 1);
-        std::vector<float> heard;
-        for (int window = 0; window < 4; ++window) {
-            const qint64 before = player->source()->node->playedFrames();
-            const std::vector<float> more = render(0.1);
-            heard.insert(heard.end(), more.begin(), more.end());
-            const double taken = double(player->source()->node->playedFrames() - before) / (0.1 * kRate);
-            EXPECT_NEAR(taken, c.toSpeed, c.toSpeed * 0.1) << "window " << window;
+    // A file at the output's rate, and one stretched at its own rate and resampled once after.
+    for (const int rate : {kRate, 44100}) {
+        const Memo memo = toneMemo(QString("moves-%1").arg(rate), 440, 8.0, rate);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << rate << " Hz");
+            ASSERT_TRUE(load(memo));
+            player->setSound(c.fromSpeed, c.fromPitch, 1);
+            startPlaying();
+            render(0.5);
+            player->setSound(c.toSpeed, c.toPitch, 1);
+            std::vector<float> heard;
+            // The stretcher takes the source in steps of several hundred frames, so one window's
+            // share swings by a step: from the move on, the source is taken at the new speed.
+            const qint64 atMove = player->source()->node->playedFrames();
+            for (int window = 0; window < 4; ++window) {
+                const std::vector<float> more = render(0.1);
+                heard.insert(heard.end(), more.begin(), more.end());
+                const double taken =
+                    double(player->source()->node->playedFrames() - atMove) / ((window + 1) * 0.1 * rate);
+                EXPECT_NEAR(taken, c.toSpeed, c.toSpeed * 0.1) << "window " << window;
+            }
+            const double frequency = 440 * std::pow(2.0, c.toPitch / 12);
+            EXPECT_NEAR(peakFrequency(heard, kRate, heard.size() - 8192), frequency, frequency * 0.02);
+            player->unload();
+            render(0.05);
         }
-        const double frequency = 440 * std::pow(2.0, c.toPitch / 12);
-        EXPECT_NEAR(peakFrequency(heard, kRate, heard.size() - 8192), frequency, frequency * 0.02);
-        player->unload();
-        render(0.05);
     }
 }
 
 TEST_F(PlayerTest, MovingThePitchAcrossZeroWhileSlowedMakesNoClick)
 {
-    for (const int channels : {1, 2}) {
-        SCOPED_TRACE(channels);
+    for (const auto &[channels, rate] : {std::pair{1, kRate}, {2, kRate}, {1, 44100}, {2, 44100}}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels at " << rate << " Hz");
         Memo memo;
-        memo.id = QString("across-%1").arg(channels);
+        memo.id = QString("across-%1-%2").arg(channels).arg(rate);
         memo.url = folder + "/" + memo.id + ".wav";
         memo.duration = 4;
-        ASSERT_TRUE(fixtures::writeTone(memo.url, 440, 4.0, kRate, channels, 0.5));
+        ASSERT_TRUE(fixtures::writeTone(memo.url, 440, 4.0, rate, channels, 0.5));
         ASSERT_TRUE(load(memo));
         player->setSound(0.75, 1, 1);
         startPlaying();

@@ -205,9 +205,9 @@ QStringList installedLocales(const QString &root)
 DecoderSettings DecoderSettings::chosen()
 {
     // Measured against narrower beams, fewer models and word exits per frame, frame skipping,
-    // fewer Gaussians and no lookahead on talk memos and sung lines with known words
-    // (tests/judge/word_settings.md): none that saves much keeps the word error rate within
-    // 0.02 of these on every part of the set, so the words keep them. Each utterance heard
+    // fewer Gaussians and a shorter or longer lookahead on talk memos, spoken and sung lines
+    // with known words (tests/judge/word_settings.md): none that saves much keeps the word
+    // error rate within 0.02 of these on every part of the set, so the words keep them. Each utterance heard
     // fresh changes the words of most memos of several utterances on that set, so a memo's
     // utterances keep one recogniser, heard in order.
     return DecoderSettings{};
