@@ -9,6 +9,7 @@
 #include "selfcheck/examples/session_examples.h"
 #include "selfcheck/kit/stall_test.h"
 #include "selfcheck/session27/session27_starter.h"
+#include "selfcheck/sessions15to17/session17.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
     vellory::installStallTest();
+    vellory::installSession17();
     vellory::attachSession27Starter();
     vellory::installEvalRun();
     vellory::installMarkingMode();
