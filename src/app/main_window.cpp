@@ -196,7 +196,7 @@ void MainWindow::restoreAtLaunch()
 
 void MainWindow::applyRestoredFrame()
 {
-    if (m_settled || isFullScreen())
+    if (m_settled || isFullScreen() || framesUnconstrained())
         return;
     QList<QRect> screens;
     for (QScreen *s : QGuiApplication::screens())
@@ -214,7 +214,9 @@ void MainWindow::applyRestoredFrame()
 void MainWindow::settleFrame()
 {
     m_settled = true;
-    saveFloatingSize();
+    // A frame a check set past the screen is no size to float back to.
+    if (!framesUnconstrained())
+        saveFloatingSize();
 }
 
 void MainWindow::saveFrame()

@@ -1,6 +1,7 @@
 #include "app/window_frame.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -33,11 +34,38 @@ bool titleStripOnAScreen(const QRect &frame, const QList<QRect> &screens)
 
 } // namespace
 
+bool &framesUnconstrained()
+{
+    static bool unconstrained = false;
+    return unconstrained;
+}
+
 QRect centredMainWindowFrame(const QRect &visible)
 {
     const int width = std::max(roundHalfAway(0.8 * visible.width()), std::min(visible.width(), 1280));
     const int height = std::max(roundHalfAway(0.8 * visible.height()), std::min(visible.height(), 820));
     return centredOn(visible, QSize(width, height));
+}
+
+bool windowPlaceExamplesHold()
+{
+    // A laptop (80% is under 1280 by 820), a large screen (80%), a small one (all of it).
+    const struct
+    {
+        QRect visible, frame;
+    } screens[] = {{{0, 70, 1512, 855}, {116, 88, 1280, 820}},
+                   {{0, 0, 2560, 1415}, {256, 142, 2048, 1132}},
+                   {{0, 0, 1920, 1055}, {192, 106, 1536, 844}},
+                   {{0, 25, 1180, 700}, {0, 25, 1180, 700}},
+                   {{1512, -200, 1280, 1024}, {1512, -98, 1280, 820}}};
+    for (const auto &screen : screens) {
+        const QRect frame = centredMainWindowFrame(screen.visible);
+        if (frame != screen.frame || !screen.visible.contains(frame))
+            return false;
+        if (std::abs(midX(frame) - midX(screen.visible)) > 0.5 || std::abs(midY(frame) - midY(screen.visible)) > 0.5)
+            return false;
+    }
+    return true;
 }
 
 QRect restoredMainWindowFrame(const std::optional<QRect> &saved, const QList<QRect> &screens, const QRect &visible)

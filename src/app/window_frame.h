@@ -10,8 +10,16 @@ namespace vellory {
 // The main window's frame rules, in screen coordinates with the origin at the top
 // left (y grows downwards). Frames are whole points.
 
+// Set by the self-checks that size the main window past the screen, always in pairs (on
+// before, off after): while it is on, the main window's restore and settle leave its frame
+// as the check set it. Off at launch. Main thread.
+bool &framesUnconstrained();
+
 // The first-launch frame on a screen's usable area.
 QRect centredMainWindowFrame(const QRect &visible);
+// The first-launch rule on built-in screens: 80% of the usable area, centred, at least 1280
+// by 820 where that fits, never past the area.
+bool windowPlaceExamplesHold();
 // The frame to open with: the saved one (grown to 980 by 640) when its title strip
 // is well on a screen, else pulled onto `visible`; the centred frame without one or
 // when the saved one is larger than `visible`.

@@ -35,6 +35,34 @@ bool finishStripLineExamplesHold()
                QLatin1String("Blue Tape needs a bridge, an outro and lyrics.");
 }
 
+bool pickToFinishExamplesHold()
+{
+    if (!finishStripLineExamplesHold())
+        return false;
+    using In = PickToFinishInputs;
+    using Out = PickToFinishAnswer;
+    const struct
+    {
+        In in;
+        Out out;
+    } cases[] = {
+        {{.owed = true, .unfinishedSongs = 3}, {true, false}},
+        {{.owed = true, .unfinishedSongs = 2, .blocked = true}, {false, false}},
+        {{.owed = true, .unfinishedSongs = 1}, {false, true}},
+        {{.owed = true, .unfinishedSongs = 0}, {false, true}},
+        {{.owed = true, .unfinishedSongs = 1, .blocked = true}, {false, false}},
+        {{.owed = false, .unfinishedSongs = 3}, {false, false}},
+        {{.owed = true, .settled = true, .unfinishedSongs = 3}, {false, false}},
+        // The self-check build asks only when its launch switch lets it.
+        {{.selfCheckBuild = true, .owed = true, .unfinishedSongs = 3}, {false, false}},
+        {{.selfCheckBuild = true, .devPickCard = true, .owed = true, .unfinishedSongs = 3}, {true, false}},
+    };
+    for (const auto &c : cases)
+        if (pickToFinishAnswer(c.in) != c.out)
+            return false;
+    return true;
+}
+
 namespace {
 constexpr char kPickUpSongKey[] = "pickUpSong";
 constexpr char kSongsTouchedKey[] = "songsTouched";

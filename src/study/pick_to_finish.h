@@ -41,6 +41,8 @@ PickToFinishAnswer pickToFinishAnswer(const PickToFinishInputs &in);
 // empty needs line.
 QString finishStripLine(const QString &name, const QString &needs);
 bool finishStripLineExamplesHold();
+// The strip's words and when the card is due, on built-in inputs.
+bool pickToFinishExamplesHold();
 
 // The song Home's "Pick up where you left off" card offers and when each song was last
 // worked on, kept in the defaults keys "pickUpSong" and "songsTouched".

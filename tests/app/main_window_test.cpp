@@ -4,6 +4,7 @@
 #include "app/top_bar/bar_buttons.h"
 #include "app/corner_stack.h"
 #include "app/top_bar/top_bar.h"
+#include "app/window_frame.h"
 #include "app_under_test.h"
 #include "platform/defaults.h"
 #include "ui/home/corner_card_frame.h"
@@ -55,6 +56,28 @@ TEST_F(MainWindowTest, FrameIsSavedOnlyOnceSettled)
     window.move(120, 140);
     QCoreApplication::processEvents();
     EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("mainWindowFrame")), QStringLiteral("{{120, 140}, {2048, 1280}}"));
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+    Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
+}
+
+// A check that sizes the window past the screen turns the frame rules off for its run: the
+// launch's later restore passes and its settle then leave that frame as it is.
+TEST_F(MainWindowTest, WhileFramesAreUnconstrainedTheRestoreLeavesTheFrameAlone)
+{
+    const QSize past(3000, 1800);
+    for (const bool unconstrained : {true, false}) {
+        SCOPED_TRACE(unconstrained);
+        Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+        Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
+        framesUnconstrained() = unconstrained;
+        MainWindow window(app.get());
+        window.show();
+        window.resize(past);
+        QTest::qWait(1500); // past the first launch's last restore pass and its settle
+        EXPECT_EQ(window.frameGeometry().size() == past, unconstrained);
+        EXPECT_EQ(Defaults::shared().contains(QStringLiteral("mainWindowFloatingSize")), !unconstrained);
+    }
+    framesUnconstrained() = false;
     Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
     Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
 }

@@ -174,6 +174,11 @@ void GiveWay::noteInput()
 
 double GiveWay::idleSeconds() const { return m_state->idle(); }
 
+double GiveWay::waitBudget(double windowSeconds)
+{
+    return 3 * windowSeconds < 1.5 ? 1.5 : std::min(3 * windowSeconds, 10.0);
+}
+
 void GiveWay::afterWindow(const SplitTurn::Stop &stop, double seconds)
 {
     {
@@ -184,7 +189,7 @@ void GiveWay::afterWindow(const SplitTurn::Stop &stop, double seconds)
         return;
     Timing &timing = *m_state->timing;
     const double start = timing.uptime();
-    const double budget = 3 * seconds < 1.5 ? 1.5 : std::min(3 * seconds, 10.0);
+    const double budget = waitBudget(seconds);
     while (!stop.isSet()) {
         if (timing.uptime() - start >= budget)
             break;

@@ -43,6 +43,8 @@ public:
     // After each window of an ordinary split: returns at once when the user is idle, else waits
     // up to three times the window's time (1.5 s to 10 s) for idleness or the stop flag.
     void afterWindow(const SplitTurn::Stop &stop, double seconds);
+    // That wait's longest: three windows long, at least 1.5 s and at most 10 s.
+    static double waitBudget(double windowSeconds);
 
     // The app's event monitor calls this for each watched event (main thread).
     void noteInput();

@@ -42,7 +42,7 @@ bool homeTopSelfCheck()
 {
     if (!homeChoiceCasesHold() || !homeStatusCasesHold())
         return false;
-    if (QStringLiteral("See all ") + QString::number(9) + QStringLiteral(" songs") != QStringLiteral("See all 9 songs"))
+    if (seeAllSongsText(9) != QStringLiteral("See all 9 songs") || seeAllSongsText(1) != QStringLiteral("See your song"))
         return false;
     const QString texts = QStringList{QStringLiteral("Pick up where you left off"), QStringLiteral("Hear it as a song"),
                                       QStringLiteral("Help me finish"), QStringLiteral("Open song"),

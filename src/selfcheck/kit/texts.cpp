@@ -32,6 +32,17 @@ QString colourText(const std::optional<QColor> &colour)
     return QString::asprintf("%.2f %.2f %.2f", rgb.redF(), rgb.greenF(), rgb.blueF());
 }
 
+QString textListLiteral(const QStringList &texts)
+{
+    QStringList quoted;
+    for (QString text : texts) {
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        text.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted << QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
 QString rosettaText()
 {
     return QSysInfo::buildCpuArchitecture() + QStringLiteral(" code on ") + QSysInfo::currentCpuArchitecture() +

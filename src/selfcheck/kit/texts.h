@@ -21,6 +21,10 @@ QString colourText(const std::optional<QColor> &colour);
 // and the system's name ("x86_64 code on x86_64, Debian GNU/Linux 12 (bookworm)").
 QString rosettaText();
 
+// ["a", "b \"c\""]: each text in double quotes (a quote or backslash inside takes a
+// backslash before it), ", " between them, in square brackets; [] for none.
+QString textListLiteral(const QStringList &texts);
+
 // The share of true flags (one per 50 ms) from `from` to `to` seconds; -1 when the stretch
 // holds no flag.
 double flaggedShare(const std::vector<bool> &flags, double from, double to);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -200,25 +201,36 @@ void InterfaceScale::start()
 
 QSize InterfaceScale::minimumWindowSize() const
 {
-    const double s = m_value;
-    const int width = int(std::round(980 * s));
-    const int height = int(std::round(608 * s));
     const QWidget *window = visibleMainWindow();
     const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    return minimumWindowSize(m_value, screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt);
+}
+
+QSize InterfaceScale::minimumWindowSize(double scale, const std::optional<QRect> &usable)
+{
+    const int width = int(std::round(980 * scale));
+    const int height = int(std::round(608 * scale));
+    if (!usable)
         return QSize(width, height);
-    const QRect visible = screen->availableGeometry();
-    return QSize(std::min(width, visible.width()), std::min(height, visible.height() - 32));
+    return QSize(std::min(width, usable->width()), std::min(height, usable->height() - 32));
 }
 
 bool InterfaceScale::autoRuleHolds()
 {
+    double before = 0;
     for (int width = 900; width <= 4000; width += 7) {
         const double scale = autoScale(width);
-        if (scale < 1.0 || scale > 1.3)
+        if (scale < 1.0 || scale > 1.3 || scale < before)
             return false;
         if (std::abs(scale * 20 - std::round(scale * 20)) > 1e-9)
             return false;
+        // 1.0 up to 1600, then the nearest step to the line up to 1.3 at 2560.
+        const double line = 1.0 + (std::clamp(double(width), 1600.0, 2560.0) - 1600) * 0.3 / 960;
+        if (std::abs(scale - line) > 0.025 + 1e-9)
+            return false;
+        if ((width <= 1600 && scale != 1.0) || (width >= 2560 && scale != 1.3))
+            return false;
+        before = scale;
     }
     return true;
 }

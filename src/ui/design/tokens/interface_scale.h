@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <optional>
 
@@ -47,6 +48,9 @@ public:
     static std::optional<double> forcedScale();
     // The smallest content size of the main window at the current scale.
     QSize minimumWindowSize() const;
+    // The rule of it: 980 by 608 times the scale, kept inside the usable area (32 points
+    // short of its height for the title bar); no area: the scaled size alone.
+    static QSize minimumWindowSize(double scale, const std::optional<QRect> &usable);
     // Steps 4 and 5 of the target: the Auto scale for a main window this wide.
     static double autoScale(double width);
     static bool autoRuleHolds();

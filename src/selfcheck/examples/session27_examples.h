@@ -1,0 +1,33 @@
+#pragma once
+// Session 27's examples: nineteen rules of other parts of the app checked on built-in
+// samples, each written as one verdict line. Run in every build under exportSelfTest,
+// after Session 26's list. Main thread.
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vellory {
+
+struct Session27Example
+{
+    QString claim;
+    // None: the rule's examples are not in this build; the line is a skip.
+    std::function<bool()> check;
+};
+// The nineteen, in order.
+QList<Session27Example> session27Examples();
+// One line each: "Self test. " + claim + " hold: " + the answer, or the skip line.
+void runSession27Examples();
+
+// The samples of the three rules this list states itself, each judged by the rule given
+// (the app's own when none): a split's give-way wait for a window's seconds; a page's side
+// margin for its width and the scale; the smallest window for a scale and usable area.
+bool giveWayWaitExamplesHold(const std::function<double(double windowSeconds)> &waitBudget = {});
+bool pageColumnExamplesHold(const std::function<double(double pageWidth, double scale)> &sideMargin = {});
+bool smallestWindowExamplesHold(
+    const std::function<QSize(double scale, const std::optional<QRect> &usable)> &smallest = {});
+
+} // namespace vellory

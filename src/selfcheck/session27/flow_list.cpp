@@ -1,0 +1,117 @@
+#include "selfcheck/session27/flow_list.h"
+
+#include "selfcheck/session27/song_info_check.h"
+
+namespace vellory {
+namespace {
+
+// A flow whose check this build does not hold yet: the runner skips it as not built.
+SessionRow unbuiltFlow(const char *launchSwitch, const char *claim)
+{
+    return {{QString::fromLatin1(launchSwitch)}, QString::fromUtf8(claim), {}, {}};
+}
+
+SessionRow flowOf(const char *launchSwitch, const char *claim, std::function<QCoro::Task<bool>(AppModel &)> run)
+{
+    return {{QString::fromLatin1(launchSwitch)}, QString::fromUtf8(claim), {}, std::move(run)};
+}
+
+} // namespace
+
+QList<SessionRow> session27SplitFlows()
+{
+    return {
+        unbuiltFlow("devCardCloseTest",
+                    "every tour card and both popups close within 100 ms of a real click, Return or Esc, at 3 window "
+                    "widths, light and dark, with and without a memo playing and listening running"),
+        unbuiltFlow("devSplitPlaybackTest",
+                    "while a 3 minute recording is split: no thread above the default priority does the work, 60 s of "
+                    "playback has no dropped or late buffer, the main thread answers, clicks hold the next window back "
+                    "and a cancel is answered within a second"),
+        unbuiltFlow("devSplitSameTest",
+                    "what a split makes is the same as before the change, to within the model's own run to run "
+                    "difference"),
+    };
+}
+
+QList<SessionRow> session27BuildFlows()
+{
+    return {
+        unbuiltFlow("devSkipAfter", "after a relaunch nothing skipped is tried again"),
+        unbuiltFlow("devImportCancelTest", "Cancel takes an import out again and leaves the rest as it was"),
+        unbuiltFlow("devImportCancelAfter", "after a relaunch the cancelled import is still out"),
+        unbuiltFlow("devChipTest", "the Listening chip tells the truth"),
+    };
+}
+
+SessionRow session27ScaleFlow()
+{
+    return unbuiltFlow("devScaleTest", "one scale for the whole interface: Auto, the setting, and clicks");
+}
+
+QList<SessionRow> session27ScreenFlows()
+{
+    return {
+        unbuiltFlow("devGuideTest",
+                    "The guide opens from Help with every section, its search narrows them, each picture is in the app, "
+                    "and the PDF is A4 with every section's words"),
+        unbuiltFlow("devHearTest",
+                    "Hear it as a song plays a song's parts in song order, each by its best take, through the bar, with "
+                    "30 ms joins, and saves nothing"),
+        unbuiltFlow("devHelpFinishTest",
+                    "a song's header has Help me finish with a count; its panel offers loose ideas first, then memos "
+                    "from other songs, with Add, Undo, Not this one and Show me more"),
+        unbuiltFlow("devHome27Test",
+                    "Home shows one big card for the song to pick up, the songs closest to finished without it, and "
+                    "what's new since last time beside them or under"),
+        flowOf("devSongInfoTest",
+               "a song page's info button sits directly left of the gear, the same size, and opens the song's Info "
+               "with its facts",
+               [](AppModel &app) { return songInfoCheck(app); }),
+        unbuiltFlow("devNotes27Test",
+                    "Hide markers hides the diamonds on the big waveform and in the mini player and is kept; a new note "
+                    "is typed at its flag (Return saves, Esc cancels, empty is dropped); a double click on a flag or a "
+                    "row edits it in place"),
+        unbuiltFlow("devTour27Test",
+                    "the tour: a glow on the thing's own shape, kept inside the window; every card wholly in the "
+                    "window; the last card in the middle; Drag it out with its sliding copy"),
+        unbuiltFlow("devTopBarTest",
+                    "the top bar from the smallest window to 1500 points at every scale: nothing clips, squashes or "
+                    "wraps; the Listening chip goes to its ring, then the tabs tighten"),
+        unbuiltFlow("devLookingTest",
+                    "while a chosen folder is searched the sheet says it is looking and counts, the question shows only "
+                    "where there is a choice, and an empty folder says so"),
+    };
+}
+
+QList<SessionRow> session27StoryAndPickFlows()
+{
+    return {
+        unbuiltFlow("devWrapped27Test",
+                    "Wrapped's 4 cards save as 1080 by 1920 PNGs with the top 250 and bottom 340 px clear, and with "
+                    "Hide song names no song is named"),
+        unbuiltFlow("devPickTest",
+                    "after the first build a card asks which song to finish first, once: picking one opens it with its "
+                    "strip and makes it Home's song to pick up; Not now closes it for good"),
+    };
+}
+
+SessionRow session27LeftoversFlow()
+{
+    return unbuiltFlow("devLeftoversTest",
+                       "a song with one memo has its Snippets section; Ctrl+W closes Settings; speed, pitch and "
+                       "varispeed are kept on file for the next launch");
+}
+
+QList<SessionRow> session27Flows()
+{
+    QList<SessionRow> flows = session27SplitFlows();
+    flows += session27BuildFlows();
+    flows << session27ScaleFlow();
+    flows += session27ScreenFlows();
+    flows += session27StoryAndPickFlows();
+    flows << session27LeftoversFlow();
+    return flows;
+}
+
+} // namespace vellory

@@ -1,0 +1,209 @@
+// Session 27's starter and flow list on fake starters and a fake listen: list order whatever
+// the arguments' order, all twenty lines then the done line, the listen timeout, the quit
+// after the done line, the other starters with no flow on, and nothing outside the
+// self-check build.
+#include "app/launch_starters.h"
+#include "model/model_fixture.h"
+#include "platform/app_identity.h"
+#include "selfcheck/session27/flow_list.h"
+#include "selfcheck/session27/session27_starter.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <optional>
+
+namespace vellory::testing {
+namespace {
+
+class Session27Starter : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        make();
+    }
+    void arguments(const QStringList &switches)
+    {
+        QStringList args{"vellory-selftest"};
+        for (const QString &key : switches)
+            args << "-" + key << "YES";
+        Defaults::shared().setLaunchArguments(args);
+    }
+    // Fake other starters that record their calls, and a run on a fake listen and quit.
+    Session27Parts parts(bool listened = true)
+    {
+        Session27Parts p;
+        p.starters.clear();
+        for (const char *name : {"split", "skip", "render", "kit"})
+            p.starters.append({QString::fromLatin1(name), [] { return false; },
+                               [this, name](AppModel &) { starters << QString::fromLatin1(name); }});
+        p.startFlows = [this, listened](AppModel &model, const SessionTable &table) {
+            ++flowRuns;
+            SessionRunParts run{[this, listened](AppModel &, double timeout) -> QCoro::Task<bool> {
+                                    listenTimeouts << timeout;
+                                    co_return listened;
+                                },
+                                [this](QuitKind kind) {
+                                    quits << kind;
+                                    linesAtQuit = log.lines();
+                                }};
+            runSession(model, table, run);
+        };
+        return p;
+    }
+    // The settle pause after the listen runs on the model's clock.
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+    }
+    QStringList verdictLines() const
+    {
+        QStringList out;
+        for (const QString &line : log.lines())
+            if (line.startsWith("Self test"))
+                out << line;
+        return out;
+    }
+
+    QStringList starters;
+    int flowRuns = 0;
+    QList<double> listenTimeouts;
+    QList<QuitKind> quits;
+    QStringList linesAtQuit;
+};
+
+const QString kHelpFinishClaim = "a song's header has Help me finish with a count; its panel offers loose ideas first, "
+                                 "then memos from other songs, with Add, Undo, Not this one and Show me more";
+const QString kSongInfoClaim = "a song page's info button sits directly left of the gear, the same size, and opens the "
+                               "song's Info with its facts";
+
+TEST(Session27Flows, TheSixPiecesGiveTheTwentyEntriesInOrder)
+{
+    EXPECT_EQ(session27SplitFlows().size(), 3);
+    EXPECT_EQ(session27BuildFlows().size(), 4);
+    EXPECT_EQ(session27ScreenFlows().size(), 9);
+    EXPECT_EQ(session27StoryAndPickFlows().size(), 2);
+    QStringList switches;
+    for (const SessionRow &row : session27Flows())
+        switches << row.switches;
+    EXPECT_EQ(switches, QStringList({"devCardCloseTest", "devSplitPlaybackTest", "devSplitSameTest", "devSkipAfter",
+                                     "devImportCancelTest", "devImportCancelAfter", "devChipTest", "devScaleTest",
+                                     "devGuideTest", "devHearTest", "devHelpFinishTest", "devHome27Test",
+                                     "devSongInfoTest", "devNotes27Test", "devTour27Test", "devTopBarTest",
+                                     "devLookingTest", "devWrapped27Test", "devPickTest", "devLeftoversTest"}));
+    EXPECT_EQ(session27ScaleFlow().switches, QStringList({"devScaleTest"}));
+    EXPECT_EQ(session27LeftoversFlow().claim, "a song with one memo has its Snippets section; Ctrl+W closes Settings; "
+                                              "speed, pitch and varispeed are kept on file for the next launch");
+    EXPECT_EQ(session27Flows()[12].claim, kSongInfoClaim);
+    EXPECT_TRUE(session27Flows()[12].entry) << "the song info check is built";
+}
+
+TEST_F(Session27Starter, TheListOrderDecidesWhateverTheArgumentsOrder)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    for (const QStringList &given : {QStringList{"devHelpFinishTest", "devSongInfoTest"},
+                                     QStringList{"devSongInfoTest", "devHelpFinishTest"}}) {
+        SCOPED_TRACE(given.join(' ').toStdString());
+        log.clear();
+        arguments(given);
+        installSession27(*app, parts());
+        settle();
+        // No main window here: the song info check fails at once, and the runner goes on.
+        EXPECT_EQ(verdictLines(), QStringList({"Self test skipped. " + kHelpFinishClaim + ": not built in this build",
+                                               "Self test. " + kSongInfoClaim + " hold: false"}));
+        EXPECT_TRUE(log.contains("Session 27 flows done"));
+    }
+}
+
+TEST_F(Session27Starter, EverySwitchGivesTwentyLinesInTableOrderThenTheDoneLine)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    QStringList all;
+    for (const SessionRow &row : session27Flows())
+        all << row.switches;
+    std::reverse(all.begin(), all.end());
+    arguments(all);
+    installSession27(*app, parts());
+    settle();
+    const QStringList lines = verdictLines();
+    ASSERT_EQ(lines.size(), 20);
+    const QList<SessionRow> flows = session27Flows();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(lines[i].contains(flows[i].claim)) << i;
+    EXPECT_EQ(log.lines().last(), "Session 27 flows done");
+    EXPECT_EQ(listenTimeouts, QList<double>({1500}));
+    EXPECT_TRUE(quits.isEmpty()) << "no quit without devFlowQuit";
+}
+
+TEST_F(Session27Starter, AListenThatDoesNotFinishWritesOneLineAndNeverQuits)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    arguments({"devSongInfoTest", "devFlowQuit"});
+    installSession27(*app, parts(false));
+    settle();
+    EXPECT_TRUE(verdictLines().isEmpty());
+    EXPECT_TRUE(log.contains("Session 27 flows: the listen didn't finish"));
+    EXPECT_FALSE(log.contains("Session 27 flows done"));
+    EXPECT_TRUE(quits.isEmpty());
+}
+
+TEST_F(Session27Starter, WithTheQuitSwitchTheDoneLineComesBeforeTheQuit)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    arguments({"devSongInfoTest", "devFlowQuit"});
+    installSession27(*app, parts());
+    settle();
+    ASSERT_EQ(quits, QList<QuitKind>({QuitKind::afterFlow}));
+    EXPECT_TRUE(linesAtQuit.contains("Session 27 flows done"));
+}
+
+TEST_F(Session27Starter, WithNoFlowOnTheOtherStartersStillRunAndNoRunnerStarts)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    arguments({"devFlowQuit", "devNoSuchTest"});
+    installSession27(*app, parts());
+    settle();
+    EXPECT_EQ(starters, QStringList({"split", "skip", "render", "kit"}));
+    EXPECT_EQ(flowRuns, 0);
+    EXPECT_FALSE(log.contains("Session 27 flows done"));
+}
+
+TEST_F(Session27Starter, AFlowSwitchGivenAsNoIsOff)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    Defaults::shared().setLaunchArguments({"vellory-selftest", "-devSongInfoTest", "NO"});
+    installSession27(*app, parts());
+    EXPECT_EQ(flowRuns, 0);
+}
+
+TEST_F(Session27Starter, OutsideTheSelfCheckBuildNothingActsAndNothingIsWritten)
+{
+    arguments({"devSongInfoTest", "devKit", "devFlowQuit"});
+    installSession27(*app, parts());
+    settle();
+    EXPECT_TRUE(starters.isEmpty());
+    EXPECT_EQ(flowRuns, 0);
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_FALSE(launchStarterWakes("session27", false, Defaults::shared()));
+}
+
+// The press kit, render mode, the split probe and the skip relaunch check come with later
+// work: asked for, each says so in one log line and nothing starts.
+TEST_F(Session27Starter, AStarterNotInThisBuildSaysSoWhenAskedFor)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    Defaults::shared().setLaunchArguments({"vellory-selftest", "-devKit", "video,stills"});
+    Session27Parts p = parts();
+    p.starters = session27Starters();
+    installSession27(*app, p);
+    EXPECT_TRUE(log.contains("The press kit is not built in this build"));
+    EXPECT_EQ(log.lines().filter("not built in this build").size(), 1);
+    EXPECT_EQ(flowRuns, 0);
+}
+
+} // namespace
+} // namespace vellory::testing
