@@ -22,6 +22,7 @@ struct SongPlan
     QString key;
     double bpm;
     int takes;
+    int repeats = 1; // times each take plays the progression through
 };
 
 // A take of a song: its progression in the song's key and tempo, a little different each
@@ -32,7 +33,7 @@ bool addSongTakes(VoiceMemosFolder &folder, const QString &scratch, const SongPl
         ProgressionSpec spec;
         spec.key = *KeySpec::fromName(plan.key);
         spec.bpm = plan.bpm;
-        spec.repeats = 1;
+        spec.repeats = plan.repeats;
         spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
         spec.seed = std::uint32_t(take * 7 + plan.takes);
         const QString source = QStringLiteral("%1/%2 %3.wav").arg(scratch, plan.name).arg(take);
@@ -88,11 +89,34 @@ bool buildBase(VoiceMemosFolder &folder, const QString &scratch, QString &error)
     return true;
 }
 
+// The base library and five songs played through for two to three minutes a take, as a
+// songwriter keeps whole run-throughs: a first listen that runs for minutes, so a check
+// that must see the app listening all along still does at its end.
+bool buildSlowListen(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    if (!buildBase(folder, scratch, error))
+        return false;
+    const SongPlan songs[] = {
+        {QStringLiteral("Long Way Round"), QStringLiteral("C major"), 92, 4, 14},
+        {QStringLiteral("Harbour Lights"), QStringLiteral("B minor"), 76, 4, 12},
+        {QStringLiteral("Second Hand Sun"), QStringLiteral("F major"), 112, 4, 20},
+        {QStringLiteral("Winter Kitchen"), QStringLiteral("D minor"), 88, 3, 14},
+        {QStringLiteral("Open Road"), QStringLiteral("A major"), 104, 4, 18},
+    };
+    for (const SongPlan &plan : songs)
+        if (!addSongTakes(folder, scratch, plan, error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
 {
-    static const QStringList names{QStringLiteral("base")};
+    static const QStringList names{
+        QStringLiteral("base"),
+        QStringLiteral("slowListen"),
+    };
     return names;
 }
 
@@ -121,6 +145,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     bool made = false;
     if (options.variant == QLatin1String("base"))
         made = buildBase(library, scratch.path(), out.error);
+    else if (options.variant == QLatin1String("slowListen"))
+        made = buildSlowListen(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

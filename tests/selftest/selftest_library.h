@@ -8,7 +8,8 @@
 namespace vellory::selftest {
 
 // The named variants make_selftest_library knows. "base": four songs of 3 or 4 takes,
-// loose memos of 3, 15 and 20 s (the longer two spoken), in m4a and wav.
+// loose memos of 3, 15 and 20 s (the longer two spoken), in m4a and wav. "slowListen": the
+// base and 19 takes of 2 to 3 minutes in five songs more, a first listen of minutes.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
