@@ -9,6 +9,7 @@
 #include "selfcheck/examples/session_examples.h"
 #include "selfcheck/kit/stall_test.h"
 #include "selfcheck/session22/session22.h"
+#include "selfcheck/sessions15to17/session17.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
     vellory::installStallTest();
+    vellory::installSession17();
     vellory::installSession22();
     vellory::installEvalRun();
     vellory::installMarkingMode();
