@@ -9,10 +9,13 @@
 #include "selfcheck/session22/first_screen.h"
 #include "selfcheck/session22/press_probe.h"
 #include "selfcheck/session22/session22.h"
+#include "selfcheck/session22/upgrade_check.h"
+#include "store/json_codec.h"
 #include "selfcheck/session22/window_drag.h"
 #include "selfcheck/session22/window_place.h"
 
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -336,6 +339,57 @@ TEST(Session22WindowDrag, ItHoldsWhenControlsKeepTheirPressesAndEveryEmptyPlaceM
               "Window drag test: 8 of 8 control presses stayed with their control; 7 of 7 presses on empty bar space "
               "asked for one window move; a double click there fills the screen's usable area (the shell's rule) true "
               "and a second one puts it back false. Holds: false");
+}
+
+TEST(Session22Upgrade, SongsGoLargestFirstThenByName)
+{
+    QList<Song> songs{{QUuid::createUuid(), "Rain", {}, {"a"}, std::nullopt},
+                      {QUuid::createUuid(), "Night", {}, {"b", "c"}, std::nullopt},
+                      {QUuid::createUuid(), "Autumn", {}, {"d"}, std::nullopt},
+                      {QUuid::createUuid(), "Bells", {}, {"e", "f"}, std::nullopt}};
+    sortSongsLargestFirst(songs);
+    QStringList names;
+    for (const Song &song : songs)
+        names << song.name;
+    EXPECT_EQ(names, QStringList({"Bells", "Night", "Autumn", "Rain"}));
+}
+
+TEST(Session22Upgrade, AnOlderFileKeepsOnlyItsAnswersWhenReadBack)
+{
+    QTemporaryDir folder;
+    const QString location = folder.filePath(QStringLiteral("connections.json"));
+    Connection card;
+    card.id = QStringLiteral("memoToMemo|a|b");
+    card.kind = Connection::memoToMemo;
+    card.memoA = QStringLiteral("a");
+    card.memoB = QStringLiteral("b");
+    const ConnectionsFile older = olderConnectionsFile(card, {"memoToMemo|c|d"}, {"z", "a", "m"});
+    EXPECT_EQ(older.version, 4);
+    EXPECT_EQ(older.settled, QStringList({"a", "m", "z"})) << "settled memos sorted";
+    ConnectionsFile current = older;
+    current.version = ConnectionsFile::kVersion;
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        int connections;
+        bool settled;
+        QStringList notTheSame;
+    };
+    const Case cases[] = {
+        {"an older file", encodeStateJson(older).value(), 0, false, {"memoToMemo|c|d"}},
+        // An older file that could not be written leaves this version's file to be read back.
+        {"this version's file", encodeStateJson(current).value(), 1, true, {"memoToMemo|c|d"}},
+        {"junk", "not json", 0, false, {}},
+        {"nothing", {}, 0, false, {}},
+    };
+    for (const Case &c : cases) {
+        const ConnectionsFile read = upgradedConnectionsFile(c.bytes, location);
+        EXPECT_EQ(read.version, ConnectionsFile::kVersion) << c.what;
+        EXPECT_EQ(read.connections.size(), c.connections) << c.what;
+        EXPECT_EQ(read.settled.has_value(), c.settled) << c.what;
+        EXPECT_EQ(read.notTheSame, c.notTheSame) << c.what;
+    }
 }
 
 // A window holding the real top bar, named like the main window.
