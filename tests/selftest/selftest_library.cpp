@@ -16,7 +16,7 @@ namespace {
 using namespace fixtures;
 
 // Raised whenever what a variant holds changes.
-constexpr int kFixtureRevision = 2;
+constexpr int kFixtureRevision = 3;
 
 struct SongPlan
 {
@@ -239,17 +239,20 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     return parts;
 }
 
-// Five songs played through for two to three minutes a take, as a songwriter keeps whole
+// Eight songs played through for four to six minutes a take, as a songwriter keeps whole
 // run-throughs: a first listen that runs for minutes, so a check that must see the app
 // listening all along still does at its end.
 bool addLongTakes(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
     const SongPlan songs[] = {
-        {QStringLiteral("Long Way Round"), QStringLiteral("C major"), 92, 4, 14},
-        {QStringLiteral("Harbour Lights"), QStringLiteral("B minor"), 76, 4, 12},
-        {QStringLiteral("Second Hand Sun"), QStringLiteral("F major"), 112, 4, 20},
-        {QStringLiteral("Winter Kitchen"), QStringLiteral("D minor"), 88, 3, 14},
-        {QStringLiteral("Open Road"), QStringLiteral("A major"), 104, 4, 18},
+        {QStringLiteral("Long Way Round"), QStringLiteral("C major"), 92, 4, 28},
+        {QStringLiteral("Harbour Lights"), QStringLiteral("B minor"), 76, 4, 24},
+        {QStringLiteral("Second Hand Sun"), QStringLiteral("F major"), 112, 4, 40},
+        {QStringLiteral("Winter Kitchen"), QStringLiteral("D minor"), 88, 3, 28},
+        {QStringLiteral("Open Road"), QStringLiteral("A major"), 104, 4, 36},
+        {QStringLiteral("Lantern Hill"), QStringLiteral("E major"), 96, 4, 30},
+        {QStringLiteral("Salt and Rust"), QStringLiteral("G minor"), 84, 4, 26},
+        {QStringLiteral("Quiet Hours"), QStringLiteral("Bb major"), 100, 4, 32},
     };
     for (const SongPlan &plan : songs)
         if (!addSongTakes(folder, scratch, plan, error))

@@ -16,8 +16,8 @@ namespace vellory::selftest {
 // - "template-unheard6": the template's library with unheard6, for runs that start from the
 //   heard template and find six memos still to hear;
 // - "spoken": spoken alone;
-// - "slowListen": base and 19 takes of 2 to 3 minutes in five songs more, a first listen
-//   of minutes.
+// - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
+//   listen of minutes.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
