@@ -14,12 +14,6 @@ double midY(const QRect &r) { return r.y() + r.height() / 2.0; }
 int maxX(const QRect &r) { return r.x() + r.width(); }
 int maxY(const QRect &r) { return r.y() + r.height(); }
 
-QRect centredOn(const QRect &visible, const QSize &size)
-{
-    return QRect(roundHalfAway(midX(visible) - size.width() / 2.0), roundHalfAway(midY(visible) - size.height() / 2.0),
-                 size.width(), size.height());
-}
-
 bool titleStripOnAScreen(const QRect &frame, const QList<QRect> &screens)
 {
     const QRect strip(frame.x(), frame.y(), frame.width(), 56);
@@ -33,11 +27,38 @@ bool titleStripOnAScreen(const QRect &frame, const QList<QRect> &screens)
 
 } // namespace
 
+QRect centredFrame(const QRect &visible, const QSize &size)
+{
+    return QRect(roundHalfAway(midX(visible) - size.width() / 2.0), roundHalfAway(midY(visible) - size.height() / 2.0),
+                 size.width(), size.height());
+}
+
 QRect centredMainWindowFrame(const QRect &visible)
 {
     const int width = std::max(roundHalfAway(0.8 * visible.width()), std::min(visible.width(), 1280));
     const int height = std::max(roundHalfAway(0.8 * visible.height()), std::min(visible.height(), 820));
-    return centredOn(visible, QSize(width, height));
+    return centredFrame(visible, QSize(width, height));
+}
+
+bool windowPlaceExamplesHold()
+{
+    struct Example
+    {
+        QRect visible;
+        QRect frame;
+    };
+    // Built-in laptop and desktop screens' usable areas, and one smaller than the least frame.
+    const Example examples[] = {
+        {QRect(0, 38, 1512, 944), QRect(116, 100, 1280, 820)},
+        {QRect(0, 25, 1440, 875), QRect(80, 53, 1280, 820)},
+        {QRect(0, 30, 1920, 1050), QRect(192, 135, 1536, 840)},
+        {QRect(0, 25, 2560, 1415), QRect(256, 167, 2048, 1132)},
+        {QRect(0, 25, 1280, 775), QRect(0, 25, 1280, 775)},
+    };
+    for (const Example &example : examples)
+        if (centredMainWindowFrame(example.visible) != example.frame)
+            return false;
+    return true;
 }
 
 QRect restoredMainWindowFrame(const std::optional<QRect> &saved, const QList<QRect> &screens, const QRect &visible)
@@ -103,7 +124,7 @@ QRect fillToggleTarget(const QRect &frame, const QRect &visible, const std::opti
     if (beforeFill && !framesNearlyEqual(*beforeFill, visible) && beforeFill->width() <= visible.width() + 1
         && beforeFill->height() <= visible.height() + 1)
         return *beforeFill;
-    return centredOn(visible, floatingSize(visible, savedFloating));
+    return centredFrame(visible, floatingSize(visible, savedFloating));
 }
 
 std::optional<QRect> parseFrameText(const QString &text)

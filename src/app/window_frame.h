@@ -10,8 +10,14 @@ namespace vellory {
 // The main window's frame rules, in screen coordinates with the origin at the top
 // left (y grows downwards). Frames are whole points.
 
+// A frame of `size` centred on `visible`, its origin rounded to whole points, halves away
+// from zero.
+QRect centredFrame(const QRect &visible, const QSize &size);
 // The first-launch frame on a screen's usable area.
 QRect centredMainWindowFrame(const QRect &visible);
+// The first-launch rule on built-in usable areas: 80% of each side, centred, at least
+// 1280 by 820 where it fits.
+bool windowPlaceExamplesHold();
 // The frame to open with: the saved one (grown to 980 by 640) when its title strip
 // is well on a screen, else pulled onto `visible`; the centred frame without one or
 // when the saved one is larger than `visible`.
