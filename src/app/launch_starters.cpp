@@ -85,6 +85,9 @@ bool switchIsSet(const QString &key, bool selfCheckBuild, const Defaults &defaul
     // Any text names the scenes, the empty one too: the run still stages and restores.
     if (key == QLatin1String("devFilm"))
         return defaults.contains(key);
+    // The settings hold's text names the page to hold; any text starts the hold.
+    if (key == QLatin1String("devSettingsHold"))
+        return !defaults.stringValue(key).isEmpty();
     // The bug list is never trimmed: a blank is a name, whose proof the run reports missing.
     if (key == QLatin1String("devBugProof"))
         return !defaults.stringValue(key).isEmpty();

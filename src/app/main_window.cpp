@@ -34,7 +34,6 @@ constexpr int kEdgeBand = 6;
 
 bool onWayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
-std::optional<QRect> savedFrame() { return parseFrameText(Defaults::shared().stringValue(kFrameKey)); }
 std::optional<QSize> savedFloating() { return parseSizeText(Defaults::shared().stringValue(kFloatingKey)); }
 
 // Close, minimise and zoom, drawn as three small dots in the bar's left corner.
@@ -63,6 +62,8 @@ protected:
 };
 
 } // namespace
+
+std::optional<QRect> savedMainWindowFrame() { return parseFrameText(Defaults::shared().stringValue(kFrameKey)); }
 
 MainWindow::MainWindow(AppModel *model, QWidget *parent)
     : QMainWindow(parent), m_model(model), m_root(new RootView(model, this)),
@@ -181,7 +182,7 @@ QRect MainWindow::usableArea() const
 
 void MainWindow::restoreAtLaunch()
 {
-    const bool hadSaved = savedFrame().has_value();
+    const bool hadSaved = savedMainWindowFrame().has_value();
     applyRestoredFrame();
     const QList<int> delays = hadSaved ? QList<int>{0, 50, 200} : QList<int>{0, 50, 200, 600, 1200};
     for (int i = 0; i < delays.size(); ++i) {
@@ -201,7 +202,7 @@ void MainWindow::applyRestoredFrame()
     QList<QRect> screens;
     for (QScreen *s : QGuiApplication::screens())
         screens << s->availableGeometry();
-    const QRect target = restoredMainWindowFrame(savedFrame(), screens, usableArea());
+    const QRect target = restoredMainWindowFrame(savedMainWindowFrame(), screens, usableArea());
     m_restoring = true;
     // The window manager places windows itself on Wayland: only the size comes back.
     if (!onWayland() && frameGeometry().topLeft() != target.topLeft())

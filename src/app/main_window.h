@@ -10,6 +10,11 @@ namespace vellory {
 class MainCommands;
 class RootView;
 
+// The main window frame the app saved when it was last left ("mainWindowFrame"), in screen
+// points with the origin top left; none when there is none or it is not a frame of at
+// least 1 by 1.
+std::optional<QRect> savedMainWindowFrame();
+
 // The one main window ("main", 1280 by 820): the root view, the app's commands with
 // their shortcuts, and its own frame. It draws no system title bar unless the
 // "nativeWindowFrame" switch is on: the top bar moves it, a 6-pixel edge band resizes

@@ -15,12 +15,6 @@ double midY(const QRect &r) { return r.y() + r.height() / 2.0; }
 int maxX(const QRect &r) { return r.x() + r.width(); }
 int maxY(const QRect &r) { return r.y() + r.height(); }
 
-QRect centredOn(const QRect &visible, const QSize &size)
-{
-    return QRect(roundHalfAway(midX(visible) - size.width() / 2.0), roundHalfAway(midY(visible) - size.height() / 2.0),
-                 size.width(), size.height());
-}
-
 bool titleStripOnAScreen(const QRect &frame, const QList<QRect> &screens)
 {
     const QRect strip(frame.x(), frame.y(), frame.width(), 56);
@@ -40,20 +34,31 @@ bool &framesUnconstrained()
     return unconstrained;
 }
 
+QRect centredFrame(const QRect &visible, const QSize &size)
+{
+    return QRect(roundHalfAway(midX(visible) - size.width() / 2.0), roundHalfAway(midY(visible) - size.height() / 2.0),
+                 size.width(), size.height());
+}
+
 QRect centredMainWindowFrame(const QRect &visible)
 {
     const int width = std::max(roundHalfAway(0.8 * visible.width()), std::min(visible.width(), 1280));
     const int height = std::max(roundHalfAway(0.8 * visible.height()), std::min(visible.height(), 820));
-    return centredOn(visible, QSize(width, height));
+    return centredFrame(visible, QSize(width, height));
 }
 
 bool windowPlaceExamplesHold()
 {
-    // A laptop (80% is under 1280 by 820), a large screen (80%), a small one (all of it).
+    // Laptops (80% is under 1280 by 820), large screens (80%), small ones (all of it).
     const struct
     {
         QRect visible, frame;
     } screens[] = {{{0, 70, 1512, 855}, {116, 88, 1280, 820}},
+                   {{0, 38, 1512, 944}, {116, 100, 1280, 820}},
+                   {{0, 25, 1440, 875}, {80, 53, 1280, 820}},
+                   {{0, 30, 1920, 1050}, {192, 135, 1536, 840}},
+                   {{0, 25, 2560, 1415}, {256, 167, 2048, 1132}},
+                   {{0, 25, 1280, 775}, {0, 25, 1280, 775}},
                    {{0, 0, 2560, 1415}, {256, 142, 2048, 1132}},
                    {{0, 0, 1920, 1055}, {192, 106, 1536, 844}},
                    {{0, 25, 1180, 700}, {0, 25, 1180, 700}},
@@ -131,7 +136,7 @@ QRect fillToggleTarget(const QRect &frame, const QRect &visible, const std::opti
     if (beforeFill && !framesNearlyEqual(*beforeFill, visible) && beforeFill->width() <= visible.width() + 1
         && beforeFill->height() <= visible.height() + 1)
         return *beforeFill;
-    return centredOn(visible, floatingSize(visible, savedFloating));
+    return centredFrame(visible, floatingSize(visible, savedFloating));
 }
 
 std::optional<QRect> parseFrameText(const QString &text)

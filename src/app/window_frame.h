@@ -15,6 +15,9 @@ namespace vellory {
 // as the check set it. Off at launch. Main thread.
 bool &framesUnconstrained();
 
+// A frame of `size` centred on `visible`, its origin rounded to whole points, halves away
+// from zero.
+QRect centredFrame(const QRect &visible, const QSize &size);
 // The first-launch frame on a screen's usable area.
 QRect centredMainWindowFrame(const QRect &visible);
 // The first-launch rule on built-in screens: 80% of the usable area, centred, at least 1280

@@ -9,6 +9,7 @@
 #include "selfcheck/examples/session_examples.h"
 #include "selfcheck/kit/stall_test.h"
 #include "selfcheck/session27/session27_starter.h"
+#include "selfcheck/session22/session22.h"
 #include "selfcheck/sessions15to17/session17.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     vellory::installStallTest();
     vellory::installSession17();
     vellory::attachSession27Starter();
+    vellory::installSession22();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());

@@ -40,6 +40,12 @@ TEST(LaunchStarters, WakeByBuildAndSwitch)
         {"the self-check build alone starts its base runs", true, {}, {"session16", "session17", "session27"}},
         {"a blank bug list still runs: a blank is a name", true, {"-devBugProof", " "},
          {"session16", "session17", "session27", "bugProofs"}},
+        // The hold names a page: any text wakes the session, and nothing in an ordinary build.
+        {"a settings hold of any text wakes session 22", true, {"-devSettingsHold", "about"},
+         {"session16", "session17", "session22", "session27"}},
+        {"a settings hold of other words too", true, {"-devSettingsHold", "no such page"},
+         {"session16", "session17", "session22", "session27"}},
+        {"a settings hold in an ordinary build", false, {"-devSettingsHold", "about"}, {}},
         {"the stall watch alone wakes the response starter", true, {"-devStallWatch", "YES"},
          {"session16", "responseProbe", "session17", "session27"}},
         {"every switch in the self-check build", true, everything,

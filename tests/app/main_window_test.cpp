@@ -82,6 +82,31 @@ TEST_F(MainWindowTest, WhileFramesAreUnconstrainedTheRestoreLeavesTheFrameAlone)
     Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
 }
 
+TEST_F(MainWindowTest, TheSavedFrameIsReadBackOnlyWhenItIsAFrame)
+{
+    struct Case
+    {
+        const char *stored; // nullptr: no key
+        std::optional<QRect> read;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt},
+        {"{{120, 140}, {1107, 713}}", QRect(120, 140, 1107, 713)},
+        {"junk", std::nullopt},
+        {"{{0, 0}, {0, 700}}", std::nullopt},
+        {"{{0, 0}, {1100, 0.5}}", std::nullopt},
+        {"{{-40000, 90000}, {1100, 700}}", QRect(-40000, 90000, 1100, 700)},
+    };
+    for (const Case &c : cases) {
+        if (c.stored)
+            Defaults::shared().setValue(QStringLiteral("mainWindowFrame"), QString::fromUtf8(c.stored));
+        else
+            Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+        EXPECT_EQ(savedMainWindowFrame(), c.read) << (c.stored ? c.stored : "no key");
+    }
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+}
+
 TEST_F(MainWindowTest, DoubleClickActionFollowsTheSetting)
 {
     MainWindow window(app.get());

@@ -1,10 +1,14 @@
 // The checks' readings of the app: songs holding memos, the toasts since a mark, a window's
-// editable inputs; and the frame recorder's signal as it goes on the bus.
+// editable inputs, the import sheet's drop box; and the frame recorder's signal as it goes
+// on the bus.
 #include "analysis/connections/connection.h"
+#include "app/sheet_window.h"
+#include "devtools/devmode/shot_connections.h"
 #include "devtools/film/film_live.h"
 #include "selfcheck/kit/windows.h"
 #include "selfcheck/kit/lookups.h"
 #include "songs/songs_model.h"
+#include "ui/design/environment/film_director.h"
 
 #include <QLineEdit>
 #include <QTextEdit>
@@ -82,6 +86,25 @@ TEST(KitFrameSignals, TheRecordersSignalCarriesItsTextOnItsSessionsInterface)
     EXPECT_EQ(framesSignal(20, QStringLiteral("quit|0")).interface(), "local.vellory.Vellory.s20.frames");
 }
 
+TEST(KitLookups, TheImportSheetsDropBoxShowsOnlyWithASheetUpAndTheMarkKept)
+{
+    FrameMarks::shared().clear();
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    auto *sheet = new SheetWindow(QStringLiteral("ImportSheet"), new QWidget, true, &window);
+    EXPECT_FALSE(importSheetShowsDropBox(&window)) << "no sheet shown, no mark";
+    FrameMarks::shared().recordMark(QStringLiteral("import:dropbox"), QRectF(10, 10, 100, 50));
+    EXPECT_FALSE(importSheetShowsDropBox(&window)) << "the mark alone";
+    sheet->show();
+    EXPECT_TRUE(importSheetShowsDropBox(&window));
+    FrameMarks::shared().removeMark(QStringLiteral("import:dropbox"));
+    EXPECT_FALSE(importSheetShowsDropBox(&window)) << "the sheet alone";
+    EXPECT_FALSE(importSheetShowsDropBox(nullptr));
+    sheet->hide();
+    FrameMarks::shared().clear();
+}
+
 Song songOf(int memos, const QString &prefix)
 {
     Song song;
@@ -94,10 +117,10 @@ Song songOf(int memos, const QString &prefix)
 
 TEST(KitFramesConnections, SixAreMadeOverTheBiggestSongsFromFourOn)
 {
-    EXPECT_FALSE(framesConnections({songOf(3, "a"), songOf(3, "b"), songOf(3, "c")})) << "three songs: nothing";
+    EXPECT_FALSE(frameConnections({songOf(3, "a"), songOf(3, "b"), songOf(3, "c")})) << "three songs: nothing";
     // Biggest first: a(5), b(4), c(3), d(2).
     const QList<Song> four{songOf(2, "d"), songOf(5, "a"), songOf(3, "c"), songOf(4, "b")};
-    const std::optional<QList<Connection>> made = framesConnections(four);
+    const std::optional<QList<Connection>> made = frameConnections(four);
     ASSERT_TRUE(made);
     ASSERT_EQ(made->size(), 6);
     EXPECT_EQ((*made)[0].id, "frames|0");
@@ -114,7 +137,7 @@ TEST(KitFramesConnections, SixAreMadeOverTheBiggestSongsFromFourOn)
 
     // An empty song as song B drops that connection.
     const std::optional<QList<Connection>> withEmpty =
-        framesConnections({songOf(3, "a"), songOf(2, "b"), songOf(1, "c"), songOf(0, "e")});
+        frameConnections({songOf(3, "a"), songOf(2, "b"), songOf(1, "c"), songOf(0, "e")});
     ASSERT_TRUE(withEmpty);
     EXPECT_EQ(withEmpty->size(), 4) << "c to e, and e's own (no memo of its own)";
 }

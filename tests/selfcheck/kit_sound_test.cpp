@@ -1,6 +1,8 @@
 // The sound tap and its measures: steady-tone frequency, steps within pieces, the delay to a
 // new pitch, loop laps; and the tap in a real player's graph on an offline output, which
-// hears the sound after time-pitch and varispeed whatever the output gain.
+// hears the sound after time-pitch and varispeed whatever the output gain; the time and
+// pitch measure and the loop measure on that player, on its hand-driven clock.
+#include "platform/clock.h"
 #include "playback/offline_player.h"
 #include "selfcheck/kit/sound_tap.h"
 #include "selfcheck/kit/watchers.h"
@@ -106,16 +108,7 @@ protected:
     // 1 s of a playing 440 Hz memo as the tap heard it.
     double heardFrequency(double speed, double pitch)
     {
-        Memo memo;
-        memo.id = QStringLiteral("tap-%1-%2").arg(speed).arg(pitch);
-        memo.url = QDir(folder).filePath(memo.id + QStringLiteral(".wav"));
-        memo.duration = 6;
-        EXPECT_TRUE(fixtures::writeTone(memo.url, 440, 6.0, kRate, 1, 0.5));
-        EXPECT_TRUE(player->load(memo));
-        player->source()->audio()->waitUntilComplete();
-        player->setSound(speed, pitch, 1.0);
-        player->play(0);
-        player->settleStart();
+        playTone(440, speed, pitch);
         renderSides(0.5); // past the fade in and the stretcher's start
         tap.clear();
         const Sides sides = renderSides(1.0);
@@ -125,8 +118,83 @@ protected:
             EXPECT_EQ(v, 0.0f) << "the output gain is 0 for the check";
         return toneFrequency(joinedSamples(pieces), tap.rate()).value_or(0);
     }
+    // A 10 s memo of a steady tone (0 Hz: silence), playing from its start.
+    void playTone(double hertz, double speed, double pitch)
+    {
+        Memo memo;
+        memo.id = QStringLiteral("tap-%1-%2-%3").arg(hertz).arg(speed).arg(pitch);
+        memo.url = QDir(folder).filePath(memo.id + QStringLiteral(".wav"));
+        memo.duration = 10;
+        EXPECT_TRUE(fixtures::writeTone(memo.url, hertz, 10.0, kRate, 1, 0.5));
+        EXPECT_TRUE(player->load(memo));
+        player->source()->audio()->waitUntilComplete();
+        player->setSound(speed, pitch, 1.0);
+        player->play(0);
+        player->settleStart();
+    }
+    // Renders blocks, the clock moving with them, until the measure has given its answer.
+    template<typename Result>
+    void renderUntil(const std::optional<Result> &result, double atMostSeconds)
+    {
+        for (int b = 0; b < int(atMostSeconds * 100) && !result; ++b)
+            renderSides(0.01);
+    }
+    void SetUp() override { Clock::setShared(&clock); }
+    void TearDown() override { Clock::setShared(nullptr); }
     SoundTap tap;
 };
+
+TEST_F(KitTapOnAPlayer, TimeAndPitchAreMeasuredOverOneSecondAfterTheChangeSettles)
+{
+    tap.install(*player);
+    struct Case
+    {
+        double hertz, speed, pitch;
+        double timeRate, heard;
+    };
+    for (const Case &c : {Case{440, 1, 0, 1, 440}, Case{440, 2, 0, 2, 440}, Case{440, 1, 12, 1, 880},
+                          Case{440, 0.5, -12, 0.5, 220}, Case{0, 1, 0, 1, 0}}) {
+        playTone(c.hertz, c.speed, c.pitch);
+        std::optional<TimeAndPitch> measured;
+        [](SoundTap &t, Player &p, std::optional<TimeAndPitch> &out) -> QCoro::Task<> {
+            out = co_await measureTimeAndPitch(t, p);
+        }(tap, *player, measured);
+        const qint64 start = clock.elapsedMs();
+        renderUntil(measured, 3.0);
+        ASSERT_TRUE(measured) << c.speed << " " << c.pitch;
+        EXPECT_NEAR(double(clock.elapsedMs() - start), 1450.0, 20.0) << "450 ms to settle, then one second";
+        EXPECT_NEAR(measured->timeRate, c.timeRate, 0.03 * c.timeRate) << c.speed << " " << c.pitch;
+        EXPECT_NEAR(measured->frequency, c.heard, 0.005 * c.heard + 0.5) << c.speed << " " << c.pitch;
+    }
+}
+
+TEST_F(KitTapOnAPlayer, ALoopIsWatchedForItsLapsAndItsJoinsAndClearedAfter)
+{
+    tap.install(*player);
+    struct Case
+    {
+        double speed;
+        double from, to;
+        int fewestLaps, mostLaps;
+    };
+    // 2.4 s of looks after 0.3 s to settle: that much sound at the speed, over the loop's length.
+    for (const Case &c : {Case{1, 5.0, 5.5, 4, 5}, Case{2, 5.0, 6.0, 4, 5}, Case{1, 5.0, 8.0, 0, 0}}) {
+        playTone(440, 1, 0);
+        renderSides(0.3);
+        std::optional<LoopMeasure> measured;
+        [](Player &p, SoundTap &t, Case k, std::optional<LoopMeasure> &out) -> QCoro::Task<> {
+            out = co_await measureLoop(p, t, k.speed, 0, 1.0, k.from, k.to);
+        }(*player, tap, c, measured);
+        renderUntil(measured, 5.0);
+        ASSERT_TRUE(measured) << c.speed << " " << c.to;
+        EXPECT_TRUE(measured->alwaysInside) << c.speed << " " << c.to;
+        EXPECT_GE(measured->timesRound, c.fewestLaps) << c.speed << " " << c.to;
+        EXPECT_LE(measured->timesRound, c.mostLaps) << c.speed << " " << c.to;
+        EXPECT_GT(measured->biggestStep, 0.0f) << "the loop was heard";
+        EXPECT_LT(measured->biggestStep, 0.1f) << "no click at the joins";
+        EXPECT_FALSE(player->loop()) << "the loop is cleared after";
+    }
+}
 
 TEST_F(KitTapOnAPlayer, TheTapHearsTheToneAtItsPitchWhateverTheSpeed)
 {

@@ -25,6 +25,7 @@ protected:
         parts.showAll = [this] { tabs << QStringLiteral("all"); };
         parts.showHeard = [this] { tabs << QStringLiteral("heard"); };
         parts.showConnections = [this] { tabs << QStringLiteral("connections"); };
+        parts.showHome = [this] { tabs << QStringLiteral("home"); };
         parts.openSong = [this](const QUuid &song) { opened << songs.indexOf(song); };
         parts.songsToOpen = [this] { return songs; };
         parts.scroll = [](double seconds) -> QCoro::Task<double> {
@@ -33,6 +34,7 @@ protected:
         };
         parts.startMonitor = [this] { ++starts; };
         parts.stopMonitor = [this] { return reading; };
+        parts.longestSoFar = [this] { return 37.9 + double(clock.elapsedMs()) / 1e6; };
         parts.note = [this](const QString &text) { notes << text; };
     }
     void TearDown() override { Clock::setShared(nullptr); }
@@ -63,17 +65,19 @@ protected:
 TEST_F(KitStallTest, RoundsGoThroughTheFourBiggestSongsUntilTheDeadlinePasses)
 {
     run(40);
-    // 7.5 s a round: rounds start at 0, 7.5 … 37.5 s; the sixth ends at 45 s.
-    EXPECT_EQ(opened, (QList<int>{0, 1, 2, 3, 0, 1}));
-    EXPECT_EQ(tabs.size(), 6 * 4 + 1);
-    EXPECT_EQ(tabs.mid(0, 4), QStringList({"songs", "all", "heard", "connections"}));
+    // 8.4 s a round: rounds start at 0, 8.4 … 33.6 s; the fifth ends at 42 s.
+    EXPECT_EQ(opened, (QList<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(tabs.size(), 5 * 5 + 1);
+    EXPECT_EQ(tabs.mid(0, 5), QStringList({"songs", "all", "heard", "connections", "home"}));
     EXPECT_EQ(tabs.last(), "songs") << "it ends on the songs page";
     EXPECT_EQ(starts, 1);
-    ASSERT_EQ(notes.size(), 3);
+    ASSERT_EQ(notes.size(), 8);
     EXPECT_EQ(notes[0], "Stall test: starting, listening true");
-    EXPECT_EQ(notes[1], "Stall test: longest main thread stall 100 ms, stalls over 100 ms: 0, answers: 4800, over 40 s "
-                        "with 24 tab switches, 150 points scrolled, listening at the start true and at the end true");
-    EXPECT_EQ(notes[2], "Self test. smooth while listening (no stall over 100 ms) holds: true")
+    EXPECT_EQ(notes[1], "Stall test: round 1, longest so far 37 ms") << "truncated, not rounded";
+    EXPECT_EQ(notes[5], "Stall test: round 5, longest so far 37 ms");
+    EXPECT_EQ(notes[6], "Stall test: longest main thread stall 100 ms, stalls over 100 ms: 0, answers: 4800, over 40 s "
+                        "with 25 tab switches, 125 points scrolled, listening at the start true and at the end true");
+    EXPECT_EQ(notes[7], "Self test. smooth while listening (no stall over 100 ms) holds: true")
         << "exactly 100 ms still holds";
 }
 
@@ -91,10 +95,10 @@ TEST_F(KitStallTest, ItFailsOnALongerStallOrWhenListeningEndedMeanwhile)
         const qint64 start = clock.elapsedMs();
         listeningAt = [start, c](qint64 now) { return now == start || c.listeningAtEnd; };
         run(10);
-        ASSERT_EQ(notes.size(), 3);
-        EXPECT_TRUE(notes[1].endsWith(QStringLiteral("listening at the start true and at the end ") +
+        ASSERT_EQ(notes.size(), 5) << "two rounds";
+        EXPECT_TRUE(notes[3].endsWith(QStringLiteral("listening at the start true and at the end ") +
                                       (c.listeningAtEnd ? "true" : "false")));
-        EXPECT_EQ(notes[2], QStringLiteral("Self test. smooth while listening (no stall over 100 ms) holds: ") + c.holds);
+        EXPECT_EQ(notes[4], QStringLiteral("Self test. smooth while listening (no stall over 100 ms) holds: ") + c.holds);
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 using namespace fixtures;
 
 // Raised whenever what a variant holds changes.
-constexpr int kFixtureRevision = 2;
+constexpr int kFixtureRevision = 3;
 
 struct SongPlan
 {
@@ -24,6 +24,7 @@ struct SongPlan
     QString key;
     double bpm;
     int takes;
+    int repeats = 1; // times each take plays the progression through
 };
 
 // A take of a song: its progression in the song's key and tempo, a little different each
@@ -34,7 +35,7 @@ bool addSongTakes(VoiceMemosFolder &folder, const QString &scratch, const SongPl
         ProgressionSpec spec;
         spec.key = *KeySpec::fromName(plan.key);
         spec.bpm = plan.bpm;
-        spec.repeats = 1;
+        spec.repeats = plan.repeats;
         spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
         spec.seed = std::uint32_t(take * 7 + plan.takes);
         const QString source = QStringLiteral("%1/%2 %3.wav").arg(scratch, plan.name).arg(take);
@@ -238,12 +239,34 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     return parts;
 }
 
+// Eight songs played through for four to six minutes a take, as a songwriter keeps whole
+// run-throughs: a first listen that runs for minutes, so a check that must see the app
+// listening all along still does at its end.
+bool addLongTakes(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    const SongPlan songs[] = {
+        {QStringLiteral("Long Way Round"), QStringLiteral("C major"), 92, 4, 28},
+        {QStringLiteral("Harbour Lights"), QStringLiteral("B minor"), 76, 4, 24},
+        {QStringLiteral("Second Hand Sun"), QStringLiteral("F major"), 112, 4, 40},
+        {QStringLiteral("Winter Kitchen"), QStringLiteral("D minor"), 88, 3, 28},
+        {QStringLiteral("Open Road"), QStringLiteral("A major"), 104, 4, 36},
+        {QStringLiteral("Lantern Hill"), QStringLiteral("E major"), 96, 4, 30},
+        {QStringLiteral("Salt and Rust"), QStringLiteral("G minor"), 84, 4, 26},
+        {QStringLiteral("Quiet Hours"), QStringLiteral("Bb major"), 100, 4, 32},
+    };
+    for (const SongPlan &plan : songs)
+        if (!addSongTakes(folder, scratch, plan, error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
 {
     static const QStringList names{QStringLiteral("base"), QStringLiteral("template"), QStringLiteral("template-unheard6"),
-                                   QStringLiteral("spoken")};
+                                   QStringLiteral("spoken"),
+                                   QStringLiteral("slowListen")};
     return names;
 }
 
@@ -293,6 +316,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addRecentlyDeleted(library, scratch.path(), out.error);
     if (made && options.unheard6)
         made = addUnheard(library, scratch.path(), out.error);
+    if (made && options.variant == QLatin1String("slowListen"))
+        made = addLongTakes(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

@@ -15,7 +15,9 @@ namespace vellory::selftest {
 //   home is made on;
 // - "template-unheard6": the template's library with unheard6, for runs that start from the
 //   heard template and find six memos still to hear;
-// - "spoken": spoken alone.
+// - "spoken": spoken alone;
+// - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
+//   listen of minutes.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions

@@ -248,6 +248,12 @@ void TopBar::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, height() - 2 * s, width(), 2 * s), Theme::ink.in(this));
 }
 
+TopBarPressWatch &topBarPressWatch()
+{
+    static TopBarPressWatch watch;
+    return watch;
+}
+
 void TopBar::mousePressEvent(QMouseEvent *event)
 {
     // Only the bar's own background moves the window; a press that reached here from a
@@ -256,8 +262,20 @@ void TopBar::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (QWindow *handle = window()->windowHandle())
-        handle->startSystemMove();
+    TopBarPressWatch &watch = topBarPressWatch();
+    const bool main = window()->objectName().contains(QLatin1String("main"));
+    QWindow *handle = window()->windowHandle();
+    if (main) {
+        ++watch.reachedBar;
+        if (handle && !window()->isFullScreen())
+            ++watch.reachedWhileMovable;
+    }
+    if (handle) {
+        if (main)
+            ++watch.moveStarts;
+        if (!watch.movesHeld)
+            handle->startSystemMove();
+    }
     event->accept();
 }
 

@@ -15,6 +15,19 @@ class LogoButton;
 class SettingsCog;
 class TabPicker;
 
+// What reached the bar's own background of the main window (its object name holds
+// "main"): every press, those that came while the window could move, and the window moves
+// they asked for. The counts only grow. While `movesHeld` is set (a self-check's press in
+// flight) a move is counted but not started, so probing never moves the window.
+struct TopBarPressWatch
+{
+    qint64 reachedBar = 0;
+    qint64 reachedWhileMovable = 0;
+    qint64 moveStarts = 0;
+    bool movesHeld = false;
+};
+TopBarPressWatch &topBarPressWatch();
+
 // The strip across the top of the main window (56 × scale high): the logo, and on
 // the songs screen the Home button and tabs centred in the window with the trailing
 // group (listening pill, import button, cog, and the app-menu button at the very end)

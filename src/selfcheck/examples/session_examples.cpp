@@ -2,6 +2,7 @@
 
 #include "devtools/launch_examples.h"
 #include "selfcheck/examples/session27_examples.h"
+#include "selfcheck/examples/session22_examples.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
 {
     static const QList<SessionExamplesList> lists{
         {27, [](AppModel &) { runSession27Examples(); }},
+        {22, [](AppModel &) { Session22Tests::runExamples(); }},
     };
     return lists;
 }

@@ -1,7 +1,11 @@
 #include "selfcheck/kit/lookups.h"
 
+#include "app/sheet_window.h"
+#include "model/app_model.h"
 #include "playback/player.h"
+#include "selfcheck/kit/fixtures.h"
 #include "songs/songs_model.h"
+#include "ui/design/environment/film_director.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +36,48 @@ bool noSongNameEditing(const SongsModel &songs) { return !songs.renamingSongID()
 bool playerPlays(const QString &memoID, const Player &player)
 {
     return player.isPlaying() && player.currentID() == memoID;
+}
+
+bool listenerHasLabels(const QString &memoID, const AppModel &model)
+{
+    return model.listener().keptLabels.contains(memoID);
+}
+
+bool listenerHasChapters(const QString &memoID, const AppModel &model)
+{
+    return model.listener().keptChapters.value(memoID).size() > 1;
+}
+
+QStringList sectionTitles(const QUuid &songID, const AppModel &model)
+{
+    QStringList titles;
+    for (const MemoSection &section : model.memosByPart(model.songs().memosOfSong(songID)))
+        if (section.title)
+            titles << *section.title;
+    return titles;
+}
+
+QList<Memo> memosTitledLike(const QStringList &fixtureTitles, const QList<Memo> &among, const AppModel &model)
+{
+    if (fixtureTitles.isEmpty())
+        return {};
+    const std::optional<Memo> found = memoOriginallyTitled(fixtureTitles.first(), model.songs());
+    if (!found)
+        return {};
+    QList<Memo> out;
+    for (const Memo &memo : among)
+        if (memo.title == found->title)
+            out << memo;
+    return out;
+}
+
+bool importSheetShowsDropBox(const QWidget *window)
+{
+    if (!window)
+        return false;
+    const QList<SheetWindow *> sheets = window->findChildren<SheetWindow *>();
+    const bool sheetUp = std::any_of(sheets.cbegin(), sheets.cend(), [](const SheetWindow *s) { return s->isVisible(); });
+    return sheetUp && FrameMarks::shared().contains(QStringLiteral("import:dropbox"));
 }
 
 QStringList toastsSince(const QStringList &history, qsizetype mark)

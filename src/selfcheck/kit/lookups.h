@@ -11,8 +11,10 @@ class QWidget;
 
 namespace vellory {
 
+class AppModel;
 class Player;
 class SongsModel;
+struct Memo;
 
 // The first song of that id in the sort lists the memo; false when no song has the id.
 bool songContains(const QUuid &songID, const QString &memoID, const SongsModel &songs);
@@ -22,6 +24,20 @@ QString memoTitle(const std::optional<QString> &memoID, const SongsModel &songs)
 bool noSongNameEditing(const SongsModel &songs);
 // The player plays that memo.
 bool playerPlays(const QString &memoID, const Player &player);
+
+// The listener keeps sound labels for the memo (an empty list counts).
+bool listenerHasLabels(const QString &memoID, const AppModel &model);
+// The listener keeps more than one chapter for the memo.
+bool listenerHasChapters(const QString &memoID, const AppModel &model);
+// The titles of the song page's sections in page order, untitled ones left out: empty for
+// a plain list.
+QStringList sectionTitles(const QUuid &songID, const AppModel &model);
+// The memos of `among` whose title is now that of the memo the first fixture title finds
+// (by original title); none when it finds none.
+QList<Memo> memosTitledLike(const QStringList &fixtureTitles, const QList<Memo> &among, const AppModel &model);
+
+// The window shows one of its sheets and the import sheet's drop box is marked.
+bool importSheetShowsDropBox(const QWidget *window);
 
 // The toasts shown since a mark (the history's length read before an action).
 QStringList toastsSince(const QStringList &history, qsizetype mark);

@@ -92,6 +92,11 @@ QCoro::Task<> runStallTest(StallTestParts parts, double seconds)
         parts.showConnections();
         ++switches;
         co_await pause(900);
+        parts.showHome();
+        ++switches;
+        co_await pause(900);
+        parts.note(QStringLiteral("Stall test: round ") + QString::number(round + 1) + QStringLiteral(", longest so far ") +
+                   QString::number(qint64(parts.longestSoFar())) + QStringLiteral(" ms"));
     }
     parts.showSongs();
     const StallMonitor::Reading reading = parts.stopMonitor();
@@ -118,6 +123,7 @@ StallTestParts stallTestParts(AppModel &model)
     parts.showAll = show(AppTab::all);
     parts.showHeard = show(AppTab::heard);
     parts.showConnections = show(AppTab::connections);
+    parts.showHome = show(AppTab::home);
     parts.openSong = [app](const QUuid &song) {
         if (app)
             app->openSong(song, true);
@@ -140,6 +146,7 @@ StallTestParts stallTestParts(AppModel &model)
     };
     parts.startMonitor = [monitor] { monitor->start(); };
     parts.stopMonitor = [monitor] { return monitor->stop(); };
+    parts.longestSoFar = [monitor] { return monitor->longestMs(); };
     parts.note = [](const QString &text) { harnessNote(text); };
     return parts;
 }

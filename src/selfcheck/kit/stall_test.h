@@ -20,7 +20,7 @@ struct StallTestParts
 {
     std::function<bool()> hasMainWindow;
     std::function<bool()> listening;
-    std::function<void()> showSongs, showAll, showHeard, showConnections;
+    std::function<void()> showSongs, showAll, showHeard, showConnections, showHome;
     std::function<void(const QUuid &song)> openSong;
     // The songs besides Loose ideas, biggest first (equal counts in sidebar order).
     std::function<QList<QUuid>()> songsToOpen;
@@ -28,6 +28,8 @@ struct StallTestParts
     std::function<QCoro::Task<double>(double seconds)> scroll;
     std::function<void()> startMonitor;
     std::function<StallMonitor::Reading()> stopMonitor;
+    // The longest wait so far, read while the monitor runs.
+    std::function<double()> longestSoFar;
     std::function<void(const QString &)> note;
 };
 StallTestParts stallTestParts(AppModel &model);

@@ -114,14 +114,9 @@ QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model)
     return new DragMimeData(render, kinds);
 }
 
-std::optional<QList<Connection>> framesConnections(const QList<Song> &songs)
-{
-    return frameConnections(songs);
-}
-
 void seedFramesConnections(AppModel &model)
 {
-    const std::optional<QList<Connection>> made = framesConnections(model.songs().state().songs);
+    const std::optional<QList<Connection>> made = frameConnections(model.songs().state().songs);
     if (!made)
         return;
     ConnectionsFile file = model.connectionsFile();

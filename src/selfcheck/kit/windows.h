@@ -2,9 +2,7 @@
 // Bringing a check's window forward, the frame recorder's signals and a synthetic memo drag.
 // Main thread.
 #include <QString>
-#include <QList>
 #include <QStringList>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QMimeData;
@@ -13,8 +11,6 @@ class QWidget;
 namespace vellory {
 
 class AppModel;
-struct Connection;
-struct Song;
 
 // Raises and activates the window, then looks 30 times, 100 ms apart while it is not the
 // active window (raising it again each time); gives whether it is.
@@ -32,13 +28,9 @@ void postFramesSignal(const QString &name, int number);
 // drag recorded, the drag shelf shown for their count. Its render is kept for the process.
 QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model);
 
-// Six made-up connections over the songs biggest first (equal counts in order), for the
-// connections popup's frames: i from 0 to 5 links song i and song i + 1 (round the list),
-// the first's memo after skipping i div n of them and the second's last memo; none when a
-// memo is missing. None at all with fewer than 4 songs.
-std::optional<QList<Connection>> framesConnections(const QList<Song> &songs);
-// Puts them in the model's connections (the revision moves on); nothing is written to disk.
-// Fewer than 4 songs: nothing changes.
+// Puts the frame recorder's six made-up connections (frameConnections) in the model's
+// connections (the revision moves on); nothing is written to disk. Fewer than 4 songs:
+// nothing changes.
 void seedFramesConnections(AppModel &model);
 
 } // namespace vellory

@@ -21,13 +21,14 @@
 
 namespace vellory {
 
+const DynamicColour destructiveRed = dynamicColour(0xE5484D, 0xE5484D);
+
 namespace {
 
 const DynamicColour kInk = dynamicColour(0x0E1430, 0xF5EEDD);
 const DynamicColour kPaper = dynamicColour(0xF5EEDD, 0x0E1430);
 const DynamicColour kCard = dynamicColour(0xFBF7EC, 0x1B265B);
 const DynamicColour kField = dynamicColour(0xF5EEDD, 0x151F49);
-const DynamicColour kRed = dynamicColour(0xE5484D, 0xE5484D);
 
 QColor withAlpha(QColor c, double a)
 {
@@ -288,7 +289,7 @@ void BrandMenuPanel::paintRow(QPainter &painter, const BrandMenuItem &item, QRec
     const bool lit = highlighted && item.enabled;
     const bool subOpen = !inSub && c->subParent() == index;
     const QColor paper = kPaper.resolve(isDark);
-    const QColor red = kRed.resolve(isDark);
+    const QColor red = destructiveRed.resolve(isDark);
     const QColor text = lit ? paper : item.destructive ? red : ink;
     const QColor accessory = lit ? paper : ink;
     const double base = painter.opacity();

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/design/motion/brand_icon.h"
+#include "ui/design/tokens/dynamic_colour.h"
 #include "ui/menus/brand_menu_controller.h"
 
 #include <QPointer>
@@ -10,6 +11,9 @@
 #include <QWidget>
 
 namespace vellory {
+
+// The red of destructive rows, the same in both appearances.
+extern const DynamicColour destructiveRed;
 
 // The window of one menu level: a frameless tool window that never takes focus or grabs
 // the pointer (input reaches the menu through the app's event monitor). It draws the card

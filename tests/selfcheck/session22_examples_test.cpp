@@ -1,0 +1,69 @@
+// Session 22's examples lists: each holds, they are written in their order, and the two
+// lists of this session's own rules hold for the reasons they name.
+#include "app/window_frame.h"
+#include "platform/logger.h"
+#include "selfcheck/examples/session22_examples.h"
+#include "selfcheck/examples/verdict_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace vellory {
+namespace {
+
+TEST(Session22Examples, TheSevenListsHoldAndAreWrittenInOrder)
+{
+    const QStringList names = {
+        "the Remove row is red examples",
+        "question sheet words examples",
+        "words in the same order examples",
+        "forgiving lyric search examples",
+        "a piano isn't a guitar examples",
+        "not the same stays not the same examples",
+        "window opening place examples",
+    };
+    const QList<Session22Tests::ExamplesList> lists = Session22Tests::examplesLists();
+    ASSERT_EQ(lists.size(), names.size());
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        EXPECT_EQ(lists[i].name, names[i]);
+        EXPECT_TRUE(lists[i].holds()) << lists[i].name.toStdString();
+    }
+
+    LogCapture log;
+    const VerdictTally before = verdictTally();
+    Session22Tests::runExamples();
+    QStringList written;
+    for (const QString &line : log.lines())
+        for (const QString &name : names)
+            if (line.endsWith(selfTestLine(name, true)))
+                written << name;
+    EXPECT_EQ(written.join(" | ").toStdString(), names.join(" | ").toStdString());
+    // The question sheet words line is written straight, not counted as a verdict.
+    EXPECT_EQ(verdictTally().passed - before.passed, names.size() - 1);
+}
+
+TEST(Session22Examples, CentringRoundsTheOriginHalfAwayFromZero)
+{
+    const struct
+    {
+        QRect visible;
+        QSize size;
+        QRect centred;
+    } cases[] = {
+        {QRect(0, 70, 1512, 855), QSize(1000, 700), QRect(256, 148, 1000, 700)}, // 147.5 goes up
+        {QRect(0, 25, 1440, 875), QSize(1280, 820), QRect(80, 53, 1280, 820)},
+        {QRect(-1511, 0, 1511, 900), QSize(1000, 700), QRect(-1256, 100, 1000, 700)}, // -1255.5 goes down
+        {QRect(0, 0, 800, 600), QSize(800, 600), QRect(0, 0, 800, 600)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(centredFrame(c.visible, c.size), c.centred) << c.visible.x() << "," << c.visible.y();
+    EXPECT_TRUE(windowPlaceExamplesHold());
+    EXPECT_TRUE(Session22Tests::windowOpeningPlaceExamplesHold());
+}
+
+TEST(Session22Examples, ANotTheSameAnswerOutlivesTheConnectionAndAnOlderFile)
+{
+    EXPECT_TRUE(Session22Tests::notTheSameExamplesHold());
+}
+
+} // namespace
+} // namespace vellory
