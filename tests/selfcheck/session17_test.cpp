@@ -112,6 +112,29 @@ TEST_F(Session17, TheSideFlowsStartByTheirSwitches)
     EXPECT_FALSE(plain.sayYes || plain.letIn || plain.stopAt > 0) << "nothing in a build that isn't the self-check one";
 }
 
+TEST_F(Session17, TheLetInFlowLeavesTheFirstBuildScreenOnlyAfterMoreThan20Seconds)
+{
+    const struct
+    {
+        QStringList switches;
+        bool letsIn;
+    } cases[] = {
+        {{}, true},
+        {{"-evalReport", "YES"}, false},
+    };
+    for (const auto &c : cases) {
+        arguments(c.switches);
+        app->setScreen(Screen::sorting);
+        app->firstRun().setSortingStarted(clock.now());
+        letInFlow(*app);
+        clock.advance(20000);
+        EXPECT_EQ(app->screen(), Screen::sorting) << "exactly 20 s is not yet";
+        clock.advance(500);
+        EXPECT_EQ(app->screen(), c.letsIn ? Screen::songs : Screen::sorting) << c.switches.join(' ').toStdString();
+        clock.advance(600 * 500); // the flow runs out of steps
+    }
+}
+
 ListenProgress heavy(int library, int heavyTotal, int heavyDone)
 {
     ListenProgress p;

@@ -13,25 +13,15 @@
 #include "ui/building/what_happened_sheet.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/readable_colour.h"
 #include "ui/goodbits/junk_view.h"
 #include "ui/memos/selection_bar.h"
 #include "ui/songs/sound_colours.h"
 
-#include <QColor>
 #include <algorithm>
-#include <cmath>
 
 namespace vellory {
 namespace {
-
-double linearPart(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-
-double relativeLuminance(const QColor &colour)
-{
-    return 0.2126 * linearPart(colour.redF()) + 0.7152 * linearPart(colour.greenF()) + 0.0722 * linearPart(colour.blueF());
-}
-
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 // The rows' labels the pages keep.
 QStringList keptLabels(const QList<WhatHappenedSheet::CountRow> &rows)
@@ -61,11 +51,11 @@ bool homeAndTabsExamplesHold()
 
 bool songCardsExamplesHold()
 {
-    const double ink = relativeLuminance(QColor::fromRgb(14, 20, 48));
-    const double paper = relativeLuminance(QColor::fromRgb(245, 238, 221));
+    const QColor ink = QColor::fromRgb(14, 20, 48);
+    const QColor paper = QColor::fromRgb(245, 238, 221);
     for (SongColour colour : allSongColours()) {
-        const double luminance = relativeLuminance(QColor::fromRgb(QRgb(srgbValue(colour))));
-        if (std::max(contrast(luminance, ink), contrast(luminance, paper)) < 3)
+        const QColor shown = srgb(srgbValue(colour));
+        if (std::max(contrastRatio(shown, ink), contrastRatio(shown, paper)) < 3)
             return false;
     }
     return storedText(SongSort::recent) == QLatin1String("Recent") &&
