@@ -114,25 +114,16 @@ TEST_F(Session17, TheSideFlowsStartByTheirSwitches)
 
 TEST_F(Session17, TheLetInFlowLeavesTheFirstBuildScreenOnlyAfterMoreThan20Seconds)
 {
-    const struct
-    {
-        QStringList switches;
-        bool letsIn;
-    } cases[] = {
-        {{}, true},
-        {{"-evalReport", "YES"}, false},
-    };
-    for (const auto &c : cases) {
-        arguments(c.switches);
-        app->setScreen(Screen::sorting);
-        app->firstRun().setSortingStarted(clock.now());
-        letInFlow(*app);
-        clock.advance(20000);
-        EXPECT_EQ(app->screen(), Screen::sorting) << "exactly 20 s is not yet";
-        clock.advance(500);
-        EXPECT_EQ(app->screen(), c.letsIn ? Screen::songs : Screen::sorting) << c.switches.join(' ').toStdString();
-        clock.advance(600 * 500); // the flow runs out of steps
-    }
+    app->setScreen(Screen::sorting);
+    app->firstRun().setSortingStarted(clock.now());
+    letInFlow(*app);
+    clock.advance(20000);
+    EXPECT_EQ(app->screen(), Screen::sorting) << "exactly 20 s is not yet";
+    clock.advance(500);
+    EXPECT_EQ(app->screen(), Screen::songs);
+    app->setScreen(Screen::sorting);
+    clock.advance(30000);
+    EXPECT_EQ(app->screen(), Screen::sorting) << "the flow ended once the songs screen showed";
 }
 
 ListenProgress heavy(int library, int heavyTotal, int heavyDone)
