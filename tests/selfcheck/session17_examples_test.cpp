@@ -35,9 +35,11 @@ TEST(Session17Examples, TheSongCardsDoNotHoldAtAnotherInterfaceScale)
     Defaults::shared().setValue(QStringLiteral("interfaceSize"), InterfaceScale::storedText(InterfaceScale::Choice::large));
     InterfaceScale::shared().settle();
     ASSERT_DOUBLE_EQ(InterfaceScale::shared().value(), 1.2);
-    for (const ExampleEntry &entry : session17ExampleEntries())
-        if (entry.name == QLatin1String("song cards examples"))
+    for (const ExampleEntry &entry : session17ExampleEntries()) {
+        if (entry.name == QLatin1String("song cards examples")) {
             EXPECT_FALSE(entry.holds());
+        }
+    }
     Defaults::shared().setValue(QStringLiteral("interfaceSize"), InterfaceScale::storedText(InterfaceScale::Choice::standard));
     InterfaceScale::shared().settle();
     Defaults::shared().resetForTests();
