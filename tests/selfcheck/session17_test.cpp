@@ -112,6 +112,20 @@ TEST_F(Session17, TheSideFlowsStartByTheirSwitches)
     EXPECT_FALSE(plain.sayYes || plain.letIn || plain.stopAt > 0) << "nothing in a build that isn't the self-check one";
 }
 
+TEST_F(Session17, TheLetInFlowLeavesTheFirstBuildScreenOnlyAfterMoreThan20Seconds)
+{
+    app->setScreen(Screen::sorting);
+    app->firstRun().setSortingStarted(clock.now());
+    letInFlow(*app);
+    clock.advance(20000);
+    EXPECT_EQ(app->screen(), Screen::sorting) << "exactly 20 s is not yet";
+    clock.advance(500);
+    EXPECT_EQ(app->screen(), Screen::songs);
+    app->setScreen(Screen::sorting);
+    clock.advance(30000);
+    EXPECT_EQ(app->screen(), Screen::sorting) << "the flow ended once the songs screen showed";
+}
+
 ListenProgress heavy(int library, int heavyTotal, int heavyDone)
 {
     ListenProgress p;

@@ -1,6 +1,9 @@
 // The launcher of the self-check entries on fake apps (small scripts writing a notes file
-// as the self-check executable does), the notes reader, and the fixture library's variants.
+// as the self-check executable does), the notes reader, and the fixture library's variants
+// read back as the app reads them.
+#include "library/memo_library.h"
 #include "selfcheck/core/fixture_library.h"
+#include "songs/wild_names.h"
 #include "selftest/selftest_launch.h"
 #include "selftest/selftest_library.h"
 
@@ -178,6 +181,61 @@ TEST(SelftestLibrary, OnlyAMarkedFolderUnderEvalLibraryIsAFixture)
     QDir().mkpath(elsewhere);
     QFile::copy(marker.fileName(), dir.filePath(QStringLiteral("Music/") + kFixtureLibraryMarker));
     EXPECT_FALSE(isMarkedFixtureLibrary(elsewhere)) << "a marker outside EvalLibrary does not count";
+}
+
+TEST(SelftestLibrary, EachVariantNamesItsParts)
+{
+    const struct
+    {
+        const char *variant;
+        bool messyNames, recentlyDeleted5, unheard6, spoken;
+    } cases[] = {
+        {"base", false, false, false, false},
+        {"template", true, true, false, false},
+        {"template-unheard6", true, true, true, false},
+        {"spoken", false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        const std::optional<SelftestLibraryOptions> o = selftestVariantOptions(QString::fromLatin1(c.variant));
+        ASSERT_TRUE(o) << c.variant;
+        EXPECT_EQ(o->variant, QString::fromLatin1(c.variant));
+        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken),
+                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken))
+            << c.variant;
+    }
+    EXPECT_FALSE(selftestVariantOptions(QStringLiteral("upside-down")));
+}
+
+// The template's parts as the app reads them: the messy names are messy by the app's own
+// rule, five memos sit in Recently Deleted, and the six unheard memos are the newest.
+TEST(SelftestLibrary, TheTemplatePartsReadAsTheChecksNeedThem)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-unheard6")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    const QList<Memo> &memos = read.value().memos;
+    ASSERT_EQ(memos.size(), 17 + 6 + 5 + 6);
+    int deleted = 0;
+    QSet<QString> titles;
+    for (const Memo &memo : memos) {
+        deleted += memo.recentlyDeleted ? 1 : 0;
+        titles.insert(memo.title);
+    }
+    EXPECT_EQ(deleted, 5);
+    for (const char *name : {"Elm Street 4", "Oak Avenue", "2024-03-05 09.14", "chorusidea", "latenightriff", "bridgethingnew"}) {
+        const QString title = QString::fromLatin1(name);
+        EXPECT_TRUE(titles.contains(title)) << name;
+        EXPECT_TRUE(WildNames::kind(title, false, {}).has_value()) << name << " is messy by the app's rule";
+    }
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(memos[i].title.startsWith("Late Idea")) << memos[i].title.toStdString() << " is among the newest";
+
+    // Kept as built: a second call with the same parts makes nothing again.
+    const QDateTime built = QFileInfo(library.recordings + "/CloudRecordings.db").lastModified();
+    EXPECT_EQ(make_selftest_library(dir.path(), {QStringLiteral("template-unheard6")}).memos, memos.size());
+    EXPECT_EQ(QFileInfo(library.recordings + "/CloudRecordings.db").lastModified(), built);
 }
 
 } // namespace

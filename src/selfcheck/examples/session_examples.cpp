@@ -1,8 +1,9 @@
 #include "selfcheck/examples/session_examples.h"
 
 #include "devtools/launch_examples.h"
-#include "selfcheck/examples/session27_examples.h"
+#include "selfcheck/examples/session17_examples.h"
 #include "selfcheck/examples/session22_examples.h"
+#include "selfcheck/examples/session27_examples.h"
 
 #include <algorithm>
 
@@ -11,8 +12,9 @@ namespace vellory {
 const QList<SessionExamplesList> &sessionExamplesLists()
 {
     static const QList<SessionExamplesList> lists{
-        {27, [](AppModel &) { runSession27Examples(); }},
+        {17, [](AppModel &) { session17Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
+        {27, [](AppModel &) { runSession27Examples(); }},
     };
     return lists;
 }
