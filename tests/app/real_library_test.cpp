@@ -6,23 +6,26 @@
 //
 // The expected lines are one table (`expectedLines`): add a row for a page to check one more
 // thing the user should see there. The pages read: "greeting", "building" (once done), "Home",
-// "Songs", "song:<name>" (each song's page), "Probably nothing", "All", "search:<line>" (All
+// "Songs", "song:<name>" (each song's page), "Probably nothing", "Connections", "All", "search:<line>" (All
 // with a line heard in a memo typed into its search), "info:<title>" (a memo's Info panel), "export outcome" (the
 // export sheet once everything is exported, and a "copied: …" line of the files written),
 // "Sounds" and "settings read at launch". A memo's row on a list reads as one line,
-// "<title> — <what the row shows>", its parts joined by " · ", so a row can tie a text to its memo.
+// "<title> — <what the row shows>", its parts joined by " · ", so a row can tie a text to its memo;
+// a connection's card as "<headline> — <the titles of the memos it shows>".
 #include "app_road.h"
 
 #include "export/exporter.h"
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
 #include "support/folder_snapshot.h"
+#include "ui/connections/connection_card.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/memos/memo_list.h"
 #include "ui/panels/detail_panel.h"
 #include "ui/panels/heard_in_memo_section.h"
+#include "ui/panels/mini_memo_row.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
@@ -193,6 +196,29 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     const QString looseTile = QStringLiteral("Loose ideas, %1. Ideas without a song yet.").arg(loose + damaged.size());
     rows.append({"Home", looseTile});
     rows.append({"Songs", looseTile});
+    // Connections never join two songs, on the Connections page nor in Home's column: no take is
+    // offered a song it is not a take of, no loose memo of no song is offered one, and no two
+    // songs or memos of two songs are joined.
+    for (const char *page : {"Connections", "Home"}) {
+        for (const TruthMemo &m : heard)
+            for (const TruthSong &song : truth.songs)
+                if (song.name != m.song)
+                    rows.append({page, QStringLiteral("~^Might be %1 \u2014 (?:.* \u00b7 )?%2(?: \u00b7 |$)")
+                                           .arg(QRegularExpression::escape(song.name), QRegularExpression::escape(m.title)),
+                                 false});
+        for (const TruthMemo &a : heard)
+            for (const TruthMemo &b : heard)
+                if (a.title != b.title && (a.song != b.song || a.song.isEmpty()))
+                    rows.append({page, QStringLiteral("~^%1 and %2 might be the same idea")
+                                           .arg(QRegularExpression::escape(a.title), QRegularExpression::escape(b.title)),
+                                 false});
+        for (const TruthSong &a : truth.songs)
+            for (const TruthSong &b : truth.songs)
+                if (a.name != b.name)
+                    rows.append({page, QStringLiteral("~^%1 and %2 might be the same song")
+                                           .arg(QRegularExpression::escape(a.name), QRegularExpression::escape(b.name)),
+                                 false});
+    }
     // Home's count line: every memo that could be heard (not the damaged one) and the songs.
     rows.append({"Home", QStringLiteral("~^%1 \u00b7 %2(?: \u00b7 \\d+ connections?)?$")
                                     .arg(plural(found - damaged.size(), "memo", "memos"),
@@ -229,6 +255,15 @@ protected:
                             && part->accessibleName() != card->accessibleName() && !parts.contains(part->accessibleName()))
                             parts.append(part->accessibleName());
                     const QString line = card->accessibleName() + QStringLiteral(" \u2014 ") + parts.join(QStringLiteral(" \u00b7 "));
+                    if (!lines.contains(line))
+                        lines.append(line);
+                }
+                if (auto *card = qobject_cast<ConnectionCard *>(w)) {
+                    QStringList titles;
+                    for (MiniMemoRow *memoRow : card->findChildren<MiniMemoRow *>())
+                        if (memoRow->isVisibleTo(card) && !titles.contains(memoRow->accessibleName()))
+                            titles.append(memoRow->accessibleName());
+                    const QString line = card->accessibleName() + QStringLiteral(" \u2014 ") + titles.join(QStringLiteral(" \u00b7 "));
                     if (!lines.contains(line))
                         lines.append(line);
                 }
@@ -362,6 +397,16 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
     QCoreApplication::processEvents();
     expectLines("Probably nothing", linesOf(root()->currentPage()), rows);
+
+    // The Connections page (its tab's name carries the badge's count), its first-visit intro answered.
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("ConnectionsPage"));
+    QCoreApplication::processEvents();
+    if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 2'000))
+        click(root()->currentPage(), QStringLiteral("Got it"));
+    QCoreApplication::processEvents();
+    expectLines("Connections", linesOf(root()->currentPage()), rows);
 
     onTab("All", QStringLiteral("AllPage"));
     expectLines("All", linesOf(root()->currentPage()), rows);

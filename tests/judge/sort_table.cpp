@@ -11,7 +11,11 @@
 //
 // Also per family: the "sounds like this song" offers of help-finish that come from another
 // song, and the connections a nudge or a toast would push although the bars of the run score
-// them under the lowest connecting score. A developer's tool that makes and hears some ninety
+// them under the lowest connecting score. Then the same left-out table with every voiced memo's
+// melody as it was sung (what the rules give a melody read as sung), and where each measure of
+// the pair comparison falls for takes of one song and for takes of two songs, the melody read
+// three ways: from the voice stem, from the voice before it was mixed, and as sung.
+// A developer's tool that makes and hears some ninety
 // memos of 30 s (a few minutes on 4 threads); not a test. tests/judge/sort_table.md holds its table.
 //
 //   sort_table [--threads N] [--write FILE] [--only FAMILY] [--starting-bars MELODY CHORDS] [--without-stems]
@@ -19,7 +23,9 @@
 // --starting-bars adds a table before any answers with those melody and chord bars in place of
 // the run's own (none), to see what bars set before the user answered would offer.
 // --without-stems hears every memo as one the splitter never reached (recording features only).
-// With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr.
+// With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr;
+// with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem and from the voice
+// before mixing, notes as sung and chords.
 #include "family_tool.h"
 #include "split_quality.h"
 
@@ -30,11 +36,13 @@
 #include "analysis/features/audio_analysis.h"
 #include "analysis/features/chords.h"
 #include "analysis/features/melody.h"
+#include "analysis/features/melody_match.h"
 #include "analysis/features/memo_features.h"
 #include "analysis/listening/sound_label_rules.h"
 #include "analysis/listening/sound_labeler.h"
 #include "analysis/listening/speech_transcription.h"
 #include "analysis/listening/start_audio.h"
+#include "analysis/stems/split_engine.h"
 #include "analysis/takes/section_match.h"
 #include "analysis/takes/stem_heard.h"
 #include "fixtures/audio_fixtures.h"
@@ -44,7 +52,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
@@ -133,6 +143,8 @@ struct Heard
     ConnectionEngine::Side side;
     QList<HeardWord> words; // sung or spoken, heard in the voice stem
     double seconds = 0;
+    std::vector<PitchNote> sung;                      // the line as it was sung, hummed or whistled
+    std::optional<std::vector<PitchNote>> voiceAlone; // the pitch model's melody of the voice before mixing
 };
 
 std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutStems)
@@ -187,7 +199,31 @@ std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutSt
     std::fprintf(stderr, "%-22s song %d take %d  %-24s %s %3d bpm, %zu notes, %zu chords, %lld words\n", familyName(t.family),
                  t.song, t.take, qPrintable(labels.join(',')), side.key ? qPrintable(side.key->name()) : "no key",
                  side.bpm.value_or(0), notes, chords, qlonglong(words.size()));
-    return Heard{side, words, memo->seconds};
+    std::vector<PitchNote> sung;
+    for (const fixtures::NoteEvent &n : memo->notes)
+        sung.push_back({n.start, n.length, double(n.midi), 1.0});
+    std::optional<std::vector<PitchNote>> voiceAlone;
+    if (!withoutStems && !memo->voicePath.isEmpty())
+        voiceAlone = readMelody(memo->voicePath);
+    if (qEnvironmentVariableIsSet("SORT_TABLE_DUMP")) {
+        QString dump = QString("DUMP %1 words:").arg(side.id);
+        for (const HeardWord &w : words)
+            dump += QString(" %1@%2/%3").arg(w.text).arg(w.start, 0, 'f', 1).arg(w.confidence, 0, 'f', 2);
+        dump += " | notes:";
+        for (const PitchNote &n : side.melody.value_or(std::vector<PitchNote>()))
+            dump += QString(" %1@%2+%3").arg(n.pitch, 0, 'f', 1).arg(n.start, 0, 'f', 2).arg(n.length, 0, 'f', 2);
+        dump += " | before mixing:";
+        for (const PitchNote &n : voiceAlone.value_or(std::vector<PitchNote>()))
+            dump += QString(" %1@%2+%3").arg(n.pitch, 0, 'f', 1).arg(n.start, 0, 'f', 2).arg(n.length, 0, 'f', 2);
+        dump += " | sung:";
+        for (const fixtures::NoteEvent &n : memo->notes)
+            dump += QString(" %1@%2+%3").arg(n.midi).arg(n.start, 0, 'f', 2).arg(n.length, 0, 'f', 2);
+        dump += " | chords:";
+        for (int c : side.chords.value_or(std::vector<int>()))
+            dump += QString(" %1").arg(c);
+        std::fprintf(stderr, "%s\n", qPrintable(dump));
+    }
+    return Heard{side, words, memo->seconds, sung, voiceAlone};
 }
 
 QUuid songID(Family family, int song)
@@ -303,6 +339,244 @@ ConnectionGate leftOutGate(const std::vector<Take> &all, const QHash<QString, Co
     return FairTest::gateFrom(report);
 }
 
+// Where each measure of the pair comparison falls for pairs of one family: the takes of one
+// song against takes of two songs. The melody is measured three ways with the one measure: as
+// the pitch model reads it from the voice stem (what the run compares), as it reads it from the
+// voice before it was mixed, and on the notes as they were sung.
+QString measuresTable(const std::vector<Take> &all, const std::vector<std::optional<Heard>> &made,
+                      const QHash<QString, ConnectionEngine::Side> &sides)
+{
+    struct Measure
+    {
+        const char *name;
+        std::vector<double> same, other;
+        QMap<int, std::vector<double>> sameOf; // family: its same-song values
+        QMap<int, double> otherTop;            // family: its highest two-songs value
+    };
+    std::vector<Measure> m = {{"melody as read from the voice stem"},
+                              {"melody as read from the voice before mixing"},
+                              {"melody of the notes as sung"},
+                              {"chords"},
+                              {"sung words"},
+                              {"same key (1) or not (0)"},
+                              {"same tempo (1) or not (0)"},
+                              {"pair score as the fair test scores it (melody and chords counting)"},
+                              {"pair score with melody counting and chords not"}};
+    const auto add = [](Measure &to, int family, bool same, double v) {
+        (same ? to.same : to.other).push_back(v);
+        if (same)
+            to.sameOf[family].push_back(v);
+        else
+            to.otherTop[family] = std::max(to.otherTop.value(family, 0.0), v);
+    };
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            if (all[i].family != all[j].family || !made[i] || !made[j])
+                continue;
+            const ConnectionEngine::Side &a = sides[memoID(all[i])], &b = sides[memoID(all[j])];
+            const bool same = all[i].song == all[j].song;
+            const int family = int(all[i].family);
+            const ConnectionEngine::PairScore both = ConnectionEngine::compare(a, b, 0.0, 0.0, false);
+            if (a.melody && b.melody)
+                add(m[0], family, same, both.melody);
+            if (made[i]->voiceAlone && made[j]->voiceAlone)
+                add(m[1], family, same, MelodyMatch::similarity(*made[i]->voiceAlone, *made[j]->voiceAlone));
+            if (!made[i]->sung.empty() && !made[j]->sung.empty())
+                add(m[2], family, same, MelodyMatch::similarity(made[i]->sung, made[j]->sung));
+            add(m[3], family, same, both.chords);
+            add(m[4], family, same, both.words);
+            add(m[5], family, same, both.sameKey ? 1 : 0);
+            add(m[6], family, same, both.sameTempo ? 1 : 0);
+            add(m[7], family, same, both.score);
+            add(m[8], family, same, ConnectionEngine::compare(a, b, 0.0, std::nullopt, false).score);
+        }
+    const auto spread = [](std::vector<double> v) {
+        if (v.empty())
+            return QString("-");
+        std::sort(v.begin(), v.end());
+        return QString("%1: %2 / %3 / %4")
+            .arg(v.size())
+            .arg(v.front(), 0, 'f', 2)
+            .arg(v[v.size() / 2], 0, 'f', 2)
+            .arg(v.back(), 0, 'f', 2);
+    };
+    QString text = "| measure | same song: pairs: min / median / max | two songs: pairs: min / median / max | same-song "
+                   "pairs over their family's highest two-songs pair |\n|---|---|---|---|\n";
+    for (const Measure &x : m) {
+        int over = 0, of = 0;
+        for (auto f = x.sameOf.cbegin(); f != x.sameOf.cend(); ++f)
+            for (double v : f.value()) {
+                ++of;
+                over += v > x.otherTop.value(f.key(), 0.0);
+            }
+        text += QString("| %1 | %2 | %3 | %4 |\n").arg(x.name, spread(x.same), spread(x.other), QString("%1 of %2").arg(over).arg(of));
+    }
+    // The melody family by family: the four same-song pairs and the highest two-songs pair.
+    text += "\n| family | melody as read: same song | as read: highest two songs | before mixing: same song | before "
+            "mixing: highest two songs | as sung: same song | as sung: highest two songs |\n|---|---|---|---|---|---|---|\n";
+    const auto values = [](const std::vector<double> &v) {
+        QStringList out;
+        for (double x : v)
+            out << QString::number(x, 'f', 2);
+        return out.isEmpty() ? QString("-") : out.join(' ');
+    };
+    for (int family = 0; family < int(Family::Count); ++family) {
+        if (!m[7].sameOf.contains(family))
+            continue;
+        const auto top = [&](const Measure &x) {
+            return x.otherTop.contains(family) ? QString::number(x.otherTop[family], 'f', 2) : QString("-");
+        };
+        text += QString("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                    .arg(familyName(Family(family)), values(m[0].sameOf.value(family)), top(m[0]),
+                         values(m[1].sameOf.value(family)), top(m[1]), values(m[2].sameOf.value(family)), top(m[2]));
+    }
+    return text;
+}
+
+QString share(int part, int of);
+
+// What the melody read from the voice stem gets wrong, against the notes as sung: the sung notes
+// it finds (a read note under 0.6 semitone off over 40 % of the sung note), the notes of its own
+// (a read note that no sung note under 0.6 semitone off covers for 30 % of its length), the same for
+// the voice before mixing, and where they fall: in the second that two of the splitter's windows
+// share and cross-fade, or elsewhere. Then what each fault alone costs the melody measure on the
+// takes of one song: the notes as sung less those the stem misses, and the notes as sung with the
+// stem's own notes added.
+bool foundIn(const PitchNote &sung, const std::vector<PitchNote> &read)
+{
+    return std::any_of(read.cbegin(), read.cend(), [&](const PitchNote &n) {
+        return std::abs(n.pitch - sung.pitch) < 0.6 &&
+               std::min(n.start + n.length, sung.start + sung.length) - std::max(n.start, sung.start) > 0.4 * sung.length;
+    });
+}
+
+bool ownNote(const PitchNote &n, const std::vector<PitchNote> &sung)
+{
+    return std::none_of(sung.cbegin(), sung.cend(), [&](const PitchNote &s) {
+        return std::abs(n.pitch - s.pitch) < 0.6 &&
+               std::min(n.start + n.length, s.start + s.length) - std::max(n.start, s.start) > 0.3 * n.length;
+    });
+}
+
+// Inside the second that a window shares with the one before it (none before the second window).
+bool whereWindowsOverlap(double seconds)
+{
+    const double hop = double(StemEngine::kHop) / StemEngine::kRate, overlap = double(StemEngine::kOverlap) / StemEngine::kRate;
+    return seconds >= hop && std::fmod(seconds, hop) < overlap;
+}
+
+// What a note of the stem's own is: 0 shorter than a quarter of a second, 1 an octave from a sung
+// note under it, 2 the pitch of a sung note near it (held on too long or begun too early), 3 under
+// the lowest note sung, 4 another pitch.
+int ownKind(const PitchNote &n, const std::vector<PitchNote> &sung)
+{
+    const auto overlaps = [&](const PitchNote &s) { return std::min(n.start + n.length, s.start + s.length) > std::max(n.start, s.start); };
+    if (n.length < 0.25)
+        return 0;
+    if (std::any_of(sung.cbegin(), sung.cend(), [&](const PitchNote &s) { return overlaps(s) && std::abs(std::abs(n.pitch - s.pitch) - 12) < 0.6; }))
+        return 1;
+    if (std::any_of(sung.cbegin(), sung.cend(), [&](const PitchNote &s) {
+            return std::abs(n.pitch - s.pitch) < 0.6 && n.start > s.start - 0.8 && n.start < s.start + s.length + 0.8;
+        }))
+        return 2;
+    const double lowest = std::min_element(sung.cbegin(), sung.cend(), [](const PitchNote &a, const PitchNote &b) { return a.pitch < b.pitch; })->pitch;
+    return n.pitch < lowest - 0.6 ? 3 : 4;
+}
+
+QString stemErrorsTable(const std::vector<Take> &all, const std::vector<std::optional<Heard>> &made)
+{
+    struct Counts
+    {
+        int sung = 0, found = 0, sungAlone = 0, foundAlone = 0, own = 0, ownAlone = 0;
+        int sungOverlap = 0, foundOverlap = 0, ownOverlap = 0;
+        int kinds[5] = {0, 0, 0, 0, 0};
+        double seconds = 0, secondsOverlap = 0;
+        std::vector<double> asRead, lessMissed, plusOwn;
+    };
+    std::map<int, Counts> of;
+    const double hop = double(StemEngine::kHop) / StemEngine::kRate, overlap = double(StemEngine::kOverlap) / StemEngine::kRate;
+    const auto sortedByStart = [](std::vector<PitchNote> v) {
+        std::stable_sort(v.begin(), v.end(), [](const PitchNote &a, const PitchNote &b) { return a.start < b.start; });
+        return v;
+    };
+    std::vector<std::vector<PitchNote>> lessMissed(all.size()), plusOwn(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!made[i] || made[i]->sung.empty() || !made[i]->side.melody)
+            continue;
+        Counts &c = of[int(all[i].family)];
+        const std::vector<PitchNote> &read = *made[i]->side.melody, &sung = made[i]->sung;
+        const double seconds = made[i]->seconds;
+        c.seconds += seconds;
+        for (double t = hop; t < seconds; t += hop)
+            c.secondsOverlap += std::min(overlap, seconds - t);
+        plusOwn[i] = sung;
+        for (const PitchNote &s : sung) {
+            const bool found = foundIn(s, read), inOverlap = whereWindowsOverlap(s.start);
+            c.sung += 1, c.found += found, c.sungOverlap += inOverlap, c.foundOverlap += found && inOverlap;
+            if (found)
+                lessMissed[i].push_back(s);
+            if (made[i]->voiceAlone)
+                c.sungAlone += 1, c.foundAlone += foundIn(s, *made[i]->voiceAlone);
+        }
+        for (const PitchNote &n : read)
+            if (ownNote(n, sung)) {
+                c.own += 1, c.ownOverlap += whereWindowsOverlap(n.start);
+                c.kinds[ownKind(n, sung)] += 1;
+                plusOwn[i].push_back(n);
+            }
+        plusOwn[i] = sortedByStart(plusOwn[i]);
+        if (made[i]->voiceAlone)
+            for (const PitchNote &n : *made[i]->voiceAlone)
+                c.ownAlone += ownNote(n, sung);
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            if (all[i].family != all[j].family || all[i].song != all[j].song || lessMissed[i].empty() || lessMissed[j].empty())
+                continue;
+            Counts &c = of[int(all[i].family)];
+            c.asRead.push_back(MelodyMatch::similarity(*made[i]->side.melody, *made[j]->side.melody));
+            c.lessMissed.push_back(MelodyMatch::similarity(lessMissed[i], lessMissed[j]));
+            c.plusOwn.push_back(MelodyMatch::similarity(plusOwn[i], plusOwn[j]));
+        }
+    const auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return QString("-");
+        std::sort(v.begin(), v.end());
+        return QString::number(v[v.size() / 2], 'f', 2);
+    };
+    const auto perMinute = [](int n, double seconds) { return seconds > 0 ? QString::number(60 * n / seconds, 'f', 1) : QString("-"); };
+    QString text = "| family | notes sung | found: from the stem / before mixing | notes of its own: from the stem / before "
+                   "mixing | found where windows overlap / elsewhere | own notes a minute where windows overlap / elsewhere "
+                   "| own notes: short / an octave off / a sung pitch too early or late / under the line / another pitch "
+                   "| same-song melody: as read / as sung less the missed / as sung plus its own |\n|---|---|---|---|---|---|---|---|\n";
+    Counts total;
+    const auto line = [&](const QString &name, const Counts &c) {
+        return QString("| %1 | %2 | %3 / %4 | %5 / %6 | %7 / %8 | %9 / %10 | %11 | %12 / %13 / %14 |\n")
+            .arg(name)
+            .arg(c.sung)
+            .arg(share(c.found, c.sung), share(c.foundAlone, c.sungAlone))
+            .arg(c.own)
+            .arg(c.ownAlone)
+            .arg(share(c.foundOverlap, c.sungOverlap), share(c.found - c.foundOverlap, c.sung - c.sungOverlap))
+            .arg(perMinute(c.ownOverlap, c.secondsOverlap), perMinute(c.own - c.ownOverlap, c.seconds - c.secondsOverlap))
+            .arg(QString("%1 / %2 / %3 / %4 / %5").arg(c.kinds[0]).arg(c.kinds[1]).arg(c.kinds[2]).arg(c.kinds[3]).arg(c.kinds[4]))
+            .arg(median(c.asRead), median(c.lessMissed), median(c.plusOwn));
+    };
+    for (const auto &[family, c] : of) {
+        text += line(familyName(Family(family)), c);
+        total.sung += c.sung, total.found += c.found, total.sungAlone += c.sungAlone, total.foundAlone += c.foundAlone;
+        total.own += c.own, total.ownAlone += c.ownAlone, total.sungOverlap += c.sungOverlap;
+        total.foundOverlap += c.foundOverlap, total.ownOverlap += c.ownOverlap;
+        for (int k = 0; k < 5; ++k)
+            total.kinds[k] += c.kinds[k];
+        total.seconds += c.seconds, total.secondsOverlap += c.secondsOverlap;
+        total.asRead.insert(total.asRead.end(), c.asRead.begin(), c.asRead.end());
+        total.lessMissed.insert(total.lessMissed.end(), c.lessMissed.begin(), c.lessMissed.end());
+        total.plusOwn.insert(total.plusOwn.end(), c.plusOwn.begin(), c.plusOwn.end());
+    }
+    return text + line("all", total);
+}
+
 QString share(int part, int of) { return of ? QString("%1").arg(double(part) / of, 0, 'f', 2) : QString("-"); }
 
 QString floored(const QString &cell, bool under) { return under ? cell + " ✗" : cell; }
@@ -389,8 +663,14 @@ int main(int argc, char **argv)
             .arg(g.chords ? QString::number(*g.chords) : QString("off"))
             .arg(g.combined ? QString::number(*g.combined) : QString("off"));
     };
-    QString before = head, early = head, leftOut = head;
-    Figures allBefore, allEarly, allLeftOut;
+    // The same library with each voiced memo's melody as it was sung: what the rules give when
+    // the melody is read as sung.
+    QHash<QString, ConnectionEngine::Side> asSung = sides;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (made[i] && asSung.contains(memoID(all[i])) && asSung[memoID(all[i])].melody && !made[i]->sung.empty())
+            asSung[memoID(all[i])].melody = made[i]->sung;
+    QString before = head, early = head, leftOut = head, leftOutSung = head;
+    Figures allBefore, allEarly, allLeftOut, allLeftOutSung;
     for (int family = 0; family < int(Family::Count); ++family) {
         if (!options.only.isEmpty() && options.only != familyName(Family(family)))
             continue;
@@ -408,13 +688,22 @@ int main(int argc, char **argv)
         const Figures l = measureFamily(all, sides, Family(family), gate, gate);
         add(allLeftOut, l);
         leftOut += row(name, l, bars);
+        QString sungBars;
+        const ConnectionGate sungGate = leftOutGate(all, asSung, Family(family), &sungBars);
+        const Figures ls = measureFamily(all, asSung, Family(family), sungGate, sungGate);
+        add(allLeftOutSung, ls);
+        leftOutSung += row(name, ls, sungBars);
     }
     before += row("all", allBefore, barsText(run));
     early += row("all", allEarly, barsText(starting));
     leftOut += row("all", allLeftOut, "");
+    leftOutSung += row("all", allLeftOutSung, "");
     QString text = "### Before any answers\n\n" + before;
     if (startingBars)
         text += "\n### Before any answers, with melody and chord bars set before the answers\n\n" + early;
     text += "\n### Each family left out of the fair test\n\n" + leftOut;
+    text += "\n### Each family left out, the melody of every voiced memo as it was sung\n\n" + leftOutSung;
+    text += "\n### Where the measures fall\n\n" + measuresTable(all, made, sides);
+    text += "\n### What the melody read from the voice stem gets wrong\n\n" + stemErrorsTable(all, made);
     return family_tool::printAndWrite(text, options.write) ? 0 : 1;
 }
