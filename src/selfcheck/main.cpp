@@ -8,6 +8,8 @@
 #include "model/app_model.h"
 #include "selfcheck/examples/session_examples.h"
 #include "selfcheck/kit/stall_test.h"
+#include "selfcheck/sessions15to17/session15_flows.h"
+#include "selfcheck/sessions15to17/session16_flows.h"
 
 #include <QApplication>
 
@@ -19,6 +21,8 @@ int main(int argc, char *argv[])
     vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
     vellory::installStallTest();
+    vellory::installSession15Flows();
+    vellory::installSession16Flows();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());

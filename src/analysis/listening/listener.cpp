@@ -943,6 +943,9 @@ void Listener::publishProgressNow()
     if (progressEqual(m_progress, m_raw))
         return;
     m_lastPublishedMs = clock().elapsedMs();
+    if (m_publishTimes.size() >= kPublishTimesKept)
+        m_publishTimes.removeFirst();
+    m_publishTimes.append(m_lastPublishedMs);
     m_progress = m_raw;
     emit progressChanged();
 }

@@ -106,6 +106,10 @@ public:
     const BestTakeFile &keptBestTakes() const { return m_bestTakes; }
     const FeatureFile &keptFeatures() const { return m_features; }
     int takesRevision() const { return m_takesRevision; }
+    // The moments (the clock's elapsed ms) the progress was published to observers, oldest
+    // first; the last kPublishTimesKept only.
+    const QList<qint64> &publishTimes() const { return m_publishTimes; }
+    static constexpr int kPublishTimesKept = 20000;
     const GoodBitFile &keptGoodBits() const { return m_goodBits; }
     const JunkFile &keptJunk() const { return m_junk; }
 
@@ -298,6 +302,7 @@ private:
     quint64 m_activityTimer = 0;
     ListenProgress m_progress;
     qint64 m_lastPublishedMs = std::numeric_limits<qint32>::min();
+    QList<qint64> m_publishTimes;
     quint64 m_publishTimer = 0;
     QSet<Kind> m_changed;
     std::array<int, 11> m_revisions{};

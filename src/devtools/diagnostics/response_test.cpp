@@ -58,16 +58,6 @@ QString shortestWithDecimal(double value)
     return text;
 }
 
-// Widgets that open a memo row's menu on a right click say so with this property.
-QList<QWidget *> catchersIn(QWidget *list)
-{
-    QList<QWidget *> out;
-    for (QWidget *child : list->findChildren<QWidget *>())
-        if (child->property("memoRowCatcher").toBool())
-            out << child;
-    return out;
-}
-
 QCoro::Task<QList<double>> starAndUnstar(AppModel &model, const QString &memoID, QList<double> &unstarTimes)
 {
     TakesModel &takes = model.takesModel();
@@ -144,6 +134,27 @@ QList<int> memoRowsInView(const QList<QRectF> &catchers, const QRectF &visible)
             kept << i;
     std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) { return catchers[a].top() < catchers[b].top(); });
     return kept;
+}
+
+// Depth first, in the order of each widget's children.
+static void collectMemoRowCatchers(QWidget *widget, QList<QWidget *> &out)
+{
+    if (widget->property("memoRowCatcher").toBool())
+        out << widget;
+    for (QObject *child : widget->children())
+        if (auto *inner = qobject_cast<QWidget *>(child))
+            collectMemoRowCatchers(inner, out);
+}
+
+QList<QWidget *> catchersIn(QWidget *list)
+{
+    QList<QWidget *> out;
+    if (!list)
+        return out;
+    for (QObject *child : list->children())
+        if (auto *inner = qobject_cast<QWidget *>(child))
+            collectMemoRowCatchers(inner, out);
+    return out;
 }
 
 QPointF memoRowClickPoint(const QRectF &row)

@@ -31,6 +31,9 @@ QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window);
 // order) those more than 20 points tall and wholly inside the list's visible rectangle, top
 // first; and the click point a third of the way into a row, never more than 160 points in.
 QList<int> memoRowsInView(const QList<QRectF> &catchers, const QRectF &visible);
+// The right-click catchers of memo rows under `list` (widgets with the "memoRowCatcher"
+// property), in tree order: a widget before the widgets inside it, siblings in order.
+QList<QWidget *> catchersIn(QWidget *list);
 QPointF memoRowClickPoint(const QRectF &row);
 
 bool tidySheetShows(NamingScheme scheme);

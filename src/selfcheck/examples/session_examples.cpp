@@ -1,6 +1,8 @@
 #include "selfcheck/examples/session_examples.h"
 
 #include "devtools/launch_examples.h"
+#include "selfcheck/sessions15to17/session15_examples.h"
+#include "selfcheck/sessions15to17/session16_examples.h"
 
 #include <algorithm>
 
@@ -8,7 +10,10 @@ namespace vellory {
 
 const QList<SessionExamplesList> &sessionExamplesLists()
 {
-    static const QList<SessionExamplesList> lists{};
+    static const QList<SessionExamplesList> lists{
+        {15, [](AppModel &app) { session15Examples(app); }},
+        {16, [](AppModel &) { session16Examples(); }},
+    };
     return lists;
 }
 
