@@ -10,6 +10,7 @@
 #include "selfcheck/kit/stall_test.h"
 #include "selfcheck/sessions15to17/session15_flows.h"
 #include "selfcheck/sessions15to17/session16_flows.h"
+#include "selfcheck/sessions15to17/session17.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     vellory::installStallTest();
     vellory::installSession15Flows();
     vellory::installSession16Flows();
+    vellory::installSession17();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());
