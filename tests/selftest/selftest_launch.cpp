@@ -127,6 +127,10 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         }
         // The template run's own verdicts are not this entry's.
         QFile::remove(notesPath);
+        // The heard home reopens its own Recordings folder; a variant's library (the template's
+        // memos and more) takes its place, so what the variant adds arrives as new.
+        if (!spec.library.isEmpty())
+            home.keepFolder(spec.library);
     }
     QStringList arguments;
     if (!spec.library.isEmpty())

@@ -18,6 +18,8 @@
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/sessions15to17/session15_examples.h"
 #include "selfcheck/sessions15to17/session15_menu_test.h"
+#include "selfcheck/sessions15to17/session16_flows.h"
+#include "selfcheck/sessions15to17/session16_routines.h"
 #include "songs/songs_model.h"
 #include "songs/tidy_pass.h"
 
@@ -89,14 +91,23 @@ SessionTable session15Table()
         row("devTidyFlow", "tidy through the app", tidyFlow),
         row("devStarFlow", "stars through the app", starFlow),
         row("devDeletedFlow", "recently deleted switch through the app", recentlyDeletedFlow),
-        row("devMenuTest", "move to menu opens every time", moveToMenuTest),
+        // The menu test drives the window: it waits, as session 16 does, for the big-player check.
+        row("devMenuTest", "move to menu opens every time",
+            [](AppModel &app) -> QCoro::Task<bool> {
+                co_await waitForBigPlayerLine(app);
+                co_return co_await moveToMenuTest(app);
+            }),
     };
     return table;
 }
 
 void startSession15Flows(AppModel &app) { startSessionOnce(app, session15Table()); }
 
-void installSession15Flows() { setSession15FlowStarter(startSession15Flows); }
+void installSession15Flows()
+{
+    rememberNotesStart();
+    setSession15FlowStarter(startSession15Flows);
+}
 
 QCoro::Task<bool> firstRunFlow(AppModel &app)
 {

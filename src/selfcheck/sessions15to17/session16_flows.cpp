@@ -63,12 +63,6 @@ bool s16AppReady(AppModel &app)
     return app.screen() == Screen::songs && !app.isLoadingSongs() && app.connectionsReady();
 }
 
-qint64 &s16NotesStart()
-{
-    static qint64 start = 0;
-    return start;
-}
-
 QSet<QString> s16MemoIDs(const QList<Memo> &memos)
 {
     QSet<QString> ids;
@@ -91,13 +85,19 @@ QList<Session16Row> session16Rows()
     };
 }
 
+QCoro::Task<> waitForBigPlayerLine(AppModel &app, std::function<bool()> line)
+{
+    QPointer<AppModel> alive(&app);
+    if (!line)
+        line = [] { return notesHaveBigPlayerLine(harnessNotesPath(), notesStartOfThisLaunch()); };
+    for (int slept = 0; slept < kS16BigPlayerSleeps && alive && !line(); ++slept)
+        co_await pause(250, &app);
+}
+
 QCoro::Task<> runSession16Flows(AppModel &app, Session16Parts parts)
 {
     QPointer<AppModel> alive(&app);
     const QList<Session16Row> rows = parts.rows.isEmpty() ? session16Rows() : parts.rows;
-    std::function<bool()> bigPlayerLine = parts.bigPlayerLine;
-    if (!bigPlayerLine)
-        bigPlayerLine = [] { return notesHaveBigPlayerLine(harnessNotesPath(), s16NotesStart()); };
     bool waited = false;
     for (qsizetype i = 0; i < rows.size() && alive; ++i) {
         const Session16Row &row = rows[i];
@@ -109,8 +109,7 @@ QCoro::Task<> runSession16Flows(AppModel &app, Session16Parts parts)
                 waited = true;
                 for (int pass = 0; pass < kS16ReadyPasses && alive && !s16AppReady(app); ++pass)
                     co_await pause(500, &app);
-                for (int slept = 0; slept < kS16BigPlayerSleeps && alive && !bigPlayerLine(); ++slept)
-                    co_await pause(250, &app);
+                co_await waitForBigPlayerLine(app, parts.bigPlayerLine);
                 if (alive)
                     co_await pause(kS16SettleMs, &app);
             }
@@ -131,12 +130,13 @@ void startSession16Flows(AppModel &app)
     if (started || !isSelfCheckBuild())
         return;
     started = true;
-    s16NotesStart() = notesFileSize(harnessNotesPath());
+    rememberNotesStart();
     runSession16Flows(app);
 }
 
 void installSession16Flows()
 {
+    rememberNotesStart();
     attachLaunchRun(QStringLiteral("session16"), [](AppModel *model) {
         if (model)
             startSession16Flows(*model);

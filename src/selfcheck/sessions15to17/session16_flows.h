@@ -34,6 +34,11 @@ inline constexpr int kS16ReadyPasses = 2400;   // 0.5 s apart
 inline constexpr int kS16BigPlayerSleeps = 480; // 0.25 s apart
 inline constexpr qint64 kS16SettleMs = 4000;
 
+// Waits, 0.25 s apart and at most 480 times, until this process's notes hold the line the
+// developer tools' big-player check writes when it ends (it drives the window meanwhile).
+// `line` empty: notesHaveBigPlayerLine over this launch's part of the notes file.
+QCoro::Task<> waitForBigPlayerLine(AppModel &app, std::function<bool()> line = {});
+
 // The rows in order, each when its switch is on at its turn; before the first row that
 // drives the window (when one of them is on) the three waits; then "Session 16 flows done".
 QCoro::Task<> runSession16Flows(AppModel &app, Session16Parts parts = {});

@@ -59,6 +59,22 @@ std::optional<QString> fileStamp(const Memo &memo) { return fileStampOfPath(memo
 
 qint64 notesFileSize(const QString &notesPath) { return QFileInfo(notesPath).size(); }
 
+namespace {
+std::optional<qint64> &notesStartSlot()
+{
+    static std::optional<qint64> start;
+    return start;
+}
+} // namespace
+
+void rememberNotesStart()
+{
+    if (!notesStartSlot())
+        notesStartSlot() = notesFileSize(harnessNotesPath());
+}
+
+qint64 notesStartOfThisLaunch() { return notesStartSlot().value_or(0); }
+
 bool notesHaveBigPlayerLine(const QString &notesPath, qint64 from)
 {
     QFile file(notesPath);

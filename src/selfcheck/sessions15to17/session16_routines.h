@@ -38,5 +38,9 @@ std::optional<QString> fileStampOfPath(const QString &path);
 bool notesHaveBigPlayerLine(const QString &notesPath, qint64 from);
 // The notes file's size now (0 when missing).
 qint64 notesFileSize(const QString &notesPath);
+// Where the notes file ended when this process began: noted once, by the first call of
+// rememberNotesStart (the installers call it before the app is made).
+void rememberNotesStart();
+qint64 notesStartOfThisLaunch();
 
 } // namespace vellory

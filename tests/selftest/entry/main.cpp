@@ -8,12 +8,16 @@
 //                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--build-only]
 //                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
+#include "platform/app_identity.h"
 #include "selftest/selftest_library.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
 using namespace vellory::selftest;
+
+// The entry writes the self-check build's settings file of a copied home (its folder bookmark).
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory.selftest";
 
 int main(int argc, char *argv[])
 {
