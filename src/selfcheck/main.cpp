@@ -8,6 +8,8 @@
 #include "model/app_model.h"
 #include "selfcheck/examples/session_examples.h"
 #include "selfcheck/kit/stall_test.h"
+#include "selfcheck/sessions15to17/session15_flows.h"
+#include "selfcheck/sessions15to17/session16_flows.h"
 #include "selfcheck/session27/session27_starter.h"
 #include "selfcheck/session22/session22.h"
 #include "selfcheck/sessions15to17/session17.h"
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
     vellory::installStallTest();
+    vellory::installSession15Flows();
+    vellory::installSession16Flows();
     vellory::installSession17();
     vellory::attachSession27Starter();
     vellory::installSession22();

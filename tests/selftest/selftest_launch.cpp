@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace vellory::selftest {
 namespace {
@@ -126,6 +127,10 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         }
         // The template run's own verdicts are not this entry's.
         QFile::remove(notesPath);
+        // The heard home reopens its own Recordings folder; a variant's library (the template's
+        // memos and more) takes its place, so what the variant adds arrives as new.
+        if (!spec.library.isEmpty())
+            home.keepFolder(spec.library);
     }
     QStringList arguments;
     if (!spec.library.isEmpty())
@@ -167,11 +172,34 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("the app couldn't be started");
         return out;
     }
-    app.waitForFinished((seconds + 10) * 1000);
+    bool endedHere = false;
+    if (spec.endWhen.isEmpty()) {
+        app.waitForFinished((seconds + 10) * 1000);
+    } else {
+        // A session that never quits: ended once every asked claim has its verdict.
+        while (!app.waitForFinished(500) && timer.elapsed() < qint64(seconds + 10) * 1000) {
+            const std::optional<NotesReading> now = readNotesFile(notesPath);
+            const auto judged = [&now](const QString &claim) {
+                const QString line = QStringLiteral("Self test. ") + claim + QStringLiteral(" hold: ");
+                return now && std::any_of(now->notes.cbegin(), now->notes.cend(),
+                                          [&line](const QString &note) { return note.startsWith(line); });
+            };
+            if (std::all_of(spec.endWhen.cbegin(), spec.endWhen.cend(), judged)) {
+                endedHere = true;
+                app.terminate();
+                app.waitForFinished(15000);
+                break;
+            }
+        }
+        if (!endedHere && app.state() != QProcess::NotRunning)
+            app.waitForFinished(10000);
+    }
     out.seconds = timer.elapsed() / 1000.0;
     out.log = app.readAll();
     const int code = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
-    if (stayOpen) {
+    if (endedHere) {
+        // Ended here once its verdicts were in: its exit status says nothing.
+    } else if (stayOpen) {
         if (code != 124)
             out.failures << QStringLiteral("the app didn't stay open (exit %1)").arg(code);
     } else if (code == 124 || code == 137) {

@@ -42,6 +42,7 @@ struct LaunchSpec
     int stayOpenSeconds = 0;     // > 0: the app must still run this long, then it is ended
     QString templateIn;          // a home to start from (a heard library), copied in
     QString templateOut;         // where to keep the home afterwards, when the entry passed
+    QStringList endWhen;         // claims whose verdicts, once all are in, end the app (not quitting itself)
 };
 
 struct LaunchOutcome

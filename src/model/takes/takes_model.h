@@ -74,6 +74,8 @@ public:
     int bestTakePickCount();
     // One undo step when the lists change; nothing at all otherwise.
     void setStarred(bool star, const QSet<QString> &ids);
+    // Forgets the worked-out stars; the next use works them out afresh.
+    void dropStarCache() { m_starCache.reset(); }
 
     // How often the groups and picks were worked out afresh (tests and the benchmark).
     int groupBuilds() const { return m_groupBuilds; }

@@ -1,6 +1,8 @@
 #include "selfcheck/examples/session_examples.h"
 
 #include "devtools/launch_examples.h"
+#include "selfcheck/sessions15to17/session15_examples.h"
+#include "selfcheck/sessions15to17/session16_examples.h"
 #include "selfcheck/examples/session17_examples.h"
 #include "selfcheck/examples/session22_examples.h"
 #include "selfcheck/examples/session27_examples.h"
@@ -12,6 +14,8 @@ namespace vellory {
 const QList<SessionExamplesList> &sessionExamplesLists()
 {
     static const QList<SessionExamplesList> lists{
+        {15, [](AppModel &app) { session15Examples(app); }},
+        {16, [](AppModel &) { session16Examples(); }},
         {17, [](AppModel &) { session17Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
         {27, [](AppModel &) { runSession27Examples(); }},

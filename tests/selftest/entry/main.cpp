@@ -5,14 +5,19 @@
 // selftest_entry --app EXE [--library-folder DIR] [--variant NAME] [--timeout S]
 //                [--xvfb] [--done LINE] [--min-verdicts N] [--min-skips N]
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
-//                [--template-in DIR] [--template-out DIR] [--build-only] [-- SWITCHES...]
+//                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--build-only]
+//                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
+#include "platform/app_identity.h"
 #include "selftest/selftest_library.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
 using namespace vellory::selftest;
+
+// The entry writes the self-check build's settings file of a copied home (its folder bookmark).
+const char vellory::kBundleIdentifier[] = "local.vellory.Vellory.selftest";
 
 int main(int argc, char *argv[])
 {
@@ -53,6 +58,8 @@ int main(int argc, char *argv[])
             spec.templateIn = value();
         else if (flag == "--template-out")
             spec.templateOut = value();
+        else if (flag == "--end-when")
+            spec.endWhen << value();
         else if (flag == "--build-only")
             buildOnly = true;
         else {
