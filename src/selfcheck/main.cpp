@@ -8,6 +8,7 @@
 #include "model/app_model.h"
 #include "selfcheck/examples/session_examples.h"
 #include "selfcheck/kit/stall_test.h"
+#include "selfcheck/session26/session26_flows.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
     vellory::installStallTest();
+    vellory::installSession26();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());

@@ -42,7 +42,7 @@ QSet<QString> &startedSessions()
 
 } // namespace
 
-QString notBuiltHere() { return QStringLiteral("not built in this build"); }
+QString notBuiltHere() { return QString::fromLatin1(kNotBuiltHere); }
 
 bool sessionWanted(const SessionTable &table) { return std::any_of(table.rows.cbegin(), table.rows.cend(), rowOn); }
 

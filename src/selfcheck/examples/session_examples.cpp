@@ -1,6 +1,7 @@
 #include "selfcheck/examples/session_examples.h"
 
 #include "devtools/launch_examples.h"
+#include "selfcheck/examples/session26_examples.h"
 
 #include <algorithm>
 
@@ -8,7 +9,9 @@ namespace vellory {
 
 const QList<SessionExamplesList> &sessionExamplesLists()
 {
-    static const QList<SessionExamplesList> lists{};
+    static const QList<SessionExamplesList> lists{
+        {26, [](AppModel &) { runSession26Examples(); }},
+    };
     return lists;
 }
 

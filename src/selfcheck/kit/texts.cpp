@@ -2,7 +2,6 @@
 
 #include "analysis/stems/chapter.h"
 
-#include <QSysInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -30,12 +29,6 @@ QString colourText(const std::optional<QColor> &colour)
         return QStringLiteral("none");
     const QColor rgb = colour->toRgb();
     return QString::asprintf("%.2f %.2f %.2f", rgb.redF(), rgb.greenF(), rgb.blueF());
-}
-
-QString rosettaText()
-{
-    return QSysInfo::buildCpuArchitecture() + QStringLiteral(" code on ") + QSysInfo::currentCpuArchitecture() +
-           QStringLiteral(", ") + QSysInfo::prettyProductName();
 }
 
 double flaggedShare(const std::vector<bool> &flags, double from, double to)
