@@ -1,11 +1,13 @@
 #include "selfcheck/examples/session26_examples.h"
 
 #include "analysis/takes/moment_finder.h"
+#include "app/main_window.h"
 #include "devtools/diagnostics/click_finder.h"
 #include "model/import/import_texts.h"
 #include "model/updates/update_rules.h"
 #include "model/your_parts.h"
 #include "platform/harness_note.h"
+#include "ui/tidy/song_rename_card.h"
 #include "selfcheck/examples/machine_text.h"
 #include "selfcheck/examples/verdict_lines.h"
 
@@ -20,7 +22,8 @@ QList<ExampleEntry> session26Examples()
         {QStringLiteral("the snippets section's words"), {}},
         {QStringLiteral("the tour's words, as written"), {}},
         {QStringLiteral("the tour card's sizes and fades"), {}},
-        {QStringLiteral("the header's double click follows its setting: fill and back, minimise, nothing (examples)"), {}},
+        {QStringLiteral("the header's double click follows its setting: fill and back, minimise, nothing (examples)"),
+         [] { return headerDoubleClickExamplesHold(); }},
         {QStringLiteral("the theme is offered as Light, Dark, Auto"), {}},
         {QStringLiteral("exporting one song: its heading and its line"), {}},
         {QStringLiteral("your own parts are offered in every song, less the ones removed (examples)"),
@@ -37,7 +40,8 @@ QList<ExampleEntry> session26Examples()
          {}},
         // Nothing is computed for it: a skip line, never a pass.
         {QStringLiteral("the chip and its button"), {}, false},
-        {QStringLiteral("a renamed song's question and the Apply button's words (examples)"), {}},
+        {QStringLiteral("a renamed song's question and the Apply button's words (examples)"),
+         [] { return renamedSongQuestionExamplesHold(); }},
         {QStringLiteral("twenty awkward names come out as written in every naming style"), {}},
         {QStringLiteral("the import words: a broken file is said to be one that couldn't be read"),
          [] { return importTextExamplesHold(); }},

@@ -19,7 +19,7 @@
 namespace vellory {
 namespace {
 
-BrandMenuItem row(const QString &title, QStringList *ran = nullptr)
+BrandMenuItem menuRow(const QString &title, QStringList *ran = nullptr)
 {
     return BrandMenuItem::action(title, BrandIcon::none(), [ran, title] {
         if (ran)
@@ -34,7 +34,7 @@ TEST(MenuCatchers, OnlyShownRegionsInsideTheBandCountAndAreClickedWhereTheyShow)
     auto region = [&](QRect at, QWidget *parent = nullptr) {
         auto *w = new QWidget(parent ? parent : &window);
         w->setGeometry(at);
-        BrandMenuCatcher::attach(w, [title = QString::number(at.x())](QPointF) { return BrandMenuItems{row(title)}; });
+        BrandMenuCatcher::attach(w, [title = QString::number(at.x())](QPointF) { return BrandMenuItems{menuRow(title)}; });
         return w;
     };
     region({10, 0, 200, 90});    // wholly in the top 96 points
@@ -87,10 +87,10 @@ TEST(MenuRows, ARowTwoLevelsDownRecordsItsTitleAndDoesNothingElse)
 {
     QStringList ran;
     bool trailingRan = false;
-    BrandMenuItem deep = row("Deep", &ran);
+    BrandMenuItem deep = menuRow("Deep", &ran);
     deep.trailing = BrandMenuItem::Trailing{"trash", "Take out", [&] { trailingRan = true; }};
     const BrandMenuItems items{
-        row("Top", &ran),
+        menuRow("Top", &ran),
         BrandMenuItem::submenu("Outer", BrandIcon::none(),
                                {BrandMenuItem::submenu("Inner", BrandIcon::none(), {deep}), BrandMenuItem::divider()}),
         BrandMenuItem::input("Name", BrandIcon::none(), "Name", 10, [](const QString &) {}),
@@ -111,16 +111,16 @@ TEST(MenuRows, ARowTwoLevelsDownRecordsItsTitleAndDoesNothingElse)
 
 TEST(MenuRows, ReadersOfRowsAndKinds)
 {
-    BrandMenuItem off = row("Off");
+    BrandMenuItem off = menuRow("Off");
     off.enabled = false;
-    const BrandMenuItems items{row("Info"), BrandMenuItem::divider(), off,
-                               BrandMenuItem::submenu("Move", BrandIcon::none(), {row("A")}), row("Song settings\u2026")};
+    const BrandMenuItems items{menuRow("Info"), BrandMenuItem::divider(), off,
+                               BrandMenuItem::submenu("Move", BrandIcon::none(), {menuRow("A")}), menuRow("Song settings\u2026")};
     EXPECT_EQ(usableRowIndices(items), QList<int>({0, 3, 4}));
     EXPECT_EQ(brandMenuItemTitles(actionRows(items)), QStringList({"Info", "Song settings\u2026"}));
     EXPECT_EQ(brandMenuItemTitles({4, 0}, items), QStringList({"Song settings\u2026", "Info"}));
     EXPECT_TRUE(isSongMenu(items));
     EXPECT_TRUE(isMemoMenu(items));
-    EXPECT_FALSE(isSongMenu({row("Song settings...")}));
+    EXPECT_FALSE(isSongMenu({menuRow("Song settings...")}));
     EXPECT_FALSE(isMemoMenu({}));
     EXPECT_EQ(quotedList({}), "[]");
     EXPECT_EQ(quotedList({"a", "b"}), "[\"a\", \"b\"]");
@@ -184,7 +184,7 @@ TEST_F(LitRowsOnAPanel, NoneOneLitAndTheDividerUnsampledAtEachScale)
     for (const double scale : {1.0, 1.25}) {
         useScale(scale);
         ASSERT_EQ(interfaceScale(), scale);
-        menu = BrandMenuController::open({row("Info"), row("Play"), BrandMenuItem::divider(), row("Remove")}, nullptr,
+        menu = BrandMenuController::open({menuRow("Info"), menuRow("Play"), BrandMenuItem::divider(), menuRow("Remove")}, nullptr,
                                          std::nullopt, {400, 300});
         ASSERT_TRUE(menu);
         showIn(menu->rootPanel());
@@ -210,7 +210,7 @@ TEST_F(LitRowsOnAPanel, NoneOneLitAndTheDividerUnsampledAtEachScale)
 
 TEST_F(LitRowsOnAPanel, AMismatchNamesWhatIsDrawnWhatIsUnderThePointerAndTheModel)
 {
-    menu = BrandMenuController::open({row("Info"), row("Play")}, nullptr, std::nullopt, {400, 300});
+    menu = BrandMenuController::open({menuRow("Info"), menuRow("Play")}, nullptr, std::nullopt, {400, 300});
     ASSERT_TRUE(menu);
     showIn(menu->rootPanel());
     hover(menu, menu->rowFrame(0, false)->center());
@@ -224,8 +224,8 @@ TEST_F(LitRowsOnAPanel, AScrolledSideMenuLeavesItsCutRowsOut)
 {
     BrandMenuItems many;
     for (int i = 0; i < 20; ++i)
-        many << row(QString("Song %1").arg(i + 1));
-    menu = BrandMenuController::open({row("Info"), BrandMenuItem::submenu("Move to", BrandIcon::none(), many)}, nullptr,
+        many << menuRow(QString("Song %1").arg(i + 1));
+    menu = BrandMenuController::open({menuRow("Info"), BrandMenuItem::submenu("Move to", BrandIcon::none(), many)}, nullptr,
                                      std::nullopt, {400, 300});
     ASSERT_TRUE(menu);
     showIn(menu->rootPanel());
@@ -246,7 +246,7 @@ TEST_F(LitRowsOnAPanel, AScrolledSideMenuLeavesItsCutRowsOut)
 
 TEST_F(LitRowsOnAPanel, ALevelWithoutAPanelCannotBeRead)
 {
-    menu = BrandMenuController::open({row("Info")}, nullptr, std::nullopt, {400, 300});
+    menu = BrandMenuController::open({menuRow("Info")}, nullptr, std::nullopt, {400, 300});
     ASSERT_TRUE(menu);
     showIn(menu->rootPanel());
     EXPECT_FALSE(rowsDrawnLit(*menu, true).has_value());
