@@ -4,6 +4,7 @@
 #include "app/launch_starters.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/connections/connections_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"

@@ -116,7 +116,7 @@ QCoro::Task<QPointer<BrandMenuController>> openMenuByRightClick(QWidget *window,
         open->close(false, QString());
     co_await pause(40);
     if (!target)
-        co_return nullptr;
+        co_return QPointer<BrandMenuController>();
     setSimulatedPointerPosition(screenPointOf(target, windowPoint));
     postMouseAtPointer(MouseAction::moved);
     co_await pause(30);
