@@ -30,6 +30,12 @@ QString looksEmptyLine(qint64 count)
            + QStringLiteral(" memos are sitting in Recently Deleted, and Voice Memos may clear them soon.");
 }
 
+bool recentlyDeletedWordingExamplesHold()
+{
+    return atRiskLine(245) == QLatin1String("245 of your memos are in Voice Memos' Recently Deleted. Voice Memos may clear them.") &&
+           looksEmptyLine(247) == QLatin1String("But 247 memos are sitting in Recently Deleted, and Voice Memos may clear them soon.");
+}
+
 QList<SettingsRow> settingsRows(qint64 rescued, qint64 notRescued)
 {
     using Action = SettingsRow::Action;

@@ -11,6 +11,8 @@ QString backedUpLine(qint64 count);
 QString notYetLine(qint64 count);
 QString atRiskLine(qint64 count);
 QString looksEmptyLine(qint64 count);
+// The at-risk line for 245 memos and the looks-empty line for 247 read as they should.
+bool recentlyDeletedWordingExamplesHold();
 
 struct SettingsRow
 {

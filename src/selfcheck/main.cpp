@@ -8,6 +8,7 @@
 #include "model/app_model.h"
 #include "selfcheck/examples/session_examples.h"
 #include "selfcheck/kit/stall_test.h"
+#include "selfcheck/sessions15to17/session17.h"
 #include "selfcheck/session26/session26_flows.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     vellory::installSelfCheckExamples();
     vellory::installDiagnostics();
     vellory::installStallTest();
+    vellory::installSession17();
     vellory::installSession26();
     vellory::installEvalRun();
     vellory::installMarkingMode();

@@ -234,6 +234,26 @@ TEST_F(ListenerTest, AStartWithNothingToDoFinishesWithoutARun)
     EXPECT_TRUE(listener->finishedOnce());
 }
 
+TEST_F(ListenerTest, EachProgressPublishIsStampedAndOnlyTheLast200AreKept)
+{
+    auto listener = make();
+    QList<qint64> seen;
+    for (int round = 0; listener->publishTimes().size() < 200 || round < 90; ++round) {
+        ASSERT_LT(round, 400);
+        clock.advance(600);
+        listener->start({memo(QStringLiteral("m%1").arg(round), 30)}, "/nowhere", 1);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+        for (qint64 at : listener->publishTimes())
+            if (seen.isEmpty() || at > seen.last())
+                seen.append(at);
+    }
+    const QList<qint64> &times = listener->publishTimes();
+    EXPECT_EQ(times.size(), 200);
+    EXPECT_EQ(times, seen.mid(seen.size() - 200)) << "the newest 200, oldest first";
+    EXPECT_GT(times.last(), clock.elapsedMs() - 600) << "stamped with the clock at the publish, in the last round";
+    EXPECT_LE(times.last(), clock.elapsedMs());
+}
+
 TEST_F(ListenerTest, StartsDuringARunAreMergedAndRunWhenItEnds)
 {
     blocked = true;

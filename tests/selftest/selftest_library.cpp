@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <utility>
 
 namespace vellory::selftest {
 namespace {
@@ -88,27 +90,190 @@ bool buildBase(VoiceMemosFolder &folder, const QString &scratch, QString &error)
     return true;
 }
 
+// Loose musical memos: a short progression each, in keys and tempos no song has, so the
+// first sort keeps them loose and they are nothing "Probably nothing" would take.
+struct LoosePlan
+{
+    const char *file;
+    const char *title; // none: the row has no title
+    const char *key;
+    double bpm;
+    Timbre timbre;
+};
+
+bool addLooseTunes(VoiceMemosFolder &folder, const QString &scratch, const QList<LoosePlan> &plans, int seedBase,
+                   QString &error)
+{
+    int seed = seedBase;
+    for (const LoosePlan &plan : plans) {
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(QString::fromLatin1(plan.key));
+        spec.bpm = plan.bpm;
+        spec.repeats = 1;
+        spec.numerals = {"I", "IV", "V", "I"};
+        spec.timbre = plan.timbre;
+        spec.seed = std::uint32_t(++seed);
+        const QString source = QStringLiteral("%1/loose %2.wav").arg(scratch).arg(seed);
+        if (!writeProgression(source, spec)) {
+            error = QStringLiteral("the loose memo %1 couldn't be made").arg(QString::fromLatin1(plan.file));
+            return false;
+        }
+        VoiceMemoRecording recording;
+        recording.fileName = QString::fromLatin1(plan.file);
+        if (plan.title)
+            recording.title = QString::fromLatin1(plan.title);
+        recording.sourceAudio = source;
+        folder.add(recording);
+    }
+    return true;
+}
+
+// Names the first sort leaves messy: a street, a date and words run together.
+bool addMessyNames(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    return addLooseTunes(folder, scratch,
+                         {
+                             {"Elm Street 4.m4a", "Elm Street 4", "F major", 72, Timbre::Piano},
+                             {"Oak Avenue.m4a", "Oak Avenue", "Bb major", 132, Timbre::Guitar},
+                             {"2024-03-05 0914.m4a", "2024-03-05 09.14", "C minor", 90, Timbre::Guitar},
+                             {"chorusidea.m4a", "chorusidea", "Eb major", 78, Timbre::Piano},
+                             {"latenightriff.m4a", "latenightriff", "B minor", 140, Timbre::Guitar},
+                             {"bridgethingnew.m4a", "bridgethingnew", "F# minor", 66, Timbre::Piano},
+                         },
+                         100, error);
+}
+
+// One more take of every song and a fifth of Porch Light, all in Recently Deleted.
+bool addRecentlyDeleted(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    const SongPlan takes[] = {
+        {QStringLiteral("Porch Light"), QStringLiteral("G major"), 96, 5},
+        {QStringLiteral("River Song"), QStringLiteral("A minor"), 84, 4},
+        {QStringLiteral("Night Drive"), QStringLiteral("E minor"), 120, 5},
+        {QStringLiteral("Paper Boats"), QStringLiteral("D major"), 108, 4},
+        {QStringLiteral("Porch Light"), QStringLiteral("G major"), 96, 6},
+    };
+    const QDateTime deletedAt(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc());
+    for (const SongPlan &plan : takes) {
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(plan.key);
+        spec.bpm = plan.bpm;
+        spec.repeats = 1;
+        spec.timbre = plan.takes % 2 ? Timbre::Guitar : Timbre::Piano;
+        spec.seed = std::uint32_t(plan.takes * 11 + 3);
+        const QString source = QStringLiteral("%1/%2 %3 deleted.wav").arg(scratch, plan.name).arg(plan.takes);
+        if (!writeProgression(source, spec)) {
+            error = QStringLiteral("the deleted takes of %1 couldn't be made").arg(plan.name);
+            return false;
+        }
+        VoiceMemoRecording recording;
+        recording.fileName = QStringLiteral("%1 %2.m4a").arg(plan.name).arg(plan.takes);
+        recording.title = QStringLiteral("%1 %2").arg(plan.name).arg(plan.takes);
+        recording.sourceAudio = source;
+        recording.deletedAt = deletedAt;
+        folder.add(recording);
+    }
+    return true;
+}
+
+bool addUnheard(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    return addLooseTunes(folder, scratch,
+                         {
+                             {"Late Idea 1.m4a", "Late Idea 1", "Ab major", 100, Timbre::Piano},
+                             {"Late Idea 2.m4a", "Late Idea 2", "C# minor", 112, Timbre::Guitar},
+                             {"Late Idea 3.m4a", "Late Idea 3", "E major", 86, Timbre::Piano},
+                             {"Late Idea 4.m4a", "Late Idea 4", "G minor", 124, Timbre::Guitar},
+                             {"Late Idea 5.m4a", "Late Idea 5", "A major", 94, Timbre::Piano},
+                             {"Late Idea 6.m4a", "Late Idea 6", "D minor", 104, Timbre::Guitar},
+                         },
+                         200, error);
+}
+
+// 12 memos of plain talking and 6 musical ones whose titles begin "music test".
+bool buildSpoken(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    const char *talks[] = {
+        "Call the venue about Friday and ask whether the stage has a monitor for the keys, then text the others.",
+        "Shopping list for the weekend. Strings, a new capo, batteries for the tuner and coffee for the studio.",
+        "Note to self, the lyric sheet for the second song is in the blue folder on the kitchen table.",
+        "I talked to Sam today. He can do the mixing in March, but he wants the parts sent over by the end of February.",
+        "Remember to back up the laptop before the trip, and bring the spare cable for the interface.",
+        "The rehearsal moved to Thursday evening at seven. Same room as last time, bring the long lead.",
+        "Ideas for the cover: an old photo of the street, black and white, with the title in small letters.",
+        "Tell Maria the van is booked for the twelfth and we have to be back with it by noon the next day.",
+        "The drummer asked about the set list, so send him the order and the tempos tonight.",
+        "I should rewrite the second verse. It says too much too early, and the chorus loses its point.",
+        "Pay the rehearsal room for January and ask them about a key for the storage cupboard.",
+        "Thoughts after the show. The sound was fine, the crowd was quiet, and we played the last song too fast.",
+    };
+    int index = 0;
+    for (const char *words : talks) {
+        ++index;
+        VoiceMemoRecording recording;
+        recording.fileName = QStringLiteral("Talk %1.m4a").arg(index);
+        recording.title = QStringLiteral("Voice note %1").arg(index);
+        recording.speech = QString::fromLatin1(words);
+        folder.add(recording);
+    }
+    return addLooseTunes(folder, scratch,
+                         {
+                             {"music test 1.m4a", "music test 1", "G major", 96, Timbre::Guitar},
+                             {"music test 2.m4a", "music test 2", "A minor", 84, Timbre::Piano},
+                             {"music test 3.m4a", "music test 3", "E minor", 120, Timbre::Guitar},
+                             {"music test 4.m4a", "music test 4", "D major", 108, Timbre::Piano},
+                             {"music test 5.m4a", "music test 5", "F major", 72, Timbre::Guitar},
+                             {"music test 6.m4a", "music test 6", "Bb major", 132, Timbre::Piano},
+                         },
+                         300, error);
+}
+
+QByteArray optionsStamp(const SelftestLibraryOptions &o)
+{
+    QByteArray parts;
+    for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
+                                   std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"}})
+        if (on)
+            parts += QByteArray(" ") + name;
+    return parts;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
 {
-    static const QStringList names{QStringLiteral("base")};
+    static const QStringList names{QStringLiteral("base"), QStringLiteral("template"), QStringLiteral("template-unheard6"),
+                                   QStringLiteral("spoken")};
     return names;
 }
 
-SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibraryOptions &options)
+std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &variant)
+{
+    if (!selftestVariants().contains(variant))
+        return std::nullopt;
+    SelftestLibraryOptions o;
+    o.variant = variant;
+    o.messyNames = o.recentlyDeleted5 = variant.startsWith(QLatin1String("template"));
+    o.unheard6 = variant == QLatin1String("template-unheard6");
+    o.spoken = variant == QLatin1String("spoken");
+    return o;
+}
+
+SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibraryOptions &asked)
 {
     SelftestLibrary out;
-    if (!selftestVariants().contains(options.variant)) {
-        out.error = QStringLiteral("no fixture library variant named \"%1\"").arg(options.variant);
+    const std::optional<SelftestLibraryOptions> named = selftestVariantOptions(asked.variant);
+    if (!named) {
+        out.error = QStringLiteral("no fixture library variant named \"%1\"").arg(asked.variant);
         return out;
     }
+    const SelftestLibraryOptions options = optionsStamp(asked).isEmpty() ? *named : asked;
     // Absolute: the app is given the path and starts in a folder of its own.
     const QString root = QDir(QDir(folder).absolutePath()).filePath(QLatin1String(kFixtureLibraryFolder));
     const QString recordings = root + QStringLiteral("/Recordings");
     const QString marker = root + QLatin1Char('/') + QLatin1String(kFixtureLibraryMarker);
     // The marker names the variant and its revision: a library made by an older kit is made again.
-    const QByteArray stamp = options.variant.toUtf8() + " " + QByteArray::number(kFixtureRevision);
+    const QByteArray stamp = options.variant.toUtf8() + " " + QByteArray::number(kFixtureRevision) + optionsStamp(options);
     QFile kept(marker);
     if (kept.open(QIODevice::ReadOnly) && kept.readAll().trimmed() == stamp) {
         out.recordings = recordings;
@@ -118,9 +283,16 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     QDir(root).removeRecursively();
     QTemporaryDir scratch;
     VoiceMemosFolder library(recordings);
-    bool made = false;
-    if (options.variant == QLatin1String("base"))
-        made = buildBase(library, scratch.path(), out.error);
+    // The parts in a fixed order: the dates (one hour per recording) and so the ids of the
+    // memos two variants share stay the same in both.
+    bool made = options.spoken ? buildSpoken(library, scratch.path(), out.error)
+                               : buildBase(library, scratch.path(), out.error);
+    if (made && options.messyNames)
+        made = addMessyNames(library, scratch.path(), out.error);
+    if (made && options.recentlyDeleted5)
+        made = addRecentlyDeleted(library, scratch.path(), out.error);
+    if (made && options.unheard6)
+        made = addUnheard(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

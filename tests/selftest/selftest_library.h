@@ -4,17 +4,36 @@
 // may write into it.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vellory::selftest {
 
-// The named variants make_selftest_library knows. "base": four songs of 3 or 4 takes,
-// loose memos of 3, 15 and 20 s (the longer two spoken), in m4a and wav.
+// The named variants make_selftest_library knows:
+// - "base": four songs of 3 or 4 takes, loose memos of 3, 15 and 20 s (the longer two
+//   spoken), in m4a and wav;
+// - "template": base with messyNames and recentlyDeleted5, the library the heard template
+//   home is made on;
+// - "template-unheard6": the template's library with unheard6, for runs that start from the
+//   heard template and find six memos still to hear;
+// - "spoken": spoken alone.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
 {
     QString variant = QStringLiteral("base");
+    // Six musical loose memos whose names the first sort leaves messy (a street, a date,
+    // words run together).
+    bool messyNames = false;
+    // Five more takes of the songs, in Voice Memos' Recently Deleted.
+    bool recentlyDeleted5 = false;
+    // Six more musical memos, dated after every other, that a heard template has not heard.
+    bool unheard6 = false;
+    // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
+    bool spoken = false;
 };
+
+// The options of a named variant; none for a name it doesn't know.
+std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &variant);
 
 struct SelftestLibrary
 {
@@ -23,8 +42,9 @@ struct SelftestLibrary
     int memos = 0;
 };
 
-// Builds the variant in `folder` (made when missing). A folder already holding a built
-// library of the same variant is kept as it is.
+// Builds the library the options describe in `folder` (made when missing), marked with the
+// variant's name. A folder already holding a library built with the same options is kept
+// as it is. Options passed with only a variant name take that variant's parts.
 SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibraryOptions &options = {});
 
 } // namespace vellory::selftest

@@ -40,6 +40,7 @@ constexpr qint64 kSaveGatherMs = 4000;
 constexpr qint64 kShowGapMs = 1000;
 constexpr qint64 kFirstShowMs = 50;
 constexpr qint64 kProgressGapMs = 500;
+constexpr qsizetype kKeptPublishTimes = 200;
 constexpr qint64 kActivityGapMs = 1000;
 // How long a finished run's full bar stays before it falls back to idle.
 constexpr qint64 kDoneShownMs = 1500;
@@ -943,6 +944,9 @@ void Listener::publishProgressNow()
     if (progressEqual(m_progress, m_raw))
         return;
     m_lastPublishedMs = clock().elapsedMs();
+    m_publishTimes.append(m_lastPublishedMs);
+    if (m_publishTimes.size() > kKeptPublishTimes)
+        m_publishTimes.remove(0, m_publishTimes.size() - kKeptPublishTimes);
     m_progress = m_raw;
     emit progressChanged();
 }

@@ -174,6 +174,8 @@ public:
     // The working progress, and the one last published (at most twice a second).
     const ListenProgress &progress() const { return m_raw; }
     const ListenProgress &shownProgress() const { return m_progress; }
+    // The clock's milliseconds at the last 200 publishes of the progress, oldest first.
+    const QList<qint64> &publishTimes() const { return m_publishTimes; }
     const ListenerActivity &activity() const { return m_activity; }
     bool paused() const { return m_paused; }
     int skipsAsked() const { return m_skipsAsked; }
@@ -298,6 +300,7 @@ private:
     quint64 m_activityTimer = 0;
     ListenProgress m_progress;
     qint64 m_lastPublishedMs = std::numeric_limits<qint32>::min();
+    QList<qint64> m_publishTimes;
     quint64 m_publishTimer = 0;
     QSet<Kind> m_changed;
     std::array<int, 11> m_revisions{};

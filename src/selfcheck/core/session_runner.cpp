@@ -66,18 +66,23 @@ QCoro::Task<> runSession(AppModel &app, SessionTable table, SessionRunParts part
     if (table.settleMs > 0)
         co_await pause(table.settleMs);
     QSet<int> groupsRun;
+    bool doneDue = false;
     for (const SessionRow &row : std::as_const(table.rows)) {
         if ((row.firstWins != 0 && groupsRun.contains(row.firstWins)) || !rowOn(row))
             continue;
         if (row.firstWins != 0)
             groupsRun.insert(row.firstWins);
+        doneDue = doneDue || row.leadsToDone;
         if (!row.entry) {
             reportSkipped(row.claimFor ? row.claimFor() : row.claim, notBuiltHere());
             continue;
         }
         const bool holds = co_await row.entry(app);
-        reportSelfTest(row.claimFor ? row.claimFor() : row.claim, holds);
+        if (!row.ownLines)
+            reportSelfTest(row.claimFor ? row.claimFor() : row.claim, holds);
     }
+    if (!doneDue)
+        co_return;
     if (!table.doneLine.isEmpty())
         harnessNote(table.doneLine);
     if (table.quit != QuitKind::none && (table.quitWithoutSwitch || selfCheckSwitchOn(QStringLiteral("devFlowQuit")))) {

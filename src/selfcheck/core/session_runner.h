@@ -25,6 +25,10 @@ struct SessionRow
     std::function<QCoro::Task<bool>(AppModel &app)> entry;
     // Rows sharing a group other than 0: only the first of them that is on runs.
     int firstWins = 0;
+    // The entry writes its own verdict lines: the runner reports nothing for it.
+    bool ownLines = false;
+    // A run in which only rows without it ran ends with no done line and no quit.
+    bool leadsToDone = true;
 };
 
 struct SessionTable
@@ -54,10 +58,11 @@ QString notBuiltHere();
 bool sessionWanted(const SessionTable &table);
 
 // Waits as the table says, then goes through the rows in table order: each row that is on
-// runs its entry and reports its claim; a failing row never stops the run. A listen that
+// runs its entry and reports its claim (unless it writes its own lines); a failing row never
+// stops the run. A listen that
 // doesn't finish notes the timeout note and ends the run there: no rows, no done line, no
-// quit. After the rows: the done line, then the quit the table asks for (with devFlowQuit
-// on, unless quitWithoutSwitch). Main thread.
+// quit. After the rows, when a row that leads to it ran: the done line, then the quit the
+// table asks for (with devFlowQuit on, unless quitWithoutSwitch). Main thread.
 QCoro::Task<> runSession(AppModel &app, SessionTable table, SessionRunParts parts = {});
 
 // Starts the session's run once per process (by table name), when it is wanted; later

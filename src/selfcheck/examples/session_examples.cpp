@@ -1,6 +1,7 @@
 #include "selfcheck/examples/session_examples.h"
 
 #include "devtools/launch_examples.h"
+#include "selfcheck/examples/session17_examples.h"
 #include "selfcheck/examples/session26_examples.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace vellory {
 const QList<SessionExamplesList> &sessionExamplesLists()
 {
     static const QList<SessionExamplesList> lists{
+        {17, [](AppModel &) { session17Examples(); }},
         {26, [](AppModel &) { runSession26Examples(); }},
     };
     return lists;

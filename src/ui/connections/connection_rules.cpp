@@ -1,5 +1,7 @@
 #include "ui/connections/connection_rules.h"
 
+#include "ui/goodbits/good_bits_section.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,6 +93,14 @@ QString connectionsCountLabel(int finalTotal, int finalFresh)
 QString connectionsFoundText(int count)
 {
     return count == 1 ? QStringLiteral("1 connection found.") : QString::number(count) + QStringLiteral(" connections found.");
+}
+
+QString matchAtText(const QString &clock) { return QStringLiteral("Match at ") + clock; }
+
+bool connectionsWordingExamplesHold()
+{
+    return connectionsFoundText(18) == QLatin1String("18 connections found.") &&
+           matchAtText(GoodBitsSection::clockText(564)) == QLatin1String("Match at 9:24");
 }
 
 } // namespace vellory

@@ -1,5 +1,7 @@
 #include "ui/panels/mini_memo_row.h"
 
+#include "ui/connections/connection_rules.h"
+
 #include "model/app_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/art/cached_face.h"
@@ -139,7 +141,7 @@ void MiniMemoRow::refresh()
     const bool chip = playFrom(m_from).has_value();
     m_match->setVisible(chip);
     if (chip)
-        m_match->setText(QStringLiteral("Match at ") + (m_texts.clock ? m_texts.clock(*m_from) : QString()));
+        m_match->setText(matchAtText(m_texts.clock ? m_texts.clock(*m_from) : QString()));
     m_length->setText(m_texts.clock ? m_texts.clock(found->duration) : QString());
     keepAccentColour(m_length, QPalette::WindowText);
     setAccessibleName(found->title);
