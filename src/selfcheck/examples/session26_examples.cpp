@@ -69,8 +69,8 @@ void runSession26Examples(const QList<ExampleEntry> &examples)
 {
     harnessNote(session26ExamplesHeading());
     for (const ExampleEntry &example : examples) {
-        if (example.check)
-            reportSelfTest(example.name, example.check());
+        if (example.holds)
+            reportSelfTest(example.name, example.holds());
         else
             reportSkipped(example.name, QString::fromLatin1(example.measured ? kNotBuiltHere : kNothingMeasured));
     }

@@ -1,19 +1,13 @@
 #pragma once
 // Session 26's examples: quick checks of pure rules on made-up data, one verdict line each
 // after a heading that names the machine. They run in every build under exportSelfTest.
+#include "selfcheck/examples/session_examples.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
 
 namespace vellory {
-
-struct ExampleEntry
-{
-    QString name;
-    // None: the check is not in this build, or (measured false) there is nothing to check.
-    std::function<bool()> check;
-    bool measured = true;
-};
 
 // The 22 examples, in their fixed order.
 QList<ExampleEntry> session26Examples();

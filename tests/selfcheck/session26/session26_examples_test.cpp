@@ -24,7 +24,7 @@ TEST_F(Session26Examples, TheHeadingAndThenEveryExampleInOrder)
     for (int i = 0; i < examples.size(); ++i) {
         const QString &line = lines[i + 1];
         const ExampleEntry &example = examples[i];
-        if (example.check)
+        if (example.holds)
             EXPECT_EQ(line, "Self test. " + example.name + " hold: true") << i + 1;
         else
             EXPECT_EQ(line, "Self test skipped. " + example.name + ": " +
