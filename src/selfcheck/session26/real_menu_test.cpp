@@ -48,8 +48,10 @@ BrandMenuController *menuOf(const Run &run) { return run->menu->data(); }
 
 QCoro::Task<bool> reopenMenu(Run run)
 {
-    *run->menu = co_await openMenuByRightClick(run->window, run->target.point);
-    co_return !run->menu->isNull();
+    // Plain statements: an assignment through a pointer across a co_await is miscompiled here.
+    QPointer<BrandMenuController> opened = co_await openMenuByRightClick(run->window, run->target.point);
+    *run->menu = opened;
+    co_return !opened.isNull();
 }
 
 QString titleAt(const BrandMenuItems &items, std::optional<int> index)
@@ -290,8 +292,10 @@ QCoro::Task<> runMenu(Run run, QString kind, std::optional<CatcherEntry> target)
         const bool lit = co_await checkRowLit(run, rowIndex);
         // Plain statements: a co_await inside a conditional expression is miscompiled here.
         QString sideNotes;
-        if (run->rootItems[rowIndex].isSubmenu())
-            sideNotes = co_await clickSideRows(run, rowIndex);
+        if (run->rootItems[rowIndex].isSubmenu()) {
+            const QString clicked = co_await clickSideRows(run, rowIndex);
+            sideNotes = clicked;
+        }
         const std::optional<QString> rowNotes = co_await clickRootRow(run, rowIndex);
         if (!rowNotes)
             continue;
@@ -358,9 +362,12 @@ QCoro::Task<> runPages(Run run, AppModel &app, QUuid songID, QString size)
             app.setTab(page == pages[0] ? AppTab::home : AppTab::songs);
         }
         co_await pause(900);
-        QList<CatcherEntry> targets = collectTargets(run->window);
-        if (page == pages[0])
-            targets = co_await searchHomeForMemoRow(run->window, targets);
+        const QList<CatcherEntry> found = collectTargets(run->window);
+        QList<CatcherEntry> targets = found;
+        if (page == pages[0]) {
+            const QList<CatcherEntry> searched = co_await searchHomeForMemoRow(run->window, found);
+            targets = searched;
+        }
         const std::optional<CatcherEntry> songMenu = firstWhere(targets, isSongMenu);
         const std::optional<CatcherEntry> memoMenu = firstWhere(targets, isMemoMenu);
         const QList<std::pair<QString, std::optional<CatcherEntry>>> kinds{{QStringLiteral("song menu"), songMenu},
