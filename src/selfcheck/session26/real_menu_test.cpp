@@ -48,8 +48,10 @@ BrandMenuController *menuOf(const Run &run) { return run->menu->data(); }
 
 QCoro::Task<bool> reopenMenu(Run run)
 {
-    // Plain statements: an assignment through a pointer across a co_await is miscompiled here.
-    QPointer<BrandMenuController> opened = co_await openMenuByRightClick(run->window, run->target.point);
+    // Every task is named before it is awaited, and no temporary, loop range or binding
+    // spans a wait: the compiler here gets those wrong inside coroutines.
+    QCoro::Task<QPointer<BrandMenuController>> opening = openMenuByRightClick(run->window, run->target.point);
+    QPointer<BrandMenuController> opened = co_await std::move(opening);
     *run->menu = opened;
     co_return !opened.isNull();
 }
@@ -99,17 +101,20 @@ QCoro::Task<bool> visitSideRows(Run run, int rowIndex, QRectF rowRect)
         if (sideRowIsUsable(*menu, c))
             sideRows << c;
     const QString title = run->rootItems[rowIndex].title;
-    co_await glidePointer(
+    QCoro::Task<> glide1 = glidePointer(
         {sideCard->left() + 20, clampInto(rowRect.center().y(), sideCard->top() + 8, sideCard->bottom() - 8)}, 900);
+    co_await std::move(glide1);
     for (int c : sideRows) {
         const std::optional<QRectF> frame = menuOf(run) ? menuOf(run)->rowFrame(c, true) : std::nullopt;
         if (!frame)
             continue;
-        co_await glidePointer({sideCard->left() + 24, frame->center().y()}, 400);
+        QCoro::Task<> glide2 = glidePointer({sideCard->left() + 24, frame->center().y()}, 400);
+        co_await std::move(glide2);
         co_await pause(50);
         ++run->tallies.arrivals;
-        const auto [hit, drawn] = litReading(run, c, true);
-        if (hit)
+        const std::pair<bool, QList<int>> reading = litReading(run, c, true);
+        const QList<int> drawn = reading.second;
+        if (reading.first)
             continue;
         ++run->tallies.arrivalMisses;
         lit = false;
@@ -126,9 +131,11 @@ QCoro::Task<bool> checkRowLit(Run run, int rowIndex)
 {
     bool rowLit = true;
     const QString title = run->rootItems[rowIndex].title;
-    for (const double speed : {kSlowSpeed, kQuickSpeed}) {
+    static constexpr double kSpeeds[] = {kSlowSpeed, kQuickSpeed};
+    for (const double speed : kSpeeds) {
         if (!menuOf(run) || menuOf(run)->closed()) {
-            const bool reopened = co_await reopenMenu(run);
+            QCoro::Task<bool> reopening = reopenMenu(run);
+            const bool reopened = co_await std::move(reopening);
             if (!reopened)
                 break;
         }
@@ -141,25 +148,32 @@ QCoro::Task<bool> checkRowLit(Run run, int rowIndex)
         postMouseAtPointer(MouseAction::moved);
         co_await pause(120);
         const QPointF arrival(rowRect->left() + arrivalOffset(rowIndex, rowRect->width()), rowRect->center().y());
-        co_await glidePointer(arrival, speed,
-                              checkLitRowAfterStep(run->menu, run->rootItems, rowIndex, speed, run->label, run->steps));
+        const GlideStep stepCheck =
+            checkLitRowAfterStep(run->menu, run->rootItems, rowIndex, speed, run->label, run->steps);
+        QCoro::Task<> glide = glidePointer(arrival, speed, stepCheck);
+        co_await std::move(glide);
         co_await pause(50);
         ++run->tallies.arrivals;
-        if (const auto [hit, drawn] = litReading(run, rowIndex, false); !hit) {
+        const std::pair<bool, QList<int>> onArrival = litReading(run, rowIndex, false);
+        if (!onArrival.first) {
+            const QList<int> drawn = onArrival.second;
             ++run->tallies.arrivalMisses;
             rowLit = false;
             if (run->tallies.firstArrivalMisses.size() < 10)
                 run->tallies.firstArrivalMisses << arrivalNote(run, title, QStringLiteral("\" at "), speed, drawn);
         }
         co_await pause(300);
-        if (const auto [hit, drawn] = litReading(run, rowIndex, false); !hit) {
+        const std::pair<bool, QList<int>> settled = litReading(run, rowIndex, false);
+        if (!settled.first) {
+            const QList<int> drawn = settled.second;
             ++run->tallies.settleMisses;
             rowLit = false;
             if (run->tallies.firstArrivalMisses.size() < 8)
                 run->tallies.firstArrivalMisses << arrivalNote(run, title, QStringLiteral("\" settled after "), speed, drawn);
         }
         if (speed > 1000 && run->rootItems[rowIndex].isSubmenu() && menuOf(run) && sideMenuIsOpen(*menuOf(run))) {
-            const bool sideLit = co_await visitSideRows(run, rowIndex, *rowRect);
+            QCoro::Task<bool> visit = visitSideRows(run, rowIndex, *rowRect);
+            const bool sideLit = co_await std::move(visit);
             if (!sideLit)
                 rowLit = false;
         }
@@ -207,15 +221,18 @@ QCoro::Task<QString> clickSideRows(Run run, int rowIndex)
     const QString rootTitle = run->rootItems[rowIndex].title;
     const QStringList sideTitles = brandMenuItemTitles(actionRows(run->rootItems[rowIndex].submenuItems()).mid(0, 2));
     for (const QString &sideTitle : sideTitles) {
-        const bool reopened = co_await reopenMenu(run);
+        QCoro::Task<bool> reopening = reopenMenu(run);
+        const bool reopened = co_await std::move(reopening);
         if (!reopened)
             break;
         const std::optional<QRectF> frame = menuOf(run)->rowFrame(rowIndex, false);
         if (!frame)
             continue;
-        co_await glidePointer({frame->left() + 40, frame->center().y()}, 1800);
+        QCoro::Task<> glide3 = glidePointer({frame->left() + 40, frame->center().y()}, 1800);
+        co_await std::move(glide3);
         const MenuCell cell = run->menu;
-        const bool open = co_await waitUntil(1, [cell] { return *cell && sideMenuIsOpen(**cell); });
+        QCoro::Task<bool> opening = waitUntil(1, [cell] { return *cell && sideMenuIsOpen(**cell); });
+        const bool open = co_await std::move(opening);
         BrandMenuController *menu = menuOf(run);
         if (!open || !menu || !menu->subPanel())
             continue;
@@ -224,11 +241,14 @@ QCoro::Task<QString> clickSideRows(Run run, int rowIndex)
         const std::optional<QRectF> card = menu->cardRect(true);
         if (!sideFrame || !card)
             continue;
-        co_await glidePointer({card->left() + 24, clampInto(frame->center().y(), card->top() + 8, card->bottom() - 8)},
+        QCoro::Task<> glide4 = glidePointer({card->left() + 24, clampInto(frame->center().y(), card->top() + 8, card->bottom() - 8)},
                               1200);
-        co_await glidePointer({card->left() + 30, sideFrame->center().y()}, 900);
+        co_await std::move(glide4);
+        QCoro::Task<> glide5 = glidePointer({card->left() + 30, sideFrame->center().y()}, 900);
+        co_await std::move(glide5);
         co_await pause(120);
-        const ClickSeen seen = co_await clickAndWatch(run);
+        QCoro::Task<ClickSeen> clicking = clickAndWatch(run);
+        const ClickSeen seen = co_await std::move(clicking);
         ++run->tallies.clicks;
         ++run->tallies.sideClicks;
         const QString subject = QLatin1Char('"') + rootTitle + QStringLiteral("\" > \"") + sideTitle + QLatin1Char('"');
@@ -255,16 +275,19 @@ QCoro::Task<std::optional<QString>> clickRootRow(Run run, int rowIndex)
     if (!row.isAction())
         co_return QString();
     if (!menuOf(run) || menuOf(run)->closed() || sideMenuIsOpen(*menuOf(run))) {
-        const bool reopened = co_await reopenMenu(run);
+        QCoro::Task<bool> reopening = reopenMenu(run);
+        const bool reopened = co_await std::move(reopening);
         if (!reopened)
             co_return std::nullopt;
     }
     const std::optional<QRectF> frame = menuOf(run)->rowFrame(rowIndex, false);
     if (!frame)
         co_return QString();
-    co_await glidePointer({frame->left() + 40, frame->center().y()}, 1800);
+    QCoro::Task<> glide6 = glidePointer({frame->left() + 40, frame->center().y()}, 1800);
+    co_await std::move(glide6);
     co_await pause(120);
-    ClickSeen seen = co_await clickAndWatch(run);
+    QCoro::Task<ClickSeen> clicking = clickAndWatch(run);
+    ClickSeen seen = co_await std::move(clicking);
     ++run->tallies.clicks;
     seen.pointerPlace = pointerPlace(run);
     seen.closed = !menuOf(run) || menuOf(run)->closed();
@@ -280,7 +303,8 @@ QCoro::Task<> runMenu(Run run, QString kind, std::optional<CatcherEntry> target)
     }
     run->target = *target;
     ++run->tallies.menusOpened[kind];
-    const bool opened = co_await reopenMenu(run);
+    QCoro::Task<bool> opening = reopenMenu(run);
+    const bool opened = co_await std::move(opening);
     if (!opened) {
         run->tallies.lines << run->label + QStringLiteral(": the right click opened nothing");
         run->checks.note(run->label + QStringLiteral(" opens"), false);
@@ -288,15 +312,19 @@ QCoro::Task<> runMenu(Run run, QString kind, std::optional<CatcherEntry> target)
     }
     run->rootItems = menuOf(run)->rootItems();
     QStringList rowLines;
-    for (const int rowIndex : usableRowIndices(run->rootItems)) {
-        const bool lit = co_await checkRowLit(run, rowIndex);
+    const QList<int> rows = usableRowIndices(run->rootItems);
+    for (const int rowIndex : rows) {
+        QCoro::Task<bool> lighting = checkRowLit(run, rowIndex);
+        const bool lit = co_await std::move(lighting);
         // Plain statements: a co_await inside a conditional expression is miscompiled here.
         QString sideNotes;
         if (run->rootItems[rowIndex].isSubmenu()) {
-            const QString clicked = co_await clickSideRows(run, rowIndex);
+            QCoro::Task<QString> sideClicking = clickSideRows(run, rowIndex);
+            const QString clicked = co_await std::move(sideClicking);
             sideNotes = clicked;
         }
-        const std::optional<QString> rowNotes = co_await clickRootRow(run, rowIndex);
+        QCoro::Task<std::optional<QString>> rowClicking = clickRootRow(run, rowIndex);
+        const std::optional<QString> rowNotes = co_await std::move(rowClicking);
         if (!rowNotes)
             continue;
         rowLines << run->rootItems[rowIndex].title + QStringLiteral(": ") +
@@ -331,7 +359,8 @@ QCoro::Task<QList<CatcherEntry>> searchHomeForMemoRow(QPointer<QWidget> window, 
         co_return targets;
     QPointer<QAbstractScrollArea> view = views.first();
     const double scrollable = std::max(0, view->verticalScrollBar()->maximum());
-    for (const double fraction : {0.5, 1.0}) {
+    static constexpr double kFractions[] = {0.5, 1.0};
+    for (const double fraction : kFractions) {
         if (view)
             view->verticalScrollBar()->setValue(int(fraction * scrollable));
         co_await pause(500);
@@ -365,16 +394,18 @@ QCoro::Task<> runPages(Run run, AppModel &app, QUuid songID, QString size)
         const QList<CatcherEntry> found = collectTargets(run->window);
         QList<CatcherEntry> targets = found;
         if (page == pages[0]) {
-            const QList<CatcherEntry> searched = co_await searchHomeForMemoRow(run->window, found);
+            QCoro::Task<QList<CatcherEntry>> searching = searchHomeForMemoRow(run->window, found);
+            const QList<CatcherEntry> searched = co_await std::move(searching);
             targets = searched;
         }
         const std::optional<CatcherEntry> songMenu = firstWhere(targets, isSongMenu);
         const std::optional<CatcherEntry> memoMenu = firstWhere(targets, isMemoMenu);
         const QList<std::pair<QString, std::optional<CatcherEntry>>> kinds{{QStringLiteral("song menu"), songMenu},
                                                                             {QStringLiteral("memo menu"), memoMenu}};
-        for (const auto &[kind, target] : kinds) {
-            run->label = menuLabel(size, page, kind);
-            co_await runMenu(run, kind, target);
+        for (const std::pair<QString, std::optional<CatcherEntry>> &kind : kinds) {
+            run->label = menuLabel(size, page, kind.first);
+            QCoro::Task<> menu = runMenu(run, kind.first, kind.second);
+            co_await std::move(menu);
         }
     }
 }
@@ -414,11 +445,13 @@ QCoro::Task<bool> session26RealMenuTest(AppModel &app)
     BrandMenuController::openHook = [picks](BrandMenuItems items) { return itemsRecordingPicks(items, picks); };
 
     const QRect usable = screen->availableGeometry();
-    for (const QSizeF size : realMenuSizes(QSizeF(usable.size()))) {
+    const QList<QSizeF> sizes = realMenuSizes(QSizeF(usable.size()));
+    for (const QSizeF size : sizes) {
         if (run->window)
             run->window->setGeometry(QRect(usable.left() + 20, usable.top() + 10, int(size.width()), int(size.height())));
         co_await pause(500);
-        co_await runPages(run, app, song->id, sizeName(size));
+        QCoro::Task<> pages = runPages(run, app, song->id, sizeName(size));
+        co_await std::move(pages);
     }
 
     RealMenuTallies &t = run->tallies;
@@ -427,8 +460,9 @@ QCoro::Task<bool> session26RealMenuTest(AppModel &app)
     t.firstStepMisses = run->steps->lines;
     for (const QString &line : std::as_const(t.lines))
         harnessNote(QStringLiteral("Real menu test, row by row. ") + line);
-    for (const auto &[text, holds] : realMenuReportNotes(t))
-        run->checks.note(text, holds);
+    const QList<std::pair<QString, bool>> notes = realMenuReportNotes(t);
+    for (const std::pair<QString, bool> &note : notes)
+        run->checks.note(note.first, note.second);
     const bool holds = run->checks.report(QStringLiteral("Real menu test"));
 
     BrandMenuController::openHook = hookBefore;

@@ -170,7 +170,8 @@ QCoro::Task<> runSession26Flows(AppModel &app, SessionTable table, SessionRunPar
                 harnessNote(stillWaitingLine(*model));
         },
         &app);
-    co_await runSession(app, std::move(table), std::move(parts));
+    QCoro::Task<> run = runSession(app, std::move(table), std::move(parts));
+    co_await std::move(run);
     clock.cancel(watch);
 }
 

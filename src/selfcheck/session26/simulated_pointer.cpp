@@ -104,8 +104,10 @@ QCoro::Task<> glidePointer(QPointF to, double speed, GlideStep each)
         setSimulatedPointerPosition(start + (to - start) * (double(k) / double(steps)));
         postMouseAtPointer(MouseAction::moved);
         co_await pause(16);
-        if (each)
-            co_await each();
+        if (each) {
+            QCoro::Task<> step = each();
+            co_await std::move(step);
+        }
     }
 }
 
