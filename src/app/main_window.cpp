@@ -275,17 +275,40 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::setDoubleClickActionOverride(std::optional<QString> action) { g_doubleClickOverride = std::move(action); }
 
+MainWindow::DoubleClickAction MainWindow::doubleClickActionFor(const QString &setting)
+{
+    if (setting == QStringLiteral("Minimize"))
+        return DoubleClickAction::minimise;
+    if (setting == QStringLiteral("None"))
+        return DoubleClickAction::nothing;
+    return DoubleClickAction::fill;
+}
+
+bool headerDoubleClickExamplesHold()
+{
+    using Action = MainWindow::DoubleClickAction;
+    const QRect usable(0, 25, 1440, 875);
+    const QRect floating(200, 150, 1100, 700);
+    // Fill: a floating window fills the usable area; a second double click puts it back.
+    const bool fillsAndBack = fillToggleTarget(floating, usable, std::nullopt, std::nullopt) == usable
+        && fillToggleTarget(usable, usable, floating, std::nullopt) == floating;
+    return fillsAndBack && MainWindow::doubleClickActionFor(QString()) == Action::fill
+           && MainWindow::doubleClickActionFor(QStringLiteral("Maximize")) == Action::fill
+           && MainWindow::doubleClickActionFor(QStringLiteral("Minimize")) == Action::minimise
+           && MainWindow::doubleClickActionFor(QStringLiteral("None")) == Action::nothing;
+}
+
 void MainWindow::performDoubleClickAction()
 {
     if (isFullScreen() || QApplication::activeModalWidget())
         return;
     ++m_doubleClicks;
-    const QString action = g_doubleClickOverride.value_or(QString());
-    if (action == QStringLiteral("Minimize")) {
+    const DoubleClickAction action = doubleClickActionFor(g_doubleClickOverride.value_or(QString()));
+    if (action == DoubleClickAction::minimise) {
         showMinimized();
         return;
     }
-    if (action == QStringLiteral("None"))
+    if (action == DoubleClickAction::nothing)
         return;
     const QRect visible = usableArea();
     const QRect frame = frameGeometry();

@@ -40,6 +40,9 @@ public:
     void performDoubleClickAction();
     // "Minimize", "None" or anything else (fill); the tests and self-checks set it.
     static void setDoubleClickActionOverride(std::optional<QString> action);
+    enum class DoubleClickAction { fill, minimise, nothing };
+    // What the title-bar double click does under a setting's text.
+    static DoubleClickAction doubleClickActionFor(const QString &setting);
     qint64 doubleClickCount() const { return m_doubleClicks; }
 
     // The resize edges a point of the window lies in (6-pixel band), or none.
@@ -69,5 +72,9 @@ private:
     qint64 m_doubleClicks = 0;
     std::optional<QRect> m_beforeFill;
 };
+
+// The header's double click follows its setting (fill and back, minimise, nothing), on
+// made-up frames: no window is touched.
+bool headerDoubleClickExamplesHold();
 
 } // namespace vellory

@@ -73,4 +73,16 @@ QWidget *mainWindowForTests()
     return WindowRegistry::shared().window(QStringLiteral("main"));
 }
 
+QWidget *settingsWindowForTests()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        QString identifier = window->property("windowIdentifier").toString();
+        if (identifier.isEmpty())
+            identifier = window->objectName();
+        if (identifier.contains(QLatin1String("settings"), Qt::CaseInsensitive) && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace vellory

@@ -39,5 +39,8 @@ void setWindowOpener(std::function<void(const QString &id)> opener);
 // For the self checks and diagnostics: the first visible top-level window whose
 // identifier holds "main", else the registry's main window; none when neither exists.
 QWidget *mainWindowForTests();
+// The first shown top-level window whose identifier holds "settings" in any letter case;
+// none when no Settings window shows.
+QWidget *settingsWindowForTests();
 
 } // namespace vellory

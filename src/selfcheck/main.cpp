@@ -13,6 +13,7 @@
 #include "selfcheck/session27/session27_starter.h"
 #include "selfcheck/session22/session22.h"
 #include "selfcheck/sessions15to17/session17.h"
+#include "selfcheck/session26/session26_flows.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     vellory::installSession17();
     vellory::attachSession27Starter();
     vellory::installSession22();
+    vellory::installSession26();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());

@@ -226,6 +226,10 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         for (const QString &note : read.notes)
             if (note.startsWith(QStringLiteral("Self test. ") + claim + QLatin1Char(' ')))
                 out.reported << note;
+    for (const QString &prefix : spec.reportPrefixes)
+        for (const QString &note : read.notes)
+            if (note.startsWith(prefix))
+                out.reported << note;
     if (!spec.doneLine.isEmpty() && !read.notes.contains(spec.doneLine))
         out.failures << QStringLiteral("no done line \"%1\"").arg(spec.doneLine);
     if (read.passed + read.failed + read.skipped < spec.minVerdicts)

@@ -39,6 +39,7 @@ struct LaunchSpec
     int minSkips = 0;
     QStringList expectedFalse;   // claims that are meant to fail here
     QStringList timingClaims;    // claims only reported, never judged
+    QStringList reportPrefixes;  // notes beginning so are printed with the outcome
     int stayOpenSeconds = 0;     // > 0: the app must still run this long, then it is ended
     QString templateIn;          // a home to start from (a heard library), copied in
     QString templateOut;         // where to keep the home afterwards, when the entry passed

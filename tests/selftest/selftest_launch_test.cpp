@@ -118,6 +118,16 @@ TEST_F(FakeApp, ExpectedAndTimingFalsesAreOnlyReported)
     EXPECT_EQ(out.reported.size(), 3) << out.reported.join('\n').toStdString();
 }
 
+TEST_F(FakeApp, NotesAskedForArePrintedWithTheOutcome)
+{
+    LaunchSpec s = spec("note 'Real menu test: slowest 13 ms. Holds: true'\nnote 'Other test: x. Holds: true'\n"
+                        "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n");
+    s.reportPrefixes << "Real menu test";
+    const LaunchOutcome out = selftest_launch(s);
+    EXPECT_TRUE(out.passed) << out.failures.join('\n').toStdString();
+    EXPECT_EQ(out.reported, QStringList({"Real menu test: slowest 13 ms. Holds: true"}));
+}
+
 TEST_F(FakeApp, StayingOpenIsWhatASwitchThatStartsNothingAsks)
 {
     LaunchSpec open = spec("sleep 60\n");

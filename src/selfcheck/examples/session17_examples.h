@@ -2,6 +2,8 @@
 // Session 17's examples list: the wordings, labels and colours of Home and the tabs, the
 // song cards, the sound colours, ticking many memos, the first screens, the building screen,
 // the show-me pages and the connections, each on fixed made-up inputs, one verdict line each.
+#include "selfcheck/examples/session_examples.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -17,11 +19,6 @@ bool songCardsExamplesHold();
 // The what-happened pages keep only the rows counted above 0, in order.
 bool showMePagesExamplesHold();
 
-struct ExampleEntry
-{
-    QString name;
-    std::function<bool()> holds;
-};
 // The eight entries in report order.
 QList<ExampleEntry> session17ExampleEntries();
 

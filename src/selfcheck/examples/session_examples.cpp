@@ -4,6 +4,7 @@
 #include "selfcheck/sessions15to17/session15_examples.h"
 #include "selfcheck/sessions15to17/session16_examples.h"
 #include "selfcheck/examples/session17_examples.h"
+#include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"
 #include "selfcheck/examples/session27_examples.h"
 
@@ -17,6 +18,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {15, [](AppModel &app) { session15Examples(app); }},
         {16, [](AppModel &) { session16Examples(); }},
         {17, [](AppModel &) { session17Examples(); }},
+        {26, [](AppModel &) { runSession26Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
         {27, [](AppModel &) { runSession27Examples(); }},
     };

@@ -2,11 +2,21 @@
 // The self-check sessions' examples lists: pure rules on made-up data, run in every build
 // when exportSelfTest is set, by the launch examples runner after its own lines.
 #include <QList>
+#include <QString>
 #include <functional>
 
 namespace vellory {
 
 class AppModel;
+
+// One example of a session's list: what it shows, written into its line, and its check.
+struct ExampleEntry
+{
+    QString name;
+    // None: the check is not in this build, or (measured false) there is nothing to check.
+    std::function<bool()> holds;
+    bool measured = true;
+};
 
 struct SessionExamplesList
 {

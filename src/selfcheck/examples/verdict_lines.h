@@ -18,7 +18,7 @@ void reportSkipped(const QString &claim, const QString &reason);
 
 // The reason of a claim that would hold by fiat.
 inline constexpr const char kNothingMeasured[] = "nothing is measured for it";
-// The reason of a claim whose check this build does not hold yet.
+// The reason of a claim whose check this build does not hold.
 inline constexpr const char kNotBuiltHere[] = "not built in this build";
 
 struct VerdictTally

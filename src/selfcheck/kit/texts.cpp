@@ -2,7 +2,6 @@
 
 #include "analysis/stems/chapter.h"
 
-#include <QSysInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -41,12 +40,6 @@ QString textListLiteral(const QStringList &texts)
         quoted << QLatin1Char('"') + text + QLatin1Char('"');
     }
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
-QString rosettaText()
-{
-    return QSysInfo::buildCpuArchitecture() + QStringLiteral(" code on ") + QSysInfo::currentCpuArchitecture() +
-           QStringLiteral(", ") + QSysInfo::prettyProductName();
 }
 
 double flaggedShare(const std::vector<bool> &flags, double from, double to)

@@ -1,5 +1,7 @@
 #pragma once
 // Short texts and measures that go into check notes. Pure functions.
+#include "selfcheck/examples/machine_text.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -17,9 +19,6 @@ QString msText(std::optional<double> seconds);
 QString chaptersText(const QList<Chapter> &chapters);
 // "none", or red, green and blue with two decimals ("1.00 0.00 0.00").
 QString colourText(const std::optional<QColor> &colour);
-// What code runs on what machine: the build's and the machine's processor architecture
-// and the system's name ("x86_64 code on x86_64, Debian GNU/Linux 12 (bookworm)").
-QString rosettaText();
 
 // ["a", "b \"c\""]: each text in double quotes (a quote or backslash inside takes a
 // backslash before it), ", " between them, in square brackets; [] for none.

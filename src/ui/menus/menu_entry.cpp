@@ -52,6 +52,13 @@ BrandMenuCatcher::BrandMenuCatcher(QWidget *region, Items items) : QObject(regio
     region->installEventFilter(this);
 }
 
+std::optional<BrandMenuItems> BrandMenuCatcher::itemsAt(QPointF screenPoint) const
+{
+    if (!m_items)
+        return std::nullopt;
+    return m_items(screenPoint);
+}
+
 bool BrandMenuCatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::MouseButtonPress)

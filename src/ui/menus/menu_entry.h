@@ -43,6 +43,9 @@ public:
     static BrandMenuCatcher *attach(QWidget *region, Items items);
     // Every update of the owner replaces the closure.
     void setItems(Items items) { m_items = std::move(items); }
+    // The rows a right click at `screenPoint` would open, read without opening them; none
+    // while the owner has given no rows.
+    std::optional<BrandMenuItems> itemsAt(QPointF screenPoint) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -111,6 +111,14 @@ QString SongRenameCard::applyLine(int count)
            (count == 1 ? QStringLiteral(" memo") : QStringLiteral(" memos"));
 }
 
+bool renamedSongQuestionExamplesHold()
+{
+    return SongRenameCard::question(1, QStringLiteral("Blue Moon")) == QStringLiteral("Update 1 memo name to Blue Moon?")
+           && SongRenameCard::question(2, QStringLiteral("Blue Moon")) == QStringLiteral("Update 2 memo names to Blue Moon?")
+           && SongRenameCard::applyLine(1) == QStringLiteral("Apply to 1 memo")
+           && SongRenameCard::applyLine(3) == QStringLiteral("Apply to 3 memos");
+}
+
 QString SongRenameCard::text() const { return m_question->text(); }
 
 void SongRenameCard::refresh(bool onSongsScreen)

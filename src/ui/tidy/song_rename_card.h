@@ -68,4 +68,7 @@ private:
     CornerCardMotion m_motion;
 };
 
+// A renamed song's question and the Apply button's words come out as written (examples).
+bool renamedSongQuestionExamplesHold();
+
 } // namespace vellory

@@ -52,6 +52,8 @@ int main(int argc, char *argv[])
             spec.expectedFalse << value();
         else if (flag == "--timing-claims")
             spec.timingClaims = readClaimsFile(value());
+        else if (flag == "--report")
+            spec.reportPrefixes << value();
         else if (flag == "--stay-open")
             spec.stayOpenSeconds = value().toInt();
         else if (flag == "--template-in")

@@ -1,0 +1,198 @@
+#include "selfcheck/session26/session26_flows.h"
+
+#include "analysis/listening/listen_progress.h"
+#include "app/launch_starters.h"
+#include "app/window_registry.h"
+#include "model/app_model.h"
+#include "model/connections/connections_model.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/harness_note.h"
+#include "selfcheck/session26/real_menu_test.h"
+#include "songs/songs_model.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+namespace vellory {
+namespace {
+
+SessionRow flowRow(const char *key, const QString &claim, std::function<QCoro::Task<bool>(AppModel &)> entry = {})
+{
+    return {{QString::fromLatin1(key)}, claim, {}, std::move(entry)};
+}
+
+QString trueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString screenName(Screen screen)
+{
+    switch (screen) {
+    case Screen::starting:
+        return QStringLiteral("starting");
+    case Screen::welcome:
+        return QStringLiteral("welcome");
+    case Screen::greeting:
+        return QStringLiteral("greeting");
+    case Screen::sorting:
+        return QStringLiteral("sorting");
+    case Screen::songs:
+        return QStringLiteral("songs");
+    }
+    return QString();
+}
+
+QString phaseName(ListenProgress::Phase phase)
+{
+    switch (phase) {
+    case ListenProgress::Phase::Idle:
+        return QStringLiteral("idle");
+    case ListenProgress::Phase::Quick:
+        return QStringLiteral("quick");
+    case ListenProgress::Phase::Heavy:
+        return QStringLiteral("heavy");
+    case ListenProgress::Phase::Done:
+        return QStringLiteral("done");
+    }
+    return QString();
+}
+
+// A sheet is a dialog of the main window, shown over it.
+bool mainWindowHasSheet()
+{
+    QWidget *window = mainWindowForTests();
+    if (!window)
+        return false;
+    const QList<QDialog *> dialogs = window->findChildren<QDialog *>();
+    return std::any_of(dialogs.cbegin(), dialogs.cend(), [](const QDialog *d) { return d->isVisible(); });
+}
+
+} // namespace
+
+QList<SessionRow> session26FlowList()
+{
+    return {
+        flowRow("devMenuRealTest", realMenuClaim(), [](AppModel &app) { return session26RealMenuTest(app); }),
+        flowRow("devClickSoundTest",
+                QStringLiteral("50 starts and 200 seeks on 5 memos, with pauses, loop jumps and stops, and a demo: no step "
+                               "in what comes out is bigger than the sound's own around it")),
+        flowRow("devDemoPressTest", QStringLiteral("Build a demo pressed 20 times in 2 s: one build at a time, one card at "
+                                                   "most, a song that can't says so at once")),
+        flowRow("devNewSongEscTest", QStringLiteral("Escape on a new song never used removes it without a trace; one with a "
+                                                    "memo or a name stays")),
+        flowRow("devRemoveSplitTest", QStringLiteral("a split is taken back by Ctrl+Z and by Remove split, the user's and "
+                                                     "the listen's, from a block or the line between two")),
+        flowRow("devDeadBehindTest",
+                QStringLiteral("nothing behind a sheet, Settings, the update window, a picker, a popover or the Connections "
+                               "and Sounds popups reacts to moves, clicks, scrolls, right clicks, drags or shortcuts")),
+        flowRow("devSnippetsSectionTest",
+                QStringLiteral("one Snippets section: the cards reorder, Play all and Build a demo follow the order shown, "
+                               "the demo is saved below with 30 ms crossfades and no gap, and demos made before still show "
+                               "and play")),
+        flowRow("devTour26Test",
+                QStringLiteral("the tour: a heading and a line on a 360 wide card, the window dimmed 30% but for the ringed "
+                               "area, the ring and card on their thing as the page scrolls and hidden while it is out of "
+                               "view, a fade between stops, and the Connections and Sounds popups the first time each is "
+                               "opened by hand")),
+        flowRow("devPartDTest",
+                QStringLiteral("Part D: Clear in a song, Info above Remove, the note flag's menu, the card after a big "
+                               "change, real buttons while it builds, sliders that stay, the Loop heading, Reset, the cog, "
+                               "the mini player's name, exporting one song, and removing")),
+        flowRow("devYourPartsTest",
+                QStringLiteral("your own parts: a group of their own under the built in ones in every song's Parts menu, "
+                               "with a trash icon that takes one out of every menu and Ctrl+Z to bring it back")),
+        flowRow("devHeaderTest", QStringLiteral("a double click on the header fills the screen to the pixel and a second "
+                                                "puts the window back; Minimise minimises; Do Nothing does nothing")),
+        flowRow("devNewMarksTest",
+                QStringLiteral("new memos are marked: the pill and glow on the row, the dot on the song's card, Mark as "
+                               "seen in the menu, gone once played or opened, and still there after a relaunch")),
+        flowRow("devArrival20PTest",
+                QStringLiteral("new recordings: a strong match goes into its song and is named with the next number, a "
+                               "medium one stays loose and is offered the song with Add, nothing already sorted is "
+                               "touched, and no more memos are filed wrongly than before")),
+        flowRow("devLiveUpdateTest",
+                QStringLiteral("the live update file, read by the app's own check: build 2 is offered it, this build is "
+                               "not, a skipped one stays quiet on the daily check, and Get it goes to the download")),
+        flowRow("devNaming26Test",
+                QStringLiteral("a song's naming style is applied by its button: every memo renamed from its own words, one "
+                               "Ctrl+Z back; a memo added later gets the style; a renamed song offers to update its memos' "
+                               "names")),
+        flowRow("devImport26Test",
+                QStringLiteral("four ways in: Voice Memos, A folder, Google Drive, Dropbox; each opens the picker in the "
+                               "right place or the card for a service that isn't here; a zip with nested folders, other "
+                               "files and a broken recording brings in what can be played")),
+        flowRow("devMarkersTest",
+                QStringLiteral("the diamonds: what each says is what was measured, at least one for every 45 seconds of "
+                               "music, none closer than 8 seconds, no reason on more than 40% of them; Remove marker with "
+                               "Ctrl+Z")),
+        flowRow("devAccentTest",
+                QStringLiteral("the accent everywhere: the logo keeps its two steps in every accent, and Home, a song, a "
+                               "memo, Connections and Settings are drawn in every accent, light and dark")),
+    };
+}
+
+SessionTable session26Table()
+{
+    SessionTable table;
+    table.name = QStringLiteral("Session 26");
+    table.rows = session26FlowList();
+    table.listenTimeoutSeconds = 1500;
+    table.settleMs = 800;
+    table.timeoutNote = QStringLiteral("Session 26 flows: the listen didn't finish");
+    table.doneLine = QStringLiteral("Session 26 flows done");
+    table.quit = QuitKind::afterFlow;
+    return table;
+}
+
+QString stillWaitingLine(AppModel &app)
+{
+    const ListenerSeam &listener = app.listener();
+    return QStringLiteral("Session 26 flows, still waiting after 90 s: screen ") + screenName(app.screen()) +
+           QStringLiteral(", listener idle ") + trueFalse(listener.isIdle()) + QStringLiteral(", connections ready ") +
+           trueFalse(app.connectionsReady()) + QStringLiteral(", first listen finished ") +
+           trueFalse(Defaults::shared().boolValue(QStringLiteral("firstListenFinished"))) + QStringLiteral(", memos ") +
+           QString::number(app.songs().memos().size()) + QStringLiteral(", connection check running ") +
+           trueFalse(app.connections().connectionChecks() > 0) + QStringLiteral(", sheet up ") +
+           trueFalse(mainWindowHasSheet()) + QStringLiteral(", modal ") +
+           trueFalse(QApplication::activeModalWidget() != nullptr) + QStringLiteral(", progress ") +
+           phaseName(listener.progress().phase);
+}
+
+QCoro::Task<> runSession26Flows(AppModel &app, SessionTable table, SessionRunParts parts)
+{
+    // The watch is a timer on the shared clock: the runner's end cancels it on every way out.
+    QPointer<AppModel> model(&app);
+    Clock &clock = Clock::shared();
+    const Clock::TimerId watch = clock.schedule(
+        kStillWaitingMs,
+        [model] {
+            if (model)
+                harnessNote(stillWaitingLine(*model));
+        },
+        &app);
+    QCoro::Task<> run = runSession(app, std::move(table), std::move(parts));
+    co_await std::move(run);
+    clock.cancel(watch);
+}
+
+void installSession26()
+{
+    QStringList switches;
+    for (const SessionRow &row : session26FlowList())
+        switches += row.switches;
+    attachLaunchRun(
+        QStringLiteral("session26"),
+        [](AppModel *model) {
+            static bool started = false;
+            if (!model || started)
+                return;
+            SessionTable table = session26Table();
+            if (!sessionWanted(table))
+                return;
+            started = true;
+            runSession26Flows(*model, std::move(table));
+        },
+        switches);
+}
+
+} // namespace vellory
