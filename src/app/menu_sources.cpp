@@ -1,6 +1,7 @@
 #include "app/menu_sources.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "songs/songs_model.h"
 
@@ -19,7 +20,7 @@ std::optional<SongColour> AppSongMenuModel::songColour(const QUuid &songID) cons
 {
     if (songID == SongsModel::looseIdeasID() || SongsModel::specialPageIDs().contains(songID))
         return std::nullopt;
-    return m_model.songColour(songID);
+    return m_model.songsPage().songColour(songID);
 }
 
 void AppSongMenuModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID)

@@ -13,6 +13,8 @@
 #include "model/takes/take_numbers.h"
 #include "model/playing/playing_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/songspage/songs_page_model.h"
+#include "songs/song_naming.h"
 #include "model/takes/takes_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
@@ -142,7 +144,7 @@ public:
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
     QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
     QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return m_app.heavyListenOrder(memos); }
-    SongColour songColour(const QUuid &songID) override { return m_app.songColour(songID); }
+    SongColour songColour(const QUuid &songID) override { return m_app.songsPage().songColour(songID); }
     int bestTakePicksOfSong(const QUuid &songID) override
     {
         return int(m_app.takesModel().bestTakePicksOfSong(songID).size());
@@ -279,6 +281,57 @@ private:
     AppModel &m_app;
 };
 
+class AppSongsPageLinks final : public SongsPageLinks
+{
+public:
+    explicit AppSongsPageLinks(AppModel &app) : m_app(app) {}
+
+    AppTab tab() const override { return m_app.tab(); }
+    void storeTab(AppTab tab) override { m_app.storeTab(tab); }
+    void setTab(AppTab tab) override { m_app.setTab(tab); }
+    bool showingSongPage() const override { return m_app.showingSongPage(); }
+    void setShowingSongPage(bool showing) override { m_app.setShowingSongPage(showing); }
+    void backFromSongPage() override { m_app.backFromSongPage(); }
+    void openSong(const QUuid &songID, bool focus) override { m_app.openSong(songID, focus); }
+    bool songPageInFront(const QUuid &songID) const override { return m_app.currentPage() == PageKey::song(songID); }
+    bool songSettingsBlocked() const override
+    {
+        return m_app.pageCovered() || m_app.navigation().menuOpen() || m_app.navigation().introUp();
+    }
+    void leaveForSong() override
+    {
+        m_app.navigation().closeMemoScreen();
+        m_app.setDetail(std::nullopt);
+        m_app.clearTicks();
+    }
+    std::optional<QUuid> newSongToName() const override { return m_app.newSongToName(); }
+    void endNewSongNaming() override { m_app.setNewSongToName(std::nullopt); }
+    std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(m_app.m_newSongCameFrom, std::nullopt); }
+    void clearDetail() override { m_app.setDetail(std::nullopt); }
+    void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
+    void showActionToast(const QString &text, const QUuid &token) override { m_app.showActionToast(text, token); }
+    void tellBigChange(const QString &text, const std::optional<QUuid> &token) override
+    {
+        m_app.tidyModel().tellBigChange(text, token);
+    }
+    void withBigChangeCard(const QString &text, const std::function<void()> &change) override
+    {
+        m_app.tidyModel().withBigChangeCard(text, change);
+    }
+    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QSet<QString> starredMemoIDs() override { return m_app.takesModel().starredMemoIDs(); }
+    QMap<QString, QString> bestTakePicks(const QUuid &songID) override
+    {
+        return m_app.takesModel().bestTakePicksOfSong(songID);
+    }
+    bool isFinished(const QUuid &songID) const override { return m_app.isFinished(songID); }
+    FinishLine::Progress finishProgress(const QUuid &songID) override { return m_app.finish().finishProgress(songID); }
+    QList<std::pair<QUuid, FinishLine::Progress>> closestToDone() override { return m_app.finish().closestToDone(); }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
@@ -292,6 +345,9 @@ void AppModel::makeAreas()
     m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, *m_arrivalsLinks);
     m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
     m_playing = std::make_unique<PlayingModel>(*m_songs, *m_playingLinks);
+    m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
+    m_songsPage = std::make_unique<SongsPageModel>(m_clock, m_defaults, *m_songs, SongNaming::shared(),
+                                                   *m_songsPageLinks);
 }
 
 void firstRunHoldImport(AppModel &app, const QStringList &memoIDs) { app.firstRun().holdImport(memoIDs); }

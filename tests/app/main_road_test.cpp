@@ -3,6 +3,7 @@
 // from the first launch to the Songs screen. Each step asserts what the user sees; the
 // Recordings folder is left byte for byte and date for date as it was.
 #include "model/playing/playing_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
 #include "app/app_wiring.h"
@@ -838,7 +839,7 @@ TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
     // The order stays over a relaunch.
     launch();
     waitForScreen(Screen::songs);
-    EXPECT_EQ(app->songSort(), SongSort::name);
+    EXPECT_EQ(app->songsPage().songSort(), SongSort::name);
 }
 
 // ---- the song settings panel -------------------------------------------------------------------

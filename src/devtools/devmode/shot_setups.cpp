@@ -7,6 +7,7 @@
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
@@ -389,7 +390,7 @@ QList<Shot> firstPageShots()
          [](AppModel &app) {
              app.navigation().showTab(AppTab::songs);
              closeDetail(app);
-             app.goToSong(SongsModel::nothingPageID());
+             app.songsPage().goToSong(SongsModel::nothingPageID());
          },
          {}},
         {QStringLiteral("bigPlayer"), 2.0, bigPlayerSetUp,

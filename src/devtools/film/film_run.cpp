@@ -6,6 +6,7 @@
 #include "devtools/film/film_recorder.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
@@ -283,7 +284,7 @@ QList<FilmScene> filmScenes(AppModel &app)
     const std::optional<QUuid> song = porchLightSongID(app);
     std::optional<Memo> memo;
     if (song) {
-        memo = app.bestTake(*song);
+        memo = app.songsPage().bestTake(*song);
         if (!memo) {
             const QList<Memo> memos = app.songs().memosOfSong(*song);
             if (!memos.isEmpty())

@@ -1,6 +1,7 @@
 #include "ui/home/home_view.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
@@ -236,12 +237,12 @@ void HomeView::buildFull()
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(homeScaled(20));
     m_looseTile = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
-                                [this] { m_model.goToSong(SongsModel::looseIdeasID()); });
+                                [this] { m_model.songsPage().goToSong(SongsModel::looseIdeasID()); });
     if (m_songHooks.takeDrops)
         m_songHooks.takeDrops(m_looseTile, SongsModel::looseIdeasID(), 14);
     m_nothingTile = new QuietTile(QStringLiteral("Probably nothing"), 0,
                                   QStringLiteral("Pocket recordings, silence and talking."), true,
-                                  [this] { m_model.goToSong(kHomeNothingID); });
+                                  [this] { m_model.songsPage().goToSong(kHomeNothingID); });
     tiles->addWidget(m_looseTile, 1, Qt::AlignTop);
     tiles->addWidget(m_nothingTile, 1, Qt::AlignTop);
     m_tilesRow = tiles;

@@ -2,6 +2,7 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "ui/design/motion/motion.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_moments.h"
@@ -425,7 +426,7 @@ void BigPlayerView::build()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(bigPx(14));
-    const QString place = m_model.backPlaceName();
+    const QString place = m_model.songsPage().backPlaceName();
     m_back = new BackPill(place, [](const QWidget *w) { return Theme::ink.in(w); },
                           QStringLiteral("Back to ") + place + QStringLiteral(" (Esc)"), std::nullopt, [this] { leave(); },
                           header);
@@ -621,7 +622,7 @@ void BigPlayerView::follow()
         link->show();
         m_songLink = link;
     }
-    const QString place = m_model.backPlaceName();
+    const QString place = m_model.songsPage().backPlaceName();
     if (m_back->title() != place) {
         m_back->setTitle(place);
         m_back->setToolTip(QStringLiteral("Back to ") + place + QStringLiteral(" (Esc)"));
