@@ -1,6 +1,7 @@
 #include "app/menu_sources.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "songs/songs_model.h"
@@ -45,6 +46,6 @@ void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openS
 void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.setNewSongToName(songID); }
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
 void AppSongMenuModel::removeOrAsk(const QSet<QString> &memoIDs) { m_model.removeOrAsk(memoIDs); }
-void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.linkMemos(memoIDs); }
+void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.relations().linkMemos(memoIDs); }
 
 } // namespace vellory

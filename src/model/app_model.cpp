@@ -13,6 +13,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "model/relations/relations_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/takes/takes_model.h"
 #include "model/takes/takes_moments.h"

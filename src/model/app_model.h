@@ -78,6 +78,8 @@ class PlayingModel;
 class PlayingLinks;
 class SongsPageModel;
 class SongsPageLinks;
+class RelationsModel;
+class RelationsLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -145,28 +147,10 @@ public:
     PlayingModel &playing() const { return *m_playing; }
     // The Songs page: song colours, the grid's orders and the song actions (model/songspage/).
     SongsPageModel &songsPage() const { return *m_songsPage; }
+    // How memos relate: connections, links made by hand, best takes and moments (model/relations/).
+    RelationsModel &relations() const { return *m_relations; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
-    // ---- connections: checks, the shown list, "Not the same", settled memos ----
-    ConnectionsModel &connections();
-    // ---- links made by hand (links_model_app.cpp): links.json, the link and its undo ----
-    LinksModel &linksModel();
-    const LinksFile &links();
-    LinkButton linkPlanLabel(const QSet<QString> &memoIDs);
-    void linkMemos(const QSet<QString> &memoIDs, const std::optional<Connection> &connection = std::nullopt);
-    void answerMergeQuestion(bool agreed);
-    bool linksHoldAny(const QSet<QString> &memoIDs);
-    // Best takes: take groups, picks and stars, part guesses and closest memos.
-    TakesModel &takesModel();
-    // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
-    MomentStore &momentStore();
-    void searchIfNeeded(const Memo &memo);
-    // The memo's markers: its shown good bits, then its moments not within 8 s of one, by start.
-    std::vector<GoodBit> momentsToShow(const Memo &memo);
-    // Removes a marker (a good bit, or a moment) with an undo step and "Marker removed.".
-    void removeMoment(const GoodBit &marker, const Memo &memo);
-    // The memo's one instrument label in lower case; none with none or several.
-    std::optional<QString> instrumentWord(const Memo &memo) const;
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -612,6 +596,7 @@ private:
     friend class AppFirstRunLinks;
     friend class AppArrivalsLinks;
     friend class AppSongsPageLinks;
+    friend class AppRelationsLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -622,10 +607,6 @@ private:
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
-    std::unique_ptr<ConnectionsModel> m_connections; // connections component
-    LinksModel *m_linksModel = nullptr; // links made by hand; a child of the model
-    std::unique_ptr<TakesModel> m_takes; // best takes
-    std::unique_ptr<MomentStore> m_moments;
     Exporter *m_songExporter = nullptr; // a child of the model, made with it
     NewMemos m_newMemos;
     ConnectionsUI m_connectionsUI;
@@ -697,6 +678,8 @@ private:
     std::unique_ptr<PlayingModel> m_playing;
     std::unique_ptr<SongsPageLinks> m_songsPageLinks;
     std::unique_ptr<SongsPageModel> m_songsPage;
+    std::unique_ptr<RelationsLinks> m_relationsLinks;
+    std::unique_ptr<RelationsModel> m_relations;
 };
 
 } // namespace vellory

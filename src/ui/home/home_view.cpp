@@ -1,6 +1,7 @@
 #include "ui/home/home_view.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
@@ -488,7 +489,7 @@ void HomeView::refreshConnections()
     m_connectionsColumn->setVisible(count > 0);
     QStringList ids;
     if (count > 0)
-        for (const Connection &connection : m_model.connections().shownConnections().mid(0, 2))
+        for (const Connection &connection : m_model.relations().connections().shownConnections().mid(0, 2))
             ids.append(connection.id);
     ids.append(QString::number(count));
     if (m_connectionsBuilt && ids == m_connectionIDs)

@@ -2,6 +2,7 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "ui/design/motion/motion.h"
 #include "model/study/study_actions.h"
@@ -395,7 +396,7 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
     bigPlayerRelay(&m_model.study().study(), this, "refresh()");
     connect(&m_model.study().chapterSetting(), &ChapterSetting::onChanged, this, &BigPlayerView::refresh);
     // Moments are looked for once the memo is open: the markers come in when they are found.
-    connect(&m_model.momentStore(), &MomentStore::recordsChanged, this, &BigPlayerView::refresh);
+    connect(&m_model.relations().momentStore(), &MomentStore::recordsChanged, this, &BigPlayerView::refresh);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &BigPlayerView::relayout);
     installKeys();
 }
@@ -408,7 +409,7 @@ BigPlayerView::~BigPlayerView()
     disconnect(&m_model.study().marks(), nullptr, this, nullptr);
     disconnect(&m_model.study().study(), nullptr, this, nullptr);
     disconnect(&m_model.study().chapterSetting(), nullptr, this, nullptr);
-    disconnect(&m_model.momentStore(), nullptr, this, nullptr);
+    disconnect(&m_model.relations().momentStore(), nullptr, this, nullptr);
     disconnect(&InterfaceScale::shared(), nullptr, this, nullptr);
     if (m_tick)
         m_model.clock().cancel(m_tick);
@@ -487,7 +488,7 @@ void BigPlayerView::build()
     timelineColumn->addWidget(m_timeline);
     if (m_memo) {
         m_timeline->setMemo(memo);
-        m_timeline->setGoodBits(m_model.momentsToShow(memo));
+        m_timeline->setGoodBits(m_model.relations().momentsToShow(memo));
     }
     m_column->addWidget(m_timelineHolder);
 
@@ -631,7 +632,7 @@ void BigPlayerView::follow()
     const QList<Chapter> chapters =
         m_model.study().chapterSetting().on() ? m_model.chapters(*memo) : QList<Chapter>{};
     // Good bits and moments arrive after the screen opened (the heavy pass, the moment search).
-    if (std::vector<GoodBit> marks = m_model.momentsToShow(*memo); other || marks != m_timeline->goodBits())
+    if (std::vector<GoodBit> marks = m_model.relations().momentsToShow(*memo); other || marks != m_timeline->goodBits())
         m_timeline->setGoodBits(marks);
     m_timeline->setMemo(*memo);
     m_timeline->setChapters(chapters);
