@@ -4,6 +4,7 @@
 // every pair of memos. Goal: ≤ 50 ms together.
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/finish/finish_model.h"
 #include "model/takes/takes_model.h"
 #include "platform/clock.h"
@@ -88,7 +89,7 @@ void BM_FinishingWithTakeGroupsReady(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         f.model->setNamingRevision(f.model->namingRevision() + 1);
-        benchmark::DoNotOptimize(f.model->takesModel().bestTakeStars());
+        benchmark::DoNotOptimize(f.model->relations().takesModel().bestTakeStars());
         state.ResumeTiming();
         finish.checkMilestones();
         benchmark::DoNotOptimize(finish.closestToDone());

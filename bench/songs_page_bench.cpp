@@ -4,6 +4,7 @@
 #include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -75,7 +76,7 @@ void BM_SongsPageScrollFrame(benchmark::State &state)
     page.show();
     QCoreApplication::processEvents();
     bench::scrollFrames(state, page.verticalScrollBar(), page, 120);
-    state.counters["cards"] = double(l.model->orderedSongs(l.model->songSort()).size());
+    state.counters["cards"] = double(l.model->songsPage().orderedSongs(l.model->songsPage().songSort()).size());
 }
 BENCHMARK(BM_SongsPageScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(400);
 

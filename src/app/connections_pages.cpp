@@ -4,6 +4,7 @@
 #include "app/page_guard.h"
 #include "app/wording.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "ui/connections/connection_card.h"
 #include "ui/connections/connections_intro.h"
@@ -71,7 +72,7 @@ QWidget *makeConnectionsPage(AppModel &model)
 
 QWidget *makeHomeConnectionCard(AppModel &model, int index)
 {
-    const QList<Connection> shown = model.connections().shownConnections();
+    const QList<Connection> shown = model.relations().connections().shownConnections();
     if (index < 0 || index >= shown.size())
         return nullptr;
     return new ConnectionCard(model, shown[index], std::nullopt, false, std::nullopt, connectionsMemoRow(model));

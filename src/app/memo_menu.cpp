@@ -5,6 +5,7 @@
 #include "app/wording.h"
 #include "app/page_guard.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
 #include "ui/menus/part_menu.h"
@@ -76,7 +77,7 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     QPointer<AppModel> weak(&model);
     const QSet<QString> targets = memoMenuTargets(model, memo);
     const QString id = memo.id;
-    const bool starred = model.takesModel().hasBestTakeStar(id);
+    const bool starred = model.relations().takesModel().hasBestTakeStar(id);
     BrandMenuItems items;
 
     items.append(memoMenuAction(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle),
@@ -94,7 +95,7 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     items.append(memoMenuAction(starred ? QStringLiteral("Unstar") : QStringLiteral("Star"), BrandIcon::star(starred),
                                 [weak, targets, starred] {
                                     if (weak)
-                                        weak->takesModel().setStarred(!starred, targets);
+                                        weak->relations().takesModel().setStarred(!starred, targets);
                                 }));
     if (song && *song != SongsModel::looseIdeasID() && !SongsModel::specialPageIDs().contains(*song)) {
         const BrandMenuItems parts = yourPartsMenuItems({}, [weak, targets](const QString &part) {
@@ -124,11 +125,11 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
         }));
     if (targets.size() >= 2) {
         items.append(memoMenuDivider());
-        const LinkButton plan = model.linkPlanLabel(targets);
+        const LinkButton plan = model.relations().linkPlanLabel(targets);
         BrandMenuItem link = memoMenuAction(plan.words, BrandIcon::symbol(QStringLiteral("link"), IconMove::nudge),
                                             [weak, targets] {
                                                 if (weak)
-                                                    weak->linkMemos(targets);
+                                                    weak->relations().linkMemos(targets);
                                             });
         link.enabled = plan.enabled;
         items.append(link);

@@ -1,6 +1,8 @@
 #include "app/menu_sources.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "songs/songs_model.h"
 
@@ -19,7 +21,7 @@ std::optional<SongColour> AppSongMenuModel::songColour(const QUuid &songID) cons
 {
     if (songID == SongsModel::looseIdeasID() || SongsModel::specialPageIDs().contains(songID))
         return std::nullopt;
-    return m_model.songColour(songID);
+    return m_model.songsPage().songColour(songID);
 }
 
 void AppSongMenuModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID)
@@ -44,6 +46,6 @@ void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openS
 void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.setNewSongToName(songID); }
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
 void AppSongMenuModel::removeOrAsk(const QSet<QString> &memoIDs) { m_model.removeOrAsk(memoIDs); }
-void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.linkMemos(memoIDs); }
+void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.relations().linkMemos(memoIDs); }
 
 } // namespace vellory

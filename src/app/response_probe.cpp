@@ -1,6 +1,7 @@
 #include "app/response_probe.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/owned_listener.h"
 #include "model/response_probe_state.h"
 #include "model/takes/takes_model.h"
@@ -61,7 +62,7 @@ void ResponseProbe::paintEvent(QPaintEvent *)
         return;
     ResponseProbeValues &values = responseProbeValues();
     const std::optional<QString> &memoID = ResponseProbeState::shared().memoID();
-    values.starShown = memoID ? std::optional<bool>(m_model->takesModel().hasBestTakeStar(*memoID)) : std::nullopt;
+    values.starShown = memoID ? std::optional<bool>(m_model->relations().takesModel().hasBestTakeStar(*memoID)) : std::nullopt;
     values.ticked = memoID ? std::optional<bool>(m_model->songs().selectedMemoIDs().contains(*memoID)) : std::nullopt;
     values.tab = m_model->tab();
 }

@@ -2,6 +2,7 @@
 
 #include "app/sheet_window.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "study/pick_to_finish.h"
 #include "platform/clock.h"
@@ -26,7 +27,7 @@ QList<PickRow> pickToFinishRows(AppModel &model)
             break;
         const FinishLine::Progress progress = model.finish().finishProgress(id);
         rows.append({id, model.songs().songName(id), progress.fraction(), progress.needsText(),
-                     songColour(model.songColour(id))});
+                     songColour(model.songsPage().songColour(id))});
     }
     return rows;
 }

@@ -12,6 +12,8 @@
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/songspage/songs_page_model.h"
+#include "model/relations/relations_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/takes/takes_model.h"
 #include "model/takes/takes_moments.h"
@@ -41,7 +43,6 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
       m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
       m_player(player ? std::move(player) : std::make_unique<PlayerSeam>())
 {
-    m_songSort = songSortFromStoredText(m_defaults.stringValue(QStringLiteral("songSort")));
     m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_connectionsUI.attach(m_clock, m_defaults);
@@ -89,8 +90,6 @@ void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)
 
 void AppModel::readStateFiles()
 {
-    m_autoColours = loadStateFile<AutoColourFile>(QStringLiteral("autocolours.json")).value_or(AutoColourFile{});
-
     // connections.json: whole at version 5; of another version only the user's answers stay.
     const QString connectionsLocation = stateFileLocation(QStringLiteral("connections.json"));
     if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation))
@@ -99,7 +98,6 @@ void AppModel::readStateFiles()
     m_progress = loadProgressFile();
     m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
 
-    m_songStyles = loadStateFile<SongStyles>(QStringLiteral("songstyle.json")).value_or(SongStyles{});
     m_notes = loadStateFile<NotesFile>(QStringLiteral("notes.json")).value_or(NotesFile{});
     m_tidied = loadStateFile<TidiedFile>(QStringLiteral("tidied.json")).value_or(TidiedFile{});
     m_partOverrides =
@@ -160,12 +158,6 @@ void AppModel::setPendingAutoNames(const QSet<QString> &ids)
     m_defaults.setValue(QStringLiteral("waitingAutoNames"), sortedList(ids));
 }
 
-void AppModel::setSongSort(const SongSort &value)
-{
-    setIfChanged(this, m_songSort, value, &AppModel::songSortChanged);
-    m_defaults.setValue(QStringLiteral("songSort"), storedText(value));
-}
-
 void AppModel::setMemoSort(const MemoSort &value)
 {
     setIfChanged(this, m_memoSort, value, &AppModel::memoSortChanged);
@@ -190,5 +182,18 @@ void AppModel::showToast(const QString &text, double seconds)
         },
         this);
 }
+
+// ---- overview levels -------------------------------------------------------------------
+
+WaveformOverviews &AppModel::waveforms()
+{
+    // Views showing a memo's overview hear waveformsChanged for that memo themselves, so a
+    // new overview redraws its card and nothing else.
+    if (!m_waveformOverviews)
+        m_waveformOverviews = std::make_unique<WaveformOverviews>();
+    return *m_waveformOverviews;
+}
+
+void AppModel::loadWaveform(const Memo &memo, bool queued) { waveforms().loadWaveform(memo, queued); }
 
 } // namespace vellory

@@ -15,12 +15,12 @@
 #include "model/connections/connections_ui.h"
 #include "model/import/import_in_hand.h"
 #include "model/model_records.h"
+#include "model/name_order.h"
 #include "model/page_key.h"
 #include "model/import/arrival_tracker.h"
 #include "model/arrivals/new_memos.h"
 #include "model/what_fits.h"
 #include "platform/observable.h"
-#include "playback/hear_as_song.h"
 #include "songs/song_style.h"
 #include "songs/songs_model.h"
 #include "study/finish_line.h"
@@ -76,13 +76,13 @@ class ArrivalsModel;
 class ArrivalsLinks;
 class PlayingModel;
 class PlayingLinks;
+class SongsPageModel;
+class SongsPageLinks;
+class RelationsModel;
+class RelationsLinks;
 namespace audio {
 class AudioOutput;
 }
-
-// Names in the order file browsers use: case set aside, digits by value, the user's
-// locale (English when the process runs in the plain C locale).
-bool nameComesFirst(const QString &a, const QString &b);
 
 // One row of the label and part counts.
 struct LabelCount
@@ -104,7 +104,6 @@ struct MemoSection
 };
 
 using PartOverrides = QMap<QString, QString>;     // memo id -> chosen part
-using PreviewColours = QMap<QUuid, SongColour>;   // song id -> colour shown in a preview
 using JunkReasons = QHash<QString, QString>;      // memo id -> why it is "Probably nothing"
 
 class AppModel : public QObject, public ListenerHost
@@ -146,28 +145,12 @@ public:
     ArrivalsModel &arrivals() const { return *m_arrivals; }
     // Hearing a song as one run.
     PlayingModel &playing() const { return *m_playing; }
+    // The Songs page: song colours, the grid's orders and the song actions (model/songspage/).
+    SongsPageModel &songsPage() const { return *m_songsPage; }
+    // How memos relate: connections, links made by hand, best takes and moments (model/relations/).
+    RelationsModel &relations() const { return *m_relations; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
-    // ---- connections: checks, the shown list, "Not the same", settled memos ----
-    ConnectionsModel &connections();
-    // ---- links made by hand (links_model_app.cpp): links.json, the link and its undo ----
-    LinksModel &linksModel();
-    const LinksFile &links();
-    LinkButton linkPlanLabel(const QSet<QString> &memoIDs);
-    void linkMemos(const QSet<QString> &memoIDs, const std::optional<Connection> &connection = std::nullopt);
-    void answerMergeQuestion(bool agreed);
-    bool linksHoldAny(const QSet<QString> &memoIDs);
-    // Best takes: take groups, picks and stars, part guesses and closest memos.
-    TakesModel &takesModel();
-    // Moments: kept per memo, searched when a memo is first opened, markers removed with undo.
-    MomentStore &momentStore();
-    void searchIfNeeded(const Memo &memo);
-    // The memo's markers: its shown good bits, then its moments not within 8 s of one, by start.
-    std::vector<GoodBit> momentsToShow(const Memo &memo);
-    // Removes a marker (a good bit, or a moment) with an undo step and "Marker removed.".
-    void removeMoment(const GoodBit &marker, const Memo &memo);
-    // The memo's one instrument label in lower case; none with none or several.
-    std::optional<QString> instrumentWord(const Memo &memo) const;
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
     VELLORY_OBSERVED_CUSTOM(Screen, screen, setScreen, Screen::starting)
@@ -179,7 +162,6 @@ public:
     VELLORY_OBSERVED(bool, showingSongPage, setShowingSongPage, false)
     VELLORY_OBSERVED(std::optional<QUuid>, openDemoID, setOpenDemoID)
     VELLORY_OBSERVED(bool, firstRunLoading, setFirstRunLoading, false)
-    VELLORY_OBSERVED_CUSTOM(SongSort, songSort, setSongSort, SongSort::recent)
     VELLORY_OBSERVED(bool, ticking, setTicking, false)
     VELLORY_OBSERVED(QString, search, setSearch)
     VELLORY_OBSERVED(QSet<QString>, activeFilters, setActiveFilters)
@@ -208,7 +190,6 @@ public:
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
     VELLORY_OBSERVED(JunkReasons, junkReasons, setJunkReasons)
     VELLORY_OBSERVED_CUSTOM(std::optional<QString>, toast, setToast)
-    VELLORY_OBSERVED(SongStyles, songStyles, setSongStyles)
     VELLORY_OBSERVED(NotesFile, notes, setNotes)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
@@ -217,7 +198,6 @@ public:
     VELLORY_OBSERVED(int, focusSongToken, setFocusSongToken, 0)
     VELLORY_OBSERVED(bool, wantsSongFocus, setWantsSongFocus, false)
     VELLORY_OBSERVED(PartOverrides, partOverrides, setPartOverrides)
-    VELLORY_OBSERVED(PreviewColours, previewColours, setPreviewColours)
     // The song menus: a just-made song waiting for its first name.
     VELLORY_OBSERVED(std::optional<QUuid>, newSongToName, setNewSongToName)
     // The memo screen's going to a song: the memo the lists scroll to, the row that flashes.
@@ -234,7 +214,6 @@ public:
     const QList<Screen> &screenHistory() const { return m_screenHistory; }
     int connectionsRevision() const { return m_connectionsRevision; }
     const QStringList &toastHistory() const { return m_toastHistory; }
-    const AutoColourFile &autoColours() const { return m_autoColours; }
     const TidiedFile &tidied() const { return m_tidied; }
     bool weekCardDue() const { return m_weekCardDue; }
     const QSet<QString> &pendingAutoNames() const { return m_pendingAutoNames; }
@@ -295,10 +274,8 @@ public:
     // identifier holds "main").
     void flushNotes(bool quitting, const QString &closingWindow = {});
 
-    // ---- colours ---------------------------------------------------------------------------
-    std::optional<SongColour> pickedColour(const QUuid &songID) const;
-    void setPickedColour(const std::optional<SongColour> &colour, const QUuid &songID);
-    QHash<QString, SongColour> pickedColoursByMemo() const;
+    // ---- after a fresh sort ------------------------------------------------------------------
+    // Carries what belongs to a song (notes, colour, finished mark, naming style) to its new song.
     void carrySongExtras(const QList<Song> &oldSongs);
     bool isFinished(const QUuid &songID) const;
 
@@ -559,42 +536,7 @@ public:
     Defaults &defaults() const { return m_defaults; }
     const AppServices &services() const { return m_services; }
 
-    // ---- the Songs page: song actions, colours, sorting, the sound mix (app_model_songs.cpp) ----
-    // The one colour a song shows: the user's pick, else its automatic colour, handed out in
-    // turn on first ask and kept in autocolours.json (saved on one serial queue, newest last).
-    SongColour songColour(const QUuid &songID);
-    // Waits until every autocolours.json save asked for so far has landed (quit, tests).
-    static void waitForColourSaves();
-    // The memo that plays for a song: a best-take pick (Chorus, Verse, then the other keys
-    // in text order), else the newest starred memo, else the newest memo.
-    std::optional<Memo> bestTake(const QUuid &songID);
-    // Opens a song's page without asking for keyboard focus.
-    void goToSong(const QUuid &songID);
-    // Where Back returns to: the song's name (cut at 18 characters), or the tab's name.
-    QString backPlaceName() const;
-    // Ends the naming of a just-made song: an empty name throws an empty song away and goes
-    // back to the tab it came from (true); anything else keeps it (false).
-    bool finishNamingNewSong(const QUuid &songID, const QString &name);
-    // "Songs combined." / "Song broken up." with their undo, through the big-change card.
-    void combineSongs(const QUuid &songID, const QUuid &into);
-    void breakUpSong(const QUuid &songID);
-    // "No memos yet", or "3 memos · 2 Mar to 9 Apr"; `dayRange` writes the two days.
-    QString songCountLine(const QUuid &songID,
-                          const std::function<QString(const QDateTime &, const QDateTime &)> &dayRange);
-    // At most three unfinished songs to finish next, nearly done ones first.
-    QList<std::pair<QUuid, FinishLine::Progress>> songsToFinishNext();
-    // Opens a song's settings panel, on its page (opened with focus first when another shows);
-    // nothing while input is blocked or for an id that names no song.
-    void openSongSettings(const QUuid &songID);
-    // A song's own naming style (none: follow the app's), as one undoable step with its toast;
-    // renames no memo. Nothing for an id that names no song or for the style it has.
-    void setNamingStyle(const std::optional<NamingScheme> &style, const QUuid &songID);
-    // The songs (never Loose ideas) in the grid's order.
-    QList<SongsModel::SidebarItem> orderedSongs(SongSort sort);
-    // A song's closeness to done, 0 to 1.
-    double songCloseness(const QUuid &songID);
-    // How often each sound label was heard across a song's memos, most first ("Not sure" left out).
-    QList<std::pair<QString, int>> soundMix(const QUuid &songID) const;
+    // ---- overview levels (app_model.cpp) ----
     // Overview levels by memo id; a missing entry is not loaded yet (observers hear its own signal).
     WaveformOverviews &waveforms();
     // Asks for a memo's overview, waiting its turn in the one-at-a-time queue when `queued`.
@@ -624,7 +566,6 @@ private:
     std::optional<CornerCard> m_cornerCardWaiting;
     bool m_watchingUse = false;
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
-    void lookForGear(const QUuid &songID, int waits);
 
 public:
 
@@ -634,7 +575,6 @@ private:
     void writeNotesNow() const;
     std::optional<std::pair<QString, SongNotes>> adoptedSongNotes(const QUuid &songID) const;
     void changeSongNotes(const QUuid &songID, const std::function<void(SongNotes &)> &change);
-    std::optional<QString> adoptedStyleKey(const QUuid &songID) const;
     QSet<QString> songKeys() const;
     std::optional<AnalysisResult> analysisLookup(const Memo &memo, bool confident);
     QCoro::Task<std::pair<int, QMap<QString, int>>> countImportedRecordings();
@@ -655,6 +595,8 @@ private:
     friend class AppRecentlyDeletedLinks;
     friend class AppFirstRunLinks;
     friend class AppArrivalsLinks;
+    friend class AppSongsPageLinks;
+    friend class AppRelationsLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -665,10 +607,6 @@ private:
     std::unique_ptr<PlayerSeam> m_player;
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
-    std::unique_ptr<ConnectionsModel> m_connections; // connections component
-    LinksModel *m_linksModel = nullptr; // links made by hand; a child of the model
-    std::unique_ptr<TakesModel> m_takes; // best takes
-    std::unique_ptr<MomentStore> m_moments;
     Exporter *m_songExporter = nullptr; // a child of the model, made with it
     NewMemos m_newMemos;
     ConnectionsUI m_connectionsUI;
@@ -681,7 +619,6 @@ private:
 
     int m_connectionsRevision = 0;
     QStringList m_toastHistory;
-    AutoColourFile m_autoColours;
     TidiedFile m_tidied;
     bool m_weekCardDue = true;
     QSet<QString> m_pendingAutoNames;
@@ -739,6 +676,10 @@ private:
     // Goes before the player its hearing session plays on.
     std::unique_ptr<PlayingLinks> m_playingLinks;
     std::unique_ptr<PlayingModel> m_playing;
+    std::unique_ptr<SongsPageLinks> m_songsPageLinks;
+    std::unique_ptr<SongsPageModel> m_songsPage;
+    std::unique_ptr<RelationsLinks> m_relationsLinks;
+    std::unique_ptr<RelationsModel> m_relations;
 };
 
 } // namespace vellory

@@ -13,6 +13,19 @@
 #include "model/takes/take_numbers.h"
 #include "model/playing/playing_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/relations/relations_model.h"
+#include "analysis/connections/link_rules.h"
+#include "analysis/listening/listener.h"
+#include "model/connections/links_model.h"
+#include "model/owned_listener.h"
+#include "model/takes/goodbits_model.h"
+#include "platform/defaults.h"
+#include "store/state_file.h"
+#include "study/memo_study.h"
+#include <QDir>
+#include <QFileInfo>
+#include "model/songspage/songs_page_model.h"
+#include "songs/song_naming.h"
 #include "model/takes/takes_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
@@ -142,10 +155,10 @@ public:
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
     QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
     QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return m_app.heavyListenOrder(memos); }
-    SongColour songColour(const QUuid &songID) override { return m_app.songColour(songID); }
+    SongColour songColour(const QUuid &songID) override { return m_app.songsPage().songColour(songID); }
     int bestTakePicksOfSong(const QUuid &songID) override
     {
-        return int(m_app.takesModel().bestTakePicksOfSong(songID).size());
+        return int(m_app.relations().takesModel().bestTakePicksOfSong(songID).size());
     }
     void raiseBuildGeneration() override { m_app.raiseBuildGeneration(); }
     void forgetStylesAndChapters() override
@@ -232,7 +245,7 @@ public:
     bool connectionsReady() const override { return m_app.connectionsReady(); }
     QList<Connection> connectionsOfMemo(const QString &memoID) override
     {
-        return m_app.connections().connectionsOfMemo(memoID);
+        return m_app.relations().connections().connectionsOfMemo(memoID);
     }
     void touchSong(const QUuid &songID) override { m_app.m_services.touchSong(songID); }
     bool isNewArrival(const QString &memoID) const override { return m_app.m_newMemos.hasArrival(memoID); }
@@ -251,10 +264,10 @@ public:
 
     PlayerSeam &player() override { return m_app.player(); }
     std::optional<QString> folder() const override { return m_app.folder(); }
-    QSet<QString> starredMemoIDs() override { return m_app.takesModel().starredMemoIDs(); }
+    QSet<QString> starredMemoIDs() override { return m_app.relations().takesModel().starredMemoIDs(); }
     QMap<QString, QString> bestTakePicks(const QUuid &songID) override
     {
-        return m_app.takesModel().bestTakePicksOfSong(songID);
+        return m_app.relations().takesModel().bestTakePicksOfSong(songID);
     }
     QList<Chapter> chapters(const Memo &memo) const override { return m_app.chapters(memo); }
     QStringList parts(const Memo &memo) const override { return m_app.parts(memo); }
@@ -279,6 +292,148 @@ private:
     AppModel &m_app;
 };
 
+class AppSongsPageLinks final : public SongsPageLinks
+{
+public:
+    explicit AppSongsPageLinks(AppModel &app) : m_app(app) {}
+
+    AppTab tab() const override { return m_app.tab(); }
+    void storeTab(AppTab tab) override { m_app.storeTab(tab); }
+    void setTab(AppTab tab) override { m_app.setTab(tab); }
+    bool showingSongPage() const override { return m_app.showingSongPage(); }
+    void setShowingSongPage(bool showing) override { m_app.setShowingSongPage(showing); }
+    void backFromSongPage() override { m_app.backFromSongPage(); }
+    void openSong(const QUuid &songID, bool focus) override { m_app.openSong(songID, focus); }
+    bool songPageInFront(const QUuid &songID) const override { return m_app.currentPage() == PageKey::song(songID); }
+    bool songSettingsBlocked() const override
+    {
+        return m_app.pageCovered() || m_app.navigation().menuOpen() || m_app.navigation().introUp();
+    }
+    void leaveForSong() override
+    {
+        m_app.navigation().closeMemoScreen();
+        m_app.setDetail(std::nullopt);
+        m_app.clearTicks();
+    }
+    std::optional<QUuid> newSongToName() const override { return m_app.newSongToName(); }
+    void endNewSongNaming() override { m_app.setNewSongToName(std::nullopt); }
+    std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(m_app.m_newSongCameFrom, std::nullopt); }
+    void clearDetail() override { m_app.setDetail(std::nullopt); }
+    void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
+    void showActionToast(const QString &text, const QUuid &token) override { m_app.showActionToast(text, token); }
+    void tellBigChange(const QString &text, const std::optional<QUuid> &token) override
+    {
+        m_app.tidyModel().tellBigChange(text, token);
+    }
+    void withBigChangeCard(const QString &text, const std::function<void()> &change) override
+    {
+        m_app.tidyModel().withBigChangeCard(text, change);
+    }
+    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QSet<QString> starredMemoIDs() override { return m_app.relations().takesModel().starredMemoIDs(); }
+    QMap<QString, QString> bestTakePicks(const QUuid &songID) override
+    {
+        return m_app.relations().takesModel().bestTakePicksOfSong(songID);
+    }
+    bool isFinished(const QUuid &songID) const override { return m_app.isFinished(songID); }
+    FinishLine::Progress finishProgress(const QUuid &songID) override { return m_app.finish().finishProgress(songID); }
+    QList<std::pair<QUuid, FinishLine::Progress>> closestToDone() override { return m_app.finish().closestToDone(); }
+
+private:
+    AppModel &m_app;
+};
+
+class AppRelationsLinks final : public RelationsLinks
+{
+public:
+    explicit AppRelationsLinks(AppModel &app) : m_app(app) {}
+
+    // The in-memory Listener of tests holds no kept melody, chords or features: those answer empty.
+    ConnectionsModel::Hooks connectionsHooks() override
+    {
+        AppModel *app = &m_app;
+        ConnectionsModel::Hooks h;
+        h.file = [app]() -> const ConnectionsFile & { return app->m_connectionsFile; };
+        h.storeFile = [app](const ConnectionsFile &file) { app->setConnectionsFile(file); };
+        h.revision = [app] { return app->m_connectionsRevision; };
+        h.listenerIdle = [app] { return app->m_listener->isIdle(); };
+        h.keptLabels = [app](const QString &id) -> std::optional<QStringList> {
+            const auto it = app->m_listener->keptLabels.constFind(id);
+            return it == app->m_listener->keptLabels.cend() ? std::nullopt : std::optional(*it);
+        };
+        h.labels = [app](const Memo &m) { return app->labels(m); };
+        h.analysis = [app](const Memo &m) { return app->analysisWithUnsure(m); };
+        h.hasStems = [app](const QString &id) { return app->hasStems(id); };
+        h.melody = [app] {
+            const auto *owned = dynamic_cast<const OwnedListener *>(app->m_listener.get());
+            return owned ? owned->real().keptMelody() : MelodyFile();
+        };
+        h.chords = [app] {
+            const auto *owned = dynamic_cast<const OwnedListener *>(app->m_listener.get());
+            return owned ? owned->real().keptChords() : ChordFile();
+        };
+        h.features = [app] {
+            const auto *owned = dynamic_cast<const OwnedListener *>(app->m_listener.get());
+            return owned ? owned->real().keptFeatures().memos : QMap<QString, MemoFeatures>();
+        };
+        h.lyrics = [app] { return app->m_listener->lyrics; };
+        h.chapters = [app] { return app->m_listener->keptChapters; };
+        h.stemsAvailable = [app] { return app->m_services.stemsAvailable(); };
+        h.linkedPairs = [app] { return linkedPairs(app->relations().links().groups); };
+        h.firstListenFinished = [app] { return app->m_defaults.boolValue(QStringLiteral("firstListenFinished")); };
+        h.evalFolder = [] { return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval")); };
+        return h;
+    }
+    // Parts from the model's own lookups; the kept best-take file from the real Listener (an
+    // empty file behind the in-memory one of tests).
+    TakesModel::Hooks takesHooks() override
+    {
+        AppModel *app = &m_app;
+        TakesModel::Hooks h;
+        h.parts = [app](const Memo &m) { return app->parts(m); };
+        h.namingRevision = [app] { return app->namingRevision(); };
+        h.pairScores = [app]() -> const PairScores * { return &app->relations().connections().likeness(); };
+        const auto real = [app]() -> Listener * {
+            auto *owned = dynamic_cast<OwnedListener *>(app->m_listener.get());
+            return owned ? &owned->real() : nullptr;
+        };
+        h.bestTakes = [real]() -> const BestTakeFile & {
+            static const BestTakeFile none;
+            Listener *listener = real();
+            return listener ? listener->keptBestTakes() : none;
+        };
+        h.takesRevision = [real] {
+            Listener *listener = real();
+            return listener ? listener->takesRevision() : 0;
+        };
+        h.setBestTakeStars = [real](const std::optional<QStringList> &starred, const std::optional<QStringList> &removed) {
+            if (Listener *listener = real())
+                listener->setBestTakeStars(starred, removed);
+        };
+        return h;
+    }
+    std::unique_ptr<LinksModel> makeLinksModel() override { return std::make_unique<LinksModel>(m_app); }
+    void keepLeavingCard(const QString &memoID, const Connection &connection, int index,
+                         const QString &message) override
+    {
+        m_app.m_connectionsUI.addLeavingCard(memoID, connection, std::nullopt, index, message);
+    }
+    QList<Chapter> chapters(const Memo &memo) const override { return m_app.chapters(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    std::vector<GoodBit> goodBits(const Memo &memo) override { return m_app.goodBitsModel().goodBits(memo); }
+    void closeWhyAt(double start) override
+    {
+        MemoStudy &memoStudy = m_app.study().study();
+        if (memoStudy.whyOpen() == std::optional<double>(start))
+            memoStudy.setWhyOpen(std::nullopt);
+    }
+    ListenerSeam &listener() override { return m_app.listener(); }
+    void showActionToast(const QString &text, const QUuid &token) override { m_app.showActionToast(text, token); }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
@@ -292,8 +447,15 @@ void AppModel::makeAreas()
     m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, *m_arrivalsLinks);
     m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
     m_playing = std::make_unique<PlayingModel>(*m_songs, *m_playingLinks);
+    m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
+    m_songsPage = std::make_unique<SongsPageModel>(m_clock, m_defaults, *m_songs, SongNaming::shared(),
+                                                   *m_songsPageLinks);
+    m_relationsLinks = std::make_unique<AppRelationsLinks>(*this);
+    m_relations = std::make_unique<RelationsModel>(*m_songs, *m_relationsLinks);
 }
 
 void firstRunHoldImport(AppModel &app, const QStringList &memoIDs) { app.firstRun().holdImport(memoIDs); }
+
+QList<Connection> shownConnectionsOf(AppModel &app) { return app.relations().connections().shownConnections(); }
 
 } // namespace vellory

@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
@@ -108,7 +109,7 @@ QCoro::Task<void> AppModel::checkConnectionsStep()
 {
     if (m_services.checkConnections)
         return m_services.checkConnections();
-    return connections().checkConnections();
+    return m_relations->connections().checkConnections();
 }
 
 void AppModel::markConnectionsSettledStep()
@@ -116,7 +117,7 @@ void AppModel::markConnectionsSettledStep()
     if (m_services.markConnectionsSettled)
         m_services.markConnectionsSettled();
     else
-        connections().markConnectionsSettled();
+        m_relations->connections().markConnectionsSettled();
 }
 
 void AppModel::refreshJunkReasons()
@@ -156,7 +157,7 @@ QCoro::Task<> AppModel::finishListen()
     markConnectionsSettledStep();
     setConnectionsReady(true);
     if (m_defaults.boolValue(QStringLiteral("connectionSpread"))) {
-        co_await connections().logConnectionSpread();
+        co_await m_relations->connections().logConnectionSpread();
         if (!self)
             co_return;
     }

@@ -5,6 +5,9 @@
 #include "analysis/listening/sound_label_rules.h"
 #include "analysis/stems/stem_model.h"
 #include "model/app_model.h"
+#include "model/finish/finish_model.h"
+#include "model/songspage/songs_page_model.h"
+#include "songs/song_naming.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -280,6 +283,55 @@ void AppModel::carrySongIDs(const QList<Song> &oldSongs)
     setConnectionsFile(file);
     saveStateFile(m_connectionsFile, QStringLiteral("connections.json"));
     m_songs->remapNotThis(map);
+}
+
+bool AppModel::isFinished(const QUuid &songID) const
+{
+    return const_cast<AppModel *>(this)->finish().isFinished(songID);
+}
+
+void AppModel::carrySongExtras(const QList<Song> &oldSongs)
+{
+    const QHash<QUuid, QUuid> targets = matchOldSongs(oldSongs, true);
+    NotesFile notes = m_notes;
+    SongStyles styles = m_songsPage->songStyles();
+    ProgressFile progress = m_progress;
+    for (const Song &old : oldSongs) {
+        const auto target = targets.constFind(old.id);
+        if (target == targets.constEnd())
+            continue;
+        const QString from = songKey(old.id);
+        const QString to = songKey(*target);
+        if (notes.songs.contains(from) && !notes.songs.contains(to) && songNotes(*target).isEmpty()) {
+            notes.songs.insert(to, notes.songs.take(from));
+        }
+        if (styles.contains(from) && !styles.contains(to) && !m_songsPage->pickedColour(*target)) {
+            styles.insert(to, styles.take(from));
+        }
+        // Finished by the whole rule: a song that already counts by its name keeps the old
+        // song's record where it is.
+        if (!finish().isFinishedWith(progress, *target)) {
+            for (FinishedSong &f : progress.finished)
+                if (f.id == from) {
+                    f.id = to;
+                    break;
+                }
+        }
+        SongNaming &naming = SongNaming::shared();
+        if (const std::optional<NamingScheme> style = naming.style(old.id); style && !naming.style(*target)) {
+            naming.setStyle(style, *target);
+            naming.setStyle(std::nullopt, old.id);
+        }
+    }
+    if (!(notes == m_notes)) {
+        m_notes = notes;
+        Q_EMIT notesChanged();
+    }
+    m_songsPage->setSongStyles(styles);
+    setProgress(progress);
+    scheduleNotesWrite();
+    saveStateFile(m_songsPage->songStyles(), QStringLiteral("songstyle.json"));
+    saveStateFile(m_progress, QStringLiteral("progress.json"));
 }
 
 } // namespace vellory

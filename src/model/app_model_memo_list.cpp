@@ -5,25 +5,10 @@
 #include "model/takes/goodbits_model.h"
 #include "songs/songs_model.h"
 
-#include <QCollator>
 #include <algorithm>
 #include <limits>
 
 namespace vellory {
-
-bool nameComesFirst(const QString &a, const QString &b)
-{
-    static const QCollator collator = [] {
-        QLocale locale;
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator c(locale);
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b) < 0;
-}
 
 QList<Memo> AppModel::memoList()
 {

@@ -1,5 +1,6 @@
 // The once-in-a-lifetime invitation to look at the connections found.
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 
 #include "model/connections/connections_model.h"
 #include "platform/clock.h"
@@ -30,14 +31,14 @@ bool AppModel::nudgeListeningIdle() const
 void AppModel::scheduleConnectionsNudge()
 {
     if (m_nudgeTimer != 0 || m_defaults.boolValue(kNudgedKey) || !nudgeListeningIdle()
-        || connections().shownConnections().isEmpty())
+        || m_relations->connections().shownConnections().isEmpty())
         return;
     const double wait = nudgeWaitSeconds(m_defaults.switchValue(QStringLiteral("devNudgeAfter")));
     m_nudgeTimer = m_clock.schedule(qint64(wait * 1000), [self = QPointer<AppModel>(this)] {
         if (!self)
             return;
         self->m_nudgeTimer = 0;
-        const int count = int(self->connections().shownConnections().size());
+        const int count = int(self->relations().connections().shownConnections().size());
         if (self->screen() == Screen::songs && self->tab() != AppTab::connections && self->nudgeListeningIdle()
             && count > 0 && !self->m_defaults.boolValue(kNudgedKey))
             self->showCornerCard(CornerCard{CornerCard::Kind::connections, count});

@@ -11,6 +11,7 @@
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/change_relay.h"
 #include "platform/clock.h"
@@ -43,6 +44,8 @@ void AppModel::relayChanges()
     relayChangedSignals(m_arrivals.get(), this, relay);
     // The hear bar, the song page and the playback keys re-read the hearing session on changed().
     connect(m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
+    // Cards, rows and the song page re-read song colours and the grid's sort on changed().
+    relayChangedSignals(m_songsPage.get(), this, relay);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const

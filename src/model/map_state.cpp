@@ -2,6 +2,7 @@
 
 #include "analysis/connections/link_rules.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/owned_listener.h"
 #include "songs/songs_model.h"
@@ -64,7 +65,7 @@ void MapState::refresh(AppModel &app, const MelodyFile &melody)
     QSet<QString> placed;
     for (const Stray &s : found)
         placed.insert(s.memoID);
-    for (const Connection &c : app.connections().shownConnections()) {
+    for (const Connection &c : app.relations().connections().shownConnections()) {
         if (c.kind != Connection::memoToSong || !c.songB || !loose.contains(c.memoA) || placed.contains(c.memoA))
             continue;
         if (dismissed.value(c.memoA).contains(*c.songB))

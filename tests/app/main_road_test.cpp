@@ -3,6 +3,8 @@
 // from the first launch to the Songs screen. Each step asserts what the user sees; the
 // Recordings folder is left byte for byte and date for date as it was.
 #include "model/playing/playing_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
 #include "app/app_wiring.h"
@@ -838,7 +840,7 @@ TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
     // The order stays over a relaunch.
     launch();
     waitForScreen(Screen::songs);
-    EXPECT_EQ(app->songSort(), SongSort::name);
+    EXPECT_EQ(app->songsPage().songSort(), SongSort::name);
 }
 
 // ---- the song settings panel -------------------------------------------------------------------
@@ -1785,7 +1787,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     EXPECT_FALSE(app->navigation().introUp());
     const QString add = QStringLiteral("Add to ") + app->songs().songName(target.id);
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), add); }))
-        << add.toStdString() << " among " << app->connections().shownConnections().size() << " shown";
+        << add.toStdString() << " among " << app->relations().connections().shownConnections().size() << " shown";
     click(root()->currentPage(), add);
     EXPECT_TRUE(app->songs().state().songs.first().memoIDs.contains(found.memoA));
     ASSERT_TRUE(test::eventually([&] { return button(root()->toastView(), QStringLiteral("Open song")); }));

@@ -1,6 +1,7 @@
 // The app's own windows publish their frame marks once the film is on, and the developer
 // rows join the main window's commands after the page rows.
 #include "app/main_commands.h"
+#include "model/songspage/songs_page_model.h"
 #include "app/main_window.h"
 #include "app/settings_window.h"
 #include "devtools/devmode/dev_menu.h"
@@ -143,7 +144,7 @@ TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
           "home", "cog", "home:content"}},
         {"the Songs grid", [&] { m.navigation().showTab(AppTab::songs); },
          {"songs:content", "tile:loose", "sort:songs", "card:" + porch, "card:" + harbour}},
-        {"a song page", [&] { m.goToSong(songID("Harbour")); },
+        {"a song page", [&] { m.songsPage().goToSong(songID("Harbour")); },
          {"sort:song", "songsettings:gear:" + harbour, "play:b", "play:c", "info:b", "songlink:row:b"}},
         {"the All page", [&] { m.navigation().showTab(AppTab::all); }, {"sort:all", "list:rows", "play:a", "info:a"}},
         {"the Connections page", [&] { m.navigation().showTab(AppTab::connections); }, {"connections:cards"}},

@@ -1,6 +1,7 @@
 // The film: its numbers, scene names, the recorder's file read back with libavformat, the
 // recorder's failures, the run over a fake recorder and the live playback's bus signal.
 #include "selftest/selftest_home.h"
+#include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "devtools/film/film_encoder.h"
 #include "devtools/film/film_live.h"
@@ -381,7 +382,7 @@ TEST_F(FilmRunTest, TheConnectionsSceneTakesBackOnlyItsOwnLink)
     ConnectionsFile file = m.connectionsFile();
     file.connections = {joinCard(), songsCard()};
     m.setConnectionsFile(file);
-    ASSERT_EQ(m.connections().shownConnections().size(), 2);
+    ASSERT_EQ(m.relations().connections().shownConnections().size(), 2);
     const auto playScene = [&m] {
         FilmScene scene = filmScenes(m)[2];
         EXPECT_EQ(scene.name, "connections");
@@ -403,9 +404,9 @@ TEST_F(FilmRunTest, TheConnectionsSceneTakesBackOnlyItsOwnLink)
     m.songs().moveMemos({"l1", "l2"}, songID("Walk"));
     m.songs().moveMemos({"b1"}, songID("Walk"));
     const SortState users = m.songs().state();
-    ASSERT_TRUE(m.connections().shownConnections().isEmpty());
+    ASSERT_TRUE(m.relations().connections().shownConnections().isEmpty());
     playScene();
-    EXPECT_TRUE(m.connections().shownConnections().isEmpty()) << "one song and no loose memo: no examples";
+    EXPECT_TRUE(m.relations().connections().shownConnections().isEmpty()) << "one song and no loose memo: no examples";
     EXPECT_EQ(m.songs().state(), users);
 }
 

@@ -1,6 +1,7 @@
 // The link flow over the six fixture memos, the page-change walk of the memo screen over a
 // stand-in for the views, the drop flow's recordings, and synthetic drags over real widgets.
 #include "devtools/drags/fake_drag.h"
+#include "model/relations/relations_model.h"
 #include "devtools/flows/flow_self_tests.h"
 #include "devtools/flows/link_flow.h"
 #include "model/model_fixture.h"
@@ -49,10 +50,10 @@ TEST_F(LinkFlow, EveryCaseHoldsAndTheLibraryEndsAsItBegan)
     const SortState start = sortOf({song("Porch Light", {"m3", "m4"}), song("Petrol Money", {"m5", "m6"})}, {"m0", "m1", "m2"});
     AppModel &m = make(linkFlowMemos(), start);
     const SortState before = m.songs().state();
-    const QList<LinkGroup> groups = m.links().groups;
+    const QList<LinkGroup> groups = m.relations().links().groups;
     EXPECT_TRUE(runLinkFlow(m)) << log.lines().join("\n").toStdString();
     EXPECT_EQ(m.songs().state(), before);
-    EXPECT_EQ(m.links().groups, groups);
+    EXPECT_EQ(m.relations().links().groups, groups);
     EXPECT_FALSE(m.toast());
     EXPECT_FALSE(m.connectionsUI().toastAction());
     const QString joined = log.lines().join("\n");

@@ -1,5 +1,6 @@
 // Construction from the state files and defaults, and the observation rule of the fields.
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -20,10 +21,10 @@ TEST_F(StateTest, WithNoStateFilesEverythingStartsEmpty)
     EXPECT_TRUE(m.weekCardDue());
     EXPECT_TRUE(m.notes().memos.isEmpty() && m.notes().songs.isEmpty());
     EXPECT_TRUE(m.partOverrides().isEmpty());
-    EXPECT_TRUE(m.songStyles().isEmpty());
+    EXPECT_TRUE(m.songsPage().songStyles().isEmpty());
     EXPECT_EQ(m.memoSort(), MemoSort::date);
     EXPECT_FALSE(m.memoSortFlipped());
-    EXPECT_EQ(m.songSort(), SongSort::recent);
+    EXPECT_EQ(m.songsPage().songSort(), SongSort::recent);
     // Construction writes nothing.
     EXPECT_FALSE(QDir(dataFolder()).exists() && !QDir(dataFolder()).isEmpty(QDir::Files));
 }
@@ -97,7 +98,7 @@ TEST_F(StateTest, SortOrdersComeFromTheirStoredTexts)
         Defaults::shared().setValue(QStringLiteral("songSort"), QString::fromUtf8(c.songSort));
         Defaults::shared().setValue(QStringLiteral("memoSort"), QString::fromUtf8(c.memoSort));
         AppModel &m = make();
-        EXPECT_EQ(m.songSort(), c.song);
+        EXPECT_EQ(m.songsPage().songSort(), c.song);
         EXPECT_EQ(m.memoSort(), c.memo);
         app.reset();
     }

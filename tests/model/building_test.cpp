@@ -2,6 +2,7 @@
 // the screen: stopping and throwing a first build away, skipping, closing for now, watching
 // a build again and the welcome-back line.
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/firstrun/building_figures.h"
@@ -439,7 +440,7 @@ TEST_F(BuildingModel, AWallSquareTakesTheColourItsSongsCardShows)
     writeData(QStringLiteral("autocolours.json"),
               QStringLiteral(R"({"next": 5, "songs": {"%1": -1}})").arg(songKey(songID("Summer"))).toUtf8());
     AppModel &m = make(memos(6), sortOf({song("Summer", {"m0"}), song("Autumn", {"m1", "m2"}), song("Winter", {"m3"})}));
-    m.setPickedColour(SongColour::green, songID("Winter"));
+    m.songsPage().setPickedColour(SongColour::green, songID("Winter"));
     m.firstRun().startBuilding();
     const QHash<QString, SongColour> wall = m.firstRun().wallSongColours();
     const struct
@@ -450,11 +451,11 @@ TEST_F(BuildingModel, AWallSquareTakesTheColourItsSongsCardShows)
     } cases[] = {{"m0", "Summer", SongColour::purple}, {"m1", "Autumn", AutoColourFile::colourOf(5)},
                  {"m2", "Autumn", AutoColourFile::colourOf(5)}, {"m3", "Winter", SongColour::green}};
     for (const auto &c : cases) {
-        EXPECT_EQ(wall.value(QString::fromLatin1(c.memo)), m.songColour(songID(QString::fromLatin1(c.song)))) << c.memo;
+        EXPECT_EQ(wall.value(QString::fromLatin1(c.memo)), m.songsPage().songColour(songID(QString::fromLatin1(c.song)))) << c.memo;
         EXPECT_EQ(wall.value(QString::fromLatin1(c.memo)), c.colour) << c.memo;
     }
     EXPECT_FALSE(wall.contains(QStringLiteral("m4"))) << "a loose memo has no song colour";
-    AppModel::waitForColourSaves();
+    SongsPageModel::waitForColourSaves();
 }
 
 TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)

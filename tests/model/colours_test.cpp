@@ -1,5 +1,6 @@
 // Picked song colours and what follows a song to its new id after a fresh sort.
 #include "model_fixture.h"
+#include "model/songspage/songs_page_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -12,11 +13,11 @@ TEST_F(ColoursTest, AnOrphanedPickShowsUntilTheSongGetsItsOwn)
     styles.insert(songKey(songID("Old")), SongStyle{"Summer", SongColour::red});
     writeState(QStringLiteral("songstyle.json"), styles);
     AppModel &m = make({memo("a", "a")}, sortOf({song("Summer", {"a"})}));
-    EXPECT_EQ(m.pickedColour(songID("Summer")), SongColour::red);
-    m.setPickedColour(SongColour::teal, songID("Summer"));
-    EXPECT_EQ(m.songStyles().keys(), QStringList{songKey(songID("Summer"))});
-    EXPECT_EQ(m.pickedColour(songID("Summer")), SongColour::teal);
-    EXPECT_EQ(m.pickedColoursByMemo().value("a"), SongColour::teal);
+    EXPECT_EQ(m.songsPage().pickedColour(songID("Summer")), SongColour::red);
+    m.songsPage().setPickedColour(SongColour::teal, songID("Summer"));
+    EXPECT_EQ(m.songsPage().songStyles().keys(), QStringList{songKey(songID("Summer"))});
+    EXPECT_EQ(m.songsPage().pickedColour(songID("Summer")), SongColour::teal);
+    EXPECT_EQ(m.songsPage().pickedColoursByMemo().value("a"), SongColour::teal);
 }
 
 TEST_F(ColoursTest, PickingKeepsOtherOrphansWhenTheSongHasItsOwn)
@@ -26,12 +27,12 @@ TEST_F(ColoursTest, PickingKeepsOtherOrphansWhenTheSongHasItsOwn)
     styles.insert(songKey(songID("Old")), SongStyle{"Summer", SongColour::red});
     writeState(QStringLiteral("songstyle.json"), styles);
     AppModel &m = make({memo("a", "a")}, sortOf({song("Summer", {"a"})}));
-    m.setPickedColour(SongColour::green, songID("Summer"));
-    EXPECT_EQ(m.songStyles().size(), 2);
+    m.songsPage().setPickedColour(SongColour::green, songID("Summer"));
+    EXPECT_EQ(m.songsPage().songStyles().size(), 2);
     // Clearing takes every orphan of the name too, so no old pick comes back.
-    m.setPickedColour(std::nullopt, songID("Summer"));
-    EXPECT_TRUE(m.songStyles().isEmpty());
-    EXPECT_FALSE(m.pickedColour(songID("Summer")).has_value());
+    m.songsPage().setPickedColour(std::nullopt, songID("Summer"));
+    EXPECT_TRUE(m.songsPage().songStyles().isEmpty());
+    EXPECT_FALSE(m.songsPage().pickedColour(songID("Summer")).has_value());
 }
 
 TEST_F(ColoursTest, ExtrasFollowTheSongThatHoldsMostOfItsMemos)
@@ -56,11 +57,11 @@ TEST_F(ColoursTest, ExtrasFollowTheSongThatHoldsMostOfItsMemos)
                        after);
     m.carrySongExtras(before);
     EXPECT_EQ(m.songNotes(songID("S2")).vibe, "warm");
-    EXPECT_EQ(m.pickedColour(songID("S2")), SongColour::red);
+    EXPECT_EQ(m.songsPage().pickedColour(songID("S2")), SongColour::red);
     EXPECT_TRUE(m.isFinished(songID("S2")));
     EXPECT_EQ(m.progress().finished.first().name, "Summer");
     // A tie goes to the earlier song; a song whose name lives on moves nothing.
-    EXPECT_EQ(m.pickedColour(songID("S3")), SongColour::pink);
+    EXPECT_EQ(m.songsPage().pickedColour(songID("S3")), SongColour::pink);
     EXPECT_EQ(m.songNotes(songID("Rain")).vibe, "wet");
     EXPECT_TRUE(dataExists(QStringLiteral("songstyle.json")));
     EXPECT_TRUE(dataExists(QStringLiteral("progress.json")));

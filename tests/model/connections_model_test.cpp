@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "model/relations/relations_model.h"
 #include "model_fixture.h"
 
 #include <QJsonArray>
@@ -52,7 +53,7 @@ protected:
 TEST_F(ConnectionsModelTest, ShownListFollowsWhereTheMemosAre)
 {
     AppModel &m = library();
-    ConnectionsModel &c = m.connections();
+    ConnectionsModel &c = m.relations().connections();
     const QStringList all = ids(m.connectionsFile().connections);
     EXPECT_EQ(ids(c.shownConnections()), all);
     EXPECT_EQ(c.suggestedSongForMemo("l1"), songID("Fox"));
@@ -72,7 +73,7 @@ TEST_F(ConnectionsModelTest, ShownListFollowsWhereTheMemosAre)
 TEST_F(ConnectionsModelTest, NotTheSameSticksOnceAndSendsTheCardOut)
 {
     AppModel &m = library();
-    ConnectionsModel &c = m.connections();
+    ConnectionsModel &c = m.relations().connections();
     QSignalSpy cards(&c, &ConnectionsModel::leavingCard);
     const Connection suggestion = m.connectionsFile().connections[0];
     const Connection gone = connection(Connection::memoToMemo, "x", "y", {}, {});
@@ -97,7 +98,7 @@ TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
     AppModel &m = library();
     m.listener().keptLabels = {{"s2a", {"Humming"}}, {"l1", {"Guitar"}}, {"s1a", {}}};
     m.songs().setHiddenIDs({"l1"});
-    m.connections().markConnectionsSettled();
+    m.relations().connections().markConnectionsSettled();
     EXPECT_EQ(m.connectionsFile().settled, (QStringList{"s1a", "s2a"}));
 }
 
@@ -107,8 +108,8 @@ TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
 TEST_F(ConnectionsModelTest, AChecksEndAfterTheModelIsGoneTouchesNothingOfIt)
 {
     AppModel &m = library();
-    QCoro::Task<void> running = m.connections().checkConnections();
-    QCoro::Task<void> queued = m.connections().checkConnections();
+    QCoro::Task<void> running = m.relations().connections().checkConnections();
+    QCoro::Task<void> queued = m.relations().connections().checkConnections();
     app.reset();
     QCoro::waitFor(std::move(running));
     QCoro::waitFor(std::move(queued));
@@ -118,10 +119,10 @@ TEST_F(ConnectionsModelTest, HeadlinesByKind)
 {
     AppModel &m = library();
     const QList<Connection> &all = m.connectionsFile().connections;
-    EXPECT_EQ(m.connections().connectionHeadline(all[0]), "Might be Fox");
-    EXPECT_EQ(m.connections().connectionHeadline(all[1]), "Fox two and Bird might be the same idea");
-    EXPECT_EQ(m.connections().connectionHeadline(all[3]), "Fox and Bird might be the same song");
-    EXPECT_EQ(m.connections().connectionHeadline(connection(Connection::memoToMemo, "s1a", "gone", {}, {})),
+    EXPECT_EQ(m.relations().connections().connectionHeadline(all[0]), "Might be Fox");
+    EXPECT_EQ(m.relations().connections().connectionHeadline(all[1]), "Fox two and Bird might be the same idea");
+    EXPECT_EQ(m.relations().connections().connectionHeadline(all[3]), "Fox and Bird might be the same song");
+    EXPECT_EQ(m.relations().connections().connectionHeadline(connection(Connection::memoToMemo, "s1a", "gone", {}, {})),
               "Fox one and  might be the same idea");
 }
 
@@ -288,7 +289,7 @@ TEST_F(ConnectionsModelTest, PairsLinkedByHandAreTheFairTestsPositives)
 TEST_F(ConnectionsModelTest, TheSpreadLogComparesTheMemosOfEachSongWithinAndAcross)
 {
     AppModel &m = library();
-    QCoro::waitFor(m.connections().logConnectionSpread());
+    QCoro::waitFor(m.relations().connections().logConnectionSpread());
     const QStringList lines = log.lines().filter("Connection spread: ");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("Connection spread: WITHIN pairs 1, melody>0 0, chords>0 0, top: 0.00 m0.00 c0.00 "

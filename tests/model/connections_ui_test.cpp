@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model_fixture.h"
 
@@ -135,7 +136,7 @@ TEST_F(ConnectionsUITest, NotTheSameKeepsTheCardInItsPlaceWhileItLeaves)
     file.connections = {card("m1", "m2")};
     app->setConnectionsReady(true);
     app->setConnectionsFile(file);
-    app->connections().notTheSame(card("m1", "m2"));
+    app->relations().connections().notTheSame(card("m1", "m2"));
     ASSERT_EQ(ui().leaving().size(), 1);
     EXPECT_EQ(ui().leaving()[0].message, "Not the same. It won't come back.");
     EXPECT_EQ(ui().leaving()[0].index, 0);

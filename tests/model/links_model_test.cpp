@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/links_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model_fixture.h"
@@ -63,9 +64,9 @@ TEST_F(LinksTest, TwoLooseMemosMakeANamedSongUntilUndone)
     writeState("links.json", before);
     AppModel &m = library();
     m.setTicking(true);
-    EXPECT_EQ(m.linkPlanLabel({"l1", "l2"}), (LinkButton{"Make a Song", true}));
+    EXPECT_EQ(m.relations().linkPlanLabel({"l1", "l2"}), (LinkButton{"Make a Song", true}));
 
-    m.linkMemos({"l2", "l1"});
+    m.relations().linkMemos({"l2", "l1"});
     ASSERT_EQ(songs().size(), 3);
     EXPECT_EQ(songs()[2], (std::pair<QString, QStringList>{"Paper Fox Go", {"l1", "l2"}}));
     EXPECT_TRUE(m.songs().state().songs[2].keys.isEmpty());
@@ -76,24 +77,24 @@ TEST_F(LinksTest, TwoLooseMemosMakeANamedSongUntilUndone)
     EXPECT_FALSE(m.ticking());
     EXPECT_TRUE(log.contains("Joined 2 memos: newSong. Pairs kept: 4"));
 
-    ASSERT_EQ(m.links().groups.size(), 2);
-    const LinkGroup &made = m.links().groups[1];
+    ASSERT_EQ(m.relations().links().groups.size(), 2);
+    const LinkGroup &made = m.relations().links().groups[1];
     EXPECT_EQ(made.memos, (QStringList{"l1", "l2"}));
     EXPECT_EQ(made.date, clock.now());
     ASSERT_TRUE(made.changes);
     EXPECT_EQ(made.changes->at(0).kind, LinkChange::Kind::newSong);
-    EXPECT_EQ(decodeStateJson<LinksFile>(readData("links.json")).value(), m.links());
+    EXPECT_EQ(decodeStateJson<LinksFile>(readData("links.json")).value(), m.relations().links());
 
     m.undoFromToast(*m.connectionsUI().toastAction()->token);
     EXPECT_EQ(songs().size(), 2);
-    EXPECT_EQ(m.links(), before);
+    EXPECT_EQ(m.relations().links(), before);
     EXPECT_EQ(decodeStateJson<LinksFile>(readData("links.json")).value(), before);
 }
 
 TEST_F(LinksTest, TheToastGoesAfterSixSeconds)
 {
     AppModel &m = library();
-    m.linkMemos({"l1", "b1"});
+    m.relations().linkMemos({"l1", "b1"});
     EXPECT_EQ(m.toast(), "Added to Velvet Sky.");
     clock.advance(5999);
     EXPECT_TRUE(m.connectionsUI().toastAction());
@@ -129,8 +130,8 @@ TEST_F(LinksTest, WhereTheMemosGo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = library(c.bigW, c.w2Minute);
-        EXPECT_EQ(m.linkPlanLabel(c.ids), (LinkButton{c.words, true}));
-        m.linkMemos(c.ids);
+        EXPECT_EQ(m.relations().linkPlanLabel(c.ids), (LinkButton{c.words, true}));
+        m.relations().linkMemos(c.ids);
         EXPECT_EQ(songs(), c.after);
         EXPECT_EQ(m.songs().state().songs[0].keys, QStringList{"velvet"});
         EXPECT_EQ(m.toast(), c.toast);
@@ -146,11 +147,11 @@ TEST_F(LinksTest, NothingHappensForLinksThatCannotBe)
         AppModel &m = library();
         const SortState before = m.songs().state();
         const qsizetype steps = m.songs().undoStack().size();
-        EXPECT_EQ(m.linkPlanLabel(ids), (LinkButton{"Make a Song", false}));
-        m.linkMemos(ids);
+        EXPECT_EQ(m.relations().linkPlanLabel(ids), (LinkButton{"Make a Song", false}));
+        m.relations().linkMemos(ids);
         EXPECT_EQ(m.songs().state(), before);
         EXPECT_EQ(m.songs().undoStack().size(), steps);
-        EXPECT_TRUE(m.links().groups.isEmpty());
+        EXPECT_TRUE(m.relations().links().groups.isEmpty());
         EXPECT_FALSE(m.toast());
         EXPECT_FALSE(dataExists("links.json"));
         EXPECT_TRUE(log.lines().filter("Joined").isEmpty());
@@ -172,14 +173,14 @@ TEST_F(LinksTest, ANewGroupAbsorbsTheGroupsItTouches)
     file.groups = {touched, neighbour, gone};
     writeState("links.json", file);
     AppModel &m = library();
-    EXPECT_TRUE(m.linksHoldAny({"w1", "nobody"}));
-    EXPECT_FALSE(m.linksHoldAny({"nobody"}));
+    EXPECT_TRUE(m.relations().linksHoldAny({"w1", "nobody"}));
+    EXPECT_FALSE(m.relations().linksHoldAny({"nobody"}));
 
-    m.linkMemos({"l1", "l2"});
-    EXPECT_EQ(m.links().version, 2);
-    ASSERT_EQ(m.links().groups.size(), 2);
-    EXPECT_EQ(m.links().groups[0], neighbour);
-    const LinkGroup &made = m.links().groups[1];
+    m.relations().linkMemos({"l1", "l2"});
+    EXPECT_EQ(m.relations().links().version, 2);
+    ASSERT_EQ(m.relations().links().groups.size(), 2);
+    EXPECT_EQ(m.relations().links().groups[0], neighbour);
+    const LinkGroup &made = m.relations().links().groups[1];
     EXPECT_EQ(made.memos, (QStringList{"b3", "l1", "l2"})); // oldest first, the removed memo gone
     ASSERT_TRUE(made.changes);
     ASSERT_EQ(made.changes->size(), 2);
@@ -198,9 +199,9 @@ TEST_F(LinksTest, TheCardsConnectionComesBackWithUndoUnlessAnsweredMeanwhile)
         ConnectionsFile file;
         file.connections = {other, card};
         m.setConnectionsFile(file);
-        ASSERT_EQ(m.connections().shownConnections().size(), 2);
+        ASSERT_EQ(m.relations().connections().shownConnections().size(), 2);
 
-        m.linkMemos({"l1", "b1"}, card);
+        m.relations().linkMemos({"l1", "b1"}, card);
         EXPECT_EQ(m.connectionsFile().connections, QList<Connection>{other});
         EXPECT_EQ(readConnectionsFile(readData("connections.json"), {}).connections, QList<Connection>{other});
         ASSERT_EQ(m.connectionsUI().leaving().size(), 1);
@@ -226,24 +227,24 @@ TEST_F(LinksTest, TheCardsConnectionComesBackWithUndoUnlessAnsweredMeanwhile)
 TEST_F(LinksTest, MergeQuestion)
 {
     AppModel &m = library();
-    m.answerMergeQuestion(true); // none pending: nothing
+    m.relations().answerMergeQuestion(true); // none pending: nothing
     EXPECT_EQ(songs().size(), 2);
 
     const MergeQuestion question{{"w1", "b1"}, {kW}, kVelvet, std::nullopt, {"W"}, "Velvet Sky"};
     m.connectionsUI().setMergeQuestion(question);
-    m.answerMergeQuestion(false);
+    m.relations().answerMergeQuestion(false);
     EXPECT_FALSE(m.connectionsUI().mergeQuestion());
     EXPECT_EQ(songs().size(), 2);
 
     m.connectionsUI().setMergeQuestion(question);
-    m.answerMergeQuestion(true);
+    m.relations().answerMergeQuestion(true);
     EXPECT_FALSE(m.connectionsUI().mergeQuestion());
     EXPECT_EQ(songs(), (QList<std::pair<QString, QStringList>>{{"Velvet Sky", {"b1", "b2", "b3", "w1"}}}));
     EXPECT_EQ(m.songs().state().songs[0].keys, (QStringList{"velvet", "walk"}));
     const auto card = m.tidyModel().bigChangeCards().current();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->text, "Songs combined.");
-    const LinkChange &change = m.links().groups[0].changes->at(0);
+    const LinkChange &change = m.relations().links().groups[0].changes->at(0);
     EXPECT_EQ(change.kind, LinkChange::Kind::merged);
     EXPECT_EQ(change.keysBefore, QStringList{"velvet"});
     ASSERT_EQ(change.mergedSongs.size(), 1);
@@ -252,7 +253,7 @@ TEST_F(LinksTest, MergeQuestion)
 
     m.tidyModel().undoFromCard();
     EXPECT_EQ(songs().size(), 2);
-    EXPECT_TRUE(m.links().groups.isEmpty());
+    EXPECT_TRUE(m.relations().links().groups.isEmpty());
 }
 
 TEST_F(LinksTest, ALinkWhoseSongIsGoneIsStillRecorded)
@@ -260,13 +261,13 @@ TEST_F(LinksTest, ALinkWhoseSongIsGoneIsStillRecorded)
     AppModel &m = library();
     const SortState before = m.songs().state();
     const LinkOutcome outcome =
-        m.linksModel().applyLinkPlan(LinkPlan::join(QUuid::createUuid()), {"l1", "b1"}, std::nullopt);
+        m.relations().linksModel().applyLinkPlan(LinkPlan::join(QUuid::createUuid()), {"l1", "b1"}, std::nullopt);
     EXPECT_EQ(outcome.kind, LinkChange::Kind::linked);
     EXPECT_EQ(outcome.message(), "Together in .");
     EXPECT_EQ(m.toast(), "Together in .");
     EXPECT_EQ(m.songs().state(), before);
-    ASSERT_EQ(m.links().groups.size(), 1);
-    EXPECT_FALSE(m.links().groups[0].changes);
+    ASSERT_EQ(m.relations().links().groups.size(), 1);
+    EXPECT_FALSE(m.relations().links().groups[0].changes);
 }
 
 TEST_F(LinksTest, LinksFileAtStart)
@@ -287,10 +288,10 @@ TEST_F(LinksTest, LinksFileAtStart)
         SCOPED_TRACE(c.name);
         writeData("links.json", c.bytes);
         AppModel &m = library();
-        EXPECT_TRUE(m.links().groups.isEmpty());
-        EXPECT_EQ(m.links().version, 1);
+        EXPECT_TRUE(m.relations().links().groups.isEmpty());
+        EXPECT_EQ(m.relations().links().version, 1);
         EXPECT_EQ(QDir(dataFolder()).entryList({"links.json.unreadable-*"}).size(), 1);
-        m.linkMemos({"l1", "l2"});
+        m.relations().linkMemos({"l1", "l2"});
         const LinksFile written = decodeStateJson<LinksFile>(readData("links.json")).value();
         EXPECT_EQ(written.version, 1);
         EXPECT_EQ(written.groups.size(), 1);
@@ -303,8 +304,8 @@ TEST_F(LinksTest, AFailedSaveIsLoggedAndTheLinkStands)
 {
     QDir().mkpath(stateFileLocation("links.json")); // a folder where the file should go
     AppModel &m = library();
-    m.linkMemos({"l1", "l2"});
-    EXPECT_EQ(m.links().groups.size(), 1);
+    m.relations().linkMemos({"l1", "l2"});
+    EXPECT_EQ(m.relations().links().groups.size(), 1);
     EXPECT_EQ(songs().size(), 3);
     const QStringList lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(),

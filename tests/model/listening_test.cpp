@@ -1,6 +1,7 @@
 // The Listener's callbacks on the app model: the heavy pass's order, the labels chapters may
 // carry, and the finish with its steps in order under a held sleep lock.
 #include "model/clock_sleep.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
@@ -155,7 +156,7 @@ TEST_F(ListeningTest, HeavyProgressSetsSilentLooseMemosAsideUntilTheUserKeepsOne
     m.refreshJunkReasons();
     EXPECT_TRUE(m.junkReasons().isEmpty()) << "a memo the user kept is never set aside again";
     // The connections check the progress started ends before the model goes.
-    EXPECT_TRUE(test::eventually([&] { return m.connections().connectionChecks() == 0; }));
+    EXPECT_TRUE(test::eventually([&] { return m.relations().connections().connectionChecks() == 0; }));
 }
 
 TEST_F(ListeningTest, UnwiredCallbacksDoNothing)

@@ -1,6 +1,7 @@
 // A song's own naming style as the app model sets it: one undoable step with its toast, no
 // memo renamed; and the names a song's memos would get in a style.
 #include "model/model_fixture.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/song_naming.h"
@@ -63,7 +64,7 @@ TEST_F(SongNamingStyle, StepsAndUndo)
         const qsizetype steps = model.songs().undoStack().size();
         log.clear();
 
-        model.setNamingStyle(c.asked, ashes);
+        model.songsPage().setNamingStyle(c.asked, ashes);
         EXPECT_EQ(titles(), namesBefore) << "picking a style renames no memo";
         if (!c.changes) {
             EXPECT_EQ(model.namingRevision(), revision);
@@ -102,7 +103,7 @@ TEST_F(SongNamingStyle, NoSongNoStep)
     AppModel &model = makeLibrary();
     const int revision = model.namingRevision();
     for (const QUuid &id : {SongsModel::looseIdeasID(), QUuid::createUuid()}) {
-        model.setNamingStyle(NamingScheme::plainWords, id);
+        model.songsPage().setNamingStyle(NamingScheme::plainWords, id);
         EXPECT_FALSE(SongNaming::shared().style(id));
     }
     EXPECT_EQ(model.namingRevision(), revision);
@@ -113,7 +114,7 @@ TEST_F(SongNamingStyle, NoSongNoStep)
 TEST_F(SongNamingStyle, AnOlderToastNeverClearsANewerOne)
 {
     AppModel &model = makeLibrary();
-    model.setNamingStyle(NamingScheme::plainWords, songID("Ashes"));
+    model.songsPage().setNamingStyle(NamingScheme::plainWords, songID("Ashes"));
     clock.advance(4000);
     model.showActionToast(QStringLiteral("Moved to Ashes."), std::nullopt);
     clock.advance(2500);
@@ -125,7 +126,7 @@ TEST_F(SongNamingStyle, OpeningSettingsWaitsForTheGear)
     AppModel &model = makeLibrary();
     const QUuid ashes = songID("Ashes");
     model.navigation().showTab(AppTab::songs);
-    model.openSongSettings(ashes);
+    model.songsPage().openSongSettings(ashes);
     EXPECT_TRUE(model.showingSongPage());
     EXPECT_FALSE(SongNaming::shared().panelSong()) << "the gear is not on screen yet";
     clock.advance(30);
@@ -137,13 +138,13 @@ TEST_F(SongNamingStyle, OpeningSettingsWaitsForTheGear)
     // The page left before the gear showed: no panel.
     SongNaming::shared().setPanelSong(std::nullopt);
     model.backFromSongPage();
-    model.openSongSettings(ashes);
+    model.songsPage().openSongSettings(ashes);
     model.backFromSongPage();
     clock.advance(40 * 15);
     EXPECT_FALSE(SongNaming::shared().panelSong());
 
     // A gear that never shows: the panel still opens after the 40 waits with the page in front.
-    model.openSongSettings(ashes);
+    model.songsPage().openSongSettings(ashes);
     clock.advance(39 * 15);
     EXPECT_FALSE(SongNaming::shared().panelSong());
     clock.advance(15);

@@ -2,6 +2,7 @@
 // that plays for a song, the back place, naming a new song, combining and breaking up, the
 // count line, the grid's orders and the sound mix.
 #include "model/finish/finish_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 
 namespace vellory::testing {
@@ -60,9 +61,9 @@ TEST_F(SongsPage, EverySongKeepsItsAutomaticColourOverARelaunch)
     const QUuid ashes = songID("Ashes");
     const QUuid blue = songID("Blue Sky");
     // The first ask hands numbers to every song in stored order.
-    EXPECT_EQ(model.songColour(blue), SongColour::red);
-    EXPECT_EQ(model.songColour(ashes), SongColour::blue);
-    AppModel::waitForColourSaves();
+    EXPECT_EQ(model.songsPage().songColour(blue), SongColour::red);
+    EXPECT_EQ(model.songsPage().songColour(ashes), SongColour::blue);
+    SongsPageModel::waitForColourSaves();
     const auto saved = loadStateFile<AutoColourFile>(QStringLiteral("autocolours.json"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->songs.value(songKey(ashes)), 0);
@@ -70,21 +71,21 @@ TEST_F(SongsPage, EverySongKeepsItsAutomaticColourOverARelaunch)
 
     // A picked colour wins and writes no hand-out.
     QFile::remove(stateFileLocation(QStringLiteral("autocolours.json")));
-    model.setPickedColour(SongColour::teal, ashes);
-    EXPECT_EQ(model.songColour(ashes), SongColour::teal);
-    AppModel::waitForColourSaves();
+    model.songsPage().setPickedColour(SongColour::teal, ashes);
+    EXPECT_EQ(model.songsPage().songColour(ashes), SongColour::teal);
+    SongsPageModel::waitForColourSaves();
     EXPECT_FALSE(dataExists(QStringLiteral("autocolours.json")));
 
     // Many hand-outs in a row: the copy that lands last is the newest.
     for (int i = 0; i < 40; ++i)
-        model.songColour(QUuid::createUuid());
-    AppModel::waitForColourSaves();
+        model.songsPage().songColour(QUuid::createUuid());
+    SongsPageModel::waitForColourSaves();
     const auto latest = loadStateFile<AutoColourFile>(QStringLiteral("autocolours.json"));
     ASSERT_TRUE(latest);
-    EXPECT_EQ(*latest, model.autoColours());
+    EXPECT_EQ(*latest, model.songsPage().autoColours());
 
     makeLibrary();
-    EXPECT_EQ(app->songColour(blue), SongColour::red) << "read back at the next launch";
+    EXPECT_EQ(app->songsPage().songColour(blue), SongColour::red) << "read back at the next launch";
 }
 
 TEST_F(SongsPage, AnUnreadableColourFileStartsAfresh)
@@ -93,9 +94,9 @@ TEST_F(SongsPage, AnUnreadableColourFileStartsAfresh)
                                     QByteArray(R"({"next": -3, "songs": {"X": -9}})"), QByteArray("[]")}) {
         writeData(QStringLiteral("autocolours.json"), bytes);
         AppModel &model = makeLibrary();
-        const SongColour colour = model.songColour(songID("Ashes"));
+        const SongColour colour = model.songsPage().songColour(songID("Ashes"));
         EXPECT_TRUE(allSongColours().contains(colour)) << bytes.toStdString();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         app.reset();
     }
 }
@@ -103,10 +104,10 @@ TEST_F(SongsPage, AnUnreadableColourFileStartsAfresh)
 TEST_F(SongsPage, TheMemoThatPlaysForASong)
 {
     AppModel &model = makeLibrary();
-    EXPECT_EQ(model.bestTake(songID("Blue Sky"))->id, QStringLiteral("b3")) << "no stars: the newest";
-    EXPECT_FALSE(model.bestTake(QUuid::createUuid())) << "a vanished song plays nothing";
+    EXPECT_EQ(model.songsPage().bestTake(songID("Blue Sky"))->id, QStringLiteral("b3")) << "no stars: the newest";
+    EXPECT_FALSE(model.songsPage().bestTake(QUuid::createUuid())) << "a vanished song plays nothing";
     model.makeNewSong();
-    EXPECT_FALSE(model.bestTake(*model.newSongToName())) << "no memos yet";
+    EXPECT_FALSE(model.songsPage().bestTake(*model.newSongToName())) << "no memos yet";
 }
 
 TEST_F(SongsPage, WhereBackReturnsTo)
@@ -133,17 +134,17 @@ TEST_F(SongsPage, WhereBackReturnsTo)
     };
     for (const auto &c : cases) {
         if (c.song)
-            model.goToSong(songID(*c.song));
+            model.songsPage().goToSong(songID(*c.song));
         else
             model.setTab(c.tab == AppTab::songs ? AppTab::home : c.tab), model.setTab(c.tab);
-        EXPECT_EQ(model.backPlaceName(), c.expected);
+        EXPECT_EQ(model.songsPage().backPlaceName(), c.expected);
     }
 }
 
 TEST_F(SongsPage, BackLeavesADemoFirstThenThePage)
 {
     AppModel &model = makeLibrary();
-    model.goToSong(songID("Ashes"));
+    model.songsPage().goToSong(songID("Ashes"));
     model.setOpenDemoID(QUuid::createUuid());
     model.backFromSongPage();
     EXPECT_FALSE(model.openDemoID());
@@ -160,10 +161,10 @@ TEST_F(SongsPage, NamingANewSong)
     model.setTab(AppTab::all);
     model.makeNewSong();
     const QUuid made = *model.newSongToName();
-    EXPECT_FALSE(model.finishNamingNewSong(made, QStringLiteral("Night bus"))) << "a typed name keeps it";
+    EXPECT_FALSE(model.songsPage().finishNamingNewSong(made, QStringLiteral("Night bus"))) << "a typed name keeps it";
     EXPECT_TRUE(model.showingSongPage());
 
-    EXPECT_TRUE(model.finishNamingNewSong(made, QStringLiteral("  \t\n"))) << "only spaces throw it away";
+    EXPECT_TRUE(model.songsPage().finishNamingNewSong(made, QStringLiteral("  \t\n"))) << "only spaces throw it away";
     EXPECT_FALSE(model.hasSong(songKey(made)));
     EXPECT_EQ(model.tab(), AppTab::all) << "back where it was made";
     EXPECT_FALSE(model.showingSongPage());
@@ -172,7 +173,7 @@ TEST_F(SongsPage, NamingANewSong)
     model.makeNewSong();
     const QUuid second = *model.newSongToName();
     model.songs().moveMemosToSong({"l1"}, second);
-    EXPECT_FALSE(model.finishNamingNewSong(second, QString()));
+    EXPECT_FALSE(model.songsPage().finishNamingNewSong(second, QString()));
     EXPECT_TRUE(model.hasSong(songKey(second)));
 }
 
@@ -182,19 +183,19 @@ TEST_F(SongsPage, CombiningAndBreakingUpUndo)
     const QUuid ashes = songID("Ashes");
     const QUuid blue = songID("Blue Sky");
     const int steps = model.songs().undoStack().size();
-    model.combineSongs(ashes, ashes);
+    model.songsPage().combineSongs(ashes, ashes);
     EXPECT_EQ(model.songs().undoStack().size(), steps) << "a song into itself changes nothing";
 
-    model.goToSong(ashes);
-    model.combineSongs(ashes, blue);
+    model.songsPage().goToSong(ashes);
+    model.songsPage().combineSongs(ashes, blue);
     EXPECT_FALSE(model.hasSong(songKey(ashes)));
     EXPECT_EQ(model.songs().memosOfSong(blue).size(), 5);
     EXPECT_EQ(model.songs().selectedSongID(), blue) << "the page shows the combined song";
     model.songs().undo();
     EXPECT_EQ(model.songs().memosOfSong(ashes).size(), 2);
 
-    model.goToSong(blue);
-    model.breakUpSong(blue);
+    model.songsPage().goToSong(blue);
+    model.songsPage().breakUpSong(blue);
     EXPECT_FALSE(model.hasSong(songKey(blue)));
     EXPECT_EQ(model.songs().looseMemos().size(), 4);
     EXPECT_FALSE(model.showingSongPage());
@@ -202,8 +203,8 @@ TEST_F(SongsPage, CombiningAndBreakingUpUndo)
     EXPECT_EQ(model.songs().memosOfSong(blue).size(), 3);
 
     const int before = model.songs().undoStack().size();
-    model.breakUpSong(SongsModel::looseIdeasID());
-    model.breakUpSong(QUuid::createUuid());
+    model.songsPage().breakUpSong(SongsModel::looseIdeasID());
+    model.songsPage().breakUpSong(QUuid::createUuid());
     EXPECT_EQ(model.songs().undoStack().size(), before) << "Loose ideas and vanished ids do nothing";
 }
 
@@ -211,12 +212,12 @@ TEST_F(SongsPage, TheCountLine)
 {
     AppModel &model = makeLibrary();
     const auto range = [this](const QDateTime &a, const QDateTime &b) { return dayRange(a, b); };
-    const QString ashes = model.songCountLine(songID("Ashes"), range);
+    const QString ashes = model.songsPage().songCountLine(songID("Ashes"), range);
     EXPECT_TRUE(ashes.startsWith(QStringLiteral("2 memos · "))) << ashes.toStdString();
     EXPECT_EQ(ashes.mid(10), dayRange(model.songs().memos()["a1"].date, model.songs().memos()["a2"].date));
     model.makeNewSong();
-    EXPECT_EQ(model.songCountLine(*model.newSongToName(), range), QStringLiteral("No memos yet"));
-    EXPECT_EQ(model.songCountLine(QUuid::createUuid(), range), QStringLiteral("No memos yet"));
+    EXPECT_EQ(model.songsPage().songCountLine(*model.newSongToName(), range), QStringLiteral("No memos yet"));
+    EXPECT_EQ(model.songsPage().songCountLine(QUuid::createUuid(), range), QStringLiteral("No memos yet"));
 }
 
 TEST_F(SongsPage, TheGridsOrders)
@@ -227,7 +228,7 @@ TEST_F(SongsPage, TheGridsOrders)
                                           song("Banana", {"4"}), song("Apple", {"5"})}));
     const auto names = [&](SongSort sort) {
         QStringList out;
-        for (const SongsModel::SidebarItem &item : model.orderedSongs(sort))
+        for (const SongsModel::SidebarItem &item : model.songsPage().orderedSongs(sort))
             out.append(item.name);
         return out;
     };
@@ -243,7 +244,7 @@ TEST_F(SongsPage, TheGridsOrders)
 
     AppModel &empty = make();
     for (const SongSort sort : {SongSort::recent, SongSort::closest, SongSort::name})
-        EXPECT_TRUE(empty.orderedSongs(sort).isEmpty());
+        EXPECT_TRUE(empty.songsPage().orderedSongs(sort).isEmpty());
 }
 
 TEST_F(SongsPage, TheSortIsKeptAndBadTextReadsAsRecent)
@@ -259,7 +260,7 @@ TEST_F(SongsPage, TheSortIsKeptAndBadTextReadsAsRecent)
                  {"Recent", SongSort::recent}};
     for (const auto &c : cases) {
         Defaults::shared().setValue(QStringLiteral("songSort"), c.stored);
-        EXPECT_EQ(make().songSort(), c.read) << c.stored.toStdString();
+        EXPECT_EQ(make().songsPage().songSort(), c.read) << c.stored.toStdString();
     }
 }
 
@@ -270,10 +271,10 @@ TEST_F(SongsPage, TheSoundMixOfASong)
     model.listener().keptLabels.insert("b2", {"Guitar", "Guitar"});
     model.listener().keptLabels.insert("b3", {"Keys"});
     model.listener().keptLabels.insert("a1", {"Not sure"});
-    const QList<std::pair<QString, int>> mix = model.soundMix(songID("Blue Sky"));
+    const QList<std::pair<QString, int>> mix = model.songsPage().soundMix(songID("Blue Sky"));
     EXPECT_EQ(mix, (QList<std::pair<QString, int>>{{"Guitar", 3}, {"Keys", 1}, {"Vocals", 1}}));
-    EXPECT_TRUE(model.soundMix(songID("Ashes")).isEmpty()) << "only Not sure";
-    EXPECT_TRUE(model.soundMix(QUuid::createUuid()).isEmpty());
+    EXPECT_TRUE(model.songsPage().soundMix(songID("Ashes")).isEmpty()) << "only Not sure";
+    EXPECT_TRUE(model.songsPage().soundMix(QUuid::createUuid()).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The memo screen's markers through the app model: good bits and moments shown together,
 // their words, and removing either kind with one undo step and the toast.
 #include "model/connections/connections_ui.h"
+#include "model/relations/relations_model.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_moments.h"
 #include "model_fixture.h"
@@ -29,7 +30,7 @@ protected:
     std::vector<double> starts()
     {
         std::vector<double> out;
-        for (const GoodBit &marker : app->momentsToShow(theMemo()))
+        for (const GoodBit &marker : app->relations().momentsToShow(theMemo()))
             out.push_back(marker.start);
         return out;
     }
@@ -53,7 +54,7 @@ TEST_F(MarkersTest, TheInstrumentWordIsTheOneInstrumentLabelInLowerCase)
     AppModel &model = makeWithMemo();
     for (const Case &c : cases) {
         model.listener().keptLabels.insert("m", c.labels);
-        EXPECT_EQ(model.instrumentWord(theMemo()), c.word) << c.labels.join(", ").toStdString();
+        EXPECT_EQ(model.relations().instrumentWord(theMemo()), c.word) << c.labels.join(", ").toStdString();
     }
 }
 
@@ -61,10 +62,10 @@ TEST_F(MarkersTest, MomentsShowBesideTheGoodBitsUnlessWithinEightSecondsOfOne)
 {
     AppModel &model = makeWithMemo(95);
     model.listener().keptLabels.insert("m", {"Vocals", "Keys"});
-    model.momentStore().setMoments(
+    model.relations().momentStore().setMoments(
         {{5, Kind::voiceIn, {}}, {27.9, Kind::peak, {}}, {40, Kind::musicIn, {}}, {90, Kind::lift, 4}}, "m");
 
-    const std::vector<GoodBit> markers = model.momentsToShow(theMemo());
+    const std::vector<GoodBit> markers = model.relations().momentsToShow(theMemo());
     EXPECT_EQ(starts(), (std::vector<double>{5, 20, 40, 60, 90})) << "27.9 lies within 8 s of the bit at 20";
     EXPECT_EQ(markers[0], (GoodBit{5, 13, 0, std::nullopt, QStringLiteral("Voice comes in.")}));
     EXPECT_EQ(markers[2].line, std::optional<QString>("Keys come in.")) << "the instrument word is in the words";
@@ -75,7 +76,7 @@ TEST_F(MarkersTest, MomentsShowBesideTheGoodBitsUnlessWithinEightSecondsOfOne)
 TEST_F(MarkersTest, RemovingAGoodBitOrAMomentIsOneUndoStepWithTheToast)
 {
     AppModel &model = makeWithMemo();
-    model.momentStore().setMoments({{45, Kind::change, {}}}, "m");
+    model.relations().momentStore().setMoments({{45, Kind::change, {}}}, "m");
     model.study().study().setWhyOpen(20);
 
     struct Case
@@ -91,12 +92,12 @@ TEST_F(MarkersTest, RemovingAGoodBitOrAMomentIsOneUndoStepWithTheToast)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const GoodBit marker = [&] {
-            for (const GoodBit &m : model.momentsToShow(theMemo()))
+            for (const GoodBit &m : model.relations().momentsToShow(theMemo()))
                 if (m.start == c.start)
                     return m;
             return GoodBit{};
         }();
-        model.removeMoment(marker, theMemo());
+        model.relations().removeMoment(marker, theMemo());
         EXPECT_EQ(starts(), c.after);
         const std::optional<ToastAction> toast = model.connectionsUI().toastAction();
         ASSERT_TRUE(toast && toast->token);
@@ -113,10 +114,10 @@ TEST_F(MarkersTest, RemovingAMarkerOfAMemoWithNoRecordChangesNothingAndSaysNothi
     AppModel &model = makeWithMemo();
     model.listener().goodBits.clear();
     const qsizetype steps = model.songs().undoStack().size();
-    model.removeMoment(GoodBit{20, 30, 0.9}, theMemo());
+    model.relations().removeMoment(GoodBit{20, 30, 0.9}, theMemo());
     EXPECT_EQ(model.songs().undoStack().size(), steps);
     EXPECT_FALSE(model.connectionsUI().toastAction());
-    EXPECT_FALSE(model.momentStore().records().contains("m"));
+    EXPECT_FALSE(model.relations().momentStore().records().contains("m"));
 }
 
 TEST_F(MarkersTest, OpeningAMemoOnTheMemoScreenSearchesItsMomentsOnce)
@@ -132,8 +133,8 @@ TEST_F(MarkersTest, OpeningAMemoOnTheMemoScreenSearchesItsMomentsOnce)
     model.setFolder(recordings.path());
     model.setScreen(Screen::songs);
     model.study().openMemoStudy(theMemo());
-    EXPECT_TRUE(model.momentStore().searching("m"));
-    EXPECT_FALSE(model.momentStore().searchIfNeeded("m", [](auto) {})) << "a second opening starts nothing";
+    EXPECT_TRUE(model.relations().momentStore().searching("m"));
+    EXPECT_FALSE(model.relations().momentStore().searchIfNeeded("m", [](auto) {})) << "a second opening starts nothing";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tidy component as the app model wires it: the tidy's toast and its Undo, the tidied
 // file read at launch, and new memos named at a listen's finish.
 #include "model/tidy/tidy_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
@@ -80,7 +81,7 @@ TEST_F(ModelTest, NewMemosAreNamedAtAListensFinishOnlyWithTheSettingOn)
     EXPECT_TRUE(model.songs().names().contains("m3"));
     EXPECT_FALSE(model.songs().handNamed().contains("m2")) << "not typed by hand";
     // The connections checks the two finishes started end before the model goes.
-    EXPECT_TRUE(test::eventually([&] { return model.connections().connectionChecks() == 0; }));
+    EXPECT_TRUE(test::eventually([&] { return model.relations().connections().connectionChecks() == 0; }));
 }
 
 } // namespace

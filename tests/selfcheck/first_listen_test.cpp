@@ -1,6 +1,7 @@
 // The wait for the first listen on a model over a fake library and a hand-driven clock:
 // the timeout, the first-run answers it gives, and the settle a connections check breaks.
 #include "devtools/film/film_run.h"
+#include "model/relations/relations_model.h"
 #include "library/recently_deleted.h"
 #include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
@@ -81,11 +82,11 @@ TEST_F(FirstListen, AConnectionsCheckDuringTheSettleBreaksIt)
 {
     AppModel &model = heardModel();
     start(model, 60);
-    model.connections().checkConnections(); // counted at once; it ends once the loop runs
-    ASSERT_EQ(model.connections().connectionChecks(), 1);
+    model.relations().connections().checkConnections(); // counted at once; it ends once the loop runs
+    ASSERT_EQ(model.relations().connections().connectionChecks(), 1);
     clock.advance(2000);
     EXPECT_FALSE(result) << "the check began during the settle";
-    ASSERT_TRUE(test::eventually([&] { return model.connections().connectionChecks() == 0; }));
+    ASSERT_TRUE(test::eventually([&] { return model.relations().connections().connectionChecks() == 0; }));
     clock.advance(500 + 2000);
     ASSERT_TRUE(result);
     EXPECT_TRUE(*result);

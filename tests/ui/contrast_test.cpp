@@ -8,6 +8,7 @@
 #include "app/root_view.h"
 #include "app/settings_window.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
@@ -290,7 +291,7 @@ protected:
         views.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongRenames::resetSharedForTesting();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();

@@ -3,6 +3,7 @@
 // made of, and the pictures are saved under the test output folder for a look by eye.
 #include "design_test_support.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/song_memo_sorts.h"
 #include "ui/songs/gold_look.h"
 #include "ui/songs/song_memo_sort_button.h"
@@ -1542,7 +1543,7 @@ TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
             expectExhibitsDrawn(image, &gallery, exhibits, dark);
             EXPECT_EQ(back->accessibleName(), QStringLiteral("Back to Songs"));
             EXPECT_TRUE(sort->clearButton()) << "an order is chosen";
-            model.goToSong(QUuid::createUuid());
+            model.songsPage().goToSong(QUuid::createUuid());
             QTest::mouseClick(back, Qt::LeftButton);
             EXPECT_FALSE(model.showingSongPage()) << "one step back";
         }

@@ -7,6 +7,7 @@
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/clock_sleep.h"
@@ -450,7 +451,7 @@ QList<Shot> session17Shots()
         {QStringLiteral("looseAndNothing"), 2.0,
          [](AppModel &app) {
              clearPanel(app);
-             app.goToSong(QUuid(QStringLiteral("00000000-0000-0000-0000-000000000004")));
+             app.songsPage().goToSong(QUuid(QStringLiteral("00000000-0000-0000-0000-000000000004")));
          },
          back},
     };

@@ -1,6 +1,7 @@
 #include "devtools/devmode/shot_connections.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/connections/links_model.h"
 #include "songs/songs_model.h"
@@ -16,7 +17,7 @@ void sortSongsByMemoCount(QList<Song> &songs)
 
 void addShotConnections(AppModel &app)
 {
-    if (!app.connections().shownConnections().isEmpty())
+    if (!app.relations().connections().shownConnections().isEmpty())
         return;
     QList<Song> songs = app.songs().state().songs;
     sortSongsByMemoCount(songs);
@@ -56,10 +57,10 @@ void addShotConnections(AppModel &app)
     ConnectionsFile file = app.connectionsFile();
     file.connections = made;
     app.setConnectionsFile(file);
-    if (app.links().groups.isEmpty() && loose.size() >= 5) {
-        LinksFile links = app.links();
+    if (app.relations().links().groups.isEmpty() && loose.size() >= 5) {
+        LinksFile links = app.relations().links();
         links.groups = {LinkGroup{QUuid::createUuid(), {loose[3].id, loose[4].id}, QDateTime::currentDateTimeUtc(), std::nullopt}};
-        app.linksModel().setLinks(links);
+        app.relations().linksModel().setLinks(links);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
@@ -98,7 +100,7 @@ void putBackHeardLyrics(AppModel &app)
 
 std::optional<Connection> firstShownConnection(AppModel &app)
 {
-    const QList<Connection> shown = app.connections().shownConnections();
+    const QList<Connection> shown = app.relations().connections().shownConnections();
     return shown.isEmpty() ? std::nullopt : std::optional<Connection>(shown.first());
 }
 
@@ -169,7 +171,7 @@ void connectionFlashSetUp(AppModel &app)
         return;
     DevShots::flashToken() = QUuid::createUuid();
     shotLater(app, 300, [&app, c = *connection] {
-        app.linkMemos({c.memoA, c.memoB}, c);
+        app.relations().linkMemos({c.memoA, c.memoB}, c);
         const std::optional<ToastAction> action = app.connectionsUI().toastAction();
         DevShots::flashToken() = action ? action->token : std::nullopt;
     });
@@ -214,7 +216,7 @@ void readConnectionsAgain(AppModel &app, bool links)
     file.version = ConnectionsFile::kVersion;
     app.setConnectionsFile(file);
     if (links)
-        app.linksModel().setLinks(loadStateFile<LinksFile>(QStringLiteral("links.json")).value_or(LinksFile{}));
+        app.relations().linksModel().setLinks(loadStateFile<LinksFile>(QStringLiteral("links.json")).value_or(LinksFile{}));
 }
 
 std::optional<QUuid> biggestSongID(AppModel &app)
@@ -239,7 +241,7 @@ std::optional<QUuid> songWithMostBestTakes(AppModel &app)
     std::optional<QUuid> best;
     qsizetype most = -1;
     for (const Song &song : app.songs().state().songs) {
-        const qsizetype picks = shotIsLooseOrSpecial(song.id) ? 0 : app.takesModel().bestTakePicksOfSong(song.id).size();
+        const qsizetype picks = shotIsLooseOrSpecial(song.id) ? 0 : app.relations().takesModel().bestTakePicksOfSong(song.id).size();
         if (picks > most) {
             most = picks;
             best = song.id;
@@ -389,7 +391,7 @@ QList<Shot> firstPageShots()
          [](AppModel &app) {
              app.navigation().showTab(AppTab::songs);
              closeDetail(app);
-             app.goToSong(SongsModel::nothingPageID());
+             app.songsPage().goToSong(SongsModel::nothingPageID());
          },
          {}},
         {QStringLiteral("bigPlayer"), 2.0, bigPlayerSetUp,

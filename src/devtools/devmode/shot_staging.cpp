@@ -1,6 +1,7 @@
 #include "devtools/devmode/shot_staging.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
 #include "model/takes/goodbits_model.h"
@@ -41,7 +42,7 @@ void showMemoInSong(const Memo &memo, AppModel &app)
             songID = song.id;
             break;
         }
-    app.goToSong(songID);
+    app.songsPage().goToSong(songID);
     app.songs().setSelectedMemoIDs({memo.id});
 }
 
@@ -114,9 +115,9 @@ void showSongDetailInColour(AppModel &app)
     const QUuid id = best->id;
     app.navigation().showTab(AppTab::songs);
     app.openSong(id, true);
-    PreviewColours colours = app.previewColours();
+    PreviewColours colours = app.songsPage().previewColours();
     colours.insert(id, SongColour::orange);
-    app.setPreviewColours(colours);
+    app.songsPage().setPreviewColours(colours);
     app.setDetail(Detail::song(id));
 }
 

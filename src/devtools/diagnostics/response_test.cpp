@@ -5,6 +5,7 @@
 #include "devtools/diagnostics/scroll_views.h"
 #include "devtools/diagnostics/stall_watch.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
@@ -60,7 +61,7 @@ QString shortestWithDecimal(double value)
 
 QCoro::Task<QList<double>> starAndUnstar(AppModel &model, const QString &memoID, QList<double> &unstarTimes)
 {
-    TakesModel &takes = model.takesModel();
+    TakesModel &takes = model.relations().takesModel();
     const bool wasStarred = takes.hasBestTakeStar(memoID);
     QList<double> starTimes;
     const QSet<QString> ids{memoID};
@@ -255,7 +256,7 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     const Song song = *chosen;
     QString memoID = memos.first().id;
     for (const Memo &memo : memos)
-        if (!model.takesModel().hasBestTakeStar(memo.id)) {
+        if (!model.relations().takesModel().hasBestTakeStar(memo.id)) {
             memoID = memo.id;
             break;
         }

@@ -1,6 +1,7 @@
 #include "devtools/diagnostics/stall_watch.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
 #include "platform/app_identity.h"
@@ -98,7 +99,7 @@ StallWatchLook lookAtForStallWatch(AppModel &model)
     look.done = progress.done;
     look.total = progress.total;
     look.connectionsReady = model.connectionsReady();
-    look.connectionChecks = model.connections().connectionChecks();
+    look.connectionChecks = model.relations().connections().connectionChecks();
     look.screen = screenName(model.screen());
     return look;
 }

@@ -1,6 +1,7 @@
 #include "devtools/eval/eval_raw_dump.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/app_identity.h"
 #include "songs/songs_model.h"
@@ -122,7 +123,7 @@ void writeRawDump(AppModel &model, const QList<Memo> &memos, const Key &key, con
         memoObjects.append(rawMemoObject(f));
     }
     // The thresholds as the saved fair test gives them now, which may differ from the judging's.
-    const Gate now = gate(model.connections().fairTest());
+    const Gate now = gate(model.relations().connections().fairTest());
     QJsonArray rows;
     for (const PairResult &p : pairs) {
         const auto a = sides.constFind(p.a), b = sides.constFind(p.b);

@@ -4,6 +4,7 @@
 #include "devtools/eval/eval_measures.h"
 #include "devtools/eval/eval_raw_dump.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
 #include "model/eval_run_hook.h"
@@ -43,8 +44,8 @@ QCoro::Task<std::optional<Report>> runEval(AppModel &model, QString label)
     report.memos = memos.size();
     report.sortShare = sortShare(memos, *key);
 
-    const QHash<QString, ConnectionEngine::Side> sides = model.connections().sidesOf(memos);
-    const Gate judging = gate(model.connections().fairTest());
+    const QHash<QString, ConnectionEngine::Side> sides = model.relations().connections().sidesOf(memos);
+    const Gate judging = gate(model.relations().connections().fairTest());
     auto judged = judgePairs(ids, sides, judging);
     const QList<PairResult> pairs = co_await judged;
     if (!self)
@@ -66,7 +67,7 @@ QCoro::Task<std::optional<Report>> runEval(AppModel &model, QString label)
                     tempos, keys);
 
     MapState::shared().refresh(model);
-    report.appConnections = model.connections().shownConnections().size();
+    report.appConnections = model.relations().connections().shownConnections().size();
     report.appStrays = MapState::shared().strays().size();
     report.appSuggestions = model.connectedMemos().size();
 

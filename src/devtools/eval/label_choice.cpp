@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
@@ -428,8 +429,8 @@ std::optional<PairsKeyFile> choosePairs(AppModel &model)
     PairChoiceInputs in;
     in.key = *key;
     in.allMemos = model.songs().allMemos();
-    in.scores = model.connections().pairScores();
-    in.shown = model.connections().shownConnections();
+    in.scores = model.relations().connections().pairScores();
+    in.shown = model.relations().connections().shownConnections();
     in.heardLines = [&model](const QString &id) { return labelHeardOf(model, id); };
     in.partNames = [](const QString &title) { return findPartNamesCached(title); };
     return choosePairs(in, Clock::shared().now());

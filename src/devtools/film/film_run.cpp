@@ -6,6 +6,8 @@
 #include "devtools/film/film_recorder.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
@@ -39,7 +41,7 @@ void filmClosePanel(AppModel &app) { app.setDetail(std::nullopt); }
 
 std::optional<Connection> filmFirstConnection(AppModel &app)
 {
-    const QList<Connection> shown = app.connections().shownConnections();
+    const QList<Connection> shown = app.relations().connections().shownConnections();
     if (shown.isEmpty())
         return std::nullopt;
     return shown.first();
@@ -145,7 +147,7 @@ FilmScene connectionsScene(AppModel &app)
 {
     FilmScene scene{QStringLiteral("connections"), QStringLiteral("film_3_connections"), 10, 2.6};
     const ConnectionsFile connectionsCopy = app.connectionsFile();
-    const LinksFile linksCopy = app.links();
+    const LinksFile linksCopy = app.relations().links();
     // The link's own undo token: the tear-down takes back that change and no other, so a
     // link left waiting on a merge question undoes nothing of the user's.
     auto linkToken = std::make_shared<std::optional<QUuid>>();
@@ -196,7 +198,7 @@ FilmScene connectionsScene(AppModel &app)
                  return;
              filmPauseIfPlaying(app);
              const std::optional<ToastAction> before = app.connectionsUI().toastAction();
-             app.linkMemos({c->memoA, c->memoB}, *c);
+             app.relations().linkMemos({c->memoA, c->memoB}, *c);
              const std::optional<ToastAction> after = app.connectionsUI().toastAction();
              if (after && after != before)
                  *linkToken = after->token;
@@ -209,7 +211,7 @@ FilmScene connectionsScene(AppModel &app)
             app.songs().undoIfLatest(**linkToken);
         app.setConnectionsFile(connectionsCopy);
         saveStateFile(connectionsCopy, QStringLiteral("connections.json"));
-        app.linksModel().setLinks(linksCopy);
+        app.relations().linksModel().setLinks(linksCopy);
         saveStateFile(linksCopy, QStringLiteral("links.json"));
         app.connectionsUI().setToastAction(std::nullopt);
         app.setToast(std::nullopt);
@@ -283,7 +285,7 @@ QList<FilmScene> filmScenes(AppModel &app)
     const std::optional<QUuid> song = porchLightSongID(app);
     std::optional<Memo> memo;
     if (song) {
-        memo = app.bestTake(*song);
+        memo = app.songsPage().bestTake(*song);
         if (!memo) {
             const QList<Memo> memos = app.songs().memosOfSong(*song);
             if (!memos.isEmpty())
@@ -314,7 +316,7 @@ QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds)
             Defaults::shared().boolValue(QStringLiteral("firstListenFinished")) && !app.songs().memos().isEmpty()) {
             co_await filmRunPause(2000);
             // A listen or a connections check that began during the settle breaks it.
-            if (quiet() && app.connections().connectionChecks() < 1)
+            if (quiet() && app.relations().connections().connectionChecks() < 1)
                 co_return true;
         }
         co_await filmRunPause(500);

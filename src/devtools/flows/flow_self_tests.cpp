@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
@@ -118,7 +119,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
     const std::optional<QUuid> selected = app.songs().selectedSongID();
     for (const SongsModel::SidebarItem &item : app.songs().sidebarItems())
         if (!selected || item.id != *selected) {
-            app.goToSong(item.id);
+            app.songsPage().goToSong(item.id);
             break;
         }
     co_await flowPause(app, NavigationModel::memoScreenCutAfterMs + 500);

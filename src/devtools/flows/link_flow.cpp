@@ -2,6 +2,7 @@
 
 #include "analysis/connections/link_records.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_ui.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
@@ -71,21 +72,21 @@ bool runLinkFlow(AppModel &app)
     const QString a = found[0]->id, b = found[1]->id, c = found[2]->id, d = found[3]->id, e = found[4]->id,
                   f = found[5]->id;
     const SortState savedState = app.songs().state();
-    const QList<LinkGroup> savedGroups = app.links().groups;
-    const auto stateBack = [&] { return app.songs().state() == savedState && app.links().groups == savedGroups; };
+    const QList<LinkGroup> savedGroups = app.relations().links().groups;
+    const auto stateBack = [&] { return app.songs().state() == savedState && app.relations().links().groups == savedGroups; };
     const auto toast = [&] { return app.toast().value_or(QString()); };
     LinkFlowRecord record;
 
     // a: two loose memos make a new song.
-    const LinkButton aMenu = app.linkPlanLabel({a, b});
+    const LinkButton aMenu = app.relations().linkPlanLabel({a, b});
     record.step(QStringLiteral("a menu '") + aMenu.words + QLatin1Char('\''), aMenu.words == QLatin1String("Make a Song") && aMenu.enabled);
-    app.linkMemos({a, b});
+    app.relations().linkMemos({a, b});
     {
         const std::optional<Song> made = linkFlowSongOf(app, a);
         const std::optional<ToastAction> action = app.connectionsUI().toastAction();
         const bool ok = made && made->name == QLatin1String("Car Park Melody") && made->memoIDs.contains(b) &&
                         toast() == QLatin1String("New song: Car Park Melody.") && action && action->songID == made->id &&
-                        app.linksHoldAny({a, b});
+                        app.relations().linksHoldAny({a, b});
         record.step(QStringLiteral("a new song '") + (made ? made->name : QString()) + QStringLiteral("', toast '") +
                         toast() + QLatin1Char('\''),
                     ok);
@@ -94,9 +95,9 @@ bool runLinkFlow(AppModel &app)
     record.step(QStringLiteral("a undo"), stateBack());
 
     // b: a loose memo joins a song.
-    const LinkButton bMenu = app.linkPlanLabel({c, d});
+    const LinkButton bMenu = app.relations().linkPlanLabel({c, d});
     record.step(QStringLiteral("b menu '") + bMenu.words + QLatin1Char('\''), bMenu.words == QStringLiteral("Add to ") + dSong->name);
-    app.linkMemos({c, d});
+    app.relations().linkMemos({c, d});
     {
         const std::optional<Song> joined = linkFlowSongOf(app, c);
         record.step(QStringLiteral("b joined, toast '") + toast() + QLatin1Char('\''),
@@ -109,10 +110,10 @@ bool runLinkFlow(AppModel &app)
     const bool intoF = dSong->memoIDs.size() < fSong->memoIDs.size();
     const Song &target = intoF ? *fSong : *dSong;
     const QString moving = intoF ? d : f;
-    const LinkButton cMenu = app.linkPlanLabel({f, d});
+    const LinkButton cMenu = app.relations().linkPlanLabel({f, d});
     record.step(QStringLiteral("c menu '") + cMenu.words + QLatin1Char('\''),
                 cMenu.words == QStringLiteral("Add to ") + target.name && cMenu.enabled);
-    app.linkMemos({f, d});
+    app.relations().linkMemos({f, d});
     QString mergeText;
     if (const std::optional<MergeQuestion> question = app.connectionsUI().mergeQuestion())
         mergeText = QStringLiteral("Merge ") + question->sourceNames.join(QStringLiteral(" and ")) + QStringLiteral(" into ") +
@@ -130,13 +131,13 @@ bool runLinkFlow(AppModel &app)
     app.setToast(std::nullopt);
 
     // d: memos already together change nothing.
-    const LinkButton dMenu = app.linkPlanLabel({d, e});
+    const LinkButton dMenu = app.relations().linkPlanLabel({d, e});
     record.step(QStringLiteral("d menu '") + dMenu.words + QLatin1Char('\''), dMenu.words == QLatin1String("Make a Song") && !dMenu.enabled);
-    app.linkMemos({d, e});
+    app.relations().linkMemos({d, e});
     record.step(QStringLiteral("d nothing"), stateBack());
 
     // e: a memo linked into a song and moved out again.
-    app.linkMemos({c, d});
+    app.relations().linkMemos({c, d});
     app.songs().moveMemos({c}, SongsModel::looseIdeasID());
     record.step(QStringLiteral("e removed from song"), !linkFlowSongOf(app, c));
     app.songs().undo();
@@ -146,7 +147,7 @@ bool runLinkFlow(AppModel &app)
     // No text the user sees for these actions speaks of links or of merging into.
     LinkOutcome newSong{LinkChange::Kind::newSong, QStringLiteral("X"), std::nullopt};
     LinkOutcome joined{LinkChange::Kind::joined, QStringLiteral("X"), std::nullopt};
-    const QStringList texts{app.linkPlanLabel({a, b}).words, app.linkPlanLabel({c, d}).words, cMenu.words, dMenu.words,
+    const QStringList texts{app.relations().linkPlanLabel({a, b}).words, app.relations().linkPlanLabel({c, d}).words, cMenu.words, dMenu.words,
                             newSong.message(), joined.message(), mergeText};
     bool wordsOk = true;
     for (const QString &text : texts)

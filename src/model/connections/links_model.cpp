@@ -2,6 +2,7 @@
 
 #include "analysis/connections/link_rules.h"
 #include "model/app_model.h"
+#include "model/app_model_areas.h"
 #include "model/connections/connections_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/assert_main_thread.h"
@@ -95,7 +96,7 @@ LinkOutcome LinksModel::applyLinkPlan(const LinkPlan &plan, const QStringList &m
                 removed = Removed{i, stored[i]};
                 break;
             }
-        const QList<Connection> shown = m_app.connections().shownConnections();
+        const QList<Connection> shown = shownConnectionsOf(m_app);
         for (int i = 0; i < shown.size(); ++i)
             if (shown[i].id == connection->id) {
                 shownIndex = i;

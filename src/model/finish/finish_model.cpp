@@ -6,6 +6,7 @@
 #include "analysis/listening/song_hooks.h"
 #include "analysis/takes/memo_pair.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_listener.h"
@@ -166,7 +167,7 @@ StampedCache<FinishLine::Progress>::Stamp FinishModel::progressStamp() const
             listener ? listener->revision(Listener::Kind::takes) : 0,
             listener ? listener->takesRevision() : 0,
             m_app.namingRevision(),
-            m_app.connections().pairScoresRevision(),
+            m_app.relations().connections().pairScoresRevision(),
             m_app.songs().removedIDs().size(),
             m_app.study().marks().revision(),
             finishStemsOn(m_app) ? 1 : 0};
@@ -195,7 +196,7 @@ FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
     facts.writtenLyrics = m_app.songNotes(songID).lyrics;
     facts.stemsAvailable = finishStemsOn(m_app);
     if (facts.stemsAvailable)
-        facts.hasBestTakePick = !m_app.takesModel().bestTakePicksOfSong(songID).isEmpty();
+        facts.hasBestTakePick = !m_app.relations().takesModel().bestTakePicksOfSong(songID).isEmpty();
     return FinishLine::progressOf(facts);
 }
 
@@ -240,7 +241,7 @@ void FinishModel::logLibrarySummary()
     appLogger().log("Library summary. split: %{public}ld, lyrics (sung): %{public}ld, any words heard: %{public}ld, "
                     "best takes: %{public}ld, recently deleted: %{public}ld, hooks: %{public}ld, closest to done: "
                     "%{public}ld",
-                    split, sung, anyWords, m_app.takesModel().bestTakePickCount(),
+                    split, sung, anyWords, m_app.relations().takesModel().bestTakePickCount(),
                     m_app.recentlyDeleted().recentlyDeletedCount(),
                     int(hooks.size()), int(close.size()));
     qCDebug(finishingNamesLog).noquote() << "Library summary names. hooks:" << QLatin1Char('[') + hooks.join(QStringLiteral(" | ")) + QLatin1Char(']')
@@ -375,7 +376,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
         const std::optional<AnalysisResult> a = m_app.analysis(m);
         return a ? a->bpm : std::nullopt;
     };
-    const PairScores &scores = m_app.connections().likeness();
+    const PairScores &scores = m_app.relations().connections().likeness();
     src.pairScore = [&scores](const QString &a, const QString &b) -> std::optional<double> {
         const std::optional<PairLikeness> found = scores.score(MemoPair::of(a, b));
         return found ? std::optional<double>(found->score) : std::nullopt;
@@ -393,7 +394,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
         const std::optional<AnalysisResult> a = m_app.analysis(m);
         return a && a->bpm ? std::optional<int>(int(std::lround(*a->bpm))) : std::nullopt;
     };
-    guesses.guessPart = [this, songID](const Memo &m) { return m_app.takesModel().guessPartFromTakes(m, songID); };
+    guesses.guessPart = [this, songID](const Memo &m) { return m_app.relations().takesModel().guessPartFromTakes(m, songID); };
     guesses.memo = src.memo;
     src.couldBe = [&guesses](const QString &part) { return CouldBe::candidates(part, guesses); };
     return searchHelpFinish(src);

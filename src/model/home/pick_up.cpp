@@ -1,6 +1,7 @@
 #include "model/home/pick_up.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "platform/clock.h"
 #include "study/pick_to_finish.h"
 
@@ -31,7 +32,7 @@ std::optional<QUuid> pickUpChoice(const std::optional<QUuid> &picked, const QHas
 QList<QUuid> unfinishedSongsByCloseness(AppModel &model)
 {
     QList<QUuid> ids;
-    for (const SongsModel::SidebarItem &item : model.orderedSongs(SongSort::closest))
+    for (const SongsModel::SidebarItem &item : model.songsPage().orderedSongs(SongSort::closest))
         if (item.count > 0 && !model.isFinished(item.id))
             ids.append(item.id);
     return ids;

@@ -1,6 +1,7 @@
 #include "model/import/import_model.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
 #include "model/connections/connections_model.h"
@@ -300,7 +301,7 @@ QCoro::Task<void> ImportModel::closeDrop(QSet<QString> newMemos, bool waitForRou
     if (m_hooks.refreshStrays)
         m_hooks.refreshStrays();
     qint64 touching = 0;
-    for (const Connection &connection : m_app.connections().shownConnections())
+    for (const Connection &connection : m_app.relations().connections().shownConnections())
         if (newMemos.contains(connection.memoA) || newMemos.contains(connection.memoB))
             ++touching;
     appLogger().log("Drop done: %{public}ld added, %{public}ld already here, %{public}ld skipped, "

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/locked_ids.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/clock_sleep.h"
 #include "model/study/export_actions.h"
 #include "model/takes/goodbits_model.h"
@@ -348,7 +349,7 @@ DemoSongFacts DemoActions::songFacts(const QUuid &songID)
             if (part != QStringLiteral("Other takes"))
                 f.parts.append(part);
         if (f.parts.isEmpty()) {
-            const QString guess = m_app.takesModel().guessPartFromTakes(memo, songID);
+            const QString guess = m_app.relations().takesModel().guessPartFromTakes(memo, songID);
             if (!guess.isEmpty())
                 f.guessedPart = guess;
         }
@@ -364,7 +365,7 @@ DemoSongFacts DemoActions::songFacts(const QUuid &songID)
         facts.memos.append(f);
     }
     facts.snippets = shelf(songID);
-    facts.picks = m_app.takesModel().bestTakePicksOfSong(songID);
+    facts.picks = m_app.relations().takesModel().bestTakePicksOfSong(songID);
     return facts;
 }
 

@@ -1,6 +1,7 @@
 // The app model's memo marks: made once, and wired to the user's chapters and the memo
 // screen's clean-up.
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/study/study_actions.h"
 
 namespace vellory {
@@ -19,7 +20,7 @@ StudyActions &AppModel::study()
         return earlier ? earlier(memoID) : std::nullopt;
     };
     // A memo's moments are searched the first time it is opened (takes_moments_app.cpp).
-    study->ensureMoments = [this](const Memo &memo) { searchIfNeeded(memo); };
+    study->ensureMoments = [this](const Memo &memo) { m_relations->searchIfNeeded(memo); };
     m_services.closeMemoStudy = [study, earlier = m_services.closeMemoStudy] {
         if (earlier)
             earlier();

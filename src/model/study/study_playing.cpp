@@ -5,6 +5,7 @@
 #include "analysis/stems/chapter.h"
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/pool_job.h"
 #include "model/tidy/tidy_model.h"
@@ -165,7 +166,7 @@ std::optional<QString> StudyActions::currentMemoInstrument() const
     const std::optional<Memo> memo = m_app.playingMemo();
     if (!memo)
         return std::nullopt;
-    return m_app.instrumentWord(*memo);
+    return m_app.relations().instrumentWord(*memo);
 }
 
 void StudyActions::resetSound(const Memo &memo)

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/listener_activity.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/connections/connections_model.h"
 #include "model/firstrun/first_run.h"
@@ -354,7 +355,7 @@ void BuildingView::refresh()
     in.buildDone = model.firstRun().buildDone();
     in.progress = listener.progress();
     in.quickFinished = listener.quickFinished();
-    in.connectionChecks = model.connections().connectionChecks();
+    in.connectionChecks = model.relations().connections().connectionChecks();
     in.splitsAvailable = splits;
     if (model.firstRun().sortingStarted().isValid())
         in.secondsOnScreen = double(model.firstRun().sortingStarted().msecsTo(model.clock().now())) / 1000.0;

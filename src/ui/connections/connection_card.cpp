@@ -1,6 +1,7 @@
 #include "ui/connections/connection_card.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/clock.h"
 #include "ui/connections/connection_rules.h"
@@ -360,7 +361,7 @@ void ConnectionCard::makeAnswers()
         m_link->setEnabled(false);
         m_notSame->setEnabled(false);
         const Connection connection = m_connection;
-        m_model.linkMemos(QSet<QString>{connection.memoA, connection.memoB}, connection);
+        m_model.relations().linkMemos(QSet<QString>{connection.memoA, connection.memoB}, connection);
         settleAnswers();
     });
     connect(m_notSame, &QAbstractButton::clicked, this, [this] {
@@ -369,7 +370,7 @@ void ConnectionCard::makeAnswers()
         m_link->setEnabled(false);
         m_notSame->setEnabled(false);
         const Connection connection = m_connection;
-        m_model.connections().notTheSame(connection);
+        m_model.relations().connections().notTheSame(connection);
     });
 }
 
@@ -394,7 +395,7 @@ void ConnectionCard::bind(const Connection &connection, std::optional<QString> m
     m_message = std::move(message);
     m_drawOrder = drawOrder;
     m_isNew = isNew;
-    const QString headline = m_model.connections().connectionHeadline(connection);
+    const QString headline = m_model.relations().connections().connectionHeadline(connection);
     m_title->setText(headline);
     m_title->setAccessibleName(headline);
     setAccessibleName(headline);
@@ -450,7 +451,7 @@ void ConnectionCard::bind(const Connection &connection, std::optional<QString> m
             m_said->hide();
         m_reason->setColour(accentInk());
         m_reason->setText(connectionReasonLine(connection) + QLatin1Char('.'));
-        const QString words = m_model.linkPlanLabel(QSet<QString>{connection.memoA, connection.memoB}).words;
+        const QString words = m_model.relations().linkPlanLabel(QSet<QString>{connection.memoA, connection.memoB}).words;
         m_link->setText(words);
         m_link->setAccessibleName(words);
         m_link->setToolTip(words == QStringLiteral("Make a Song") ? QStringLiteral("Start a song with these two")
@@ -477,7 +478,7 @@ ConnectionCardShape ConnectionCard::shapeOf(AppModel &model, const Connection &c
                                             const std::optional<QString> &message, bool isNew)
 {
     ConnectionCardShape shape;
-    shape.title = model.connections().connectionHeadline(connection);
+    shape.title = model.relations().connections().connectionHeadline(connection);
     shape.leaving = message.has_value();
     shape.lower = message ? *message : connectionReasonLine(connection) + QLatin1Char('.');
     shape.withPill = isNew && !message;

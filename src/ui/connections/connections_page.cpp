@@ -1,6 +1,7 @@
 #include "ui/connections/connections_page.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/assert_main_thread.h"
 #include "ui/connections/connection_rules.h"
@@ -229,7 +230,7 @@ void ConnectionsView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     QStringList ids;
-    for (const Connection &c : m_model.connections().shownConnections())
+    for (const Connection &c : m_model.relations().connections().shownConnections())
         ids << c.id;
     m_model.connectionsUI().beginVisit(ids);
     bool &counted = connectionsCountedOnce();
@@ -248,7 +249,7 @@ void ConnectionsView::follow()
 {
     if (!isVisible())
         return;
-    const QList<Connection> shown = m_model.connections().shownConnections();
+    const QList<Connection> shown = m_model.relations().connections().shownConnections();
     QStringList ids;
     for (const Connection &c : shown)
         ids << c.id;
@@ -288,7 +289,7 @@ void ConnectionsView::rebuild()
 
 void ConnectionsView::rebuildOnce()
 {
-    const QList<Connection> shown = m_model.connections().shownConnections();
+    const QList<Connection> shown = m_model.relations().connections().shownConnections();
     const QList<LeavingCard> &leaving = m_model.connectionsUI().leaving();
     m_shownIDs.clear();
     for (const Connection &c : shown)

@@ -1,6 +1,7 @@
 #include "ui/home/compact_memo_row.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
@@ -133,7 +134,7 @@ void CompactMemoRow::refresh()
     const bool current = m_model.player().currentID == m_memo.id;
     m_play->setPlaying(current && m_model.player().playing);
     m_play->setTitle(m_memo.title);
-    m_star->setVisible(m_model.takesModel().hasBestTakeStar(m_memo.id));
+    m_star->setVisible(m_model.relations().takesModel().hasBestTakeStar(m_memo.id));
     m_title->setText(m_memo.title);
     m_title->update();
     m_new->setVisible(m_model.newMemos().unseenIDs().contains(m_memo.id));

@@ -1,6 +1,8 @@
 #include "ui/home/home_view.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
@@ -236,12 +238,12 @@ void HomeView::buildFull()
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(homeScaled(20));
     m_looseTile = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
-                                [this] { m_model.goToSong(SongsModel::looseIdeasID()); });
+                                [this] { m_model.songsPage().goToSong(SongsModel::looseIdeasID()); });
     if (m_songHooks.takeDrops)
         m_songHooks.takeDrops(m_looseTile, SongsModel::looseIdeasID(), 14);
     m_nothingTile = new QuietTile(QStringLiteral("Probably nothing"), 0,
                                   QStringLiteral("Pocket recordings, silence and talking."), true,
-                                  [this] { m_model.goToSong(kHomeNothingID); });
+                                  [this] { m_model.songsPage().goToSong(kHomeNothingID); });
     tiles->addWidget(m_looseTile, 1, Qt::AlignTop);
     tiles->addWidget(m_nothingTile, 1, Qt::AlignTop);
     m_tilesRow = tiles;
@@ -487,7 +489,7 @@ void HomeView::refreshConnections()
     m_connectionsColumn->setVisible(count > 0);
     QStringList ids;
     if (count > 0)
-        for (const Connection &connection : m_model.connections().shownConnections().mid(0, 2))
+        for (const Connection &connection : m_model.relations().connections().shownConnections().mid(0, 2))
             ids.append(connection.id);
     ids.append(QString::number(count));
     if (m_connectionsBuilt && ids == m_connectionIDs)

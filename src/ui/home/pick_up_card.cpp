@@ -1,6 +1,7 @@
 #include "ui/home/pick_up_card.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "model/home/home_texts.h"
 #include "model/home/pick_up.h"
@@ -186,10 +187,10 @@ void PickUpCard::refresh()
     m_hear->setToolTip(canHear ? QStringLiteral("Play its parts in song order")
                                : QStringLiteral("Label two parts to hear it as a song."));
     m_hear->setAccessibleDescription(canHear ? QString() : QStringLiteral("Label two parts to hear it as a song."));
-    const SongColour colour = m_model.songColour(m_songID);
+    const SongColour colour = m_model.songsPage().songColour(m_songID);
     m_cover = songColour(colour);
     filmMark(this, (QStringLiteral("card:") + m_songID.toString(QUuid::WithoutBraces).toUpper()).toUtf8().constData());
-    const std::optional<Memo> best = m_model.bestTake(m_songID);
+    const std::optional<Memo> best = m_model.songsPage().bestTake(m_songID);
     std::optional<Waveform> levels;
     if (best) {
         const auto found = m_model.waveforms().waveforms().constFind(best->id);

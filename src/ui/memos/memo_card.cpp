@@ -2,6 +2,7 @@
 
 #include "analysis/features/analysis_result.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/takes/takes_model.h"
@@ -168,7 +169,7 @@ QAccessibleInterface *memoCardAccessible(const QString &className, QObject *obje
 
 QStringList MemoCard::accessibleActions() const
 {
-    const bool starred = m_model.takesModel().hasBestTakeStar(m_fields.memo.id);
+    const bool starred = m_model.relations().takesModel().hasBestTakeStar(m_fields.memo.id);
     return {QStringLiteral("Rename"), starred ? QStringLiteral("Remove Star") : QStringLiteral("Star")};
 }
 
@@ -177,7 +178,7 @@ void MemoCard::runAccessibleAction(const QString &name)
     if (name == QLatin1String("Rename"))
         m_model.songs().setRenamingMemoID(m_fields.memo.id);
     else if (name == QLatin1String("Star") || name == QLatin1String("Remove Star"))
-        m_model.takesModel().setStarred(!m_model.takesModel().hasBestTakeStar(m_fields.memo.id), {m_fields.memo.id});
+        m_model.relations().takesModel().setStarred(!m_model.relations().takesModel().hasBestTakeStar(m_fields.memo.id), {m_fields.memo.id});
 }
 
 MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
@@ -325,7 +326,7 @@ void MemoCard::ensurePart(Part part)
             return;
         m_star = new TakeStar(this);
         connect(m_star, &QAbstractButton::clicked, this,
-                [this] { m_model.takesModel().setStarred(false, {m_fields.memo.id}); });
+                [this] { m_model.relations().takesModel().setStarred(false, {m_fields.memo.id}); });
             m_row->insertWidget(m_row->indexOf(m_names), m_star);
 
         return;
@@ -473,7 +474,7 @@ void MemoCard::refresh()
     m_title->setText(memo.title);
     m_title->update();
 
-    const bool star = m_model.takesModel().hasBestTakeStar(memo.id);
+    const bool star = m_model.relations().takesModel().hasBestTakeStar(memo.id);
     if (star)
         ensurePart(Part::star);
     if (m_star)

@@ -1,6 +1,7 @@
 #include "ui/memos/selection_bar.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/art/hard_shadow.h"
@@ -41,7 +42,7 @@ SelectionBar::SelectionBar(AppModel &model, SongMenuModel &songs, QWidget *paren
     m_move->setToolTip(QStringLiteral("Move them into a song"));
     filmMark(m_move, "tickbar:move");
     connect(m_star, &QAbstractButton::clicked, this, [this] {
-        m_model.takesModel().setStarred(!allStarred(), m_model.songs().selectedMemoIDs());
+        m_model.relations().takesModel().setStarred(!allStarred(), m_model.songs().selectedMemoIDs());
     });
     connect(m_move, &QAbstractButton::clicked, this, [this] {
         const std::optional<QUuid> showing =
@@ -55,7 +56,7 @@ SelectionBar::SelectionBar(AppModel &model, SongMenuModel &songs, QWidget *paren
 bool SelectionBar::allStarred() const
 {
     const QSet<QString> &ids = m_model.songs().selectedMemoIDs();
-    TakesModel &takes = m_model.takesModel();
+    TakesModel &takes = m_model.relations().takesModel();
     return !ids.isEmpty() && std::all_of(ids.cbegin(), ids.cend(), [&](const QString &id) { return takes.hasBestTakeStar(id); });
 }
 

@@ -2,6 +2,8 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "ui/design/motion/motion.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_moments.h"
@@ -394,7 +396,7 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
     bigPlayerRelay(&m_model.study().study(), this, "refresh()");
     connect(&m_model.study().chapterSetting(), &ChapterSetting::onChanged, this, &BigPlayerView::refresh);
     // Moments are looked for once the memo is open: the markers come in when they are found.
-    connect(&m_model.momentStore(), &MomentStore::recordsChanged, this, &BigPlayerView::refresh);
+    connect(&m_model.relations().momentStore(), &MomentStore::recordsChanged, this, &BigPlayerView::refresh);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &BigPlayerView::relayout);
     installKeys();
 }
@@ -407,7 +409,7 @@ BigPlayerView::~BigPlayerView()
     disconnect(&m_model.study().marks(), nullptr, this, nullptr);
     disconnect(&m_model.study().study(), nullptr, this, nullptr);
     disconnect(&m_model.study().chapterSetting(), nullptr, this, nullptr);
-    disconnect(&m_model.momentStore(), nullptr, this, nullptr);
+    disconnect(&m_model.relations().momentStore(), nullptr, this, nullptr);
     disconnect(&InterfaceScale::shared(), nullptr, this, nullptr);
     if (m_tick)
         m_model.clock().cancel(m_tick);
@@ -425,7 +427,7 @@ void BigPlayerView::build()
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(bigPx(14));
-    const QString place = m_model.backPlaceName();
+    const QString place = m_model.songsPage().backPlaceName();
     m_back = new BackPill(place, [](const QWidget *w) { return Theme::ink.in(w); },
                           QStringLiteral("Back to ") + place + QStringLiteral(" (Esc)"), std::nullopt, [this] { leave(); },
                           header);
@@ -486,7 +488,7 @@ void BigPlayerView::build()
     timelineColumn->addWidget(m_timeline);
     if (m_memo) {
         m_timeline->setMemo(memo);
-        m_timeline->setGoodBits(m_model.momentsToShow(memo));
+        m_timeline->setGoodBits(m_model.relations().momentsToShow(memo));
     }
     m_column->addWidget(m_timelineHolder);
 
@@ -621,7 +623,7 @@ void BigPlayerView::follow()
         link->show();
         m_songLink = link;
     }
-    const QString place = m_model.backPlaceName();
+    const QString place = m_model.songsPage().backPlaceName();
     if (m_back->title() != place) {
         m_back->setTitle(place);
         m_back->setToolTip(QStringLiteral("Back to ") + place + QStringLiteral(" (Esc)"));
@@ -630,7 +632,7 @@ void BigPlayerView::follow()
     const QList<Chapter> chapters =
         m_model.study().chapterSetting().on() ? m_model.chapters(*memo) : QList<Chapter>{};
     // Good bits and moments arrive after the screen opened (the heavy pass, the moment search).
-    if (std::vector<GoodBit> marks = m_model.momentsToShow(*memo); other || marks != m_timeline->goodBits())
+    if (std::vector<GoodBit> marks = m_model.relations().momentsToShow(*memo); other || marks != m_timeline->goodBits())
         m_timeline->setGoodBits(marks);
     m_timeline->setMemo(*memo);
     m_timeline->setChapters(chapters);

@@ -3,6 +3,7 @@
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "songs/songs_model.h"
 #include "ui/design/art/hard_shadow.h"
@@ -258,7 +259,7 @@ void DragShelf::rebuildTiles()
     for (const SongsModel::SidebarItem &item : model.songs().sidebarItems()) {
         if (item.id == SongsModel::looseIdeasID())
             continue;
-        m_tiles.append(new ShelfTile(item.name, int(item.count), songColour(model.songColour(item.id)),
+        m_tiles.append(new ShelfTile(item.name, int(item.count), songColour(model.songsPage().songColour(item.id)),
                                      DragShelfState::Tile::forSong(item.id), this));
     }
     for (ShelfTile *tile : std::as_const(m_tiles))

@@ -1,6 +1,7 @@
 #include "ui/shelves/snippet_shelf.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/study/demo_actions.h"
 #include "model/study/snippet_export.h"
 #include "model/study/study_actions.h"
@@ -295,7 +296,7 @@ void SnippetShelf::refresh()
     else if (n >= 1)
         demoLabel = QStringLiteral("Build a demo");
     else
-        demoLabel = model.takesModel().bestTakePicksOfSong(m_songID).isEmpty() ? QStringLiteral("Find my best takes")
+        demoLabel = model.relations().takesModel().bestTakePicksOfSong(m_songID).isEmpty() ? QStringLiteral("Find my best takes")
                                                                              : QStringLiteral("Best takes found");
     m_demo->setText(demoLabel);
     m_demo->setEnabled(!busy && n != 1);

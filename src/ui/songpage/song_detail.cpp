@@ -1,4 +1,5 @@
 #include "ui/songpage/song_detail.h"
+#include "model/songspage/songs_page_model.h"
 
 #include "model/arrivals/arrivals_model.h"
 #include "model/playing/playing_model.h"
@@ -125,7 +126,7 @@ std::optional<SongColour> SongDetail::shownSongColour() const
     const std::optional<QUuid> shown = shownSongID();
     if (!shown || *shown == SongsModel::looseIdeasID() || songPageIsSpecial(*shown) || pinnedSongGone())
         return std::nullopt;
-    return m_model.songColour(*shown);
+    return m_model.songsPage().songColour(*shown);
 }
 
 std::optional<QString> SongDetail::emptyLine() const
@@ -549,7 +550,7 @@ QColor SongHeadingBand::textColour() const
 {
     if (isLoose())
         return Theme::ink.in(this);
-    return songInkColour(m_model.songColour(m_songID));
+    return songInkColour(m_model.songsPage().songColour(m_songID));
 }
 
 void SongHeadingBand::refresh()
@@ -645,7 +646,7 @@ void SongHeadingBand::submitName()
 
 void SongHeadingBand::escapeName()
 {
-    if (m_model.finishNamingNewSong(m_songID, m_field->text()))
+    if (m_model.songsPage().finishNamingNewSong(m_songID, m_field->text()))
         return;
     m_model.songs().setRenamingSongID(std::nullopt);
     m_model.setNewSongToName(std::nullopt);
@@ -705,7 +706,7 @@ void SongHeadingBand::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const std::optional<SongColour> colour =
-        isLoose() ? std::nullopt : std::optional<SongColour>(m_model.songColour(m_songID));
+        isLoose() ? std::nullopt : std::optional<SongColour>(m_model.songsPage().songColour(m_songID));
     painter.fillRect(rect(), bandColour(colour, this));
     // The ink rule along the band's foot.
     const double rule = songPageScaled(2);

@@ -1,6 +1,7 @@
 #include "ui/songs/song_card.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/clock.h"
@@ -285,8 +286,8 @@ void SongCard::refresh()
         if (celebrating && isVisible())
             startShine();
     }
-    m_bestTake = m_model.bestTake(m_songID);
-    m_countLine = m_model.songCountLine(m_songID, m_hooks.dayRange ? m_hooks.dayRange
+    m_bestTake = m_model.songsPage().bestTake(m_songID);
+    m_countLine = m_model.songsPage().songCountLine(m_songID, m_hooks.dayRange ? m_hooks.dayRange
                                                                    : [](const QDateTime &a, const QDateTime &b) {
                                                                          return a.date().toString() + QStringLiteral(" to ")
                                                                                 + b.date().toString();
@@ -295,10 +296,10 @@ void SongCard::refresh()
     const FinishLine::Progress progress = m_model.finish().finishProgress(m_songID);
     m_fraction = progress.fraction();
     m_needs = progress.needsText();
-    m_mix->setMix(m_model.soundMix(m_songID));
+    m_mix->setMix(m_model.songsPage().soundMix(m_songID));
     m_progress->setFraction(m_fraction);
 
-    m_colour = m_model.songColour(m_songID);
+    m_colour = m_model.songsPage().songColour(m_songID);
     m_wave->setColour(m_finished ? goldInk() : songInkColour(m_colour));
     const auto &levels = m_model.waveforms().waveforms();
     const auto found = m_bestTake ? levels.constFind(m_bestTake->id) : levels.constEnd();

@@ -1,6 +1,7 @@
 #include "ui/songs/song_colour_picker.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -67,7 +68,7 @@ SongColourPicker::SongColourPicker(AppModel &model, const QUuid &songID, QWidget
         auto *swatch = new SongColourSwatch(colour, this);
         connect(swatch, &QAbstractButton::clicked, this, [this, swatch] {
             // The picked swatch takes the pick off; any other picks its colour.
-            m_model.setPickedColour(swatch->picked() ? std::nullopt : std::optional(swatch->colour()), m_songID);
+            m_model.songsPage().setPickedColour(swatch->picked() ? std::nullopt : std::optional(swatch->colour()), m_songID);
         });
         row->addWidget(swatch, 0, Qt::AlignVCenter);
         m_swatches.append(swatch);
@@ -79,7 +80,7 @@ SongColourPicker::SongColourPicker(AppModel &model, const QUuid &songID, QWidget
 
 void SongColourPicker::follow()
 {
-    const std::optional<SongColour> picked = m_model.pickedColour(m_songID);
+    const std::optional<SongColour> picked = m_model.songsPage().pickedColour(m_songID);
     for (SongColourSwatch *swatch : m_swatches)
         if (swatch->picked() != (picked == swatch->colour()))
             swatch->setPicked(picked == swatch->colour());

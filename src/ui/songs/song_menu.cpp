@@ -1,6 +1,7 @@
 #include "ui/songs/song_menu.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/tokens/song_colours.h"
@@ -57,8 +58,8 @@ BrandMenuItems songMenuItems(AppModel &model, const QUuid &songID)
         if (entry.id == songID || entry.id == SongsModel::looseIdeasID())
             continue;
         const QUuid into = entry.id;
-        targets.append(action(entry.name, BrandIcon::colourDot(songColour(model.songColour(into))),
-                              [m, songID, into] { m->combineSongs(songID, into); }));
+        targets.append(action(entry.name, BrandIcon::colourDot(songColour(model.songsPage().songColour(into))),
+                              [m, songID, into] { m->songsPage().combineSongs(songID, into); }));
     }
     items.append(submenu(QStringLiteral("Combine with"),
                          BrandIcon::symbol(QStringLiteral("arrow.triangle.merge"), IconMove::nudge), targets));
@@ -72,18 +73,18 @@ BrandMenuItems songMenuItems(AppModel &model, const QUuid &songID)
                             [m, songID] { m->finish().markNotFinished(songID); }));
     items.append(divider());
     items.append(action(QStringLiteral("Break up song"), BrandIcon::symbol(QStringLiteral("scissors"), IconMove::wiggle),
-                        [m, songID] { m->breakUpSong(songID); }));
+                        [m, songID] { m->songsPage().breakUpSong(songID); }));
     items.append(divider());
     QList<BrandMenuItem> colours;
     for (const SongColour colour : allSongColours())
         colours.append(action(title(colour), BrandIcon::colourDot(songColour(colour)),
-                              [m, songID, colour] { m->setPickedColour(colour, songID); }));
+                              [m, songID, colour] { m->songsPage().setPickedColour(colour, songID); }));
     colours.append(divider());
     colours.append(action(QStringLiteral("Automatic"), BrandIcon::colourDot(std::nullopt),
-                          [m, songID] { m->setPickedColour(std::nullopt, songID); }));
+                          [m, songID] { m->songsPage().setPickedColour(std::nullopt, songID); }));
     items.append(submenu(QStringLiteral("Colour"), BrandIcon::symbol(QStringLiteral("paintpalette"), IconMove::pop), colours));
     items.append(action(QStringLiteral("Song settings…"), BrandIcon::symbol(QStringLiteral("gearshape"), IconMove::pop),
-                        [m, songID] { m->openSongSettings(songID); }));
+                        [m, songID] { m->songsPage().openSongSettings(songID); }));
     if (hasMemos) {
         items.append(divider());
         QSet<QString> ids;

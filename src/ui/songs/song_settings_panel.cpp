@@ -1,6 +1,7 @@
 #include "ui/songs/song_settings_panel.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/name_builder.h"
@@ -295,7 +296,7 @@ SongSettingsPanel::SongSettingsPanel(AppModel &model, const QUuid &songID, QWidg
     for (const std::optional<NamingScheme> &option : options) {
         auto *choice = new SongStyleChoice(option, styles);
         // Handed on even when already selected; the model then does nothing.
-        connect(choice, &QAbstractButton::clicked, this, [this, option] { m_model.setNamingStyle(option, m_songID); });
+        connect(choice, &QAbstractButton::clicked, this, [this, option] { m_model.songsPage().setNamingStyle(option, m_songID); });
         styleColumn->addWidget(choice);
         m_choices.append(choice);
     }
@@ -336,7 +337,7 @@ SongSettingsPanel::SongSettingsPanel(AppModel &model, const QUuid &songID, QWidg
         if (id == SongsModel::looseIdeasID())
             m->backFromSongPage();
         else
-            m->breakUpSong(id);
+            m->songsPage().breakUpSong(id);
     });
     buttons->addWidget(m_export);
     buttons->addWidget(m_breakUp);

@@ -1,6 +1,7 @@
 #include "ui/songs/songs_grid_page.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/clock.h"
@@ -214,14 +215,14 @@ void SongCardGrid::place()
 BrandMenuItems SongsGridPage::sortMenuItems(AppModel &model)
 {
     BrandMenuItems items;
-    const SongSort current = model.songSort();
+    const SongSort current = model.songsPage().songSort();
     AppModel *m = &model;
     for (const SongSort sort : allSongSorts()) {
         BrandMenuItem item;
         item.title = storedText(sort);
         item.icon = BrandIcon::symbol(sort == current ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted"),
                                       IconMove::pop);
-        item.kind = BrandMenuItem::Action{[m, sort] { m->setSongSort(sort); }};
+        item.kind = BrandMenuItem::Action{[m, sort] { m->songsPage().setSongSort(sort); }};
         items.append(item);
     }
     return items;
@@ -292,14 +293,14 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *pare
     tiles->setSpacing(int(20 * s));
     tiles->setAlignment(Qt::AlignTop);
     m_loose = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
-                            [this] { m_model.goToSong(SongsModel::looseIdeasID()); });
+                            [this] { m_model.songsPage().goToSong(SongsModel::looseIdeasID()); });
     filmMark(m_loose, "tile:loose");
     if (m_hooks.takeDrops)
         m_hooks.takeDrops(m_loose, SongsModel::looseIdeasID(), 14);
     m_nothing = new QuietTile(QStringLiteral("Probably nothing"), 0, QStringLiteral("Pocket recordings, silence and talking."),
-                              true, [this] { m_model.goToSong(SongsModel::nothingPageID()); });
+                              true, [this] { m_model.songsPage().goToSong(SongsModel::nothingPageID()); });
     m_sortedAway = new QuietTile(QStringLiteral("Sorted while you were away"), 0, QStringLiteral("New memos I put into songs."),
-                                 true, [this] { m_model.goToSong(SongsModel::sortedAwayID()); });
+                                 true, [this] { m_model.songsPage().goToSong(SongsModel::sortedAwayID()); });
     tiles->addWidget(m_loose, 1, Qt::AlignTop);
     tiles->addWidget(m_nothing, 1, Qt::AlignTop);
     tiles->addWidget(m_sortedAway, 1, Qt::AlignTop);
@@ -340,7 +341,7 @@ void SongsGridPage::refreshSoon()
 
 void SongsGridPage::rebuildSortButton()
 {
-    const SongSort sort = m_model.songSort();
+    const SongSort sort = m_model.songsPage().songSort();
     if (m_sort && m_sortShown == int(sort))
         return;
     m_sortShown = int(sort);
@@ -404,7 +405,7 @@ void SongsGridPage::rebuildFinishCards()
 
 void SongsGridPage::refresh()
 {
-    const QList<SongsModel::SidebarItem> ordered = m_model.orderedSongs(m_model.songSort());
+    const QList<SongsModel::SidebarItem> ordered = m_model.songsPage().orderedSongs(m_model.songsPage().songSort());
     QList<QUuid> ids;
     ids.reserve(ordered.size());
     for (const SongsModel::SidebarItem &item : ordered)

@@ -2,6 +2,7 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
@@ -1610,7 +1611,7 @@ QList<BrandMenuItem> MemoTimeline::itemMenu(const KeyItem &item)
         const Memo memo = *m_memo;
         return {BrandMenuItem::action(QStringLiteral("Remove marker"),
                                       BrandIcon::symbol(QStringLiteral("xmark.diamond"), IconMove::wiggle),
-                                      [this, bit, memo] { m_model.removeMoment(bit, memo); })};
+                                      [this, bit, memo] { m_model.relations().removeMoment(bit, memo); })};
     }
     case KeyItem::Kind::snippet: return {};
     case KeyItem::Kind::block: return chapterBlockMenu(item.index);

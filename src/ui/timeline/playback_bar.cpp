@@ -1,6 +1,7 @@
 #include "ui/timeline/playback_bar.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
@@ -309,7 +310,7 @@ void PlaybackBar::follow()
                 auto *marker = new GoodBitMarker(
                     QStringLiteral("Good bit %1 at %2").arg(i + 1).arg(barClock(bit.start)),
                     [this, held, bit] { m_model.play(held, bit.start); },
-                    [this, held, bit] { m_model.removeMoment(bit, held); }, m_track);
+                    [this, held, bit] { m_model.relations().removeMoment(bit, held); }, m_track);
                 marker->show();
                 m_markers.push_back(marker);
             }

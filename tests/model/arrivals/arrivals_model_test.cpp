@@ -2,6 +2,7 @@
 // own, and links that answer from memory. No app model is made.
 #include "model/arrivals/arrivals_model.h"
 
+#include "model/area_alone_fixture.h"
 #include "model/play_log.h"
 #include "model/takes/take_numbers.h"
 #include "model/tidy/tidy_model.h"
@@ -76,17 +77,9 @@ QUuid arrivalsSongID(const QString &name)
     return QUuid::createUuidV5(QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8")), name);
 }
 
-class ArrivalsAlone : public ::testing::Test
+class ArrivalsAlone : public AreaAloneTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settingsFolder.isValid());
-        QDir(dataFolder()).removeRecursively();
-    }
-    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
-    static QString dataFolder() { return QFileInfo(stateFileLocation(QStringLiteral("autosorted.json"))).path(); }
-
     // Song "Harbour" holding h1 (when `songHolds`), and `loose` memos in Loose ideas.
     ArrivalsModel &make(const QList<Memo> &loose, bool songHolds = true)
     {
@@ -122,10 +115,6 @@ protected:
         return *area;
     }
 
-    QTemporaryDir settingsFolder;
-    ManualClock clock;
-    Defaults defaults{settingsFolder.filePath(QStringLiteral("settings.ini"))};
-    SongsModel songs;
     TidiedFile tidied;
     std::unique_ptr<TidyModel> tidy;
     FakeArrivalsLinks links;

@@ -2,6 +2,7 @@
 // from memory with an in-memory listener and player. No app model is made.
 #include "model/firstrun/first_run_model.h"
 
+#include "model/area_alone_fixture.h"
 #include "model/app_services.h"
 #include "model/firstrun/first_run.h"
 #include "platform/clock.h"
@@ -91,17 +92,9 @@ struct FakeFirstRunLinks final : FirstRunLinks
     void refreshJunkReasons() override {}
 };
 
-class FirstRunAlone : public ::testing::Test
+class FirstRunAlone : public AreaAloneTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settingsFolder.isValid());
-        QDir(dataFolder()).removeRecursively();
-    }
-    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
-    static QString dataFolder() { return QFileInfo(sortFileLocation()).path(); }
-
     FirstRunModel &make(int memoCount = 0)
     {
         QList<Memo> memos;
@@ -113,10 +106,6 @@ protected:
     }
     QString stage() const { return defaults.stringValue(firstRunKeys::kStage); }
 
-    QTemporaryDir settingsFolder;
-    ManualClock clock;
-    Defaults defaults{settingsFolder.filePath(QStringLiteral("settings.ini"))};
-    SongsModel songs;
     FakeFirstRunLinks links;
     std::unique_ptr<FirstRunModel> area;
 };

@@ -2,6 +2,7 @@
 // model is made.
 #include "model/navigation/navigation_model.h"
 
+#include "model/area_alone_fixture.h"
 #include "platform/clock.h"
 
 #include <QList>
@@ -43,7 +44,7 @@ struct FakeNavigationLinks final : NavigationLinks
     }
 };
 
-class NavigationAlone : public ::testing::Test
+class NavigationAlone : public AreaAloneTest
 {
 protected:
     NavigationModel &make()
@@ -52,7 +53,6 @@ protected:
         return *area;
     }
 
-    ManualClock clock;
     FakeNavigationLinks links;
     std::unique_ptr<NavigationModel> area;
 };

@@ -2,6 +2,7 @@
 // No app model is made.
 #include "model/playing/playing_model.h"
 
+#include "model/area_alone_fixture.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/app_services.h"
 #include "model/owned_player.h"
@@ -67,12 +68,14 @@ Snippet partSnippet(const QString &memoID, double start, double end, const QStri
     return s;
 }
 
-class PlayingAlone : public ::testing::Test
+class PlayingAlone : public AreaAloneTest
 {
 protected:
     void SetUp() override
     {
-        QDir(dataFolder()).removeRecursively();
+        AreaAloneTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(fixtures::writeTone(folder.filePath("verse.wav"), 440, 3));
         ASSERT_TRUE(fixtures::writeTone(folder.filePath("chorus.wav"), 660, 3));
@@ -87,15 +90,11 @@ protected:
         links.recordings = folder.path();
         links.titleParts = {{"v", {"Verse"}}, {"c", {"Chorus"}}};
     }
-    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
-    static QString dataFolder() { return QFileInfo(sortFileLocation()).path(); }
     // The real memo player, sounding into an output nothing pulls.
     std::unique_ptr<OwnedPlayer> realPlayer() { return std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), clock); }
 
     const QUuid porch = QUuid::createUuid();
     QTemporaryDir folder;
-    ManualClock clock;
-    SongsModel songs;
     FakePlayingLinks links;
     // The players outlive the area: its session plays on them.
     std::unique_ptr<OwnedPlayer> first = realPlayer();

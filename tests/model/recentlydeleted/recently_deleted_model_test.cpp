@@ -2,6 +2,7 @@
 // and links that answer from memory. No app model is made.
 #include "model/recentlydeleted/recently_deleted_model.h"
 
+#include "model/area_alone_fixture.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -79,17 +80,9 @@ Memo goneMemo(const QString &id, int minutes)
     return m;
 }
 
-class RecentlyDeletedAlone : public ::testing::Test
+class RecentlyDeletedAlone : public AreaAloneTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settingsFolder.isValid());
-        QDir(dataFolder()).removeRecursively();
-    }
-    void TearDown() override { QDir(dataFolder()).removeRecursively(); }
-    static QString dataFolder() { return QFileInfo(stateFileLocation(QStringLiteral("rescued.json"))).path(); }
-
     RecentlyDeletedModel &make(const QList<Memo> &memos = {})
     {
         songs.takeInLibrary(memos);
@@ -98,10 +91,6 @@ protected:
     }
     bool setting(const char *key) const { return defaults.boolValue(QLatin1String(key)); }
 
-    QTemporaryDir settingsFolder;
-    ManualClock clock;
-    Defaults defaults{settingsFolder.filePath(QStringLiteral("settings.ini"))};
-    SongsModel songs;
     Exporter exporter;
     FakeAppLinks links;
     std::unique_ptr<RecentlyDeletedModel> area;

@@ -2,6 +2,7 @@
 // leaving cards, the count line, the answers and the toast they raise, the first-visit
 // intros, and the label cards that open the All page.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
@@ -91,7 +92,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         AppAppearance::shared().apply(false);

@@ -2,6 +2,7 @@
 // menu, the new-since card, compact rows, the small cards, the layout of the two columns and
 // pictures of the page.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "support/eventually.h"
@@ -54,7 +55,7 @@ protected:
     {
         views.clear();
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         PickUpStore::shared().reset();
         NewSinceList::shared().setIds({});
         resetHomeGreetingForTests();
@@ -315,7 +316,7 @@ TEST_F(HomeViews, PicturesOfThePageShowItsParts)
             test::savePicture(picture, QStringLiteral("home-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
             const QColor accent = Tint::shared().accentColour().resolve(dark);
             EXPECT_GT(test::countNear(picture, accent, 8), 200) << "accent heading pixels";
-            const QColor cover = songColour(app->songColour(page.pickUpCard()->songID()));
+            const QColor cover = songColour(app->songsPage().songColour(page.pickUpCard()->songID()));
             EXPECT_GT(test::countNear(picture, cover, 4), int(10000 * scale * scale)) << "the pick-up cover";
             EXPECT_GT(test::countNear(picture, Theme::ink.resolve(dark), 8), 2000) << "outlines and ink";
             EXPECT_EQ(page.latestRows().size(), 5);

@@ -1,6 +1,7 @@
 // The memo screen over a real app model: its height rule, play and zoom controls, tabs and
 // their rows, the marks menus, the study controls and sliders, leaving, and its pictures.
 #include "../design_test_support.h"
+#include "model/relations/relations_model.h"
 
 #include "model/model_fixture.h"
 #include "model/study/study_actions.h"
@@ -640,7 +641,7 @@ TEST_F(MemoScreen, MarkersFoundAfterTheScreenOpenedShowOnItsWaveform)
     app->listener().goodBits.insert(long_.id, record);
     view.refresh(); // the listener's results come in with a model change
     EXPECT_EQ(starts(), std::vector<double>{10});
-    app->momentStore().setMoments({MemoMoment{70, MemoMoment::Kind::biggest, std::nullopt}}, long_.id);
+    app->relations().momentStore().setMoments({MemoMoment{70, MemoMoment::Kind::biggest, std::nullopt}}, long_.id);
     EXPECT_EQ(starts(), (std::vector<double>{10, 70})) << "a moment found later draws its diamond";
 }
 

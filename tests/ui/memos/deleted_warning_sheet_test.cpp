@@ -1,6 +1,7 @@
 // The Recently Deleted warning sheet, the badge on a memo card and the Settings rows, over
 // a real app model: what each draws, and the keys and buttons reaching the model.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "export/exporter.h"
 #include "model/model_fixture.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -49,7 +50,7 @@ protected:
         list.reset();
         app.reset();
         AppAppearance::shared().apply(false);
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();

@@ -3,6 +3,7 @@
 // a removal moves the rows up. A double click on a card, or Return on the picked one, opens
 // that memo full-window.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/design/environment/film_mark.h"
@@ -48,7 +49,7 @@ protected:
     {
         list.reset();
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();

@@ -1,6 +1,7 @@
 // The memo lists over a real app model: the tick rules, the click rule of the rows, the
 // card's room rule, the list's selection and keys, chapters, and the confirm sheets.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/remove_texts.h"
 #include "model/takes/takes_model.h"
@@ -60,7 +61,7 @@ protected:
         list.reset();
         app.reset();
         AppAppearance::shared().apply(false);
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();

@@ -1,6 +1,7 @@
 // The drag shelf over a real app model: its tiles, which tile a point hits, drops of memos on a
 // song or on "+ New song", the edge auto-scroll, the take-away after a drag, and its pictures.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
@@ -37,7 +38,7 @@ protected:
         shelf.reset();
         host.reset();
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         setLastMemoDrag(std::nullopt);
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();

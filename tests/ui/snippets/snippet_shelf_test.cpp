@@ -2,6 +2,7 @@
 // the demo messages), the header in each state, cards picked, renamed and reordered by drops,
 // "Play all" in shelf order, the export into a chosen folder, and its pictures.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
@@ -84,7 +85,7 @@ protected:
     {
         shelf.reset();
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         FadeGate::resetPoolForTest();
         SongNaming::resetSharedForTesting();
         setDraggedSnippetID(std::nullopt);

@@ -1,6 +1,7 @@
 // The page stack over a real app model on a hand-driven clock: how long a page fades in, when
 // the old page goes, what two quick changes leave, and the changes that show a page at once.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/import/import_drop_state.h"
 #include "model/navigation/navigation_model.h"
@@ -31,7 +32,7 @@ public:
         stack.reset();
         dropKept();
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();

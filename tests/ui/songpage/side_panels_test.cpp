@@ -2,6 +2,7 @@
 // a song's facts, "What fits this?", the heard lines and lyric hits, sharing, and the panels
 // drawn in both appearances at two scales.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/song_memo_sorts.h"
 #include "model/study/study_actions.h"
@@ -54,7 +55,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         SongMemoSorts::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();

@@ -2,6 +2,7 @@
 // what the page says when it is empty, renaming in place, the order of sections, where the
 // side panel goes at each width, and the row's match moment.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/model_fixture.h"
@@ -71,7 +72,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         SongMemoSorts::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
@@ -252,7 +253,7 @@ TEST_F(SongPageTest, TheBandIsInTheSongsColourWithAnInkRule)
             QCoreApplication::processEvents();
             const QImage picture = test::render(p.get());
             test::savePicture(picture, QStringLiteral("song_page_%1_%2").arg(dark ? "dark" : "light").arg(scale));
-            const QColor band = songColour(app->songColour(songID("Ashes")));
+            const QColor band = songColour(app->songsPage().songColour(songID("Ashes")));
             const QRect bandRect = p->band()->geometry();
             EXPECT_GT(test::countNear(picture.copy(bandRect), band), bandRect.width() * bandRect.height() / 2);
             const QColor ink = Theme::ink.in(p.get());

@@ -2,6 +2,7 @@
 // naming-style choices, the finished toggle, export and break up, the colour swatches, and
 // pictures of the panel in both appearances at two scales.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "model/model_fixture.h"
 #include "model/navigation/navigation_model.h"
@@ -43,7 +44,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         gearsOnScreen().clear();
         QDir(dataFolder()).removeRecursively();
@@ -322,7 +323,7 @@ TEST_F(SongSettings, SwatchesPickAndTakeTheColourOff)
     EXPECT_EQ(teal->toolTip(), QStringLiteral("Make this song teal"));
     const QPoint centre = teal->rect().center();
     QTest::mouseClick(teal, Qt::LeftButton, {}, centre);
-    EXPECT_EQ(app->pickedColour(ashes), SongColour::teal);
+    EXPECT_EQ(app->songsPage().pickedColour(ashes), SongColour::teal);
     EXPECT_TRUE(teal->picked());
     EXPECT_EQ(teal->toolTip(), QStringLiteral("Take the colour off"));
     for (SongColourSwatch *other : picker.swatches()) {
@@ -331,11 +332,11 @@ TEST_F(SongSettings, SwatchesPickAndTakeTheColourOff)
         }
     }
     QTest::mouseClick(teal, Qt::LeftButton, {}, centre);
-    EXPECT_FALSE(app->pickedColour(ashes)) << "the picked swatch takes the colour off";
+    EXPECT_FALSE(app->songsPage().pickedColour(ashes)) << "the picked swatch takes the colour off";
     EXPECT_FALSE(teal->picked());
     EXPECT_EQ(teal->size(), QSize(22, 22));
     QTest::mouseClick(teal, Qt::LeftButton, {}, QPoint(1, 1));
-    EXPECT_FALSE(app->pickedColour(ashes)) << "only the circle takes the press";
+    EXPECT_FALSE(app->songsPage().pickedColour(ashes)) << "only the circle takes the press";
 }
 
 // ---- pictures ----------------------------------------------------------------------------------
@@ -343,7 +344,7 @@ TEST_F(SongSettings, SwatchesPickAndTakeTheColourOff)
 TEST_F(SongSettings, ThePanelRenders)
 {
     const QUuid ashes = songID("Ashes");
-    app->setPickedColour(SongColour::red, ashes);
+    app->songsPage().setPickedColour(SongColour::red, ashes);
     for (const bool dark : {false, true}) {
         for (const double scale : {1.0, 1.2}) {
             AppAppearance::shared().apply(dark);

@@ -1,6 +1,7 @@
 // The Songs page's views over a real app model: song cards, quiet tiles, the order menu, the
 // song menu, song links, the cover waveform, the sound mix bar, chips and sound colours.
 #include "ui/design_test_support.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "model/model_fixture.h"
 #include "playback/waveform_levels.h"
@@ -56,7 +57,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        AppModel::waitForColourSaves();
+        SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         AppAppearance::shared().apply(false);
@@ -254,7 +255,7 @@ TEST_F(SongViews, ACardShowsTheCachedOverviewOfItsBestTake)
     auto ashes = card("Ashes");
     ashes->show();
     EXPECT_FALSE(ashes->waveform()->isVisibleTo(ashes.get()));
-    Memo best = *app->bestTake(songID("Ashes"));
+    Memo best = *app->songsPage().bestTake(songID("Ashes"));
     writeWaveformFile(std::vector<float>(kOverviewValues, 0.8f), best.id);
     app->waveforms().warm({best});
     ASSERT_TRUE(test::eventually([&] { return ashes->waveform()->isVisibleTo(ashes.get()); }, 5000));
@@ -266,7 +267,7 @@ TEST_F(SongViews, ACardShowsTheCachedOverviewOfItsBestTake)
 TEST_F(SongViews, CardsAndTilesRender)
 {
     app->finish().previewFinished = {songID("Blue Sky")};
-    app->setPickedColour(SongColour::teal, songID("Ashes"));
+    app->songsPage().setPickedColour(SongColour::teal, songID("Ashes"));
     for (const bool dark : {false, true}) {
         for (const double scale : {1.0, 1.2}) {
             AppAppearance::shared().apply(dark);
@@ -356,7 +357,7 @@ TEST_F(SongViews, TheGridPageShowsSongsInTheChosenOrderAndTheTiles)
     EXPECT_FALSE(page.showsEmptyText());
     EXPECT_EQ(page.tiles().size(), 2);
 
-    app->setSongSort(SongSort::name);
+    app->songsPage().setSongSort(SongSort::name);
     page.refresh();
     EXPECT_EQ(names(), (QStringList{"Ashes", "Blue Sky", "Empty"}));
     const BrandMenuItems rows = SongsGridPage::sortMenuItems(*app);
@@ -425,7 +426,7 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     app->songs().renameSong(songID("Song 119"), QStringLiteral("Another name entirely"));
     QCoreApplication::processEvents();
     EXPECT_NE(test::render(first), before) << "the new name shows";
-    app->setPickedColour(SongColour::green, songID("Song 119"));
+    app->songsPage().setPickedColour(SongColour::green, songID("Song 119"));
     QCoreApplication::processEvents();
     const QImage green = test::render(first);
     const QPoint cover(int(first->coverRect().center().x()), int(first->coverRect().top() + 6));
@@ -469,9 +470,9 @@ TEST_F(SongViews, TheSongMenuRows)
     ASSERT_EQ(colours.size(), 10);
     EXPECT_EQ(colours[5].title, QStringLiteral("Teal"));
     std::get<BrandMenuItem::Action>(colours[5].kind).run();
-    EXPECT_EQ(app->songColour(songID("Ashes")), SongColour::teal);
+    EXPECT_EQ(app->songsPage().songColour(songID("Ashes")), SongColour::teal);
     std::get<BrandMenuItem::Action>(colours[9].kind).run();
-    EXPECT_FALSE(app->pickedColour(songID("Ashes")));
+    EXPECT_FALSE(app->songsPage().pickedColour(songID("Ashes")));
 }
 
 TEST_F(SongViews, OnlyOneSongLeavesCombineDisabled)

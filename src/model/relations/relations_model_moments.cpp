@@ -1,10 +1,11 @@
-// The moments store wired to the app model: the search reads the memo's seconds off the main
-// thread; the markers shown on the timeline, and their removal with "Marker removed." and undo.
+// The moments store: the search reads the memo's seconds off the main thread; the markers
+// shown on the timeline, and their removal with "Marker removed." and undo.
+#include "model/relations/relations_model.h"
+
+#include "analysis/goodbits/good_bit_rules.h"
 #include "analysis/goodbits/second_feature_meter.h"
-#include "model/app_model.h"
-#include "model/takes/goodbits_model.h"
+#include "model/app_services.h"
 #include "model/takes/takes_moments.h"
-#include "model/study/study_actions.h"
 #include "platform/main_thread.h"
 #include "songs/songs_model.h"
 
@@ -15,19 +16,19 @@
 
 namespace vellory {
 
-MomentStore &AppModel::momentStore()
+MomentStore &RelationsModel::momentStore()
 {
     if (!m_moments)
         m_moments = std::make_unique<MomentStore>();
     return *m_moments;
 }
 
-void AppModel::searchIfNeeded(const Memo &memo)
+void RelationsModel::searchIfNeeded(const Memo &memo)
 {
-    const QList<Chapter> memoChapters = chapters(memo);
-    const QStringList memoLabels = labels(memo);
+    const QList<Chapter> memoChapters = m_links.chapters(memo);
+    const QStringList memoLabels = m_links.labels(memo);
     std::vector<double> marks;
-    for (const GoodBit &bit : goodBitsModel().goodBits(memo))
+    for (const GoodBit &bit : m_links.goodBits(memo))
         marks.push_back(bit.start);
     const QString url = memo.url;
     momentStore().searchIfNeeded(memo.id, [=](auto done) {
@@ -40,12 +41,12 @@ void AppModel::searchIfNeeded(const Memo &memo)
     });
 }
 
-std::optional<QString> AppModel::instrumentWord(const Memo &memo) const
+std::optional<QString> RelationsModel::instrumentWord(const Memo &memo) const
 {
     static const QStringList instruments{QStringLiteral("Keys"), QStringLiteral("Guitar"), QStringLiteral("Bass"),
                                          QStringLiteral("Strings"), QStringLiteral("Synth"), QStringLiteral("Drums")};
     std::optional<QString> word;
-    for (const QString &label : labels(memo)) {
+    for (const QString &label : m_links.labels(memo)) {
         if (!instruments.contains(label))
             continue;
         if (word)
@@ -55,9 +56,9 @@ std::optional<QString> AppModel::instrumentWord(const Memo &memo) const
     return word;
 }
 
-std::vector<GoodBit> AppModel::momentsToShow(const Memo &memo)
+std::vector<GoodBit> RelationsModel::momentsToShow(const Memo &memo)
 {
-    std::vector<GoodBit> markers = goodBitsModel().goodBits(memo);
+    std::vector<GoodBit> markers = m_links.goodBits(memo);
     const std::vector<GoodBit> bits = markers;
     const std::optional<QString> word = instrumentWord(memo);
     for (const MemoMoment &moment : momentStore().moments(memo.id)) {
@@ -73,32 +74,31 @@ std::vector<GoodBit> AppModel::momentsToShow(const Memo &memo)
     return markers;
 }
 
-void AppModel::removeMoment(const GoodBit &marker, const Memo &memo)
+void RelationsModel::removeMoment(const GoodBit &marker, const Memo &memo)
 {
-    MemoStudy &memoStudy = study().study();
-    if (memoStudy.whyOpen() == std::optional<double>(marker.start))
-        memoStudy.setWhyOpen(std::nullopt);
+    m_links.closeWhyAt(marker.start);
+    ListenerSeam &listener = m_links.listener();
 
     std::optional<QUuid> token;
-    const auto record = m_listener->goodBits.constFind(memo.id);
-    const bool isBit = !marker.line && record != m_listener->goodBits.cend()
+    const auto record = listener.goodBits.constFind(memo.id);
+    const bool isBit = !marker.line && record != listener.goodBits.cend()
                        && std::any_of(record->bits.cbegin(), record->bits.cend(), [&](const GoodBit &bit) {
                               return std::abs(bit.start - marker.start) < 0.01;
                           });
     if (isBit) {
         const std::vector<double> before = record->dismissed;
-        m_listener->dismissGoodBit(marker.start, memo.id);
-        QPointer<AppModel> self(this);
-        token = songs().pushUndo([self, before, id = memo.id] {
+        listener.dismissGoodBit(marker.start, memo.id);
+        QPointer<RelationsModel> self(this);
+        token = m_songs.pushUndo([self, before, id = memo.id] {
             if (self)
-                self->m_listener->setDismissedGoodBits(id, before);
+                self->m_links.listener().setDismissedGoodBits(id, before);
         });
     } else {
         // A memo without moments has nothing to hide: no step, no toast.
-        token = momentStore().removeMoment(marker.start, memo.id, songs());
+        token = momentStore().removeMoment(marker.start, memo.id, m_songs);
     }
     if (token)
-        showActionToast(QStringLiteral("Marker removed."), token);
+        m_links.showActionToast(QStringLiteral("Marker removed."), *token);
 }
 
 } // namespace vellory

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+namespace vellory {
+
+// Names in the order file browsers use: case set aside, digits by value, the user's
+// locale (English when the process runs in the plain C locale).
+bool nameComesFirst(const QString &a, const QString &b);
+
+} // namespace vellory

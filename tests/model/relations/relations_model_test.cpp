@@ -1,0 +1,215 @@
+// How memos relate, as an area on its own: a bare songs model, an in-memory listener, and links
+// that answer from memory and count what the area asks of the rest of the app.
+#include "model/relations/relations_model.h"
+
+#include "model/app_services.h"
+#include "model/area_alone_fixture.h"
+#include "model/connections/links_model.h"
+#include "model/takes/takes_moments.h"
+#include "support/eventually.h"
+#include "support/memos.h"
+
+namespace vellory::testing {
+namespace {
+
+// The rest of the app as the area sees it, with what the area asked of it.
+struct FakeRelationsLinks final : RelationsLinks
+{
+    ListenerSeam seam;
+    QHash<QString, QStringList> memoLabels;
+    QHash<QString, std::vector<GoodBit>> bits;
+    ConnectionsFile file;
+
+    int connectionsHooksAsked = 0;
+    int takesHooksAsked = 0;
+    int linksModelsAsked = 0;
+    QList<std::pair<QString, int>> leavingCards;
+    QList<double> whysClosed;
+    QList<std::pair<QString, QUuid>> toasts;
+
+    ConnectionsModel::Hooks connectionsHooks() override
+    {
+        ++connectionsHooksAsked;
+        ConnectionsModel::Hooks h;
+        h.file = [this]() -> const ConnectionsFile & { return file; };
+        h.storeFile = [this](const ConnectionsFile &f) { file = f; };
+        h.revision = [] { return 0; };
+        h.listenerIdle = [] { return true; };
+        h.keptLabels = [](const QString &) -> std::optional<QStringList> { return std::nullopt; };
+        h.labels = [this](const Memo &m) { return memoLabels.value(m.id); };
+        h.analysis = [](const Memo &) -> std::optional<AnalysisResult> { return std::nullopt; };
+        h.hasStems = [](const QString &) { return false; };
+        h.features = [] { return QMap<QString, MemoFeatures>(); };
+        h.melody = [] { return MelodyFile(); };
+        h.chords = [] { return ChordFile(); };
+        h.lyrics = [] { return QMap<QString, QList<HeardLine>>(); };
+        h.chapters = [] { return QMap<QString, QList<Chapter>>(); };
+        h.stemsAvailable = [] { return false; };
+        h.linkedPairs = [] { return QSet<MemoPair>(); };
+        h.firstListenFinished = [] { return false; };
+        h.evalFolder = [] { return QString(); };
+        return h;
+    }
+    TakesModel::Hooks takesHooks() override
+    {
+        ++takesHooksAsked;
+        TakesModel::Hooks h;
+        h.parts = [](const Memo &) { return QStringList(); };
+        h.namingRevision = [] { return 0; };
+        h.pairScores = []() -> const PairScores * { return nullptr; };
+        h.bestTakes = []() -> const BestTakeFile & {
+            static const BestTakeFile none;
+            return none;
+        };
+        h.takesRevision = [] { return 0; };
+        h.setBestTakeStars = [](const std::optional<QStringList> &, const std::optional<QStringList> &) {};
+        h.stemsAvailable = [] { return false; };
+        return h;
+    }
+    // The links made by hand change the whole app; the app model's tests cover them.
+    std::unique_ptr<LinksModel> makeLinksModel() override
+    {
+        ++linksModelsAsked;
+        return nullptr;
+    }
+    void keepLeavingCard(const QString &memoID, const Connection &, int index, const QString &) override
+    {
+        leavingCards.append({memoID, index});
+    }
+    QList<Chapter> chapters(const Memo &) const override { return {}; }
+    QStringList labels(const Memo &memo) const override { return memoLabels.value(memo.id); }
+    std::vector<GoodBit> goodBits(const Memo &memo) override { return bits.value(memo.id); }
+    void closeWhyAt(double start) override { whysClosed << start; }
+    ListenerSeam &listener() override { return seam; }
+    void showActionToast(const QString &text, const QUuid &token) override { toasts.append({text, token}); }
+};
+
+GoodBit relationsBit(double start, double end)
+{
+    GoodBit bit;
+    bit.start = start;
+    bit.end = end;
+    bit.score = 1;
+    return bit;
+}
+
+MemoMoment relationsMoment(double start, MemoMoment::Kind kind)
+{
+    MemoMoment moment;
+    moment.start = start;
+    moment.kind = kind;
+    return moment;
+}
+
+class RelationsAlone : public AreaAloneTest
+{
+protected:
+    void SetUp() override
+    {
+        AreaAloneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        memo = test::memo(QStringLiteral("m"), QStringLiteral("Harbour riff"), 0, 60.0);
+        songs.takeInLibrary({memo});
+    }
+
+    Memo memo;
+    FakeRelationsLinks links;
+    RelationsModel area{songs, links};
+};
+
+TEST_F(RelationsAlone, ComponentsAreMadeOnceOnFirstUseWithTheHooksTheLinksGive)
+{
+    EXPECT_EQ(links.connectionsHooksAsked, 0) << "nothing is made before it is used";
+    ConnectionsModel &connections = area.connections();
+    EXPECT_EQ(&area.connections(), &connections);
+    EXPECT_EQ(links.connectionsHooksAsked, 1);
+    TakesModel &takes = area.takesModel();
+    EXPECT_EQ(&area.takesModel(), &takes);
+    EXPECT_EQ(links.takesHooksAsked, 1);
+    EXPECT_EQ(&area.momentStore(), &area.momentStore());
+    EXPECT_EQ(links.linksModelsAsked, 0);
+
+    // A card leaving after "Not the same" stays in its place on the Connections page.
+    Q_EMIT connections.leavingCard(QStringLiteral("m"), Connection{}, 2, QStringLiteral("Got it."));
+    ASSERT_EQ(links.leavingCards.size(), 1);
+    EXPECT_EQ(links.leavingCards[0], std::make_pair(QStringLiteral("m"), 2));
+}
+
+TEST_F(RelationsAlone, MarkersAreTheGoodBitsThenTheMomentsClearOfThem)
+{
+    links.bits["m"] = {relationsBit(20, 28)};
+    links.memoLabels["m"] = {QStringLiteral("Keys"), QStringLiteral("Voice")};
+    area.momentStore().setMoments({relationsMoment(3, MemoMoment::Kind::musicIn),
+                                   relationsMoment(25, MemoMoment::Kind::peak),
+                                   relationsMoment(56, MemoMoment::Kind::voiceIn)},
+                                  QStringLiteral("m"));
+    const std::vector<GoodBit> markers = area.momentsToShow(memo);
+    ASSERT_EQ(markers.size(), 3u) << "the moment within 8 s of the good bit is left out";
+    EXPECT_EQ(markers[0].start, 3);
+    EXPECT_EQ(markers[0].line,
+              std::optional(relationsMoment(3, MemoMoment::Kind::musicIn).explanation(QStringLiteral("keys"))))
+        << "a moment's words carry the instrument";
+    EXPECT_EQ(markers[1], relationsBit(20, 28));
+    EXPECT_EQ(markers[2].start, 56);
+    EXPECT_EQ(markers[2].end, 60) << "a moment's marker stops at the memo's end";
+}
+
+TEST_F(RelationsAlone, TheInstrumentWordIsTheOneInstrumentLabel)
+{
+    const struct
+    {
+        QStringList labels;
+        std::optional<QString> word;
+    } cases[] = {
+        {{QStringLiteral("Guitar"), QStringLiteral("Voice")}, QStringLiteral("guitar")},
+        {{QStringLiteral("Guitar"), QStringLiteral("Bass")}, std::nullopt},
+        {{QStringLiteral("Voice")}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        links.memoLabels["m"] = c.labels;
+        EXPECT_EQ(area.instrumentWord(memo), c.word) << c.labels.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST_F(RelationsAlone, RemovingAGoodBitDismissesItOnTheListenerWithAnUndo)
+{
+    GoodBitRecord record;
+    record.bits = {relationsBit(20, 28)};
+    links.seam.goodBits.insert(QStringLiteral("m"), record);
+    area.removeMoment(relationsBit(20, 28), memo);
+    EXPECT_EQ(links.whysClosed, QList<double>{20});
+    EXPECT_EQ(links.seam.goodBits.value(QStringLiteral("m")).dismissed, std::vector<double>{20});
+    ASSERT_EQ(links.toasts.size(), 1);
+    EXPECT_EQ(links.toasts[0].first, QStringLiteral("Marker removed."));
+
+    ASSERT_TRUE(songs.undoIfLatest(links.toasts[0].second));
+    EXPECT_TRUE(links.seam.goodBits.value(QStringLiteral("m")).dismissed.empty()) << "the undo puts the bit back";
+}
+
+TEST_F(RelationsAlone, RemovingAMomentGoesThroughTheStoreAndAMemoWithoutOneSaysNothing)
+{
+    GoodBit marker = relationsBit(40, 48);
+    marker.line = QStringLiteral("Voice comes in.");
+    area.removeMoment(marker, memo);
+    EXPECT_TRUE(links.toasts.isEmpty()) << "no moments kept: no step, no toast";
+
+    area.momentStore().setMoments({relationsMoment(40, MemoMoment::Kind::voiceIn)}, QStringLiteral("m"));
+    area.removeMoment(marker, memo);
+    ASSERT_EQ(links.toasts.size(), 1);
+    EXPECT_TRUE(area.momentStore().moments(QStringLiteral("m")).empty());
+    ASSERT_TRUE(songs.undoIfLatest(links.toasts[0].second));
+    EXPECT_EQ(area.momentStore().moments(QStringLiteral("m")).size(), 1u);
+}
+
+TEST_F(RelationsAlone, ASearchOfAMemoWhoseAudioCannotBeReadKeepsNothing)
+{
+    area.searchIfNeeded(memo);
+    EXPECT_TRUE(area.momentStore().searching(QStringLiteral("m")));
+    EXPECT_TRUE(test::eventually([&] { return !area.momentStore().searching(QStringLiteral("m")); }));
+    EXPECT_FALSE(area.momentStore().records().contains(QStringLiteral("m")));
+}
+
+} // namespace
+} // namespace vellory::testing
