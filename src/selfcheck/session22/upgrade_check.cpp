@@ -3,6 +3,7 @@
 #include "app/sheet_window.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/harness_note.h"
@@ -153,7 +154,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     const bool answerWasThere = model.connectionsFile().notTheSame.contains(
         madeUpCard(biggest[1].memoIDs.first(), biggest[2].memoIDs.last(), biggest[1].id, biggest[2].id, {}, 0).id);
 
-    model.linkMemos({run.joined, partner});
+    model.relations().linkMemos({run.joined, partner});
     co_await pause(500);
     if (!app)
         co_return false;
@@ -164,7 +165,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     ConnectionsFile withCard = model.connectionsFile();
     withCard.connections.prepend(run.card);
     model.setConnectionsFile(withCard);
-    model.connections().notTheSame(run.card);
+    model.relations().connections().notTheSame(run.card);
     model.removeFromApp({run.removed});
     co_await pause(700);
     if (!app)
@@ -186,10 +187,10 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     model.setConnectionsFile(upgraded);
     const int sheetsBefore = visibleSheets();
 
-    co_await model.connections().checkConnections();
+    co_await model.relations().connections().checkConnections();
     if (!app)
         co_return false;
-    model.connections().markConnectionsSettled();
+    model.relations().connections().markConnectionsSettled();
     co_await pause(600);
     if (!app)
         co_return false;

@@ -4,6 +4,7 @@
 #include "app/launch_starters.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -152,7 +153,7 @@ QString stillWaitingLine(AppModel &app)
            trueFalse(app.connectionsReady()) + QStringLiteral(", first listen finished ") +
            trueFalse(Defaults::shared().boolValue(QStringLiteral("firstListenFinished"))) + QStringLiteral(", memos ") +
            QString::number(app.songs().memos().size()) + QStringLiteral(", connection check running ") +
-           trueFalse(app.connections().connectionChecks() > 0) + QStringLiteral(", sheet up ") +
+           trueFalse(app.relations().connections().connectionChecks() > 0) + QStringLiteral(", sheet up ") +
            trueFalse(mainWindowHasSheet()) + QStringLiteral(", modal ") +
            trueFalse(QApplication::activeModalWidget() != nullptr) + QStringLiteral(", progress ") +
            phaseName(listener.progress().phase);

@@ -3,6 +3,7 @@
 #include "analysis/listening/listener.h"
 #include "library/recently_deleted.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/firstrun/first_run.h"
@@ -239,7 +240,7 @@ QCoro::Task<bool> starFlow(AppModel &app)
     auto *owned = dynamic_cast<OwnedListener *>(&app.listener());
     const BestTakeFile savedTakes = owned ? owned->real().keptBestTakes() : BestTakeFile{};
     const auto kept = [owned]() -> BestTakeFile { return owned ? owned->real().keptBestTakes() : BestTakeFile{}; };
-    TakesModel &takes = app.takesModel();
+    TakesModel &takes = app.relations().takesModel();
     const auto shows = [&](const QString &id) {
         const BestTakeFile file = kept();
         const QStringList starred = file.starred.value_or(QStringList());

@@ -2,6 +2,7 @@
 
 #include "devtools/film/film_run.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "platform/eval_clock.h"
@@ -57,7 +58,7 @@ DigestInputs digestInputs(AppModel &app)
     const JunkReasons reasons = app.junkReasons();
     for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
         in.nothing.insert(it.key(), it.value());
-    for (const Connection &connection : app.connections().shownConnections())
+    for (const Connection &connection : app.relations().connections().shownConnections())
         in.connections.append({connection.memoA, connection.memoB});
     in.lyrics = app.firstRun().countMemosWithLyrics();
     in.bestTakes = app.firstRun().allBestTakePicks();

@@ -2,6 +2,7 @@
 
 #include "devtools/film/film_run.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/connections/connections_model.h"
 #include "model/tidy/tidy_model.h"
@@ -117,7 +118,7 @@ QCoro::Task<bool> spokenTest(AppModel &app)
     }
     for (const Song &song : app.songs().state().songs)
         in.songMemoIDs += song.memoIDs;
-    for (const Connection &connection : app.connections().shownConnections())
+    for (const Connection &connection : app.relations().connections().shownConnections())
         in.connections.append({connection.memoA, connection.memoB});
     TidyModel &tidy = app.tidyModel();
     tidy.prepareTidyNames();
