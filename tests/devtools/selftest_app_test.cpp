@@ -51,7 +51,7 @@ TEST(SelftestApp, TheResponseTestWritesItsLinesAndQuits)
                                "-devStallWatch", "YES"},
                               240);
     const QString text = home.notes();
-    EXPECT_EQ(code, 0) << text.toStdString();
+    EXPECT_EQ(code, 0) << text.toStdString() << home.err.toStdString();
     for (const char *line : {"Response test: starting, heavy listen running ",
                              "Response test: with nothing being done, main thread quiet for at most ",
                              "Response test: star: slowest ", "Response test: switch tabs: slowest ",

@@ -8,10 +8,10 @@
 #include "model/remove_texts.h"
 #include "platform/app_identity.h"
 #include "platform/harness_note.h"
-#include "selfcheck/sessions15to17/session15_examples.h"
+#include "selfcheck/examples/session15_examples.h"
 #include "selfcheck/sessions15to17/session15_flows.h"
 #include "selfcheck/sessions15to17/session15_menu_test.h"
-#include "selfcheck/sessions15to17/session16_examples.h"
+#include "selfcheck/examples/session16_examples.h"
 #include "selfcheck/sessions15to17/session16_flows.h"
 #include "selfcheck/sessions15to17/session16_routines.h"
 

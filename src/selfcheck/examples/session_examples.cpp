@@ -1,8 +1,8 @@
 #include "selfcheck/examples/session_examples.h"
 
 #include "devtools/launch_examples.h"
-#include "selfcheck/sessions15to17/session15_examples.h"
-#include "selfcheck/sessions15to17/session16_examples.h"
+#include "selfcheck/examples/session15_examples.h"
+#include "selfcheck/examples/session16_examples.h"
 #include "selfcheck/examples/session17_examples.h"
 #include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"

@@ -17,7 +17,7 @@
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
-#include "selfcheck/sessions15to17/session15_examples.h"
+#include "selfcheck/examples/session15_examples.h"
 #include "selfcheck/sessions15to17/session15_menu_test.h"
 #include "selfcheck/sessions15to17/session16_flows.h"
 #include "selfcheck/sessions15to17/session16_routines.h"

@@ -1,6 +1,7 @@
 #include "ui/connections/connection_rules.h"
 
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/panels/mini_memo_row.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,6 @@ QString connectionsFoundText(int count)
     return count == 1 ? QStringLiteral("1 connection found.") : QString::number(count) + QStringLiteral(" connections found.");
 }
 
-QString matchAtText(const QString &clock) { return QStringLiteral("Match at ") + clock; }
 
 bool connectionsWordingExamplesHold()
 {

@@ -45,8 +45,6 @@ QString connectionsCountLabel(int finalTotal, int finalFresh);
 
 // "1 connection found." / "18 connections found.".
 QString connectionsFoundText(int count);
-// "Match at 9:24": the chip of a memo row that plays from where the match starts.
-QString matchAtText(const QString &clock);
 // The found line for 18 and the chip for a match 564 s in read as they should.
 bool connectionsWordingExamplesHold();
 

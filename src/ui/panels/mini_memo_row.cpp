@@ -1,6 +1,5 @@
 #include "ui/panels/mini_memo_row.h"
 
-#include "ui/connections/connection_rules.h"
 
 #include "model/app_model.h"
 #include "songs/songs_model.h"
@@ -22,6 +21,8 @@
 #include <algorithm>
 
 namespace vellory {
+
+QString matchAtText(const QString &clock) { return QStringLiteral("Match at ") + clock; }
 namespace {
 
 QLabel *miniRowLabel(Face face, double points, QWidget *parent)

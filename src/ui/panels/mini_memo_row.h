@@ -15,6 +15,9 @@ class QLabel;
 
 namespace vellory {
 
+// "Match at 9:24": the chip of a memo row that plays from where the match starts.
+QString matchAtText(const QString &clock);
+
 class AppModel;
 class Chip;
 class NewMemoGlow;

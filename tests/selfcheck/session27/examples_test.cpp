@@ -73,7 +73,7 @@ class Session27ExampleLines : public ModelTest
 TEST_F(Session27ExampleLines, NineteenLinesInOrderEachTrueOrNotBuilt)
 {
     make();
-    runSessionExamples(*app);
+    runSession27Examples();
     QStringList lines;
     for (const QString &line : log.lines())
         if (line.startsWith("Self test"))

@@ -1,4 +1,4 @@
-#include "selfcheck/sessions15to17/session16_examples.h"
+#include "selfcheck/examples/session16_examples.h"
 
 #include "model/arrivals/auto_sorted.h"
 #include "model/firstrun/first_run.h"
@@ -6,7 +6,7 @@
 #include "model/wrapped/wrapped_stats.h"
 #include "platform/defaults.h"
 #include "selfcheck/examples/verdict_lines.h"
-#include "selfcheck/sessions15to17/session15_examples.h"
+#include "selfcheck/examples/session15_examples.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_item.h"

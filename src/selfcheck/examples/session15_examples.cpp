@@ -1,4 +1,4 @@
-#include "selfcheck/sessions15to17/session15_examples.h"
+#include "selfcheck/examples/session15_examples.h"
 
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/judged_analysis.h"
