@@ -59,6 +59,8 @@ QString shortestWithDecimal(double value)
     return text;
 }
 
+// Each timed action is named before it is awaited: this compiler destroys the temporaries
+// of a co_await expression twice, and the lambdas here hold guarded pointers.
 QCoro::Task<QList<double>> starAndUnstar(AppModel &model, const QString &memoID, QList<double> &unstarTimes)
 {
     TakesModel &takes = model.relations().takesModel();
@@ -67,10 +69,14 @@ QCoro::Task<QList<double>> starAndUnstar(AppModel &model, const QString &memoID,
     const QSet<QString> ids{memoID};
     for (int cycle = 0; cycle < 3; ++cycle) {
         const bool current = takes.hasBestTakeStar(memoID);
-        const double first = co_await timedAction([&] { takes.setStarred(!current, ids); },
-                                                  [&] { return responseProbeValues().starShown == !current; });
-        const double second = co_await timedAction([&] { takes.setStarred(current, ids); },
-                                                   [&] { return responseProbeValues().starShown == current; });
+        std::function<void()> act1 = [&] { takes.setStarred(!current, ids); };
+        std::function<bool()> shows1 = [&] { return responseProbeValues().starShown == !current; };
+        QCoro::Task<double> timing1 = timedAction(std::move(act1), std::move(shows1));
+        const double first = co_await std::move(timing1);
+        std::function<void()> act2 = [&] { takes.setStarred(current, ids); };
+        std::function<bool()> shows2 = [&] { return responseProbeValues().starShown == current; };
+        QCoro::Task<double> timing2 = timedAction(std::move(act2), std::move(shows2));
+        const double second = co_await std::move(timing2);
         (current ? unstarTimes : starTimes) << first;
         (current ? starTimes : unstarTimes) << second;
     }
@@ -104,8 +110,11 @@ QCoro::Task<QList<double>> hoverMenuRows(QWidget *window)
         menu->pointerMoved(QPointF(frame->left() - 300, frame->center().y()));
         co_await NextPause{};
         const QPointF centre = frame->center();
-        times << co_await timedAction([menu, centre] { if (menu) menu->pointerMoved(centre); },
-                                      [menu, r] { return menu && menu->rootHighlight() == r; });
+        std::function<void()> act3 = [menu, centre] { if (menu) menu->pointerMoved(centre); };
+        std::function<bool()> shows3 = [menu, r] { return menu && menu->rootHighlight() == r; };
+        QCoro::Task<double> timing3 = timedAction(std::move(act3), std::move(shows3));
+        const double took3 = co_await std::move(timing3);
+        times << took3;
     }
     if (menu)
         menu->close(false, QStringLiteral("response test"));
@@ -285,8 +294,10 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
                                                   ? std::optional<QString>(defaults.stringValue(QStringLiteral("namingScheme")))
                                                   : std::nullopt;
     TidySheet::clearShown();
-    const double tidyTime = co_await timedAction([&] { model.navigation().setShowingTidy(true); },
-                                                 [] { return TidySheet::shownSinceCleared(); });
+    std::function<void()> act4 = [&] { model.navigation().setShowingTidy(true); };
+    std::function<bool()> shows4 = [] { return TidySheet::shownSinceCleared(); };
+    QCoro::Task<double> timing4 = timedAction(std::move(act4), std::move(shows4));
+    const double tidyTime = co_await std::move(timing4);
     logResponseStep(QStringLiteral("open the tidy sheet"), {tidyTime}, results, monitor, worstQuiet);
     co_await sleepMs(2500);
 
@@ -295,8 +306,11 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     QList<double> styleTimes;
     for (int j = 0; j < 6; ++j) {
         const NamingScheme target = order[(j + 1) % 3];
-        styleTimes << co_await timedAction([&] { setNamingSchemeForTests(target, model); },
-                                           [target] { return tidySheetShows(target); });
+        std::function<void()> act5 = [&] { setNamingSchemeForTests(target, model); };
+        std::function<bool()> shows5 = [target] { return tidySheetShows(target); };
+        QCoro::Task<double> timing5 = timedAction(std::move(act5), std::move(shows5));
+        const double took5 = co_await std::move(timing5);
+        styleTimes << took5;
     }
     model.navigation().setShowingTidy(false);
     if (keptScheme)
@@ -314,8 +328,11 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     for (AppTab tab : tabs) {
         if (tab == model.tab())
             continue;
-        tabTimes << co_await timedAction([&] { model.navigation().showTab(tab); },
-                                         [tab] { return responseProbeValues().tab == tab; });
+        std::function<void()> act6 = [&] { model.navigation().showTab(tab); };
+        std::function<bool()> shows6 = [tab] { return responseProbeValues().tab == tab; };
+        QCoro::Task<double> timing6 = timedAction(std::move(act6), std::move(shows6));
+        const double took6 = co_await std::move(timing6);
+        tabTimes << took6;
         co_await sleepMs(350);
     }
     logResponseStep(QStringLiteral("switch tabs"), tabTimes, results, monitor, worstQuiet);
@@ -331,7 +348,11 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
         model.backFromSongPage();
         co_await sleepMs(400);
         const QUuid id = each.id;
-        openTimes << co_await timedAction([&] { model.openSong(id, true); }, [&] { return songPageShows(id, model); });
+        std::function<void()> act7 = [&] { model.openSong(id, true); };
+        std::function<bool()> shows7 = [&] { return songPageShows(id, model); };
+        QCoro::Task<double> timing7 = timedAction(std::move(act7), std::move(shows7));
+        const double took7 = co_await std::move(timing7);
+        openTimes << took7;
     }
     logResponseStep(QStringLiteral("open a song"), openTimes.isEmpty() ? QList<double>{kNever} : openTimes, results,
                     monitor, worstQuiet);
@@ -351,8 +372,16 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
         model.songs().setSelectedMemoIDs(ticked);
     };
     for (int cycle = 0; cycle < 3; ++cycle) {
-        tickTimes << co_await timedAction([&] { toggle(true); }, [] { return responseProbeValues().ticked == true; });
-        tickTimes << co_await timedAction([&] { toggle(false); }, [] { return responseProbeValues().ticked == false; });
+        std::function<void()> act8 = [&] { toggle(true); };
+        std::function<bool()> shows8 = [] { return responseProbeValues().ticked == true; };
+        QCoro::Task<double> timing8 = timedAction(std::move(act8), std::move(shows8));
+        const double took8 = co_await std::move(timing8);
+        tickTimes << took8;
+        std::function<void()> act9 = [&] { toggle(false); };
+        std::function<bool()> shows9 = [] { return responseProbeValues().ticked == false; };
+        QCoro::Task<double> timing9 = timedAction(std::move(act9), std::move(shows9));
+        const double took9 = co_await std::move(timing9);
+        tickTimes << took9;
     }
     logResponseStep(QStringLiteral("tick a memo"), tickTimes, results, monitor, worstQuiet);
 
