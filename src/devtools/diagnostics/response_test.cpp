@@ -166,9 +166,10 @@ QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window)
 {
     QPointer<QWidget> alive(window);
     for (int attempt = 0; attempt < 3 && alive; ++attempt) {
-        QAbstractScrollArea *list = tallScrollView(window);
+        // Only lists on the page in view: a hidden page's list has no row a user can reach.
+        QAbstractScrollArea *list = tallScrollView(window, true);
         if (!list) {
-            const QList<QAbstractScrollArea *> all = scrollViews(window);
+            const QList<QAbstractScrollArea *> all = scrollViews(window, true);
             if (all.isEmpty())
                 co_return nullptr;
             list = all.first();
