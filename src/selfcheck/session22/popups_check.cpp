@@ -32,24 +32,24 @@
 namespace vellory {
 namespace {
 
-const QString kSettingsPageKey = QStringLiteral("settingsPage");
+const QString kPopupsPageKey = QStringLiteral("settingsPage");
 const QString kTestSongName = QStringLiteral("Session 22 test name");
 constexpr quint16 kEscCode = 53;
 constexpr quint16 kReturnCode = 36;
 
-void pressToSheet(quint16 code, const QString &characters, const QWidget *window)
+void pressToPopupSheet(quint16 code, const QString &characters, const QWidget *window)
 {
     // No sheet: to whichever window is active, as a key with no target window goes.
     postKeyPress(code, characters, attachedSheet(window));
 }
 
-void levelNormal(QWidget *window)
+void popupsLevelNormal(QWidget *window)
 {
     if (window && window->windowHandle())
         window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
 }
 
-QStringList memoTitles(const SongsModel &songs)
+QStringList popupsMemoTitles(const SongsModel &songs)
 {
     QStringList titles;
     for (const Memo &memo : songs.allMemos())
@@ -57,7 +57,7 @@ QStringList memoTitles(const SongsModel &songs)
     return titles;
 }
 
-bool songNamed(const SortState &state, const QString &name)
+bool popupsSongNamed(const SortState &state, const QString &name)
 {
     return std::any_of(state.songs.cbegin(), state.songs.cend(), [&](const Song &s) { return s.name == name; });
 }
@@ -134,7 +134,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
         co_await pause(1000);
         checks.note(claim("Songs' question is the app's sheet"), showsAppQuestionSheet(window));
         saveSnapshot(QStringLiteral("s22-resort-songs-") + name, false);
-        pressToSheet(kEscCode, QStringLiteral("\x1b"), window);
+        pressToPopupSheet(kEscCode, QStringLiteral("\x1b"), window);
         co_await pause(900);
         if (!app || !window)
             co_return false;
@@ -146,11 +146,11 @@ QCoro::Task<bool> checkPopups(AppModel &model)
             songs.renameSong(first.id, kTestSongName);
             app->setConfirmingResort(true);
             co_await pause(1000);
-            pressToSheet(kReturnCode, QStringLiteral("\r"), window);
+            pressToPopupSheet(kReturnCode, QStringLiteral("\r"), window);
             co_await pause(1200);
             if (!app || !window)
                 co_return false;
-            checks.note(QStringLiteral("Return sorts again"), !songNamed(songs.state(), kTestSongName) &&
+            checks.note(QStringLiteral("Return sorts again"), !popupsSongNamed(songs.state(), kTestSongName) &&
                                                                   !attachedSheet(window) && !app->confirmingResort());
             songs.undo();
             songs.undo();
@@ -161,8 +161,8 @@ QCoro::Task<bool> checkPopups(AppModel &model)
             checks.note(QStringLiteral("and two undos put everything back"), songs.state() == savedState && firstBack);
         }
 
-        levelNormal(window);
-        Defaults::shared().setValue(kSettingsPageKey, QStringLiteral("general"));
+        popupsLevelNormal(window);
+        Defaults::shared().setValue(kPopupsPageKey, QStringLiteral("general"));
         showSettingsWindow();
         co_await pause(1200);
         if (QWidget *settings = settingsWindow()) {
@@ -178,7 +178,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
             co_await pause(1000);
             checks.note(claim("Settings' question is the app's sheet"), showsAppQuestionSheet(settings));
             saveSnapshot(QStringLiteral("s22-resort-settings-") + name, true);
-            pressToSheet(kEscCode, QStringLiteral("\x1b"), settings);
+            pressToPopupSheet(kEscCode, QStringLiteral("\x1b"), settings);
             co_await pause(900);
             if (!app)
                 co_return false;
@@ -187,33 +187,33 @@ QCoro::Task<bool> checkPopups(AppModel &model)
             checks.note(claim("Settings' button found"), false);
         }
 
-        Defaults::shared().setValue(kSettingsPageKey, QStringLiteral("names"));
+        Defaults::shared().setValue(kPopupsPageKey, QStringLiteral("names"));
         co_await pause(1200);
         if (!app)
             co_return false;
         settings = settingsWindow();
         std::optional<QPointF> rename = settings ? markPoint(QStringLiteral("settings:rename"), settings) : std::nullopt;
         if (settings && rename) {
-            const QStringList titlesBefore = memoTitles(app->songs());
+            const QStringList titlesBefore = popupsMemoTitles(app->songs());
             co_await click(windowPointFromWidgetPoint(settings, *rename), settings);
             co_await pause(1000);
             checks.note(claim("Names' question is the app's sheet"), showsAppQuestionSheet(settings));
             saveSnapshot(QStringLiteral("s22-rename-") + name, true);
-            pressToSheet(kEscCode, QStringLiteral("\x1b"), settings);
+            pressToPopupSheet(kEscCode, QStringLiteral("\x1b"), settings);
             co_await pause(900);
             if (!app)
                 co_return false;
             checks.note(claim("Esc cancels it and nothing is renamed"),
-                        settings && !attachedSheet(settings) && memoTitles(app->songs()) == titlesBefore);
+                        settings && !attachedSheet(settings) && popupsMemoTitles(app->songs()) == titlesBefore);
         } else {
             checks.note(claim("Names' button found"), false);
         }
 
         if (QPointer<QWidget> about = settingsWindow()) {
-            Defaults::shared().setValue(kSettingsPageKey, QStringLiteral("about"));
+            Defaults::shared().setValue(kPopupsPageKey, QStringLiteral("about"));
             co_await pause(1000);
             saveSnapshot(QStringLiteral("s22-about-") + name, true);
-            Defaults::shared().setValue(kSettingsPageKey, QStringLiteral("general"));
+            Defaults::shared().setValue(kPopupsPageKey, QStringLiteral("general"));
             if (about)
                 about->close();
             co_await pause(600);
@@ -260,7 +260,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
     if (app)
         app->navigation().showTab(AppTab::home);
     const bool holds = checks.report(QStringLiteral("Popups test"));
-    levelNormal(window);
+    popupsLevelNormal(window);
     co_return holds;
 }
 
