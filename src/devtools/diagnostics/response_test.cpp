@@ -162,14 +162,13 @@ QPointF memoRowClickPoint(const QRectF &row)
     return {row.left() + std::min(row.width() / 3.0, 160.0), row.center().y()};
 }
 
-QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window)
+QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window, bool shownOnly)
 {
     QPointer<QWidget> alive(window);
     for (int attempt = 0; attempt < 3 && alive; ++attempt) {
-        // Only lists on the page in view: a hidden page's list has no row a user can reach.
-        QAbstractScrollArea *list = tallScrollView(window, true);
+        QAbstractScrollArea *list = tallScrollView(window, shownOnly);
         if (!list) {
-            const QList<QAbstractScrollArea *> all = scrollViews(window, true);
+            const QList<QAbstractScrollArea *> all = scrollViews(window, shownOnly);
             if (all.isEmpty())
                 co_return nullptr;
             list = all.first();

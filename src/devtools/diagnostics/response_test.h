@@ -24,8 +24,10 @@ QCoro::Task<> goInsideForTests(AppModel &model);
 
 // Right-clicks memo row `row` (modulo the rows fully in view) of the window's memo list the
 // way a user does, in at most three attempts, and gives the app menu that opened, or none
-// (with a harness note for each failed attempt).
-QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window);
+// (with a harness note for each failed attempt). With `shownOnly`, only lists on the page in
+// view count (a hidden page's list has no row a user can reach); without it the widest tall
+// list of any page, as the response test has always measured.
+QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window, bool shownOnly = false);
 
 // The rule of that opener over rectangles in window coordinates: of the catchers (in tree
 // order) those more than 20 points tall and wholly inside the list's visible rectangle, top

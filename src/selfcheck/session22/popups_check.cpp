@@ -224,7 +224,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
 
         app->navigation().showTab(AppTab::all);
         co_await pause(900);
-        QPointer<BrandMenuController> menu = co_await openMemoRowMenu(1, window);
+        QPointer<BrandMenuController> menu = co_await openMemoRowMenu(1, window, true);
         if (!menu) {
             checks.note(claim("the menu opened"), false);
         } else {
