@@ -24,7 +24,8 @@ QCoro::Task<> goInsideForTests(AppModel &model);
 
 // Right-clicks memo row `row` (modulo the rows fully in view) of the window's memo list the
 // way a user does, in at most three attempts, and gives the app menu that opened, or none
-// (with a harness note for each failed attempt).
+// (with a harness note for each failed attempt). Only lists on the page in view count: a
+// hidden page's list has no row a user can reach.
 QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window);
 
 // The rule of that opener over rectangles in window coordinates: of the catchers (in tree

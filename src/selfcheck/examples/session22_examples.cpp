@@ -16,7 +16,7 @@ namespace vellory::Session22Tests {
 namespace {
 
 // Word i heard from 1 + 0.5 i s for 0.4 s, confidence 0.9.
-QList<HeardWord> heardWordsOf(const QString &line)
+QList<HeardWord> s22HeardWordsOf(const QString &line)
 {
     QList<HeardWord> words;
     const QStringList pieces = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -25,7 +25,7 @@ QList<HeardWord> heardWordsOf(const QString &line)
     return words;
 }
 
-ConnectionEngine::Side exampleSide(const QString &id, const SectionMatch::Table &sections)
+ConnectionEngine::Side s22ExampleSide(const QString &id, const SectionMatch::Table &sections)
 {
     ConnectionEngine::Side side;
     side.id = id;
@@ -50,14 +50,14 @@ bool notTheSameExamplesHold()
     };
     QMap<QString, SectionMatch::MemoWords> words;
     for (const auto &[id, line] : memos)
-        words.insert(id, SectionMatch::MemoWords{{SoundSection{0, 20}}, heardWordsOf(line)});
+        words.insert(id, SectionMatch::MemoWords{{SoundSection{0, 20}}, s22HeardWordsOf(line)});
     const SectionMatch::Table table = SectionMatch::makeTable(words);
 
     const QUuid songA = QUuid::createUuid();
     const QUuid songB = QUuid::createUuid();
     ConnectionFinder::Input input;
     for (const auto &memo : memos)
-        input.sides.insert(memo.first, exampleSide(memo.first, table));
+        input.sides.insert(memo.first, s22ExampleSide(memo.first, table));
     input.songs.insert(songA, {QStringLiteral("mate")});
     input.songs.insert(songB, {QStringLiteral("other"), QStringLiteral("filler")});
     input.loose = {QStringLiteral("loose")};

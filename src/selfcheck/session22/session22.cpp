@@ -14,6 +14,7 @@
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/kit/input.h"
 #include "selfcheck/session22/first_screen.h"
+#include "selfcheck/session22/popups_check.h"
 #include "selfcheck/session22/upgrade_check.h"
 #include "selfcheck/session22/window_place.h"
 #include "ui/design/environment/film_director.h"
@@ -57,7 +58,8 @@ SessionTable flowsTable()
     // The checks not built here are skipped as such by the runner.
     table.rows = {
         {{QStringLiteral("devDragAsk")}, QString::fromLatin1(kDragAskClaim), {}, {}},
-        {{QStringLiteral("devPopupsTest")}, QString::fromLatin1(kPopupsClaim), {}, {}},
+        {{QStringLiteral("devPopupsTest")}, QString::fromLatin1(kPopupsClaim), {},
+         [](AppModel &app) { return checkPopups(app); }},
         {{QStringLiteral("devUpgradeTest")}, QString::fromLatin1(kUpgradeClaim), {},
          [](AppModel &app) { return checkUpgrade(app); }},
     };

@@ -122,6 +122,8 @@ public:
     // ---- observed state (changed() after every real change) -------------------------------------
     const BrandMenuItems &rootItems() const { return m_rootItems; }
     std::optional<int> rootHighlight() const { return m_rootHighlight; }
+    // Lights a root row (none: no row), as the pointer resting on it would; told only on a change.
+    void setRootHighlight(std::optional<int> index) { set(m_rootHighlight, index); }
     std::optional<int> subParent() const { return m_subParent; }
     std::optional<int> subHighlight() const { return m_subHighlight; }
     const QString &search() const { return m_search; }
