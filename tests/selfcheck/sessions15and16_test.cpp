@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/model_fixture.h"
+#include "selfcheck/self_check_launch_fixture.h"
 #include "model/remove_texts.h"
 #include "platform/app_identity.h"
 #include "platform/harness_note.h"
@@ -25,21 +26,9 @@
 namespace vellory::testing {
 namespace {
 
-class Sessions15And16 : public ModelTest
+class Sessions15And16 : public SelfCheckLaunchTest
 {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        make();
-    }
-    void arguments(const QStringList &switches)
-    {
-        QStringList args{"vellory-selftest"};
-        for (const QString &key : switches)
-            args << "-" + key << "YES";
-        Defaults::shared().setLaunchArguments(args);
-    }
     QStringList verdicts() const
     {
         QStringList out;

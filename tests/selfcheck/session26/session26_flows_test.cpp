@@ -3,6 +3,7 @@
 // as they stand, flows not in this build skipped, and nothing at all outside the
 // self-check build.
 #include "model/model_fixture.h"
+#include "selfcheck/self_check_launch_fixture.h"
 #include "platform/app_identity.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/core/waits.h"
@@ -13,21 +14,9 @@
 namespace vellory::testing {
 namespace {
 
-class Session26Flows : public ModelTest
+class Session26Flows : public SelfCheckLaunchTest
 {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        make();
-    }
-    void arguments(const QStringList &switches)
-    {
-        QStringList args{"vellory-selftest"};
-        for (const QString &key : switches)
-            args << "-" + key << "YES";
-        Defaults::shared().setLaunchArguments(args);
-    }
     // The session's table with fake checks in place of the rows of these switches.
     SessionTable tableWithFakes(const QStringList &keys, bool holds = true)
     {

@@ -4,6 +4,7 @@
 // self-check build.
 #include "app/launch_starters.h"
 #include "model/model_fixture.h"
+#include "selfcheck/self_check_launch_fixture.h"
 #include "platform/app_identity.h"
 #include "selfcheck/session27/flow_list.h"
 #include "selfcheck/session27/session27_starter.h"
@@ -15,21 +16,9 @@
 namespace vellory::testing {
 namespace {
 
-class Session27Starter : public ModelTest
+class Session27Starter : public SelfCheckLaunchTest
 {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        make();
-    }
-    void arguments(const QStringList &switches)
-    {
-        QStringList args{"vellory-selftest"};
-        for (const QString &key : switches)
-            args << "-" + key << "YES";
-        Defaults::shared().setLaunchArguments(args);
-    }
     // Fake other starters that record their calls, and a run on a fake listen and quit.
     Session27Parts parts(bool listened = true)
     {
