@@ -134,20 +134,19 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
     co_return result;
 }
 
-bool writeDropFlowRecording(const QString &path, double basePitch, double factor)
+bool writeSteppedToneWav(const QString &path, const QList<double> &tones)
 {
     constexpr int rate = 22050;
-    constexpr int frames = 132300;
+    if (tones.isEmpty())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    double tones[6];
-    for (double &tone : tones)
-        tone = basePitch * factor * std::pow(2.0, (int(QRandomGenerator::system()->bounded(25)) - 12) / 12.0);
+    const quint32 frames = quint32(tones.size()) * rate;
+    const quint32 dataBytes = frames * 4;
     QDataStream out(&file);
     out.setByteOrder(QDataStream::LittleEndian);
     out.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    const quint32 dataBytes = frames * 4;
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
@@ -155,11 +154,20 @@ bool writeDropFlowRecording(const QString &path, double basePitch, double factor
     out << quint32(16) << quint16(3) << quint16(1) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(32);
     out.writeRawData("data", 4);
     out << dataBytes;
-    for (int i = 0; i < frames; ++i) {
-        const double f = tones[std::min(i / rate, 5)];
-        out << float(0.3 * std::sin(2 * std::numbers::pi * f * i / rate));
+    for (quint32 i = 0; i < frames; ++i) {
+        const double f = tones[qsizetype(i / rate)];
+        out << float(0.3 * std::sin(2 * std::numbers::pi * f * double(i) / rate));
     }
-    return out.status() == QDataStream::Ok;
+    file.close();
+    return out.status() == QDataStream::Ok && file.error() == QFileDevice::NoError;
+}
+
+bool writeDropFlowRecording(const QString &path, double basePitch, double factor)
+{
+    QList<double> tones;
+    for (int i = 0; i < 6; ++i)
+        tones << basePitch * factor * std::pow(2.0, (int(QRandomGenerator::system()->bounded(25)) - 12) / 12.0);
+    return writeSteppedToneWav(path, tones);
 }
 
 QCoro::Task<bool> dropFlowSelfTest(AppModel &app)

@@ -27,6 +27,9 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app);
 QCoro::Task<bool> dropFlowSelfTest(AppModel &app);
 QCoro::Task<void> runFlowSelfTests(AppModel &app);
 
+// One second of each tone in turn at 0.3 amplitude, 22050 Hz mono 32-bit float; whether
+// it was written whole.
+bool writeSteppedToneWav(const QString &path, const QList<double> &tones);
 // Six one-second tones of 0.3 amplitude, 22050 Hz mono 32-bit float; whether it was written.
 bool writeDropFlowRecording(const QString &path, double basePitch, double factor);
 

@@ -3,6 +3,7 @@
 #include "app/launch_starters.h"
 #include "app/memo_keys.h"
 #include "app/window_registry.h"
+#include "devtools/flows/flow_self_tests.h"
 #include "model/app_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
@@ -25,7 +26,6 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,33 +157,10 @@ double batchBaseFrequency(int song, int take) { return 220.0 * std::pow(2.0, (2 
 
 bool writeToneFixture(const QString &path, int seconds, double base)
 {
-    constexpr int rate = 22050;
-    if (seconds <= 0)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QList<double> tones;
     for (int s = 0; s < seconds; ++s)
         tones << base * std::pow(2.0, (int(QRandomGenerator::system()->bounded(25)) - 12) / 12.0);
-    const quint32 frames = quint32(seconds) * rate;
-    const quint32 dataBytes = frames * 4;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    // IEEE float samples, one channel.
-    out << quint32(16) << quint16(3) << quint16(1) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(32);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    for (quint32 i = 0; i < frames; ++i) {
-        const double f = tones[std::min(int(i / rate), seconds - 1)];
-        out << float(0.3 * std::sin(2 * std::numbers::pi * double(i) * f / rate));
-    }
-    file.close();
-    return out.status() == QDataStream::Ok && file.error() == QFileDevice::NoError;
+    return writeSteppedToneWav(path, tones);
 }
 
 // ---- the import flow ----------------------------------------------------------------------
