@@ -275,6 +275,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::setDoubleClickActionOverride(std::optional<QString> action) { g_doubleClickOverride = std::move(action); }
 
+std::optional<QString> MainWindow::doubleClickActionOverride() { return g_doubleClickOverride; }
+
 MainWindow::DoubleClickAction MainWindow::doubleClickActionFor(const QString &setting)
 {
     if (setting == QStringLiteral("Minimize"))

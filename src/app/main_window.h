@@ -40,6 +40,7 @@ public:
     void performDoubleClickAction();
     // "Minimize", "None" or anything else (fill); the tests and self-checks set it.
     static void setDoubleClickActionOverride(std::optional<QString> action);
+    static std::optional<QString> doubleClickActionOverride();
     enum class DoubleClickAction { fill, minimise, nothing };
     // What the title-bar double click does under a setting's text.
     static DoubleClickAction doubleClickActionFor(const QString &setting);

@@ -52,6 +52,15 @@ SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         return sheet;
     };
+    pages.renameConfirm = [](QWidget *window, std::function<void(bool)> answer) -> QDialog * {
+        auto *content = new ConfirmSheet(QStringLiteral("Rename every memo?"),
+                                         QStringLiteral("They'll all be named in this style. Ctrl+Z undoes it."),
+                                         QStringLiteral("Rename"), QStringLiteral("Cancel"), false, std::move(answer));
+        setEnvironmentValue(content, env::behindDim, false);
+        auto *sheet = new SheetWindow(QStringLiteral("RenameSheet"), content, true, window);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        return sheet;
+    };
     m_content = new SettingsContent(model, std::move(pages), this);
     layout->addWidget(m_content);
     const auto fit = [this] { setFixedSize(m_content->size()); };

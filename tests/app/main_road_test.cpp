@@ -2750,6 +2750,26 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     click(resort, QStringLiteral("Cancel"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ResortSheet")); }));
     EXPECT_EQ(app->songs().state().songs.size(), songsBefore.size());
+    // The Names page's "Rename everything now" asks in the same kind of sheet over Settings;
+    // Esc leaves every name as it was.
+    click(settings, QStringLiteral("Names"));
+    QStringList titlesBefore;
+    for (const Memo &memo : app->songs().allMemos())
+        titlesBefore << memo.title;
+    click(settings, QStringLiteral("Rename everything now"));
+    QDialog *rename = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (rename = sheet(QStringLiteral("RenameSheet"))) != nullptr; }));
+    EXPECT_EQ(rename->parentWidget(), settings) << "over Settings";
+    auto *renameQuestion = rename->findChild<ConfirmSheet *>();
+    ASSERT_TRUE(renameQuestion);
+    EXPECT_EQ(renameQuestion->title(), QStringLiteral("Rename every memo?"));
+    EXPECT_TRUE(button(rename, QStringLiteral("Rename")));
+    QTest::keyClick(rename->focusWidget() ? rename->focusWidget() : rename, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RenameSheet")); }));
+    QStringList titlesAfter;
+    for (const Memo &memo : app->songs().allMemos())
+        titlesAfter << memo.title;
+    EXPECT_EQ(titlesAfter, titlesBefore) << "Esc renames nothing";
     // The Import page's "Add a folder" lays the import sheet over Settings; Esc takes it away.
     click(settings, QStringLiteral("Import"));
     click(settings, QStringLiteral("Add a folder"));

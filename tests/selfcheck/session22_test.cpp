@@ -5,6 +5,7 @@
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
 #include "selfcheck/session22/bar_census.h"
+#include "selfcheck/session22/drag_ask.h"
 #include "selfcheck/session22/drag_measure.h"
 #include "selfcheck/session22/first_screen.h"
 #include "selfcheck/session22/press_probe.h"
@@ -15,6 +16,7 @@
 #include "selfcheck/session22/window_place.h"
 
 #include <QMouseEvent>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -339,6 +341,67 @@ TEST(Session22WindowDrag, ItHoldsWhenControlsKeepTheirPressesAndEveryEmptyPlaceM
               "Window drag test: 8 of 8 control presses stayed with their control; 7 of 7 presses on empty bar space "
               "asked for one window move; a double click there fills the screen's usable area (the shell's rule) true "
               "and a second one puts it back false. Holds: false");
+}
+
+// The drag-ask walk's verdict: every stage has its say, the bar's double clicks need five
+// places that all filled and came back, each reaching the window's action once, and full
+// screen counts only when the window went there.
+TEST(Session22DragAsk, EveryStageHasItsSayAndFullScreenOnlyWhenReached)
+{
+    DragAskTally all;
+    all.tried = all.filledBack = 6;
+    all.clicks = 12;
+    all.doubleClicksSeen = 12;
+    all.homeHolds = true;
+    const struct
+    {
+        const char *what;
+        std::function<void(DragAskTally &)> change;
+        bool holds;
+    } cases[] = {
+        {"everything held", [](DragAskTally &) {}, true},
+        {"the window didn't go full screen", [](DragAskTally &t) { t.fullScreenNothingHappened = std::nullopt; }, true},
+        {"full screen held", [](DragAskTally &t) { t.fullScreenNothingHappened = true; }, true},
+        {"a double click acted in full screen", [](DragAskTally &t) { t.fullScreenNothingHappened = false; }, false},
+        {"a measurement failed", [](DragAskTally &t) { t.mainHold = false; }, false},
+        {"sent behind, the measurement failed", [](DragAskTally &t) { t.behindHolds = false; }, false},
+        {"the bar held the focus once", [](DragAskTally &t) { t.focusHeld = 1; }, false},
+        {"four places, all filled and back",
+         [](DragAskTally &t) {
+             t.tried = t.filledBack = 4;
+             t.clicks = t.doubleClicksSeen = 8;
+         },
+         false},
+        {"one place didn't come back", [](DragAskTally &t) { t.filledBack = 5; }, false},
+        {"a double click reached the action twice", [](DragAskTally &t) { t.doubleClicksSeen = 13; }, false},
+        {"a double click never reached it", [](DragAskTally &t) { t.doubleClicksSeen = 11; }, false},
+        {"Home moved the window", [](DragAskTally &t) { t.homeHolds = false; }, false},
+    };
+    for (const auto &c : cases) {
+        DragAskTally t = all;
+        c.change(t);
+        EXPECT_EQ(dragAskHolds(t), c.holds) << c.what;
+    }
+}
+
+TEST(Session22DragAsk, ItsLinesSayWhatEachStageFound)
+{
+    EXPECT_EQ(dragAskSizeLabel("dark", "full screen size", QSize(2560, 1440)), "dark, full screen size (2560 by 1440)");
+    EXPECT_EQ(dragAskBorderNote(0), "Drag region, as session 20 left the window: on the window's own border, slid along "
+                                    "the edge, a drag could start 0 of 12 times.");
+    EXPECT_EQ(dragAskTabNote(2, false), "Drag region, the Tab key 40 times: a block held the keyboard 2 times. (Tab "
+                                        "focus is off on this computer.)");
+    EXPECT_EQ(dragAskBarNote(6, QSize(1280, 820), 6, std::nullopt),
+              "Drag region, a double click on each of 6 empty places on the bar: the window filled the screen's usable "
+              "area exactly, and a second double click put it back (1280 by 820) 6 times. The shell's double click is "
+              "set to the default. (Made up clicks, sent through the app's own queue.)");
+    EXPECT_TRUE(dragAskBarNote(6, QSize(1280, 820), 0, QString("Minimize")).contains("is set to Minimize."));
+    EXPECT_EQ(dragAskHomeNote(true),
+              "Drag region, a double click on Home: the window stayed as it was and Home is showing true.");
+    EXPECT_EQ(dragAskFullScreenNote(false),
+              "Drag region, a double click on empty bar space in full screen: nothing happened false.");
+    EXPECT_EQ(dragAskFullScreenNote(std::nullopt),
+              "Drag region, full screen: the test window didn't go full screen, so this wasn't checked.");
 }
 
 TEST(Session22Upgrade, SongsGoLargestFirstThenByName)

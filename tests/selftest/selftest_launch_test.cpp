@@ -204,6 +204,7 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         {"template", true, true, false, false},
         {"template-unheard6", true, true, true, false},
         {"spoken", false, false, false, true},
+        {"messyNames", true, false, false, false},
     };
     for (const auto &c : cases) {
         const std::optional<SelftestLibraryOptions> o = selftestVariantOptions(QString::fromLatin1(c.variant));

@@ -266,7 +266,8 @@ const QStringList &selftestVariants()
 {
     static const QStringList names{QStringLiteral("base"), QStringLiteral("template"), QStringLiteral("template-unheard6"),
                                    QStringLiteral("spoken"),
-                                   QStringLiteral("slowListen")};
+                                   QStringLiteral("slowListen"),
+                                   QStringLiteral("messyNames")};
     return names;
 }
 
@@ -277,6 +278,9 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     SelftestLibraryOptions o;
     o.variant = variant;
     o.messyNames = o.recentlyDeleted5 = variant.startsWith(QLatin1String("template"));
+    // Enough memos for the first build's recap, and no Recently Deleted question on the way.
+    if (variant == QLatin1String("messyNames"))
+        o.messyNames = true;
     o.unheard6 = variant == QLatin1String("template-unheard6");
     o.spoken = variant == QLatin1String("spoken");
     return o;

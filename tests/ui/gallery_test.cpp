@@ -45,6 +45,7 @@
 #include "platform/defaults.h"
 #include "ui/tidy/big_change_card_view.h"
 #include "ui/tidy/messy_names_banner.h"
+#include "ui/memos/confirm_sheet.h"
 #include "ui/tidy/tidy_sheet.h"
 #include "ui/newmemos/auto_sorted_view.h"
 #include "ui/newmemos/new_memo_marks.h"
@@ -92,6 +93,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 // play button and back pill
@@ -548,7 +550,18 @@ TEST_F(GalleryTest, DrawsTheNamesPageInItsColours)
         for (bool dark : {false, true}) {
             SCOPED_TRACE(dark ? "dark" : "light");
             SCOPED_TRACE(scale);
-            NamingSettings page(source);
+            QPointer<ConfirmSheet> question;
+            NamingSettings page(source, [&question](QWidget *window, std::function<void(bool)> answer) -> QDialog * {
+                auto *dialog = new QDialog(window);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                auto *layout = new QVBoxLayout(dialog);
+                layout->setContentsMargins(0, 0, 0, 0);
+                question = new ConfirmSheet(QStringLiteral("Rename every memo?"),
+                                            QStringLiteral("They'll all be named in this style. Ctrl+Z undoes it."),
+                                            QStringLiteral("Rename"), QStringLiteral("Cancel"), false, std::move(answer));
+                layout->addWidget(question);
+                return dialog;
+            });
             setAppearanceOverride(&page, dark);
             page.setAutoFillBackground(true);
             page.resize(page.sizeHint().expandedTo(QSize(int(560 * scale), int(640 * scale))));
@@ -572,10 +585,12 @@ TEST_F(GalleryTest, DrawsTheNamesPageInItsColours)
             expectExhibitsDrawn(image, &page, exhibits, dark);
 
             page.askRenameAll();
-            const QImage asking = render(&page);
+            ASSERT_TRUE(question);
+            question->resize(question->sizeHint());
+            const QImage asking = render(question);
             savePicture(asking, prefix + "-confirm.png");
-            QList<Exhibit> sheet{{QStringLiteral("confirm sheet"), page.sheet(), {Theme::panel.resolve(dark), ink, accent}}};
-            expectExhibitsDrawn(asking, &page, sheet, dark);
+            QList<Exhibit> sheet{{QStringLiteral("confirm sheet"), question, {Theme::panel.resolve(dark), ink, accent}}};
+            expectExhibitsDrawn(asking, question, sheet, dark);
             page.renameAll(false);
         }
     }

@@ -6,10 +6,13 @@
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/chip.h"
+#include "ui/memos/confirm_sheet.h"
 #include "ui/names/naming_settings.h"
 #include "ui/names/scheme_row.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QTest>
 
 namespace vellory {
@@ -28,12 +31,26 @@ protected:
             out << row->selected();
         return out;
     }
+    // The question as a dialog holding the app's confirm sheet; the last one made.
+    RenameConfirm confirm()
+    {
+        return [this](QWidget *window, std::function<void(bool)> answer) -> QDialog * {
+            auto *dialog = new QDialog(window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            auto *layout = new QVBoxLayout(dialog);
+            confirmSheet = new ConfirmSheet(QStringLiteral("Rename every memo?"), QStringLiteral("line"),
+                                            QStringLiteral("Rename"), QStringLiteral("Cancel"), false, std::move(answer));
+            layout->addWidget(confirmSheet);
+            return dialog;
+        };
+    }
     FakeNamesSource source;
+    QPointer<ConfirmSheet> confirmSheet;
 };
 
 TEST_F(NamesPageTest, StyleRowsInOrderWithTheirExamplesAndOneChip)
 {
-    NamingSettings page(source);
+    NamingSettings page(source, confirm());
     ASSERT_EQ(page.rows().size(), 3);
     QStringList examples;
     for (SchemeRow *row : page.rows()) {
@@ -53,14 +70,14 @@ TEST_F(NamesPageTest, AnUnknownStoredStyleShowsTheRecommendedOneSelected)
 {
     for (const char *stored : {"", "songPartTake", "nonsense"}) {
         Defaults::shared().setValue("namingScheme", stored);
-        NamingSettings page(source);
+        NamingSettings page(source, confirm());
         EXPECT_EQ(marks(page), (QList<bool>{true, false, false})) << stored;
     }
 }
 
 TEST_F(NamesPageTest, PickingAStyleStoresItAndRenamesNothing)
 {
-    NamingSettings page(source);
+    NamingSettings page(source, confirm());
     source.renamed = 3;
     page.askRenameAll();
     page.renameAll(true);
@@ -83,18 +100,18 @@ TEST_F(NamesPageTest, PreviewShowsAtMostFiveRenamesAsOneElementEach)
     for (int i = 0; i < 7; ++i)
         source.previews.append({QString::number(i), QStringLiteral("New Recording %1").arg(i), QStringLiteral("Keys_Idea_%1").arg(i)});
     {
-        NamingSettings page(source);
+        NamingSettings page(source, confirm());
         EXPECT_EQ(source.limitAsked, 5);
         EXPECT_EQ(page.previewLines().size(), 5);
         EXPECT_EQ(page.previewLines().first(), "New Recording 0 becomes Keys_Idea_0");
     }
     source.previews = source.previews.mid(0, 3);
     {
-        NamingSettings page(source);
+        NamingSettings page(source, confirm());
         EXPECT_EQ(page.previewLines().size(), 3);
     }
     source.previews.clear();
-    NamingSettings page(source);
+    NamingSettings page(source, confirm());
     page.resize(600, 700);
     page.show();
     EXPECT_TRUE(page.previewLines().isEmpty());
@@ -103,21 +120,28 @@ TEST_F(NamesPageTest, PreviewShowsAtMostFiveRenamesAsOneElementEach)
 
 TEST_F(NamesPageTest, RenamingEverythingAsksFirstAndSaysHowItWent)
 {
-    NamingSettings page(source);
+    NamingSettings page(source, confirm());
     page.resize(600, 700);
     page.show();
     EXPECT_FALSE(page.confirming());
     QTest::mouseClick(page.renameButton(), Qt::LeftButton);
     ASSERT_TRUE(page.confirming());
-    ASSERT_TRUE(page.sheet()->isVisible());
+    ASSERT_TRUE(page.sheet() && page.sheet()->isVisible()) << "the question is a sheet of its own";
+    ASSERT_TRUE(confirmSheet);
+    EXPECT_EQ(page.sheet()->parentWidget(), page.window()) << "over the page's window";
+    page.askRenameAll();
+    EXPECT_EQ(page.findChildren<QDialog *>().size(), 1)
+        << "asking again while asking opens no second sheet";
 
     // Cancel and Escape close the sheet and rename nothing.
-    QTest::mouseClick(page.sheet()->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(confirmSheet->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(page.confirming());
-    EXPECT_FALSE(page.sheet()->isVisible());
+    EXPECT_FALSE(page.sheet());
     page.askRenameAll();
+    ASSERT_TRUE(page.sheet());
     QTest::keyClick(page.sheet(), Qt::Key_Escape);
     EXPECT_FALSE(page.confirming());
+    EXPECT_FALSE(page.sheet());
     EXPECT_EQ(source.renameCalls, 0);
     EXPECT_FALSE(page.result());
 
@@ -127,8 +151,10 @@ TEST_F(NamesPageTest, RenamingEverythingAsksFirstAndSaysHowItWent)
     for (const auto &[count, line] : cases) {
         source.renamed = count;
         page.askRenameAll();
-        QTest::mouseClick(page.sheet()->renameButton(), Qt::LeftButton);
+        ASSERT_TRUE(confirmSheet);
+        QTest::mouseClick(confirmSheet->actionButton(), Qt::LeftButton);
         EXPECT_FALSE(page.confirming());
+        EXPECT_FALSE(page.sheet());
         EXPECT_EQ(page.result(), line);
     }
     EXPECT_EQ(source.renameCalls, 3);
@@ -142,7 +168,7 @@ TEST_F(NamesPageTest, RenamingEverythingAsksFirstAndSaysHowItWent)
 TEST_F(NamesPageTest, ALongExampleStaysOnOneLineShortenedInTheMiddle)
 {
     source.examples[NamingScheme::plainWords] = QString("Very Long Song Name ").repeated(12) + "End";
-    NamingSettings page(source);
+    NamingSettings page(source, confirm());
     page.resize(420, 700);
     page.show();
     QCoreApplication::processEvents();
@@ -162,7 +188,7 @@ TEST_F(NamesPageTest, PreviewNamesShortenOnlyWhenTheyDoNotFit)
                        {"d", "Hum 7", "Vocal_Idea_Bridge_Amaj_104"},
                        {"e", "New Recording 3", "Velvet_Sky_Outro_Dmin_88_3"},
                        {"c", "New Recording 15", longName}};
-    NamingSettings page(source);
+    NamingSettings page(source, confirm());
     page.resize(560, 700);
     page.show();
     QCoreApplication::processEvents();

@@ -80,6 +80,12 @@ QCoro::Task<> floatToFront(QWidget *window)
                 QStringLiteral(", key ") + windowTrueOrFalse(w->isActiveWindow()));
 }
 
+void windowLevelNormal(QWidget *window)
+{
+    if (window && window->windowHandle())
+        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+}
+
 void signalFrames(const QString &label)
 {
     postFramesMessage(19, label);

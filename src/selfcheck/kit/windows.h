@@ -18,6 +18,8 @@ QCoro::Task<bool> bringToFront(QWidget *window);
 // Keeps the window above others, brings it to the front, waits 300 ms and notes "Test
 // window: on screen …, app in front …, key …". The check puts it back at its end.
 QCoro::Task<> floatToFront(QWidget *window);
+// Puts a window floated to the front back among the others.
+void windowLevelNormal(QWidget *window);
 // Signals the frame recorder with the label (".s19.frames") and notes "Frames: signalled ".
 void signalFrames(const QString &label);
 // Signals the frame recorder with name + "|" + number (".s20.frames").

@@ -51,8 +51,7 @@ QCoro::Task<bool> session22FirstScreenDragTest(AppModel &model)
         co_return false;
     const QString label = firstScreenLabel(app->screen() == Screen::greeting);
     const bool verdict = co_await measureDragRegion(window, label, 4, true);
-    if (window && window->windowHandle())
-        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+    windowLevelNormal(window);
     co_return verdict;
 }
 

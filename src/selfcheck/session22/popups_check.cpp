@@ -43,12 +43,6 @@ void pressToPopupSheet(quint16 code, const QString &characters, const QWidget *w
     postKeyPress(code, characters, attachedSheet(window));
 }
 
-void popupsLevelNormal(QWidget *window)
-{
-    if (window && window->windowHandle())
-        window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
-}
-
 QStringList popupsMemoTitles(const SongsModel &songs)
 {
     QStringList titles;
@@ -161,7 +155,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
             checks.note(QStringLiteral("and two undos put everything back"), songs.state() == savedState && firstBack);
         }
 
-        popupsLevelNormal(window);
+        windowLevelNormal(window);
         Defaults::shared().setValue(kPopupsPageKey, QStringLiteral("general"));
         showSettingsWindow();
         co_await pause(1200);
@@ -260,7 +254,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
     if (app)
         app->navigation().showTab(AppTab::home);
     const bool holds = checks.report(QStringLiteral("Popups test"));
-    popupsLevelNormal(window);
+    windowLevelNormal(window);
     co_return holds;
 }
 

@@ -13,6 +13,7 @@
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/kit/input.h"
+#include "selfcheck/session22/drag_ask.h"
 #include "selfcheck/session22/first_screen.h"
 #include "selfcheck/session22/popups_check.h"
 #include "selfcheck/session22/upgrade_check.h"
@@ -55,9 +56,9 @@ SessionTable flowsTable()
     table.timeoutNote = QStringLiteral("Session 22 flows: the listen didn't finish");
     table.doneLine = QStringLiteral("Session 22 flows done");
     table.quit = QuitKind::afterASecond;
-    // The checks not built here are skipped as such by the runner.
     table.rows = {
-        {{QStringLiteral("devDragAsk")}, QString::fromLatin1(kDragAskClaim), {}, {}},
+        {{QStringLiteral("devDragAsk")}, QString::fromLatin1(kDragAskClaim), {},
+         [](AppModel &app) { return session22DragAskTest(app); }},
         {{QStringLiteral("devPopupsTest")}, QString::fromLatin1(kPopupsClaim), {},
          [](AppModel &app) { return checkPopups(app); }},
         {{QStringLiteral("devUpgradeTest")}, QString::fromLatin1(kUpgradeClaim), {},

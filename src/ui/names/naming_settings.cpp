@@ -15,9 +15,9 @@
 #include "ui/names/names_page_source.h"
 #include "ui/names/scheme_row.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -103,52 +103,8 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
-RenameConfirmSheet::RenameConfirmSheet(QWidget *parent) : QWidget(parent)
-{
-    const double s = interfaceScale();
-    setFocusPolicy(Qt::StrongFocus);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(int(20 * s), int(20 * s), int(20 * s), int(20 * s));
-    column->setSpacing(int(10 * s));
-    auto *heading = textLabel(QStringLiteral("Rename every memo?"), Face::instrumentSansBold, 16, this);
-    markAsHeading(heading);
-    column->addWidget(heading);
-    auto *line = textLabel(QStringLiteral("They'll all be named in this style. Ctrl+Z undoes it."), Face::instrumentSansRegular, 13, this);
-    line->setWordWrap(true);
-    column->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(int(10 * s));
-    buttons->addStretch(1);
-    m_cancel = new BrandButton(QStringLiteral("Cancel"), BrandButton::Style::secondary, false, this);
-    m_rename = new BrandButton(QStringLiteral("Rename"), BrandButton::Style::primary, false, this);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_rename);
-    column->addLayout(buttons);
-    connect(m_rename, &QAbstractButton::clicked, this, [this] { emit answered(true); });
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { emit answered(false); });
-}
-
-void RenameConfirmSheet::paintEvent(QPaintEvent *)
-{
-    const double s = interfaceScale();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double line = 2 * s;
-    painter.setPen(QPen(Theme::ink.in(this), line));
-    painter.setBrush(Theme::panel.in(this));
-    painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), 14 * s));
-}
-
-void RenameConfirmSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        emit answered(false);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-NamingSettings::NamingSettings(NamesPageSource &source, QWidget *parent) : QWidget(parent), m_source(source)
+NamingSettings::NamingSettings(NamesPageSource &source, RenameConfirm confirm, QWidget *parent)
+    : QWidget(parent), m_source(source), m_confirm(std::move(confirm))
 {
     const double s = interfaceScale();
     auto *page = new QVBoxLayout(this);
@@ -226,22 +182,28 @@ void NamingSettings::pick(NamingScheme chosen)
 
 void NamingSettings::askRenameAll()
 {
+    if (m_sheet || !m_confirm)
+        return;
+    m_sheet = m_confirm(window(), [self = QPointer<NamingSettings>(this)](bool confirmed) {
+        if (self)
+            self->renameAll(confirmed);
+    });
+    if (!m_sheet)
+        return;
     m_confirming = true;
-    if (!m_sheet) {
-        m_sheet = new RenameConfirmSheet(this);
-        connect(m_sheet, &RenameConfirmSheet::answered, this, &NamingSettings::renameAll);
-    }
-    placeSheet();
-    m_sheet->show();
-    m_sheet->raise();
-    m_sheet->setFocus(Qt::OtherFocusReason);
+    // Closed by other means (Esc, the window going): as "Cancel".
+    connect(m_sheet, &QDialog::finished, this, [this] { renameAll(false); });
+    m_sheet->open();
 }
 
 void NamingSettings::renameAll(bool confirmed)
 {
     m_confirming = false;
-    if (m_sheet)
-        m_sheet->hide();
+    if (QPointer<QDialog> sheet = m_sheet) {
+        m_sheet = nullptr;
+        sheet->disconnect(this);
+        sheet->close();
+    }
     if (!confirmed)
         return;
     setResult(resultText(m_source.renameAll()));
@@ -329,22 +291,6 @@ void NamingSettings::refresh()
         m_previewLines->addWidget(line);
     }
     m_preview->setVisible(!previews.isEmpty());
-}
-
-void NamingSettings::placeSheet()
-{
-    if (!m_sheet)
-        return;
-    const double s = interfaceScale();
-    const QSize want = m_sheet->sizeHint().expandedTo(QSize(int(360 * s), 0)).boundedTo(size());
-    m_sheet->resize(want);
-    m_sheet->move((width() - want.width()) / 2, (height() - want.height()) / 3);
-}
-
-void NamingSettings::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeSheet();
 }
 
 } // namespace vellory

@@ -4,8 +4,11 @@
 // after a confirmation, as one step Undo takes back. Main thread.
 #include "songs/naming_scheme.h"
 
+#include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -18,33 +21,15 @@ class BrandButton;
 class NamesPageSource;
 class SchemeRow;
 
-// The confirmation before renaming everything: a title, a line, "Rename" and "Cancel".
-// Escape answers no.
-class RenameConfirmSheet : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit RenameConfirmSheet(QWidget *parent = nullptr);
-    BrandButton *renameButton() const { return m_rename; }
-    BrandButton *cancelButton() const { return m_cancel; }
-
-signals:
-    void answered(bool confirmed);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    BrandButton *m_rename;
-    BrandButton *m_cancel;
-};
+// "Rename every memo?" as the app's question sheet over `window`; `answer` hears true for
+// "Rename". The page closes the sheet it gives once answered.
+using RenameConfirm = std::function<QDialog *(QWidget *window, std::function<void(bool)> answer)>;
 
 class NamingSettings : public QWidget
 {
     Q_OBJECT
 public:
-    explicit NamingSettings(NamesPageSource &source, QWidget *parent = nullptr);
+    NamingSettings(NamesPageSource &source, RenameConfirm confirm, QWidget *parent = nullptr);
 
     // The stored style; any text that names none reads as the recommended one.
     NamingScheme scheme() const;
@@ -52,7 +37,8 @@ public:
     bool confirming() const { return m_confirming; }
     const QList<SchemeRow *> &rows() const { return m_rows; }
     BrandButton *renameButton() const { return m_renameButton; }
-    RenameConfirmSheet *sheet() const { return m_sheet; }
+    // The open "Rename every memo?" sheet; none while not confirming.
+    QDialog *sheet() const { return m_sheet; }
     // The preview lines as screen readers hear them ("old becomes new").
     QStringList previewLines() const;
 
@@ -69,8 +55,6 @@ public:
 
 private:
     void setResult(const QString &text);
-    void placeSheet();
-    void resizeEvent(QResizeEvent *event) override;
 
     NamesPageSource &m_source;
     std::optional<QString> m_result;
@@ -81,7 +65,8 @@ private:
     QLabel *m_resultLabel;
     QVariantAnimation *m_fade;
     QList<SchemeRow *> m_rows;
-    RenameConfirmSheet *m_sheet = nullptr;
+    RenameConfirm m_confirm;
+    QPointer<QDialog> m_sheet;
 };
 
 } // namespace vellory

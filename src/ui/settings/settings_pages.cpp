@@ -684,7 +684,7 @@ void SettingsContent::showStoredPage()
         case SettingsPage::look: made = new AppearanceSettings; break;
         case SettingsPage::names:
             if (m_pages.names)
-                made = new NamingSettings(*m_pages.names);
+                made = new NamingSettings(*m_pages.names, m_pages.renameConfirm);
             break;
         case SettingsPage::importing:
             if (m_pages.importing) {

@@ -4,6 +4,7 @@
 // and About pages. The Theme page is the design system's, the Names page the naming view,
 // the Import page the import sources (made by whoever owns them and handed in).
 #include "library/recently_deleted_texts.h"
+#include "ui/names/naming_settings.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -152,6 +153,7 @@ public:
         NamesPageSource *names = nullptr;
         std::function<QWidget *()> importing;
         ResortConfirm resortConfirm;
+        RenameConfirm renameConfirm;
     };
     SettingsContent(AppModel *model, Pages pages, QWidget *parent = nullptr);
 
