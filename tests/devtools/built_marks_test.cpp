@@ -3,6 +3,9 @@
 #include "app/main_commands.h"
 #include "model/songspage/songs_page_model.h"
 #include "app/main_window.h"
+#include "app/root_view.h"
+#include "app/top_bar/bar_buttons.h"
+#include "app/top_bar/top_bar.h"
 #include "app/settings_window.h"
 #include "devtools/devmode/dev_menu.h"
 #include "model/model_fixture.h"
@@ -13,6 +16,7 @@
 #include "ui/menus/app_menu_items.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/design/environment/film_director.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
 #include "ui/tour/tour_card.h"
@@ -54,6 +58,14 @@ TEST_F(BuiltMarks, TheMainWindowPublishesItsMarksAndTheFilmPointerFindsThem)
             if (!FrameMarks::shared().contains(name))
                 missing << name;
         EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+        // The cog's mark is its place in the bar, 2 points in from each side of the square that
+        // overhangs it: a check widening the mark by 2 stays on the cog.
+        if (const std::optional<QRectF> cog = FrameMarks::shared().frame(QStringLiteral("cog"))) {
+            const QWidget *square = window.rootView()->topBar()->cog();
+            const QRectF drawn(square->mapTo(&window, QPoint(0, 0)), QSizeF(square->size()));
+            const double side = 2 * interfaceScale();
+            EXPECT_EQ(cog->adjusted(-side, 0, side, 0), drawn);
+        }
 
         FilmDirector &d = FilmDirector::shared();
         d.resetForScene();

@@ -244,7 +244,6 @@ void HomeButton::paintEvent(QPaintEvent *)
 SettingsCog::SettingsCog(AppModel *model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
 {
     setObjectName(QStringLiteral("cog"));
-    filmMark(this, "cog");
     setAccessibleName(QStringLiteral("Settings"));
     easeOver(this, m_turning, 150, m_turn);
     easeOver(this, m_lighting, 90, m_backdrop);
@@ -309,6 +308,10 @@ void SettingsCog::paintEvent(QPaintEvent *)
         painter.drawEllipse(box);
     }
     const double symbol = 16 * s;
+    // The mark is the cog's 28-wide place in the bar, not the square that overhangs it: the
+    // bar keeps presses 2 points beyond that place for the cog, and the checks widen the mark
+    // by as much.
+    filmMarkPainted(this, QStringLiteral("cog"), box.adjusted(2 * s, 0, -2 * s, 0));
     painter.translate(box.center());
     painter.rotate(turn());
     paintSymbol(painter, QStringLiteral("gearshape"), QRectF(-symbol / 2, -symbol / 2, symbol, symbol), Theme::ink.in(this));
