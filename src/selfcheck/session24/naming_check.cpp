@@ -93,11 +93,12 @@ private:
     const FilingTakes &m_real;
 };
 
+// The panels hanging from the window: shown popup windows (no menu is open here).
 int visiblePopovers()
 {
     int count = 0;
     for (const QWidget *top : QApplication::topLevelWidgets())
-        if (top->isVisible() && QString::fromLatin1(top->metaObject()->className()).contains(QLatin1String("Popover")))
+        if (top->isVisible() && top->windowType() == Qt::Popup)
             ++count;
     return count;
 }

@@ -13,6 +13,7 @@
 #include "selfcheck/kit/lookups.h"
 #include "selfcheck/kit/windows.h"
 #include "songs/songs_model.h"
+#include "ui/songs/song_card.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -27,13 +28,15 @@
 namespace vellory {
 namespace {
 
-constexpr quint16 kSpaceCode = 49;
-constexpr quint16 kLetterCode = 0;
-constexpr quint16 kLeftCode = 123;
-constexpr quint16 kRightCode = 124;
-constexpr quint16 kReturnCode = 36;
-constexpr quint16 kEscapeCode = 53;
-constexpr quint16 kTabCode = 48;
+constexpr quint16 kSpaceKeyCode = 49;
+constexpr quint16 kLetterKeyCode = 0;
+constexpr quint16 kLeftKeyCode = 123;
+constexpr quint16 kRightKeyCode = 124;
+constexpr quint16 kReturnKeyCode = 36;
+constexpr quint16 kEscapeKeyCode = 53;
+constexpr quint16 kTabKeyCode = 48;
+// Tabs in one round before it gives up on reaching a song card.
+constexpr int kMostTabsToACard = 40;
 
 QString spaceTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -77,7 +80,7 @@ bool focusBox(QWidget *box)
     return box->hasFocus() || QApplication::focusWidget() == box;
 }
 
-void clearFocus(QWidget *window)
+void dropTextFocus(QWidget *window)
 {
     if (QWidget *focus = QApplication::focusWidget())
         focus->clearFocus();
@@ -97,7 +100,7 @@ QCoro::Task<Typed> typeWhilePlaying(const QString &text, AppModel &app, bool thr
     PlayerSeam &player = app.player();
     for (const QChar c : text) {
         const double before = player.currentTime;
-        pressKey(c == QLatin1Char(' ') ? kSpaceCode : kLetterCode, QString(c), throughQueue, window);
+        pressKey(c == QLatin1Char(' ') ? kSpaceKeyCode : kLetterKeyCode, QString(c), throughQueue, window);
         co_await pause(40);
         typed.playedOn = typed.playedOn && player.playing;
         typed.biggestJump = std::max(typed.biggestJump, std::abs(player.currentTime - before));
@@ -131,20 +134,20 @@ QCoro::Task<RowRenameResult> renameRowWhilePlaying(const Memo &memo, const QStri
     result.playedOn = typed.playedOn;
     result.biggestJump = typed.biggestJump;
     const double before = player.currentTime;
-    pressKey(kLeftCode, QString(), throughQueue, window);
+    pressKey(kLeftKeyCode, QString(), throughQueue, window);
     co_await pause(60);
-    pressKey(kRightCode, QString(), throughQueue, window);
+    pressKey(kRightKeyCode, QString(), throughQueue, window);
     co_await pause(60);
     result.arrowsMoved = std::abs(player.currentTime - before);
     result.fieldText = textOf(focusedTextBox());
-    pressKey(kReturnCode, QStringLiteral("\r"), throughQueue, window);
+    pressKey(kReturnKeyCode, QStringLiteral("\r"), throughQueue, window);
     co_await waitUntil(2, [&songs] { return !songs.renamingMemoID().has_value(); });
     co_await pause(150);
     result.savedName = songs.memos().contains(memo.id) ? songs.memos().value(memo.id).title : QString();
     co_return result;
 }
 
-QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString spaceQuoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 } // namespace
 
@@ -152,26 +155,26 @@ SpaceNote spaceRowNote(const RowRenameResult &rename, bool playingNow)
 {
     const QString typed = QStringLiteral("Verse two idea");
     const double most = std::max(rename.biggestJump, rename.arrowsMoved);
-    const QString text = QStringLiteral("renaming a row while a memo plays, typed ") + quoted(typed) +
-                         QStringLiteral(": the field read ") + quoted(rename.fieldText) +
+    const QString text = QStringLiteral("renaming a row while a memo plays, typed ") + spaceQuoted(typed) +
+                         QStringLiteral(": the field read ") + spaceQuoted(rename.fieldText) +
                          QStringLiteral(", the memo played on through every key (") + spaceTrueFalse(rename.playedOn) +
                          QStringLiteral("), playback never jumped (") + QString::asprintf("%.1f", most) +
                          QStringLiteral(" s at most, Left and Right included), and Return saved it as ") +
-                         quoted(rename.savedName);
+                         spaceQuoted(rename.savedName);
     return {text, rename.fieldText == typed && rename.playedOn && rename.biggestJump < 2.0 && rename.arrowsMoved < 2.0 &&
                       rename.savedName == typed && playingNow};
 }
 
 SpaceNote spaceNotesNote(const QString &notes, bool playedOn)
 {
-    return {QStringLiteral("a memo's notes: ") + quoted(notes.right(11)) + QStringLiteral(" typed, the memo played on (") +
+    return {QStringLiteral("a memo's notes: ") + spaceQuoted(notes.right(11)) + QStringLiteral(" typed, the memo played on (") +
                 spaceTrueFalse(playedOn) + QStringLiteral(")"),
             notes.endsWith(QLatin1String("a note here")) && playedOn};
 }
 
 SpaceNote spaceOldWayNote(const RowRenameResult &rename)
 {
-    return {QStringLiteral("the old way (the fix switched off): the field read ") + quoted(rename.fieldText) +
+    return {QStringLiteral("the old way (the fix switched off): the field read ") + spaceQuoted(rename.fieldText) +
                 QStringLiteral(" and the memo played on: ") + spaceTrueFalse(rename.playedOn) +
                 QStringLiteral(". The spaces went to the player, not the name"),
             rename.fieldText != QLatin1String("Verse two idea") || !rename.playedOn};
@@ -242,9 +245,9 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     selectAllIn(focusedTextBox());
     const Typed songTyped = co_await typeWhilePlaying(QStringLiteral("My new name"), app, throughQueue, window);
     const QString songBox = textOf(focusedTextBox());
-    pressKey(kEscapeCode, QStringLiteral("\x1b"), throughQueue, window);
+    pressKey(kEscapeKeyCode, QStringLiteral("\x1b"), throughQueue, window);
     co_await waitUntil(2, [&songs] { return !songs.renamingSongID().has_value(); });
-    checks.note(QStringLiteral("a song's name: ") + quoted(songBox) + QStringLiteral(" typed, the memo played on (") +
+    checks.note(QStringLiteral("a song's name: ") + spaceQuoted(songBox) + QStringLiteral(" typed, the memo played on (") +
                     spaceTrueFalse(songTyped.playedOn) + QStringLiteral("); Escape left the name as it was"),
                 songBox == QLatin1String("My new name") && songTyped.playedOn && songs.songName(songID) == nameBefore);
 
@@ -257,7 +260,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     if (!boxes.isEmpty() && focusBox(boxes.first())) {
         co_await pause(200);
         const Typed searchTyped = co_await typeWhilePlaying(QStringLiteral("one two"), app, throughQueue, window);
-        checks.note(QStringLiteral("the search box: ") + quoted(app.search()) +
+        checks.note(QStringLiteral("the search box: ") + spaceQuoted(app.search()) +
                         QStringLiteral(" typed, the memo played on (") + spaceTrueFalse(searchTyped.playedOn) +
                         QStringLiteral(")"),
                     searchTyped.playedOn && app.search() == QLatin1String("one two"));
@@ -265,7 +268,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     } else {
         checks.note(QStringLiteral("the search box could be typed into"), false);
     }
-    clearFocus(window);
+    dropTextFocus(window);
     app.openSong(songID, true);
     co_await pause(700);
 
@@ -294,7 +297,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
                         QStringLiteral(" text boxes in the window)"),
                     false);
     }
-    clearFocus(window);
+    dropTextFocus(window);
     app.setDetail(std::nullopt);
     co_await pause(400);
 
@@ -320,11 +323,19 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     app.backFromSongPage();
     navigation.showTab(AppTab::songs);
     co_await pause(900);
+    // Tab focus here may reach every control (the top bar's buttons come first): each round
+    // Tabs on until a song card holds the focus, so Space presses no other control on the way.
     std::optional<QString> cardTake;
     for (int round = 1; round <= 6 && !cardTake; ++round) {
-        postKeyPress(kTabCode, QStringLiteral("\t"), window);
-        co_await pause(250);
-        postKeyPress(kSpaceCode, QStringLiteral(" "), window);
+        bool onCard = false;
+        for (int tab = 0; tab < kMostTabsToACard && !onCard; ++tab) {
+            postKeyPress(kTabKeyCode, QStringLiteral("\t"), window);
+            co_await pause(tab == 0 ? 250 : 80);
+            onCard = qobject_cast<SongCard *>(QApplication::focusWidget()) != nullptr;
+        }
+        if (!onCard)
+            continue;
+        postKeyPress(kSpaceKeyCode, QStringLiteral(" "), window);
         co_await pause(500);
         cardTake = player.currentID;
     }
@@ -349,7 +360,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
             co_await pause(300);
         };
         co_await loadOther();
-        postKeyPress(kSpaceCode, QStringLiteral(" "), window);
+        postKeyPress(kSpaceKeyCode, QStringLiteral(" "), window);
         co_await pause(600);
         checks.note(QStringLiteral("Tab onto a song card and Space played its take (") + memoTitle(cardTake, songs) +
                         QStringLiteral("). With ") + (otherMemo ? otherMemo->title : QString()) +
@@ -359,7 +370,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
                     player.currentID == cardTake && player.playing);
         co_await loadOther();
         spaceOwnerCheckOn() = false;
-        postKeyPress(kSpaceCode, QStringLiteral(" "), window);
+        postKeyPress(kSpaceKeyCode, QStringLiteral(" "), window);
         co_await pause(600);
         spaceOwnerCheckOn() = true;
         checks.note(QStringLiteral("the old way (the fix switched off): Space played ") +

@@ -7,7 +7,7 @@
 namespace vellory::testing {
 namespace {
 
-RowRenameResult renamed(double jump, double arrows)
+RowRenameResult rowRenamed(double jump, double arrows)
 {
     return {"Verse two idea", true, jump, arrows, "Verse two idea"};
 }
@@ -22,11 +22,11 @@ TEST(SpaceCheck, TheRowRenameClaim)
         const char *most;
         bool holds;
     } cases[] = {
-        {"a small move", renamed(0.04, 0.02), true, "(0.0 s at most", true},
-        {"1.96 s", renamed(1.96, 0), true, "(2.0 s at most", true},
-        {"a 2.0 s jump", renamed(2.0, 0.1), true, "(2.0 s at most", false},
-        {"arrows moved 2 s", renamed(0.1, 2.0), true, "(2.0 s at most", false},
-        {"stopped at the end", renamed(0.1, 0.1), false, "(0.1 s at most", false},
+        {"a small move", rowRenamed(0.04, 0.02), true, "(0.0 s at most", true},
+        {"1.96 s", rowRenamed(1.96, 0), true, "(2.0 s at most", true},
+        {"a 2.0 s jump", rowRenamed(2.0, 0.1), true, "(2.0 s at most", false},
+        {"arrows moved 2 s", rowRenamed(0.1, 2.0), true, "(2.0 s at most", false},
+        {"stopped at the end", rowRenamed(0.1, 0.1), false, "(0.1 s at most", false},
         {"a space went to the player", {"Versetwoidea", true, 0.1, 0.1, "Versetwoidea"}, true, "(0.1 s at most", false},
         {"the memo paused", {"Verse two idea", false, 0.1, 0.1, "Verse two idea"}, true, "(0.1 s at most", false},
     };
