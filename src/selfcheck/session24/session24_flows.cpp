@@ -2,6 +2,7 @@
 
 #include "app/launch_starters.h"
 #include "selfcheck/session24/finish_check.h"
+#include "selfcheck/session24/menu_timing_check.h"
 #include "selfcheck/session24/naming_check.h"
 #include "selfcheck/session24/song_link_check.h"
 #include "selfcheck/session24/space_check.h"
@@ -34,8 +35,9 @@ QList<SessionRow> session24FlowList()
                  "a double click on the top bar takes a snapped or filling window back to its own size, centred"),
         checkRow("devDropHintTest", "a memo dragged in over a song goes into that song; elsewhere a small pill, and "
                                     "only the All tab dims"),
-        checkRow("devMenuTimingTest", "a side menu closes within 100 ms of another row being highlighted, and every "
-                                      "menu fade out is halved"),
+        checkRow("devMenuTimingTest",
+                 "a side menu closes within 100 ms of another row being highlighted, and every menu fade out is halved",
+                 [](AppModel &app) { return session24MenuTimingTest(app); }),
         checkRow("devSectionTest", "every label makes its section and undo takes it back; a custom section name is "
                                    "typed in place and behaves like a built in one"),
         checkRow("devSongLinkTest",
