@@ -14,6 +14,7 @@
 #include "selfcheck/session22/session22.h"
 #include "selfcheck/sessions15to17/session17.h"
 #include "selfcheck/session26/session26_flows.h"
+#include "selfcheck/session24/session24_flows.h"
 
 #include <QApplication>
 
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     vellory::attachSession27Starter();
     vellory::installSession22();
     vellory::installSession26();
+    vellory::installSession24();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());

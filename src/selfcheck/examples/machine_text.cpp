@@ -4,10 +4,11 @@
 
 namespace vellory {
 
-QString rosettaText()
+QString cpuWords()
 {
-    return QSysInfo::buildCpuArchitecture() + QStringLiteral(" code on ") + QSysInfo::currentCpuArchitecture() +
-           QStringLiteral(", ") + QSysInfo::prettyProductName();
+    return QSysInfo::buildCpuArchitecture() + QStringLiteral(" code on ") + QSysInfo::currentCpuArchitecture();
 }
+
+QString rosettaText() { return cpuWords() + QStringLiteral(", ") + QSysInfo::prettyProductName(); }
 
 } // namespace vellory

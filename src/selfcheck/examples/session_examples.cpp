@@ -6,6 +6,7 @@
 #include "selfcheck/examples/session17_examples.h"
 #include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"
+#include "selfcheck/examples/session24_examples.h"
 #include "selfcheck/examples/session27_examples.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {26, [](AppModel &) { runSession26Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
         {27, [](AppModel &) { runSession27Examples(); }},
+        {24, [](AppModel &) { runSession24Examples(); }},
     };
     return lists;
 }

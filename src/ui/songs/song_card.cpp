@@ -48,12 +48,6 @@ namespace {
 constexpr double kRadius = 14;
 constexpr double kCover = 96;
 
-QHash<QUuid, int> &celebrations()
-{
-    static QHash<QUuid, int> counts;
-    return counts;
-}
-
 // The first `maxLines` lines of `text` wrapped at `width`, the last cut short when more follow.
 QStringList wrapLines(const QString &text, const QFont &font, double width, int maxLines);
 
@@ -119,6 +113,12 @@ QAccessibleInterface *songCardAccessible(const QString &className, QObject *obje
 }
 
 } // namespace
+
+QHash<QUuid, int> &cardShineCounts()
+{
+    static QHash<QUuid, int> counts;
+    return counts;
+}
 
 QString songCardAccessibleText(const QString &name, const QString &countLine, bool finished, const QString &needs)
 {
@@ -602,7 +602,7 @@ void SongCard::startShine()
     m_shine = 0;
     m_shineMotion->start();
     if (m_celebrating) {
-        ++celebrations()[m_songID];
+        ++cardShineCounts()[m_songID];
         const QUuid id = m_songID;
         AppModel *model = &m_model;
         Clock::shared().schedule(1300, [model, id] {

@@ -9,6 +9,7 @@
 #include "ui/design/art/kept_picture.h"
 #include "ui/songs/song_view_hooks.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -29,6 +30,10 @@ class NewDot;
 class PlayButton;
 class SongProgressBar;
 class SoundMixBar;
+
+// How many times each song's card has shone for turning gold since launch (the
+// self-checks read and clear it).
+QHash<QUuid, int> &cardShineCounts();
 
 class SongCard : public QWidget
 {

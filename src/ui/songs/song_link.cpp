@@ -37,15 +37,21 @@ SongLink::SongLink(AppModel &model, const QString &memoID, Look look, QWidget *p
         update();
     };
     setUpPlainControl(this, {.ringRadius = 4, .hovered = hovered, .action = [this] { open(); }});
-    mark();
     connect(&model, &AppModel::changed, this, &SongLink::follow);
     follow();
 }
 
-void SongLink::mark()
+void SongLink::mark(bool inSong)
 {
-    const QByteArray mark = QStringLiteral("songlink:%1:%2").arg(m_look.place, m_memoID).toUtf8();
-    filmMark(this, mark.constData());
+    // A memo in no song shows its loose text, which is no link: it publishes no frame.
+    const QString name = inSong ? QStringLiteral("songlink:%1:%2").arg(m_look.place, m_memoID) : QString();
+    if (name == m_markName)
+        return;
+    m_markName = name;
+    if (name.isEmpty())
+        filmUnmark(this);
+    else
+        filmMark(this, name);
 }
 
 void SongLink::setMemoID(const QString &memoID)
@@ -56,7 +62,6 @@ void SongLink::setMemoID(const QString &memoID)
     m_pressAt.reset();
     setDown(false);
     m_hovering = false;
-    mark();
     follow();
 }
 
@@ -86,6 +91,7 @@ void SongLink::follow()
         if (!inSong)
             m_hovering = false;
     }
+    mark(inSong);
     setToolTip(inSong ? QStringLiteral("Open ") + s->second : QString());
     setAccessibleName(inSong ? QStringLiteral("Open the song ") + s->second : m_look.loose);
     updateGeometry();

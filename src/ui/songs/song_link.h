@@ -58,7 +58,8 @@ protected:
 
 private:
     void follow();
-    void mark();
+    // Publishes the link's frame mark while the memo is in a song, and none while it is not.
+    void mark(bool inSong);
     void open();
     QFont font() const;
 
@@ -67,6 +68,7 @@ private:
     Look m_look;
     bool m_hovering = false;
     bool m_inSong = false;
+    QString m_markName; // the mark published now; empty: none
     std::optional<QPointF> m_pressAt;
     KeptPicture m_picture; // the name as drawn, kept per text, colour and font
 };

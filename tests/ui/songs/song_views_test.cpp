@@ -8,6 +8,7 @@
 #include "support/eventually.h"
 #include "playback/waveform_overview.h"
 #include "ui/design/controls/play_button.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/readable_colour.h"
 #include "ui/design/tokens/song_colours.h"
@@ -542,6 +543,32 @@ TEST_F(SongViews, ASongLinkOpensOnlyOnAPressThatStaysPut)
     EXPECT_EQ(link.shownText(), QStringLiteral("Loose"));
     QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(app->showingSongPage());
+}
+
+// A loose memo shows its quiet word, which is no link: its frame is published only while
+// the memo is in a song, under the memo it stands for now.
+TEST_F(SongViews, ASongLinkPublishesItsFrameOnlyWhileTheMemoIsInASong)
+{
+    Defaults::shared().setLaunchArguments({"vellory", "-devTools", "YES", "-devFilm", "songs"});
+    FrameMarks::shared().clear();
+    SongLink::Look look;
+    look.place = QStringLiteral("row");
+    SongLink link(*app, QStringLiteral("a1"), look);
+    link.resize(200, 20);
+    link.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&link));
+    EXPECT_TRUE(FrameMarks::shared().contains("songlink:row:a1"));
+    app->songs().moveMemos({"a1"}, SongsModel::looseIdeasID());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FrameMarks::shared().contains("songlink:row:a1"));
+    link.resize(220, 20);
+    EXPECT_FALSE(FrameMarks::shared().contains("songlink:row:a1")) << "nothing comes back as the link moves";
+    app->songs().moveMemos({"a1"}, songID("Ashes"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FrameMarks::shared().contains("songlink:row:a1"));
+    link.setMemoID(QStringLiteral("l1"));
+    EXPECT_FALSE(FrameMarks::shared().contains("songlink:row:l1")) << "a loose memo's link";
+    EXPECT_FALSE(FrameMarks::shared().contains("songlink:row:a1")) << "the memo it stood for before";
 }
 
 TEST_F(SongViews, TheLinksOpacities)

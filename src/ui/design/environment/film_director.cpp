@@ -196,6 +196,20 @@ void FrameMarks::watch(QWidget *widget, const QString &name)
         widgetShown(widget, name);
 }
 
+void FrameMarks::unwatch(QWidget *widget)
+{
+    assertMainThread();
+    for (QObject *child : widget->children())
+        if (auto *watcher = dynamic_cast<FilmMarkWatcher *>(child)) {
+            const QString name = watcher->name;
+            delete watcher;
+            if (m_widgets.value(name) == widget)
+                m_widgets.remove(name);
+            m_frames.remove(name);
+            return;
+        }
+}
+
 void FrameMarks::widgetShown(QWidget *widget, const QString &name)
 {
     // Two widgets may publish one name: the one shown last is the one measured.

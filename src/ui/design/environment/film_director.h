@@ -93,6 +93,8 @@ public:
 
     // Watches `widget` under `name` (a widget renamed drops its old name's link).
     void watch(QWidget *widget, const QString &name);
+    // Stops watching `widget`; the mark it published goes.
+    void unwatch(QWidget *widget);
 
 private:
     friend class FilmMarkWatcher;

@@ -50,6 +50,14 @@ void filmMark(QWidget *widget, const QString &name)
 
 void filmMark(QWidget *widget, const char *name) { filmMark(widget, QString::fromUtf8(name)); }
 
+void filmUnmark(QWidget *widget)
+{
+    if (!widget->property(filmMarkProperty()).isValid())
+        return;
+    widget->setProperty(filmMarkProperty(), QVariant());
+    FrameMarks::shared().unwatch(widget);
+}
+
 void filmMarkPainted(const QWidget *widget, const QString &name, const QRectF &rect)
 {
     if (rect.isEmpty() || !frameMarksOn())

@@ -13,6 +13,8 @@ namespace vellory {
 void filmMark(QWidget *widget, const char *name);
 void filmMark(QWidget *widget, const QString &name);
 const char *filmMarkProperty();
+// The widget names no frame any more: its name and its mark go.
+void filmUnmark(QWidget *widget);
 // The same for a thing a widget paints rather than a child widget: `rect` in the widget's own
 // coordinates, recorded as drawn while frame marks are on; an empty rectangle records nothing.
 // A second mark on a widget that already carries one: a twin child that always covers the
