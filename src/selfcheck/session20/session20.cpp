@@ -1,0 +1,78 @@
+#include "selfcheck/session20/session20.h"
+
+#include "app/launch_starters.h"
+#include "selfcheck/core/switch_on.h"
+#include "selfcheck/session20/frames_check.h"
+#include "selfcheck/session20/lists_check.h"
+#include "selfcheck/session20/order_check.h"
+#include "selfcheck/session20/settings_place.h"
+#include "selfcheck/session22/window_drag.h"
+
+namespace vellory {
+namespace {
+
+QString claim(const char *text) { return QString::fromLatin1(text); }
+
+QStringList flowSwitches()
+{
+    QStringList keys;
+    for (const SessionRow &row : session20FlowsTable().rows)
+        keys += row.switches;
+    return keys;
+}
+
+bool g_session20Started = false;
+
+void startSession20(AppModel *model)
+{
+    if (!model || g_session20Started)
+        return;
+    const SessionTable sounds = session20SoundsTable();
+    const SessionTable flows = session20FlowsTable();
+    if (sessionWanted(sounds))
+        g_session20Started = startSessionOnce(*model, sounds);
+    else
+        g_session20Started = startSessionOnce(*model, flows);
+}
+
+} // namespace
+
+SessionTable session20SoundsTable()
+{
+    SessionTable table;
+    table.name = QStringLiteral("session20.sounds");
+    table.quit = QuitKind::afterASecond;
+    table.rows = {{{QStringLiteral("devSoundsTest")}, claim(kSoundsClaim), {}, {}}};
+    return table;
+}
+
+SessionTable session20FlowsTable()
+{
+    SessionTable table;
+    table.name = QStringLiteral("session20");
+    table.listenTimeoutSeconds = 1500;
+    table.timeoutNote = QStringLiteral("Session 20 flows: the listen didn't finish");
+    table.doneLine = QStringLiteral("Session 20 flows done");
+    table.quit = QuitKind::afterASecond;
+    table.rows = {
+        {{QStringLiteral("devFrames20")}, claim(kFrames20Claim), {}, [](AppModel &app) { return session20FramesTest(app); }},
+        {{QStringLiteral("devDimTest")}, claim(kDimClaim), {}, [](AppModel &app) { return session20DimTest(app); }},
+        {{QStringLiteral("devDragTest")}, claim(kDragClaim), {}, [](AppModel &app) { return windowDragTest(app); }},
+        {{QStringLiteral("devListsTest")}, claim(kListsClaim), {}, [](AppModel &app) { return session20ListsTest(app); }},
+        // Writes its own verdict, or its skip where the app cannot place windows.
+        {{QStringLiteral("devSettingsPlace")}, claim(kSettingsPlaceClaim), {},
+         [](AppModel &app) { return session20SettingsPlaceTest(app); }, 0, true},
+        {{QStringLiteral("devOrderTest")}, claim(kOrderClaim), {}, [](AppModel &app) { return session20OrderTest(app); }},
+        {{QStringLiteral("devImportTruth")}, claim(kImportTruthClaim), {}, {}},
+        {{QStringLiteral("devRescueTest")}, claim(kRescueClaim), {}, {}},
+        {{QStringLiteral("devGuardTest")}, claim(kGuardClaim), {}, {}},
+    };
+    return table;
+}
+
+void installSession20()
+{
+    attachLaunchRun(QStringLiteral("session20"), startSession20, flowSwitches());
+}
+
+} // namespace vellory
