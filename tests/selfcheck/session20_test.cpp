@@ -6,6 +6,7 @@
 #include "selfcheck/examples/session20_examples.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/session20/frames_check.h"
+#include "selfcheck/session20/import_truth.h"
 #include "selfcheck/session20/order_check.h"
 #include "selfcheck/session20/page_state.h"
 #include "selfcheck/session20/sample_wav.h"
@@ -388,6 +389,32 @@ TEST(Session20Run, TheTablesRowsAndClaims)
     EXPECT_EQ(flows.rows[2].claim, "only the top bar's empty space moves the window, and a double click there centres it");
     EXPECT_EQ(flows.rows.last().claim,
               "nothing behind a sheet or the right click menu reacts to the mouse, the scroll wheel or the keys");
+}
+
+} // namespace
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+TEST(Session20ImportTruth, TheCleanUpTrashesOnlyWhatTheDropMade)
+{
+    const QStringList added{"/Samples/sample 1.wav", "/Samples/copy 1.m4a", "/Samples/sample 1 2.wav", "/loose.wav"};
+    const struct
+    {
+        const char *what;
+        QStringList before;
+        QStringList trashed;
+    } cases[] = {
+        {"a folder the drop made goes whole", {"Other"}, {"/Samples", "/loose.wav"}},
+        // The user's own folder of that name keeps everything the drop did not put there.
+        {"the user's Samples folder keeps its own files",
+         {"Samples", "loose.wav"},
+         {"/Samples/sample 1.wav", "/Samples/copy 1.m4a", "/Samples/sample 1 2.wav", "/loose.wav"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(importCleanupTargets(added, c.before), c.trashed) << c.what;
+    EXPECT_TRUE(importCleanupTargets({}, {"Samples"}).isEmpty());
 }
 
 } // namespace

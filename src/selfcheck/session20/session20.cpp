@@ -3,6 +3,7 @@
 #include "app/launch_starters.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/session20/frames_check.h"
+#include "selfcheck/session20/import_truth.h"
 #include "selfcheck/session20/lists_check.h"
 #include "selfcheck/session20/order_check.h"
 #include "selfcheck/session20/settings_place.h"
@@ -63,7 +64,8 @@ SessionTable session20FlowsTable()
         {{QStringLiteral("devSettingsPlace")}, claim(kSettingsPlaceClaim), {},
          [](AppModel &app) { return session20SettingsPlaceTest(app); }, 0, true},
         {{QStringLiteral("devOrderTest")}, claim(kOrderClaim), {}, [](AppModel &app) { return session20OrderTest(app); }},
-        {{QStringLiteral("devImportTruth")}, claim(kImportTruthClaim), {}, {}},
+        {{QStringLiteral("devImportTruth")}, claim(kImportTruthClaim), {},
+         [](AppModel &app) { return session20ImportTruthTest(app); }},
         {{QStringLiteral("devRescueTest")}, claim(kRescueClaim), {}, {}},
         {{QStringLiteral("devGuardTest")}, claim(kGuardClaim), {}, {}},
     };
