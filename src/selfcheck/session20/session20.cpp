@@ -3,6 +3,7 @@
 #include "app/launch_starters.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/session20/frames_check.h"
+#include "selfcheck/session20/guard_check.h"
 #include "selfcheck/session20/import_truth.h"
 #include "selfcheck/session20/lists_check.h"
 #include "selfcheck/session20/order_check.h"
@@ -67,7 +68,7 @@ SessionTable session20FlowsTable()
         {{QStringLiteral("devImportTruth")}, claim(kImportTruthClaim), {},
          [](AppModel &app) { return session20ImportTruthTest(app); }},
         {{QStringLiteral("devRescueTest")}, claim(kRescueClaim), {}, {}},
-        {{QStringLiteral("devGuardTest")}, claim(kGuardClaim), {}, {}},
+        {{QStringLiteral("devGuardTest")}, claim(kGuardClaim), {}, [](AppModel &app) { return session20GuardTest(app); }},
     };
     return table;
 }
