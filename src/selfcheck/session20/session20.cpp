@@ -8,6 +8,7 @@
 #include "selfcheck/session20/lists_check.h"
 #include "selfcheck/session20/order_check.h"
 #include "selfcheck/session20/settings_place.h"
+#include "selfcheck/session20/sounds_check.h"
 #include "selfcheck/session22/window_drag.h"
 
 namespace vellory {
@@ -44,7 +45,8 @@ SessionTable session20SoundsTable()
     SessionTable table;
     table.name = QStringLiteral("session20.sounds");
     table.quit = QuitKind::afterASecond;
-    table.rows = {{{QStringLiteral("devSoundsTest")}, claim(kSoundsClaim), {}, {}}};
+    table.rows = {{{QStringLiteral("devSoundsTest")}, claim(kSoundsClaim), {},
+                   [](AppModel &app) { return session20SoundsTest(app); }}};
     return table;
 }
 
