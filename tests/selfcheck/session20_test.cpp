@@ -9,6 +9,7 @@
 #include "selfcheck/session20/import_truth.h"
 #include "selfcheck/session20/order_check.h"
 #include "selfcheck/session20/page_state.h"
+#include "selfcheck/session20/rescue_check.h"
 #include "selfcheck/session20/sample_wav.h"
 #include "selfcheck/session20/session20.h"
 #include "selfcheck/session20/session20_rules.h"
@@ -415,6 +416,29 @@ TEST(Session20ImportTruth, TheCleanUpTrashesOnlyWhatTheDropMade)
     for (const auto &c : cases)
         EXPECT_EQ(importCleanupTargets(added, c.before), c.trashed) << c.what;
     EXPECT_TRUE(importCleanupTargets({}, {"Samples"}).isEmpty());
+}
+
+} // namespace
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+TEST(Session20Rescue, ProgressTextsAndTheCornerCardLine)
+{
+    QStringList texts;
+    for (const char *reading : {"1 of 5", "1 of 5", "2 of 5", "2 of 5", "1 of 5"})
+        addProgressText(texts, reading);
+    EXPECT_EQ(texts, QStringList({"1 of 5", "2 of 5", "1 of 5"}));
+    const struct
+    {
+        bool waits, shown, inFront, holds;
+    } cases[] = {
+        {true, true, true, true},   {true, false, true, false}, {true, false, false, true},
+        {false, true, true, false}, {false, true, false, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cornerCardWaitHolds(c.waits, c.shown, c.inFront), c.holds) << c.waits << c.shown << c.inFront;
 }
 
 } // namespace

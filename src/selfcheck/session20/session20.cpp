@@ -7,6 +7,7 @@
 #include "selfcheck/session20/import_truth.h"
 #include "selfcheck/session20/lists_check.h"
 #include "selfcheck/session20/order_check.h"
+#include "selfcheck/session20/rescue_check.h"
 #include "selfcheck/session20/settings_place.h"
 #include "selfcheck/session20/sounds_check.h"
 #include "selfcheck/session22/window_drag.h"
@@ -69,7 +70,7 @@ SessionTable session20FlowsTable()
         {{QStringLiteral("devOrderTest")}, claim(kOrderClaim), {}, [](AppModel &app) { return session20OrderTest(app); }},
         {{QStringLiteral("devImportTruth")}, claim(kImportTruthClaim), {},
          [](AppModel &app) { return session20ImportTruthTest(app); }},
-        {{QStringLiteral("devRescueTest")}, claim(kRescueClaim), {}, {}},
+        {{QStringLiteral("devRescueTest")}, claim(kRescueClaim), {}, [](AppModel &app) { return session20RescueTest(app); }},
         {{QStringLiteral("devGuardTest")}, claim(kGuardClaim), {}, [](AppModel &app) { return session20GuardTest(app); }},
     };
     return table;
