@@ -22,7 +22,7 @@
 namespace vellory {
 namespace {
 
-QWidget *keyTarget(QWidget *window)
+QWidget *guardKeyTarget(QWidget *window)
 {
     QWidget *active = QApplication::activeWindow();
     return active ? active : window;
@@ -102,7 +102,7 @@ bool &guardWarpsRealPointer()
 
 void pressGuardKey(quint16 code, const QString &text, bool command, QWidget *window)
 {
-    postKeyPress(code, text, keyTarget(window), command ? Qt::ControlModifier : Qt::NoModifier);
+    postKeyPress(code, text, guardKeyTarget(window), command ? Qt::ControlModifier : Qt::NoModifier);
 }
 
 QCoro::Task<> resetGuardPage(AppModel &model, QWidget *window)

@@ -15,7 +15,7 @@
 namespace vellory {
 namespace {
 
-QString claim(const char *text) { return QString::fromLatin1(text); }
+QString session20Claim(const char *text) { return QString::fromLatin1(text); }
 
 QStringList flowSwitches()
 {
@@ -46,7 +46,7 @@ SessionTable session20SoundsTable()
     SessionTable table;
     table.name = QStringLiteral("session20.sounds");
     table.quit = QuitKind::afterASecond;
-    table.rows = {{{QStringLiteral("devSoundsTest")}, claim(kSoundsClaim), {},
+    table.rows = {{{QStringLiteral("devSoundsTest")}, session20Claim(kSoundsClaim), {},
                    [](AppModel &app) { return session20SoundsTest(app); }}};
     return table;
 }
@@ -60,18 +60,18 @@ SessionTable session20FlowsTable()
     table.doneLine = QStringLiteral("Session 20 flows done");
     table.quit = QuitKind::afterASecond;
     table.rows = {
-        {{QStringLiteral("devFrames20")}, claim(kFrames20Claim), {}, [](AppModel &app) { return session20FramesTest(app); }},
-        {{QStringLiteral("devDimTest")}, claim(kDimClaim), {}, [](AppModel &app) { return session20DimTest(app); }},
-        {{QStringLiteral("devDragTest")}, claim(kDragClaim), {}, [](AppModel &app) { return windowDragTest(app); }},
-        {{QStringLiteral("devListsTest")}, claim(kListsClaim), {}, [](AppModel &app) { return session20ListsTest(app); }},
+        {{QStringLiteral("devFrames20")}, session20Claim(kFrames20Claim), {}, [](AppModel &app) { return session20FramesTest(app); }},
+        {{QStringLiteral("devDimTest")}, session20Claim(kDimClaim), {}, [](AppModel &app) { return session20DimTest(app); }},
+        {{QStringLiteral("devDragTest")}, session20Claim(kDragClaim), {}, [](AppModel &app) { return windowDragTest(app); }},
+        {{QStringLiteral("devListsTest")}, session20Claim(kListsClaim), {}, [](AppModel &app) { return session20ListsTest(app); }},
         // Writes its own verdict, or its skip where the app cannot place windows.
-        {{QStringLiteral("devSettingsPlace")}, claim(kSettingsPlaceClaim), {},
+        {{QStringLiteral("devSettingsPlace")}, session20Claim(kSettingsPlaceClaim), {},
          [](AppModel &app) { return session20SettingsPlaceTest(app); }, 0, true},
-        {{QStringLiteral("devOrderTest")}, claim(kOrderClaim), {}, [](AppModel &app) { return session20OrderTest(app); }},
-        {{QStringLiteral("devImportTruth")}, claim(kImportTruthClaim), {},
+        {{QStringLiteral("devOrderTest")}, session20Claim(kOrderClaim), {}, [](AppModel &app) { return session20OrderTest(app); }},
+        {{QStringLiteral("devImportTruth")}, session20Claim(kImportTruthClaim), {},
          [](AppModel &app) { return session20ImportTruthTest(app); }},
-        {{QStringLiteral("devRescueTest")}, claim(kRescueClaim), {}, [](AppModel &app) { return session20RescueTest(app); }},
-        {{QStringLiteral("devGuardTest")}, claim(kGuardClaim), {}, [](AppModel &app) { return session20GuardTest(app); }},
+        {{QStringLiteral("devRescueTest")}, session20Claim(kRescueClaim), {}, [](AppModel &app) { return session20RescueTest(app); }},
+        {{QStringLiteral("devGuardTest")}, session20Claim(kGuardClaim), {}, [](AppModel &app) { return session20GuardTest(app); }},
     };
     return table;
 }

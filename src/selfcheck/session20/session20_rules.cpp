@@ -25,7 +25,7 @@ Connection madeUpConnection(const QString &id, const QString &kind)
     return c;
 }
 
-double clampInto(double value, double low, double high) { return std::min(std::max(value, low), std::max(low, high)); }
+double clampIntoRange(double value, double low, double high) { return std::min(std::max(value, low), std::max(low, high)); }
 
 QStringList idsOf(const QList<Connection> &connections)
 {
@@ -119,7 +119,7 @@ QPoint expectedSettingsOrigin(const QRect &main, const QSize &settings, const QR
     const double y = std::round(midY - settings.height() / 2.0);
     const double maxX = visible.x() + visible.width() - settings.width();
     const double maxY = visible.y() + visible.height() - settings.height();
-    return QPoint(int(clampInto(x, visible.x(), maxX)), int(clampInto(y, visible.y(), maxY)));
+    return QPoint(int(clampIntoRange(x, visible.x(), maxX)), int(clampIntoRange(y, visible.y(), maxY)));
 }
 
 QList<QRect> settingsPlaceRounds(const QRect &v)
