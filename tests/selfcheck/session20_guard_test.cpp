@@ -30,6 +30,9 @@ TEST_F(Session20GuardTools, EachSurfaceOpensReadsAsUpAndCloses)
                             "4 new memos",
                             "Recently Deleted (the question)",
                             "Your Voice Memos looks empty"};
+    // The export chooser opens on the main pages of a library with memos.
+    withMemos({"m1", "m2"});
+    onPage(AppTab::all);
     const QList<GuardSurface> surfaces = guardSurfaces();
     ASSERT_EQ(surfaces.size(), names.size());
     for (qsizetype i = 0; i < surfaces.size(); ++i) {

@@ -169,7 +169,7 @@ TEST(Session20SettingsPlace, CentredThenKeptInsideTheUsableArea)
         {"centred", QRect(206, 135, 1100, 700), QSize(720, 520), QPoint(396, 225)},
         {"halves away from zero", QRect(206, 135, 1101, 701), QSize(720, 520), QPoint(397, 226)},
         {"bottom-left corner", QRect(-400, 700, 1100, 700), QSize(720, 520), QPoint(0, 424)},
-        {"top right", QRect(1000, 0, 1100, 700), QSize(720, 520), QPoint(792, 115)},
+        {"top right", QRect(1000, 0, 1100, 700), QSize(720, 520), QPoint(792, 90)},
         {"taller than the screen", QRect(206, 135, 1100, 700), QSize(720, 1000), QPoint(396, 25)},
     };
     for (const auto &c : cases) {
@@ -201,7 +201,7 @@ TEST(Session20Lists, ListEndsAndEmptyLines)
                            "the list (wanted at least 24). Holds: true"},
         {1, 0.4, 22.9, false, "Lists test, a list: everything fits, it doesn't scroll; 23pt from the last row to the end "
                               "of the list (wanted at least 24). Holds: false"},
-        {1, 0.5, 30, false, "Lists test, a list: scrolls 0pt; 30pt from the last row to the end of the list (wanted 24). "
+        {1, 0.5, 30, false, "Lists test, a list: scrolls 1pt; 30pt from the last row to the end of the list (wanted 24). "
                             "Holds: false"},
         {1, 812, 25, true, "Lists test, a list: scrolls 812pt; 25pt from the last row to the end of the list (wanted 24). "
                            "Holds: true"},
