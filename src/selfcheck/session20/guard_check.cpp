@@ -37,13 +37,14 @@ using Session20Tests::PageState;
 
 QString guardYesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-// The centre of the tick box drawn inside the memo's row, as a checks' window point.
+// The centre of the tick slot inside the memo's row (its circle shows on hover or while ticking), as
+// a checks' window point.
 std::optional<QPointF> tickPoint(const QString &memoID, QWidget *window)
 {
     const std::optional<QRectF> row = markFrame(QStringLiteral("memo:") + memoID);
     if (!row || !window)
         return std::nullopt;
-    for (TickBox *box : window->findChildren<TickBox *>()) {
+    for (TickSlot *box : window->findChildren<TickSlot *>()) {
         if (!box->isVisibleTo(window))
             continue;
         const QRectF rect(box->mapTo(window, QPoint(0, 0)), box->size());
@@ -123,7 +124,8 @@ QCoro::Task<bool> behindSurfaces(AppModel &model, const GuardPlaces &places, QPo
             QPointer<QWidget> sheet = attachedSheet(window);
             if (sheet) {
                 if (const std::optional<QRectF> cancel = markFrame(QStringLiteral("export:cancel"))) {
-                    co_await click(framePoint(*cancel, 0.5, 0.5, window), window);
+                    // The sheet's marks are in its own window's content.
+                    co_await click(framePoint(*cancel, 0.5, 0.5, sheet), sheet);
                     co_await pause(700);
                     const bool cancelled = model.songExporter().phase().kind == Exporter::Phase::Kind::idle;
                     holds = holds && cancelled;
