@@ -11,6 +11,7 @@
 #include "selfcheck/sessions15to17/session15_flows.h"
 #include "selfcheck/sessions15to17/session16_flows.h"
 #include "selfcheck/session27/session27_starter.h"
+#include "selfcheck/session20/session20.h"
 #include "selfcheck/session22/session22.h"
 #include "selfcheck/sessions15to17/session17.h"
 #include "selfcheck/session26/session26_flows.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     vellory::installSession16Flows();
     vellory::installSession17();
     vellory::attachSession27Starter();
+    vellory::installSession20();
     vellory::installSession22();
     vellory::installSession26();
     vellory::installSession24();

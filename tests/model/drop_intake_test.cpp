@@ -242,6 +242,8 @@ TEST_F(DropIntakeTest, NewFilesComeInAndTheLateLinesWaitForListening)
     EXPECT_TRUE(m.songs().memos().contains(droppedID(m, "/chorus.wav")));
     EXPECT_TRUE(log.contains("Drop: 3 files, 2 copied, 2 new, 0 already here, 1 skipped"));
     EXPECT_FALSE(m.importModel().dropRunning()); // the next drop need not wait for listening
+    // The intake keeps the copies it made, for a clean-up that trashes only those.
+    EXPECT_EQ(m.importModel().lastDropAdded(), QStringList({"/riff.wav", "/chorus.wav"}));
     EXPECT_EQ(fixtures::folderSnapshot(from), before);
     EXPECT_FALSE(log.contains("Drop: listened to, connections checked"));
     clock.advance(250 * 7'200);
@@ -253,6 +255,7 @@ TEST_F(DropIntakeTest, NewFilesComeInAndTheLateLinesWaitForListening)
     QCoro::waitFor(m.importModel().takeDrop({from + "/riff.wav", from + "/chorus.wav"}, std::nullopt));
     EXPECT_EQ(m.toast(), QStringLiteral("Nothing added. 2 skipped, already here."));
     EXPECT_TRUE(log.contains("Drop toast: Nothing added. 2 skipped, already here."));
+    EXPECT_TRUE(m.importModel().lastDropAdded().isEmpty());
 }
 
 TEST_F(DropIntakeTest, DropOnASongFilesThereAndOutOfOtherSongs)

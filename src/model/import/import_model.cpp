@@ -208,6 +208,7 @@ QCoro::Task<std::optional<DropFiles::CopyResult>> ImportModel::copyDrop(QStringL
     DropFiles::CopyResult copy = co_await copying;
     if (!self)
         co_return std::nullopt;
+    m_lastDropAdded = copy.added;
     ensureDroppedSource();
     co_return copy;
 }

@@ -50,6 +50,8 @@ public:
     bool quietDuplicates() const { return m_quietDuplicates; }
     const std::optional<QUuid> &dropTarget() const { return m_dropTarget; }
     bool dropRunning() const { return m_dropRunning; }
+    // The copies the latest drop made, inside the Imported folder ("/Demos/a.m4a").
+    const QStringList &lastDropAdded() const { return m_lastDropAdded; }
     // Limits of the archives a drop unpacks.
     void setZipLimits(const ZipLimits &limits) { m_zipLimits = limits; }
 
@@ -117,6 +119,7 @@ private:
     bool m_dropRunning = false;
     QList<std::pair<QStringList, std::optional<QUuid>>> m_dropQueue;
     ZipLimits m_zipLimits;
+    QStringList m_lastDropAdded;
 };
 
 // Moves every top-level entry of the Imported folder to the trash; the folder stays.

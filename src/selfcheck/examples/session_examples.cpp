@@ -4,6 +4,7 @@
 #include "selfcheck/examples/session15_examples.h"
 #include "selfcheck/examples/session16_examples.h"
 #include "selfcheck/examples/session17_examples.h"
+#include "selfcheck/examples/session20_examples.h"
 #include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"
 #include "selfcheck/examples/session24_examples.h"
@@ -20,6 +21,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {16, [](AppModel &) { session16Examples(); }},
         {17, [](AppModel &) { session17Examples(); }},
         {26, [](AppModel &) { runSession26Examples(); }},
+        {20, [](AppModel &) { session20Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
         {27, [](AppModel &) { runSession27Examples(); }},
         {24, [](AppModel &) { runSession24Examples(); }},

@@ -59,7 +59,7 @@ QString phaseName(ListenProgress::Phase phase)
 }
 
 // A sheet is a dialog of the main window, shown over it.
-bool mainWindowHasSheet()
+bool flowsMainWindowHasSheet()
 {
     QWidget *window = mainWindowForTests();
     if (!window)
@@ -154,7 +154,7 @@ QString stillWaitingLine(AppModel &app)
            trueFalse(Defaults::shared().boolValue(QStringLiteral("firstListenFinished"))) + QStringLiteral(", memos ") +
            QString::number(app.songs().memos().size()) + QStringLiteral(", connection check running ") +
            trueFalse(app.relations().connections().connectionChecks() > 0) + QStringLiteral(", sheet up ") +
-           trueFalse(mainWindowHasSheet()) + QStringLiteral(", modal ") +
+           trueFalse(flowsMainWindowHasSheet()) + QStringLiteral(", modal ") +
            trueFalse(QApplication::activeModalWidget() != nullptr) + QStringLiteral(", progress ") +
            phaseName(listener.progress().phase);
 }

@@ -649,4 +649,10 @@ void ConnectionCard::paintFace(QPainter &painter, bool kept)
     painter.fillRect(middle, fill);
 }
 
+std::function<void(const QString &)> &connectionCardMoveHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 } // namespace vellory

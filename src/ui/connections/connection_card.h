@@ -181,4 +181,8 @@ private:
     int m_drawGeneration = 0;
 };
 
+// Told by the Connections page as a leaving card starts to fade ("fade") and as the gap it
+// leaves starts to close ("close"); self-checks film those moments. Unset in normal use.
+std::function<void(const QString &)> &connectionCardMoveHook();
+
 } // namespace vellory

@@ -4,6 +4,7 @@
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/assert_main_thread.h"
+#include "ui/connections/connection_card.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/controls/empty_page_line.h"
@@ -364,6 +365,12 @@ void ConnectionsView::rebuildOnce()
 
 void ConnectionsView::applyCollapse(Entry &entry, bool faded, bool collapsed)
 {
+    if (const auto &hook = connectionCardMoveHook()) {
+        if (faded && !entry.faded)
+            hook(QStringLiteral("fade"));
+        if (collapsed && !entry.collapsed)
+            hook(QStringLiteral("close"));
+    }
     if (collapsed && !entry.collapsed) {
         if (entry.height < 0 && entry.connection)
             entry.height = m_heights.heightFor(entry.shape, cardWidth());

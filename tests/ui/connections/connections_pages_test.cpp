@@ -1,6 +1,7 @@
 // The Connections and Sounds pages over a real app model: the card list with its new and
 // leaving cards, the count line, the answers and the toast they raise, the first-visit
 // intros, and the label cards that open the All page.
+#include "ui/connections/connection_card.h"
 #include "ui/design_test_support.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
@@ -252,6 +253,20 @@ TEST_F(ConnectionsPages, NothingToShowSaysSoUntilTheLastCardHasLeft)
     clock.advance(1870);
     EXPECT_TRUE(view->cards().isEmpty());
     EXPECT_TRUE(view->emptyLineShown());
+}
+
+TEST_F(ConnectionsPages, ALeavingCardTellsTheMoveHookAsItFadesAndAsItsGapCloses)
+{
+    connections({lyricCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    QStringList told;
+    connectionCardMoveHook() = [&told](const QString &what) { told << what; };
+    auto view = page();
+    view->show();
+    QTest::mouseClick(view->cards()[0]->notSameButton(), Qt::LeftButton);
+    clock.advance(1870);
+    connectionCardMoveHook() = nullptr;
+    EXPECT_EQ(told, QStringList({"fade", "close"}));
 }
 
 TEST_F(ConnectionsPages, MakeASongLinksOnceLeavesTheCardInPlaceAndTheToastCanUndoIt)
