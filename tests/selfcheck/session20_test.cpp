@@ -387,7 +387,7 @@ TEST(Session20Run, TheTablesRowsAndClaims)
         keys << row.switches;
     EXPECT_EQ(keys, QStringList({"devFrames20", "devDimTest", "devDragTest", "devListsTest", "devSettingsPlace",
                                  "devOrderTest", "devImportTruth", "devRescueTest", "devGuardTest"}));
-    EXPECT_EQ(flows.rows[2].claim, "only the top bar's empty space moves the window, and a double click there centres it");
+    EXPECT_EQ(flows.rows[2].claim, "only the top bar's empty space moves the window, and a double click there fills the screen's usable area");
     EXPECT_EQ(flows.rows.last().claim,
               "nothing behind a sheet or the right click menu reacts to the mouse, the scroll wheel or the keys");
 }

@@ -11,7 +11,7 @@ inline constexpr char kFrames20Claim[] = "every move captured for the dark frame
 inline constexpr char kDimClaim[] =
     "the dim behind a sheet and behind the Connections popup was captured coming and going";
 inline constexpr char kDragClaim[] =
-    "only the top bar's empty space moves the window, and a double click there centres it";
+    "only the top bar's empty space moves the window, and a double click there fills the screen's usable area";
 inline constexpr char kListsClaim[] =
     "every list ends 24pt after its last row, and every empty page's line sits in the middle of the page";
 inline constexpr char kSettingsPlaceClaim[] =
