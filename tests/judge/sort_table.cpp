@@ -19,10 +19,13 @@
 // memos of 30 s (a few minutes on 4 threads); not a test. tests/judge/sort_table.md holds its table.
 //
 //   sort_table [--threads N] [--write FILE] [--only FAMILY] [--starting-bars MELODY CHORDS] [--without-stems]
+//              [--melody-only]
 //
 // --starting-bars adds a table before any answers with those melody and chord bars in place of
 // the run's own (none), to see what bars set before the user answered would offer.
 // --without-stems hears every memo as one the splitter never reached (recording features only).
+// --melody-only splits each memo and reads its melody only, and prints only the table of what the
+// melody read from the voice stem gets wrong (a quick measure of the splitter's voice stem).
 // With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr;
 // with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem and from the voice
 // before mixing, notes as sung and chords.
@@ -43,6 +46,8 @@
 #include "analysis/listening/speech_transcription.h"
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/split_engine.h"
+#include "analysis/stems/voice_pitch.h"
+#include "analysis/stems/window_dsp.h"
 #include "analysis/takes/section_match.h"
 #include "analysis/takes/stem_heard.h"
 #include "fixtures/audio_fixtures.h"
@@ -147,7 +152,99 @@ struct Heard
     std::optional<std::vector<PitchNote>> voiceAlone; // the pitch model's melody of the voice before mixing
 };
 
-std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutStems)
+// With --melody-only: what the splitter's tracker read over each sung note the stem's melody
+// misses (its line at the note's pitch, none, an octave off or elsewhere) and over each note of the
+// stem's own (its line at that note's pitch or not: a pitch it followed, or sound let through).
+struct TrackerLook
+{
+    int missed = 0, missedRight = 0, missedNone = 0, missedOctave = 0, missedOther = 0;
+    int found = 0, foundRight = 0;
+    int own = 0, ownFollowed = 0;
+};
+std::mutex trackerLookLock;
+std::map<int, TrackerLook> trackerLooks;
+
+bool foundIn(const PitchNote &sung, const std::vector<PitchNote> &read);
+bool ownNote(const PitchNote &n, const std::vector<PitchNote> &sung);
+
+void lookWithTheTracker(Family family, const QString &mixPath, const std::vector<PitchNote> &sung, const std::vector<PitchNote> &read)
+{
+    const auto heard = split_quality::heardByTheEngine(mixPath);
+    if (!heard)
+        return;
+    std::vector<std::pair<double, double>> line; // seconds, Hz
+    std::vector<VoicePitch::SeamNote> seam;
+    const double binHz = 44100.0 / WindowDSP::n;
+    split_quality::eachWindow(*heard, [&](const split_quality::TrackWindow &w) {
+        const VoicePitch pitch = VoicePitch::analyse(w.power, WindowDSP::frames, WindowDSP::bins, binHz, VoicePitch::Judging::Trained,
+                                                     VoiceJudge::builtIn(), seam, StemEngine::kNextWindowFrame);
+        seam = pitch.seam;
+        for (int t = 0; t < WindowDSP::frames; ++t)
+            if (w.counted[size_t(t)])
+                line.push_back({w.seconds[size_t(t)], pitch.f0[size_t(t)]});
+    });
+    const auto semis = [](double hz) { return 12 * std::log2(hz / 440) + 69; };
+    TrackerLook look;
+    for (const PitchNote &n : sung) {
+        int right = 0, none = 0, octave = 0, other = 0;
+        for (const auto &[at, hz] : line) {
+            if (at < n.start + 0.08 || at > n.start + n.length - 0.05)
+                continue;
+            const double off = hz > 0 ? semis(hz) - n.pitch : 0;
+            (hz <= 0 ? none : std::fabs(off) < 0.6 ? right : std::fabs(std::fabs(off) - 12) < 0.6 ? octave : other) += 1;
+        }
+        const int frames = right + none + octave + other;
+        if (!frames)
+            continue;
+        if (foundIn(n, read)) {
+            look.found += 1, look.foundRight += right * 2 >= frames;
+            continue;
+        }
+        look.missed += 1;
+        if (right * 2 >= frames)
+            look.missedRight += 1;
+        else if (none >= octave && none >= other)
+            look.missedNone += 1;
+        else if (octave >= other)
+            look.missedOctave += 1;
+        else
+            look.missedOther += 1;
+    }
+    for (const PitchNote &n : read) {
+        if (!ownNote(n, sung))
+            continue;
+        int at = 0, frames = 0;
+        for (const auto &[t, hz] : line)
+            if (t >= n.start && t <= n.start + n.length)
+                frames += 1, at += hz > 0 && std::fabs(semis(hz) - n.pitch) < 0.6;
+        look.own += 1, look.ownFollowed += frames && at * 2 >= frames;
+    }
+    std::lock_guard<std::mutex> hold(trackerLookLock);
+    TrackerLook &to = trackerLooks[int(family)];
+    to.missed += look.missed, to.missedRight += look.missedRight, to.missedNone += look.missedNone;
+    to.missedOctave += look.missedOctave, to.missedOther += look.missedOther;
+    to.found += look.found, to.foundRight += look.foundRight, to.own += look.own, to.ownFollowed += look.ownFollowed;
+}
+
+QString trackerLookTable()
+{
+    QString text = "\n| family | found: the line right over half the note | missed | missed with the line right / none / an octave off / elsewhere | own notes | own notes the line followed |\n|---|---|---|---|---|---|\n";
+    for (const auto &[family, l] : trackerLooks)
+        text += QString("| %1 | %2 of %3 | %4 | %5 / %6 / %7 / %8 | %9 | %10 |\n")
+                    .arg(familyName(Family(family)))
+                    .arg(l.foundRight)
+                    .arg(l.found)
+                    .arg(l.missed)
+                    .arg(l.missedRight)
+                    .arg(l.missedNone)
+                    .arg(l.missedOctave)
+                    .arg(l.missedOther)
+                    .arg(l.own)
+                    .arg(l.ownFollowed);
+    return text;
+}
+
+std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutStems, bool melodyOnly)
 {
     const std::optional<fixtures::realistic::Memo> memo = makeMemo(folder, t.spec);
     if (!memo)
@@ -157,16 +254,24 @@ std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutSt
     side.id = memoID(t);
     side.date = QDateTime(QDate(2026, 3 + 2 * t.take, 1 + t.song), QTime(12, 0));
     AnalysisResult result;
-    if (const auto estimate = AudioAnalysis::estimateFromFile(memo->path, 0))
+    if (const auto estimate = melodyOnly ? std::nullopt : AudioAnalysis::estimateFromFile(memo->path, 0))
         result.original = HeardAnalysis::fromEstimate(*estimate);
     QStringList labels;
-    if (const auto heard = SoundLabeler::listen(memo->path, memo->seconds))
+    if (const auto heard = melodyOnly ? std::nullopt : SoundLabeler::listen(memo->path, memo->seconds))
         labels = applyGuitarRule(heard->labels, heard->style);
     std::optional<split_quality::Stems> stems;
     if (!withoutStems)
         stems = split_quality::split(memo->path);
     const QString voicePath = QDir(folder).filePath("stem-voice.wav"), musicPath = QDir(folder).filePath("stem-music.wav");
-    if (stems && fixtures::writeFixtureWav(voicePath, stems->voice, true) && fixtures::writeFixtureWav(musicPath, stems->music, true)) {
+    if (stems && melodyOnly && fixtures::writeFixtureWav(voicePath, stems->voice, true)) {
+        side.melody = readMelody(voicePath).value_or(std::vector<PitchNote>());
+        if (qEnvironmentVariableIsSet("SORT_TABLE_TRACKER")) {
+            std::vector<PitchNote> sung;
+            for (const fixtures::NoteEvent &n : memo->notes)
+                sung.push_back({n.start, n.length, double(n.midi), 1.0});
+            lookWithTheTracker(t.family, memo->path, sung, *side.melody);
+        }
+    } else if (stems && fixtures::writeFixtureWav(voicePath, stems->voice, true) && fixtures::writeFixtureWav(musicPath, stems->music, true)) {
         if (const auto heard = StemHeard::hearFiles(voicePath, musicPath, 0, nullptr, memo->path)) {
             labels = heard->shown;
             result.stems = heard->analysis.heard;
@@ -605,6 +710,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     std::optional<std::pair<double, double>> startingBars;
     const bool withoutStems = args.contains("--without-stems");
+    const bool melodyOnly = args.contains("--melody-only");
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--starting-bars" && i + 2 < args.size())
             startingBars = std::pair(args[i + 1].toDouble(), args[i + 2].toDouble()), i += 2;
@@ -619,11 +725,13 @@ int main(int argc, char **argv)
     std::vector<std::optional<Heard>> made(all.size());
     std::mutex lock;
     family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
-        auto side = sideOf(all[i], own, withoutStems);
+        auto side = sideOf(all[i], own, withoutStems, melodyOnly);
         QDir(own).removeRecursively();
         std::lock_guard<std::mutex> hold(lock);
         made[i] = std::move(side);
     });
+    if (melodyOnly)
+        return family_tool::printAndWrite(stemErrorsTable(all, made) + trackerLookTable(), options.write) ? 0 : 1;
     // The sung sections, weighed over the whole library as the connections run weighs them.
     QMap<QString, SectionMatch::MemoWords> memoWords;
     for (size_t i = 0; i < all.size(); ++i)

@@ -105,6 +105,21 @@ MemoSpec specOf(int i)
     spec.voiceDb = std::uniform_real_distribution<double>(-5, 3)(rng);
     spec.seed = std::uint32_t(1000 + i);
     spec.name = QString("judge-%1").arg(i);
+    // Drawn after the rest, so that every other memo stays as it was: a third of the sung voices
+    // sing words, as a songwriter's sung lines so often do, and half the compressed memos are at
+    // the 64 kb/s a phone's memo app may keep.
+    const char *const lines[] = {
+        "I keep on walking where the lights go out",
+        "tell me what you want and I will find a way",
+        "all the little things we never said out loud",
+        "the morning comes too early on the other side",
+        "hold on to me until the song is over",
+        "we were young and running through the open field",
+    };
+    if ((spec.voice == Voice::Plain || spec.voice == Voice::Vibrato) && pick(3) == 0)
+        spec.lyrics = QString::fromLatin1(lines[pick(6)]);
+    if (spec.condition == Condition::Aac128 && pick(2) == 0)
+        spec.condition = Condition::Aac64;
     return spec;
 }
 
