@@ -12,6 +12,7 @@
 #include "selfcheck/sessions15to17/session16_flows.h"
 #include "selfcheck/session27/session27_starter.h"
 #include "selfcheck/session22/session22.h"
+#include "selfcheck/session23/session23.h"
 #include "selfcheck/sessions15to17/session17.h"
 #include "selfcheck/session26/session26_flows.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     vellory::installSession17();
     vellory::attachSession27Starter();
     vellory::installSession22();
+    vellory::Session23Tests::installSession23();
     vellory::installSession26();
     vellory::installEvalRun();
     vellory::installMarkingMode();

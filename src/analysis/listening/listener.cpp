@@ -78,16 +78,21 @@ QuickEngines QuickEngines::real()
     return engines;
 }
 
+bool listenerOldFinishWait()
+{
+    static const bool oldFinishWait = Defaults::shared().switchOn(QStringLiteral("devOldFinishWait"));
+    return oldFinishWait;
+}
+
 Listener::Listener(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
 {
     Q_ASSERT(m_services.host && m_services.clock);
     // The self-check switches, read once per process (and only by the self-check build).
     static const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
-    static const bool oldFinishWait = Defaults::shared().switchOn(QStringLiteral("devOldFinishWait"));
     if (m_services.slowWorkSeconds <= 0)
         m_services.slowWorkSeconds = slowWork;
-    m_services.finishWait = m_services.finishWait || oldFinishWait;
+    m_services.finishWait = m_services.finishWait || listenerOldFinishWait();
     // The stem model starts loading now, so the first plan after launch can split.
     if (m_services.heavy.stemModelNow)
         m_stemModelAtHand = m_services.heavy.stemModelNow() != nullptr;

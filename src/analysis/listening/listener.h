@@ -57,6 +57,10 @@ struct QuickEngines
 // work and runs it: the labels, chapters and keys-and-tempos passes, then the heavy pass.
 // Results are kept on the main thread and saved, gathered over 4 seconds, on one serial
 // queue. Main thread only; jobs run on thread pools.
+// The self-check switch "devOldFinishWait", read once per process: the old way of waiting at
+// the busy gate after the last memo too. Every listener of the process follows it.
+bool listenerOldFinishWait();
+
 class Listener : public QObject
 {
     Q_OBJECT

@@ -6,7 +6,9 @@
 #include "selfcheck/examples/session17_examples.h"
 #include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"
+#include "selfcheck/examples/session23_examples.h"
 #include "selfcheck/examples/session27_examples.h"
+#include "model/app_model.h"
 
 #include <algorithm>
 
@@ -20,6 +22,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {17, [](AppModel &) { session17Examples(); }},
         {26, [](AppModel &) { runSession26Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
+        {23, [](AppModel &app) { Session23Tests::runExamples(app.songs()); }},
         {27, [](AppModel &) { runSession27Examples(); }},
     };
     return lists;
