@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cmath>
+#include <memory>
 
 namespace vellory::Session23Tests {
 namespace {
@@ -109,16 +110,20 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
 
     // The same folder picked again, through the folder chooser the welcome screen asks.
     const QString folder = QFileInfo(libraryPath).absoluteFilePath();
-    WelcomeView::setFolderChooser([folder](QWidget *) { return std::optional<QString>(folder); });
-    bool picked = false;
+    auto chooserAsked = std::make_shared<bool>(false);
+    WelcomeView::setFolderChooser([folder, chooserAsked](QWidget *) {
+        *chooserAsked = true;
+        return std::optional<QString>(folder);
+    });
     if (window) {
         if (const std::optional<QPointF> point = markPoint(QStringLiteral("welcome:access"), window)) {
             co_await click(windowPointFromWidgetPoint(window, *point), window);
-            picked = co_await waitUntil(2, [app] { return !app || app->screen() != Screen::welcome; });
+            co_await waitUntil(2, [chooserAsked] { return *chooserAsked; });
         }
     }
     WelcomeView::setFolderChooser(nullptr);
-    if (!picked && app)
+    // No press reached the chooser: the same pick through the model, so the walk goes on.
+    if (!*chooserAsked && app)
         co_await app->useChosenFolder(folder);
     co_await waitUntil(20, [app] { return app && app->screen() == Screen::greeting; });
     co_await pause(500);
