@@ -73,7 +73,8 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
     auto asked = std::make_shared<int>(0);
     ImportSheet::readings().chooseFilesOverride = [asked, one, folder] { return testPickerChoice(asked, one, folder); };
     model.setShowingImport(true);
-    co_await waitUntil(4, [] { return dropBoxSheetShows(); });
+    QCoro::Task<bool> waiting8 = waitUntil(4, [] { return dropBoxSheetShows(); });
+    co_await std::move(waiting8);
     co_await pause(800);
 
     QPointer<QWidget> sheet = attachedSheet(mainWindowForTests());
@@ -90,14 +91,16 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
             co_await click(windowPointFromWidgetPoint(sheet, *point), sheet);
         }
     }
-    const bool askedOnce = co_await waitUntil(3, [asked] { return *asked == 1; });
+    QCoro::Task<bool> waiting9 = waitUntil(3, [&] { return *asked == 1; });
+    const bool askedOnce = co_await std::move(waiting9);
     noteCheck(QStringLiteral("a click on it (pressed ") + (pressed ? QStringLiteral("true") : QStringLiteral("false")) +
                   QStringLiteral(") opens the picker, once (asked ") + QString::number(*asked) + QStringLiteral(")"),
               askedOnce && *asked == 1, notes, holds);
 
-    const bool arrived = co_await waitUntil(40, [app, before] {
+    QCoro::Task<bool> waiting10 = waitUntil(40, [&] {
         return app && app->songs().allMemos().size() == before + 2 && !app->showingImport();
     });
+    const bool arrived = co_await std::move(waiting10);
     if (!app) {
         ImportSheet::readings().chooseFilesOverride = nullptr;
         co_return false;

@@ -87,22 +87,26 @@ QCoro::Task<bool> session23FinishHiddenTest(AppModel &model)
     const bool leaving = selfCheckSwitchOn(QStringLiteral("devFinishLeaving"));
 
     if (byImport) {
-        co_await waitUntil(40, [app] { return app && app->screen() == Screen::greeting; });
+        QCoro::Task<bool> waiting11 = waitUntil(40, [&] { return app && app->screen() == Screen::greeting; });
+        co_await std::move(waiting11);
         const QString folder = defaults.stringValue(QStringLiteral("devImportFolder"));
         if (!app || app->screen() != Screen::greeting || folder.isEmpty()) {
             harnessNote(QStringLiteral("Finish test: the greeting never showed, or no -devImportFolder. Holds: false"));
             co_return false;
         }
         app->greetingNotNow();
-        co_await waitUntil(3, [app] { return app && app->screen() == Screen::songs; });
+        QCoro::Task<bool> waiting12 = waitUntil(3, [&] { return app && app->screen() == Screen::songs; });
+        co_await std::move(waiting12);
         if (!app)
             co_return false;
         const int waitingBefore = app->count();
         const QString path = QFileInfo(folder).absoluteFilePath();
-        co_await app->importModel().addImportFolder(path, QStringLiteral("Named"), false);
+        const QString sourceName = QStringLiteral("Named");
+        co_await app->importModel().addImportFolder(path, sourceName, false);
         if (app && app->screen() != Screen::sorting)
             app->takeDrop({path}, std::nullopt);
-        co_await waitUntil(60, [app] { return app && app->screen() == Screen::sorting; });
+        QCoro::Task<bool> waiting13 = waitUntil(60, [&] { return app && app->screen() == Screen::sorting; });
+        co_await std::move(waiting13);
         if (!app)
             co_return false;
         const qsizetype found = app->songs().allMemos().size();

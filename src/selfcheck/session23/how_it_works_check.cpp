@@ -47,7 +47,8 @@ QCoro::Task<bool> pressKeepTidySwitch(QWidget *given)
             co_return false;
         const bool before = keepTidyNow();
         co_await click(windowPointFromWidgetPoint(window, place), window);
-        const bool flipped = co_await waitUntil(1, [before] { return keepTidyNow() != before; });
+        QCoro::Task<bool> waiting14 = waitUntil(1, [&] { return keepTidyNow() != before; });
+        const bool flipped = co_await std::move(waiting14);
         if (flipped)
             co_return true;
     }
@@ -90,9 +91,11 @@ QCoro::Task<bool> session23HowItWorksTest(AppModel &model)
             continue;
         const int was = tour.index();
         tour.next();
-        co_await waitUntil(3, [&tour, was] { return tour.index() != was; });
+        QCoro::Task<bool> waiting15 = waitUntil(3, [&] { return tour.index() != was; });
+        co_await std::move(waiting15);
     }
-    co_await waitUntil(4, [] { return keepTidyRowShows(); });
+    QCoro::Task<bool> waiting16 = waitUntil(4, [] { return keepTidyRowShows(); });
+    co_await std::move(waiting16);
     co_await pause(700);
 
     QPointer<QWidget> window = mainWindowForTests();

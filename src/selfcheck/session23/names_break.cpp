@@ -87,7 +87,8 @@ QCoro::Task<void> session23NamesBreak(AppModel &model)
     QPointer<AppModel> app = &model;
     TidyModel &tidyModel = model.tidyModel();
     tidyModel.prepareTidyNames();
-    co_await waitUntil(120, [app] { return !app || app->tidyModel().tidyNamesReady(); });
+    QCoro::Task<bool> waiting17 = waitUntil(120, [&] { return !app || app->tidyModel().tidyNamesReady(); });
+    co_await std::move(waiting17);
     if (!app)
         co_return;
     SongsModel &songs = app->songs();

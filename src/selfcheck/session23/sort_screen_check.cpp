@@ -42,9 +42,13 @@ struct SortPress
 };
 
 // Clicks the mark's centre when it is there, then waits for the screen the press leads to.
-QCoro::Task<SortPress> pressFor(QPointer<AppModel> app, QPointer<QWidget> window, QString mark, Screen expected,
-                                double firstWait)
+// Only plain values cross the co_await: a temporary with a destructor in a co_await
+// expression is destroyed twice by this compiler.
+QCoro::Task<SortPress> pressFor(AppModel *model, QWidget *shown, const char *markName, Screen expected, double firstWait)
 {
+    QPointer<AppModel> app = model;
+    QPointer<QWidget> window = shown;
+    const QString mark = QString::fromLatin1(markName);
     SortPress out;
     if (window) {
         if (const std::optional<QPointF> point = markPoint(mark, window)) {
@@ -52,7 +56,8 @@ QCoro::Task<SortPress> pressFor(QPointer<AppModel> app, QPointer<QWidget> window
             co_await click(windowPointFromWidgetPoint(window, *point), window);
         }
     }
-    out.landed = co_await waitUntil(firstWait, [app, expected] { return app && app->screen() == expected; });
+    QCoro::Task<bool> waiting1 = waitUntil(firstWait, [&] { return app && app->screen() == expected; });
+    out.landed = co_await std::move(waiting1);
     co_return out;
 }
 
@@ -72,7 +77,8 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
     QPointer<AppModel> app = &model;
     QStringList notes;
     bool holds = true;
-    co_await waitUntil(40, [app] { return app && app->screen() == Screen::greeting; });
+    QCoro::Task<bool> waiting2 = waitUntil(40, [&] { return app && app->screen() == Screen::greeting; });
+    co_await std::move(waiting2);
     QPointer<QWidget> window = mainWindowForTests();
     const QString libraryPath = Defaults::shared().stringValue(QStringLiteral("devLibrary"));
     if (!app || app->screen() != Screen::greeting || !window || libraryPath.isEmpty()) {
@@ -91,11 +97,12 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
               notes, holds);
 
     // Choose a different folder.
-    SortPress different = co_await pressFor(app, window, QStringLiteral("greeting:different"), Screen::welcome, 2);
+    SortPress different = co_await pressFor(app, window, "greeting:different", Screen::welcome, 2);
     if (!different.landed) {
         if (app)
             app->greetingChooseDifferentFolder();
-        co_await waitUntil(2, [app] { return app && app->screen() == Screen::welcome; });
+        QCoro::Task<bool> waiting3 = waitUntil(2, [&] { return app && app->screen() == Screen::welcome; });
+        co_await std::move(waiting3);
     }
     co_await pause(500);
     if (!app)
@@ -110,22 +117,24 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
 
     // The same folder picked again, through the folder chooser the welcome screen asks.
     const QString folder = QFileInfo(libraryPath).absoluteFilePath();
-    auto chooserAsked = std::make_shared<bool>(false);
-    WelcomeView::setFolderChooser([folder, chooserAsked](QWidget *) {
-        *chooserAsked = true;
+    bool chooserAsked = false;
+    WelcomeView::setFolderChooser([folder, asked = &chooserAsked](QWidget *) {
+        *asked = true;
         return std::optional<QString>(folder);
     });
     if (window) {
         if (const std::optional<QPointF> point = markPoint(QStringLiteral("welcome:access"), window)) {
             co_await click(windowPointFromWidgetPoint(window, *point), window);
-            co_await waitUntil(2, [chooserAsked] { return *chooserAsked; });
+            QCoro::Task<bool> waiting4 = waitUntil(2, [&] { return chooserAsked; });
+            co_await std::move(waiting4);
         }
     }
     WelcomeView::setFolderChooser(nullptr);
     // No press reached the chooser: the same pick through the model, so the walk goes on.
-    if (!*chooserAsked && app)
+    if (!chooserAsked && app)
         co_await app->useChosenFolder(folder);
-    co_await waitUntil(20, [app] { return app && app->screen() == Screen::greeting; });
+    QCoro::Task<bool> waiting5 = waitUntil(20, [&] { return app && app->screen() == Screen::greeting; });
+    co_await std::move(waiting5);
     co_await pause(500);
     if (!app)
         co_return false;
@@ -135,11 +144,12 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
 
     // Not now.
     const int visibleBefore = visibleAppWindows();
-    SortPress notNow = co_await pressFor(app, window, QStringLiteral("greeting:notnow"), Screen::songs, 2);
+    SortPress notNow = co_await pressFor(app, window, "greeting:notnow", Screen::songs, 2);
     if (!notNow.landed) {
         if (app)
             app->greetingNotNow();
-        co_await waitUntil(2, [app] { return app && app->screen() == Screen::songs; });
+        QCoro::Task<bool> waiting6 = waitUntil(2, [&] { return app && app->screen() == Screen::songs; });
+        co_await std::move(waiting6);
     }
     co_await pause(4000);
     if (!app)
@@ -170,12 +180,13 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
               notes, holds);
 
     // Sort them into songs, on the card.
-    SortPress sort = co_await pressFor(app, window, QStringLiteral("home:sortwaiting"), Screen::sorting, 6);
+    SortPress sort = co_await pressFor(app, window, "home:sortwaiting", Screen::sorting, 6);
     if (!sort.landed && app)
         co_await app->sortIfWaiting();
-    co_await waitUntil(10, [app, count0] {
+    QCoro::Task<bool> waiting7 = waitUntil(10, [&] {
         return app && app->screen() == Screen::sorting && app->songs().allMemos().size() == count0;
     });
+    co_await std::move(waiting7);
     if (!app)
         co_return false;
     const qsizetype taken = app->songs().allMemos().size();
