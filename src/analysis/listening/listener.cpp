@@ -320,7 +320,7 @@ void Listener::beginRun(const QList<Memo> &memos)
 
     if (!m_quitHooked && QCoreApplication::instance()) {
         m_quitHooked = true;
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::saveAllNow);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::endForQuit);
     }
     QSet<QString> toHear;
     for (const QList<Memo> *list : {&m_plan.heavy, &m_plan.unlabelled, &m_plan.needChapters, &m_plan.needQuick})
@@ -1172,6 +1172,18 @@ void Listener::saveUnsaved()
     for (Kind kind : kinds)
         if (std::function<void()> write = saveAction(kind))
             m_saves->async(std::move(write));
+}
+
+void Listener::endForQuit()
+{
+    saveAllNow();
+    m_running = false;
+    if (m_loop) {
+        disconnect(m_loop.get(), nullptr, this, nullptr);
+        m_loop->cancel();
+        // The loop stops its jobs and waits for them as it goes.
+        m_loop.reset();
+    }
 }
 
 void Listener::saveAllNow()

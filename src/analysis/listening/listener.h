@@ -99,6 +99,9 @@ public:
     void forgetAll();
     // Writes every unsaved kind now and waits for the writes (quit).
     void saveAllNow();
+    // The app is quitting: saves as saveAllNow, then ends the run and waits for the work in
+    // hand to stop, so no worker still runs while the process's statics are torn down.
+    void endForQuit();
 
     const QMap<QString, QStringList> &keptLabels() const { return m_labels; }
     const QMap<QString, QList<Chapter>> &keptChapters() const { return m_chapters; }
